@@ -1,0 +1,45 @@
+# The project's commands. Each installs what is missing, configures, builds and runs.
+.PHONY: deps play test test-asan test-tsan bench fuzz build clean
+
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 120
+
+define configure
+	@if [ ! -f $(1)/build.ninja ]; then cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS); fi
+endef
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	$(call configure,build,-DCMAKE_BUILD_TYPE=Release)
+	cmake --build build
+
+play: build
+	@if [ -f build/data.win ]; then ./build/kavrasto -game build/data.win; else ./build/kavrasto; fi
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+
+test-asan: deps
+	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVH_SANITIZE=address)
+	cmake --build build-asan
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+
+test-tsan: deps
+	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVH_SANITIZE=thread)
+	cmake --build build-tsan
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threaded
+
+bench: build
+	./build/vh_bench
+
+# libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
+fuzz: deps
+	$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVH_FUZZ=ON -DVH_SANITIZE=address)
+	cmake --build build-fuzz
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

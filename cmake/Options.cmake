@@ -1,0 +1,18 @@
+# Compiler flags for our own targets (dependencies from Debian are untouched).
+add_library(vh_flags INTERFACE)
+target_compile_options(vh_flags INTERFACE -Wall -Wextra)
+if(VH_WERROR)
+  target_compile_options(vh_flags INTERFACE -Werror)
+endif()
+target_include_directories(vh_flags INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(vh_flags INTERFACE VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+if(VH_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VH_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT VH_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "VH_SANITIZE must be empty, address or thread")
+endif()

@@ -1,0 +1,69 @@
+include(GoogleTest)
+
+# Tests never touch a display, a sound card or a real home: they get the offscreen video driver,
+# the dummy audio driver and a scratch folder for every per-user path.
+set(VH_TEST_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
+file(MAKE_DIRECTORY ${VH_TEST_SCRATCH}/data ${VH_TEST_SCRATCH}/config ${VH_TEST_SCRATCH}/cache
+  ${VH_TEST_SCRATCH}/tmp)
+set(VH_TEST_ENVIRONMENT
+  "SDL_VIDEODRIVER=offscreen"
+  "SDL_AUDIODRIVER=dummy"
+  "XDG_DATA_HOME=${VH_TEST_SCRATCH}/data"
+  "XDG_CONFIG_HOME=${VH_TEST_SCRATCH}/config"
+  "XDG_CACHE_HOME=${VH_TEST_SCRATCH}/cache"
+  "TMPDIR=${VH_TEST_SCRATCH}/tmp"
+  "VH_TEST_SCRATCH=${VH_TEST_SCRATCH}"
+  "VH_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+if(VH_SANITIZE STREQUAL "address")
+  list(APPEND VH_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+elseif(VH_SANITIZE STREQUAL "thread")
+  list(APPEND VH_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+endif()
+
+function(vh_add_test_program name label)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE vh_test_support GTest::gtest_main)
+  set(props ENVIRONMENT "${VH_TEST_ENVIRONMENT}")
+  if(label)
+    list(APPEND props LABELS ${label})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# A fuzz target <name>_fuzz.cpp defines LLVMFuzzerTestOneInput. In every build it is also a test that
+# replays its seeds: the folder <name>_corpus beside it, and the paths (relative to the repository
+# root, one a line) in <name>.seeds when that file exists. With VH_FUZZ (clang) it is a libFuzzer
+# program that `make fuzz` runs.
+function(vh_add_fuzz_target source area)
+  get_filename_component(stem ${source} NAME_WE)
+  get_filename_component(dir ${source} DIRECTORY)
+  string(REGEX REPLACE "_fuzz$" "" base ${stem})
+  set(target fuzz_${base})
+  set(seeds)
+  if(IS_DIRECTORY ${dir}/${base}_corpus)
+    list(APPEND seeds ${dir}/${base}_corpus)
+  endif()
+  if(EXISTS ${dir}/${base}.seeds)
+    file(STRINGS ${dir}/${base}.seeds lines)
+    foreach(line IN LISTS lines)
+      if(line AND NOT line MATCHES "^#")
+        list(APPEND seeds ${CMAKE_SOURCE_DIR}/${line})
+      endif()
+    endforeach()
+  endif()
+  if(VH_FUZZ)
+    add_executable(${target} ${source})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${target} PRIVATE varnholt)
+    string(JOIN "," seed_text ${seeds})
+    set_property(GLOBAL APPEND PROPERTY VH_FUZZ_TARGETS "${target}|${seed_text}")
+  else()
+    add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tests/support/fuzz/replay_main.cpp)
+    target_link_libraries(${target} PRIVATE varnholt)
+    add_test(NAME ${target} COMMAND ${target} ${seeds})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz)
+  endif()
+endfunction()

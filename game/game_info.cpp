@@ -1,0 +1,3 @@
+#include "game/game_info.h"
+
+const char* Game_Name() { return "Kavrasto"; }

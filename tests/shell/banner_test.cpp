@@ -1,0 +1,11 @@
+#include "runner/shell/banner.h"
+
+#include <gtest/gtest.h>
+
+TEST(Banner, NamesRunnerVersionBetweenStarRules) {
+    const std::string text = Runner_BannerText();
+    EXPECT_EQ(text,
+              "\n***************************************\n"
+              "*     Quobble Games Runner v2024.8(1)[r218]    *\n"
+              "***************************************\t \n");
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace vhtest {
+
+// A fresh, empty folder below the test scratch area, unique to this process and name. Tests run in
+// parallel, so every test that writes files takes its own.
+std::filesystem::path ScratchDir(const std::string& name);
+
+// The shared test data folder (real-world files: PNG conformance images and the like).
+std::filesystem::path SharedDataDir();
+
+}  // namespace vhtest
