@@ -44,6 +44,10 @@ protected:
         Runner_SetWindowFlags(0);
         Win32_ResetSavePrePend();
         g_CommandLineOptions = CommandLineOptions{};
+        g_GameOptions.copyOnWriteArrays = true;
+        g_GameOptions.sleepMargin = 10;
+        g_GameOptions.vertexBufferMethod = 0;
+        g_GameOptions.manualVSync = false;
         GameOptions_Reset();
         ConsoleLines().clear();
         Console_SetOutputCallback([](const char* text) { ConsoleLines().push_back(text); });
