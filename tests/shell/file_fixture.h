@@ -27,6 +27,16 @@ inline void ReadFileInto(const std::filesystem::path& path, std::string& text) {
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every option back to its start value, including those the chunk walk's reset keeps.
+inline void ResetOptions() {
+    g_CommandLineOptions = CommandLineOptions{};
+    g_GameOptions.copyOnWriteArrays = true;
+    g_GameOptions.sleepMargin = 10;
+    g_GameOptions.vertexBufferMethod = 0;
+    g_GameOptions.manualVSync = false;
+    GameOptions_Reset();
+}
+
 class FileWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,12 +53,7 @@ protected:
         Runner_SetWorkingDirectory("");
         Runner_SetWindowFlags(0);
         Win32_ResetSavePrePend();
-        g_CommandLineOptions = CommandLineOptions{};
-        g_GameOptions.copyOnWriteArrays = true;
-        g_GameOptions.sleepMargin = 10;
-        g_GameOptions.vertexBufferMethod = 0;
-        g_GameOptions.manualVSync = false;
-        GameOptions_Reset();
+        ResetOptions();
         ConsoleLines().clear();
         Console_SetOutputCallback([](const char* text) { ConsoleLines().push_back(text); });
     }

@@ -4,19 +4,13 @@
 
 #include "runner/core/neighbours/drawing.h"
 #include "runner/core/neighbours/window.h"
+#include "tests/shell/file_fixture.h"
 
 namespace {
 
 class GameOptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_CommandLineOptions = CommandLineOptions{};
-        g_GameOptions.copyOnWriteArrays = true;
-        g_GameOptions.sleepMargin = 10;
-        g_GameOptions.vertexBufferMethod = 0;
-        g_GameOptions.manualVSync = false;
-        GameOptions_Reset();
-    }
+    void SetUp() override { vhtest::ResetOptions(); }
 };
 
 TEST_F(GameOptionsTest, DrawColourTakesHexOrDecimalWhole) {
