@@ -1,0 +1,12 @@
+#pragma once
+// Writing a whole file so that a crash or a failed write never loses the old contents: the bytes go
+// to a new temporary file in the same folder, are flushed to the disk, and only then is the
+// temporary renamed over the target. On any failure the temporary is removed and the old file stays.
+#include <cstddef>
+#include <cstdio>
+
+bool File_WriteAtomic(const char* path, const void* bytes, size_t length);
+
+// The write step, replaceable so tests can fail it part-way. Returns the bytes written, as fwrite.
+using FileWriteHook = size_t (*)(const void* data, size_t size, FILE* file);
+void File_SetWriteHook(FileWriteHook hook);  // null restores fwrite

@@ -1,0 +1,111 @@
+#include "runner/shell/game_options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "runner/core/neighbours/drawing.h"
+#include "runner/core/neighbours/window.h"
+
+namespace {
+constexpr int kNewLayout = 2;
+constexpr int kOldLayout = 0;
+
+GameOptionsState Defaults() {
+    GameOptionsState defaults;
+    for (int bit : {10, 11, 12, 13, 14, 16, 18}) defaults.storedFlags[bit] = true;
+    return defaults;
+}
+
+bool Bit(uint32_t word, int bit) { return ((word >> bit) & 1u) != 0; }
+
+const char* Text(const char* text) { return text ? text : ""; }
+}  // namespace
+
+GameOptionsState g_GameOptions = Defaults();
+CommandLineOptions g_CommandLineOptions;
+uint32_t RunnerDebugFlags = 0;
+
+void Options_SetCommandLineSleepMargin(int32_t milliseconds) {
+    g_GameOptions.sleepMargin = milliseconds;
+    g_CommandLineOptions.sleepMarginGiven = true;
+}
+
+void Options_SetCommandLineVertexBufferMethod(int32_t method) {
+    g_GameOptions.vertexBufferMethod = method;
+    g_CommandLineOptions.vertexBufferMethodGiven = true;
+}
+
+void Options_SetCommandLineManualVSync() {
+    g_GameOptions.manualVSync = true;
+    g_CommandLineOptions.manualVSyncGiven = true;
+}
+
+void GameOptions_Reset() {
+    GameOptionsState defaults = Defaults();
+    GameOptionsState& o = g_GameOptions;
+    defaults.copyOnWriteArrays = o.copyOnWriteArrays;
+    defaults.sleepMargin = o.sleepMargin;
+    defaults.vertexBufferMethod = o.vertexBufferMethod;
+    defaults.manualVSync = o.manualVSync;
+    defaults.orientLandscape = o.orientLandscape;
+    defaults.orientLandscapeFlipped = o.orientLandscapeFlipped;
+    defaults.orientPortrait = o.orientPortrait;
+    defaults.orientPortraitFlipped = o.orientPortraitFlipped;
+    o = std::move(defaults);
+}
+
+bool GameOptions_Apply(const GameOptionsRecord& record) {
+    if (record.layout != kNewLayout && record.layout != kOldLayout) return false;
+    GameOptionsState& o = g_GameOptions;
+    const uint32_t flags = record.flags;
+    const bool newLayout = record.layout == kNewLayout;
+
+    o.fullscreen = Bit(flags, 0) && !g_CommandLineOptions.inAWindow;
+    o.showCursor = Bit(flags, 4);
+    o.altEnterTogglesFullscreen = Bit(flags, 9);
+    o.freezeWhenInactive = Bit(flags, 15);
+    o.errorsAbort = Bit(flags, 21);
+    for (int bit : {1, 3, 5, 6, 8, 10, 11, 12, 13, 14, 16, 17, 18, 20, 22}) o.storedFlags[bit] = Bit(flags, bit);
+    o.storedFlags[23] = record.headerVersion >= 5 && Bit(flags, 23);
+    o.storedFlags[24] = newLayout && Bit(flags, 24);
+    o.storedFlags[25] = newLayout && Bit(flags, 25);
+    if (newLayout) {
+        o.collisionOption = Bit(flags, 27);
+        o.noFileSandbox = Bit(flags, 28) && !g_CommandLineOptions.liveWallpaper;
+        o.copyOnWriteArrays = Bit(flags, 29);
+    }
+    o.optionValueA = record.optionValueA;
+    o.windowColour = record.windowColour;
+    o.optionValueB = record.optionValueB;
+    o.optionValueC = record.optionValueC;
+    o.loadingImage = Text(record.loadingImage);
+    o.loadingAlpha = record.loadingAlpha != 0 ? 1 : 0;
+    Window_SetColour(record.windowColour | 0xFF000000u);
+
+    o.extraOptionNames.clear();
+    o.extraOptionValues.clear();
+    for (const auto& [rawName, rawValue] : record.pairs) {
+        const char* name = Text(rawName);
+        const char* value = Text(rawValue);
+        if (!std::strcmp(name, "@@SleepMargin")) {
+            o.sleepMargin = std::atoi(value);
+        } else if (!std::strcmp(name, "@@DrawColour")) {
+            o.defaultDrawColour = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
+            Draw_SetColour(o.defaultDrawColour);
+            Draw_SetInitialColour(o.defaultDrawColour);
+        } else if (!std::strcmp(name, "@@VersionMajor")) {
+            o.versionMajor = std::atoi(value);
+        } else if (!std::strcmp(name, "@@VersionMinor")) {
+            o.versionMinor = std::atoi(value);
+        } else if (!std::strcmp(name, "@@VersionBuild")) {
+            o.versionBuild = std::atoi(value);
+        } else if (!std::strcmp(name, "@@VersionRevision")) {
+            o.versionRevision = std::atoi(value);
+        } else {
+            o.extraOptionNames.emplace_back(name);
+            o.extraOptionValues.emplace_back(value);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Whole-file access by name through the save-area sandbox (save_area.h). Loaded blocks come from
+// the memory manager with a NUL after the data; free them with VH_FREE.
+#include <cstdint>
+#include <cstdio>
+
+bool File_ExistsForRead(const char* name);
+bool LoadSave_SaveFileExists(const char* name);
+char* File_LoadForRead(const char* name, int32_t* size);
+char* File_LoadFromSave(const char* name, int32_t* size);
+// The save area first, then the read rules (how the file built-ins and ini files look for a file).
+char* File_LoadFromSaveOrRead(const char* name, int32_t* size);
+
+// Reads on a job worker and calls callback(bytes or null, size, user) there; the callback owns the
+// bytes. False for a null name or callback, or when the job was not accepted.
+using FileLoadCallback = void (*)(char* bytes, int32_t size, void* user);
+bool File_LoadAsync(const char* name, FileLoadCallback callback, void* user);
+
+bool File_Delete(const char* name);
+// Resolves for saving, creates the folders and writes the bytes atomically (file_atomic_write.h).
+// False when refused or not written; the old file is then unchanged.
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int32_t length);
+
+// Plain paths, not redirected. ReadFile reads regular files only and gives null for anything larger
+// than 2 GB - 2 bytes (the size is 32-bit).
+char* LoadSave_ReadFile(const char* path, int32_t* size);
+FILE* LoadSave_OpenFile(const char* path, const char* mode);
+bool LoadSave_FileExists(const char* path);

@@ -1,0 +1,25 @@
+#pragma once
+// The runner's special folders: the per-user save folder, the per-run temporary folder, the cache
+// folder and the executable's path. The Linux mapping of these folders is described with the
+// save-area code (save_area.h).
+#include <string>
+
+// The save folder with a trailing "/": $XDG_DATA_HOME/<game name>/, or $XDG_CONFIG_HOME/<game name>/
+// when the header's window flags have bit 13. Computed once; empty while the game's name is empty
+// or no base folder can be found.
+std::string Win32_GetSavePrePend();
+// Forgets the computed save folder (the next game may have another name).
+void Win32_ResetSavePrePend();
+
+// The game's name made safe as one folder name: separators become "_", and "." / ".." (which would
+// leave the base folder) become "_" / "__". Empty stays empty.
+std::string Folder_SafeName(const std::string& name);
+
+void TempDirectory_Create();
+const char* TempDirectory_Get();  // null when there is none
+void TempDirectory_Delete();
+const char* CacheDirectory_Get();  // null when there is none; made on first use
+
+const char* Runner_GetExePath();
+// Shows text in a message box over everything, titled with the window caption. 1 when shown.
+int Win32_MessageBox(const char* text);

@@ -1,0 +1,81 @@
+#pragma once
+// A clean file world per test: its own XDG and temporary folders, a game name and a game folder,
+// default options, and the console lines captured.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/core/neighbours/game_header.h"
+#include "runner/shell/console.h"
+#include "runner/shell/game_options.h"
+#include "runner/shell/special_folders.h"
+#include "tests/support/test_env.h"
+
+namespace vhtest {
+
+inline std::vector<std::string>& ConsoleLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+inline void ReadFileInto(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every option back to its start value, including those the chunk walk's reset keeps.
+inline void ResetOptions() {
+    g_CommandLineOptions = CommandLineOptions{};
+    g_GameOptions.copyOnWriteArrays = true;
+    g_GameOptions.sleepMargin = 10;
+    g_GameOptions.vertexBufferMethod = 0;
+    g_GameOptions.manualVSync = false;
+    GameOptions_Reset();
+}
+
+class FileWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = ScratchDir(std::string(info->test_suite_name()) + "." + info->name());
+        for (const char* sub : {"data", "config", "cache", "tmp", "game", "outside"})
+            std::filesystem::create_directories(root / sub);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+        Runner_SetGameName("Kavrasto");
+        Runner_SetGameFolder((root / "game").c_str());
+        Runner_SetWorkingDirectory("");
+        Runner_SetWindowFlags(0);
+        Win32_ResetSavePrePend();
+        ResetOptions();
+        ConsoleLines().clear();
+        Console_SetOutputCallback([](const char* text) { ConsoleLines().push_back(text); });
+    }
+    void TearDown() override { Console_SetOutputCallback(nullptr); }
+
+    std::filesystem::path SaveFolder() const { return root / "data" / "Kavrasto"; }
+    static void WriteFile(const std::filesystem::path& path, const std::string& text) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::string text;
+        ReadFileInto(path, text);
+        return text;
+    }
+    static bool Printed(const std::string& line) {
+        for (const auto& l : ConsoleLines())
+            if (l == line) return true;
+        return false;
+    }
+
+    std::filesystem::path root;
+};
+
+}  // namespace vhtest

@@ -1,0 +1,114 @@
+#include "runner/shell/game_options.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/core/neighbours/drawing.h"
+#include "runner/core/neighbours/window.h"
+#include "tests/shell/file_fixture.h"
+
+namespace {
+
+class GameOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { vhtest::ResetOptions(); }
+};
+
+TEST_F(GameOptionsTest, DrawColourTakesHexOrDecimalWhole) {
+    GameOptionsRecord record;
+    record.pairs = {{"@@DrawColour", "0xFF00FF00"}};
+    ASSERT_TRUE(GameOptions_Apply(record));
+    EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF00FF00u);
+    EXPECT_EQ(Draw_GetColour(), 0xFF00FF00u);
+    EXPECT_EQ(Draw_GetInitialColour(), 0xFF00FF00u);
+    record.pairs = {{"@@DrawColour", "4278190335"}};
+    GameOptions_Apply(record);
+    EXPECT_EQ(Draw_GetColour(), 4278190335u);
+    EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
+}
+
+TEST_F(GameOptionsTest, LastSleepMarginWinsAndOtherPairsAreKept) {
+    GameOptionsRecord record;
+    record.pairs = {{"@@SleepMargin", "3"},  {"@@Custom", "on"},        {"@@SleepMargin", "12"},
+                    {"@@VersionMajor", "1"}, {"@@VersionRevision", "4"}, {"@@Other", nullptr}};
+    ASSERT_TRUE(GameOptions_Apply(record));
+    EXPECT_EQ(g_GameOptions.sleepMargin, 12);
+    EXPECT_EQ(g_GameOptions.versionMajor, 1);
+    EXPECT_EQ(g_GameOptions.versionRevision, 4);
+    EXPECT_EQ(g_GameOptions.extraOptionNames, (std::vector<std::string>{"@@Custom", "@@Other"}));
+    EXPECT_EQ(g_GameOptions.extraOptionValues, (std::vector<std::string>{"on", ""}));
+}
+
+TEST_F(GameOptionsTest, FlagWordSetsEveryOption) {
+    GameOptionsRecord record;
+    record.flags = (1u << 0) | (1u << 3) | (1u << 15) | (1u << 21) | (1u << 23) | (1u << 24) | (1u << 27);
+    record.windowColour = 0x123456;
+    record.loadingImage = "load.png";
+    record.loadingAlpha = 77;
+    record.headerVersion = 4;
+    ASSERT_TRUE(GameOptions_Apply(record));
+    const GameOptionsState& o = g_GameOptions;
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_FALSE(o.showCursor);
+    EXPECT_FALSE(o.altEnterTogglesFullscreen);
+    EXPECT_TRUE(o.storedFlags[3]);
+    EXPECT_FALSE(o.storedFlags[10]);
+    EXPECT_TRUE(o.freezeWhenInactive);
+    EXPECT_TRUE(o.errorsAbort);
+    EXPECT_FALSE(o.storedFlags[23]);  // header version below 5
+    EXPECT_TRUE(o.storedFlags[24]);
+    EXPECT_TRUE(o.collisionOption);
+    EXPECT_FALSE(o.noFileSandbox);
+    EXPECT_FALSE(o.copyOnWriteArrays);
+    EXPECT_EQ(o.loadingImage, "load.png");
+    EXPECT_EQ(o.loadingAlpha, 1);
+    EXPECT_EQ(Window_GetColour(), 0xFF123456u);
+
+    g_CommandLineOptions.inAWindow = true;
+    record.headerVersion = 5;
+    GameOptions_Apply(record);
+    EXPECT_FALSE(g_GameOptions.fullscreen);
+    EXPECT_TRUE(g_GameOptions.storedFlags[23]);
+}
+
+TEST_F(GameOptionsTest, OldLayoutLeavesTheNewBitsAlone) {
+    GameOptionsRecord record;
+    record.layout = 0;
+    record.flags = (1u << 24) | (1u << 25) | (1u << 27) | (1u << 28);
+    ASSERT_TRUE(GameOptions_Apply(record));
+    EXPECT_FALSE(g_GameOptions.storedFlags[24]);
+    EXPECT_FALSE(g_GameOptions.storedFlags[25]);
+    EXPECT_FALSE(g_GameOptions.collisionOption);
+    EXPECT_FALSE(g_GameOptions.noFileSandbox);
+    EXPECT_TRUE(g_GameOptions.copyOnWriteArrays);
+}
+
+TEST_F(GameOptionsTest, UnknownLayoutIsRejectedAndChangesNothing) {
+    GameOptionsRecord record;
+    record.layout = 3;
+    record.flags = 1u << 15;
+    record.pairs = {{"@@SleepMargin", "1"}};
+    EXPECT_FALSE(GameOptions_Apply(record));
+    EXPECT_FALSE(g_GameOptions.freezeWhenInactive);
+    EXPECT_EQ(g_GameOptions.sleepMargin, 10);
+}
+
+TEST_F(GameOptionsTest, ResetRestoresDefaultsButKeepsEarlierSources) {
+    g_GameOptions.showErrors = false;
+    g_GameOptions.showCursor = false;
+    g_GameOptions.storedFlags[12] = false;
+    g_GameOptions.extraOptionNames = {"x"};
+    Options_SetCommandLineSleepMargin(4);
+    GameOptions_Reset();
+    EXPECT_TRUE(g_GameOptions.showErrors);
+    EXPECT_TRUE(g_GameOptions.showCursor);
+    EXPECT_TRUE(g_GameOptions.storedFlags[12]);
+    EXPECT_FALSE(g_GameOptions.storedFlags[17]);
+    EXPECT_EQ(g_GameOptions.optionValueA, 100);
+    EXPECT_EQ(g_GameOptions.windowColour, 0xFFFFFFu);
+    EXPECT_EQ(g_GameOptions.loadingAlpha, 255);
+    EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF000000u);
+    EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
+    EXPECT_EQ(g_GameOptions.sleepMargin, 4);
+}
+
+}  // namespace
