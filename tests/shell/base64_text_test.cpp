@@ -56,12 +56,12 @@ TEST(Base64, DecodesAndStopsAtPaddingOrForeignCharacters) {
 
 TEST(Base64, TooSmallBufferPrintsTheErrorAndWritesNothingPastIt) {
     shelltest::ConsoleCapture capture;
-    char out[8];
+    char out[16];
     std::memset(out, '#', sizeof out);
     const unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};  // encodes to 8 characters plus the terminator
     base64_encode(bytes, 6, out, 5);
     EXPECT_EQ(out[0], '\0');
-    for (int i = 5; i < 8; ++i) EXPECT_EQ(out[i], '#');
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(out[i], '#');
     EXPECT_TRUE(capture.Contains(
         "base64_encode:: error too small a buffer passed in to base64_encode, encoded size 8, buffer size 5\n"));
     base64_encode(bytes, 6, out, 8);  // exactly the characters: no room for the terminator
