@@ -122,7 +122,7 @@ int64_t JobWorker::PushJob(JobFunction function, uint64_t value, void* userData,
         }
         const int32_t state = m_state.load();
         if (state == kJobWorkerIdle) {
-            m_thread->Signal();
+            if (m_thread) m_thread->Signal();  // the main-thread worker has none to wake
         } else if (state == kJobWorkerNoThread && m_threadWorker) {
             if (m_thread) {
                 Console_PrintfDebug("Job worker thread %d being restarted incorrectly\n", m_index);
