@@ -1,58 +1,156 @@
-// Minimal consoles (stdout and the output callback) until the full console set lands.
 #include "runner/shell/console.h"
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+
+#include "runner/core/mutex.h"
+#include "runner/core/neighbours/debugger_link.h"
+#include "runner/core/neighbours/save_area_path.h"
 
 namespace {
-ConsoleOutputCallback g_callback = nullptr;
+constexpr size_t kConsoleLineSize = 4096;
+constexpr size_t kDebugPrintfSize = 1024;
 
-void emit(const char* format, va_list args) {
-    char text[4096];
-    if (!format) format = "\n";
-    std::vsnprintf(text, sizeof text, format, args);
-    if (g_callback) g_callback(text);
-    std::fputs(text, stdout);
+// Shared by every console; guarded by Lock().
+struct ConsoleSettings {
+    ConsoleOutputCallback callback = nullptr;
+    std::string files[2];
+    bool debugString = false;
+    bool toStdout = true;
+};
+
+// Never destroyed: static destructors elsewhere may still print while the process exits.
+Mutex& Lock() {
+    static Mutex* lock = new Mutex("ConsoleMutex");
+    return *lock;
+}
+
+ConsoleSettings& Settings() {
+    static ConsoleSettings* settings = new ConsoleSettings;
+    return *settings;
+}
+
+std::atomic<bool> g_dummyPrints{false};
+
+void AppendToFile(const std::string& name, const char* text) {
+    std::string path;
+    if (!SaveArea_ResolveWritePath(name.c_str(), &path)) return;
+    if (FILE* f = std::fopen(path.c_str(), "a+")) {
+        std::fprintf(f, "%s", text);
+        std::fclose(f);
+    }
+}
+
+// CR LF becomes LF and LF CR becomes CR, as the console has always written them.
+void WriteStdout(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (p[0] == '\r' && p[1] == '\n') {
+            out += '\n';
+            ++p;
+        } else if (p[0] == '\n' && p[1] == '\r') {
+            out += '\r';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    std::fputs(out.c_str(), stdout);
+}
+
+void Emit(int selector, const char* text) {
+    std::lock_guard<Mutex> guard(Lock());
+    ConsoleSettings& s = Settings();
+    if (DebuggerLink_IsActive()) DebuggerLink_QueueConsoleText(text);
+    if (s.callback) s.callback(text);
+    if (s.debugString) std::fputs(text, stderr);
+    if (!s.files[selector].empty()) AppendToFile(s.files[selector], text);
+    if (s.toStdout) WriteStdout(text);
     std::fflush(stdout);
 }
 
-struct SimpleConsole : tagIConsole {
+void FormatInto(char* buffer, size_t size, const char* format, va_list args) {
+    if (!format) format = "\n";
+    std::vsnprintf(buffer, size, format, args);
+}
+
+class TConsole final : public tagIConsole {
+public:
+    explicit TConsole(int selector) : m_selector(selector) {}
     void Output(const char* format, ...) override {
+        char text[kConsoleLineSize];
         va_list args;
         va_start(args, format);
-        emit(format, args);
+        FormatInto(text, sizeof text, format, args);
         va_end(args);
+        Emit(m_selector, text);
     }
+
+private:
+    int m_selector;
 };
-struct SilentConsole : tagIConsole {
+
+class DummyConsole final : public tagIConsole {
+public:
     void Output(const char*, ...) override {}
 };
 }  // namespace
 
 tagIConsole& Console_Main() {
-    static SimpleConsole c;
-    return c;
+    static TConsole console(kConsoleFileOutput);
+    return console;
 }
+
 tagIConsole& Console_Debug() {
-    static SimpleConsole c;
-    return c;
+    static TConsole console(kConsoleFileDebugOutput);
+    return console;
 }
+
 tagIConsole& Console_Dummy() {
-    static SilentConsole c;
-    return c;
+    static DummyConsole silent;
+    static TConsole printing(kConsoleFileOutput);
+    if (g_dummyPrints.load(std::memory_order_relaxed)) return printing;
+    return silent;
 }
 
 void Console_Printf(const char* format, ...) {
+    char text[kConsoleLineSize];
     va_list args;
     va_start(args, format);
-    emit(format, args);
+    FormatInto(text, sizeof text, format, args);
     va_end(args);
+    Emit(kConsoleFileOutput, text);
 }
 
 void Console_PrintfDebug(const char* format, ...) {
+    char text[kDebugPrintfSize];
     va_list args;
     va_start(args, format);
-    emit(format, args);
+    FormatInto(text, sizeof text, format, args);
     va_end(args);
+    Emit(kConsoleFileDebugOutput, text);
 }
 
-void Console_SetOutputCallback(ConsoleOutputCallback callback) { g_callback = callback; }
+void Console_SetOutputCallback(ConsoleOutputCallback callback) {
+    std::lock_guard<Mutex> guard(Lock());
+    Settings().callback = callback;
+}
+
+void Console_SetOutputFile(int selector, const char* name) {
+    if (selector != kConsoleFileOutput && selector != kConsoleFileDebugOutput) return;
+    std::lock_guard<Mutex> guard(Lock());
+    Settings().files[selector] = name ? name : "";
+}
+
+void Console_SetDebugStringOutput(bool on) {
+    std::lock_guard<Mutex> guard(Lock());
+    Settings().debugString = on;
+}
+
+void Console_SetStdoutOutput(bool on) {
+    std::lock_guard<Mutex> guard(Lock());
+    Settings().toStdout = on;
+}
+
+void Console_SetDummyPrints(bool on) { g_dummyPrints.store(on, std::memory_order_relaxed); }

@@ -1,0 +1,17 @@
+// Null implementation: prints the error on the debug console; it does not format a report, show a
+// dialog or throw the engine exception.
+#include "runner/core/neighbours/runtime_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "runner/shell/console.h"
+
+void RuntimeError_Raise(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Console_Debug().Output("%s", text);
+}

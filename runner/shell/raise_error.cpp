@@ -1,0 +1,20 @@
+#include "runner/shell/raise_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "runner/core/neighbours/runtime_error.h"
+#include "runner/shell/console.h"
+#include "runner/shell/thread.h"
+
+void Shell_RaiseError(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (Thread_IsMainThread())
+        RuntimeError_Raise("%s", text);
+    else
+        Console_PrintfDebug("%s", text);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The runner's own threads (collector, job workers, debugger, audio): a small wrapper over
+// std::thread with a recursive wait lock, a condition to sleep on, and a stop flag.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <thread>
+
+#include "runner/core/memory_manager.h"
+#include "runner/core/mutex.h"
+
+class CThread : public ManagedAlloc {
+public:
+    using Function = void (*)(void* argument);
+
+    // passSelf: the function receives this CThread rather than the user data.
+    explicit CThread(bool passSelf = false);
+    ~CThread();
+    CThread(const CThread&) = delete;
+    CThread& operator=(const CThread&) = delete;
+
+    // Priority 0 below normal, 1 normal, 2 time critical, other values the default; raising it needs
+    // privileges, so a refusal is ignored. The name is cut to the 15 characters the system keeps.
+    bool Start(Function function, void* userData, const char* name, int priority);
+    void Join();
+    // Releases the OS thread; a thread still running is detached.
+    void Close();
+
+    // The wait lock (recursive, nesting counted).
+    void Lock();
+    void Unlock();
+    // Sleeps until Signal or until timeoutUs passes (negative: no time-out): 0 woken, 1 timed out,
+    // -1 error. The wait lock is released entirely on return, however often the caller held it.
+    int Wait(int64_t timeoutUs);
+    // Wakes the thread if it sleeps in Wait.
+    void Signal();
+    // Sets the stop flag, then wakes the thread so it sees the flag.
+    void RequestStop();
+    bool StopRequested();
+
+    bool IsRunning() const { return m_running.load(); }
+    bool IsWaiting() const { return m_waiting.load(); }
+    void* GetUserData() const { return m_userData; }
+    uint32_t GetError() const { return m_error; }
+
+private:
+    static void Entry(CThread* self, int priority);
+
+    std::thread m_handle;
+    uint32_t m_error = 0;
+    std::atomic<bool> m_waiting{false};
+    std::atomic<bool> m_running{false};
+    bool m_stop = false;  // guarded by m_termMutex
+    Mutex m_termMutex{"TermMutex"};
+    bool m_passSelf;
+    void* m_userData = nullptr;
+    Function m_function = nullptr;
+    char m_name[16] = {};
+
+    // The wait record lives as long as the thread object, so the thread may wait before Start returns.
+    Mutex m_waitLock;
+    std::condition_variable_any m_condition;
+    std::atomic<int32_t> m_nesting{0};
+};
+
+uint32_t Thread_HardwareConcurrency();
+void Thread_Sleep(uint32_t ms);
+// True on the thread that ran the process's static initialisation (the main thread).
+bool Thread_IsMainThread();

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runner/shell/console.h"
+#include "tests/shell/console_capture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Restores the process-wide console settings after each test.
+class Consoles : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Console_SetOutputFile(kConsoleFileOutput, nullptr);
+        Console_SetOutputFile(kConsoleFileDebugOutput, nullptr);
+        Console_SetDummyPrints(false);
+        Console_SetStdoutOutput(true);
+        Console_SetDebugStringOutput(false);
+    }
+};
+}  // namespace
+
+TEST_F(Consoles, OutputFileReceivesEveryMainConsoleLine) {
+    const auto dir = vhtest::ScratchDir("console_output");
+    const auto main = dir / "out.txt";
+    const auto debug = dir / "debug.txt";
+    Console_SetStdoutOutput(false);
+    Console_SetOutputFile(kConsoleFileOutput, main.c_str());
+    Console_SetOutputFile(kConsoleFileDebugOutput, debug.c_str());
+    Console_Printf("one %d\n", 1);
+    Console_Main().Output("two\n");
+    Console_PrintfDebug("debug %s\n", "line");
+    Console_Debug().Output("%s", "more debug\n");
+    Console_Printf("three\n");
+    EXPECT_EQ(ReadFile(main), "one 1\ntwo\nthree\n");
+    EXPECT_EQ(ReadFile(debug), "debug line\nmore debug\n");
+
+    Console_SetOutputFile(kConsoleFileOutput, nullptr);
+    Console_Printf("not in the file\n");
+    EXPECT_EQ(ReadFile(main), "one 1\ntwo\nthree\n");
+}
+
+TEST_F(Consoles, DummyIsSilentUntilDebugOutputTurnsItIntoAMainConsole) {
+    const auto file = vhtest::ScratchDir("console_dummy") / "out.txt";
+    Console_SetStdoutOutput(false);
+    Console_SetOutputFile(kConsoleFileOutput, file.c_str());
+    shelltest::ConsoleCapture capture;
+    EXPECT_TRUE(Console_Dummy().Query());
+    Console_Dummy().Output("silent\n");
+    EXPECT_TRUE(capture.Taken().empty());
+    Console_SetDummyPrints(true);
+    Console_Dummy().Output("start-up %d\n", 7);
+    EXPECT_EQ(capture.Taken(), std::vector<std::string>{"start-up 7\n"});
+    EXPECT_EQ(ReadFile(file), "start-up 7\n");
+}
+
+TEST_F(Consoles, NullFormatPrintsANewLineAndLongLinesAreCut) {
+    shelltest::ConsoleCapture capture;
+    Console_SetStdoutOutput(false);
+    const char* none = nullptr;
+    Console_Main().Output(none);
+    const std::string longLine(5000, 'x');
+    Console_Printf("%s", longLine.c_str());
+    Console_PrintfDebug("%s", longLine.c_str());
+    const auto lines = capture.Taken();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "\n");
+    EXPECT_EQ(lines[1].size(), 4095u);
+    EXPECT_EQ(lines[2].size(), 1023u);
+}
+
+TEST_F(Consoles, StdoutFoldsLineEndPairs) {
+    testing::internal::CaptureStdout();
+    Console_Printf("a\r\nb\n\rc\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a\nb\rc\n");
+}
+
+TEST_F(Consoles, DebugStringGoesToStderr) {
+    Console_SetStdoutOutput(false);
+    Console_SetDebugStringOutput(true);
+    testing::internal::CaptureStderr();
+    Console_PrintfDebug("to the debug stream\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "to the debug stream\n");
+}
