@@ -6,7 +6,8 @@
 
 #include "runner/core/mutex.h"
 #include "runner/core/neighbours/debugger_link.h"
-#include "runner/core/neighbours/save_area_path.h"
+#include "runner/shell/file_system.h"
+#include "runner/shell/save_area.h"
 
 namespace {
 constexpr size_t kConsoleLineSize = 4096;
@@ -34,8 +35,17 @@ ConsoleSettings& Settings() {
 std::atomic<bool> g_dummyPrints{false};
 
 void AppendToFile(const std::string& name, const char* text) {
-    std::string path;
-    if (!SaveArea_ResolveWritePath(name.c_str(), &path)) return;
+    // Output files pass the save-area sandbox like every other file the runner writes by name. A
+    // refusal prints a line itself; that line must not come back here to resolve the same name.
+    static thread_local bool resolving = false;
+    if (resolving) return;
+    resolving = true;
+    const std::string path = LoadSave_SavePath(name.c_str());
+    resolving = false;
+    if (path.empty()) return;
+    // Appending in place (not the buffered save wrapper, which rewrites the whole file per line).
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) Directory_Create(path.substr(0, slash).c_str());
     if (FILE* f = std::fopen(path.c_str(), "a+")) {
         std::fprintf(f, "%s", text);
         std::fclose(f);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/jobs.h"
+#include "runner/shell/job_manager.h"
 #include "runner/shell/file_atomic_write.h"
 #include "runner/shell/file_system.h"
 #include "runner/shell/save_area.h"
@@ -54,7 +54,12 @@ char* File_LoadFromSaveOrRead(const char* name, int32_t* size) {
 bool File_LoadAsync(const char* name, FileLoadCallback callback, void* user) {
     if (!name || !callback) return false;
     auto* job = new AsyncLoad{LoadSave_ReadPath(name), callback, user};
-    if (Jobs_Submit(RunAsyncLoad, job)) return true;
+    // Before start-up has made the job manager there are no workers: the load runs here and now.
+    if (!g_pJobManager) {
+        RunAsyncLoad(job);
+        return true;
+    }
+    if (g_pJobManager->Submit(RunAsyncLoad, 0, job, -1, nullptr, 0, false) >= 0) return true;
     delete job;
     return false;
 }

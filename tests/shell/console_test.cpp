@@ -5,21 +5,28 @@
 #include <string>
 
 #include "runner/shell/console.h"
+#include "runner/shell/file_allow_list.h"
+#include "tests/shell/file_fixture.h"
 #include "tests/shell/console_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// Output files pass the sandbox: the tests' scratch folders are allowed like any named folder.
+std::filesystem::path AllowedScratch(const char* name) {
+    auto dir = vhtest::ScratchDir(name);
+    FileAllowList_Add(FileAllowList_Write(), dir.c_str(), true);
+    return dir;
 }
 
 // Restores the process-wide console settings after each test.
-class Consoles : public ::testing::Test {
+class Consoles : public vhtest::FileWorld {
 protected:
+    void SetUp() override {
+        FileWorld::SetUp();
+        Win32_GetSavePrePend();  // its one-time report line stays out of the captured lines
+    }
     void TearDown() override {
+        FileWorld::TearDown();
         Console_SetOutputFile(kConsoleFileOutput, nullptr);
         Console_SetOutputFile(kConsoleFileDebugOutput, nullptr);
         Console_SetDummyPrints(false);
@@ -30,7 +37,7 @@ protected:
 }  // namespace
 
 TEST_F(Consoles, OutputFileReceivesEveryMainConsoleLine) {
-    const auto dir = vhtest::ScratchDir("console_output");
+    const auto dir = AllowedScratch("console_output");
     const auto main = dir / "out.txt";
     const auto debug = dir / "debug.txt";
     Console_SetStdoutOutput(false);
@@ -50,7 +57,7 @@ TEST_F(Consoles, OutputFileReceivesEveryMainConsoleLine) {
 }
 
 TEST_F(Consoles, DummyIsSilentUntilDebugOutputTurnsItIntoAMainConsole) {
-    const auto file = vhtest::ScratchDir("console_dummy") / "out.txt";
+    const auto file = AllowedScratch("console_dummy") / "out.txt";
     Console_SetStdoutOutput(false);
     Console_SetOutputFile(kConsoleFileOutput, file.c_str());
     shelltest::ConsoleCapture capture;
@@ -90,4 +97,16 @@ TEST_F(Consoles, DebugStringGoesToStderr) {
     testing::internal::CaptureStderr();
     Console_PrintfDebug("to the debug stream\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "to the debug stream\n");
+}
+
+TEST_F(Consoles, RelativeOutputNameLandsInTheSaveAreaAndRefusedPathsWriteNothing) {
+    Console_SetStdoutOutput(false);
+    Console_SetOutputFile(kConsoleFileOutput, "runner.log");
+    Console_Printf("kept\n");
+    Console_SetOutputFile(kConsoleFileOutput, (root / "outside" / "x.log").c_str());
+    Console_Printf("refused\n");
+    Console_SetOutputFile(kConsoleFileOutput, nullptr);
+    Console_SetStdoutOutput(true);
+    EXPECT_EQ(ReadFile(SaveFolder() / "runner.log"), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(root / "outside" / "x.log"));
 }
