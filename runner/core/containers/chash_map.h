@@ -74,7 +74,7 @@ public:
                 --m_count;
                 return;
             } else {
-                d = r + 1;
+                ++d;
             }
             p = (p + 1) & m_mask;
         }
