@@ -227,6 +227,7 @@ TEST(ArrayStructures, ExactLengthsAndOwnedBlocks) {
     records.SetLength(0);
     EXPECT_EQ(records.Length(), 0);
 
+    VH_FREE(VH_ALLOC(8));  // pools have their first chunk before live bytes are compared
     cARRAY_MEMORY<void*> blocks;
     blocks.SetLength(2);
     blocks[0] = VH_ALLOC(700);

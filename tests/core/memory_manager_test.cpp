@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +59,9 @@ TEST(MemoryManager, HeapBlocksAreCountedWhileLive) {
 }
 
 TEST(MemoryManager, BlocksOfFourGigabytesAndMoreKeepTheirFullSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers poison the whole 4 GB";
+#endif
     const uint64_t size = (uint64_t(1) << 32) + 16;
     uint64_t before = MemoryManager::GetLiveBytes();
     void* p = VH_ALLOC_NOCLEAR(size);  // untouched pages: no real memory used
@@ -146,13 +148,14 @@ TEST(MemoryManager, UsageFiguresAndLines) {
     EXPECT_EQ(figures[2].first, "peakUsage");
     EXPECT_GE(figures[2].second, figures[0].second);
     ASSERT_EQ(console.lines.size(), 3u);
-    const std::regex forms[] = {std::regex(R"(Total memory used = (\d+) \(0x[0-9a-f]{8,}\) bytes \d+\.\d\dMB\n)"),
-                                std::regex(R"(Free memory = (\d+) \(0x[0-9a-f]{8,}\) bytes \d+\.\d\dMB\n)"),
-                                std::regex(R"(Peak memory used = (\d+) \(0x[0-9a-f]{8,}\) bytes \d+\.\d\dMB\n)")};
+    const char* forms[] = {"Total memory used = %lld (0x%08llx) bytes %.2fMB\n", "Free memory = %lld (0x%08llx) bytes %.2fMB\n",
+                           "Peak memory used = %lld (0x%08llx) bytes %.2fMB\n"};
     for (int i = 0; i < 3; ++i) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(console.lines[i], m, forms[i])) << console.lines[i];
-        EXPECT_EQ(std::stoull(m[1]), figures[i].second);
+        uint64_t v = figures[i].second;
+        char expected[160];
+        std::snprintf(expected, sizeof expected, forms[i], static_cast<long long>(v), static_cast<unsigned long long>(v),
+                      static_cast<float>(v) * (1.0f / 1024.0f) * (1.0f / 1024.0f));
+        EXPECT_EQ(console.lines[i], expected);
     }
     console.lines.clear();
     MemoryManager::ReportUsage(nullptr, nullptr, true);

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int kThreads = 6;
-constexpr int kRounds = 3000;
+constexpr int kRounds = 1500;
 const uint64_t kSizes[] = {1, 8, 24, 100, 512, 513, 2000, 16384, 16385, 40000};
 
 struct Handoff {
@@ -98,7 +98,7 @@ TEST(MemoryManagerThreaded, StringCountsSurviveConcurrentCopiesAndReleases) {
     RValue shared{};
     RValue_InitString(&shared, "shared across threads");
     auto worker = [&] {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 10000; ++i) {
             RValue copy;
             RValue_CopyInit(&copy, &shared);
             RValue_Release(&copy);

@@ -26,35 +26,20 @@ public:
     int Length() const { return m_length; }
     T& operator[](int i) { return m_items[i]; }
 
-private:
+protected:
     int m_length = 0;
     T* m_items = nullptr;
 };
 
 // Owns manager blocks: elements dropped by a shorter length are freed.
 template <class T>
-class cARRAY_MEMORY {
+class cARRAY_MEMORY : public cARRAY_STRUCTURE<T> {
 public:
     cARRAY_MEMORY() = default;
-    cARRAY_MEMORY(const cARRAY_MEMORY&) = delete;
-    cARRAY_MEMORY& operator=(const cARRAY_MEMORY&) = delete;
     ~cARRAY_MEMORY() { SetLength(0); }
 
     void SetLength(int n) {
-        if (n < 0) n = 0;
-        for (int i = n; i < m_length; ++i) VH_FREE(m_items[i]);
-        if (n == 0) {
-            VH_FREE(m_items);
-            m_items = nullptr;
-        } else {
-            m_items = static_cast<T*>(VH_REALLOC(m_items, sizeof(T) * uint64_t(n)));
-        }
-        m_length = n;
+        for (int i = n < 0 ? 0 : n; i < this->m_length; ++i) VH_FREE(this->m_items[i]);
+        cARRAY_STRUCTURE<T>::SetLength(n);
     }
-    int Length() const { return m_length; }
-    T& operator[](int i) { return m_items[i]; }
-
-private:
-    int m_length = 0;
-    T* m_items = nullptr;
 };
