@@ -1,46 +1,206 @@
-// Placeholder allocator over the C heap until the pooled manager lands; same interface.
+// Pooled allocator: classes of 8..512 bytes and exactly 16 KB come from pools; the rest are C heap
+// blocks behind a 32-byte guarded header.
 #include "runner/core/memory_manager.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "runner/core/bucket.h"
+#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/shell/console.h"
 
 namespace {
-struct Header {
-    uint64_t size;
-    uint64_t pad;
+constexpr uint32_t kMagic1 = 0xDEADC0DE;
+constexpr uint32_t kMagic2 = 0xBAADB00B;
+constexpr uint32_t kAlignedMarker = 0x1234ABCD;
+
+// The 32 bytes in front of every heap block. The full 64-bit size is kept in the first word so
+// blocks of 4 GB and more are counted right; the low 32 bits stay at offset 8 as well.
+struct MemBlockHeader {
+    uint64_t size64;
+    uint32_t size;
+    uint32_t magic1;
+    uint32_t magic2;
+    uint32_t zero[2];
+    uint32_t unused;
 };
-}  // namespace
+static_assert(sizeof(MemBlockHeader) == 32);
 
-void MemoryManager::Init() {}
+struct ManagerState {
+    CBucket<8, 131072, true> p8;
+    CBucket<16, 262144, true> p16;
+    CBucket<32, 262144, true> p32;
+    CBucket<64, 524288, true> p64;
+    CBucket<128, 524288, true> p128;
+    CBucket<256, 1048576, true> p256;
+    CBucket<512, 2097152, true> p512;
+    CBucket<16384, 262144, true> p16k;
+    CBucket<32768, 1048576, false> vmStacks;
+    std::mutex stats;
+    uint64_t live = 0;
+    uint64_t peak = 0;
+    std::mutex stripes[32];
+    std::atomic<bool> poolsOn{false};
+};
 
-void* MemoryManager::Alloc(uint64_t size, const char*, int, bool zeroFill) {
-    if (size == 0) return nullptr;
-    auto* h = static_cast<Header*>(zeroFill ? std::calloc(1, size + sizeof(Header)) : std::malloc(size + sizeof(Header)));
+// Made on first use and never destroyed, so static constructors and destructors of every file
+// may allocate and free in any order.
+ManagerState& S() {
+    alignas(ManagerState) static unsigned char storage[sizeof(ManagerState)];
+    static ManagerState* s = new (storage) ManagerState();
+    return *s;
+}
+
+std::mutex& StripeOf(const void* p) {
+    auto a = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+    return S().stripes[(((a >> 8) ^ a) * 7) & 31];
+}
+
+void* PoolAlloc(uint64_t size, bool zeroFill) {
+    ManagerState& s = S();
+    if (size <= 8) return s.p8.Alloc(zeroFill);
+    if (size <= 16) return s.p16.Alloc(zeroFill);
+    if (size <= 32) return s.p32.Alloc(zeroFill);
+    if (size <= 64) return s.p64.Alloc(zeroFill);
+    if (size <= 128) return s.p128.Alloc(zeroFill);
+    if (size <= 256) return s.p256.Alloc(zeroFill);
+    if (size <= 512) return s.p512.Alloc(zeroFill);
+    return s.p16k.Alloc(zeroFill);
+}
+
+bool UsesPool(uint64_t size) { return S().poolsOn.load(std::memory_order_relaxed) && (size <= 512 || size == 16384); }
+
+void* HeapAlloc(uint64_t size, bool zeroFill) {
+    if (size > UINT64_MAX - sizeof(MemBlockHeader) - 64) return nullptr;  // size + header would wrap
+    auto* h = static_cast<MemBlockHeader*>(std::malloc(size + sizeof(MemBlockHeader)));
     if (!h) return nullptr;
-    h->size = size;
+    h->size64 = size;
+    h->size = static_cast<uint32_t>(size);
+    h->magic1 = kMagic1;
+    h->magic2 = kMagic2;
+    h->zero[0] = h->zero[1] = 0;
+    if (zeroFill) std::memset(h + 1, 0, size);
+    ManagerState& s = S();
+    std::lock_guard<std::mutex> hold(s.stats);
+    s.live += size;
+    if (s.live > s.peak) s.peak = s.live;
     return h + 1;
 }
 
-void* MemoryManager::AllocAligned(uint64_t size, int alignment, const char* file, int line) {
-    return Alloc(size + static_cast<uint64_t>(alignment), file, line, true);  // placeholder: not aligned-freeable
+void* RawAlloc(uint64_t size, bool zeroFill) { return UsesPool(size) ? PoolAlloc(size, zeroFill) : HeapAlloc(size, zeroFill); }
+
+bool HasMagics(const MemBlockHeader* h) { return h->magic1 == kMagic1 && h->magic2 == kMagic2; }
+
+// The header of a heap block given the caller's address, following an aligned marker when present.
+MemBlockHeader* HeaderOf(const void* p) {
+    auto* words = static_cast<const uint32_t*>(p);
+    const uint8_t* base = static_cast<const uint8_t*>(p);
+    if (words[-2] == kAlignedMarker && static_cast<int32_t>(words[-1]) < 0) base -= (words[-1] & 0x7FFFFFFF);
+    return const_cast<MemBlockHeader*>(reinterpret_cast<const MemBlockHeader*>(base) - 1);
 }
 
-void MemoryManager::Free(void* p, bool) {
-    if (p) std::free(static_cast<Header*>(p) - 1);
+void PrintUsageLines(uint64_t used, uint64_t freeBytes, uint64_t peak) {
+    const struct {
+        const char* format;
+        uint64_t value;
+    } lines[] = {{"Total memory used = %lld (0x%08llx) bytes %.2fMB\n", used},
+                 {"Free memory = %lld (0x%08llx) bytes %.2fMB\n", freeBytes},
+                 {"Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", peak}};
+    for (const auto& l : lines) {
+        if (!l.value) continue;
+        float mb = static_cast<float>(l.value) * (1.0f / 1024.0f) * (1.0f / 1024.0f);
+        Console_Printf(l.format, static_cast<long long>(l.value), static_cast<unsigned long long>(l.value), mb);
+    }
+}
+
+void* ReportOutOfMemory(uint64_t size) {
+    uint64_t used, freeBytes, peak;
+    Memory_GatherStats(&used, &freeBytes, &peak);
+    PrintUsageLines(used, freeBytes, peak);
+    Error_Raise("Memory allocation failed: Attempting to allocate %llu bytes\n", static_cast<unsigned long long>(size));
+    return nullptr;
+}
+
+void FreeUnlocked(void* p) {
+    if (CBucketBase* pool = ChunkRegistry_Find(p)) {
+        pool->FreeIfOwned(p);
+        return;
+    }
+    MemBlockHeader* h = HeaderOf(p);
+    if (!HasMagics(h)) {
+        std::free(p);  // memory taken straight from the C library
+        return;
+    }
+    ManagerState& s = S();
+    {
+        std::lock_guard<std::mutex> hold(s.stats);
+        s.live -= h->size64;
+    }
+    std::free(h);
+}
+}  // namespace
+
+void MemoryManager::Init() {
+    S().poolsOn.store(true, std::memory_order_relaxed);
+}
+
+void* MemoryManager::Alloc(uint64_t size, const char*, int, bool zeroFill) {
+    if (size == 0) return nullptr;
+    void* p = RawAlloc(size, zeroFill);
+    return p ? p : ReportOutOfMemory(size);
+}
+
+void* MemoryManager::AllocAligned(uint64_t size, int alignment, const char*, int) {
+    if (size == 0) return nullptr;
+    if (alignment < 1) alignment = 1;
+    void* block = RawAlloc(size + alignment - 1, false);
+    if (!block) return nullptr;
+    auto a = reinterpret_cast<uintptr_t>(block);
+    uintptr_t aligned = (a + alignment - 1) & ~uintptr_t(alignment - 1);
+    if (aligned != a) {
+        auto* marker = reinterpret_cast<uint32_t*>(aligned) - 2;
+        marker[0] = kAlignedMarker;
+        marker[1] = static_cast<uint32_t>(aligned - a) | 0x80000000u;
+    }
+    return reinterpret_cast<void*>(aligned);
+}
+
+void MemoryManager::Free(void* p, bool skipStripeLock) {
+    if (!p) return;
+    if (skipStripeLock) {
+        FreeUnlocked(p);
+        return;
+    }
+    std::lock_guard<std::mutex> hold(StripeOf(p));
+    FreeUnlocked(p);
 }
 
 void* MemoryManager::Realloc(void* p, uint64_t size, const char* file, int line) {
+    if (!p) return Alloc(size, file, line, true);
+    uint64_t old;
+    if (CBucketBase* pool = ChunkRegistry_Find(p)) {
+        old = static_cast<uint64_t>(pool->ElementSize());
+    } else {
+        MemBlockHeader* h = HeaderOf(p);
+        if (!HasMagics(h)) {
+            Console_Printf("Why are we reallocing a block that we didn't alloc?!\n");
+            std::abort();
+        }
+        old = h->size64;
+    }
+    if (old == size) return p;
     if (size == 0) {
-        Free(p);
+        Free(p, true);
         return nullptr;
     }
-    void* n = Alloc(size, file, line, true);
-    if (p) {
-        uint64_t old = (static_cast<Header*>(p) - 1)->size;
-        std::memcpy(n, p, old < size ? old : size);
-        Free(p);
+    void* q = Alloc(size, file, line, true);
+    if (q) {
+        std::memcpy(q, p, old < size ? old : size);
+        Free(p, true);
     }
-    return n;
+    return q;
 }
 
 void* MemoryManager::ReallocAndStore(void** p, uint64_t size, const char* file, int line) {
@@ -48,16 +208,58 @@ void* MemoryManager::ReallocAndStore(void** p, uint64_t size, const char* file, 
     return *p;
 }
 
-bool MemoryManager::IsManagedBlock(const void* p) { return p != nullptr; }
-void MemoryManager::ReportUsage(UsageCallback, void*, bool) {}
-uint64_t MemoryManager::GetPoolFreeBytes() { return 0; }
+bool MemoryManager::IsManagedBlock(const void* p) {
+    if (!p || ChunkRegistry_Find(p)) return false;
+    return HasMagics(HeaderOf(p));
+}
+
+uint64_t MemoryManager::GetPoolFreeBytes() {
+    ManagerState& s = S();
+    return s.p8.FreeBytes() + s.p16.FreeBytes() + s.p32.FreeBytes() + s.p64.FreeBytes() + s.p128.FreeBytes() +
+           s.p256.FreeBytes() + s.p512.FreeBytes() + s.p16k.FreeBytes() + s.vmStacks.FreeBytes();
+}
+
+uint64_t MemoryManager::GetLiveBytes() {
+    std::lock_guard<std::mutex> hold(S().stats);
+    return S().live;
+}
+
+uint64_t MemoryManager::GetPeakBytes() {
+    std::lock_guard<std::mutex> hold(S().stats);
+    return S().peak;
+}
+
+uint64_t MemoryManager::RaisePeak(uint64_t value) {
+    std::lock_guard<std::mutex> hold(S().stats);
+    if (value > S().peak) S().peak = value;
+    return S().peak;
+}
+
+void MemoryManager::ReportUsage(UsageCallback callback, void* user, bool quiet) {
+    uint64_t used, freeBytes, peak;
+    Memory_GatherStats(&used, &freeBytes, &peak);
+    if (callback) {
+        if (used) callback(user, "totalUsed", used);
+        if (freeBytes) callback(user, "free", freeBytes);
+        if (peak) callback(user, "peakUsage", peak);
+    }
+    if (!quiet) PrintUsageLines(used, freeBytes, peak);
+}
+
+void* VMStackPool_Alloc() { return S().vmStacks.Alloc(false); }
+bool VMStackPool_Free(void* p) { return p && S().vmStacks.FreeIfOwned(p); }
+
 void* MemoryManager::MallocLike(size_t size) { return Alloc(size, __FILE__, __LINE__, false); }
-void* MemoryManager::CallocLike(size_t count, size_t size) { return Alloc(count * size, __FILE__, __LINE__, true); }
+void* MemoryManager::CallocLike(size_t count, size_t size) {
+    if (size && count > SIZE_MAX / size) return nullptr;
+    return Alloc(count * size, __FILE__, __LINE__, true);
+}
 void* MemoryManager::ReallocLike(void* p, size_t size) { return Realloc(p, size, __FILE__, __LINE__); }
 void MemoryManager::FreeLike(void* p) { Free(p); }
 char* MemoryManager::StrDup(const char* text) {
+    if (!text) return nullptr;
     size_t n = std::strlen(text) + 1;
     auto* d = static_cast<char*>(Alloc(n, __FILE__, __LINE__, true));
-    std::memcpy(d, text, n);
+    if (d) std::memcpy(d, text, n);
     return d;
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The named lock every engine lock uses: recursive, made on first use; the name is not stored.
+// The named lock every engine lock uses: recursive; the name is not stored.
 #include <mutex>
 
 class Mutex {
 public:
     Mutex() = default;
     explicit Mutex(const char*) {}
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+    ~Mutex() = default;
+    // Same as the naming constructor, for members set up later.
     void Init(const char*) {}
+    // Always true.
     bool Lock() {
         m_lock.lock();
         return true;
@@ -20,3 +25,8 @@ public:
 private:
     std::recursive_mutex m_lock;
 };
+
+// "MemoryManagerMutex": made on first use (Create or the first Lock) and never destroyed.
+void MemoryManagerMutex_Create();
+void MemoryManagerMutex_Lock();
+void MemoryManagerMutex_Unlock();

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "runner/core/neighbours/runtime_error.h"
+#include "runner/core/neighbours/runtime_errors.h"
 #include "runner/shell/console.h"
 #include "runner/shell/thread.h"
 
@@ -14,7 +14,7 @@ void Shell_RaiseError(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (Thread_IsMainThread())
-        RuntimeError_Raise("%s", text);
+        Error_RaiseText(text);
     else
         Console_PrintfDebug("%s", text);
 }

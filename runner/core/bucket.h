@@ -1,0 +1,107 @@
+#pragma once
+// Size-class pool: chunks carved into fixed elements on a LIFO free list. Pools only grow.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "runner/core/chunk_registry.h"
+#include "runner/core/memory_manager.h"
+
+class CBucketBase {
+public:
+    // Stops the program when an element on the free list lies in none of the pool's chunks.
+    virtual void VerifyFreeList() = 0;
+    // The element size of the pool.
+    virtual int ElementSize() = 0;
+    // Takes p back; a registered pool always accepts, a private one only its own elements.
+    virtual bool FreeIfOwned(void* p) = 0;
+
+protected:
+    ~CBucketBase() = default;
+};
+
+template <int ElemSize, int ChunkBytes, bool Registered>
+class CBucket final : public CBucketBase {
+    static_assert(ElemSize >= 8 && (ElemSize & (ElemSize - 1)) == 0, "element size is a power of two");
+
+public:
+    static constexpr uint64_t kChunkAlloc = uint64_t(ChunkBytes) + 16 + ElemSize;
+    static constexpr int kPerChunk = ChunkBytes / ElemSize - 1;
+
+    // Pops an element (growing by one chunk when empty), cleared when zeroFill.
+    void* Alloc(bool zeroFill) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_free && !Grow()) return nullptr;
+        void* p = m_free;
+        m_free = *static_cast<void**>(p);
+        --m_freeCount;
+        ++m_inUse;
+        if (zeroFill) std::memset(p, 0, ElemSize);
+        return p;
+    }
+
+    bool FreeIfOwned(void* p) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!Registered && !OwnsLocked(p)) return false;
+        *static_cast<void**>(p) = m_free;
+        m_free = p;
+        ++m_freeCount;
+        --m_inUse;
+        return true;
+    }
+
+    int ElementSize() override { return ElemSize; }
+
+    void VerifyFreeList() override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (void* e = m_free; e; e = *static_cast<void**>(e))
+            if (!OwnsLocked(e)) std::abort();
+    }
+
+    uint64_t FreeBytes() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return uint64_t(m_freeCount) * ElemSize;
+    }
+    uint32_t InUse() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_inUse;
+    }
+
+private:
+    bool OwnsLocked(const void* p) const {
+        auto a = reinterpret_cast<uintptr_t>(p);
+        for (void* c = m_chunks; c; c = *static_cast<void**>(c)) {
+            auto base = reinterpret_cast<uintptr_t>(c) + 16;
+            if (a >= base && a < base + ChunkBytes) return true;
+        }
+        return false;
+    }
+
+    bool Grow() {
+        auto* chunk = static_cast<uint8_t*>(MemoryManager::Alloc(kChunkAlloc, __FILE__, __LINE__, true));
+        if (!chunk) return false;
+        std::memset(chunk + 16, 0x78, ChunkBytes + ElemSize);
+        *reinterpret_cast<void**>(chunk) = m_chunks;
+        m_chunks = chunk;
+        uintptr_t first = (reinterpret_cast<uintptr_t>(chunk) + 16 + ElemSize) & ~uintptr_t(ElemSize - 1);
+        // Pushed in address order, so the highest element is handed out first.
+        for (int i = 0; i < kPerChunk; ++i) {
+            void* e = reinterpret_cast<void*>(first + uintptr_t(i) * ElemSize);
+            *static_cast<void**>(e) = m_free;
+            m_free = e;
+            ++m_freeCount;
+        }
+        if (Registered) {
+            reinterpret_cast<CBucketBase**>(chunk)[1] = this;
+            ChunkRegistry_Add(chunk, chunk + kChunkAlloc - 1);
+        }
+        return true;
+    }
+
+    void* m_chunks = nullptr;
+    void* m_free = nullptr;
+    uint32_t m_inUse = 0;
+    uint32_t m_freeCount = 0;
+    std::mutex m_lock;
+};

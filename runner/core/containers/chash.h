@@ -1,0 +1,87 @@
+#pragma once
+// Chained hash with 32-bit integer keys and a bucket count fixed at construction. Keys are not
+// unique: a second insert of a key adds a second node, and Find gives the first.
+#include <cstdint>
+
+#include "runner/core/memory_manager.h"
+
+template <class T>
+class CHash {
+public:
+    struct Node {
+        Node* prev;
+        Node* next;
+        int32_t key;
+        T* value;
+    };
+    struct Bucket {
+        Node* head;
+        Node* tail;
+    };
+
+    // bucketCount is a power of two.
+    explicit CHash(int bucketCount)
+        : m_buckets(static_cast<Bucket*>(VH_ALLOC(sizeof(Bucket) * uint64_t(bucketCount)))), m_mask(bucketCount - 1) {}
+    CHash(const CHash&) = delete;
+    CHash& operator=(const CHash&) = delete;
+    // Frees the nodes and buckets, not the values.
+    ~CHash() {
+        for (int b = 0; b <= m_mask; ++b)
+            for (Node* n = m_buckets[b].head; n;) {
+                Node* next = n->next;
+                VH_FREE(n);
+                n = next;
+            }
+        VH_FREE(m_buckets);
+    }
+
+    // Links a node for key at the tail of its bucket.
+    void Insert(int32_t key, T* value) {
+        auto* n = static_cast<Node*>(VH_ALLOC(sizeof(Node)));
+        n->key = key;
+        n->value = value;
+        Bucket& b = m_buckets[key & m_mask];
+        n->prev = b.tail;
+        if (b.tail) b.tail->next = n;
+        else b.head = n;
+        b.tail = n;
+        ++m_count;
+    }
+    // The value of the first node with key, or null.
+    T* Find(int32_t key) const {
+        Node* n = FindNode(key);
+        return n ? n->value : nullptr;
+    }
+    // Unlinks the first node with key; deletes its value when deleteValue.
+    void Delete(int32_t key, bool deleteValue = false) {
+        Node* n = FindNode(key);
+        if (!n) return;
+        Bucket& b = m_buckets[key & m_mask];
+        if (n->prev) n->prev->next = n->next;
+        else b.head = n->next;
+        if (n->next) n->next->prev = n->prev;
+        else b.tail = n->prev;
+        if (deleteValue) delete n->value;
+        VH_FREE(n);
+        --m_count;
+    }
+    // Visits every node, buckets in index order, nodes head to tail: fn(key, value).
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (int b = 0; b <= m_mask; ++b)
+            for (Node* n = m_buckets[b].head; n; n = n->next) fn(n->key, n->value);
+    }
+    int Count() const { return m_count; }
+    int Mask() const { return m_mask; }
+
+private:
+    Node* FindNode(int32_t key) const {
+        for (Node* n = m_buckets[key & m_mask].head; n; n = n->next)
+            if (n->key == key) return n;
+        return nullptr;
+    }
+
+    Bucket* m_buckets;
+    int m_mask;
+    int m_count = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Engine-wide tables of the runtime core, built by static constructors before the entry point.
+// (The memory pools and the chunk registry are the manager's own, made on first use.)
+#include <cstdint>
+
+#include "runner/core/containers/array_structure.h"
+#include "runner/core/containers/chash.h"
+#include "runner/core/containers/grow_array.h"
+
+class CInstance;
+
+// Instance id -> instance, 512 buckets.
+extern CHash<CInstance> g_InstanceIdHash;
+// One flag byte per global variable; empty until the global variables are set up.
+extern cARRAY_STRUCTURE<uint8_t> g_GlobalVariableFlags;
+// Variable names registered before the game data loads, capacity 8.
+extern cGrowArray<const char*> g_PreloadedVariableNames;
+// Member-variable names by index, capacity 8.
+extern cGrowArray<const char*> g_MemberNameTable;

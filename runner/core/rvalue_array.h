@@ -1,0 +1,65 @@
+#pragma once
+// Script arrays: copy-on-write vectors of RValue decided by owner tokens. Storage belongs to the
+// collector's handle (GCArrayThing); a reference count reaching 0 frees nothing.
+#include <climits>
+#include <cstdint>
+
+#include "runner/core/rvalue.h"
+
+struct GCArrayThing;
+
+// Flags bit 0: the array may not be written.
+constexpr uint8_t ARRAY_FLAG_IMMUTABLE = 1;
+// The array index that means the variable itself rather than an element.
+constexpr int32_t ARRAY_INDEX_WHOLE = INT32_MIN;
+
+struct RValueArray {
+    GCArrayThing* handle;
+    RValue* elements;  // length values, null for an empty array
+    uint64_t owner;    // token of the frame that may write in place; 0 = not yet owned
+    int32_t refCount;  // kept only while g_ArrayRefCounting is on
+    uint8_t flags;
+    int32_t length;
+
+    // A new empty array with its handle: count 1 (0 while counting is off), owner 0.
+    static RValueArray* Create();
+};
+
+// A failed element access records here instead of raising.
+struct ArrayIndexError {
+    bool failed;
+    int32_t index;
+    int32_t zero;
+    int32_t length;
+    int32_t minusOne;
+};
+
+// Array reference counting (on by default; a game option). Off: no counts, no owners, no copies.
+inline bool g_ArrayRefCounting = true;
+// Owner token of the running function frame.
+inline uint64_t g_CurrentArrayOwner = 0;
+inline ArrayIndexError g_ArrayIndexError = {};
+// Handle of the array whose element a write-mode access returned (null after reads).
+inline GCArrayThing* g_ArrayElementGCOwner = nullptr;
+
+// Element i of a writable array held by v (v becomes an array if it is not); null for i < 0.
+RValue* RValue_ArrayMakeWritable(RValue* v, int32_t i);
+// As RValue_ArrayMakeWritable, then pushes the array's handle as GC context (caller pops).
+RValue* RValue_ArrayElementForWrite(RValue* v, int32_t i);
+// Element i for reading; raises and gives null (out of range) or v itself (not an array).
+RValue* RValue_ArrayElement(RValue* v, int32_t i);
+// Element i when v is an array and i is in range, else null ("ARRAY argument is unset" for unset).
+RValue* Array_GetElementIfInRange(RValue* v, int32_t i);
+// Reads (or, in write mode, reaches) element i or the whole value; false after an index error.
+bool RValue_AccessArrayElement(RValue* result, RValue* v, QBObjectBase* self, int32_t i, bool write, bool grow);
+// Whole-value read of a slot that may hold a property object.
+void RValue_AccessArrayPropertyGet(RValue* result, RValue* v, QBObjectBase* self, int32_t i);
+// Stores source at index i of target's array (ARRAY_INDEX_WHOLE assigns the whole value);
+// returns the array's length.
+int32_t RValue_SetArrayElement(RValue* target, const RValue* source, QBObjectBase* self, int32_t i);
+// Stores into an array the caller already made writable; returns the array's length.
+int32_t RValue_ArrayStoreAt(RValue* target, const RValue* source, QBObjectBase* self, int32_t i);
+// Stores source into slot, through the set routine when the slot holds a property object.
+void RValue_StoreWithSetter(RValue* slot, const RValue* source, QBObjectBase* self, int32_t i);
+// True when v holds a property object (object kind 4).
+bool RValue_HoldsProperty(const RValue* v);

@@ -1,0 +1,59 @@
+#include "runner/core/value_cell_pool.h"
+
+#include <atomic>
+
+#include "runner/core/bucket.h"
+
+namespace {
+struct CellPool {
+    CBucket<16, 1048576, false> pool;
+    void* head = nullptr;  // main thread only
+    // Batches are counted from the collector thread, so the count is atomic.
+    std::atomic<int64_t> count{0};
+};
+
+CellPool& P() {
+    alignas(CellPool) static unsigned char storage[sizeof(CellPool)];
+    static CellPool* p = new (storage) CellPool();
+    return *p;
+}
+}  // namespace
+
+void* ValueCellPool_Alloc() {
+    CellPool& p = P();
+    if (p.head) {
+        void* cell = p.head;
+        p.head = *static_cast<void**>(cell);
+        p.count.fetch_sub(1, std::memory_order_relaxed);
+        return cell;
+    }
+    return p.pool.Alloc(false);
+}
+
+void ValueCellPool_Free(void* cell, ValueCellBatch* batch) {
+    if (!cell) return;
+    CellPool& p = P();
+    if (batch) {
+        *static_cast<void**>(cell) = batch->head;
+        batch->head = cell;
+        if (!batch->tail) batch->tail = cell;
+    } else {
+        *static_cast<void**>(cell) = p.head;
+        p.head = cell;
+    }
+    p.count.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ValueCellPool_SpliceBatch(ValueCellBatch* batch) {
+    if (!batch || !batch->head) return;
+    CellPool& p = P();
+    *static_cast<void**>(batch->tail) = p.head;
+    p.head = batch->head;
+    batch->head = batch->tail = nullptr;
+}
+
+uint64_t ValueCellPool_FreeBytes() {
+    CellPool& p = P();
+    int64_t n = p.count.load(std::memory_order_relaxed);
+    return p.pool.FreeBytes() + 16 * static_cast<uint64_t>(n > 0 ? n : 0);
+}
