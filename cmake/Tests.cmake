@@ -21,15 +21,17 @@ elseif(VH_SANITIZE STREQUAL "thread")
   list(APPEND VH_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endif()
 
+# Test programs set their own environment in tests/support/main.cpp (discovered tests would get only
+# the first entry of a list-valued ENVIRONMENT property).
 function(vh_add_test_program name label)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE vh_test_support GTest::gtest_main)
-  set(props ENVIRONMENT "${VH_TEST_ENVIRONMENT}")
+  add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/main.cpp)
+  target_link_libraries(${name} PRIVATE vh_test_support)
+  target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}")
   if(label)
-    list(APPEND props LABELS ${label})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
 endfunction()
 
 # A fuzz target <name>_fuzz.cpp defines LLVMFuzzerTestOneInput. In every build it is also a test that

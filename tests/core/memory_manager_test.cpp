@@ -135,6 +135,8 @@ TEST(MemoryManager, FreshPoolHandsOutHighestElementFirst) {
 
 TEST(MemoryManager, UsageFiguresAndLines) {
     void* keep = VH_ALLOC(100000);
+    VH_FREE(VH_ALLOC(24));  // a pool chunk with free elements, so the "free" figure is not 0
+
     std::vector<std::pair<std::string, uint64_t>> figures;
     ConsoleCapture console;
     MemoryManager::ReportUsage(

@@ -1,0 +1,38 @@
+// Entry of every test program. It sets the environment itself (display and audio drivers, per-user
+// folders in the scratch area) so a test binary run by hand behaves as under ctest, then starts the
+// memory manager's pools as the runner's start-up does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "runner/core/memory_manager.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver and SDL keep allocations until exit; leak reports would be noise.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
+#endif
+
+namespace {
+void SetDefault(const char* name, const std::string& value, bool force) {
+    if (force || !std::getenv(name)) ::setenv(name, value.c_str(), 1);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* scratchEnv = std::getenv("VH_TEST_SCRATCH");
+    const std::filesystem::path scratch = scratchEnv ? scratchEnv : VH_TEST_SCRATCH_DIR;
+    for (const char* sub : {"data", "config", "cache", "tmp"}) std::filesystem::create_directories(scratch / sub);
+    SetDefault("VH_TEST_SCRATCH", scratch.string(), true);
+    SetDefault("SDL_VIDEODRIVER", "offscreen", true);
+    SetDefault("SDL_AUDIODRIVER", "dummy", true);
+    SetDefault("XDG_DATA_HOME", (scratch / "data").string(), true);
+    SetDefault("XDG_CONFIG_HOME", (scratch / "config").string(), true);
+    SetDefault("XDG_CACHE_HOME", (scratch / "cache").string(), true);
+    SetDefault("TMPDIR", (scratch / "tmp").string(), true);
+    SetDefault("VH_SHARED_DIR", VH_SOURCE_DIR "/../shared", false);
+    MemoryManager::Init();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
