@@ -8,6 +8,8 @@
 #include "runner/gfx/state_objects.h"
 #include "runner/shell/console.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 
 D3DDisplay g_Display;
@@ -166,6 +168,8 @@ void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags)
     d.flags = flags;
     d.swapWidth = d.windowWidth = block->windowWidth = width;
     d.swapHeight = d.windowHeight = block->windowHeight = height;
+    // The monitor the pacer remembers, so the first present does not count as a move.
+    d.pacer.monitor = window ? SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window)) : 0;
     if (!d.device) return;
     const bool exclusive = block->fullscreenRequested && !block->borderlessFullscreen;
     if (!d.swapChain) {
