@@ -2,10 +2,11 @@
 #include "platform/gpu/gpu_gl_device.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace {
 
@@ -35,11 +36,29 @@ std::string StripVersion(const char* source, size_t length) {
 // Declared vertex inputs: the linker drops inputs that only feed unused outputs, yet an input
 // layout must still feed them.
 void DeclaredInputs(const std::string& source, std::vector<std::string>* out) {
-    static const std::regex decl(
-        R"(\bin\s+(?:(?:lowp|mediump|highp|flat|smooth|noperspective)\s+)*\w+\s+(\w+)\s*;)");
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), decl); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1].str();
-        if (std::find(out->begin(), out->end(), name) == out->end()) out->push_back(name);
+    // Declarations "in [qualifiers] type name;" at any nesting, read as words up to the semicolon.
+    static const char* const qualifiers[] = {"lowp", "mediump", "highp", "flat", "smooth", "noperspective"};
+    std::vector<std::string> words;
+    auto flush = [&] {
+        size_t i = 0;
+        while (i < words.size() && words[i] != "in") ++i;
+        if (i < words.size()) {
+            ++i;
+            while (i < words.size() && std::find(std::begin(qualifiers), std::end(qualifiers), words[i]) != std::end(qualifiers)) ++i;
+            if (words.size() == i + 2 && std::find(out->begin(), out->end(), words[i + 1]) == out->end())
+                out->push_back(words[i + 1]);
+        }
+        words.clear();
+    };
+    std::string word;
+    for (char c : source) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            word += c;
+            continue;
+        }
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (c == ';' || c == '{' || c == '}' || c == '(' || c == ')' || c == '=' || c == ',') flush();
     }
 }
 
