@@ -1,0 +1,146 @@
+#pragma once
+// The OpenGL 3.3 core back end of the device layer (internal; callers use gpu_device.h).
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_gl_functions.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+class GlDevice;
+
+// Device objects of this back end hold a reference to the device, so the GL context outlives them.
+struct GlSampler : GpuSamplerState {
+    GlDevice* device = nullptr;
+    GLuint name = 0;
+    ~GlSampler() override;
+};
+struct GlBuffer : GpuBuffer {
+    GlDevice* device = nullptr;
+    GLuint name = 0;
+    GLenum target = GL_ARRAY_BUFFER;
+    bool mapped = false;
+    ~GlBuffer() override;
+};
+struct GlTexture : GpuTexture {
+    GlDevice* device = nullptr;
+    GLuint name = 0;  // 0 for staging textures and the back buffer
+    ~GlTexture() override;
+};
+struct GlShader : GpuShader {
+    GlDevice* device = nullptr;
+    GLuint name = 0;
+    ~GlShader() override;
+};
+
+class GlDevice : public GpuDevice {
+public:
+    static GpuResult Create(void* window, GlDevice** out);
+    ~GlDevice() override;
+
+    GlFunctions gl;
+
+    GpuFeatureLevel FeatureLevel() const override { return level_; }
+    const GpuAdapterDesc& Adapter() const override { return adapter_; }
+    bool OutputSize(int* width, int* height) const override;
+
+    GpuResult CreateBlendState(const GpuBlendDesc& d, GpuBlendState** out) override;
+    GpuResult CreateDepthStencilState(const GpuDepthStencilDesc& d, GpuDepthStencilState** out) override;
+    GpuResult CreateRasterizerState(const GpuRasterizerDesc& d, GpuRasterizerState** out) override;
+    GpuResult CreateSamplerState(const GpuSamplerDesc& d, GpuSamplerState** out) override;
+    GpuResult CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBuffer** out) override;
+    GpuResult CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
+                              GpuTexture** out) override;
+    GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) override;
+    GpuResult CreateShader(GpuStage stage, const char* source, size_t length, GpuShader** out) override;
+    GpuResult CreateInputLayout(const GpuInputElement* elements, int count, GpuShader* vs,
+                                GpuInputLayout** out) override;
+    GpuResult CheckMultisampleQualityLevels(GpuFormat format, int samples, uint32_t* levels) override;
+    GpuResult CreateSwapChain(const GpuSwapChainDesc& d, GpuSwapChain** out) override;
+    GpuResult GetDeviceRemovedReason() override { return removedReason_; }
+
+    void SetBlendState(GpuBlendState* s, const float factor[4], uint32_t sampleMask) override;
+    void SetDepthStencilState(GpuDepthStencilState* s, uint32_t stencilRef) override;
+    void SetRasterizerState(GpuRasterizerState* s) override;
+    void SetSamplers(int first, int count, GpuSamplerState* const* s) override;
+    void SetShaderResources(int first, int count, GpuView* const* views) override;
+    void SetConstantBuffers(GpuStage stage, int first, int count, GpuBuffer* const* buffers) override;
+    void SetShader(GpuStage stage, GpuShader* shader) override;
+    void SetInputLayout(GpuInputLayout* layout) override;
+    void SetVertexBuffer(GpuBuffer* buffer, uint32_t stride, uint32_t offset) override;
+    void SetTopology(GpuTopology topology) override;
+    void SetRenderTargets(int count, GpuView* const* targets, GpuView* depth) override;
+    void SetViewport(const GpuViewport& v) override;
+    void SetScissorRect(const GpuRect& r) override;
+    void Draw(uint32_t vertexCount, uint32_t firstVertex) override;
+    void ClearRenderTargetView(GpuView* target, const float rgba[4]) override;
+    void ClearDepthStencilView(GpuView* depth, uint32_t flags, float z, uint8_t stencil) override;
+    void UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) override;
+    GpuResult Map(GpuResource* r, GpuMap kind, GpuMapped* out) override;
+    void Unmap(GpuResource* r) override;
+    void CopyResource(GpuResource* dest, GpuResource* src) override;
+    void Flush() override;
+    void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
+
+    // Used by this back end's objects and swap chain.
+    void MakeCurrent();
+    void ForgetShader(GlShader* s);
+    void ForgetTexture(GlTexture* t);
+    bool Removed() const { return removedReason_ != GPU_OK; }
+    void* Window() const { return window_; }
+    void SetBackBufferSize(int width, int height);
+    bool ClipControl() const { return clipControl_; }
+
+private:
+    GlDevice() = default;
+    GpuResult Init(void* window);
+    void ApplyBlend(const GpuBlendDesc& d);
+    void ApplyDepthStencil(const GpuDepthStencilDesc& d, uint32_t ref);
+    void ApplyRasterizer(const GpuRasterizerDesc& d);
+    void ApplyOrientation();
+    void ApplyViewportScissor();
+    GLuint BindAsFramebuffer(GLenum binding, GpuTexture* t, GLuint fbo);
+    void RestoreDrawFramebuffer();
+    void ReadTexture(GpuTexture* src, uint8_t* dest);
+    struct Program;
+    Program* CurrentProgram();
+    void BindVertexInputs(Program& p);
+
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    GpuFeatureLevel level_ = GpuFeatureLevel::L10_0;
+    GpuAdapterDesc adapter_;
+    GpuResult removedReason_ = GPU_OK;
+    bool clipControl_ = false;
+    int maxSamples_ = 1;
+
+    // Last values given to GL; binding a state object issues only the calls whose values change.
+    GpuBlendDesc blend_;
+    float blendFactor_[4] = {0, 0, 0, 0};
+    GpuDepthStencilDesc depth_;
+    uint32_t stencilRef_ = 0;
+    GpuRasterizerDesc raster_;
+    GpuViewport viewport_;
+    GpuRect scissor_;
+    GLuint drawFbo_ = 0, readFbo_ = 0, clearFbo_ = 0, vao_ = 0;
+    bool windowTarget_ = true;     // the window framebuffer is bound (lower-left origin)
+    int orientation_ = -1;         // windowTarget_ value last applied to clip control and winding
+    int backBufferHeight_ = 0;
+    int targetHeight_ = 0;         // height of the bound targets, for flipping window rectangles
+    GpuTexture* targets_[4] = {};
+    GpuTexture* depthView_ = nullptr;
+
+    struct Program {
+        GLuint name = 0;
+        GLint clipFix = -1;
+        std::map<std::string, GLint> attributes;
+    };
+    std::map<std::pair<GpuShader*, GpuShader*>, Program> programs_;
+    GpuShader* vs_ = nullptr;
+    GpuShader* ps_ = nullptr;
+    GpuInputLayout* layout_ = nullptr;
+    GpuBuffer* vertexBuffer_ = nullptr;
+    uint32_t stride_ = 0, vbOffset_ = 0;
+    GLenum topology_ = GL_TRIANGLES;
+    int enabledAttributes_ = 0;
+};

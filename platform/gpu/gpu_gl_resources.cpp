@@ -1,0 +1,413 @@
+// Buffers, textures, views, targets, clears and copies of the GL back end.
+#include "platform/gpu/gpu_gl_device.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct PixelFormat {
+    GLenum internal, format, type;
+};
+
+bool GlFormat(GpuFormat f, PixelFormat* out) {
+    switch (f) {
+        case GpuFormat::RGBA8: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}; return true;
+        case GpuFormat::BGRA8: *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
+        case GpuFormat::D24S8: *out = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8}; return true;
+        default: return false;
+    }
+}
+
+bool IsDepth(const GpuTexture* t) { return t->desc.format == GpuFormat::D24S8; }
+
+int FullMipCount(int w, int h) {
+    int n = 1;
+    while (w > 1 || h > 1) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        ++n;
+    }
+    return n;
+}
+
+size_t RowBytes(const GpuTexture* t) { return size_t(t->desc.width) * Gpu_FormatBytes(t->desc.format); }
+
+}  // namespace
+
+GlBuffer::~GlBuffer() {
+    if (name) {
+        device->MakeCurrent();
+        device->gl.DeleteBuffers(1, &name);
+    }
+    device->Release();
+}
+
+GlTexture::~GlTexture() {
+    device->ForgetTexture(this);
+    if (name) {
+        device->MakeCurrent();
+        device->gl.DeleteTextures(1, &name);
+    }
+    device->Release();
+}
+
+GpuResult GlDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBuffer** out) {
+    if (!out || d.byteWidth == 0) return GPU_E_INVALIDARG;
+    MakeCurrent();
+    auto* b = new GlBuffer;
+    b->device = this;
+    AddRef();
+    b->desc = d;
+    if (d.usage == GpuUsage::Staging) {
+        b->cpu.assign(d.byteWidth, 0);
+        if (init) std::memcpy(b->cpu.data(), init, d.byteWidth);
+    } else {
+        b->target = (d.bind & GPU_BIND_CONSTANT) ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
+        gl.GenBuffers(1, &b->name);
+        gl.BindBuffer(b->target, b->name);
+        gl.BufferData(b->target, d.byteWidth, init, d.usage == GpuUsage::Dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        if (gl.GetError() == GL_OUT_OF_MEMORY) {
+            b->Release();
+            return GPU_E_OUTOFMEMORY;
+        }
+    }
+    *out = b;
+    return GPU_OK;
+}
+
+GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
+                                    GpuTexture** out) {
+    PixelFormat pf;
+    GLint maxSize = 0;
+    MakeCurrent();
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (!out || d.width <= 0 || d.height <= 0 || d.width > maxSize || d.height > maxSize || d.sampleCount > 1 ||
+        !GlFormat(d.format, &pf) || (init && d.format == GpuFormat::D24S8))
+        return GPU_E_INVALIDARG;
+    auto* t = new GlTexture;
+    t->device = this;
+    AddRef();
+    t->isTexture = true;
+    t->desc = d;
+    if (d.usage == GpuUsage::Staging) {
+        t->cpu.assign(RowBytes(t) * d.height, 0);
+        if (init)
+            for (int y = 0; y < d.height; ++y)
+                std::memcpy(t->cpu.data() + RowBytes(t) * y, static_cast<const uint8_t*>(init) + size_t(rowPitch) * y,
+                            RowBytes(t));
+        *out = t;
+        return GPU_OK;
+    }
+    const int levels = d.mipLevels <= 0 ? FullMipCount(d.width, d.height) : d.mipLevels;
+    t->desc.mipLevels = levels;
+    gl.GenTextures(1, &t->name);
+    gl.ActiveTexture(GL_TEXTURE0 + 15);  // a unit the engine's stages never use
+    gl.BindTexture(GL_TEXTURE_2D, t->name);
+    // GL samples black from a texture whose levels are incomplete: declare exactly the levels made.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    int w = d.width, h = d.height;
+    for (int level = 0; level < levels; ++level) {
+        const bool upload = init && level == 0;
+        if (upload) gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(d.format)));
+        gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(pf.internal), w, h, 0, pf.format, pf.type,
+                      upload ? init : nullptr);
+        if (upload) gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    if (gl.GetError() == GL_OUT_OF_MEMORY) {
+        t->Release();
+        return GPU_E_OUTOFMEMORY;
+    }
+    *out = t;
+    return GPU_OK;
+}
+
+GpuResult GlDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) {
+    if (!out || !texture) return GPU_E_INVALIDARG;
+    const uint32_t need = kind == GpuViewKind::ShaderResource ? GPU_BIND_SHADER_RESOURCE
+                          : kind == GpuViewKind::RenderTarget ? GPU_BIND_RENDER_TARGET
+                                                              : GPU_BIND_DEPTH_STENCIL;
+    if (!(texture->desc.bind & need) || texture->desc.usage == GpuUsage::Staging) return GPU_E_INVALIDARG;
+    auto* v = new GpuView;
+    v->kind = kind;
+    v->texture = texture;
+    texture->AddRef();
+    *out = v;
+    return GPU_OK;
+}
+
+void GlDevice::ForgetTexture(GlTexture* t) {
+    for (auto& target : targets_)
+        if (target == t) target = nullptr;
+    if (depthView_ == t) depthView_ = nullptr;
+}
+
+void GlDevice::SetShaderResources(int first, int count, GpuView* const* views) {
+    MakeCurrent();
+    for (int i = 0; i < count && first + i < 16; ++i) {
+        GpuView* v = views ? views[i] : nullptr;
+        gl.ActiveTexture(GL_TEXTURE0 + first + i);
+        gl.BindTexture(GL_TEXTURE_2D, v && v->texture ? static_cast<GlTexture*>(v->texture)->name : 0);
+    }
+}
+
+void GlDevice::SetRenderTargets(int count, GpuView* const* views, GpuView* depth) {
+    MakeCurrent();
+    for (int i = 0; i < 4; ++i)
+        targets_[i] = (views && i < count && views[i]) ? static_cast<GlTexture*>(views[i]->texture) : nullptr;
+    depthView_ = depth ? static_cast<GlTexture*>(depth->texture) : nullptr;
+    RestoreDrawFramebuffer();
+}
+
+// Binds the draw framebuffer for targets_ / depthView_. The window framebuffer has its own depth
+// and stencil, so a depth view given with the back buffer is not attached anywhere.
+void GlDevice::RestoreDrawFramebuffer() {
+    bool window = !depthView_;
+    for (GpuTexture* t : targets_) {
+        if (t) window = t->backBuffer;
+        if (t) break;
+    }
+    if (window) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        targetHeight_ = backBufferHeight_;
+    } else {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+        GLenum buffers[4];
+        targetHeight_ = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto* t = static_cast<GlTexture*>(targets_[i]);
+            const GLuint name = t && !t->backBuffer ? t->name : 0;
+            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, name, 0);
+            buffers[i] = name ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+            if (name && !targetHeight_) targetHeight_ = t->desc.height;
+        }
+        auto* d = static_cast<GlTexture*>(depthView_);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, d ? d->name : 0, 0);
+        if (!targetHeight_ && d) targetHeight_ = d->desc.height;
+        gl.DrawBuffers(4, buffers);
+    }
+    if (windowTarget_ != window) {
+        windowTarget_ = window;
+        ApplyOrientation();
+    } else {
+        ApplyViewportScissor();
+    }
+}
+
+// Clears ignore the scissor rectangle and the write masks, as the engine expects.
+void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
+    if (!view || !view->texture || view->kind != GpuViewKind::RenderTarget) return;
+    MakeCurrent();
+    auto* t = static_cast<GlTexture*>(view->texture);
+    if (t->backBuffer) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const GLenum back = GL_BACK;
+        gl.DrawBuffers(1, &back);
+    } else {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
+        const GLenum c0 = GL_COLOR_ATTACHMENT0;
+        gl.DrawBuffers(1, &c0);
+    }
+    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    const uint8_t mask = blend_.target[0].writeMask;
+    if (mask != 15) gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.ClearBufferfv(GL_COLOR, 0, rgba);
+    if (mask != 15) gl.ColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    if (!t->backBuffer) gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    RestoreDrawFramebuffer();
+}
+
+void GlDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uint8_t stencil) {
+    if (!view || !view->texture || view->kind != GpuViewKind::DepthStencil) return;
+    if (!(flags & (GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL))) return;
+    MakeCurrent();
+    auto* t = static_cast<GlTexture*>(view->texture);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, t->name, 0);
+    const GLenum none = GL_NONE;
+    gl.DrawBuffers(1, &none);
+    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    if (!depth_.depthWriteAll) gl.DepthMask(GL_TRUE);
+    if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(0xFF);
+    const GLint s = stencil;
+    if ((flags & GPU_CLEAR_DEPTH) && (flags & GPU_CLEAR_STENCIL)) gl.ClearBufferfi(GL_DEPTH_STENCIL, 0, z, s);
+    else if (flags & GPU_CLEAR_DEPTH) gl.ClearBufferfv(GL_DEPTH, 0, &z);
+    else gl.ClearBufferiv(GL_STENCIL, 0, &s);
+    if (!depth_.depthWriteAll) gl.DepthMask(GL_FALSE);
+    if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(depth_.stencilWriteMask);
+    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    RestoreDrawFramebuffer();
+}
+
+void GlDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) {
+    if (!r || !data) return;
+    MakeCurrent();
+    if (!r->isTexture) {
+        auto* b = static_cast<GlBuffer*>(r);
+        if (!b->name) {
+            std::memcpy(b->cpu.data(), data, b->cpu.size());
+            return;
+        }
+        gl.BindBuffer(b->target, b->name);
+        gl.BufferSubData(b->target, 0, b->desc.byteWidth, data);
+        return;
+    }
+    auto* t = static_cast<GlTexture*>(r);
+    PixelFormat pf;
+    if (!GlFormat(t->desc.format, &pf) || t->backBuffer) return;
+    if (!t->name) {
+        for (int y = 0; y < t->desc.height; ++y)
+            std::memcpy(t->cpu.data() + RowBytes(t) * y, static_cast<const uint8_t*>(data) + size_t(rowPitch) * y,
+                        RowBytes(t));
+        return;
+    }
+    gl.ActiveTexture(GL_TEXTURE0 + 15);
+    gl.BindTexture(GL_TEXTURE_2D, t->name);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(t->desc.format)));
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->desc.width, t->desc.height, pf.format, pf.type, data);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+GpuResult GlDevice::Map(GpuResource* r, GpuMap kind, GpuMapped* out) {
+    if (!r || !out) return GPU_E_INVALIDARG;
+    if (Removed()) return GPU_E_DEVICE_REMOVED;
+    MakeCurrent();
+    if (r->isTexture) {
+        auto* t = static_cast<GlTexture*>(r);
+        if (t->name || t->backBuffer) return GPU_E_INVALIDARG;  // only staging textures map
+        out->data = t->cpu.data();
+        out->rowPitch = static_cast<uint32_t>(RowBytes(t));
+        return GPU_OK;
+    }
+    auto* b = static_cast<GlBuffer*>(r);
+    out->rowPitch = b->desc.byteWidth;
+    if (!b->name) {
+        out->data = b->cpu.data();
+        return GPU_OK;
+    }
+    GLbitfield access = GL_MAP_WRITE_BIT;
+    gl.BindBuffer(b->target, b->name);
+    switch (kind) {
+        case GpuMap::Read: access = GL_MAP_READ_BIT; break;
+        case GpuMap::ReadWrite: access = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT; break;
+        case GpuMap::WriteDiscard:
+            // Orphan the storage so draws still reading the old contents are not waited for.
+            gl.BufferData(b->target, b->desc.byteWidth, nullptr, GL_STREAM_DRAW);
+            access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+            break;
+        case GpuMap::WriteNoOverwrite: access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT; break;
+        default: break;
+    }
+    out->data = gl.MapBufferRange(b->target, 0, b->desc.byteWidth, access);
+    if (!out->data) return GPU_E_INVALIDARG;
+    b->mapped = true;
+    return GPU_OK;
+}
+
+void GlDevice::Unmap(GpuResource* r) {
+    if (!r || r->isTexture) return;
+    auto* b = static_cast<GlBuffer*>(r);
+    if (!b->name || !b->mapped) return;
+    MakeCurrent();
+    gl.BindBuffer(b->target, b->name);
+    gl.UnmapBuffer(b->target);
+    b->mapped = false;
+}
+
+// Reads a whole texture top row first; depth-stencil words come out with depth in the low 24 bits.
+void GlDevice::ReadTexture(GpuTexture* src, uint8_t* dest) {
+    auto* t = static_cast<GlTexture*>(src);
+    PixelFormat pf;
+    if (!GlFormat(t->desc.format, &pf)) return;
+    const int w = t->desc.width, h = t->desc.height;
+    if (t->backBuffer) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        gl.ReadBuffer(GL_BACK);
+        std::vector<uint8_t> rows(RowBytes(t) * h);
+        gl.ReadPixels(0, 0, w, h, pf.format, pf.type, rows.data());
+        for (int y = 0; y < h; ++y) std::memcpy(dest + RowBytes(t) * y, rows.data() + RowBytes(t) * (h - 1 - y), RowBytes(t));
+        return;
+    }
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    const GLenum attachment = IsDepth(t) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, t->name, 0);
+    gl.ReadBuffer(IsDepth(t) ? GL_NONE : GL_COLOR_ATTACHMENT0);
+    gl.ReadPixels(0, 0, w, h, pf.format, pf.type, dest);
+    gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+    if (IsDepth(t)) {
+        // GL packs depth in the high 24 bits and stencil in the low 8; the engine's layout is the reverse.
+        for (size_t i = 0; i + 4 <= RowBytes(t) * h; i += 4) {
+            uint32_t v;
+            std::memcpy(&v, dest + i, 4);
+            v = (v >> 8) | (v << 24);
+            std::memcpy(dest + i, &v, 4);
+        }
+    }
+}
+
+void GlDevice::CopyResource(GpuResource* dest, GpuResource* src) {
+    if (!dest || !src || dest == src || dest->isTexture != src->isTexture) return;
+    MakeCurrent();
+    if (!dest->isTexture) {
+        auto* d = static_cast<GlBuffer*>(dest);
+        auto* s = static_cast<GlBuffer*>(src);
+        const uint32_t n = std::min(d->desc.byteWidth, s->desc.byteWidth);
+        if (!d->name && !s->name) std::memcpy(d->cpu.data(), s->cpu.data(), n);
+        else if (!d->name) {
+            gl.BindBuffer(GL_COPY_READ_BUFFER, s->name);
+            gl.GetBufferSubData(GL_COPY_READ_BUFFER, 0, n, d->cpu.data());
+        } else if (!s->name) {
+            gl.BindBuffer(GL_COPY_WRITE_BUFFER, d->name);
+            gl.BufferSubData(GL_COPY_WRITE_BUFFER, 0, n, s->cpu.data());
+        } else {
+            gl.BindBuffer(GL_COPY_READ_BUFFER, s->name);
+            gl.BindBuffer(GL_COPY_WRITE_BUFFER, d->name);
+            gl.CopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, n);
+        }
+        return;
+    }
+    auto* d = static_cast<GlTexture*>(dest);
+    auto* s = static_cast<GlTexture*>(src);
+    if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || d->desc.format != s->desc.format) {
+        if (!(d->backBuffer || s->backBuffer)) return;  // the back buffer's format is nominal
+    }
+    const bool dStaging = !d->name && !d->backBuffer, sStaging = !s->name && !s->backBuffer;
+    if (dStaging && sStaging) {
+        d->cpu = s->cpu;
+    } else if (dStaging) {
+        ReadTexture(s, d->cpu.data());
+    } else if (sStaging) {
+        UpdateSubresource(d, s->cpu.data(), static_cast<uint32_t>(RowBytes(s)));
+    } else {
+        const GLbitfield mask = IsDepth(s) ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+        const GLenum attachment = IsDepth(s) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s->backBuffer ? 0 : readFbo_);
+        if (!s->backBuffer) gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, s->name, 0);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d->backBuffer ? 0 : clearFbo_);
+        if (!d->backBuffer) {
+            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, d->name, 0);
+            const GLenum c0 = IsDepth(d) ? GL_NONE : GL_COLOR_ATTACHMENT0;
+            gl.DrawBuffers(1, &c0);
+        }
+        if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+        const int w = s->desc.width, h = s->desc.height;
+        const bool flip = s->backBuffer != d->backBuffer;  // the window counts rows from the bottom
+        gl.BlitFramebuffer(0, 0, w, h, 0, flip ? h : 0, w, flip ? 0 : h, mask, GL_NEAREST);
+        if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+        if (!s->backBuffer) gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+        if (!d->backBuffer) gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+        RestoreDrawFramebuffer();
+    }
+}

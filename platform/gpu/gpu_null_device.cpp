@@ -1,0 +1,277 @@
+#include "platform/gpu/gpu_null_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct NullSwapChain : GpuSwapChain {
+    GpuNullDevice* device;
+    GpuTexture* buffer = nullptr;
+    GpuSwapChainDesc desc;
+    bool fullscreen = false;
+
+    NullSwapChain(GpuNullDevice* d, const GpuSwapChainDesc& sd) : device(d), desc(sd) {}
+    ~NullSwapChain() override { Gpu_SafeRelease(buffer); }
+
+    GpuResult MakeBuffer() {
+        Gpu_SafeRelease(buffer);
+        GpuTextureDesc td;
+        td.width = desc.width;
+        td.height = desc.height;
+        td.format = desc.format;
+        td.bind = GPU_BIND_RENDER_TARGET;
+        GpuResult r = device->CreateTexture2D(td, nullptr, 0, &buffer);
+        if (buffer) buffer->backBuffer = true;
+        return r;
+    }
+    GpuResult GetBuffer(GpuTexture** out) override {
+        if (!buffer) {
+            GpuResult r = MakeBuffer();
+            if (Gpu_Failed(r)) return r;
+        }
+        buffer->AddRef();
+        *out = buffer;
+        return GPU_OK;
+    }
+    GpuResult ResizeBuffers(int, int width, int height, GpuFormat format) override {
+        if (device->Removed()) return GPU_E_DEVICE_REMOVED;
+        device->calls.push_back("ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height));
+        desc.width = width;
+        desc.height = height;
+        if (format != GpuFormat::Unknown) desc.format = format;
+        // A buffer still referenced elsewhere keeps its old size, as the platform refuses a resize
+        // then; the next GetBuffer hands out a fresh one.
+        Gpu_SafeRelease(buffer);
+        return GPU_OK;
+    }
+    GpuResult SetFullscreenState(bool on) override {
+        device->calls.push_back(on ? "SetFullscreenState 1" : "SetFullscreenState 0");
+        fullscreen = on;
+        return GPU_OK;
+    }
+    GpuResult Present(int interval) override {
+        device->calls.push_back("Present " + std::to_string(interval));
+        return device->Removed() ? GPU_E_DEVICE_REMOVED : GPU_OK;
+    }
+};
+
+template <class T, class D>
+GpuResult MakeState(std::vector<std::string>& calls, const char* name, const D& desc, T** out) {
+    calls.push_back(name);
+    if (!out) return GPU_E_INVALIDARG;
+    T* s = new T;
+    s->desc = desc;
+    *out = s;
+    return GPU_OK;
+}
+
+}  // namespace
+
+GpuNullDevice::GpuNullDevice(GpuFeatureLevel level) : level_(level) {
+    std::snprintf(adapter_.description, sizeof adapter_.description, "%s", "Null device");
+    adapter_.software = true;
+}
+
+int GpuNullDevice::CountCalls(const std::string& prefix) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+        return c.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
+bool GpuNullDevice::OutputSize(int* width, int* height) const {
+    *width = 1920;
+    *height = 1080;
+    return true;
+}
+
+GpuResult GpuNullDevice::CreateBlendState(const GpuBlendDesc& d, GpuBlendState** out) {
+    return MakeState(calls, "CreateBlendState", d, out);
+}
+GpuResult GpuNullDevice::CreateDepthStencilState(const GpuDepthStencilDesc& d, GpuDepthStencilState** out) {
+    return MakeState(calls, "CreateDepthStencilState", d, out);
+}
+GpuResult GpuNullDevice::CreateRasterizerState(const GpuRasterizerDesc& d, GpuRasterizerState** out) {
+    return MakeState(calls, "CreateRasterizerState", d, out);
+}
+GpuResult GpuNullDevice::CreateSamplerState(const GpuSamplerDesc& d, GpuSamplerState** out) {
+    return MakeState(calls, "CreateSamplerState", d, out);
+}
+
+GpuResult GpuNullDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBuffer** out) {
+    calls.push_back("CreateBuffer");
+    if (!out || d.byteWidth == 0) return GPU_E_INVALIDARG;
+    auto* b = new GpuBuffer;
+    b->desc = d;
+    b->cpu.assign(d.byteWidth, 0);
+    if (init) std::memcpy(b->cpu.data(), init, d.byteWidth);
+    *out = b;
+    return GPU_OK;
+}
+
+GpuResult GpuNullDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
+                                         GpuTexture** out) {
+    calls.push_back("CreateTexture2D");
+    if (!out || d.width <= 0 || d.height <= 0 || d.width > 16384 || d.height > 16384 ||
+        Gpu_FormatBytes(d.format) == 0)
+        return GPU_E_INVALIDARG;
+    auto* t = new GpuTexture;
+    t->isTexture = true;
+    t->desc = d;
+    const size_t row = static_cast<size_t>(d.width) * Gpu_FormatBytes(d.format);
+    t->cpu.assign(row * d.height, 0);
+    if (init) {
+        for (int y = 0; y < d.height; ++y)
+            std::memcpy(t->cpu.data() + row * y, static_cast<const uint8_t*>(init) + size_t(rowPitch) * y, row);
+    }
+    *out = t;
+    return GPU_OK;
+}
+
+GpuResult GpuNullDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) {
+    calls.push_back("CreateView");
+    if (!out || !texture) return GPU_E_INVALIDARG;
+    auto* v = new GpuView;
+    v->kind = kind;
+    v->texture = texture;
+    texture->AddRef();
+    *out = v;
+    return GPU_OK;
+}
+
+GpuResult GpuNullDevice::CreateShader(GpuStage stage, const char* source, size_t length, GpuShader** out) {
+    calls.push_back(stage == GpuStage::Vertex ? "CreateVertexShader" : "CreatePixelShader");
+    if (!out || !source) return GPU_E_INVALIDARG;
+    auto* s = new GpuShader;
+    s->stage = stage;
+    s->source.assign(source, length);
+    *out = s;
+    return GPU_OK;
+}
+
+GpuResult GpuNullDevice::CreateInputLayout(const GpuInputElement* elements, int count, GpuShader*,
+                                           GpuInputLayout** out) {
+    calls.push_back("CreateInputLayout");
+    if (!out || count < 0 || (count > 0 && !elements)) return GPU_E_INVALIDARG;
+    auto* l = new GpuInputLayout;
+    for (int i = 0; i < count; ++i)
+        l->elements.push_back({std::string("in_") + elements[i].semantic + std::to_string(elements[i].index),
+                               elements[i].format, elements[i].offset});
+    *out = l;
+    return GPU_OK;
+}
+
+GpuResult GpuNullDevice::CheckMultisampleQualityLevels(GpuFormat, int samples, uint32_t* levels) {
+    *levels = samples <= 4 ? 1 : 0;
+    return GPU_OK;
+}
+
+GpuResult GpuNullDevice::CreateSwapChain(const GpuSwapChainDesc& d, GpuSwapChain** out) {
+    calls.push_back("CreateSwapChain");
+    if (!out || d.width <= 0 || d.height <= 0) return GPU_E_INVALIDARG;
+    *out = new NullSwapChain(this, d);
+    return GPU_OK;
+}
+
+void GpuNullDevice::SetBlendState(GpuBlendState* s, const float*, uint32_t) {
+    calls.push_back("SetBlendState");
+    blend = s;
+}
+void GpuNullDevice::SetDepthStencilState(GpuDepthStencilState* s, uint32_t ref) {
+    calls.push_back("SetDepthStencilState");
+    depthStencil = s;
+    stencilRef = ref;
+}
+void GpuNullDevice::SetRasterizerState(GpuRasterizerState* s) {
+    calls.push_back("SetRasterizerState");
+    rasterizer = s;
+}
+void GpuNullDevice::SetSamplers(int first, int count, GpuSamplerState* const* s) {
+    calls.push_back("SetSamplers " + std::to_string(first) + " " + std::to_string(count));
+    for (int i = 0; i < count && first + i < 16; ++i) samplers[first + i] = s ? s[i] : nullptr;
+}
+void GpuNullDevice::SetShaderResources(int first, int count, GpuView* const* views) {
+    calls.push_back("SetShaderResources");
+    for (int i = 0; i < count && first + i < 16; ++i) resources[first + i] = views ? views[i] : nullptr;
+}
+void GpuNullDevice::SetConstantBuffers(GpuStage stage, int first, int count, GpuBuffer* const* buffers) {
+    calls.push_back(std::string(stage == GpuStage::Vertex ? "VSSetConstantBuffers " : "PSSetConstantBuffers ") +
+                    std::to_string(first));
+    for (int i = 0; i < count && first + i < 14; ++i)
+        constants[stage == GpuStage::Vertex ? 0 : 1][first + i] = buffers ? buffers[i] : nullptr;
+}
+void GpuNullDevice::SetShader(GpuStage, GpuShader*) { calls.push_back("SetShader"); }
+void GpuNullDevice::SetInputLayout(GpuInputLayout*) { calls.push_back("SetInputLayout"); }
+void GpuNullDevice::SetVertexBuffer(GpuBuffer*, uint32_t, uint32_t) { calls.push_back("SetVertexBuffer"); }
+void GpuNullDevice::SetTopology(GpuTopology) { calls.push_back("SetTopology"); }
+void GpuNullDevice::SetRenderTargets(int count, GpuView* const* t, GpuView* d) {
+    calls.push_back("SetRenderTargets " + std::to_string(count));
+    for (int i = 0; i < 8; ++i) targets[i] = (t && i < count) ? t[i] : nullptr;
+    depth = d;
+}
+void GpuNullDevice::SetViewport(const GpuViewport& v) {
+    calls.push_back("SetViewport");
+    viewport = v;
+}
+void GpuNullDevice::SetScissorRect(const GpuRect& r) {
+    calls.push_back("SetScissorRect");
+    scissor = r;
+}
+void GpuNullDevice::Draw(uint32_t count, uint32_t) { calls.push_back("Draw " + std::to_string(count)); }
+
+void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) {
+    calls.push_back("ClearRenderTargetView");
+    if (!target || !target->texture) return;
+    GpuTexture* t = target->texture;
+    uint8_t px[4];
+    for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
+    if (t->desc.format == GpuFormat::BGRA8) std::swap(px[0], px[2]);
+    for (size_t i = 0; i + 4 <= t->cpu.size(); i += 4) std::memcpy(&t->cpu[i], px, 4);
+}
+
+void GpuNullDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uint8_t stencil) {
+    calls.push_back("ClearDepthStencilView");
+    if (!view || !view->texture) return;
+    const uint32_t d24 = static_cast<uint32_t>(std::lround(std::clamp(z, 0.0f, 1.0f) * 16777215.0));
+    for (size_t i = 0; i + 4 <= view->texture->cpu.size(); i += 4) {
+        uint32_t w;
+        std::memcpy(&w, &view->texture->cpu[i], 4);
+        if (flags & GPU_CLEAR_DEPTH) w = (w & 0xFF000000u) | d24;
+        if (flags & GPU_CLEAR_STENCIL) w = (w & 0x00FFFFFFu) | (uint32_t(stencil) << 24);
+        std::memcpy(&view->texture->cpu[i], &w, 4);
+    }
+}
+
+void GpuNullDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) {
+    calls.push_back("UpdateSubresource");
+    if (!r || !data) return;
+    if (!r->isTexture) {
+        std::memcpy(r->cpu.data(), data, r->cpu.size());
+        return;
+    }
+    auto* t = static_cast<GpuTexture*>(r);
+    const size_t row = size_t(t->desc.width) * Gpu_FormatBytes(t->desc.format);
+    for (int y = 0; y < t->desc.height; ++y)
+        std::memcpy(t->cpu.data() + row * y, static_cast<const uint8_t*>(data) + size_t(rowPitch) * y, row);
+}
+
+GpuResult GpuNullDevice::Map(GpuResource* r, GpuMap, GpuMapped* out) {
+    calls.push_back("Map");
+    if (!r || !out) return GPU_E_INVALIDARG;
+    if (Removed()) return GPU_E_DEVICE_REMOVED;
+    out->data = r->cpu.data();
+    out->rowPitch = r->isTexture ? static_cast<GpuTexture*>(r)->desc.width *
+                                       Gpu_FormatBytes(static_cast<GpuTexture*>(r)->desc.format)
+                                 : static_cast<uint32_t>(r->cpu.size());
+    return GPU_OK;
+}
+void GpuNullDevice::Unmap(GpuResource*) { calls.push_back("Unmap"); }
+
+void GpuNullDevice::CopyResource(GpuResource* dest, GpuResource* src) {
+    calls.push_back("CopyResource");
+    if (dest && src && dest->cpu.size() == src->cpu.size()) dest->cpu = src->cpu;
+}
+void GpuNullDevice::Flush() { calls.push_back("Flush"); }

@@ -1,0 +1,8 @@
+#include "runner/core/neighbours/debug_tools.h"
+
+void Profiler::PushMark(int, int) {}
+void Profiler::PopMark() {}
+void DebugOverlay_BeginFrame() {}
+void DebugOverlay_Draw() {}
+void DebugOverlay_InitTiming() {}
+void DebugOverlay_OnDeviceRelease() {}

@@ -1,0 +1,34 @@
+#pragma once
+// Runner-shell services the graphics display uses, until the shell provides them.
+#include <cstdint>
+
+// The block shared between runners of a game_change chain (or the runner's private copy).
+struct SharedRunnerBlock {
+    int32_t windowWidth = 640;
+    int32_t windowHeight = 480;
+    uint8_t windowHasFocus = 1;
+    uint8_t fullscreenRequested = 0;
+    uint8_t exclusiveFullscreenActive = 0;
+    uint8_t borderlessFullscreen = 0;
+    int32_t shownWindowCount = 0;
+};
+SharedRunnerBlock* Runner_SharedBlock();  // never null here: the private copy
+
+// The frame loop's timing settings read by the vsync pacer and the present.
+struct FrameTimingSettings {
+    int timingMethod = 0;      // 0 sleep, 1 count vsyncs, 2 system timing
+    int vblanksPerFrame = 1;   // 0-4
+    int frameRate = 60;
+    int displayResetCountdown = 0;
+};
+FrameTimingSettings& Runner_FrameTiming();
+
+int64_t Timing_GetTime();                           // microseconds since the timing start
+void Timing_Sleep(int64_t microseconds, bool precise = false);
+int64_t Run_DoDeferredWork(int64_t budget);         // null: no deferred work, the whole budget is left
+void Window_ProcessMessages();                      // drains SDL's event queue
+// No modal dialog here: the text goes to the main console, prefixed "Message box: ".
+void Win32_MessageBox(const char* text);
+// The runner is the first of a game_change chain / runs as a live wallpaper (neither changes here).
+bool Runner_IsFirstOfChain();
+bool Runner_IsLiveWallpaper();

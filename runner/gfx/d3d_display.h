@@ -1,0 +1,89 @@
+#pragma once
+// The display: the device, its swap chain on the runner's window, start-up, the frame cycle
+// (begin, draw into the frame render target, copy to the back buffer, present), the frame pacer,
+// window-mode changes, device-loss recovery and the one reporter of failed device calls.
+//
+// There is no vertical-blank wait on this platform: the pacer finds no containing output, prints
+// its fallback message once and the frame loop keeps to sleep-based timing.
+#include "platform/gpu/gpu_device.h"
+
+#include <cstdint>
+
+struct GRTexture;
+
+struct D3DDisplay {
+    GpuDevice* device = nullptr;
+    GpuFeatureLevel featureLevel = GpuFeatureLevel::L11_0;
+    GpuDriver driver = GpuDriver::Hardware;
+    GpuSwapChain* swapChain = nullptr;
+    GpuTexture* backBuffer = nullptr;
+    GpuView* backBufferView = nullptr;
+    void* window = nullptr;  // SDL_Window*
+    uint32_t flags = 0;
+    int swapWidth = 0, swapHeight = 0;
+    int windowWidth = 0, windowHeight = 0;
+    int displayWidth = 0, displayHeight = 0;
+    float viewport[4] = {0, 0, 0, 0};
+    bool deviceLost = false, deviceReady = false, resizing = false, vsync = false;
+    int multisample = 0;
+    uint32_t multisampleSupported = 0;
+    float refreshRate = 60.0f, compositionRefreshRate = 60.0f;
+    int64_t presentCount = 0;
+    bool frameOpen = false;
+    int64_t presentTime = 0;
+    bool windowShown = false;
+    bool interpolation = false, keepAspect = false;
+    struct Pacer {
+        int64_t lastStart = -1, previousStart = -1, error = 0;
+        int64_t waits[60] = {};
+        int write = 0, read = 0, slowCount = 0;
+        bool fallback = false;
+        int monitor = -1;
+    } pacer;
+    int whiteTextureId = -1;
+    GRTexture* whiteTexture = nullptr;
+    GpuAdapterDesc adapter;
+    int outputWidth = 0, outputHeight = 0;
+    int pendingWidth = -1, pendingHeight = -1;
+    int requestedWindowedWidth = -1, requestedWindowedHeight = -1;
+};
+
+extern D3DDisplay g_Display;
+
+GpuDevice* GR_D3D_Device();
+GpuFeatureLevel GR_D3D_FeatureLevel();
+
+bool GR_D3D_Init(void* window, int width, int height, uint32_t flags);
+bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags);
+void GR_D3D_CreateDevice();
+void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags);
+bool GR_D3D_BeginFrame();
+bool GR_D3D_EndFrame(bool present);
+bool GR_D3D_Present();
+bool GR_D3D_WaitForVSync();
+void GR_D3D_DrawFrameToBackBuffer();
+void GR_D3D_RecoverDevice();
+void GR_D3D_SetViewport(int x, int y, int width, int height);
+void GR_D3D_SetDisplaySize(int width, int height);
+void GR_D3D_GetDisplaySize(int* width, int* height);
+bool GR_D3D_Reset();
+bool GR_D3D_ResetDisplay();
+void GR_D3D_ApplyWindowMode();
+void GR_D3D_UpdateWindowSize();
+void GR_D3D_ApplyPendingWindowSize();
+void GR_D3D_SetAntiAliasing(int level);
+void GR_D3D_SetVSync(bool on);
+bool GR_D3D_ShadersSupported();
+bool GR_D3D_GetInterpolation();
+int Display_GetWidth();
+int Display_GetHeight();
+int Display_GetMouseX();
+int Display_GetMouseY();
+void Display_SetMousePos(int x, int y);
+void Display_GetMonitorRect(int* x, int* y, int* width, int* height);
+void Display_GetMonitorSize(int* width, int* height);
+int RunnerBlock_GetWindowWidth();
+int RunnerBlock_GetWindowHeight();
+void GR_D3D_CheckResult(GpuResult hr, const char* call, const char* file, int line);
+void GR_D3D_BeforeDialog();
+void GR_D3D_Finalise();

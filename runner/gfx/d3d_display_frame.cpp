@@ -1,0 +1,192 @@
+// The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
+#include "runner/core/neighbours/debug_tools.h"
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/core/neighbours/runner_shell.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/state_objects.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void StartFrame() {
+    D3DDisplay& d = g_Display;
+    if (d.frameOpen || !d.device) return;
+    GR_D3D_ResetStages();
+    GR_D3D_SetBaseTarget(GR_D3D_FrameTarget());
+    GR_D3D_ApplyTargets();
+    d.frameOpen = true;
+    DebugOverlay_BeginFrame();
+}
+
+void FinishFrame() {
+    D3DDisplay& d = g_Display;
+    if (!d.frameOpen) return;
+    DebugOverlay_Draw();
+    VertexBuilder_Flush();
+    VertexBuilder_EndFrame();
+    d.frameOpen = false;
+}
+
+// Follows the refresh rate of the display the window is on; a move to another display re-enables
+// vsync pacing.
+void TrackRefresh() {
+    D3DDisplay& d = g_Display;
+    auto* w = static_cast<SDL_Window*>(d.window);
+    const int monitor = w ? SDL_GetWindowDisplayIndex(w) : 0;
+    if (monitor != d.pacer.monitor) {
+        d.pacer.monitor = monitor;
+        d.pacer.fallback = false;
+        d.pacer.slowCount = d.pacer.write = d.pacer.read = 0;
+    }
+    SDL_DisplayMode mode;
+    if (monitor >= 0 && SDL_GetCurrentDisplayMode(monitor, &mode) == 0 && mode.refresh_rate > 0) {
+        const float hz = static_cast<float>(mode.refresh_rate);
+        if (hz > d.refreshRate * 1.01f || hz * 1.01f < d.refreshRate) d.refreshRate = hz;
+    }
+    if (d.refreshRate >= d.compositionRefreshRate) d.refreshRate = d.compositionRefreshRate;
+}
+
+}  // namespace
+
+bool GR_D3D_BeginFrame() {
+    if (!g_Display.device) return false;
+    Profiler::PushMark(6, 25);
+    StartFrame();
+    Profiler::PopMark();
+    return true;
+}
+
+bool GR_D3D_EndFrame(bool present) {
+    D3DDisplay& d = g_Display;
+    if (!d.device) return false;
+    Profiler::PushMark(6, 26);
+    FinishFrame();
+    if (present) {
+        const int64_t start = Timing_GetTime();
+        GR_D3D_Present();
+        d.presentTime = Timing_GetTime() - start;
+    } else {
+        GR_D3D_WaitForVSync();
+        d.presentTime = 0;
+    }
+    Profiler::PopMark();
+    return true;
+}
+
+bool GR_D3D_Present() {
+    D3DDisplay& d = g_Display;
+    SharedRunnerBlock* block = Runner_SharedBlock();
+    if (!d.windowShown) {
+        d.windowShown = true;
+        const int times = (d.flags & 0x4000) ? 1 : 10;
+        for (int i = 0; i < times; ++i) {
+            if (d.window) SDL_ShowWindow(static_cast<SDL_Window*>(d.window));
+            Window_ProcessMessages();
+        }
+    }
+    if (d.presentCount == 1) block->shownWindowCount += 1;
+    GR_D3D_DrawFrameToBackBuffer();
+    FrameTimingSettings& timing = Runner_FrameTiming();
+    if (timing.displayResetCountdown != 1 && d.swapChain) {
+        int interval;
+        if (timing.timingMethod == 1 && !d.pacer.fallback) {
+            const bool late = GR_D3D_WaitForVSync();
+            interval = (timing.vblanksPerFrame == 0 && late) ? 0 : 1;
+        } else {
+            interval = d.vsync ? 1 : 0;
+        }
+        const GpuResult r = d.swapChain->Present(interval);
+        d.presentCount += 1;
+        if (r == GPU_E_DEVICE_REMOVED || r == GPU_E_DEVICE_RESET) {
+            GR_D3D_RecoverDevice();
+        } else if (r == GPU_S_OCCLUDED) {
+            if (block->windowHasFocus) {
+                GR_D3D_CreateSwapChain(d.window, d.swapWidth, d.swapHeight, d.flags);
+                GR_D3D_RecreateFrameTarget();
+                Timing_Sleep(1000000);
+            }
+        } else {
+            GR_D3D_CheckResult(r, "g_SwapChain->Present", __FILE__, __LINE__);
+        }
+    }
+    TrackRefresh();
+    return true;
+}
+
+void GR_D3D_DrawFrameToBackBuffer() {
+    D3DDisplay& d = g_Display;
+    GRTexture* frame = GR_D3D_FrameTarget();
+    if (!d.device || !frame) return;
+    GR_D3D_PushBackBufferLevel();
+    Matrix saved[3];
+    for (int i = 0; i < 3; ++i) GR_Matrix_Get(i, &saved[i]);
+    for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, Matrix_Identity());
+    GR_D3D_SaveStates();
+    D3DStateBlock& b = g_D3DStateShadow.block;
+    b.blendenable = 0;
+    b.colorwriteenable = 15;
+    b.alphatestenable = 0;
+    b.cullmode = 0;
+    b.ztestenable = 0;
+    g_D3DStateShadow.dirty |= SHADOW_BLEND | SHADOW_RASTER | SHADOW_DEPTHSTENCIL | SHADOW_PIXELCB;
+    GR_D3D_SetViewport(0, 0, d.swapWidth, d.swapHeight);
+    struct V { float u, v; uint32_t colour; float x, y, z; };
+    const V quad[4] = {{0, 1, 0xFFFFFFFF, -1, -1, 0}, {0, 0, 0xFFFFFFFF, -1, 1, 0},
+                       {1, 1, 0xFFFFFFFF, 1, -1, 0}, {1, 0, 0xFFFFFFFF, 1, 1, 0}};
+    if (void* dst = VertexBuilder_AllocVerts(5, frame, 24, 4)) std::memcpy(dst, quad, sizeof quad);
+    VertexBuilder_Flush();
+    for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, saved[i]);
+    GR_D3D_RestoreStates();
+    GR_D3D_SetRenderState(RS::blendenable, 1);
+    GR_D3D_SetViewport(0, 0, d.windowWidth, d.windowHeight);
+    GR_D3D_PopTargetLevel();
+}
+
+void GR_D3D_SetViewport(int x, int y, int width, int height) {
+    D3DDisplay& d = g_Display;
+    if (!d.device) return;
+    VertexBuilder_Flush();
+    d.viewport[0] = static_cast<float>(x);
+    d.viewport[1] = static_cast<float>(y);
+    d.viewport[2] = static_cast<float>(width);
+    d.viewport[3] = static_cast<float>(height);
+    GpuViewport v;
+    v.x = d.viewport[0];
+    v.y = d.viewport[1];
+    v.width = d.viewport[2];
+    v.height = d.viewport[3];
+    d.device->SetViewport(v);
+}
+
+void GR_D3D_SetDisplaySize(int width, int height) {
+    D3DDisplay& d = g_Display;
+    width = std::min(width, d.windowWidth);
+    height = std::min(height, d.windowHeight);
+    if (width == d.displayWidth && height == d.displayHeight) return;
+    d.displayWidth = width;
+    d.displayHeight = height;
+    if (d.device) {
+        VertexBuilder_Flush();
+        GR_D3D_SetViewport(0, 0, width, height);
+    }
+    GR_D3D_SetDefaultView(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
+}
+
+void GR_D3D_GetDisplaySize(int* width, int* height) {
+    *width = g_Display.displayWidth;
+    *height = g_Display.displayHeight;
+}
+
+void GR_D3D_SetAntiAliasing(int level) {
+    g_Display.multisample = (level != 0 && (g_Display.multisampleSupported & uint32_t(level))) ? level : 0;
+}
+void GR_D3D_SetVSync(bool on) { g_Display.vsync = on; }
+bool GR_D3D_ShadersSupported() { return true; }
+bool GR_D3D_GetInterpolation() { return g_RenderStateManager.GetSamplerState(0, SS::magfilter) == 1; }
+int RunnerBlock_GetWindowWidth() { return Runner_SharedBlock()->windowWidth; }
+int RunnerBlock_GetWindowHeight() { return Runner_SharedBlock()->windowHeight; }

@@ -1,0 +1,299 @@
+#include "runner/gfx/state_objects.h"
+
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/render_state.h"
+
+#include <cfloat>
+#include <cstring>
+
+D3DStateShadow g_D3DStateShadow;
+
+GpuBlend D3DBlendFromCode(uint32_t code) {
+    if ((code >= 2 && code <= 11) || code == 14 || code == 15) return static_cast<GpuBlend>(code);
+    return GpuBlend::Zero;
+}
+
+GpuBlend D3DAlphaBlendFromCode(uint32_t code) {
+    switch (code) {
+        case 2: return GpuBlend::One;
+        case 3: case 5: return GpuBlend::SrcAlpha;
+        case 4: case 6: return GpuBlend::InvSrcAlpha;
+        case 7: case 9: return GpuBlend::DestAlpha;
+        case 8: case 10: return GpuBlend::InvDestAlpha;
+        case 11: case 14: case 15: return static_cast<GpuBlend>(code);
+        default: return GpuBlend::Zero;
+    }
+}
+
+GpuBlendOp D3DBlendOpFromCode(uint32_t code) {
+    switch (code) {
+        case 1: return GpuBlendOp::RevSubtract;
+        case 2: return GpuBlendOp::Subtract;
+        case 3: return GpuBlendOp::Min;
+        case 4: return GpuBlendOp::Max;
+        default: return GpuBlendOp::Add;
+    }
+}
+
+GpuComparison D3DComparisonFromCode(uint32_t code) {
+    return code >= 1 && code <= 7 ? static_cast<GpuComparison>(code) : GpuComparison::Always;
+}
+
+GpuStencilOp D3DStencilOpFromCode(uint32_t code) {
+    return code >= 2 && code <= 8 ? static_cast<GpuStencilOp>(code) : GpuStencilOp::Keep;
+}
+
+void GR_D3D_SetRenderState(int id, uint32_t v) {
+    D3DStateBlock& b = g_D3DStateShadow.block;
+    uint32_t& dirty = g_D3DStateShadow.dirty;
+    const uint8_t flag = v != 0;
+    switch (id) {
+        case RS::ztestenable: b.ztestenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::zwriteenable: b.zwriteenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::zfunc: b.zfunc = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilenable: b.stencilenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilfail: b.stencilfail = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilzfail: b.stencilzfail = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilpass: b.stencilpass = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilfunc: b.stencilfunc = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilref: b.stencilref = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilreadmask: b.stencilreadmask = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilwritemask: b.stencilwritemask = v; dirty |= SHADOW_DEPTHSTENCIL; break;
+        case RS::fillmode: b.fillmode = v; dirty |= SHADOW_RASTER; break;
+        case RS::cullmode: b.cullmode = v; dirty |= SHADOW_RASTER; break;
+        case RS::srcblend: b.srcblend = v; dirty |= SHADOW_BLEND; break;
+        case RS::destblend: b.destblend = v; dirty |= SHADOW_BLEND; break;
+        case RS::blendenable: b.blendenable = flag; dirty |= SHADOW_BLEND; break;
+        case RS::colorwriteenable: b.colorwriteenable = v; dirty |= SHADOW_BLEND; break;
+        case RS::srcblendalpha: b.srcblendalpha = v; dirty |= SHADOW_BLEND; break;
+        case RS::destblendalpha: b.destblendalpha = v; dirty |= SHADOW_BLEND; break;
+        case RS::blendop: b.blendop = v; dirty |= SHADOW_BLEND; break;
+        case RS::blendopalpha: b.blendopalpha = v; dirty |= SHADOW_BLEND; break;
+        case RS::alphatestenable: b.alphatestenable = flag; dirty |= SHADOW_PIXELCB; break;
+        case RS::alphatestref: b.alphatestref = v; dirty |= SHADOW_PIXELCB; break;
+        case RS::fogcolor: b.fogcolor = v; dirty |= SHADOW_PIXELCB; break;
+        case RS::fogenable: b.fogenable = flag; dirty |= SHADOW_PIXELCB | SHADOW_FOGCB; break;
+        case RS::fogstart: b.fogstart = RenderState_BitsFloat(v); dirty |= SHADOW_FOGCB; break;
+        case RS::fogend: b.fogend = RenderState_BitsFloat(v); dirty |= SHADOW_FOGCB; break;
+        case RS::lightingenable: b.lightingenable = flag; dirty |= SHADOW_FOGCB; break;
+        default: break;  // states the device does not use
+    }
+}
+
+void GR_D3D_SetSamplerState(int sampler, int state, uint32_t v) {
+    if (sampler < 0 || sampler >= 8 || state < 0 || state > 8) return;
+    D3DSamplerBlock& s = g_D3DStateShadow.block.samplers[sampler];
+    switch (state) {
+        case SS::magfilter: s.magfilter = v; break;
+        case SS::minfilter: s.minfilter = v; break;
+        case SS::addressu: s.addressu = v; break;
+        case SS::addressv: s.addressv = v; break;
+        case SS::mipfilter: s.mipfilter = v; break;
+        case SS::mipmip: s.mipmip = v; break;
+        case SS::maxmip: s.maxmip = v; break;
+        case SS::mipbias: s.mipbias = v; break;
+        case SS::maxaniso: s.maxaniso = v; break;
+        default: break;
+    }
+    if (GR_D3D_StageHasTexture(sampler)) g_D3DStateShadow.dirty |= SHADOW_SAMPLER0 << sampler;
+}
+
+void GR_D3D_MarkSamplerDirty(int stage) {
+    if (stage >= 0 && stage < 8) g_D3DStateShadow.dirty |= SHADOW_SAMPLER0 << stage;
+}
+
+void GR_D3D_InitStateShadow() {
+    D3DStateBlock& b = g_D3DStateShadow.block;
+    b = D3DStateBlock{};
+    b.srcblend = b.srcblendalpha = 2;
+    b.destblend = b.destblendalpha = 1;
+    b.cullmode = 0;
+    b.lightingenable = 1;
+    b.blendenable = 0;
+    b.ztestenable = 1;
+    b.fillmode = 3;
+    g_D3DStateShadow.dirty = SHADOW_ALL_STATES;
+}
+
+void GR_D3D_SaveStates() { g_D3DStateShadow.saved = g_D3DStateShadow.block; }
+
+void GR_D3D_RestoreStates() {
+    g_D3DStateShadow.block = g_D3DStateShadow.saved;
+    g_D3DStateShadow.dirty |= SHADOW_ALL_STATES;
+}
+
+namespace {
+
+float Bits(uint32_t v) { return RenderState_BitsFloat(v); }
+
+// Creates the constant buffer on first use and uploads `size` bytes.
+void Upload(GpuDevice* device, GpuBuffer** buffer, const void* data, uint32_t size, int line) {
+    if (!*buffer) {
+        GpuBufferDesc d;
+        d.byteWidth = size;
+        d.usage = GpuUsage::Default;
+        d.bind = GPU_BIND_CONSTANT;
+        GR_D3D_CheckResult(device->CreateBuffer(d, nullptr, buffer), "GR_D3D_Device->CreateBuffer", __FILE__, line);
+        if (!*buffer) return;
+    }
+    device->UpdateSubresource(*buffer, data, 0);
+}
+
+void UploadConstants(GpuDevice* device, D3DStateShadow& s) {
+    const D3DStateBlock& b = s.block;
+    if (s.dirty & SHADOW_MATRICES) {
+        Matrix m[3];
+        GR_Matrix_Get(2, &m[0]);
+        GR_Matrix_Get(3, &m[1]);
+        GR_Matrix_Get(4, &m[2]);
+        Upload(device, &s.matricesBuffer, m, sizeof m, __LINE__);
+        device->SetConstantBuffers(GpuStage::Vertex, 0, 1, &s.matricesBuffer);
+    }
+    if (s.dirty & SHADOW_FOGCB) {
+        struct { uint32_t lightingenable, fogenable; float fogstart, rcpfogrange; } fog;
+        fog.lightingenable = b.lightingenable;
+        fog.fogenable = b.fogenable;
+        fog.fogstart = b.fogstart;
+        const float range = b.fogend - b.fogstart;
+        fog.rcpfogrange = range > 0 ? 1.0f / range : 1.0f;
+        Upload(device, &s.fogBuffer, &fog, sizeof fog, __LINE__);
+        device->SetConstantBuffers(GpuStage::Vertex, 1, 1, &s.fogBuffer);
+    }
+    if (s.dirty & SHADOW_LIGHTSCB) {
+        struct { float ambientcol[4]; float m_dirlights[8][8]; float m_pointlights[8][8]; } lights;
+        static const float neutral[8] = {0, 1, 0, 1, 0, 0, 0, 0};
+        Lights_GetAmbient(lights.ambientcol);
+        for (int i = 0; i < 8; ++i) {
+            LightForShader l;
+            Lights_Get(i, &l);
+            std::memcpy(lights.m_dirlights[i], neutral, sizeof neutral);
+            std::memcpy(lights.m_pointlights[i], neutral, sizeof neutral);
+            if (l.enabled) {
+                float* e = l.point ? lights.m_pointlights[i] : lights.m_dirlights[i];
+                std::memcpy(e, l.vector, 16);
+                std::memcpy(e + 4, l.colour, 16);
+            }
+        }
+        static_assert(sizeof lights == 528);
+        Upload(device, &s.lightsBuffer, &lights, sizeof lights, __LINE__);
+        device->SetConstantBuffers(GpuStage::Vertex, 2, 1, &s.lightsBuffer);
+    }
+    if (s.dirty & SHADOW_PIXELCB) {
+        struct { uint32_t fogenable; float fogcol[3]; uint32_t alphatestenable; float alpharef; uint8_t pad[8]; } px{};
+        px.fogenable = b.fogenable;
+        px.fogcol[0] = (b.fogcolor & 0xFF) / 255.0f;
+        px.fogcol[1] = ((b.fogcolor >> 8) & 0xFF) / 255.0f;
+        px.fogcol[2] = ((b.fogcolor >> 16) & 0xFF) / 255.0f;
+        px.alphatestenable = b.alphatestenable;
+        px.alpharef = b.alphatestref / 255.0f;
+        static_assert(sizeof px == 32);
+        Upload(device, &s.pixelBuffer, &px, sizeof px, __LINE__);
+        device->SetConstantBuffers(GpuStage::Pixel, 0, 1, &s.pixelBuffer);
+    }
+}
+
+}  // namespace
+
+void D3DStateShadow::Apply(bool builtinShaders) {
+    if (!dirty) return;
+    GpuDevice* device = GR_D3D_Device();
+    if (!device) return;
+    const D3DStateBlock& b = block;
+    if (builtinShaders) UploadConstants(device, *this);
+    if (dirty & SHADOW_BLEND) {
+        Gpu_SafeRelease(blendState);
+        GpuBlendDesc d;
+        GpuRenderTargetBlendDesc& t = d.target[0];
+        t.blendEnable = b.blendenable != 0;
+        t.src = D3DBlendFromCode(b.srcblend);
+        t.dest = D3DBlendFromCode(b.destblend);
+        t.op = D3DBlendOpFromCode(b.blendop);
+        t.srcAlpha = D3DAlphaBlendFromCode(b.srcblendalpha);
+        t.destAlpha = D3DAlphaBlendFromCode(b.destblendalpha);
+        t.opAlpha = D3DBlendOpFromCode(b.blendopalpha);
+        t.writeMask = static_cast<uint8_t>(b.colorwriteenable & 15);
+        for (int i = 1; i < 8; ++i) d.target[i] = GpuRenderTargetBlendDesc{false, GpuBlend::Zero, GpuBlend::Zero,
+                                                                          GpuBlendOp::Add, GpuBlend::Zero,
+                                                                          GpuBlend::Zero, GpuBlendOp::Add, 0};
+        GR_D3D_CheckResult(device->CreateBlendState(d, &blendState), "GR_D3D_Device->CreateBlendState", __FILE__, __LINE__);
+        const float factor[4] = {0, 0, 0, 0};
+        device->SetBlendState(blendState, factor, 0xFFFFFFFF);
+    }
+    if (dirty & SHADOW_DEPTHSTENCIL) {
+        Gpu_SafeRelease(depthStencilState);
+        GpuDepthStencilDesc d;
+        d.depthEnable = b.ztestenable != 0;
+        d.depthWriteAll = b.zwriteenable != 0;
+        d.depthFunc = D3DComparisonFromCode(b.zfunc);
+        d.stencilEnable = b.stencilenable != 0;
+        d.stencilReadMask = static_cast<uint8_t>(b.stencilreadmask);
+        d.stencilWriteMask = static_cast<uint8_t>(b.stencilwritemask);
+        d.front = {D3DStencilOpFromCode(b.stencilfail), D3DStencilOpFromCode(b.stencilzfail),
+                   D3DStencilOpFromCode(b.stencilpass), D3DComparisonFromCode(b.stencilfunc)};
+        d.back = d.front;
+        GR_D3D_CheckResult(device->CreateDepthStencilState(d, &depthStencilState),
+                           "GR_D3D_Device->CreateDepthStencilState", __FILE__, __LINE__);
+        device->SetDepthStencilState(depthStencilState, b.stencilref);
+    }
+    if (dirty & SHADOW_RASTER) {
+        Gpu_SafeRelease(rasterizerState);
+        GpuRasterizerDesc d;
+        d.fill = (b.fillmode == 1 || b.fillmode == 2) ? GpuFill::Wireframe : GpuFill::Solid;
+        d.cull = b.cullmode == 1 ? GpuCull::Front : b.cullmode == 2 ? GpuCull::Back : GpuCull::None;
+        d.frontCounterClockwise = false;
+        d.depthBias = 0;
+        d.depthClip = true;
+        d.scissor = true;
+        d.multisample = d.antialiasedLines = false;
+        GR_D3D_CheckResult(device->CreateRasterizerState(d, &rasterizerState), "GR_D3D_Device->CreateRasterizerState",
+                           __FILE__, __LINE__);
+        device->SetRasterizerState(rasterizerState);
+    }
+    if (dirty & (0xFFu * SHADOW_SAMPLER0)) {
+        const int n = ApplySamplers();
+        if (n > 0) device->SetSamplers(0, n, samplerStates);
+    }
+    if (builtinShaders) dirty &= 0xFFu * SHADOW_SAMPLER0;
+    else dirty &= SHADOW_CONSTANTS;
+}
+
+int D3DStateShadow::ApplySamplers() {
+    GpuDevice* device = GR_D3D_Device();
+    int highest = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!(dirty & (SHADOW_SAMPLER0 << i))) continue;
+        Gpu_SafeRelease(samplerStates[i]);
+        const D3DSamplerBlock& s = block.samplers[i];
+        GpuSamplerDesc d;
+        d.anisotropic = s.mipfilter == 2;
+        d.minLinear = s.minfilter == 1;
+        d.magLinear = s.magfilter == 1;
+        d.mipLinear = s.mipfilter == 1;
+        d.u = s.addressu == 0 ? GpuAddress::Wrap : GpuAddress::Clamp;
+        d.v = s.addressv == 0 ? GpuAddress::Wrap : GpuAddress::Clamp;
+        d.w = GpuAddress::Clamp;
+        d.mipBias = Bits(s.mipbias);
+        d.maxAnisotropy = s.maxaniso;
+        d.comparison = GpuComparison::Never;
+        d.minLod = Bits(s.mipmip);
+        d.maxLod = static_cast<uint32_t>(GR_D3D_FeatureLevel()) <= static_cast<uint32_t>(GpuFeatureLevel::L9_3)
+                       ? FLT_MAX
+                       : Bits(s.maxmip);
+        if (device) GR_D3D_CheckResult(device->CreateSamplerState(d, &samplerStates[i]), "", "", 0);
+        dirty &= ~(SHADOW_SAMPLER0 << i);
+        highest = i + 1;
+    }
+    return highest;
+}
+
+void D3DStateShadow::ReleaseObjects() {
+    Gpu_SafeRelease(blendState);
+    Gpu_SafeRelease(rasterizerState);
+    Gpu_SafeRelease(depthStencilState);
+    for (auto& s : samplerStates) Gpu_SafeRelease(s);
+    Gpu_SafeRelease(matricesBuffer);
+    Gpu_SafeRelease(fogBuffer);
+    Gpu_SafeRelease(lightsBuffer);
+    Gpu_SafeRelease(pixelBuffer);
+}

@@ -1,0 +1,317 @@
+// The GL back end under the offscreen driver: orientation, depth range, winding, clears, uploads,
+// read-back, constant buffers and dynamic buffers. Every orientation case also runs with clip
+// control switched off, which forces the vertex-shader epilogue.
+#include "tests/gfx/device_gl_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace vhgfx;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000FFu;    // FF 00 00 FF in memory
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlack = 0x00000000u;
+
+int CountRows(const std::vector<uint32_t>& px, int w, uint32_t colour, int* first, int* last) {
+    int rows = 0;
+    *first = -1;
+    *last = -1;
+    for (size_t y = 0; y < px.size() / w; ++y) {
+        bool any = false;
+        for (int x = 0; x < w; ++x) any = any || px[y * w + x] == colour;
+        if (any) {
+            if (*first < 0) *first = static_cast<int>(y);
+            *last = static_cast<int>(y);
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+class GlOrientation : public GlDeviceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!GetParam()) setenv("VH_GL_NO_CLIP_CONTROL", "1", 1);
+        GlDeviceTest::SetUp();
+        unsetenv("VH_GL_NO_CLIP_CONTROL");
+    }
+    void Clear(GpuView* rtv) {
+        const float black[4] = {0, 0, 0, 0};
+        device_->ClearRenderTargetView(rtv, black);
+    }
+};
+
+}  // namespace
+
+TEST(GlDevice, CreatedOffscreenReportsSoftwareRenderer) {
+    std::string why;
+    SDL_Window* w = OpenGlWindow(32, 32, &why);
+    ASSERT_NE(w, nullptr) << why;
+    const GpuFeatureLevel levels[] = {GpuFeatureLevel::L11_1, GpuFeatureLevel::L11_0, GpuFeatureLevel::L10_0};
+    GpuCreateParams p;
+    p.window = w;
+    p.levels = levels;
+    p.levelCount = 3;
+    GpuDevice* device = nullptr;
+    GpuFeatureLevel reached{};
+    ASSERT_EQ(Gpu_CreateDevice(p, &device, &reached), GPU_OK);
+    EXPECT_NE(std::strstr(device->Adapter().description, "llvmpipe"), nullptr) << device->Adapter().description;
+    EXPECT_TRUE(device->Adapter().software);
+    EXPECT_NE(reached, GpuFeatureLevel::L11_1);  // GL offers no 11.1 level: the next one is taken
+    device->Release();
+    SDL_DestroyWindow(w);
+}
+
+TEST_F(GlDeviceTest, ClearIgnoresScissorAndColourMask) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+    GpuRasterizerDesc rd;
+    rd.scissor = true;
+    GpuRasterizerState* rs = nullptr;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs), GPU_OK);
+    keep_.push_back(rs);
+    GpuBlendDesc bd;
+    bd.target[0].writeMask = 0;
+    GpuBlendState* bs = nullptr;
+    ASSERT_EQ(device_->CreateBlendState(bd, &bs), GPU_OK);
+    keep_.push_back(bs);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    device_->SetRasterizerState(rs);
+    device_->SetBlendState(bs, nullptr, 0xFFFFFFFF);
+    device_->SetScissorRect({0, 0, 1, 1});
+    const float red[4] = {1, 0, 0, 1};
+    device_->ClearRenderTargetView(rtv, red);
+    for (uint32_t px : Read(t)) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&px);
+        ASSERT_EQ(b[0], 0xFF);
+        ASSERT_EQ(b[1], 0x00);
+        ASSERT_EQ(b[2], 0x00);
+        ASSERT_EQ(b[3], 0xFF);
+    }
+    // The mask still applies to draws afterwards.
+    SetViewport(0, 0, 4, 4);
+    DrawColoured({{-1, -1, 0, kGreen}, {-1, 3, 0, kGreen}, {3, -1, 0, kGreen}});
+    EXPECT_EQ(Read(t)[5], kRed);
+}
+
+TEST_P(GlOrientation, PositiveYLandsInTopRowsOfTarget) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(64, 64, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 64, 64);
+    Clear(rtv);
+    DrawColoured({{-1, 0, 0.5f, kRed}, {-1, 1, 0.5f, kRed}, {1, 1, 0.5f, kRed},
+                  {-1, 0, 0.5f, kRed}, {1, 1, 0.5f, kRed}, {1, 0, 0.5f, kRed}});
+    int first, last;
+    EXPECT_EQ(CountRows(Read(t), 64, kRed, &first, &last), 32);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 31);
+}
+
+TEST_P(GlOrientation, ViewportIsTopLeftBasedOnTargetsAndWindow) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(64, 64, GpuFormat::RGBA8, &rtv);
+    GpuTexture* back = nullptr;
+    GpuSwapChain* chain = nullptr;
+    GpuSwapChainDesc sd;
+    sd.width = 64;
+    sd.height = 64;
+    ASSERT_EQ(device_->CreateSwapChain(sd, &chain), GPU_OK);
+    ASSERT_EQ(chain->GetBuffer(&back), GPU_OK);
+    GpuView* backView = nullptr;
+    ASSERT_EQ(device_->CreateView(GpuViewKind::RenderTarget, back, &backView), GPU_OK);
+    for (auto [texture, view] : {std::pair{t, rtv}, std::pair{back, backView}}) {
+        device_->SetRenderTargets(1, &view, nullptr);
+        Clear(view);
+        SetViewport(0, 48, 64, 16);  // the bottom quarter
+        DrawColoured({{-1, -1, 0, kGreen}, {-1, 3, 0, kGreen}, {3, -1, 0, kGreen}});
+        int first, last;
+        EXPECT_EQ(CountRows(Read(texture), 64, kGreen, &first, &last), 16) << texture->backBuffer;
+        EXPECT_EQ(first, 48) << texture->backBuffer;
+    }
+    backView->Release();
+    back->Release();
+    chain->Release();
+}
+
+TEST_P(GlOrientation, ClockwiseIsFrontAndNegativeDepthIsClipped) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(64, 64, GpuFormat::RGBA8, &rtv);
+    GpuRasterizerDesc rd;  // cull back faces
+    GpuRasterizerState* cullBack = nullptr;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &cullBack), GPU_OK);
+    keep_.push_back(cullBack);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 64, 64);
+    device_->SetRasterizerState(cullBack);
+    // Clockwise on screen (y up in clip space): top-left, top-right, bottom-left.
+    const std::vector<ColouredVertex> cw = {{-1, 1, 0.5f, kRed}, {1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}};
+    const std::vector<ColouredVertex> ccw = {{-1, 1, 0.5f, kRed}, {-1, -1, 0.5f, kRed}, {1, 1, 0.5f, kRed}};
+    Clear(rtv);
+    DrawColoured(cw);
+    EXPECT_EQ(Read(t)[64 * 2 + 2], kRed) << "clockwise triangle culled";
+    Clear(rtv);
+    DrawColoured(ccw);
+    EXPECT_EQ(Read(t)[64 * 2 + 2], kBlack) << "counter-clockwise triangle drawn";
+
+    device_->SetRasterizerState(noCull_);
+    Clear(rtv);
+    DrawColoured({{-1, -1, -0.5f, kRed}, {-1, 3, -0.5f, kRed}, {3, -1, -0.5f, kRed}});
+    EXPECT_EQ(Read(t)[64 * 32 + 32], kBlack) << "z -0.5 must be clipped";
+    DrawColoured({{-1, -1, 0.0f, kGreen}, {-1, 3, 0.0f, kGreen}, {3, -1, 0.0f, kGreen}});
+    EXPECT_EQ(Read(t)[64 * 32 + 32], kGreen) << "z 0 lies inside the depth range";
+}
+
+TEST_P(GlOrientation, UploadedRowZeroIsSampledAtTheTop) {
+    const char vs[] =
+        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
+    const char ps[] =
+        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
+        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
+    GpuShader *tvs = nullptr, *tps = nullptr;
+    ASSERT_EQ(device_->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
+    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
+    keep_.push_back(tvs);
+    keep_.push_back(tps);
+    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
+    GpuInputLayout* layout = nullptr;
+    ASSERT_EQ(device_->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
+    keep_.push_back(layout);
+
+    // 2x2 source: top row red, bottom row green; one mip level, default (mipmapping) sampler.
+    const uint32_t pixels[4] = {kRed, kRed, kGreen, kGreen};
+    GpuTextureDesc td;
+    td.width = td.height = 2;
+    GpuTexture* src = nullptr;
+    ASSERT_EQ(device_->CreateTexture2D(td, pixels, 8, &src), GPU_OK);
+    keep_.push_back(src);
+    EXPECT_EQ(Read(src), std::vector<uint32_t>(pixels, pixels + 4));
+    GpuView* srv = nullptr;
+    ASSERT_EQ(device_->CreateView(GpuViewKind::ShaderResource, src, &srv), GPU_OK);
+    keep_.push_back(srv);
+    GpuSamplerDesc sdesc;
+    sdesc.minLinear = sdesc.magLinear = false;
+    GpuSamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->CreateSamplerState(sdesc, &sampler), GPU_OK);
+    keep_.push_back(sampler);
+
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(2, 2, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 2, 2);
+    struct V { float x, y, z, u, v; };
+    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
+                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
+    GpuBufferDesc bd;
+    bd.byteWidth = sizeof quad;
+    bd.bind = GPU_BIND_VERTEX;
+    GpuBuffer* vb = nullptr;
+    ASSERT_EQ(device_->CreateBuffer(bd, quad, &vb), GPU_OK);
+    keep_.push_back(vb);
+    device_->SetShader(GpuStage::Vertex, tvs);
+    device_->SetShader(GpuStage::Pixel, tps);
+    device_->SetInputLayout(layout);
+    device_->SetVertexBuffer(vb, sizeof(V), 0);
+    device_->SetShaderResources(0, 1, &srv);
+    device_->SetSamplers(0, 1, &sampler);
+    device_->SetTopology(GpuTopology::TriangleList);
+    device_->Draw(6, 0);
+    EXPECT_EQ(Read(t), std::vector<uint32_t>(pixels, pixels + 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipControl, GlOrientation, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ClipControl" : "VertexEpilogue"; });
+
+TEST_F(GlDeviceTest, DepthStencilReadBackHasDepthInLowBits) {
+    GpuView* dsv = nullptr;
+    GpuTexture* d = MakeTarget(2, 2, GpuFormat::D24S8, &dsv);
+    device_->ClearDepthStencilView(dsv, GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 1.0f, 0x5A);
+    for (uint32_t w : Read(d)) EXPECT_EQ(w, 0x5AFFFFFFu);
+    device_->ClearDepthStencilView(dsv, GPU_CLEAR_DEPTH, 0.0f, 0);
+    for (uint32_t w : Read(d)) EXPECT_EQ(w, 0x5A000000u);
+}
+
+TEST_F(GlDeviceTest, ConstantBufferFeedsUniformBlock) {
+    const char ps[] =
+        "layout(std140) uniform vh_PSBuffer0 { vec4 tint; float unused; };\n"
+        "in vec4 v_colour; out vec4 vh_FragColor;\n"
+        "void main() { vh_FragColor = tint; }\n";
+    GpuShader* tint = nullptr;
+    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tint), GPU_OK);
+    keep_.push_back(tint);
+    GpuBufferDesc bd;
+    bd.byteWidth = 32;
+    bd.bind = GPU_BIND_CONSTANT;
+    GpuBuffer* cb = nullptr;
+    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &cb), GPU_OK);
+    keep_.push_back(cb);
+    const float values[8] = {0, 1, 0, 1, 0, 0, 0, 0};
+    device_->UpdateSubresource(cb, values, 0);
+    device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
+
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 4, 4);
+    std::swap(ps_, tint);  // draw with the tint shader
+    DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {3, -1, 0, kRed}});
+    std::swap(ps_, tint);
+    EXPECT_EQ(Read(t)[5], kGreen);
+}
+
+TEST_F(GlDeviceTest, WriteDiscardKeepsEarlierDrawsIntact) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 4, 4);
+    GpuBufferDesc bd;
+    bd.byteWidth = 3 * sizeof(ColouredVertex);
+    bd.bind = GPU_BIND_VERTEX;
+    bd.usage = GpuUsage::Dynamic;
+    bd.cpuAccess = GPU_CPU_WRITE;
+    GpuBuffer* vb = nullptr;
+    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &vb), GPU_OK);
+    keep_.push_back(vb);
+    device_->SetShader(GpuStage::Vertex, vs_);
+    device_->SetShader(GpuStage::Pixel, ps_);
+    device_->SetInputLayout(layout_);
+    device_->SetVertexBuffer(vb, sizeof(ColouredVertex), 0);
+    device_->SetTopology(GpuTopology::TriangleList);
+    // Left half red, then the same buffer rewritten for the right half green.
+    const ColouredVertex left[3] = {{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}};
+    const ColouredVertex right[3] = {{0, -1, 0, kGreen}, {0, 3, 0, kGreen}, {4, -1, 0, kGreen}};
+    for (const ColouredVertex* v : {left, right}) {
+        GpuMapped m;
+        ASSERT_EQ(device_->Map(vb, GpuMap::WriteDiscard, &m), GPU_OK);
+        std::memcpy(m.data, v, sizeof left);
+        device_->Unmap(vb);
+        device_->Draw(3, 0);
+    }
+    const auto px = Read(t);
+    EXPECT_EQ(px[3 * 4 + 0], kRed);
+    EXPECT_EQ(px[3 * 4 + 3], kGreen);
+}
+
+TEST_F(GlDeviceTest, InputLayoutMustFeedEveryShaderInput) {
+    const GpuInputElement onlyPosition[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}};
+    GpuInputLayout* l = nullptr;
+    EXPECT_EQ(device_->CreateInputLayout(onlyPosition, 1, vs_, &l), GPU_E_INVALIDARG);
+    EXPECT_EQ(l, nullptr);
+}
+
+TEST_F(GlDeviceTest, InjectedLossFailsPresent) {
+    GpuSwapChainDesc sd;
+    sd.width = sd.height = 64;
+    GpuSwapChain* chain = nullptr;
+    ASSERT_EQ(device_->CreateSwapChain(sd, &chain), GPU_OK);
+    EXPECT_EQ(chain->Present(0), GPU_OK);
+    device_->InjectDeviceLoss(GPU_E_DEVICE_RESET);
+    EXPECT_EQ(chain->Present(0), GPU_E_DEVICE_REMOVED);
+    EXPECT_EQ(device_->GetDeviceRemovedReason(), GPU_E_DEVICE_RESET);
+    EXPECT_EQ(chain->WaitForVBlank(), GPU_E_UNSUPPORTED);
+    chain->Release();
+}

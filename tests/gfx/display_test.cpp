@@ -1,0 +1,209 @@
+// The display on the null device (GL unavailable is simulated) and on GL under the offscreen driver.
+#include "platform/gpu/gpu_null_device.h"
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/core/neighbours/runner_shell.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/shell/console.h"
+#include "tests/gfx/device_gl_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+namespace {
+
+std::string g_log;
+void Capture(const char* text) { g_log += text; }
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+class Display : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Display = D3DDisplay{};
+        Runner_FrameTiming() = FrameTimingSettings{};
+        *Runner_SharedBlock() = SharedRunnerBlock{};
+        Runner_SharedBlock()->windowWidth = 64;
+        Runner_SharedBlock()->windowHeight = 48;
+        g_log.clear();
+        Console_SetOutputCallback(Capture);
+        Gpu_SetHardwareDisabled(true);
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+    }
+    void TearDown() override {
+        GR_D3D_Finalise();
+        Gpu_SetHardwareDisabled(false);
+        Console_SetOutputCallback(nullptr);
+    }
+    GpuNullDevice* Null() { return static_cast<GpuNullDevice*>(g_Display.device); }
+};
+
+}  // namespace
+
+TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
+    EXPECT_NE(g_log.find("DirectX11: Using warp device\n"), std::string::npos);
+    ASSERT_NE(g_Display.whiteTexture, nullptr);
+    ASSERT_NE(g_Display.whiteTexture->texture, nullptr);
+    EXPECT_EQ(g_Display.whiteTexture->texture->cpu, std::vector<uint8_t>(4, 0xFF));
+    GRTexture* frame = GR_D3D_FrameTarget();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->rtv, nullptr);
+    EXPECT_EQ(frame->width, 64);
+    EXPECT_EQ(frame->height, 48);
+    EXPECT_TRUE(g_Display.deviceReady);
+    EXPECT_EQ(g_RenderStateManager.AnyDirty(), 0u);
+    EXPECT_EQ(g_D3DStateShadow.block.blendenable, 1);
+}
+
+TEST_F(Display, FramesBeginOnTheFrameTargetAndPresent) {
+    ASSERT_TRUE(GR_D3D_BeginFrame());
+    EXPECT_TRUE(g_Display.frameOpen);
+    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->rtv);
+    ASSERT_TRUE(GR_D3D_EndFrame(true));
+    EXPECT_FALSE(g_Display.frameOpen);
+    EXPECT_EQ(Null()->CountCalls("Present 0"), 1);
+    GR_D3D_SetVSync(true);
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);
+    EXPECT_EQ(Null()->CountCalls("Present 1"), 1);
+    GR_D3D_EndFrame(false);
+    EXPECT_EQ(Null()->CountCalls("Present"), 2) << "a frame without present only paces";
+}
+
+TEST_F(Display, VsyncPacerFallsBackOnce) {
+    Runner_FrameTiming().timingMethod = 1;
+    for (int i = 0; i < 3; ++i) {
+        GR_D3D_BeginFrame();
+        GR_D3D_EndFrame(true);
+    }
+    EXPECT_EQ(Count(g_log, "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n"), 1);
+    EXPECT_TRUE(g_Display.pacer.fallback);
+    EXPECT_EQ(Null()->CountCalls("Present"), 3);
+}
+
+TEST_F(Display, ReporterFormatsFailures) {
+    g_log.clear();
+    GR_D3D_CheckResult(GPU_OK, "Fine", "x.cpp", 1);
+    GR_D3D_CheckResult(GPU_E_FAIL, "GR_D3D_Device->CreateBuffer", "/src/runner/gfx/thing.cpp", 42);
+    EXPECT_EQ(g_log,
+              "Message box: Win32 function failed: HRESULT: 0x80004005\n\n"
+              "Call: GR_D3D_Device->CreateBuffer at line 42 in file /thing.cpp\n");
+}
+
+TEST_F(Display, InjectedDeviceLossReportsOnceAndRecoversWithStates) {
+    g_RenderStateManager.SetRenderState(RS::zfunc, 7);
+    g_RenderStateManager.PushState();
+    GpuDevice* before = g_Display.device;
+    g_Display.device->InjectDeviceLoss(GPU_E_DEVICE_RESET);
+    g_log.clear();
+    GR_D3D_CheckResult(GPU_E_DEVICE_REMOVED, "GR_D3D_Context->Map", "a/b.cpp", 7);
+    GR_D3D_CheckResult(GPU_E_DEVICE_REMOVED, "GR_D3D_Context->Map", "a/b.cpp", 8);
+    EXPECT_EQ(Count(g_log, "\nDevice lost - reason: 0x887a0007\n"), 1) << g_log;
+    EXPECT_TRUE(g_Display.deviceLost);
+
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);  // the present fails and the device is rebuilt
+    EXPECT_NE(g_Display.device, nullptr);
+    EXPECT_FALSE(g_Display.deviceLost);
+    EXPECT_TRUE(g_Display.deviceReady);
+    EXPECT_FALSE(Null()->Removed());
+    EXPECT_NE(GR_D3D_FrameTarget()->rtv, nullptr);
+    EXPECT_EQ(g_D3DStateShadow.dirty, 0x7FFFu);
+    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::zfunc), 7u);
+    EXPECT_EQ(g_RenderStateManager.StackDepth(), 1);
+    EXPECT_NE(GR_Texture_GetResident(g_Display.whiteTextureId)->texture, nullptr);
+    (void)before;
+    g_D3DStateShadow.Apply(true);
+    EXPECT_EQ(Null()->depthStencil->desc.depthFunc, GpuComparison::GreaterEqual);
+    g_RenderStateManager.PopState(false);
+}
+
+TEST_F(Display, ShadowBuildsOnlyDirtyGroupsAndConstants) {
+    GpuNullDevice* dev = Null();
+    g_D3DStateShadow.Apply(true);
+    dev->calls.clear();
+    // A user shader: constant buffers wait for the built-in shaders.
+    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(2.0f));
+    g_RenderStateManager.SetRenderState(RS::fogend, RenderState_FloatBits(2.0f));
+    VertexBuilder_Flush();
+    g_D3DStateShadow.Apply(false);
+    EXPECT_EQ(dev->CountCalls("UpdateSubresource"), 0);
+    EXPECT_EQ(g_D3DStateShadow.dirty, uint32_t(SHADOW_FOGCB));
+    g_D3DStateShadow.Apply(true);
+    ASSERT_EQ(dev->CountCalls("UpdateSubresource"), 1);
+    const float* fog = reinterpret_cast<const float*>(g_D3DStateShadow.fogBuffer->cpu.data());
+    EXPECT_EQ(fog[2], 2.0f);
+    EXPECT_EQ(fog[3], 1.0f) << "equal fog start and end give a scale of 1";
+    EXPECT_EQ(dev->CountCalls("Create"), 0);
+
+    // Samplers build only while their stage has a texture.
+    g_RenderStateManager.SetSamplerState(1, SS::mipfilter, 2);
+    g_RenderStateManager.SetSamplerState(1, SS::magfilter, 0);
+    VertexBuilder_Flush();
+    g_D3DStateShadow.Apply(true);
+    EXPECT_EQ(dev->CountCalls("CreateSamplerState"), 0);
+    GR_D3D_SetTexture(1, g_Display.whiteTexture);
+    g_D3DStateShadow.Apply(true);
+    ASSERT_EQ(dev->CountCalls("CreateSamplerState"), 1);
+    ASSERT_NE(dev->samplers[1], nullptr);
+    EXPECT_TRUE(dev->samplers[1]->desc.anisotropic);
+    EXPECT_EQ(dev->samplers[1]->desc.maxLod, 16.0f);
+
+    g_Display.featureLevel = GpuFeatureLevel::L9_3;
+    GR_D3D_MarkSamplerDirty(1);
+    g_D3DStateShadow.Apply(true);
+    EXPECT_EQ(dev->samplers[1]->desc.maxLod, FLT_MAX);
+
+    // Blend codes: colour factors stand for alpha factors on the alpha side.
+    g_RenderStateManager.SetRenderState(RS::srcblendalpha, 3);
+    g_RenderStateManager.SetRenderState(RS::blendop, 1);
+    VertexBuilder_Flush();
+    g_D3DStateShadow.Apply(true);
+    ASSERT_NE(dev->blend, nullptr);
+    EXPECT_EQ(dev->blend->desc.target[0].srcAlpha, GpuBlend::SrcAlpha);
+    EXPECT_EQ(dev->blend->desc.target[0].op, GpuBlendOp::RevSubtract);
+    EXPECT_EQ(dev->CountCalls("CreateRasterizerState"), 0);
+    GR_D3D_SetTexture(1, nullptr);
+}
+
+TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
+    GR_D3D_BeginFrame();
+    GR_D3D_SetViewport(0, 0, 64, 48);
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+    const auto& px = GR_D3D_FrameTarget()->texture->cpu;
+    EXPECT_EQ(px[0], 0xFF);
+    EXPECT_EQ(px[1], 0x00);
+    EXPECT_EQ(px[3], 0xFF);
+    GR_D3D_EndFrame(true);
+}
+
+TEST(DisplayGl, InitOnGlUsesHardwareDeviceAndPresents) {
+    g_Display = D3DDisplay{};
+    *Runner_SharedBlock() = SharedRunnerBlock{};
+    Runner_SharedBlock()->windowWidth = 32;
+    Runner_SharedBlock()->windowHeight = 32;
+    std::string why;
+    SDL_Window* w = vhgfx::OpenGlWindow(32, 32, &why);
+    ASSERT_NE(w, nullptr) << why;
+    g_log.clear();
+    Console_SetOutputCallback(Capture);
+    ASSERT_TRUE(GR_D3D_Init(w, 32, 32, 0x4000));
+    EXPECT_NE(g_log.find("DirectX11: Using hardware device\n"), std::string::npos);
+    EXPECT_TRUE(g_Display.adapter.software);
+    ASSERT_NE(GR_D3D_FrameTarget(), nullptr);
+    GR_D3D_BeginFrame();
+    GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 1);
+    GR_D3D_EndFrame(true);
+    EXPECT_EQ(g_Display.presentCount, 1);
+    EXPECT_EQ(Count(g_log, "Message box"), 0) << g_log;
+    GR_D3D_Finalise();
+    Console_SetOutputCallback(nullptr);
+    SDL_DestroyWindow(w);
+}

@@ -1,0 +1,127 @@
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/shell/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string g_log;
+void Capture(const char* text) { g_log += text; }
+
+class RenderStates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        Console_SetOutputCallback(Capture);
+        m.ApplyAll();
+        g_D3DStateShadow.dirty = 0;
+    }
+    void TearDown() override { Console_SetOutputCallback(nullptr); }
+    RenderStateManager m;
+};
+
+}  // namespace
+
+TEST_F(RenderStates, ChangeUndoneBeforeDrawLeavesNothingDirty) {
+    m.SetRenderState(RS::zfunc, 7);
+    EXPECT_NE(m.AnyDirty(), 0u);
+    m.SetRenderState(RS::zfunc, 4);
+    EXPECT_EQ(m.RenderDirtyMask(), 0u);
+    EXPECT_EQ(m.AnyDirty(), 0u);
+    m.ApplyDirty();
+    EXPECT_EQ(g_D3DStateShadow.dirty, 0u) << "nothing may reach the device";
+}
+
+TEST_F(RenderStates, ResetMarksEverythingAndFirstFlushHandsAllOn) {
+    m.ResetToDefaults();
+    EXPECT_NE(m.AnyDirty(), 0u);
+    EXPECT_EQ(m.RenderDirtyMask(), ~uint64_t(0));
+    GR_D3D_StageHasTexture(0);
+    m.ApplyDirty();
+    EXPECT_EQ(m.AnyDirty(), 0u);
+    EXPECT_EQ(m.RenderDirtyMask(), 0u);
+    EXPECT_EQ(g_D3DStateShadow.dirty & SHADOW_ALL_STATES & 0xE, 0xEu);  // blend, depth-stencil, raster
+    EXPECT_EQ(g_D3DStateShadow.dirty & (SHADOW_PIXELCB | SHADOW_FOGCB), SHADOW_PIXELCB | SHADOW_FOGCB);
+    EXPECT_EQ(m.GetAppliedSamplerState(7, SS::maxaniso), 16u);
+}
+
+TEST_F(RenderStates, SamplerBackToAppliedClearsOnlyItsBit) {
+    m.SetSamplerState(2, SS::addressu, 0);
+    m.SetSamplerState(7, SS::maxaniso, 4);  // bit 78: second word
+    m.SetSamplerState(2, SS::addressu, 1);
+    EXPECT_EQ(m.SamplerDirtyMask(0), 0u);
+    EXPECT_EQ(m.SamplerDirtyMask(1), uint64_t(1) << (78 - 64));
+    EXPECT_NE(m.AnyDirty(), 0u);
+}
+
+TEST_F(RenderStates, StackHoldsThirtyOneLevels) {
+    for (int i = 0; i < 32; ++i) {
+        m.SetRenderState(RS::alphatestref, static_cast<uint32_t>(i));
+        m.PushState();
+    }
+    EXPECT_EQ(g_log, "GPU state stack has run out of space\n");
+    EXPECT_EQ(m.StackDepth(), 31);
+    EXPECT_EQ(m.PeekPrevState(RS::alphatestref), 30u);
+    for (int i = 30; i >= 0; --i) {
+        m.PopState(false);
+        ASSERT_EQ(m.GetRenderState(RS::alphatestref), static_cast<uint32_t>(i));
+    }
+    g_log.clear();
+    m.SetRenderState(RS::alphatestref, 99);
+    m.PopState(false);
+    EXPECT_EQ(g_log, "Attempting to drop below bottom of GPU state stack\n");
+    EXPECT_EQ(m.GetRenderState(RS::alphatestref), 0u) << "the bottom level is reloaded";
+    g_log.clear();
+    EXPECT_EQ(m.PeekPrevState(RS::zfunc), 0u);
+    EXPECT_EQ(g_log, "RenderStateManager::PeekPrevState() - state stack is empty so nothing to read\n");
+}
+
+TEST_F(RenderStates, PopRebindsTexturesOnlyWhenAskedAndForgetReachesTheStack) {
+    GRTexture a, b;
+    m.SetTexture(0, &a);
+    m.SetTexture(1, &b);
+    m.PushState();
+    m.SetTexture(0, &b);
+    m.PopState(false);
+    EXPECT_EQ(m.GetTexture(0), &b) << "gpu_pop_state leaves textures alone";
+    m.SetTexture(0, &a);
+    m.PushState();
+    m.ForgetTexture(&b);
+    EXPECT_EQ(m.GetTexture(1), nullptr);
+    m.SetTexture(1, &a);
+    g_RenderStateManager.SetTexture(1, &a);
+    m.PopState(true);  // binds through the device-texture layer, which records on the global manager
+    EXPECT_EQ(g_RenderStateManager.GetTexture(0), &a);
+    EXPECT_EQ(g_RenderStateManager.GetTexture(1), nullptr) << "forgotten in the saved level";
+    for (int i = 0; i < 8; ++i) g_RenderStateManager.SetTexture(i, nullptr);
+}
+
+TEST_F(RenderStates, OutOfRangeAndKeptStates) {
+    EXPECT_EQ(m.GetRenderState(38), 0u);
+    EXPECT_EQ(m.GetSamplerState(8, 0), 0u);
+    m.SetSamplerState(0, 10, 5);
+    EXPECT_EQ(m.AnyDirty(), 0u);
+    m.SetRenderState(RS::blendop, 4);
+    m.ApplyDirty();
+    m.ResetToDefaults();
+    EXPECT_EQ(m.GetRenderState(RS::blendop), 4u);
+    EXPECT_EQ(m.GetRenderState(RS::fogend), RenderState_FloatBits(1.0f));
+    EXPECT_EQ(m.GetSamplerState(3, SS::maxmip), RenderState_FloatBits(16.0f));
+}
+
+TEST_F(RenderStates, BlendModesAndInterpolation) {
+    struct Case { int mode; uint32_t src, dest; };
+    for (Case c : {Case{0, 5, 6}, Case{1, 5, 2}, Case{2, 5, 4}, Case{3, 1, 4}, Case{9, 5, 6}}) {
+        m.SetBlendMode(c.mode);
+        EXPECT_EQ(m.GetRenderState(RS::srcblend), c.src) << c.mode;
+        EXPECT_EQ(m.GetRenderState(RS::srcblendalpha), c.src) << c.mode;
+        EXPECT_EQ(m.GetRenderState(RS::destblend), c.dest) << c.mode;
+        EXPECT_EQ(m.GetRenderState(RS::destblendalpha), c.dest) << c.mode;
+    }
+    m.SetInterpolation(false);
+    for (int s = 0; s < 8; ++s) EXPECT_EQ(m.GetSamplerState(s, SS::minfilter), 0u);
+}
