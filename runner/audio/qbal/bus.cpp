@@ -27,7 +27,7 @@ void CAudioBus::RunChain(int channels, int frames) {
     gainStage.Process(buffer.Data(), channels, frames);
 }
 
-CAudioBusMixer::CAudioBusMixer() : m_main(qbal::New<CAudioBus>(m_nextHandle++)) {}
+CAudioBusMixer::CAudioBusMixer() { m_main = qbal::New<CAudioBus>(m_nextHandle++); }
 
 CAudioBusMixer::~CAudioBusMixer() {
     for (CAudioBus* b : m_buses) qbal::Delete(b);

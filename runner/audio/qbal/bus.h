@@ -45,7 +45,7 @@ public:
     AudioBuffer scratch;
 
 private:
-    CAudioBus* m_main;
+    CAudioBus* m_main = nullptr;
     std::vector<CAudioBus*> m_buses;
     int m_nextHandle = 0;
 };
