@@ -8,7 +8,10 @@ ALCdevice_null::~ALCdevice_null() {
 }
 
 void ALCdevice_null::StartMixThread() {
-    if (!thread && !qbal::g_threads.start(&thread, ThreadMain, this)) qbalSetError(AL_INVALID_VALUE);
+    if (thread) return;
+    // The clock starts when the device does, not whenever the new thread first runs.
+    m_startNs = qbal::NowNs();
+    if (!qbal::g_threads.start(&thread, ThreadMain, this)) qbalSetError(AL_INVALID_VALUE);
 }
 
 void ALCdevice_null::StopMixThread() {
@@ -23,7 +26,7 @@ void ALCdevice_null::ThreadMain(void* arg) {
     const int bytes = Format_Bytes(self->format);
     if (!self->blockBuffer)
         self->blockBuffer = qbal::Alloc(static_cast<size_t>(self->updateSize) * self->outputChannels * bytes);
-    int64_t t0 = qbal::NowNs();
+    int64_t t0 = self->m_startNs;
     const double period = static_cast<double>(self->updateSize) / self->frequency;
     const int64_t periodNs = static_cast<int64_t>(period * 1e6) * 1000;
     while (!qbal::g_threads.shouldStop(handle)) {

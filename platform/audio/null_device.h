@@ -16,4 +16,5 @@ public:
 
 private:
     static void ThreadMain(void* self);
+    int64_t m_startNs = 0;
 };
