@@ -48,6 +48,17 @@ bool ReadFloat(const ALSourceRecord* s, ALenum parameter, float* out) {
     }
 }
 
+// The source a getter reads: null, with the error recorded, for a null out or an unknown name.
+ALSourceRecord* GetterSource(ALCcontext_struct* c, ALuint name, const void* out) {
+    if (!out) {
+        qbalSetError(AL_INVALID_VALUE);
+        return nullptr;
+    }
+    ALSourceRecord* s = Context_FindSource(c, name);
+    if (!s) qbalSetError(AL_INVALID_NAME);
+    return s;
+}
+
 }  // namespace
 
 void qbalGenSources(int n, ALuint* names) {
@@ -193,9 +204,8 @@ void qbalGetSourcef(ALuint name, ALenum parameter, float* out) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     Lock hold(c->lock);
-    if (!out) return qbalSetError(AL_INVALID_VALUE);
-    ALSourceRecord* s = Context_FindSource(c, name);
-    if (!s) return qbalSetError(AL_INVALID_NAME);
+    ALSourceRecord* s = GetterSource(c, name, out);
+    if (!s) return;
     switch (parameter) {
         case AL_PITCH: *out = s->pitch; return;
         case AL_GAIN: *out = s->currentGain; return;
@@ -211,9 +221,8 @@ void qbalGetSourcei(ALuint name, ALenum parameter, ALint* out) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     Lock hold(c->lock);
-    if (!out) return qbalSetError(AL_INVALID_VALUE);
-    ALSourceRecord* s = Context_FindSource(c, name);
-    if (!s) return qbalSetError(AL_INVALID_NAME);
+    ALSourceRecord* s = GetterSource(c, name, out);
+    if (!s) return;
     float f;
     switch (parameter) {
         case AL_SOURCE_RELATIVE: *out = s->headRelative; return;

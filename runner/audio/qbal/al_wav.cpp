@@ -56,7 +56,7 @@ ALuint qbalBufferFromWav(const void* image, int size) {
             r.Take(1, &pad);
         }
         if (std::memcmp(tag, "fmt ", 4) == 0) {
-            uint32_t formatTag, skip;
+            uint32_t formatTag = 0, skip = 0;
             if (chunkSize < 16) return 0;
             chunk.U16(&formatTag), chunk.U16(&channels), chunk.U32(&rate);
             chunk.U32(&skip), chunk.U16(&skip), chunk.U16(&bits);
