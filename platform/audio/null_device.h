@@ -1,0 +1,20 @@
+#pragma once
+// The null output device: a thread mixes blocks of the update size as the clock passes and throws
+// them away, so every source keeps its timing without a sound card.
+#include <atomic>
+
+#include "runner/audio/qbal/device.h"
+
+class ALCdevice_null : public ALCdevice_struct {
+public:
+    ~ALCdevice_null() override;
+    void StartMixThread() override;
+    void StopMixThread() override;
+
+    // Frames mixed so far; lets a caller see how far the thread has followed the clock.
+    std::atomic<int64_t> renderedFrames{0};
+
+private:
+    static void ThreadMain(void* self);
+    int64_t m_startNs = 0;
+};

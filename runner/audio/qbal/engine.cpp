@@ -1,0 +1,218 @@
+// Start-up, the per-frame tick, shut-down and the engine-level settings.
+#include "runner/audio/qbal/engine.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "runner/audio/qbal/bus.h"
+#include "runner/audio/qbal/device.h"
+#include "runner/audio/qbal/listener.h"
+#include "runner/audio/qbal/mixer.h"
+#include "runner/audio/qbal/tracker.h"
+
+using namespace qbal;
+
+namespace {
+
+int g_numVoices = 0;
+ALuint* g_sources = nullptr;
+int g_falloffModel = 0;
+
+int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
+
+void CreateSources(int count) {
+    g_numVoices = count;
+    g_sources = static_cast<ALuint*>(Alloc(sizeof(ALuint) * static_cast<size_t>(count)));
+    std::memset(g_sources, 0, sizeof(ALuint) * static_cast<size_t>(count));
+    qbalGenSources(count, g_sources);
+    QBAL_CHECK("Generating sources");
+}
+
+void DeleteSources() {
+    if (!g_sources) return;
+    qbalDeleteSources(g_numVoices, g_sources);
+    QBAL_CHECK("Deleting sources");
+    Free(g_sources);
+    g_sources = nullptr;
+}
+
+uint64_t FormatWord(const ALCdevice_struct* d) {
+    return (static_cast<uint64_t>(d->outputChannels) << 32) | static_cast<uint32_t>(d->frequency);
+}
+
+}  // namespace
+
+ALuint Engine_SourceName(int i) { return g_sources && i >= 0 && i < g_numVoices ? g_sources[i] : 0; }
+int Engine_NumVoices() { return g_numVoices; }
+
+ALenum Engine_FalloffToDistanceModel(int model) {
+    if (model == 0) return AL_NONE;
+    if (model >= 1 && model <= 8) return AL_DISTANCE_MODEL_QB + model;
+    QBAL_LOG(2, "Audio falloff is an unknown model\n");
+    return -1;
+}
+
+extern "C" {
+
+int QBAL_Init() {
+    if (!qbalcGetCurrentContext()) {
+        ALCdevice_struct* device = qbalcOpenDevice(nullptr);
+        qbalcMakeContextCurrent(qbalcCreateContext(device));
+    }
+    BusMixer_Create();
+    Listener_Create();
+    if (!g_sources) CreateSources(128);
+    qbalDistanceModel(AL_INVERSE_DISTANCE);
+    QBAL_CHECK("Setting distance model");
+    QBAL_ListenerSetPosition(0, 0, 0, 0);
+    QBAL_ListenerSetOrientation(0, 0, 0, 1, 0, 1, 0);
+    Tracker_Create();
+    return QBAL_OK;
+}
+
+int QBAL_Shutdown() {
+    ALCcontext_struct* context = qbalcGetCurrentContext();
+    // No lock is held here: closing waits for the device thread, which takes them.
+    if (context) {
+        qbalcCloseDevice(qbalcGetContextsDevice(context));
+        qbalcSetContextDevice(context, nullptr);
+    }
+    DeleteSources();
+    g_numVoices = 0;
+    Listener_Destroy();
+    qbalcMakeContextCurrent(nullptr);
+    qbalcDestroyContext(context);
+    BusMixer_Destroy();
+    Tracker_Destroy();
+    g_falloffModel = 0;
+    g_tickTimeNs.store(0);
+    Mixer_ResetClocks();
+    return QBAL_OK;
+}
+
+int QBAL_Tick() {
+    ALCcontext_struct* context = qbalcGetCurrentContext();
+    if (context && DeviceChange_TestAndReset()) {
+        qbalcCloseDevice(qbalcGetContextsDevice(context));
+        ALCdevice_struct* device = qbalcOpenDevice(nullptr);
+        qbalcSetContextDevice(context, device);
+        if (CAudioBusMixer* m = BusMixer_Get()) m->SetFormat(FormatWord(device));
+    }
+    if (PlaybackTracker* t = Tracker_Get()) t->Process();
+    int64_t now = NowNs();
+    g_tickTimeNs.store(now);
+    Mixer_StartClock(now);
+    Listener_Send();
+    return QBAL_OK;
+}
+
+int QBAL_EngineSetNumVoices(int n) {
+    if (n < 2) n = 2;
+    n += n % 4;
+    if (n == g_numVoices) return QBAL_OK;
+    QBAL_LOG(4, "Audio setting channel count to %d\n", n);
+    for (int i = 0; g_sources && i < g_numVoices; ++i) {
+        qbalSourceStop(g_sources[i]);
+        qbalSourcei(g_sources[i], AL_BUFFER, 0);
+        QBAL_CHECK("Detaching source buffer");
+    }
+    DeleteSources();
+    if (PlaybackTracker* t = Tracker_Get()) t->Flush();
+    CreateSources(n);
+    return QBAL_OK;
+}
+
+int QBAL_EngineSetFalloffModel(uint32_t model) {
+    if (model > 8) return Fail(QBAL_OUT_OF_RANGE, "Value does not map to an audio falloff model\n");
+    qbalDistanceModel(Engine_FalloffToDistanceModel(static_cast<int>(model)));
+    QBAL_CHECK("Setting distance model");
+    g_falloffModel = static_cast<int>(model);
+    return QBAL_OK;
+}
+
+int QBAL_EngineIsAvailable(int* out) {
+    if (!out) return NullArg();
+    *out = 1;
+    return QBAL_OK;
+}
+
+int QBAL_EngineGetSampleRate(int* out) {
+    if (!out) return NullArg();
+    ALCdevice_struct* d = qbalcGetContextsDevice(qbalcGetCurrentContext());
+    if (!d) return Fail(QBAL_NOT_INITIALISED, "Audio output device has not been initialised\n");
+    *out = d->frequency;
+    return QBAL_OK;
+}
+
+int QBAL_DbToLin(double db, double* out) {
+    if (!out) return NullArg();
+    *out = std::pow(10.0, db / 20.0);
+    return QBAL_OK;
+}
+
+int QBAL_LinToDb(double lin, double* out) {
+    if (!out) return NullArg();
+    *out = 20.0 * std::log10(lin);
+    return QBAL_OK;
+}
+
+int QBAL_PollPlaybackEnded(QBAL_PlaybackEnded* out) {
+    if (!out) return NullArg();
+    PlaybackTracker* t = Tracker_Get();
+    PlayRecord r;
+    if (!t || !t->Poll(&r)) return QBAL_NOTHING_PENDING;
+    *out = {r.soundInstanceId, r.soundIndex, r.wasStopped};
+    return QBAL_OK;
+}
+
+int QBAL_DebugGetSourceCount(int* out) {
+    if (!out) return NullArg();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
+    if (!c) return Fail(QBAL_NOT_INITIALISED, "Audio context has not been initialised\n");
+    std::lock_guard<TableMutex> hold(c->lock);
+    int n = 0;
+    for (ALSourceRecord* s = c->sourceHead; s; s = s->next) ++n;
+    *out = n;
+    return QBAL_OK;
+}
+
+int QBAL_DebugGetSources(int32_t* out) {
+    if (!out) return NullArg();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
+    if (!c) return Fail(QBAL_NOT_INITIALISED, "The audio context has not been initialised\n");
+    static const char kNone[] = "none";
+    std::lock_guard<TableMutex> hold(c->lock);
+    for (ALSourceRecord* s = c->sourceHead; s; s = s->next, out += 10) {
+        const ALBufferRecord* b = s->currentBuffer;
+        out[0] = static_cast<int32_t>(s->name);
+        out[1] = b ? static_cast<int32_t>(b->name) : -1;
+        const char* text = b && !b->nameText.empty() ? b->nameText.c_str() : kNone;
+        uint64_t pointer = reinterpret_cast<uintptr_t>(text);
+        std::memcpy(out + 2, &pointer, sizeof pointer);
+        out[4] = s->buffersProcessed;
+        out[5] = s->buffersQueued;
+        out[6] = static_cast<int32_t>(s->currentGain * 65535.0f);
+        out[7] = static_cast<int32_t>(s->playPosition);
+        float ratio = b && b->length ? static_cast<float>(s->playPosition) / static_cast<float>(b->length) : 0.0f;
+        std::memcpy(out + 8, &ratio, sizeof ratio);
+        out[9] = s->state == AL_PLAYING ? 1 : s->state == AL_PAUSED ? 2 : s->state == AL_STOPPED ? 3 : 0;
+    }
+    return QBAL_OK;
+}
+
+int QBAL_EmitterGetStats(int* highest, int* size, int* active) {
+    if (!highest || !size || !active) return NullArg();
+    const auto& table = Emitter_Table();
+    *highest = -1;
+    *active = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!table[i]) continue;
+        *highest = static_cast<int>(i);
+        *active += table[i]->active;
+    }
+    *size = static_cast<int>(table.size());
+    return QBAL_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,242 @@
+#include "runner/audio/qbal/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "runner/audio/qbal/bus.h"
+#include "runner/audio/qbal/device.h"
+#include "runner/audio/qbal/spatial.h"
+#include "runner/audio/qbal/tracker.h"
+
+namespace {
+
+std::atomic<int64_t> g_lastMix{0};
+std::atomic<int64_t> g_endOfBlock{0};
+double g_catchUpRemainder = 0;  // device thread only
+
+// The output block list; only the device thread appends.
+std::vector<MixerOutputBlock> g_blocks;
+std::atomic<int> g_blockCount{0};
+std::atomic<int> g_blockHighWater{0};
+
+template <class T>
+using TableVector = std::vector<T, qbal::TableAllocator<T>>;
+
+void WriteSilence(const ALCdevice_struct* device, void* output, int frames) {
+    int bytes = Format_Bytes(device->format);
+    size_t size = static_cast<size_t>(frames) * device->outputChannels * bytes;
+    std::memset(output, bytes == 1 ? 0x80 : 0, size);
+}
+
+void Convert(const ALCdevice_struct* device, const float* in, void* output, int frames) {
+    size_t n = static_cast<size_t>(frames) * device->outputChannels;
+    switch (Format_Bytes(device->format)) {
+        case 2: {
+            auto* out = static_cast<int16_t*>(output);
+            for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(in[i] * 32768.0f, -32768.0f, 32767.0f));
+            break;
+        }
+        case 4: std::memcpy(output, in, n * sizeof(float)); break;
+        // No converter for other widths: the block is silence rather than stale memory.
+        default: WriteSilence(device, output, frames); break;
+    }
+}
+
+void AppendBlock(const ALCdevice_struct* device, const void* output, int frames) {
+    int count = g_blockCount.load();
+    if (count >= static_cast<int>(g_blocks.size())) g_blocks.resize(std::max<size_t>(2, g_blocks.size() * 3 / 2));
+    g_blocks[count] = {output, frames, device->outputChannels, Format_Bytes(device->format)};
+    g_blockCount.store(count + 1);
+    if (count + 1 > g_blockHighWater.load()) g_blockHighWater.store(count + 1);
+}
+
+}  // namespace
+
+void Mixer_StartClock(int64_t now) {
+    int64_t zero = 0;
+    g_lastMix.compare_exchange_strong(zero, now);
+}
+
+void Mixer_ResetClocks() {
+    g_lastMix.store(0);
+    g_endOfBlock.store(0);
+}
+
+int Mixer_OutputBlockCount() { return g_blockCount.load(); }
+int Mixer_OutputBlockHighWater() { return g_blockHighWater.load(); }
+
+uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCdevice_struct* device) {
+    float pitchFactor = s->pitchFactor > 0 ? s->pitchFactor : 1.0f;
+    float step = pitchFactor * s->pitch * static_cast<float>(b->frequency) / static_cast<float>(device->frequency) * 16384.0f;
+    // Saturate instead of wrapping for absurd pitches.
+    return step >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(step);
+}
+
+float Mixer_ChannelWeight(const ALCdevice_struct* device, int sourceChannels, int outputChannels, int j, int k) {
+    if (sourceChannels == 1) return 1.0f;
+    if (sourceChannels != 2) return 0.0f;
+    int s = device->speakers[k];
+    bool left = j == 0;
+    auto sideOf4 = [&] { return left ? (s == kFrontLeft || s == kBackLeft) : (s == kFrontRight || s == kBackRight); };
+    switch (outputChannels) {
+        case 1: return 0.707f;
+        case 2: return s == (left ? kFrontLeft : kFrontRight) ? 1.0f : 0.0f;
+        case 4: return sideOf4() ? 1.0f : 0.0f;
+        case 6: return sideOf4() ? 1.0f : s == kFrontCentre ? 0.707f : 0.0f;
+        case 7: return sideOf4() ? 1.0f : (s == kFrontCentre || s == kBackCentre) ? 0.707f : 0.0f;
+        case 8:
+            if (sideOf4()) return 1.0f;
+            if (s == kFrontCentre) return 0.707f;
+            return s == (left ? kSideLeft : kSideRight) ? 0.5f : 0.0f;
+        default: return 0.0f;
+    }
+}
+
+void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sc, const float* in, int oc, float* out,
+                            const float* previous, const float* gains, int L, int frames) {
+    for (int j = 0; j < sc; ++j) {
+        for (int k = 0; k < oc; ++k) {
+            float w = Mixer_ChannelWeight(device, sc, oc, j, k);
+            float g0 = w * previous[k], g1 = w * gains[k];
+            float slope = L > 0 ? (g1 - g0) / static_cast<float>(L) : 0.0f;
+            float g = g0;
+            int o = 0;
+            if (std::fabs(slope) > 1.1920929e-7f) {
+                o = std::min(L, frames);
+                for (int i = 0; i < o; ++i, g += slope) out[i * oc + k] += g * in[i * sc + j];
+                if (o == L) g = g1;
+            }
+            if (std::fabs(g) > 0.001f)
+                for (int i = o; i < frames; ++i) out[i * oc + k] += g * in[i * sc + j];
+        }
+    }
+}
+
+void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool full) {
+    ALCcontext_struct* context = qbalcGetCurrentContext();
+    CAudioBusMixer* bm = BusMixer_Get();
+    if (!context || !bm || !bm->Main()) return WriteSilence(device, output, frames);
+
+    std::lock_guard<qbal::TableMutex> holdMixer(bm->lock);
+    const int oc = device->outputChannels;
+    {
+        std::lock_guard<qbal::TableMutex> holdContext(context->lock);
+        TableVector<ALSourceRecord*> playing;
+        int maxChannels = 1;
+        for (ALSourceRecord* s = context->sourceHead; s; s = s->next) {
+            if (s->state != AL_PLAYING || !s->currentBuffer || !(s->listenerMask & device->deviceMask)) continue;
+            playing.push_back(s);
+            maxChannels = std::max(maxChannels, Format_Channels(s->currentBuffer->format));
+        }
+        bm->Prepare(maxChannels, oc, frames);
+        const int64_t lastMix = g_lastMix.load();
+        for (ALSourceRecord* s : playing) {
+            const ALBufferRecord* b = s->currentBuffer;
+            if (!s->bus) s->bus = bm->Main();
+            float* target = s->bus->buffer.Data();
+            int count = frames;
+            s->startFrames = 0;
+            if (s->playPosition == 0 && lastMix > 0) {
+                double f = std::floor(static_cast<double>(s->playTick - lastMix) / 1e9 * b->frequency);
+                if (f >= 1 && f < frames) {
+                    target += static_cast<size_t>(f) * oc;
+                    count = frames - static_cast<int>(f);
+                    s->startFrames = count;
+                }
+            }
+            bool fresh = s->fresh;
+            SourceMixParams now;
+            if (fresh) {
+                s->currentGain = s->targetGain;
+                Source_ComputeMixParams(s, context, device, s->targetGain, &now, full);
+                std::copy(now.gains, now.gains + 9, s->prevGains);
+                s->prevPitchFactor = now.pitchFactor;
+                s->fresh = false;
+            }
+            Source_ComputeMixParams(s, context, device, s->targetGain, &now, full);
+            int channels = Format_Channels(b->format), bytes = Format_Bytes(b->format);
+            ResampleFn resample = Mixer_FindResampler(channels, bytes);
+            if (!resample) {
+                QBAL_LOG(2, "no mixing function for %d source channels %d source bytes\n", channels, bytes);
+                continue;
+            }
+            s->pitchFactor = now.pitchFactor;
+            int n = resample(bm->scratch.Data(), count, b, s, Mixer_Step(s, b, device));
+            Mixer_AccumulateRamped(device, channels, bm->scratch.Data(), oc, target, full ? s->prevGains : now.gains,
+                                   now.gains, fresh ? 0 : count, std::min(count, n));
+            std::copy(now.gains, now.gains + 9, s->prevGains);
+            s->prevPitchFactor = now.pitchFactor;
+            s->currentGain = s->targetGain;
+        }
+    }
+    Convert(device, bm->RunAndSum(oc, frames), output, frames);
+    AppendBlock(device, output, frames);
+    int64_t t = qbal::NowNs();
+    g_lastMix.store(t);
+    g_endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
+}
+
+void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
+    ALCcontext_struct* context = qbalcGetCurrentContext();
+    if (!context) return;
+    TableVector<uint32_t> ended;
+    {
+        std::lock_guard<qbal::TableMutex> hold(context->lock);
+        for (ALSourceRecord* s = context->sourceHead; s; s = s->next) {
+            if (s->state != AL_PLAYING || !s->currentBuffer) continue;
+            int64_t n = s->startFrames > 0 ? s->startFrames : frames;
+            // 64-bit: a block at a high pitch overflows 32 bits.
+            uint64_t t = static_cast<uint64_t>(n) * Mixer_Step(s, s->currentBuffer, device) + s->fraction;
+            uint64_t advance = t >> 14;
+            uint64_t p = s->playPosition + advance;
+            s->fraction = static_cast<uint32_t>(t & 0x3FFF);
+            bool wrapped = false;
+            while (s->currentBuffer) {
+                ALBufferRecord* b = s->currentBuffer;
+                if (s->looping && !wrapped && b->loopEnd > b->loopStart && p >= b->loopEnd && p - advance < b->loopEnd) {
+                    p = (p - b->loopEnd) % (b->loopEnd - b->loopStart) + b->loopStart;
+                    wrapped = true;
+                    continue;
+                }
+                if (p < b->length) break;
+                bool fromQueue = b->queueOwner == s;
+                if (fromQueue) {
+                    p -= b->length;
+                    s->currentBuffer = b->queueNext;
+                    ++s->buffersProcessed;
+                    if (s->currentBuffer) continue;
+                }
+                s->state = AL_STOPPED;
+                p = 0;
+                ended.push_back(s->name);
+                break;
+            }
+            s->playPosition = static_cast<uint32_t>(p);
+        }
+    }
+    g_blockCount.store(0);
+    if (!ended.empty()) Tracker_ReportEnded(ended.data(), static_cast<int>(ended.size()));
+}
+
+int64_t Mixer_WaitElapsedFrames(int frames, int rate) {
+    for (;;) {
+        double x = static_cast<double>(qbal::NowNs() - g_endOfBlock.load()) / 1e9 * rate + g_catchUpRemainder;
+        int64_t e = static_cast<int64_t>(x);
+        if (e >= frames) {
+            g_catchUpRemainder = x - static_cast<double>(e);
+            return e - frames;
+        }
+        qbal::g_threads.sleep(1);
+    }
+}
+
+int Mixer_CatchUp(ALCdevice_struct* device, int frames) {
+    if (!device->catchUp.load()) return 0;
+    int64_t c = Mixer_WaitElapsedFrames(frames, device->frequency);
+    if (c > 0) Mixer_AdvanceSources(device, static_cast<int>(std::min<int64_t>(c, INT32_MAX)));
+    device->catchUp.store(false);
+    return static_cast<int>(c);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The software mixer: renders every playing source into its bus block by block, runs the buses,
+// converts to the device's sample format, and advances the sources afterwards.
+#include <atomic>
+#include <cstdint>
+
+#include "runner/audio/qbal/al.h"
+
+struct ALCdevice_struct;
+
+void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool full);
+void Mixer_AdvanceSources(ALCdevice_struct* device, int frames);
+int Mixer_CatchUp(ALCdevice_struct* device, int frames);
+int64_t Mixer_WaitElapsedFrames(int frames, int rate);
+float Mixer_ChannelWeight(const ALCdevice_struct* device, int sourceChannels, int outputChannels, int j, int k);
+void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sourceChannels, const float* input,
+                            int outputChannels, float* output, const float* previous, const float* gains,
+                            int rampLength, int frames);
+// The resampling step of a source on a device, in 1/16384 frames per output frame.
+uint32_t Mixer_Step(const ALSourceRecord* source, const ALBufferRecord* buffer, const ALCdevice_struct* device);
+
+// The library tick starts the clock: sets the last-mix time while it is still 0.
+void Mixer_StartClock(int64_t now);
+void Mixer_ResetClocks();
+
+// Blocks rendered since the last advance, for the debug overlay.
+struct MixerOutputBlock {
+    const void* samples;
+    int frames, channels, bytesPerSample;
+};
+int Mixer_OutputBlockCount();
+int Mixer_OutputBlockHighWater();
+
+// Resamplers: write up to frames frames of the source's current buffer (channels interleaved) and
+// return how many count; they work on copies of the source's position.
+using ResampleFn = int (*)(float* out, int frames, const ALBufferRecord* buffer, const ALSourceRecord* source,
+                           uint32_t step);
+ResampleFn Mixer_FindResampler(int channels, int bytes);

@@ -1,0 +1,108 @@
+// Installing the service tables, the last-error text, the clock and the check after AL-style calls.
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+
+#include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/default_services.h"
+#include "runner/audio/qbal/qbal_internal.h"
+
+namespace qbal {
+
+QBAL_AllocatorFunctions g_alloc = kDefaultAllocator;
+QBAL_FileSystemFunctions g_files = kDefaultFiles;
+QBAL_LoggingFunctions g_logger = kDefaultLogger;
+QBAL_MutexFunctions g_mutexes = kDefaultMutexes;
+QBAL_ThreadFunctions g_threads = kDefaultThreads;
+std::atomic<int64_t> g_tickTimeNs{0};
+
+namespace {
+char g_lastError[1024];
+
+std::atomic<ClockSource> g_clock{nullptr};
+std::atomic<void*> g_clockUser{nullptr};
+
+// A table is taken whole or not at all.
+template <class T, class... F>
+int Install(T& target, const T* table, const T& defaults, const char* message, F T::*... entries) {
+    if (!table) {
+        target = defaults;
+        return QBAL_OK;
+    }
+    if (((table->*entries == nullptr) || ...)) return Fail(QBAL_NULL_ARGUMENT, "%s", message);
+    target = *table;
+    return QBAL_OK;
+}
+}  // namespace
+
+int Fail(int code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(g_lastError, sizeof g_lastError, format, args);
+    va_end(args);
+    return code;
+}
+
+int CheckError(const char* step, const char* file, const char* function, int line) {
+    int code = qbalGetError();
+    if (code != AL_NO_ERROR) {
+        QBAL_LOG(2, "OpenAL Error: %d (%s)\n    After: %s\n    In file: %s\n    In function: %s\n    On line: %d\n",
+                 code, qbalErrorText(code), step, file, function, line);
+    }
+    return code;
+}
+
+void* Alloc(size_t size) {
+    void* p = g_alloc.allocate(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void Free(void* block) {
+    if (block) g_alloc.free(block);
+}
+
+int64_t NowNs() {
+    if (ClockSource source = g_clock.load()) return source(g_clockUser.load());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SetClockSource(ClockSource source, void* user) {
+    g_clockUser.store(user);
+    g_clock.store(source);
+}
+
+}  // namespace qbal
+
+using namespace qbal;
+
+extern "C" {
+
+int QBAL_SetAllocator(const QBAL_AllocatorFunctions* t) {
+    using T = QBAL_AllocatorFunctions;
+    return Install(g_alloc, t, kDefaultAllocator, "Required allocator function was not supplied\n", &T::allocate,
+                   &T::allocateAligned, &T::free);
+}
+int QBAL_SetFileSystem(const QBAL_FileSystemFunctions* t) {
+    using T = QBAL_FileSystemFunctions;
+    return Install(g_files, t, kDefaultFiles, "Required filesystem function was not supplied\n", &T::open, &T::close,
+                   &T::read, &T::seek, &T::tell);
+}
+int QBAL_SetLogger(const QBAL_LoggingFunctions* t) {
+    return Install(g_logger, t, kDefaultLogger, "Required logging function was not supplied\n",
+                   &QBAL_LoggingFunctions::log);
+}
+int QBAL_SetMutexFunctions(const QBAL_MutexFunctions* t) {
+    using T = QBAL_MutexFunctions;
+    return Install(g_mutexes, t, kDefaultMutexes, "Required mutex function was not supplied\n", &T::create,
+                   &T::destroy, &T::lock, &T::unlock);
+}
+int QBAL_SetThreadFunctions(const QBAL_ThreadFunctions* t) {
+    using T = QBAL_ThreadFunctions;
+    return Install(g_threads, t, kDefaultThreads, "Required thread function was not supplied\n", &T::start, &T::stop,
+                   &T::sleep, &T::shouldStop);
+}
+
+const char* QBAL_GetLastError() { return qbal::g_lastError; }
+
+}  // extern "C"

@@ -1,0 +1,80 @@
+#include "runner/audio/qbal/tracker.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "runner/audio/qbal/engine.h"
+
+namespace {
+std::atomic<PlaybackTracker*> g_tracker{nullptr};
+}
+
+int PlaybackTracker::PendingCount(uint32_t name) const {
+    int n = 0;
+    for (uint32_t p : m_pending) n += p == name;
+    return n;
+}
+
+void PlaybackTracker::VoiceStarted(uint32_t name, int32_t id, int32_t index) {
+    std::lock_guard<qbal::TableMutex> hold(m_lock);
+    m_records[name].push_back({id, index, 0});
+}
+
+void PlaybackTracker::VoiceStopped(uint32_t name) {
+    std::lock_guard<qbal::TableMutex> hold(m_lock);
+    auto& records = m_records[name];
+    if (PendingCount(name) < static_cast<int>(records.size())) {
+        records.back().wasStopped = 1;
+        m_pending.push_back(name);
+    }
+}
+
+void PlaybackTracker::SourcesEnded(const uint32_t* names, int count) {
+    std::lock_guard<qbal::TableMutex> hold(m_lock);
+    for (int i = 0; i < count; ++i)
+        if (PendingCount(names[i]) < static_cast<int>(m_records[names[i]].size())) m_pending.push_back(names[i]);
+}
+
+void PlaybackTracker::Process() {
+    std::lock_guard<qbal::TableMutex> hold(m_lock);
+    while (!m_pending.empty()) {
+        auto& records = m_records[m_pending.front()];
+        m_ended.push_back(records.front());
+        records.pop_front();
+        m_pending.pop_front();
+    }
+}
+
+void PlaybackTracker::Flush() {
+    std::lock_guard<qbal::TableMutex> hold(m_lock);
+    for (auto& [name, records] : m_records)
+        for (PlayRecord r : records) {
+            r.wasStopped = 1;
+            m_ended.push_back(r);
+        }
+    m_records.clear();
+    m_pending.clear();
+}
+
+bool PlaybackTracker::Poll(PlayRecord* out) {
+    if (m_ended.empty()) return false;
+    *out = m_ended.front();
+    m_ended.pop_front();
+    return true;
+}
+
+PlaybackTracker* Tracker_Get() { return g_tracker.load(); }
+void Tracker_Create() {
+    if (!g_tracker.load()) g_tracker.store(qbal::New<PlaybackTracker>());
+}
+void Tracker_Destroy() { qbal::Delete(g_tracker.exchange(nullptr)); }
+
+void Tracker_VoiceStarted(int sourceIndex, int32_t id, int32_t index) {
+    if (PlaybackTracker* t = g_tracker.load()) t->VoiceStarted(Engine_SourceName(sourceIndex), id, index);
+}
+void Tracker_VoiceStopped(int sourceIndex) {
+    if (PlaybackTracker* t = g_tracker.load()) t->VoiceStopped(Engine_SourceName(sourceIndex));
+}
+void Tracker_ReportEnded(const uint32_t* names, int count) {
+    if (PlaybackTracker* t = g_tracker.load()) t->SourcesEnded(names, count);
+}

@@ -1,0 +1,110 @@
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/audio/null_device.h"
+#include "platform/audio/sdl_device.h"
+#include "runner/audio/qbal/tracker.h"
+#include "tests/audio/audio_fixture.h"
+#include "tests/support/test_env.h"
+
+using namespace audiotest;
+
+namespace {
+
+// Sets an environment variable for the test's lifetime and restores the old value.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+ALCdevice_struct* CurrentDevice() { return qbalcGetContextsDevice(qbalcGetCurrentContext()); }
+
+class DeviceTest : public AudioTest {};
+
+TEST_F(DeviceTest, WhenSdlCannotOpenTheNullDeviceIsUsedWithTwoWarnings) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+    AudioOutput_Configure({AudioBackend::Sdl});
+    ASSERT_EQ(QBAL_Init(), 0);
+    ALCdevice_struct* device = CurrentDevice();
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
+    EXPECT_EQ(device->format, AL_FORMAT_STEREO16);
+    EXPECT_EQ(device->frequency, 48000);
+    EXPECT_EQ(CountLog("Warning: Could not initialize audio output device. Falling back to dummy device.\n"), 1);
+    EXPECT_EQ(CountLog("Note: No audio will be heard.\n"), 1);
+}
+
+TEST_F(DeviceTest, OnTheNullDeviceASecondLongSoundEndsAfterASecond) {
+    SetClock(1000000000);
+    UseManualClock(true);
+    ASSERT_EQ(QBAL_Init(), 0);
+    QBAL_Tick();
+    auto* device = dynamic_cast<ALCdevice_null*>(CurrentDevice());
+    ASSERT_NE(device, nullptr);
+    ALuint source = PlayConstant(0.5f, 48000);
+    Tracker_Get()->VoiceStarted(source, 400001, 2);
+
+    // Slightly more than a block per step: the device's period is truncated to microseconds.
+    const int64_t step = 33334000;
+    int64_t endedAt = -1;
+    for (int block = 1; block <= 40 && endedAt < 0; ++block) {
+        AdvanceClock(step);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (device->renderedFrames.load() < block * 1600 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(device->renderedFrames.load(), block * 1600);
+        QBAL_Tick();
+        QBAL_PlaybackEnded e;
+        if (QBAL_PollPlaybackEnded(&e) == 0) {
+            EXPECT_EQ(e.soundInstanceId, 400001);
+            endedAt = device->renderedFrames.load();
+        }
+    }
+    EXPECT_GE(endedAt, 48000);
+    EXPECT_LE(endedAt, 48000 + 2 * 1600);
+}
+
+TEST_F(DeviceTest, SdlOutputBytesThroughTheDiskDriver) {
+    std::string file = (vhtest::ScratchDir("sdl_disk") / "out.raw").string();
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv path("SDL_DISKAUDIOFILE", file);
+        AudioOutput_Configure({AudioBackend::Sdl});
+        ASSERT_EQ(QBAL_Init(), 0);
+        auto* device = dynamic_cast<ALCdevice_sdl*>(CurrentDevice());
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->format, AL_FORMAT_STEREO_FLOAT32);
+        ALuint source = PlayConstant(0.5f, 48000);
+        qbalSourcei(source, AL_LOOPING, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QBAL_Shutdown();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    int loud = 0;
+    for (float s : samples) {
+        ASSERT_TRUE(s == 0.0f || s == 0.35355338f) << s;
+        loud += s != 0.0f;
+    }
+    EXPECT_GE(loud, 2048);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <cmath>
+
+#include "runner/audio/qbal/device.h"
+#include "runner/audio/qbal/mixer.h"
+#include "runner/audio/qbal/spatial.h"
+#include "runner/audio/qbal/tracker.h"
+#include "tests/audio/audio_fixture.h"
+
+using namespace audiotest;
+
+namespace {
+
+class MixerTest : public AudioTest {};
+
+TEST_F(MixerTest, AConstantMonoSourceOnStereoFloatAndS16) {
+    StartOffline();
+    PlayConstant(0.5f, 48000);
+    for (float v : RenderFloat(256)) ASSERT_EQ(v, 0.35355338f);
+    QBAL_Shutdown();
+    StartOffline(AL_FORMAT_STEREO16);
+    PlayConstant(0.5f, 48000);
+    std::vector<int16_t> out(512, -1);
+    Device()->Render(out.data(), 256);
+    for (int16_t v : out) ASSERT_EQ(v, 11585);
+}
+
+TEST_F(MixerTest, SixteenBitOutputClampsAtFullScale) {
+    StartOffline(AL_FORMAT_STEREO16);
+    ALuint s = PlayConstant(1.5f, 4800);
+    qbalSourcei(s, AL_DRY_MIX_QB, 1);
+    std::vector<int16_t> out(8);
+    Device()->Render(out.data(), 4);
+    EXPECT_EQ(out[0], 32767);
+    QBAL_Shutdown();
+    StartOffline(AL_FORMAT_STEREO16);
+    s = PlayConstant(-1.0f, 4800);
+    qbalSourcei(s, AL_DRY_MIX_QB, 1);
+    Device()->Render(out.data(), 4);
+    EXPECT_EQ(out[0], -32768);
+}
+
+TEST_F(MixerTest, StepFor22050HzOn48000Hz) {
+    StartOffline();
+    ALSourceRecord s;
+    ALBufferRecord b;
+    b.frequency = 22050;
+    EXPECT_EQ(Mixer_Step(&s, &b, Device()), 7526u);
+}
+
+TEST_F(MixerTest, StereoWeightsOnASixChannelDevice) {
+    ALCdevice_struct d;
+    d.format = AL_FORMAT_51CHN32;
+    Device_SetupSpeakers(&d);
+    const float left[6] = {1, 0, 0.707f, 0, 1, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(Mixer_ChannelWeight(&d, 2, 6, 0, k), left[k]) << k;
+    EXPECT_EQ(Mixer_ChannelWeight(&d, 2, 6, 1, 5), 1.0f);
+}
+
+TEST_F(MixerTest, QueuedBuffersPlayWithoutAGapAndTheEndIsReportedOnce) {
+    StartOffline();
+    static std::vector<float> a(300, 0.25f), b(300, 0.5f);
+    ALuint buffers[2], source;
+    qbalGenBuffers(2, buffers);
+    qbalBufferData(buffers[0], AL_FORMAT_MONO_FLOAT32, a.data(), 1200, 48000);
+    qbalBufferData(buffers[1], AL_FORMAT_MONO_FLOAT32, b.data(), 1200, 48000);
+    qbalGenSources(1, &source);
+    qbalSourceQueueBuffers(source, 2, buffers);
+    qbalSourcei(source, AL_DRY_MIX_QB, 1);
+    qbalSourcePlay(source);
+    Tracker_Get()->VoiceStarted(source, 400001, 7);
+    std::vector<float> out = RenderFloat(400);
+    for (int f = 0; f < 300; ++f) ASSERT_EQ(out[f * 2], 0.25f) << f;
+    for (int f = 300; f < 400; ++f) ASSERT_EQ(out[f * 2], 0.5f) << f;
+    ALint processed = 0;
+    qbalGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    EXPECT_EQ(processed, 1);
+    RenderFloat(400);
+    ALint state = 0, position = -1;
+    qbalGetSourcei(source, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);
+    EXPECT_EQ(Context_FindSource(qbalcGetCurrentContext(), source)->playPosition, 0u);
+    qbalGetSourcei(source, AL_BUFFER, &position);
+    EXPECT_EQ(position, 0);
+    QBAL_Tick();
+    QBAL_PlaybackEnded e;
+    ASSERT_EQ(QBAL_PollPlaybackEnded(&e), 0);
+    EXPECT_EQ(e.soundInstanceId, 400001);
+    EXPECT_EQ(e.wasStopped, 0);
+    EXPECT_EQ(QBAL_PollPlaybackEnded(&e), 8);
+}
+
+TEST_F(MixerTest, AGainChangeRampsOverTheNextBlockAndAFreshSourceTakesItAtOnce) {
+    StartOffline();
+    ALuint s = PlayConstant(1.0f, 48000);
+    qbalSourcei(s, AL_DRY_MIX_QB, 1);
+    qbalSourcef(s, AL_GAIN, 0.5f);  // before the first block: fresh, no ramp
+    std::vector<float> out = RenderFloat(100);
+    EXPECT_EQ(out[0], 0.5f);
+    qbalSourcef(s, AL_GAIN, 0.0f);
+    out = RenderFloat(100);
+    for (int f = 0; f < 100; ++f) ASSERT_NEAR(out[f * 2], 0.5f - 0.005f * f, 1e-5) << f;
+    out = RenderFloat(100);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(MixerTest, ALoopingSourceKeepsItsOvershoot) {
+    StartOffline();
+    static std::vector<float> ramp(100);
+    for (int i = 0; i < 100; ++i) ramp[i] = static_cast<float>(i);
+    ALuint b, s;
+    qbalGenBuffers(1, &b);
+    qbalBufferData(b, AL_FORMAT_MONO_FLOAT32, ramp.data(), 400, 48000);
+    qbalGenSources(1, &s);
+    qbalSourcei(s, AL_BUFFER, static_cast<ALint>(b));
+    qbalSourcei(s, AL_LOOPING, 1);
+    qbalSourcei(s, AL_DRY_MIX_QB, 1);
+    qbalSourcef(s, AL_SAMPLE_OFFSET, 90);
+    qbalSourcePlay(s);
+    std::vector<float> out = RenderFloat(20);
+    EXPECT_EQ(out[18], 99.0f);  // frame 9
+    EXPECT_EQ(out[20], 0.0f);   // frame 10: back at the loop start
+    EXPECT_EQ(Context_FindSource(qbalcGetCurrentContext(), s)->playPosition, 10u);
+}
+
+TEST_F(MixerTest, ASourceStartedBetweenBlocksStartsInsideTheNextOne) {
+    StartOffline();
+    RenderFloat(480);     // last-mix time = 1 s
+    AdvanceClock(5000000);  // 5 ms later
+    QBAL_Tick();
+    ALuint s = PlayConstant(0.5f, 48000);
+    qbalSourcei(s, AL_DRY_MIX_QB, 1);
+    std::vector<float> out = RenderFloat(480);
+    EXPECT_EQ(out[239 * 2], 0.0f);
+    EXPECT_EQ(out[240 * 2], 0.5f);
+    EXPECT_EQ(Context_FindSource(qbalcGetCurrentContext(), s)->playPosition, 240u);
+}
+
+TEST_F(MixerTest, PositionsDoNotOverflowAtHighPitch) {
+    StartOffline();
+    static std::vector<float> data(4000000, 0.1f);
+    ALuint b, s;
+    qbalGenBuffers(1, &b);
+    qbalBufferData(b, AL_FORMAT_MONO_FLOAT32, data.data(), static_cast<int>(data.size() * 4), 48000);
+    qbalGenSources(1, &s);
+    qbalSourcei(s, AL_BUFFER, static_cast<ALint>(b));
+    qbalSourcef(s, AL_PITCH, 100);
+    qbalSourcePlay(s);
+    RenderFloat(2048);
+    EXPECT_EQ(Context_FindSource(qbalcGetCurrentContext(), s)->playPosition, 204800u);
+}
+
+TEST_F(MixerTest, WithoutAContextTheBlockIsSilence) {
+    ALCdevice_struct d;
+    d.format = AL_FORMAT_STEREO_FLOAT32;
+    std::vector<float> out(64, 7.0f);
+    Mixer_MixBlock(&d, out.data(), 32, true);
+    for (float v : out) ASSERT_EQ(v, 0.0f);
+    d.format = AL_FORMAT_STEREO8;
+    std::vector<uint8_t> bytes(64, 7);
+    Mixer_MixBlock(&d, bytes.data(), 32, true);
+    for (uint8_t v : bytes) ASSERT_EQ(v, 0x80);
+}
+
+TEST_F(MixerTest, ResamplerCountsOnlyFramesBeforeTheEnd) {
+    StartOffline();
+    static std::vector<float> data(100, 1.0f);
+    ALuint b, s;
+    qbalGenBuffers(1, &b);
+    qbalBufferData(b, AL_FORMAT_MONO_FLOAT32, data.data(), 400, 48000);
+    qbalGenSources(1, &s);
+    qbalSourcei(s, AL_BUFFER, static_cast<ALint>(b));
+    ALCcontext_struct* c = qbalcGetCurrentContext();
+    std::vector<float> out(200);
+    EXPECT_EQ(Mixer_FindResampler(1, 4)(out.data(), 200, Context_FindBuffer(c, b), Context_FindSource(c, s), 16384), 99);
+    EXPECT_EQ(Mixer_FindResampler(3, 2), nullptr);
+    EXPECT_EQ(Mixer_FindResampler(1, 8), nullptr);
+}
+
+}  // namespace
