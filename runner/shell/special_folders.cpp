@@ -1,5 +1,8 @@
 #include "runner/shell/special_folders.h"
 
+#include "runner/shell/console.h"
+
+#include <atomic>
 #include <SDL.h>
 #include <limits.h>
 #include <pwd.h>
@@ -149,7 +152,18 @@ const char* Runner_GetExePath() {
     return path.c_str();
 }
 
+namespace {
+std::atomic<bool> g_messageBoxesShown{true};
+}
+
+void Win32_SetMessageBoxesShown(bool shown) { g_messageBoxesShown = shown; }
+
 int Win32_MessageBox(const char* text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Window_GetCaption(), text ? text : "", nullptr) == 0 ? 1
-                                                                                                                   : 0;
+    if (!text) text = "";
+    if (g_messageBoxesShown &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Window_GetCaption(), text, nullptr) == 0)
+        return 1;
+    // No dialog (switched off, or no display to show one on): the text still reaches the log.
+    Console_Printf("Message box: %s\n", text);
+    return 0;
 }

@@ -21,5 +21,8 @@ void TempDirectory_Delete();
 const char* CacheDirectory_Get();  // null when there is none; made on first use
 
 const char* Runner_GetExePath();
-// Shows text in a message box over everything, titled with the window caption. 1 when shown.
+// Shows text in a message box over everything, titled with the window caption. 1 when shown; when
+// boxes are switched off or none can be shown, the text goes to the main console and 0 is returned.
 int Win32_MessageBox(const char* text);
+// Tests and headless runs switch dialogs off.
+void Win32_SetMessageBoxesShown(bool shown);

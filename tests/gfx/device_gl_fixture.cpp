@@ -132,7 +132,3 @@ void GlDeviceTest::SetViewport(float x, float y, float w, float h) {
 }
 
 }  // namespace vhgfx
-
-// The test environment asks for detect_leaks=0 (the GL driver keeps allocations until exit), but
-// the discovered tests do not receive that list-valued environment on this CMake; say it here too.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

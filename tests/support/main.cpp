@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runner/core/memory_manager.h"
+#include "runner/shell/special_folders.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The GL driver and SDL keep allocations until exit; leak reports would be noise.
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     SetDefault("TMPDIR", (scratch / "tmp").string(), true);
     SetDefault("VH_SHARED_DIR", VH_SOURCE_DIR "/../shared", false);
     MemoryManager::Init();
+    Win32_SetMessageBoxesShown(false);  // a test never waits on a dialog
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,9 @@
 // Runner-shell services the graphics display uses, until the shell provides them.
 #include <cstdint>
 
+#include "runner/shell/special_folders.h"  // Win32_MessageBox
+#include "runner/shell/timing.h"
+
 // The block shared between runners of a game_change chain (or the runner's private copy).
 struct SharedRunnerBlock {
     int32_t windowWidth = 640;
@@ -23,12 +26,9 @@ struct FrameTimingSettings {
 };
 FrameTimingSettings& Runner_FrameTiming();
 
-int64_t Timing_GetTime();                           // microseconds since the timing start
-void Timing_Sleep(int64_t microseconds, bool precise = false);
 int64_t Run_DoDeferredWork(int64_t budget);         // null: no deferred work, the whole budget is left
 void Window_ProcessMessages();                      // drains SDL's event queue
-// No modal dialog here: the text goes to the main console, prefixed "Message box: ".
-void Win32_MessageBox(const char* text);
-// The runner is the first of a game_change chain / runs as a live wallpaper (neither changes here).
+// The runner is the first of a game_change chain (always, until game change exists).
 bool Runner_IsFirstOfChain();
+// The runner runs as a live wallpaper ("-wallpaper" on the command line).
 bool Runner_IsLiveWallpaper();
