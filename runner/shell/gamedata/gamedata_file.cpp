@@ -68,14 +68,6 @@ void GameDataFile::RequireArray(uint64_t offset, uint64_t count, uint64_t entryS
     Require(offset, count * entrySize, what);
 }
 
-template <typename T>
-T GameDataFile::Read(uint64_t offset) const {
-    Require(offset, sizeof(T), "value");
-    T value;
-    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
-    return value;
-}
-
 const char* GameDataFile::String(uint32_t offset) const {
     if (offset == 0) return nullptr;
     Require(offset, 1, "string");

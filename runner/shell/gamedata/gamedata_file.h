@@ -3,6 +3,7 @@
 // and every chunk's extent, so a walk only ever sees chunks that lie inside the block. Every read
 // below is bounds-checked against the block and goes through memcpy (no alignment is promised).
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,14 @@ private:
     std::vector<uint8_t> bytes_;
     std::vector<GameDataChunk> chunks_;
 };
+
+template <typename T>
+T GameDataFile::Read(uint64_t offset) const {
+    Require(offset, sizeof(T), "value");
+    T value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+    return value;
+}
 
 // Reads inside one chunk's payload: offsets are relative to the payload and checked against its end.
 class GameDataChunkReader {
