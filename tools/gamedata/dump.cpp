@@ -97,6 +97,10 @@ void dumpChunk(Out& out, const GameDataFile& file, const GameDataChunk& c, uint3
             break;
         case GameData_Tag("VARI"): {
             const VariablesRecord v = GameData_ReadVariables(file, c, version);
+            if (v.tooSmall) {
+                out("  under 32 bytes: no variable table\n");
+                break;
+            }
             out("  globals %u, members %u, flags 0x%x, %zu entries\n", v.globalCount, v.memberCount, v.flags,
                 v.entries.size());
             for (const auto& e : v.entries) out("  \"%s\" kind %d id %d\n", q(e.name), e.instanceKind, e.variableId);
