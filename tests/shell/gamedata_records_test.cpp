@@ -285,3 +285,31 @@ TEST(GameDataLists, IdAndTextListsRoundTrip) {
     // The pool lists both texts too.
     EXPECT_EQ(GameData_ReadStringList(file, *file.Find(GameData_Tag("STRG"))).size(), 2u);
 }
+
+TEST(GameDataObjects, SharedRecordsCannotExpandPastTheFileSize) {
+    // Hand-made hostile layout: every object index names one record, whose one event list names one
+    // entry ten times. Two indices are fine; a hundred would expand past the file's size.
+    for (uint32_t count : {2u, 100u}) {
+        SCOPED_TRACE(count);
+        GameDataWriter w;
+        ChunkBuilder& c = w.Add(GameData_Tag("OBJT"));
+        const ChunkBuilder::Label record = c.NewLabel(), list = c.NewLabel(), entry = c.NewLabel();
+        c.U32(count);
+        for (uint32_t i = 0; i < count; ++i) c.Ref(record);
+        c.Bind(record);
+        c.Zeros(36 + 48);  // fields and physics block with no points
+        c.U32(1);          // one event type
+        c.Ref(list);
+        c.Bind(list);
+        c.U32(10);
+        for (int i = 0; i < 10; ++i) c.Ref(entry);
+        c.Bind(entry);
+        c.Zeros(12);
+        const GameDataFile file = GameDataFile::FromBytes(w.Finish());
+        if (count == 2) {
+            EXPECT_EQ(GameData_ReadObjects(file, file.Chunks()[0], 17).at(1)->events.size(), 10u);
+        } else {
+            EXPECT_THROW(GameData_ReadObjects(file, file.Chunks()[0], 17), GameDataError);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -87,3 +88,30 @@ private:
     const GameDataFile& file_;
     const GameDataChunk& chunk_;
 };
+
+// Records may share lists, so a hostile file could expand a small block into a huge table; a real file
+// never holds more list entries than it has 4-byte words, and readers spend this budget per entry.
+class GameDataBudget {
+public:
+    explicit GameDataBudget(const GameDataFile& file) : left_(file.Size() / 4) {}
+    void Spend(uint64_t count, const char* what) {
+        if (count > left_) GameData_Fail("Game data: %s exceed the size of the file\n", what);
+        left_ -= count;
+    }
+
+private:
+    uint64_t left_;
+};
+
+// Reads a chunk of "u32 count, then count record offsets": entry i is read by `read(offset, budget)`,
+// and left empty where the offset is 0.
+template <typename T, typename Read>
+std::vector<std::optional<T>> GameData_ReadRecordList(const GameDataFile& file, const GameDataChunk& chunk,
+                                                      const char* what, Read read) {
+    const std::vector<uint32_t> offsets = GameDataChunkReader(file, chunk).CountedList(0, what);
+    std::vector<std::optional<T>> records(offsets.size());
+    GameDataBudget budget(file);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (offsets[i] != 0) records[i] = read(offsets[i], budget);
+    return records;
+}

@@ -37,15 +37,12 @@ uint64_t readPhysics(const GameDataFile& file, uint64_t at, uint32_t version, Ob
     return at;
 }
 
-// Records may share lists, so a hostile file could make a small block expand into a huge table; a
-// real file never holds more events than it has 4-byte words.
-void readEvents(const GameDataFile& file, uint64_t at, ObjectRecord& o, uint64_t& budget) {
+void readEvents(const GameDataFile& file, uint64_t at, ObjectRecord& o, GameDataBudget& budget) {
     const std::vector<uint32_t> lists = file.CountedList(at, "object event table");
     for (size_t type = 0; type < lists.size(); ++type) {
         if (lists[type] == 0) continue;
         for (uint32_t entry : file.CountedList(lists[type], "object event list")) {
-            if (budget == 0) GameData_Fail("Game data: object events exceed the size of the file\n");
-            --budget;
+            budget.Spend(1, "object events");
             ObjectEventRecord e;
             e.type = int32_t(type);
             file.Require(entry, 12, "object event");
@@ -57,7 +54,7 @@ void readEvents(const GameDataFile& file, uint64_t at, ObjectRecord& o, uint64_t
     }
 }
 
-ObjectRecord readObject(const GameDataFile& file, uint32_t at, uint32_t version, uint64_t& budget) {
+ObjectRecord readObject(const GameDataFile& file, uint32_t at, uint32_t version, GameDataBudget& budget) {
     ObjectRecord o;
     file.Require(at, 36, "object record");
     o.name = file.String(file.U32(at));
@@ -79,10 +76,7 @@ ObjectRecord readObject(const GameDataFile& file, uint32_t at, uint32_t version,
 std::vector<std::optional<ObjectRecord>> GameData_ReadObjects(const GameDataFile& file,
                                                               const GameDataChunk& chunk,
                                                               uint32_t formatVersion) {
-    const std::vector<uint32_t> offsets = GameDataChunkReader(file, chunk).CountedList(0, "object list");
-    std::vector<std::optional<ObjectRecord>> objects(offsets.size());
-    uint64_t budget = file.Size() / 4;
-    for (size_t i = 0; i < offsets.size(); ++i)
-        if (offsets[i] != 0) objects[i] = readObject(file, offsets[i], formatVersion, budget);
-    return objects;
+    return GameData_ReadRecordList<ObjectRecord>(file, chunk, "object list", [&](uint32_t at, GameDataBudget& b) {
+        return readObject(file, at, formatVersion, b);
+    });
 }

@@ -36,14 +36,7 @@ RoomInstanceRecord readInstance(const GameDataFile& file, uint32_t at) {
     return r;
 }
 
-// Rooms may share view and instance lists; the budget keeps a hostile file from expanding a small
-// block into a huge table (a real file never holds more entries than it has 4-byte words).
-void spend(uint64_t& budget, size_t count) {
-    if (count > budget) GameData_Fail("Game data: room lists exceed the size of the file\n");
-    budget -= count;
-}
-
-RoomRecord readRoom(const GameDataFile& file, uint32_t at, uint32_t version, uint64_t& budget) {
+RoomRecord readRoom(const GameDataFile& file, uint32_t at, uint32_t version, GameDataBudget& budget) {
     file.Require(at, 56, "room record");
     const uint64_t a = at;
     RoomRecord r;
@@ -62,12 +55,12 @@ RoomRecord readRoom(const GameDataFile& file, uint32_t at, uint32_t version, uin
     r.backgroundCount = listCount(file, file.U32(a + 40));
     if (const uint32_t views = file.U32(a + 44))
         for (uint32_t v : file.CountedList(views, "room view list")) {
-            spend(budget, 1);
+            budget.Spend(1, "room lists");
             r.views.push_back(v ? std::optional(readView(file, v)) : std::nullopt);
         }
     if (const uint32_t instances = file.U32(a + 48))
         for (uint32_t i : file.CountedList(instances, "room instance list")) {
-            spend(budget, 1);
+            budget.Spend(1, "room lists");
             if (i != 0) r.instances.push_back(readInstance(file, i));
         }
     r.tileCount = listCount(file, file.U32(a + 52));
@@ -87,10 +80,7 @@ RoomRecord readRoom(const GameDataFile& file, uint32_t at, uint32_t version, uin
 
 std::vector<std::optional<RoomRecord>> GameData_ReadRooms(const GameDataFile& file, const GameDataChunk& chunk,
                                                           uint32_t formatVersion) {
-    const std::vector<uint32_t> offsets = GameDataChunkReader(file, chunk).CountedList(0, "room list");
-    std::vector<std::optional<RoomRecord>> rooms(offsets.size());
-    uint64_t budget = file.Size() / 4;
-    for (size_t i = 0; i < offsets.size(); ++i)
-        if (offsets[i] != 0) rooms[i] = readRoom(file, offsets[i], formatVersion, budget);
-    return rooms;
+    return GameData_ReadRecordList<RoomRecord>(file, chunk, "room list", [&](uint32_t at, GameDataBudget& b) {
+        return readRoom(file, at, formatVersion, b);
+    });
 }
