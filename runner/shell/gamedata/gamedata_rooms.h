@@ -1,0 +1,65 @@
+#pragma once
+// The room chunk "ROOM": room templates with their views and placed instances. The layer and
+// sequence lists belong to their own readers; only their offsets are kept here.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runner/shell/gamedata/gamedata_file.h"
+
+struct RoomViewRecord {
+    int32_t visible = 0;
+    int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+    int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+    int32_t borderH = 32, borderV = 32;
+    int32_t speedH = -1, speedV = -1;
+    int32_t followObject = -1;
+};
+
+constexpr uint32_t kRoomInstanceRecordSize = 48;
+
+struct RoomInstanceRecord {
+    uint32_t offset = 0;  // where the 48-byte record lies in the block (loaders point into it)
+    int32_t x = 0, y = 0;
+    int32_t objectIndex = 0;  // negative: never instantiated
+    int32_t id = 0;
+    int32_t creationCode = -1;
+    float scaleX = 1, scaleY = 1;
+    float imageSpeed = 1;
+    int32_t imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFF;  // low 24 bits blend colour, top byte alpha
+    float angle = 0;
+    int32_t preCreateCode = -1;
+};
+
+struct RoomRecord {
+    uint32_t offset = 0;  // the record's place in the block
+    const char* name = nullptr;  // texts point into the loaded block
+    const char* caption = nullptr;
+    int32_t width = 640, height = 480, speed = 30;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    int32_t creationCode = -1;
+    uint16_t flags = 0;  // bit 0 views enabled, bit 1 first display flag, bit 2 clear: second
+    int16_t recordVersion = 0;  // above 1: layer list present; above 2: sequence list
+    uint32_t backgroundCount = 0;  // legacy: a loader raises "Background found" when non-zero
+    std::vector<std::optional<RoomViewRecord>> views;  // empty entries where the offset is 0
+    std::vector<RoomInstanceRecord> instances;         // zero offsets are left out
+    uint32_t tileCount = 0;  // legacy: a loader raises "Room tiles found\n" when non-zero
+    // Format version 6 and up.
+    bool physicsWorld = false;
+    int32_t unread[4] = {};
+    float gravityX = 0, gravityY = 0;
+    float pixelsToMetres = 0;
+    uint32_t layersOffset = 0;     // record version > 1
+    uint32_t sequencesOffset = 0;  // record version > 2
+};
+
+// Size of a room record for a format version and record version.
+uint32_t GameData_RoomRecordSize(uint32_t formatVersion, int16_t recordVersion);
+
+// Reads the chunk: entry i is room index i, empty where the record offset is 0. Throws
+// GameDataError when a record, list or text lies outside the block.
+std::vector<std::optional<RoomRecord>> GameData_ReadRooms(const GameDataFile& file, const GameDataChunk& chunk,
+                                                          uint32_t formatVersion);

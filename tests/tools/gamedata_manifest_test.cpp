@@ -1,0 +1,147 @@
+// The gamedata tool: manifests to files, and the dump listing.
+#include <gtest/gtest.h>
+
+#include "runner/shell/gamedata/gamedata_code.h"
+#include "runner/shell/gamedata/gamedata_general.h"
+#include "runner/shell/gamedata/gamedata_lists.h"
+#include "runner/shell/gamedata/gamedata_objects.h"
+#include "runner/shell/gamedata/gamedata_options.h"
+#include "runner/shell/gamedata/gamedata_rooms.h"
+#include "runner/shell/gamedata/gamedata_tags.h"
+#include "tests/support/test_env.h"
+#include "tools/gamedata/dump.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/manifest.h"
+
+namespace {
+const char* kManifest = R"({
+  "version": 17,
+  "general": {"name": "Kavrasto", "fps": 60, "window_width": 1280, "window_height": 720,
+              "room_order": ["rm_menu", "rm_kitchen"]},
+  "options": {"flags": "0x20000210", "pairs": [["@@SleepMargin", "2"]]},
+  "code": [
+    {"name": "vhl_Object_obj_board_Create_0", "bytecode": "01 02 03 04", "arguments": 1},
+    {"name": "vhl_RoomCC_rm_kitchen_0_Create", "bytecode": ""}
+  ],
+  "objects": [
+    {"name": "obj_board", "events": [{"type": "Create", "code": "vhl_Object_obj_board_Create_0"}]},
+    null,
+    {"name": "obj_child", "parent": "obj_board", "physics": {"enabled": true, "points": [[0, 0], [4, 2]]}}
+  ],
+  "rooms": [
+    {"name": "rm_kitchen", "width": 1280, "height": 720, "speed": 60,
+     "creation_code": "vhl_RoomCC_rm_kitchen_0_Create",
+     "views": [{"visible": true, "view": [0, 0, 1280, 720], "port": [0, 0, 1280, 720]}],
+     "instances": [{"object": "obj_board", "x": 10, "y": 20}, {"object": "obj_child"}]},
+    {"name": "rm_menu"}
+  ],
+  "functions": [{"name": "draw_sprite"}],
+  "variables": {"globals": 1, "members": 1, "entries": [{"name": "score", "kind": -5, "id": 100000}]},
+  "global_scripts": [1],
+  "game_end_scripts": ["vhl_Object_obj_board_Create_0"],
+  "features": ["Box2D"]
+})";
+}  // namespace
+
+TEST(GamedataManifest, BuildsEverySectionWithNamesResolved) {
+    const GameDataFile file = GameDataFile::FromBytes(GameData_BuildFromManifestText(kManifest));
+    std::vector<std::string> tags;
+    for (const auto& c : file.Chunks()) tags.push_back(GameData_TagName(c.tag));
+    EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "OPTN", "GLOB", "OBJT", "ROOM", "CODE", "VARI", "FUNC",
+                                              "STRG", "FEAT", "VHEN"}));
+
+    const GeneralRecord g = GameData_ReadGeneral(file, *file.Find(GameData_Tag("GEN8")));
+    EXPECT_STREQ(g.projectName, "Kavrasto");
+    EXPECT_STREQ(g.displayName, "Kavrasto");
+    EXPECT_EQ(g.roomOrder, (std::vector<uint32_t>{1, 0}));
+    EXPECT_EQ(g.lastInstanceId, 100002u);  // two placed instances numbered from 100001
+    EXPECT_EQ(g.windowWidth, 1280u);
+
+    OptionsRecord o;
+    ASSERT_TRUE(GameData_ReadOptions(file, *file.Find(GameData_Tag("OPTN")), 17, o));
+    EXPECT_EQ(o.flags, 0x20000210u);
+    ASSERT_EQ(o.pairs.size(), 1u);
+
+    const auto objects = GameData_ReadObjects(file, *file.Find(GameData_Tag("OBJT")), 17);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_FALSE(objects[1]);
+    ASSERT_EQ(objects[0]->events.size(), 1u);
+    EXPECT_EQ(objects[0]->events[0].type, 0);
+    EXPECT_EQ(objects[0]->events[0].codeIndex, 0);
+    EXPECT_EQ(objects[2]->parentIndex, 0);
+    EXPECT_EQ(objects[2]->points.size(), 2u);
+
+    const auto rooms = GameData_ReadRooms(file, *file.Find(GameData_Tag("ROOM")), 17);
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0]->creationCode, 1);
+    ASSERT_EQ(rooms[0]->instances.size(), 2u);
+    EXPECT_EQ(rooms[0]->instances[1].objectIndex, 2);
+    EXPECT_EQ(rooms[0]->instances[1].id, 100002);
+    EXPECT_EQ(rooms[0]->views.at(0)->portWidth, 1280);
+    EXPECT_EQ(rooms[1]->width, 640);
+
+    const auto code = GameData_ReadCode(file, *file.Find(GameData_Tag("CODE")), 17);
+    ASSERT_EQ(code.size(), 2u);
+    EXPECT_STREQ(code[1].name, "vhl_RoomCC_rm_kitchen_0_Create");
+    EXPECT_EQ(code[0].length, 4u);
+    EXPECT_EQ(code[0].ArgumentCount(), 1);
+    EXPECT_EQ(GameData_ReadIdList(file, *file.Find(GameData_Tag("VHEN"))), (std::vector<int32_t>{0}));
+}
+
+TEST(GamedataManifest, DumpListsChunksWithTheirSizes) {
+    const GameDataFile file = GameDataFile::FromBytes(GameData_BuildFromManifestText(kManifest));
+    const std::string text = GameData_DumpText(file);
+    for (const auto& c : file.Chunks()) {
+        const std::string line = GameData_TagName(c.tag) + "  size " + std::to_string(c.size) + "  at ";
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(text.find("name \"Kavrasto\""), std::string::npos);
+    EXPECT_NE(text.find("\"obj_board\""), std::string::npos);
+    EXPECT_NE(text.find("instance 100001 object 0 at 10,20"), std::string::npos);
+    EXPECT_NE(text.find("\"vhl_Object_obj_board_Create_0\" 4 bytes"), std::string::npos);
+}
+
+TEST(GamedataManifest, FaultsNameTheField) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{", "manifest: not valid JSON"},
+        {R"({"general": {"fps": "fast"}})", "manifest: general.fps: must be a number"},
+        {R"({"general": {"nmae": "x"}})", "manifest: general: unknown member \"nmae\""},
+        {R"({"objects": [{"parent": "obj_none"}]})", "manifest: objects[0].parent: no object named \"obj_none\""},
+        {R"({"code": [{"bytecode": "0g"}]})", "manifest: code[0].bytecode: not hex"},
+        {R"({"version": 300})", "manifest: version: must be 1 to 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            GameData_BuildFromManifestText(c.json);
+            ADD_FAILURE() << "accepted";
+        } catch (const ManifestError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(GamedataManifest, GameManifestNamesKavrastoAt60Fps) {
+    const auto bytes = GameData_BuildFromManifest(std::filesystem::path(VH_SOURCE_DIR) / "content/manifest.json");
+    const GameDataFile file = GameDataFile::FromBytes(bytes);
+    const GeneralRecord g = GameData_ReadGeneral(file, *file.Find(GameData_Tag("GEN8")));
+    EXPECT_EQ(g.version, 17);
+    EXPECT_STREQ(g.projectName, "Kavrasto");
+    EXPECT_FLOAT_EQ(g.fps, 60.0f);
+}
+
+TEST(GamedataWriter, WriteFileReplacesTheOldFileWhole) {
+    const auto dir = vhtest::ScratchDir("gamedata_writer");
+    const auto path = dir / "data.win";
+    GameData_WriteFileAtomically(path, std::vector<uint8_t>(100, 1));
+    GameDataWriter w;
+    w.Add(GameData_Tag("GLOB")).U32(0);
+    w.WriteFile(path);
+    EXPECT_EQ(GameDataFile::Load(path).Size(), 20u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_THROW(GameData_WriteFileAtomically(dir / "missing" / "x.win", {}), std::runtime_error);
+}

@@ -1,0 +1,36 @@
+// gamedata: builds a game data file from a manifest, or lists one.
+//   gamedata build MANIFEST.json -o FILE
+//   gamedata dump FILE
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "runner/shell/gamedata/gamedata_file.h"
+#include "tools/gamedata/dump.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/manifest.h"
+
+static int usage() {
+    std::fputs("usage: gamedata build MANIFEST.json -o FILE\n       gamedata dump FILE\n", stderr);
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0) {
+            GameData_WriteFileAtomically(argv[4], GameData_BuildFromManifest(argv[2]));
+            return 0;
+        }
+        if (argc == 3 && std::strcmp(argv[1], "dump") == 0) {
+            std::fputs(GameData_DumpText(GameDataFile::Load(argv[2])).c_str(), stdout);
+            return 0;
+        }
+        return usage();
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        if (text.empty() || text.back() != '\n') text += '\n';
+        std::fprintf(stderr, "gamedata: %s", text.c_str());
+        return 1;
+    }
+}

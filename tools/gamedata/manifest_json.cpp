@@ -1,0 +1,88 @@
+#include "tools/gamedata/manifest_json.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+void ManifestNode::Fail(const std::string& what) const { throw ManifestError("manifest: " + path_ + ": " + what); }
+
+ManifestNode ManifestNode::operator[](const char* key) const {
+    const std::string path = path_.empty() ? key : path_ + "." + key;
+    if (!node_) return {nullptr, path};
+    if (!json_object_is_type(node_, json_type_object)) Fail("must be an object");
+    json_object* child = nullptr;
+    json_object_object_get_ex(node_, key, &child);
+    // An explicit null member counts as absent.
+    return {child, path};
+}
+
+ManifestNode ManifestNode::At(size_t index) const {
+    return {json_object_array_get_idx(node_, index), path_ + "[" + std::to_string(index) + "]"};
+}
+
+size_t ManifestNode::Length() const {
+    if (!node_) return 0;
+    if (!json_object_is_type(node_, json_type_array)) Fail("must be an array");
+    return json_object_array_length(node_);
+}
+
+int64_t ManifestNode::Int(int64_t fallback) const {
+    if (!node_) return fallback;
+    if (json_object_is_type(node_, json_type_int)) return json_object_get_int64(node_);
+    if (json_object_is_type(node_, json_type_double)) {
+        const double d = json_object_get_double(node_);
+        if (d == std::floor(d) && std::fabs(d) < 9.0e18) return int64_t(d);
+    }
+    if (json_object_is_type(node_, json_type_string)) {
+        const char* text = json_object_get_string(node_);
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(text, &end, 0);
+        if (*text && end && *end == 0 && errno == 0) return v;
+    }
+    Fail("must be an integer");
+}
+
+double ManifestNode::Number(double fallback) const {
+    if (!node_) return fallback;
+    if (json_object_is_type(node_, json_type_int) || json_object_is_type(node_, json_type_double))
+        return json_object_get_double(node_);
+    Fail("must be a number");
+}
+
+bool ManifestNode::Bool(bool fallback) const {
+    if (!node_) return fallback;
+    if (json_object_is_type(node_, json_type_boolean)) return json_object_get_boolean(node_);
+    if (json_object_is_type(node_, json_type_int)) return json_object_get_int64(node_) != 0;
+    Fail("must be true or false");
+}
+
+const char* ManifestNode::Text(const char* fallback) const {
+    if (!node_) return fallback;
+    if (!json_object_is_type(node_, json_type_string)) Fail("must be a string");
+    return json_object_get_string(node_);
+}
+
+int64_t ManifestNode::IntOrName(int64_t fallback, const std::map<std::string, int32_t>& names,
+                                const char* kind) const {
+    if (node_ && json_object_is_type(node_, json_type_string)) {
+        const char* text = json_object_get_string(node_);
+        if (auto it = names.find(text); it != names.end()) return it->second;
+        char* end = nullptr;
+        std::strtoll(text, &end, 0);
+        if (!*text || *end) Fail(std::string("no ") + kind + " named \"" + text + "\"");
+    }
+    return Int(fallback);
+}
+
+void ManifestNode::CheckKeys(std::initializer_list<const char*> known) const {
+    if (!node_) return;
+    if (!json_object_is_type(node_, json_type_object)) Fail("must be an object");
+    json_object_object_foreach(node_, key, value) {
+        (void)value;
+        bool found = false;
+        for (const char* k : known) found = found || std::strcmp(k, key) == 0;
+        if (!found) Fail(std::string("unknown member \"") + key + "\"");
+    }
+}

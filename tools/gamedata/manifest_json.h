@@ -1,0 +1,38 @@
+#pragma once
+// Typed, path-aware access to a json-c tree for the manifest reader: every failure names the field.
+#include <json-c/json.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "tools/gamedata/manifest.h"
+
+class ManifestNode {
+public:
+    ManifestNode(json_object* node, std::string path) : node_(node), path_(std::move(path)) {}
+    bool Present() const { return node_ != nullptr; }
+    bool IsNull() const { return json_object_get_type(node_) == json_type_null; }
+    const std::string& Path() const { return path_; }
+    json_object* Raw() const { return node_; }
+
+    ManifestNode operator[](const char* key) const;  // member (absent when missing)
+    ManifestNode At(size_t index) const;
+    size_t Length() const;  // array length; throws unless an array (0 when absent)
+
+    int64_t Int(int64_t fallback) const;  // also accepts "0x..." text
+    double Number(double fallback) const;
+    bool Bool(bool fallback) const;
+    const char* Text(const char* fallback) const;  // null stays null
+    // An integer, or a name looked up in `names` (the error names the kind of thing).
+    int64_t IntOrName(int64_t fallback, const std::map<std::string, int32_t>& names, const char* kind) const;
+    // Throws unless the node is an object; member names outside `known` are rejected (typos).
+    void CheckKeys(std::initializer_list<const char*> known) const;
+
+    [[noreturn]] void Fail(const std::string& what) const;
+
+private:
+    json_object* node_;
+    std::string path_;
+};

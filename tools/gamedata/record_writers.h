@@ -1,0 +1,35 @@
+#pragma once
+// Writers for the records the runner's reader understands; each takes the reader's own record type,
+// so what is written is exactly what reads back. Texts are pooled, offsets patched by the writer.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runner/shell/gamedata/gamedata_code.h"
+#include "runner/shell/gamedata/gamedata_general.h"
+#include "runner/shell/gamedata/gamedata_objects.h"
+#include "runner/shell/gamedata/gamedata_options.h"
+#include "runner/shell/gamedata/gamedata_rooms.h"
+#include "tools/gamedata/chunk_builder.h"
+
+// "GEN8" in the layout of record.version (room order placed for that version's band).
+void GameData_WriteGeneral(ChunkBuilder& out, const GeneralRecord& record);
+// "OPTN": the new layout (marker -1, layout version 2), or the old one with one i32 per option.
+void GameData_WriteOptions(ChunkBuilder& out, const OptionsRecord& record);
+void GameData_WriteOptionsOld(ChunkBuilder& out, const OptionsRecord& record);
+// "OBJT": records for the filled entries, offset 0 for the empty ones.
+void GameData_WriteObjects(ChunkBuilder& out, const std::vector<std::optional<ObjectRecord>>& objects,
+                           uint32_t formatVersion);
+// "ROOM": records with their view and instance lists; non-zero background and tile counts write
+// legacy lists of that many empty entries.
+void GameData_WriteRooms(ChunkBuilder& out, const std::vector<std::optional<RoomRecord>>& rooms,
+                         uint32_t formatVersion);
+// "CODE": entries in the given order (the compiled-function table's order).
+void GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& entries, uint32_t formatVersion);
+// "FUNC" and "VARI".
+void GameData_WriteFunctions(ChunkBuilder& out, const std::vector<FunctionLinkRecord>& links,
+                             uint32_t formatVersion);
+void GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& record, uint32_t formatVersion);
+// "GLOB", "VHEN": u32 count and the ids. "FEAT": u32 count and string offsets.
+void GameData_WriteIdList(ChunkBuilder& out, const std::vector<int32_t>& ids);
+void GameData_WriteStringList(ChunkBuilder& out, const std::vector<const char*>& texts);
