@@ -16,3 +16,8 @@ elseif(VH_SANITIZE STREQUAL "thread")
 elseif(NOT VH_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VH_SANITIZE must be empty, address or thread")
 endif()
+
+# Fuzz builds instrument our own code for coverage so libFuzzer can steer its inputs.
+if(VH_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
