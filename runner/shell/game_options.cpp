@@ -8,8 +8,6 @@
 #include "runner/core/neighbours/window.h"
 
 namespace {
-constexpr int kNewLayout = 2;
-constexpr int kOldLayout = 0;
 
 GameOptionsState Defaults() {
     GameOptionsState defaults;
@@ -55,11 +53,10 @@ void GameOptions_Reset() {
     o = std::move(defaults);
 }
 
-bool GameOptions_Apply(const GameOptionsRecord& record) {
-    if (record.layout != kNewLayout && record.layout != kOldLayout) return false;
+void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
     GameOptionsState& o = g_GameOptions;
     const uint32_t flags = record.flags;
-    const bool newLayout = record.layout == kNewLayout;
+    const bool newLayout = record.newLayout;
 
     o.fullscreen = Bit(flags, 0) && !g_CommandLineOptions.inAWindow;
     o.showCursor = Bit(flags, 4);
@@ -67,7 +64,7 @@ bool GameOptions_Apply(const GameOptionsRecord& record) {
     o.freezeWhenInactive = Bit(flags, 15);
     o.errorsAbort = Bit(flags, 21);
     for (int bit : {1, 3, 5, 6, 8, 10, 11, 12, 13, 14, 16, 17, 18, 20, 22}) o.storedFlags[bit] = Bit(flags, bit);
-    o.storedFlags[23] = record.headerVersion >= 5 && Bit(flags, 23);
+    o.storedFlags[23] = headerVersion >= 5 && Bit(flags, 23);
     o.storedFlags[24] = newLayout && Bit(flags, 24);
     o.storedFlags[25] = newLayout && Bit(flags, 25);
     if (newLayout) {
@@ -75,10 +72,10 @@ bool GameOptions_Apply(const GameOptionsRecord& record) {
         o.noFileSandbox = Bit(flags, 28) && !g_CommandLineOptions.liveWallpaper;
         o.copyOnWriteArrays = Bit(flags, 29);
     }
-    o.optionValueA = record.optionValueA;
+    o.optionValueA = record.valueA;
     o.windowColour = record.windowColour;
-    o.optionValueB = record.optionValueB;
-    o.optionValueC = record.optionValueC;
+    o.optionValueB = record.valueB;
+    o.optionValueC = record.valueC;
     o.loadingImage = Text(record.loadingImage);
     o.loadingAlpha = record.loadingAlpha != 0 ? 1 : 0;
     Window_SetColour(record.windowColour | 0xFF000000u);
@@ -107,5 +104,11 @@ bool GameOptions_Apply(const GameOptionsRecord& record) {
             o.extraOptionValues.emplace_back(value);
         }
     }
+}
+
+bool GameOptions_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk, uint32_t headerVersion) {
+    OptionsRecord record;
+    if (!GameData_ReadOptions(file, chunk, headerVersion, record)) return false;
+    GameOptions_Apply(record, headerVersion);
     return true;
 }

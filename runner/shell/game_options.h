@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "runner/shell/gamedata/gamedata_options.h"
+
 struct GameOptionsState {
     // From the chunk's flag word (bit numbers in comments) and fixed fields.
     bool fullscreen = false;                 // bit 0, false when "-inawindow"; the window uses the header's flags
@@ -59,23 +61,12 @@ void Options_SetCommandLineSleepMargin(int32_t milliseconds);
 void Options_SetCommandLineVertexBufferMethod(int32_t method);
 void Options_SetCommandLineManualVSync();
 
-// Decoded "OPTN" chunk; the game data reader fills it, GameOptions_Apply uses it:
-// {layout: 2 new / 0 old / anything else rejected; flags: the flag word with new-layout bit numbers (old layout: bit n set when flag n's i32 is non-zero); fixed fields as read; loadingImage: resolved text or null; headerVersion: the header chunk's version; pairs: the "@@" {name, value} texts in chunk order}.
-struct GameOptionsRecord {
-    int32_t layout = 2;
-    uint32_t flags = 0;
-    int32_t optionValueA = 100;
-    uint32_t windowColour = 0xFFFFFF;
-    int32_t optionValueB = 0;
-    int32_t optionValueC = 0;
-    const char* loadingImage = nullptr;
-    int32_t loadingAlpha = 0;
-    int32_t headerVersion = 0;
-    std::vector<std::pair<const char*, const char*>> pairs;
-};
 
 // Restores the defaults (the chunk walk calls it before any chunk is read).
 void GameOptions_Reset();
-// Sets every option from the record and applies the "@@" pairs. False (nothing set) for a layout
-// other than 0 or 2.
-bool GameOptions_Apply(const GameOptionsRecord& record);
+// Sets every option from a decoded options chunk and applies its "@@" pairs; headerVersion is the
+// header chunk's format version.
+void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion);
+// The options chunk's loader: decodes it and applies it. False, with nothing set, for a layout this
+// runner does not know; a chunk running outside the file throws GameDataError.
+bool GameOptions_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk, uint32_t headerVersion);

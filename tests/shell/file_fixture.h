@@ -17,6 +17,9 @@
 
 namespace vhtest {
 
+// The format version of the data files this runner writes.
+constexpr uint32_t kHeaderVersion = 17;
+
 inline std::vector<std::string>& ConsoleLines() {
     static std::vector<std::string> lines;
     return lines;

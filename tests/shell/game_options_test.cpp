@@ -5,6 +5,9 @@
 #include "runner/core/neighbours/drawing.h"
 #include "runner/core/neighbours/window.h"
 #include "tests/shell/file_fixture.h"
+#include "tests/shell/gamedata_test_support.h"
+
+using namespace gdtest;
 
 namespace {
 
@@ -14,23 +17,23 @@ protected:
 };
 
 TEST_F(GameOptionsTest, DrawColourTakesHexOrDecimalWhole) {
-    GameOptionsRecord record;
+    OptionsRecord record;
     record.pairs = {{"@@DrawColour", "0xFF00FF00"}};
-    ASSERT_TRUE(GameOptions_Apply(record));
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF00FF00u);
     EXPECT_EQ(Draw_GetColour(), 0xFF00FF00u);
     EXPECT_EQ(Draw_GetInitialColour(), 0xFF00FF00u);
     record.pairs = {{"@@DrawColour", "4278190335"}};
-    GameOptions_Apply(record);
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_EQ(Draw_GetColour(), 4278190335u);
     EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
 }
 
 TEST_F(GameOptionsTest, LastSleepMarginWinsAndOtherPairsAreKept) {
-    GameOptionsRecord record;
+    OptionsRecord record;
     record.pairs = {{"@@SleepMargin", "3"},  {"@@Custom", "on"},        {"@@SleepMargin", "12"},
                     {"@@VersionMajor", "1"}, {"@@VersionRevision", "4"}, {"@@Other", nullptr}};
-    ASSERT_TRUE(GameOptions_Apply(record));
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_EQ(g_GameOptions.sleepMargin, 12);
     EXPECT_EQ(g_GameOptions.versionMajor, 1);
     EXPECT_EQ(g_GameOptions.versionRevision, 4);
@@ -39,13 +42,12 @@ TEST_F(GameOptionsTest, LastSleepMarginWinsAndOtherPairsAreKept) {
 }
 
 TEST_F(GameOptionsTest, FlagWordSetsEveryOption) {
-    GameOptionsRecord record;
+    OptionsRecord record;
     record.flags = (1u << 0) | (1u << 3) | (1u << 15) | (1u << 21) | (1u << 23) | (1u << 24) | (1u << 27);
     record.windowColour = 0x123456;
     record.loadingImage = "load.png";
     record.loadingAlpha = 77;
-    record.headerVersion = 4;
-    ASSERT_TRUE(GameOptions_Apply(record));
+    GameOptions_Apply(record, 4);
     const GameOptionsState& o = g_GameOptions;
     EXPECT_TRUE(o.fullscreen);
     EXPECT_FALSE(o.showCursor);
@@ -64,17 +66,16 @@ TEST_F(GameOptionsTest, FlagWordSetsEveryOption) {
     EXPECT_EQ(Window_GetColour(), 0xFF123456u);
 
     g_CommandLineOptions.inAWindow = true;
-    record.headerVersion = 5;
-    GameOptions_Apply(record);
+    GameOptions_Apply(record, 5);
     EXPECT_FALSE(g_GameOptions.fullscreen);
     EXPECT_TRUE(g_GameOptions.storedFlags[23]);
 }
 
 TEST_F(GameOptionsTest, OldLayoutLeavesTheNewBitsAlone) {
-    GameOptionsRecord record;
-    record.layout = 0;
+    OptionsRecord record;
+    record.newLayout = false;
     record.flags = (1u << 24) | (1u << 25) | (1u << 27) | (1u << 28);
-    ASSERT_TRUE(GameOptions_Apply(record));
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_FALSE(g_GameOptions.storedFlags[24]);
     EXPECT_FALSE(g_GameOptions.storedFlags[25]);
     EXPECT_FALSE(g_GameOptions.collisionOption);
@@ -82,12 +83,22 @@ TEST_F(GameOptionsTest, OldLayoutLeavesTheNewBitsAlone) {
     EXPECT_TRUE(g_GameOptions.copyOnWriteArrays);
 }
 
-TEST_F(GameOptionsTest, UnknownLayoutIsRejectedAndChangesNothing) {
-    GameOptionsRecord record;
-    record.layout = 3;
-    record.flags = 1u << 15;
-    record.pairs = {{"@@SleepMargin", "1"}};
-    EXPECT_FALSE(GameOptions_Apply(record));
+TEST_F(GameOptionsTest, ChunkIsDecodedAndAppliedAndAnUnknownLayoutChangesNothing) {
+    OptionsRecord written;
+    written.flags = 1u << 15;
+    written.pairs = {{"@@SleepMargin", "1"}};
+    GameDataWriter w;
+    ChunkBuilder& c = w.Add(GameData_Tag("OPTN"));
+    GameData_WriteOptions(c, written);
+    const GameDataFile good = GameDataFile::FromBytes(w.Finish());
+    ASSERT_TRUE(GameOptions_LoadChunk(good, good.Chunks()[0], 17));
+    EXPECT_TRUE(g_GameOptions.freezeWhenInactive);
+    EXPECT_EQ(g_GameOptions.sleepMargin, 1);
+
+    vhtest::ResetOptions();
+    c.PatchI32(4, 3);  // layout version 3
+    const GameDataFile unknown = GameDataFile::FromBytes(w.Finish());
+    EXPECT_FALSE(GameOptions_LoadChunk(unknown, unknown.Chunks()[0], 17));
     EXPECT_FALSE(g_GameOptions.freezeWhenInactive);
     EXPECT_EQ(g_GameOptions.sleepMargin, 10);
 }

@@ -24,9 +24,9 @@ TEST_F(OptionsIni, SleepMarginClampsAndLosesToTheCommandLineButNotToTheChunk) {
     EXPECT_EQ(g_GameOptions.sleepMargin, 7);
 
     GameOptions_Reset();
-    GameOptionsRecord record;
+    OptionsRecord record;
     record.pairs = {{"@@SleepMargin", "2"}};
-    GameOptions_Apply(record);
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_EQ(g_GameOptions.sleepMargin, 2);
 }
 

@@ -119,15 +119,15 @@ TEST_F(SaveArea, ReadsLookInTheSaveAreaFirst) {
 
 TEST_F(SaveArea, OptionBit28SwitchesTheSandboxOffExceptForWallpapers) {
     const std::string outside = (root / "outside" / "free.txt").string();
-    GameOptionsRecord record;
+    OptionsRecord record;
     record.flags = 1u << 28;
-    ASSERT_TRUE(GameOptions_Apply(record));
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_TRUE(SaveArea_SandboxOff());
     EXPECT_TRUE(LoadSave_WriteSaveFile(outside.c_str(), "x", 1));
     EXPECT_EQ(LoadSave_ReadPath(outside.c_str()), outside);
 
     g_CommandLineOptions.liveWallpaper = true;
-    ASSERT_TRUE(GameOptions_Apply(record));
+    GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_FALSE(SaveArea_SandboxOff());
     EXPECT_FALSE(LoadSave_WriteSaveFile(outside.c_str(), "x", 1));
 }
