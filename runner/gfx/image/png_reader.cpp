@@ -16,6 +16,7 @@ PNGReader::~PNGReader() {
 namespace {
 
 constexpr size_t kSignatureSize = 8;
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     auto* reader = static_cast<PNGReader*>(png_get_io_ptr(png));
@@ -25,11 +26,23 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 }
 
 void Warn(png_structp, png_const_charp) {}
+// libpng would print its message on stderr; the caller's console line says it instead.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Sets up the transformations that turn every colour type and depth into 8-bit RGBA. Everything
 // that can longjmp happens in here and in Decode, which hold no objects with destructors.
 bool SetUp(png_structp png, png_infop info, PNGReader& reader) {
     png_set_read_fn(png, &reader, ReadFromMemory);
+    // A forged chunk length must not make libpng allocate (and clear) a gigabyte before it finds
+    // the data missing; no chunk we use comes near this.
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    // Only the header, palette, transparency and image data matter here; every other chunk is
+    // skipped unread rather than parsed (and buffered) by libpng.
+    static const png_byte kIgnored[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+        "sTER\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, sizeof kIgnored / 5);
     png_set_sig_bytes(png, kSignatureSize);
     png_read_info(png, info);
     int colourType = png_get_color_type(png, info);
@@ -75,7 +88,7 @@ bool Run(PNGReader& reader, bool pixelsToo) {
         return false;
     }
     reader.cursor = kSignatureSize;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warn);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, Warn);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
     // Row pointers live outside the longjmp frame so a libpng error cannot leak them.

@@ -22,6 +22,7 @@ void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 void Warn(png_structp, png_const_charp) {}
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Each libpng step gets its own error return and message. Holds no objects with destructors.
 bool WriteSteps(png_structp png, png_infop info, FILE* file, const uint8_t* pixels, int width, int height,
@@ -74,7 +75,7 @@ bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int 
     if (!file) return false;
 
     bool ok = false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warn);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, Warn);
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
     if (!png) {
