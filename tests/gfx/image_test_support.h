@@ -20,6 +20,7 @@ public:
 // A GIF of width x height indices with the given palette (RGB triples); optional transparent index
 // (-1 for no graphics-control block) and frame placement inside a larger screen.
 struct GifSpec {
+    GifSpec(int w, int h) : screenWidth(w), screenHeight(h) {}
     int screenWidth, screenHeight;
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<uint8_t> palette;  // RGB triples, a power of two entries
