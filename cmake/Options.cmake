@@ -16,3 +16,9 @@ elseif(VH_SANITIZE STREQUAL "thread")
 elseif(NOT VH_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VH_SANITIZE must be empty, address or thread")
 endif()
+
+# Fuzz builds: our own code carries the coverage instrumentation libFuzzer steers by; without it
+# every input looks the same to the fuzzer.
+if(VH_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
