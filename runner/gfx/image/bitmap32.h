@@ -1,0 +1,55 @@
+#pragma once
+// A plain 32-bit pixel array (alpha in the top byte) with what sprite creation does to it: colour-key
+// removal, edge colour fill, edge smoothing, opaque bounds, alpha masks and resizing.
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/core/memory_manager.h"
+
+class TBitmap;
+
+struct OpaqueBounds : ManagedAlloc {
+    float left, top, right, bottom;
+};
+
+class CBitmap32 : public ManagedAlloc {
+public:
+    // An invalid bitmap: no pixels.
+    CBitmap32() = default;
+    // Filled with the colour (0xBBGGRR script colour) at full alpha; sizes below 1 become 1.
+    CBitmap32(int width, int height, uint32_t colour);
+    // A sub-rectangle; invalid when the source is invalid or the rectangle leaves it.
+    CBitmap32(const CBitmap32& source, int x, int y, int width, int height);
+    virtual ~CBitmap32();
+    CBitmap32(const CBitmap32&) = delete;
+    CBitmap32& operator=(const CBitmap32&) = delete;
+
+    static CBitmap32* FromTBitmap(TBitmap* bitmap, bool removeBackground, bool smooth, bool direct);
+    static CBitmap32* FromTBitmapConverted(TBitmap* bitmap, bool removeBackground, bool smooth);
+    static CBitmap32* FromTBitmap32(TBitmap* bitmap, bool removeBackground, bool smooth);
+    static CBitmap32* Copy(const CBitmap32& source);
+
+    bool IsValid() const { return m_valid; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    uint32_t* GetBits(int* byteSize) const {
+        if (byteSize) *byteSize = m_size;
+        return m_pixels;
+    }
+    TBitmap* ToTBitmap() const;
+    // New record owned by the caller.
+    OpaqueBounds* GetOpaqueBounds() const;
+    void ApplyAlphaMask(const CBitmap32* mask);
+    void Resize(int width, int height);
+
+private:
+    void Allocate(int width, int height);
+    void PostProcess(bool removeBackground, bool smooth);
+    static CBitmap32* ConvertingCopy(TBitmap* bitmap, bool removeBackground, bool smooth);
+
+    bool m_valid = false;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_size = 0;
+    uint32_t* m_pixels = nullptr;
+};

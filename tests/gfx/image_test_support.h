@@ -1,0 +1,43 @@
+#pragma once
+// Shared by the image tests: files, console capture, and encoders that make GIF and JPEG inputs.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace imagetest {
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
+
+// Collects console lines while alive.
+class ConsoleCapture {
+public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    std::string Text() const;
+};
+
+// A GIF of width x height indices with the given palette (RGB triples); optional transparent index
+// (-1 for no graphics-control block) and frame placement inside a larger screen.
+struct GifSpec {
+    GifSpec(int w, int h) : screenWidth(w), screenHeight(h) {}
+    int screenWidth, screenHeight;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> palette;  // RGB triples, a power of two entries
+    std::vector<uint8_t> indices;
+    int transparent = -1;
+    bool localMap = false;
+};
+std::vector<uint8_t> EncodeGif(const GifSpec& spec);
+
+// A baseline JPEG from 1 (grey) or 3 (RGB) components.
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& samples, int width, int height, int components,
+                                int quality = 95);
+
+// libpng's own simplified-API decode to RGBA8 (the reference).
+bool ReferencePng(const std::vector<uint8_t>& file, std::vector<uint8_t>* rgba, int* width, int* height);
+
+// A PNG of RGBA8 pixels written through the simplified API.
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace imagetest
