@@ -6,6 +6,7 @@
 #include "runner/core/neighbours/runtime_errors.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_ops_internal.h"
 #include "runner/core/rvalue_string.h"
 
 namespace {
@@ -106,13 +107,7 @@ int CompareWithEpsilon(const RValue* a, const RValue* b, int mode) {
     return RValue_Compare(a, b, g_CompareEpsilon, mode);
 }
 
-RValue Number(double d) {
-    RValue v;
-    v.real = d;
-    v.flags = 0;
-    v.kind = KIND_NUMBER;
-    return v;
-}
+RValue Number(double d) { return rvalue_ops::NumberValue(d); }
 }  // namespace
 
 double Math_GetEpsilon() { return g_CompareEpsilon; }
