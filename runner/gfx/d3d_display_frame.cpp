@@ -1,6 +1,9 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/view.h"
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/batcher.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
