@@ -209,5 +209,9 @@ void VertexBuilder_ReleaseRing() {
 void VertexBuilder_CountStaticBatch() { g_b.stats.batches += 1; }
 
 const VertexBuilderStats& VertexBuilder_Stats() { return g_b.stats; }
+GpuBuffer* VertexBuilder_CurrentRingBuffer(uint32_t* used) {
+    if (used) *used = g_b.current ? g_b.current->used : 0;
+    return g_b.current ? g_b.current->buffer : nullptr;
+}
 int VertexBuilder_OpenType() { return g_b.type; }
 int VertexBuilder_OpenCount() { return g_b.count; }

@@ -67,6 +67,8 @@ const VertexBuilderStats& VertexBuilder_Stats();
 // Open batch: primitive type (-1 none) and vertex count.
 int VertexBuilder_OpenType();
 int VertexBuilder_OpenCount();
+// The current ring buffer and its used offset (null when the ring is empty).
+GpuBuffer* VertexBuilder_CurrentRingBuffer(uint32_t* used);
 // Bytes per vertex of a layout; an unknown format id prints "Invalid vertex format: 0x%x\n" and
 // gives 1.
 uint32_t VertexBuilder_StrideOf(int layout);
