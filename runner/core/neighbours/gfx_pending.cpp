@@ -115,6 +115,18 @@ void GR_D3D_ApplyTargets() {
     device->SetRenderTargets(1, &view, nullptr);
 }
 
+void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
+    GpuDevice* device = GR_D3D_Device();
+    if (!device) return;
+    GpuViewport v;
+    v.x = static_cast<float>(x);
+    v.y = static_cast<float>(y);
+    v.width = static_cast<float>(width);
+    v.height = static_cast<float>(height);
+    device->SetViewport(v);
+    device->SetScissorRect(GpuRect{x, y, x + width, y + height});
+}
+
 // ---- texture table -------------------------------------------------------------------------------
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int length, int) {
     if (width <= 0 || height <= 0 || !pixels || length != width * height * 4) return -1;

@@ -33,6 +33,9 @@ void GR_D3D_PushBackBufferLevel();
 void GR_D3D_PopTargetLevel();
 int GR_D3D_CurrentTargets(GRTexture* out[4]);  // colour targets of the top level; 0 = back buffer
 void GR_D3D_ApplyTargets();
+// Device viewport (depth range 0-1) and the matching scissor rectangle (the rasteriser always
+// scissors).
+void GR_D3D_SetViewportRect(int x, int y, int width, int height);
 
 // Texture table: ids index a plain list of device textures.
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int length, int kind);
