@@ -30,23 +30,18 @@ namespace {
 const char kColourVS[] = VH_VS_COMMON
     "void main() { Common(vec4(in_POSITION0, 1.0)); }\n";
 
-const char kTexturedVS[] = VH_VS_COMMON
-    "in vec2 in_TEXCOORD0;\n"
-    "out vec2 v_texcoord;\n"
-    "void main() {\n"
-    "    Common(vec4(in_POSITION0, 1.0));\n"
-    "    v_texcoord = in_TEXCOORD0;\n"
-    "}\n";
+#define VH_VS_TEXTURED_MAIN                 \
+    "in vec2 in_TEXCOORD0;\n"               \
+    "out vec2 v_texcoord;\n"                \
+    "void main() {\n"                       \
+    "    Common(vec4(in_POSITION0, 1.0));\n" \
+    "    v_texcoord = in_TEXCOORD0;\n"      \
+    "}\n"
+
+const char kTexturedVS[] = VH_VS_COMMON VH_VS_TEXTURED_MAIN;
 
 // The normal is an input (the 36-byte layout feeds it) but does not take part.
-const char kNormalVS[] = VH_VS_COMMON
-    "in vec3 in_NORMAL0;\n"
-    "in vec2 in_TEXCOORD0;\n"
-    "out vec2 v_texcoord;\n"
-    "void main() {\n"
-    "    Common(vec4(in_POSITION0, 1.0));\n"
-    "    v_texcoord = in_TEXCOORD0;\n"
-    "}\n";
+const char kNormalVS[] = VH_VS_COMMON "in vec3 in_NORMAL0;\n" VH_VS_TEXTURED_MAIN;
 
 // Lights: entry 2i holds the direction or position and the range, entry 2i + 1 the colour.
 // Disabled lights and lights of the other kind hold a black neutral entry.

@@ -50,27 +50,26 @@ void Lights_Reset() {
     MarkDirty();
 }
 
-void GR_D3D_SetDirectionalLight(int index, float nx, float ny, float nz, uint32_t colour) {
-    if (index < 0 || index > 7) return;
+namespace {
+bool SetDeviceLight(int index, int32_t kind, float x, float y, float z, uint32_t colour) {
+    if (index < 0 || index > 7) return false;
     DeviceLightBlock& b = g_DeviceLights;
-    b.kinds[index] = 0;
-    DeviceColour(b.colours[index], colour);
-    b.vectors[index][0] = nx;
-    b.vectors[index][1] = ny;
-    b.vectors[index][2] = nz;
-    MarkDirty();
-}
-
-void GR_D3D_SetPointLight(int index, float x, float y, float z, float range, uint32_t colour) {
-    if (index < 0 || index > 7) return;
-    DeviceLightBlock& b = g_DeviceLights;
-    b.kinds[index] = 1;
+    b.kinds[index] = kind;
     DeviceColour(b.colours[index], colour);
     b.vectors[index][0] = x;
     b.vectors[index][1] = y;
     b.vectors[index][2] = z;
-    b.ranges[index] = range;
     MarkDirty();
+    return true;
+}
+}  // namespace
+
+void GR_D3D_SetDirectionalLight(int index, float nx, float ny, float nz, uint32_t colour) {
+    SetDeviceLight(index, 0, nx, ny, nz, colour);
+}
+
+void GR_D3D_SetPointLight(int index, float x, float y, float z, float range, uint32_t colour) {
+    if (SetDeviceLight(index, 1, x, y, z, colour)) g_DeviceLights.ranges[index] = range;
 }
 
 void GR_D3D_EnableLight(int index, uint8_t enable) {
