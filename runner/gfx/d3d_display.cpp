@@ -3,6 +3,9 @@
 
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/view.h"
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/batcher.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"

@@ -1,6 +1,9 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/view.h"
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/batcher.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
@@ -155,12 +158,7 @@ void GR_D3D_SetViewport(int x, int y, int width, int height) {
     d.viewport[1] = static_cast<float>(y);
     d.viewport[2] = static_cast<float>(width);
     d.viewport[3] = static_cast<float>(height);
-    GpuViewport v;
-    v.x = d.viewport[0];
-    v.y = d.viewport[1];
-    v.width = d.viewport[2];
-    v.height = d.viewport[3];
-    d.device->SetViewport(v);
+    GR_D3D_SetViewportRect(x, y, width, height);
 }
 
 void GR_D3D_SetDisplaySize(int width, int height) {

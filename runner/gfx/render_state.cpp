@@ -2,6 +2,7 @@
 
 #include "runner/core/neighbours/gfx_pending.h"
 #include "runner/core/neighbours/ibuffer.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/shell/console.h"
 

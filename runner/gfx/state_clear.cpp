@@ -1,5 +1,7 @@
 // GR_D3D_Clear: device clears for whole targets, a drawn quad for a smaller viewport.
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"

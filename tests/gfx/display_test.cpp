@@ -1,6 +1,7 @@
 // The display on the null device (GL unavailable is simulated) and on GL under the offscreen driver.
 #include "platform/gpu/gpu_null_device.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/batcher.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"

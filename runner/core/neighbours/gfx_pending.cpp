@@ -9,51 +9,6 @@
 #include <cstring>
 #include <vector>
 
-// ---- batcher -------------------------------------------------------------------------------------
-namespace {
-alignas(16) uint8_t g_scratch[64 * 36];
-}
-void* VertexBuilder_AllocVerts(int, GRTexture*, int layout, int count) {
-    return count > 0 && size_t(count) * size_t(layout) <= sizeof g_scratch ? g_scratch : nullptr;
-}
-void VertexBuilder_Flush() { g_RenderStateManager.ApplyDirty(); }
-void VertexBuilder_EndFrame() {}
-void VertexBuilder_Init() {}
-void VertexBuilder_Release() {}
-
-// ---- matrices ------------------------------------------------------------------------------------
-namespace {
-Matrix g_matrices[5] = {};
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r.m[i * 4 + j] += a.m[i * 4 + k] * b.m[k * 4 + j];
-    return r;
-}
-}  // namespace
-Matrix Matrix_Identity() {
-    Matrix m{};
-    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
-    return m;
-}
-void GR_Matrix_Get(int index, Matrix* out) {
-    if (index >= 0 && index < 5) *out = g_matrices[index];
-}
-void GR_Matrix_Set(int index, const Matrix& m) {
-    if (index < 0 || index > 2) return;
-    g_matrices[index] = m;
-    g_matrices[3] = Multiply(g_matrices[2], g_matrices[0]);
-    g_matrices[4] = Multiply(g_matrices[3], g_matrices[1]);
-    g_D3DStateShadow.dirty |= SHADOW_MATRICES;
-}
-
-float g_DefaultView[5] = {};
-void GR_D3D_SetDefaultView(float x, float y, float width, float height, float angle) {
-    const float v[5] = {x, y, width, height, angle};
-    std::memcpy(g_DefaultView, v, sizeof v);
-}
-
 // ---- device textures ----------------------------------------------------------------------------
 namespace {
 GRTexture* g_frameTarget = nullptr;
@@ -160,6 +115,18 @@ void GR_D3D_ApplyTargets() {
     device->SetRenderTargets(1, &view, nullptr);
 }
 
+void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
+    GpuDevice* device = GR_D3D_Device();
+    if (!device) return;
+    GpuViewport v;
+    v.x = static_cast<float>(x);
+    v.y = static_cast<float>(y);
+    v.width = static_cast<float>(width);
+    v.height = static_cast<float>(height);
+    device->SetViewport(v);
+    device->SetScissorRect(GpuRect{x, y, x + width, y + height});
+}
+
 // ---- texture table -------------------------------------------------------------------------------
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int length, int) {
     if (width <= 0 || height <= 0 || !pixels || length != width * height * 4) return -1;
@@ -185,7 +152,7 @@ void GR_Texture_ReleaseDeviceObjects() {
 }
 void GR_Texture_FreeAll() { GR_Texture_ResetTable(); }
 
-// ---- shaders, lights, surfaces, vertex buffers ---------------------------------------------------
+// ---- shaders, surfaces, rooms, vertex buffers ---------------------------------------------------
 namespace {
 int g_currentShader = -1;
 }
@@ -193,7 +160,11 @@ int Shader_GetCurrent() { return g_currentShader; }
 void Shader_SetCurrent(int shader) { g_currentShader = shader; }
 void Shader_ReleaseDeviceObjects() {}
 void Shader_RecreateDeviceObjects() {}
-void Lights_Get(int, LightForShader* out) { *out = LightForShader{}; }
-void Lights_GetAmbient(float out[4]) { out[0] = out[1] = out[2] = out[3] = 0; }
 void Surface_FreeAll() {}
+int Surface_CurrentTarget() { return -1; }
+float Surface_RenderTargetSign() { return 1.0f; }
+void Room_GetCurrentSize(int* width, int* height) {
+    *width = 1;
+    *height = 1;
+}
 void VertexBuffer_ReleaseDeviceBuffers() {}

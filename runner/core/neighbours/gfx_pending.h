@@ -1,33 +1,11 @@
 #pragma once
-// Stand-ins for graphics operations whose owners (batcher, matrices, default view, device textures,
-// texture table, shaders, lights, vertex buffers, surfaces) are built later. Each keeps the name
+// Stand-ins for graphics operations whose owners (device textures, texture table, shaders, vertex
+// buffers, surfaces, rooms) are built later. Each keeps the name
 // and contract the display and state code call; what each does not do is said beside it.
 #include <cstdint>
 
 struct GpuTexture;
 struct GpuView;
-
-// Batcher. No batch is kept: allocated vertices go to a scratch block and are never drawn.
-// VertexBuilder_Flush keeps its contract of handing pending render states on (ApplyDirty).
-struct GRTexture;
-void* VertexBuilder_AllocVerts(int primitiveType, GRTexture* texture, int layout, int count);
-void VertexBuilder_Flush();
-void VertexBuilder_EndFrame();
-void VertexBuilder_Init();      // no built-in shaders or layouts are made
-void VertexBuilder_Release();
-
-// Matrix set: 0 view, 1 projection, 2 world, 3 world-view, 4 world-view-projection (3 and 4 are
-// recomputed on every set, row vectors times row-major matrices).
-struct Matrix {
-    float m[16];
-};
-void GR_Matrix_Get(int index, Matrix* out);
-void GR_Matrix_Set(int index, const Matrix& m);
-Matrix Matrix_Identity();
-
-// Default view: remembered only (no view or projection is derived).
-void GR_D3D_SetDefaultView(float x, float y, float width, float height, float angle);
-extern float g_DefaultView[5];
 
 // Device textures: a device texture with its views; the CPU pixels are kept so the objects can be
 // made again after a device loss. No mips, multisampling, surfaces or target stack beyond one
@@ -55,6 +33,9 @@ void GR_D3D_PushBackBufferLevel();
 void GR_D3D_PopTargetLevel();
 int GR_D3D_CurrentTargets(GRTexture* out[4]);  // colour targets of the top level; 0 = back buffer
 void GR_D3D_ApplyTargets();
+// Device viewport (depth range 0-1) and the matching scissor rectangle (the rasteriser always
+// scissors).
+void GR_D3D_SetViewportRect(int x, int y, int width, int height);
 
 // Texture table: ids index a plain list of device textures.
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int length, int kind);
@@ -63,21 +44,16 @@ void GR_Texture_ResetTable();
 void GR_Texture_ReleaseDeviceObjects();
 void GR_Texture_FreeAll();
 
-// Shaders: only the current-shader slot (no programs).
+// Shaders: only the current-shader slot (no programs; the batcher always draws with its built-in
+// shaders).
 int Shader_GetCurrent();
 void Shader_SetCurrent(int shader);
 void Shader_ReleaseDeviceObjects();
 void Shader_RecreateDeviceObjects();
 
-// Lights: every light disabled, ambient black.
-struct LightForShader {
-    bool enabled = false;
-    bool point = false;
-    float vector[4] = {0, 0, 0, 0};  // x, y, z of direction or position, range
-    float colour[4] = {0, 0, 0, 0};
-};
-void Lights_Get(int index, LightForShader* out);
-void Lights_GetAmbient(float out[4]);
-
 void Surface_FreeAll();                    // no surfaces exist yet
+int Surface_CurrentTarget();               // -1: drawing goes to the screen (always, no surfaces)
+float Surface_RenderTargetSign();          // +1: the vertical sign of the screen target
+// The current room's size; 1 x 1 (no rooms exist yet).
+void Room_GetCurrentSize(int* width, int* height);
 void VertexBuffer_ReleaseDeviceBuffers();  // no vertex buffers exist yet

@@ -1,0 +1,74 @@
+#pragma once
+// The primitive batcher, VertexBuilder: callers ask for space for n vertices of a primitive type,
+// texture and vertex layout, write them, and consecutive requests that share all three (with no
+// render state pending) append to one batch. A batch is drawn when any of them changes, when
+// states are pending, when it cannot be appended to (strips, fans, right after a flush) or is full,
+// or on an explicit flush: copied into a ring of dynamic device vertex buffers and drawn with one
+// call. Also owns the built-in shaders, their fixed input layouts and per-format layout caches.
+//
+// Primitive types: 1 point list, 2 line list, 3 line strip, 4 triangle list, 5 triangle strip,
+// 6 triangle fan (drawn as a list). Layouts: a vertex format id, or the byte stride of a built-in
+// vertex: 16 {x, y, z, colour}, 24 {u, v, colour, x, y, z}, 36 {x, y, z, nx, ny, nz, colour, u, v}.
+#include <cstdint>
+
+struct GRTexture;
+struct GpuBuffer;
+
+constexpr int kVertexBuilderMaxVerts = 16384;
+constexpr int kVertexBuilderMaxBytes = 589824;
+
+// Space for n vertices at the end of the open batch (valid until the next batcher call).
+void* VertexBuilder_AllocVerts(int primitiveType, GRTexture* texture, int layout, int n);
+// Gives back the last n vertices allocated.
+void VertexBuilder_UnallocVerts(int n);
+void VertexBuilder_Flush();
+int VertexBuilder_GetMaxVerts();
+int VertexBuilder_GetMaxBytes();
+// End of frame: drops an open batch undrawn; ring buffers written this frame become reusable next.
+void VertexBuilder_EndFrame();
+// Device creation and recovery: built-in shaders and fixed layouts.
+void VertexBuilder_Init();
+// Device loss and shutdown: ring buffers, shaders, layouts and layout caches.
+void VertexBuilder_Release();
+
+// One draw call of count vertices at a byte offset of a device buffer.
+void GR_D3D_Draw(int primitiveType, int count, uint32_t offset, int layout, GpuBuffer* buffer);
+
+// Device buffers of frozen vertex buffers.
+class StaticVertexBuffer {
+public:
+    // flags bit 2: dynamic and CPU-writable.
+    bool Create(int layout, int count, int flags);
+    void Update(const void* bytes, uint32_t length);
+    void Release();
+    GpuBuffer* Buffer() const { return buffer_; }
+    uint32_t Size() const { return size_; }
+    ~StaticVertexBuffer() { Release(); }
+
+private:
+    GpuBuffer* buffer_ = nullptr;
+    uint32_t size_ = 0;
+};
+void VertexBuilder_DrawStatic(int primitiveType, int count, uint32_t offset, int layout, GRTexture* texture,
+                              StaticVertexBuffer* buffer);
+bool VertexBuilder_CanDrawFormat(uint32_t usageMask);
+bool VertexBuilder_CanDrawStatic(int primitiveType);
+bool VertexBuilder_StaticBufferValid();
+
+struct VertexBuilderStats {
+    int batches;              // this frame
+    int64_t verticesThisFrame;
+    int largestBatch;         // vertices
+    int largestRingSearch;    // ring buffers visited by one search
+    int ringBuffers;
+    int64_t frame;
+};
+const VertexBuilderStats& VertexBuilder_Stats();
+// Open batch: primitive type (-1 none) and vertex count.
+int VertexBuilder_OpenType();
+int VertexBuilder_OpenCount();
+// The current ring buffer and its used offset (null when the ring is empty).
+GpuBuffer* VertexBuilder_CurrentRingBuffer(uint32_t* used);
+// Bytes per vertex of a layout; an unknown format id prints "Invalid vertex format: 0x%x\n" and
+// gives 1.
+uint32_t VertexBuilder_StrideOf(int layout);

@@ -1,0 +1,167 @@
+// The batcher's draw call, built-in shaders and layouts, and the static buffers of frozen vertex
+// buffers.
+#include "platform/gpu/gpu_device.h"
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/builtin_shader.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/input_layout.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/gfx/vertex_format.h"
+#include "runner/shell/console.h"
+
+#include <cstring>
+#include <vector>
+
+void VertexBuilder_ReleaseRing();
+void VertexBuilder_CountStaticBatch();
+
+namespace {
+
+struct BuiltinObjects {
+    GpuShader* vs[BUILTIN_SHADER_COUNT] = {};
+    GpuShader* ps[BUILTIN_SHADER_COUNT] = {};
+    GpuInputLayout* layout16 = nullptr;
+    GpuInputLayout* layout24 = nullptr;
+    GpuInputLayout* layout36 = nullptr;
+    InputLayoutCache caches[BUILTIN_SHADER_COUNT];
+};
+BuiltinObjects g_objects;
+
+GpuTopology Topology(int type) {
+    switch (type) {
+        case 2: return GpuTopology::LineList;
+        case 3: return GpuTopology::LineStrip;
+        case 4: return GpuTopology::TriangleList;
+        case 5: return GpuTopology::TriangleStrip;
+        default: return GpuTopology::PointList;
+    }
+}
+
+BuiltinShader LitOrNormal() { return g_D3DStateShadow.block.lightingenable ? BUILTIN_LIT : BUILTIN_NORMAL; }
+
+}  // namespace
+
+void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer) {
+    GpuDevice* device = GR_D3D_Device();
+    if (!device) return;
+    const uint32_t stride = VertexBuilder_StrideOf(layout);
+    // User shader programs come later: every draw uses the built-in shaders.
+    BuiltinShader shader = BUILTIN_COLOUR;
+    GpuInputLayout* inputLayout = g_objects.layout36;
+    if (layout & kVertexFormatIdBit) {
+        const VertexFormat* f = VertexFormat_Find(layout);
+        const uint32_t mask = f ? f->usageMask : 0;
+        if (mask == 6 || mask == 22 || mask == 30) {
+            shader = mask == 6 ? BUILTIN_COLOUR : mask == 22 ? BUILTIN_TEXTURED : LitOrNormal();
+            const ShaderInputUsage* usages = nullptr;
+            const int n = BuiltinShader_Inputs(shader, &usages);
+            inputLayout = InputLayoutCache_Get(layout, &g_objects.caches[shader], usages, n, g_objects.vs[shader]);
+        }
+    } else if (layout == 16) {
+        inputLayout = g_objects.layout16;
+    } else if (layout == 24) {
+        shader = BUILTIN_TEXTURED;
+        inputLayout = g_objects.layout24;
+    } else if (layout == 36) {
+        shader = LitOrNormal();
+    }
+    if (!inputLayout) {
+        Console_PrintfDebug("Draw failed due to invalid input layout\n");
+        return;
+    }
+    device->SetVertexBuffer(buffer, stride, offset);
+    device->SetTopology(Topology(type));
+    device->SetInputLayout(inputLayout);
+    device->SetShader(GpuStage::Vertex, g_objects.vs[shader]);
+    device->SetShader(GpuStage::Pixel, g_objects.ps[shader]);
+    g_D3DStateShadow.Apply(true);
+    device->Draw(static_cast<uint32_t>(count), 0);
+}
+
+void VertexBuilder_Init() {
+    VertexBuilder_Release();
+    GpuDevice* device = GR_D3D_Device();
+    if (!device) return;
+    for (int i = 0; i < BUILTIN_SHADER_COUNT; ++i) {
+        const auto which = static_cast<BuiltinShader>(i);
+        const char* vs = BuiltinShader_VertexSource(which);
+        const char* ps = BuiltinShader_PixelSource(which);
+        GR_D3D_CheckResult(device->CreateShader(GpuStage::Vertex, vs, std::strlen(vs), &g_objects.vs[i]), "",
+                           __FILE__, __LINE__);
+        GR_D3D_CheckResult(device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &g_objects.ps[i]), "",
+                           __FILE__, __LINE__);
+    }
+    struct {
+        int stride;
+        BuiltinShader shader;
+        GpuInputLayout** out;
+    } const fixed[] = {{36, BUILTIN_NORMAL, &g_objects.layout36},
+                       {16, BUILTIN_COLOUR, &g_objects.layout16},
+                       {24, BUILTIN_TEXTURED, &g_objects.layout24}};
+    for (const auto& f : fixed) {
+        if (!g_objects.vs[f.shader]) continue;
+        GR_D3D_CheckResult(InputLayout_CreateFixed(f.stride, g_objects.vs[f.shader], f.out),
+                           "GR_D3D_Device->CreateInputLayout", __FILE__, __LINE__);
+    }
+}
+
+void VertexBuilder_Release() {
+    VertexBuilder_ReleaseRing();
+    for (int i = 0; i < BUILTIN_SHADER_COUNT; ++i) {
+        g_objects.caches[i].Release();
+        Gpu_SafeRelease(g_objects.vs[i]);
+        Gpu_SafeRelease(g_objects.ps[i]);
+    }
+    Gpu_SafeRelease(g_objects.layout16);
+    Gpu_SafeRelease(g_objects.layout24);
+    Gpu_SafeRelease(g_objects.layout36);
+}
+
+bool StaticVertexBuffer::Create(int layout, int count, int flags) {
+    Release();
+    GpuDevice* device = GR_D3D_Device();
+    if (!device) return true;
+    GpuBufferDesc d;
+    d.byteWidth = static_cast<uint32_t>(count) * VertexBuilder_StrideOf(layout);
+    d.bind = GPU_BIND_VERTEX;
+    if (flags & 2) {
+        d.usage = GpuUsage::Dynamic;
+        d.cpuAccess = GPU_CPU_WRITE;
+    }
+    GR_D3D_CheckResult(device->CreateBuffer(d, nullptr, &buffer_), "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__);
+    size_ = buffer_ ? d.byteWidth : 0;
+    return true;
+}
+
+// The device updates whole buffers, so a shorter update goes through a zero-padded block of the
+// buffer's size (the device never reads past the caller's bytes).
+void StaticVertexBuffer::Update(const void* bytes, uint32_t length) {
+    GpuDevice* device = GR_D3D_Device();
+    if (!device || !buffer_ || !bytes) return;
+    if (length >= size_) {
+        device->UpdateSubresource(buffer_, bytes, 0);
+        return;
+    }
+    std::vector<uint8_t> block(size_);
+    std::memcpy(block.data(), bytes, length);
+    device->UpdateSubresource(buffer_, block.data(), 0);
+}
+
+void StaticVertexBuffer::Release() {
+    Gpu_SafeRelease(buffer_);
+    size_ = 0;
+}
+
+void VertexBuilder_DrawStatic(int type, int count, uint32_t offset, int layout, GRTexture* texture,
+                              StaticVertexBuffer* buffer) {
+    if (!buffer || !buffer->Buffer()) return;
+    VertexBuilder_Flush();
+    GR_D3D_SetTexture(0, texture);
+    GR_D3D_Draw(type, count, offset, layout, buffer->Buffer());
+    VertexBuilder_CountStaticBatch();
+}
+
+bool VertexBuilder_CanDrawFormat(uint32_t usageMask) { return (usageMask & 6) == 6; }
+bool VertexBuilder_CanDrawStatic(int type) { return type != 6; }
+bool VertexBuilder_StaticBufferValid() { return true; }

@@ -1,0 +1,138 @@
+// Default view, visible area and frustum planes.
+#include "runner/gfx/view.h"
+
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/matrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+ViewState g_View;
+bool g_FrustumDirty = true;
+
+namespace {
+FrustumPlanes g_planes = {};
+
+// (x, y, z, 1) x m, w ignored.
+void Transform(float out[3], const Matrix& m, float x, float y, float z) {
+    for (int c = 0; c < 3; ++c) out[c] = x * m.m[c] + y * m.m[4 + c] + z * m.m[8 + c] + m.m[12 + c];
+}
+float Distance(const float a[3], const float b[3]) {
+    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+}  // namespace
+
+void GR_D3D_SetDefaultView(float x, float y, float w, float h, float angle) {
+    g_View.x = x;
+    g_View.y = y;
+    g_View.width = w;
+    g_View.height = h;
+    g_View.angle = angle;
+    GR_D3D_SetViewBounds(x, y, w, h, angle);
+    const float a = -angle * kDegToRad;
+    const float eye[3] = {x + w / 2, y + h / 2, -16000.0f};
+    const float target[3] = {x + w / 2, y + h / 2, 0.0f};
+    const float up[3] = {std::sin(a), std::cos(a), 0.0f};
+    Matrix view, projection;
+    Matrix_BuildLookAt(&view, eye, target, up);
+    g_View.orthographic = true;
+    g_View.znear = 1.0f;
+    g_View.zfar = 32000.0f;
+    Matrix_BuildOrtho(&projection, w, -h * Surface_RenderTargetSign(), 1.0f, 32000.0f);
+    GR_Matrix_SetWorldViewProj(nullptr, &view, &projection);
+}
+
+void GR_D3D_SetViewBounds(float x, float y, float w, float h, float angle) {
+    if (std::fabs(angle) < 0.001f) {
+        g_View.left = x - 0.999f;
+        g_View.top = y - 0.999f;
+        g_View.right = x + w + 0.999f;
+        g_View.bottom = y + h + 0.999f;
+        return;
+    }
+    const float r = angle * kDegToRad;
+    const float c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+    const float W = c * w + s * h, H = s * w + c * h;
+    g_View.left = x + (w - W) / 2;
+    g_View.right = x + (w + W) / 2;
+    g_View.top = y + (h - H) / 2;
+    g_View.bottom = y + (h + H) / 2;
+}
+
+void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
+                             const Matrix* inverseViewProj) {
+    if (projection.m[11] != 0.0f) {
+        int rw = 1, rh = 1;
+        Room_GetCurrentSize(&rw, &rh);
+        g_View.x = g_View.y = g_View.angle = 0;
+        g_View.width = static_cast<float>(rw);
+        g_View.height = static_cast<float>(rh);
+    } else {
+        Matrix iv, ivp;
+        if (inverseView) {
+            iv = *inverseView;
+        } else {
+            iv = view;
+            Matrix_Invert(&iv);
+        }
+        if (inverseViewProj) {
+            ivp = *inverseViewProj;
+        } else {
+            Matrix_Multiply(&ivp, view, projection);
+            Matrix_Invert(&ivp);
+        }
+        float l[3], r[3], b[3], t[3];
+        Transform(l, ivp, -1, 0, 0);
+        Transform(r, ivp, 1, 0, 0);
+        Transform(b, ivp, 0, -1, 0);
+        Transform(t, ivp, 0, 1, 0);
+        const float width = Distance(l, r), height = Distance(b, t);
+        g_View.width = width;
+        g_View.height = height;
+        g_View.x = iv.m[12] - width / 2;
+        g_View.y = iv.m[13] - height / 2;
+        const float v[2] = {t[0] - b[0], t[1] - b[1]};
+        const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + (t[2] - b[2]) * (t[2] - b[2]));
+        float angle = std::acos(std::clamp(v[1] / len, -1.0f, 1.0f));
+        if (v[0] / len < 0) angle = kTwoPi - angle;
+        g_View.angle = angle / kTwoPi * 360.0f;
+    }
+    GR_D3D_SetViewBounds(g_View.x, g_View.y, g_View.width, g_View.height, g_View.angle);
+}
+
+const FrustumPlanes* GR_D3D_GetFrustumPlanes() {
+    if (g_FrustumDirty) {
+        Matrix m;
+        GR_Matrix_Get(0, &m);
+        Matrix projection;
+        GR_Matrix_Get(1, &projection);
+        Matrix_MultiplyAlias(&m, m, projection);
+        Frustum_FromMatrix(&g_planes, m);
+        g_FrustumDirty = false;
+    }
+    return &g_planes;
+}
+
+void Frustum_FromMatrix(FrustumPlanes* out, const Matrix& m) {
+    auto column = [&](int k, float* c) {
+        for (int r = 0; r < 4; ++r) c[r] = m.m[r * 4 + k];
+    };
+    float c0[4], c1[4], c2[4], c3[4];
+    column(0, c0);
+    column(1, c1);
+    column(2, c2);
+    column(3, c3);
+    for (int i = 0; i < 4; ++i) {
+        out->plane[0][i] = c3[i] + c0[i];  // left
+        out->plane[1][i] = c3[i] - c0[i];  // right
+        out->plane[2][i] = c3[i] - c1[i];  // top
+        out->plane[3][i] = c3[i] + c1[i];  // bottom
+        out->plane[4][i] = c2[i];          // near
+        out->plane[5][i] = c3[i] - c2[i];  // far
+    }
+    for (auto& p : out->plane) {
+        const float s = 1.0f / std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (float& v : p) v *= s;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The 2D view (a rectangle of the room seen at an angle), the axis-aligned visible area that
+// drawing code culls against, the default orthographic camera, the view recovered from arbitrary
+// matrices, and the six clip planes of the current view and projection.
+struct Matrix;
+
+struct ViewState {
+    float x = 0, y = 0, width = 0, height = 0, angle = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;  // visible area
+    // The projection last built here.
+    bool orthographic = true;
+    float znear = 1.0f, zfar = 32000.0f;
+};
+extern ViewState g_View;
+
+// Planes (a, b, c, d) in the order left, right, top, bottom, near, far.
+struct FrustumPlanes {
+    float plane[6][4];
+};
+
+// Set whenever the view or projection matrix changes; cleared when the planes are rebuilt.
+extern bool g_FrustumDirty;
+
+void GR_D3D_SetDefaultView(float x, float y, float width, float height, float angle);
+void GR_D3D_SetViewBounds(float x, float y, float width, float height, float angle);
+// inverseView and inverseViewProj may be null (they are then computed).
+void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
+                             const Matrix* inverseViewProj);
+const FrustumPlanes* GR_D3D_GetFrustumPlanes();
+void Frustum_FromMatrix(FrustumPlanes* out, const Matrix& m);

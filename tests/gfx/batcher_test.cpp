@@ -1,0 +1,232 @@
+// The batcher on the recording device: batching, flushing, fans and strips, the ring buffers,
+// layouts and the built-in shader objects.
+#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/input_layout.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/vertex_format.h"
+#include "tests/gfx/batcher_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+using vhgfx::BatchQuad;
+using vhgfx::g_printed;
+
+namespace {
+
+struct ColourVertex {
+    float x, y, z;
+    uint32_t colour;
+};
+
+class Batcher : public vhgfx::NullDisplayTest {
+protected:
+    int white() const { return g_Display.whiteTextureId; }
+    int Index(const std::string& call, int from = 0) {
+        const auto& c = Null()->calls;
+        auto it = std::find(c.begin() + from, c.end(), call);
+        return it == c.end() ? -1 : static_cast<int>(it - c.begin());
+    }
+    // n 16-byte vertices whose x is their index.
+    void Batch16(int type, int n) {
+        auto* v = static_cast<ColourVertex*>(VertexBuilder_AllocVerts(type, nullptr, 16, n));
+        for (int i = 0; i < n; ++i) v[i] = {float(i), 0, 0, 0xFFFFFFFFu};
+    }
+};
+
+}  // namespace
+
+TEST_F(Batcher, QuadsWithOneTextureAndLayoutShareADraw) {
+    // The first quads outgrow the staging memory, which grows to hold both batches' vertices.
+    BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
+    BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    ASSERT_EQ(Null()->CountCalls("Draw 6"), 2);
+    Null()->calls.clear();
+
+    BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
+    BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
+    EXPECT_EQ(Null()->CountCalls("Draw"), 0) << "appending makes no device call";
+    EXPECT_EQ(VertexBuilder_OpenCount(), 12);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw"), 1);
+    EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
+    EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->srv);
+    EXPECT_EQ(VertexBuilder_OpenType(), -1);
+}
+
+TEST_F(Batcher, StateChangeBetweenQuadsSplitsTheBatch) {
+    BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
+    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+    BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    const int first = Index("Draw 6");
+    ASSERT_GE(first, 0);
+    const int blend = Index("CreateBlendState", first);
+    ASSERT_GT(blend, first) << "the first batch is drawn with the state it was opened under";
+    EXPECT_GT(Index("Draw 6", blend), blend);
+    EXPECT_FALSE(Null()->blend->desc.target[0].blendEnable);
+}
+
+TEST_F(Batcher, TextureTypeAndLayoutChangesFlush) {
+    const uint32_t red = 0xFF0000FFu;
+    const int other = GR_Texture_CreateFromPixels(1, 1, &red, 4, 0);
+    BatchQuad(white(), 0, 0, 1, 1, 0xFFFFFFFFu);
+    BatchQuad(other, 0, 0, 1, 1, 0xFFFFFFFFu);
+    Batch16(4, 3);
+    Batch16(2, 2);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 6"), 2);
+    EXPECT_EQ(Null()->CountCalls("Draw 3"), 1);
+    EXPECT_EQ(Null()->CountCalls("Draw 2"), 1);
+}
+
+TEST_F(Batcher, FansBecomeListsAndStripsNeverAppend) {
+    Batch16(6, 5);
+    VertexBuilder_Flush();
+    ASSERT_EQ(Null()->CountCalls("Draw 9"), 1);
+    uint32_t used = 0;
+    GpuBuffer* ring = VertexBuilder_CurrentRingBuffer(&used);
+    ASSERT_NE(ring, nullptr);
+    const auto* v = reinterpret_cast<const ColourVertex*>(ring->cpu.data() + used - 9 * 16);
+    const float expected[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i].x, expected[i]) << i;
+
+    Null()->calls.clear();
+    Batch16(5, 4);
+    Batch16(5, 4);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 4"), 2);
+
+    Null()->calls.clear();
+    Batch16(6, 2);  // a fan too short for a triangle draws nothing
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw"), 0);
+}
+
+TEST_F(Batcher, RingBuffersAreReusedOnlyInALaterFrame) {
+    // (The start-up clear already made one ring buffer and wrote to it in frame 0.)
+    const int ringAtStart = VertexBuilder_Stats().ringBuffers;
+    constexpr int kFull = kVertexBuilderMaxBytes / 24;
+    VertexBuilder_AllocVerts(4, nullptr, 24, kFull);
+    VertexBuilder_Flush();
+    ASSERT_EQ(Null()->CountCalls("CreateBuffer"), 1);
+    uint32_t used = 0;
+    GpuBuffer* full = VertexBuilder_CurrentRingBuffer(&used);
+    EXPECT_EQ(full->desc.byteWidth, uint32_t(kVertexBuilderMaxBytes));
+    EXPECT_EQ(full->desc.usage, GpuUsage::Dynamic);
+    EXPECT_EQ(used, full->desc.byteWidth);
+
+    Batch16(4, 3);  // every buffer was written this frame: another one
+    VertexBuilder_Flush();
+    ASSERT_EQ(Null()->CountCalls("CreateBuffer"), 2);
+    GpuBuffer* small = VertexBuilder_CurrentRingBuffer(nullptr);
+    EXPECT_NE(small, full);
+
+    VertexBuilder_EndFrame();
+    VertexBuilder_AllocVerts(4, nullptr, 24, kFull);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("CreateBuffer"), 2) << "last frame's buffers are free again";
+    GpuBuffer* reused = VertexBuilder_CurrentRingBuffer(&used);
+    EXPECT_NE(reused, small);
+    EXPECT_EQ(used, uint32_t(kVertexBuilderMaxBytes)) << "a reused buffer is written from its start";
+
+    // A batch larger than every free buffer gets a buffer of its own size.
+    VertexBuilder_EndFrame();
+    VertexBuilder_AllocVerts(4, nullptr, 24, 30000);
+    VertexBuilder_Flush();
+    ASSERT_EQ(Null()->CountCalls("CreateBuffer"), 3);
+    EXPECT_EQ(VertexBuilder_CurrentRingBuffer(nullptr)->desc.byteWidth, 30000u * 24);
+    EXPECT_EQ(Null()->CountCalls("Draw 30000"), 1);
+    EXPECT_EQ(VertexBuilder_Stats().ringBuffers, ringAtStart + 3);
+}
+
+TEST_F(Batcher, EndFrameDropsAnOpenBatch) {
+    BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
+    VertexBuilder_EndFrame();
+    EXPECT_EQ(VertexBuilder_OpenType(), -1);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw"), 0);
+
+    Batch16(4, 6);
+    VertexBuilder_UnallocVerts(3);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 3"), 1);
+}
+
+TEST_F(Batcher, StagingGrowsForLargeRequests) {
+    auto* v = static_cast<uint8_t*>(VertexBuilder_AllocVerts(4, nullptr, 36, 20000));
+    std::memset(v, 0x5A, 20000u * 36);  // a request above the usual maximum still gets room
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 20000"), 1);
+    EXPECT_EQ(VertexBuilder_GetMaxVerts(), 16384);
+    EXPECT_EQ(VertexBuilder_GetMaxBytes(), 589824);
+}
+
+TEST_F(Batcher, FormatsDrawThroughCachedLayouts) {
+    VertexFormatFn_Begin(0);
+    VertexFormatFn_Add(VertexFormatAdd::Position3d);
+    VertexFormatFn_Add(VertexFormatAdd::Colour);
+    VertexFormatFn_Add(VertexFormatAdd::Texcoord);
+    const int32_t id = VertexFormatFn_End();
+    VertexBuilder_AllocVerts(4, nullptr, id, 3);
+    VertexBuilder_Flush();
+    VertexBuilder_AllocVerts(4, nullptr, id, 3);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 3"), 2);
+    EXPECT_EQ(Null()->CountCalls("CreateInputLayout"), 1) << "the second draw hits the cache";
+
+    VertexBuilder_AllocVerts(4, nullptr, 0x1000000 | 0x7777, 3);
+    EXPECT_NE(g_printed.find("Invalid vertex format: 0x1007777\n"), std::string::npos);
+    VertexBuilder_Flush();
+    VertexFormatFn_Delete(static_cast<uint32_t>(id));
+}
+
+TEST_F(Batcher, DrawWithoutLayoutIsReportedAndRecoveryRebuildsShaders) {
+    VertexBuilder_Release();
+    Batch16(4, 3);
+    VertexBuilder_Flush();
+    EXPECT_NE(g_printed.find("Draw failed due to invalid input layout\n"), std::string::npos);
+    EXPECT_EQ(Null()->CountCalls("Draw"), 0);
+
+    g_Display.device->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);  // the present fails and the device is made again
+    ASSERT_FALSE(Null()->Removed());
+    EXPECT_EQ(Null()->CountCalls("CreateVertexShader"), 4);
+    EXPECT_EQ(Null()->CountCalls("CreatePixelShader"), 4);
+    EXPECT_EQ(Null()->CountCalls("CreateInputLayout"), 3);
+    Batch16(4, 3);
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 3"), 1);
+}
+
+TEST_F(Batcher, FrameIsDrawnToTheBackBufferAsAStrip) {
+    GR_D3D_BeginFrame();
+    Null()->calls.clear();
+    GR_D3D_EndFrame(true);
+    const int draw = Index("Draw 4");
+    ASSERT_GE(draw, 0);
+    const int bind = Index("SetRenderTargets 1");
+    EXPECT_GE(bind, 0);
+    EXPECT_LT(bind, draw);
+    EXPECT_LT(draw, Index("Present 0"));
+    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->rtv) << "the frame target is bound again";
+}
+
+TEST(InputLayouts, CacheKeepsFailuresAndUsesTheLastHit) {
+    InputLayoutCache cache;
+    const ShaderInputUsage usages[] = {{1, 0}, {2, 0}};
+    // Without a device nothing can be made; the null result is cached all the same.
+    EXPECT_EQ(InputLayoutCache_Get(16, &cache, usages, 2, nullptr), nullptr);
+    EXPECT_EQ(InputLayoutCache_Get(24, &cache, usages, 2, nullptr), nullptr);
+    ASSERT_EQ(cache.entries.size(), 2u);
+    EXPECT_EQ(cache.last, -1) << "an append does not move the last hit";
+    InputLayoutCache_Get(24, &cache, usages, 2, nullptr);
+    EXPECT_EQ(cache.last, 1);
+    EXPECT_EQ(cache.entries.size(), 2u);
+}
