@@ -29,6 +29,7 @@ bool GCArrayThing::GCMark(uint32_t* bitmap, int bits) {
 }
 
 void GCArrayThing::GCFree(bool keepMemberMap) {
+    ClearWeakRefs();  // a weak reference must not keep pointing at a deleted handle
     ReleaseMembers(keepMemberMap, nullptr);
     delete this;
 }

@@ -17,6 +17,7 @@ bool GCObjectContainer::GCMark(uint32_t* bitmap, int bits) {
 }
 
 void GCObjectContainer::GCFree(bool keepMemberMap) {
+    ClearWeakRefs();  // a weak reference must not keep pointing at a deleted handle
     ReleaseMembers(keepMemberMap, nullptr);
     delete this;
 }
