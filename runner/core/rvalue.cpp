@@ -1,8 +1,9 @@
 #include "runner/core/rvalue.h"
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/gc.h"
-#include "runner/core/neighbours/object_model.h"
+#include "runner/core/gc.h"
+#include "runner/core/method.h"
+#include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 

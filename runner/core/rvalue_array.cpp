@@ -1,8 +1,10 @@
 #include "runner/core/rvalue_array.h"
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/gc.h"
-#include "runner/core/neighbours/object_model.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_array_thing.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/method.h"
 #include "runner/core/neighbours/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
 

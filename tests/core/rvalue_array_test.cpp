@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "runner/core/neighbours/gc.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_array_thing.h"
 #include "runner/core/neighbours/runtime_errors.h"
 #include "tests/core/core_test_util.h"
 
@@ -12,7 +13,7 @@ using coretest::Number;
 using coretest::Unset;
 
 namespace {
-// Arrays made here are never freed: their storage waits for the collector.
+// Arrays made here are not rooted: they live until a collection, which these tests never run.
 class Arrays : public ::testing::Test {
 protected:
     void SetUp() override {

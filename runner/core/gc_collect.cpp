@@ -1,0 +1,252 @@
+// One step of a collector cycle: marking under the step budget, the dispose pass, the sweep,
+// hand-over to the collector thread, remembered-set shift, compaction with promotion, statistics.
+#include <algorithm>
+#include <cstring>
+
+#include "runner/core/gc_internal.h"
+#include "runner/core/method.h"
+#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/object.h"
+#include "runner/shell/console.h"
+#include "runner/shell/timing.h"
+
+namespace {
+void ResizeBitmap(GCState& s, bool clearAll) {
+    int words = (s.capacity + 31) / 32;
+    if (words > s.bitmapWords) {
+        s.bitmap = static_cast<uint32_t*>(VH_REALLOC(s.bitmap, sizeof(uint32_t) * uint64_t(words)));
+        std::memset(s.bitmap + s.bitmapWords, 0, sizeof(uint32_t) * uint64_t(words - s.bitmapWords));
+        s.bitmapWords = words;
+    }
+    if (clearAll) std::memset(s.bitmap, 0, sizeof(uint32_t) * uint64_t(s.bitmapWords));
+}
+
+bool Marked(const GCState& s, int i) { return (s.bitmap[i >> 5] >> (i & 31)) & 1; }
+
+void StartCycle(GCState& s, int g) {
+    ResizeBitmap(s, true);
+    ++s.cycleStamp;
+    s.cycleGeneration = g;
+    s.gen[g].traversalTime = 0;
+    int low = INT_MAX, high = -1;
+    for (int h = 0; h <= g; ++h) {
+        low = std::min(low, s.gen[h].lowest);
+        high = std::max(high, s.gen[h].highest);
+    }
+    s.windowLow = low <= high ? low : 0;
+    s.windowHigh = low <= high ? high + 1 : 0;
+    for (int i = s.stackRead; i < s.stackCount; ++i)
+        if (s.stack[i].object) s.stack[i].object->flags &= ~OBJECT_FLAG_QUEUED;
+    s.stackCount = s.stackRead = 0;
+    s.state = 1;
+    s.touched = 0;
+    s.markLimit = g;
+    s.gen[g].remembered->ForEach([&](QBObjectBase* o) {
+        if (!(o->flags & OBJECT_FLAG_QUEUED) && o->markStamp != s.cycleStamp) GC_PushMark(o, true);
+    });
+}
+
+// False when the budget ran out with entries left.
+bool Mark(GCState& s, bool finish, int minimum, int64_t deadline) {
+    int processed = 0;
+    while (s.stackRead < s.stackCount) {
+        GCMarkEntry e = s.stack[s.stackRead++];
+        if (e.object) {
+            s.force = e.force;
+            e.object->GCMark(s.bitmap, s.bitmapWords * 32);
+            e.object->flags &= ~OBJECT_FLAG_QUEUED;
+        }
+        ++processed;
+        if (!finish && processed >= minimum && processed % 32 == 0 && Timing_GetTime() > deadline) return false;
+    }
+    s.stackCount = s.stackRead = 0;
+    return true;
+}
+
+// Calls the dispose methods of unmarked objects; true when any ran.
+bool DisposePass(GCState& s, int g) {
+    s.disposeId = Variable_FindByName("@@Dispose@@");
+    if (s.disposeId < 0) return false;
+    bool any = false;
+    for (int i = s.windowLow; i < s.windowHigh && i < s.capacity; ++i) {
+        QBObjectBase* o = s.slots[i];
+        if (Marked(s, i) || !o || o->generation > g || (o->flags & OBJECT_FLAG_DISPOSED)) continue;
+        RValue* method = o->GetDisposeMethod();
+        if (!method || RValue_Kind(method) == KIND_UNSET) continue;
+        RValue callee = *method;
+        Method_TryCallOnSelf(o, nullptr, &callee, 0, nullptr);
+        o->flags |= OBJECT_FLAG_DISPOSED;
+        any = true;
+    }
+    return any;
+}
+
+struct SweepResult {
+    int collected = 0;
+    int marked = 0;
+};
+
+void SweepOne(GCState& s, int i, int g, SweepResult& r) {
+    QBObjectBase* o = s.slots[i];
+    if (o->generation > g) return;
+    if (o->gcIndex != i) {
+        Console_Printf("Entry in wrong slot - entry = %d, actual = %d\n", o->gcIndex, i);
+        return;
+    }
+    if (o->flags & OBJECT_FLAG_REMEMBERED)
+        for (int h = 0; h <= g; ++h) s.gen[h].RemoveFromSet(o);
+    o->DetachFromEngine();
+    if (s.threadedActive) {
+        o->ClearWeakRefs();
+        GCTable_Release(i);
+        o->gcIndex = -1;
+        GCThread_AddFreed(o);
+    } else {
+        o->Free(false);
+    }
+    ++r.collected;
+}
+
+SweepResult Sweep(GCState& s, int g, int liveAtStart) {
+    SweepResult r;
+    int seen = 0;
+    int end = std::min(s.windowHigh, s.capacity);
+    for (int w = s.windowLow >> 5; w * 32 < end && seen < liveAtStart; ++w) {
+        uint32_t bits = s.bitmap[w];
+        int first = std::max(w * 32, s.windowLow);
+        int last = std::min(w * 32 + 32, end);
+        if (bits == 0xFFFFFFFFu && first == w * 32 && last == w * 32 + 32) {
+            r.marked += 32;
+            seen += 32;
+            continue;
+        }
+        for (int i = first; i < last; ++i) {
+            if (Marked(s, i)) {
+                ++r.marked;
+                ++seen;
+                continue;
+            }
+            if (!s.slots[i]) continue;
+            ++seen;
+            SweepOne(s, i, g, r);
+        }
+    }
+    return r;
+}
+
+void ShiftRememberedSets(GCState& s, int g) {
+    for (int h = g - 2; h >= 0; --h) {
+        GCGeneration& from = s.gen[h];
+        GCGeneration& to = s.gen[h + 1];
+        from.remembered->ForEach([&](QBObjectBase* o) { to.AddToSet(o); });
+        from.remembered->Clear();
+    }
+}
+
+void CompactAndPromote(GCState& s, int g) {
+    int low = INT_MAX, high = -1;
+    for (int h = 0; h <= g; ++h) {
+        low = std::min(low, s.gen[h].lowest);
+        high = std::max(high, s.gen[h].highest);
+        s.gen[h].lowest = INT_MAX;
+        s.gen[h].highest = -1;
+    }
+    if (low > high) return;
+    int frontier = low - 1;
+    for (int i = low; i <= high && i < s.capacity; ++i) {
+        QBObjectBase* o = s.slots[i];
+        if (!o) continue;
+        if (o->generation < g - 1) ++o->generation;
+        ++frontier;
+        while (frontier < i && s.slots[frontier]) ++frontier;
+        if (frontier < i) {
+            s.slots[frontier] = o;
+            s.slots[i] = nullptr;
+            o->gcIndex = frontier;
+        }
+        s.gen[o->generation].ExtendRange(o->gcIndex);
+    }
+    if (frontier <= s.capacity - 1) GCTable_ReplaceRanges(std::max(frontier, 0), s.capacity - 1);
+    else GCTable_ReplaceRanges(1, 0);
+}
+
+void UpdateStatistics(GCState& s, int g, int gcFrame, int collected, int64_t elapsed) {
+    GCGeneration& G = s.gen[g];
+    int touched = s.touched;
+    if (G.lastCollection == -1) {
+        G.referenceTouched = touched;
+        G.firstCollected = collected;
+    } else if (gcFrame > G.lastCollection + 1) {
+        for (int h = g + 1; h < GC_GENERATIONS; ++h) {
+            if (s.gen[h].lastCollection > G.lastCollection) {
+                G.referenceTouched = touched;
+                G.freeRatio = touched ? static_cast<float>(collected) / static_cast<float>(touched) : 4096.0f;
+                break;
+            }
+        }
+    }
+    G.lastCollection = gcFrame;
+    G.objectsTouched = touched;
+    G.objectsCollected = collected;
+    G.traversalTime += elapsed;
+}
+}  // namespace
+
+void GC_Collect(int g, int gcFrame, bool finish) {
+    GCState& s = GC();
+    int64_t start = Timing_GetTime();
+    if (s.state == 0) {
+        if (g < 0 || g >= GC_GENERATIONS) return;
+        StartCycle(s, g);
+    } else {
+        ResizeBitmap(s, false);
+        g = s.cycleGeneration;
+    }
+    int64_t deadline = start + s.budget;
+
+    int z = 0;
+    if (s.previousLive >= 0) {
+        s.growth = s.growth * (1.0f - 0.02f) + static_cast<float>(std::max(0, s.live - s.previousLive)) * 3.0f * 0.02f;
+        z = static_cast<int>(s.growth);
+    }
+    s.previousLive = s.live;
+    int liveAtStart = s.live;
+
+    if (!Mark(s, finish, z, deadline)) {
+        s.gen[g].traversalTime += Timing_GetTime() - start;
+        return;
+    }
+    if (s.threadedActive) {
+        if (GCThread_Busy() && !finish) {
+            s.gen[g].traversalTime += Timing_GetTime() - start;
+            return;
+        }
+        GC_WaitForThread();
+        GC_FlushDeferred();
+    }
+    s.threadedActive = s.threadedRequested;
+    s.markLimit = 5;
+
+    if (DisposePass(s, g)) {
+        s.state = 2;
+        s.windowLow = s.windowHigh = 0;
+        s.gen[g].traversalTime += Timing_GetTime() - start;
+        return;
+    }
+    SweepResult r = Sweep(s, g, liveAtStart);
+    if (s.threadedActive && !GCThread_Post()) GCThread_ClearCollectionTime();
+    ShiftRememberedSets(s, g);
+    int window = s.windowHigh - s.windowLow;
+    if (g > 1 || (r.marked > 0 && window > 0 && static_cast<double>(window) / r.marked > 2.0)) CompactAndPromote(s, g);
+    UpdateStatistics(s, g, gcFrame, r.collected, Timing_GetTime() - start);
+    s.state = 0;
+    s.windowLow = s.windowHigh = 0;
+    s.stepFinished = true;
+}
+
+void GC_ForgetQueued(QBObjectBase* object) {
+    GCState& s = GC();
+    for (int i = s.stackRead; i < s.stackCount; ++i)
+        if (s.stack[i].object == object) s.stack[i].object = nullptr;
+    object->flags &= ~OBJECT_FLAG_QUEUED;
+}

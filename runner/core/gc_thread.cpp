@@ -1,0 +1,174 @@
+// The "GC Thread": releases the members of swept objects, deletes them or queues them for the
+// pools, and defers what needs the main thread. The hand-over is two counters (batches posted,
+// batches done) with release/acquire ordering; the main thread touches the shared lists only
+// when done == posted, and both sides block with atomic waits instead of spinning.
+#include <algorithm>
+#include <atomic>
+
+#include "runner/core/gc_array_thing.h"
+#include "runner/core/gc_deferred.h"
+#include "runner/core/gc_internal.h"
+#include "runner/core/object.h"
+#include "runner/core/object_pool.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/shell/console.h"
+#include "runner/shell/thread.h"
+#include "runner/shell/timing.h"
+
+namespace {
+struct HandOver {
+    std::atomic<int> posted{0};
+    std::atomic<int> done{0};
+    // Swept objects of the current batch (main thread fills it, the thread reads it).
+    QBObjectBase** freed = nullptr;
+    int freedCount = 0;
+    int freedCapacity = 0;
+    int handOverCount = 0;
+    DeferredFreeList deferred;
+    QBObjectBase* kindHead[OBJECT_KIND_COUNT] = {};
+    QBObjectBase* kindTail[OBJECT_KIND_COUNT] = {};
+    CThread* thread = nullptr;
+    std::atomic<int64_t> collectionTime{0};
+};
+
+HandOver& H() {
+    static HandOver* h = new HandOver();  // the thread outlives static teardown
+    return *h;
+}
+
+template <class T>
+void Append(T*& items, int& count, int& capacity, T item) {
+    if (count == capacity) {
+        capacity = std::max(capacity * 2, 1);
+        items = static_cast<T*>(VH_REALLOC(items, sizeof(T) * uint64_t(capacity)));
+    }
+    items[count++] = item;
+}
+
+void DeleteArrayHandles(DeferredFreeList& d) {
+    for (int i = d.arrayCount - 1; i >= 0; --i) {
+        GCArrayThing* handle = d.arrays[i];
+        if (!handle) {
+            Console_Printf("NULL array found in free list\n");
+            continue;
+        }
+        if (!handle->Array()) Console_Printf("Array in free list is malformed\n");
+        delete handle;
+    }
+    d.arrayCount = 0;
+}
+
+void ThreadMain(void* argument) {
+    auto* self = static_cast<CThread*>(argument);
+    HandOver& h = H();
+    while (!self->StopRequested()) {
+        int posted = h.posted.load(std::memory_order_acquire);
+        if (h.done.load(std::memory_order_relaxed) >= posted) {
+            h.posted.wait(posted, std::memory_order_acquire);
+            continue;
+        }
+        int64_t start = Timing_GetTime();
+        DeleteArrayHandles(h.deferred);
+        for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
+        h.collectionTime.store(Timing_GetTime() - start, std::memory_order_relaxed);
+        h.done.fetch_add(1, std::memory_order_release);
+        h.done.notify_all();
+    }
+}
+}  // namespace
+
+void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycle) {
+    if (list->count == list->capacity) {
+        list->capacity = std::max(list->capacity * 2, 16);
+        list->values = static_cast<RValue**>(VH_REALLOC(list->values, sizeof(RValue*) * uint64_t(list->capacity)));
+        list->recycle = static_cast<uint8_t*>(VH_REALLOC(list->recycle, uint64_t(list->capacity)));
+    }
+    list->values[list->count] = value;
+    list->recycle[list->count] = static_cast<uint8_t>(recycle);
+    ++list->count;
+}
+
+void DeferredFreeList_AddArrayHandle(DeferredFreeList* list, GCArrayThing* handle) {
+    Append(list->arrays, list->arrayCount, list->arrayCapacity, handle);
+}
+
+void GCThread_PushFreedObject(QBObjectBase* object) {
+    HandOver& h = H();
+    int k = object->kind;
+    object->poolNext = nullptr;
+    object->poolPrev = h.kindTail[k];
+    if (h.kindTail[k]) h.kindTail[k]->poolNext = object;
+    else h.kindHead[k] = object;
+    h.kindTail[k] = object;
+}
+
+void GC_StartThread() {
+    HandOver& h = H();
+    if (h.thread) return;
+    h.thread = new CThread(true);
+    h.thread->Start(ThreadMain, nullptr, "GC Thread", 1);
+}
+
+bool GCThread_Busy() {
+    HandOver& h = H();
+    return h.done.load(std::memory_order_acquire) != h.posted.load(std::memory_order_relaxed);
+}
+
+void GC_WaitForThread() {
+    HandOver& h = H();
+    for (;;) {
+        int done = h.done.load(std::memory_order_acquire);
+        if (done == h.posted.load(std::memory_order_relaxed)) return;
+        h.done.wait(done, std::memory_order_acquire);
+    }
+}
+
+void GCThread_AddFreed(QBObjectBase* object) {
+    HandOver& h = H();
+    Append(h.freed, h.freedCount, h.freedCapacity, object);
+}
+
+bool GCThread_Post() {
+    HandOver& h = H();
+    if (h.freedCount == 0) return false;
+    GC_StartThread();  // normally started while the game data loads; a post must never go unserved
+    h.handOverCount = h.freedCount;
+    h.posted.fetch_add(1, std::memory_order_release);
+    h.posted.notify_all();
+    return true;
+}
+
+int64_t GCThread_CollectionTime() { return H().collectionTime.load(std::memory_order_relaxed); }
+void GCThread_ClearCollectionTime() { H().collectionTime.store(0, std::memory_order_relaxed); }
+
+void GC_FlushDeferred() {
+    if (GCThread_Busy()) return;
+    HandOver& h = H();
+    for (int k = 0; k < OBJECT_KIND_COUNT; ++k) {
+        if (h.kindHead[k] && h.kindTail[k]) ObjectPool_Splice(k, h.kindHead[k], h.kindTail[k]);
+        h.kindHead[k] = h.kindTail[k] = nullptr;
+    }
+    DeferredFreeList& d = h.deferred;
+    for (int i = d.count - 1; i >= 0; --i) {
+        RValue* v = d.values[i];
+        switch (RValue_Kind(v)) {
+        case KIND_ARRAY:
+            if (g_ArrayRefCounting && v->arr) --v->arr->refCount;
+            break;
+        case KIND_STRING:
+            RValue_Release(v);
+            break;
+        default:
+            Console_Printf("Invalid rval found in decref list\n");
+            break;
+        }
+        v->i64 = 0;
+        v->flags = 0;
+        v->kind = KIND_UNSET;
+        if (d.recycle[i]) ValueCellPool_Free(v, &d.cells);
+    }
+    ValueCellPool_SpliceBatch(&d.cells);
+    d.count = 0;
+    h.freedCount = 0;
+    h.handOverCount = 0;
+}

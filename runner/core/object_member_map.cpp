@@ -1,0 +1,79 @@
+#include "runner/core/object_member_map.h"
+
+#include <cstring>
+
+MemberHashMap::MemberHashMap(int capacity) { Allocate(capacity); }
+
+MemberHashMap::~MemberHashMap() {
+    VH_FREE(m_entries);
+    VH_FREE(m_order);
+}
+
+void MemberHashMap::Allocate(int capacity) {
+    m_capacity = capacity;
+    m_mask = capacity - 1;
+    m_threshold = static_cast<int>(static_cast<float>(capacity) * 0.6f);
+    m_entries = static_cast<MemberHashEntry*>(VH_ALLOC(sizeof(MemberHashEntry) * uint64_t(capacity)));
+}
+
+RValue* MemberHashMap::Find(int32_t id) const {
+    int32_t h = Hash(id);
+    int i = h & m_mask;
+    if (m_entries[i].hash == h) return m_entries[i].cell;
+    if (m_entries[i].hash == 0) return nullptr;
+    for (int d = 1;; ++d) {
+        i = (i + 1) & m_mask;
+        const MemberHashEntry& e = m_entries[i];
+        if (e.hash == 0 || Distance(i, e.hash) < d) return nullptr;
+        if (e.hash == h) return e.cell;
+    }
+}
+
+void MemberHashMap::Place(int32_t h, int32_t id, RValue* cell) {
+    MemberHashEntry carried{cell, id, h};
+    int i = h & m_mask;
+    for (int d = 0;; ++d, i = (i + 1) & m_mask) {
+        MemberHashEntry& e = m_entries[i];
+        if (e.hash == 0) {
+            e = carried;
+            return;
+        }
+        int r = Distance(i, e.hash);
+        if (r < d) {
+            MemberHashEntry resident = e;
+            e = carried;
+            carried = resident;
+            d = r;
+        } else if (r == d && e.hash == carried.hash && e.key == carried.key) {
+            e = carried;
+            --m_count;
+            for (int k = 0; k < m_count; ++k)
+                if (m_order[k].key == id) m_order[k].cell = cell;
+            return;
+        }
+    }
+}
+
+void MemberHashMap::Insert(int32_t id, RValue* cell) {
+    if (m_count > m_threshold) {
+        MemberHashEntry* old = m_entries;
+        int oldCapacity = m_capacity;
+        Allocate(oldCapacity * 2);
+        for (int k = 0; k < oldCapacity; ++k)
+            if (old[k].hash != 0) Place(old[k].hash, old[k].key, old[k].cell);
+        VH_FREE(old);
+    }
+    if (m_count == m_orderCapacity) {
+        m_orderCapacity = m_orderCapacity ? m_orderCapacity * 2 : 8;
+        m_order = static_cast<MemberOrderEntry*>(VH_REALLOC(m_order, sizeof(MemberOrderEntry) * uint64_t(m_orderCapacity)));
+    }
+    int before = m_count;
+    ++m_count;
+    Place(Hash(id), id, cell);
+    if (m_count > before) m_order[before] = {id, cell};
+}
+
+void MemberHashMap::Clear() {
+    std::memset(m_entries, 0, sizeof(MemberHashEntry) * uint64_t(m_capacity));
+    m_count = 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The member map of a script-visible object: a Robin Hood map from slot id to a pointer to the
+// member's 16-byte cell, plus the members in the order they were first added (printing, saving
+// and JSON walk them in that order; lookups stay hashed). Members are never removed one by one,
+// only all at once, so the order list only grows until Clear.
+#include <cstdint>
+
+#include "runner/core/memory_manager.h"
+
+struct RValue;
+
+struct MemberHashEntry {
+    RValue* cell;
+    int32_t key;
+    int32_t hash;  // 0: empty
+};
+
+struct MemberOrderEntry {
+    int32_t key;
+    RValue* cell;
+};
+
+class MemberHashMap : public ManagedAlloc {
+public:
+    explicit MemberHashMap(int capacity = 8);
+    ~MemberHashMap();
+    MemberHashMap(const MemberHashMap&) = delete;
+    MemberHashMap& operator=(const MemberHashMap&) = delete;
+
+    static int32_t Hash(int32_t id) { return (id + 1) & 0x7FFFFFFF; }
+
+    // The cell of id, or null. Only hashes are compared: a non-negative id and its hash
+    // determine each other.
+    RValue* Find(int32_t id) const;
+    // Adds id -> cell; callers insert only after Find failed (an equal entry is overwritten and
+    // its old cell is not released).
+    void Insert(int32_t id, RValue* cell);
+    // Empties the map in place, keeping its capacity.
+    void Clear();
+
+    int Capacity() const { return m_capacity; }
+    int Count() const { return m_count; }
+    int Threshold() const { return m_threshold; }
+    // Members in first-insertion order: i from 0 to Count() - 1.
+    const MemberOrderEntry& At(int i) const { return m_order[i]; }
+
+    template <class Fn>
+    void ForEachInOrder(Fn&& fn) const {
+        for (int i = 0; i < m_count; ++i) fn(m_order[i].key, m_order[i].cell);
+    }
+
+private:
+    void Allocate(int capacity);
+    void Place(int32_t hash, int32_t id, RValue* cell);
+    int Distance(int index, int32_t hash) const { return (m_capacity + index - (hash & m_mask)) & m_mask; }
+
+    int m_capacity = 0;
+    int m_count = 0;
+    int m_mask = 0;
+    int m_threshold = 0;
+    MemberHashEntry* m_entries = nullptr;
+    MemberOrderEntry* m_order = nullptr;
+    int m_orderCapacity = 0;
+};

@@ -1,0 +1,77 @@
+#include "runner/core/object_pool.h"
+
+#include "runner/core/gc.h"
+#include "runner/core/object.h"
+#include "runner/core/struct_init.h"
+
+namespace {
+QBObjectBase* g_lists[OBJECT_KIND_COUNT];
+uint32_t g_defaultMemberCount = 0;
+
+bool ValidKind(int kind) { return kind >= 0 && kind < OBJECT_KIND_COUNT; }
+}  // namespace
+
+QBObjectBase* ObjectPool_Alloc(uint32_t slotCount, uint32_t defaultMemberKind, int kind) {
+    QBObjectBase* o = ValidKind(kind) ? g_lists[kind] : nullptr;
+    if (o) {
+        g_lists[kind] = o->poolNext;
+        if (o->poolNext) o->poolNext->poolPrev = nullptr;
+    } else {
+        o = new QBObjectBase(slotCount, defaultMemberKind);
+    }
+    o->slotCount = slotCount;
+    o->defaultMemberKind = defaultMemberKind;
+    o->kind = kind;
+    o->poolNext = o->poolPrev = nullptr;
+    o->prototype = nullptr;
+    o->className = nullptr;
+    o->getOwnProperty = nullptr;
+    o->deleteProperty = nullptr;
+    o->defineProperty = nullptr;
+    if (o->slotCapacity < slotCount) o->slotCapacity = slotCount;
+    GC_RegisterNew(o);
+    o->flags = OBJECT_FLAG_EXTENSIBLE;
+    return o;
+}
+
+QBObjectBase* ObjectPool_NewStruct() {
+    QBObjectBase* o = ObjectPool_Alloc(g_defaultMemberCount, OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_STRUCT);
+    Struct_InitObject(o);
+    return o;
+}
+
+void ObjectPool_Push(QBObjectBase* object) {
+    if (!object || !ValidKind(object->kind)) return;
+    QBObjectBase*& head = g_lists[object->kind];
+    object->poolPrev = nullptr;
+    object->poolNext = head;
+    if (head) head->poolPrev = object;
+    head = object;
+}
+
+void ObjectPool_Splice(int kind, QBObjectBase* head, QBObjectBase* tail) {
+    if (!ValidKind(kind) || !head || !tail) return;
+    tail->poolNext = g_lists[kind];
+    if (g_lists[kind]) g_lists[kind]->poolPrev = tail;
+    head->poolPrev = nullptr;
+    g_lists[kind] = head;
+}
+
+void ObjectPool_Clear() {
+    for (QBObjectBase*& head : g_lists) {
+        while (head) {
+            QBObjectBase* next = head->poolNext;
+            delete head;
+            head = next;
+        }
+    }
+}
+
+int ObjectPool_Count(int kind) {
+    int n = 0;
+    for (QBObjectBase* o = ValidKind(kind) ? g_lists[kind] : nullptr; o; o = o->poolNext) ++n;
+    return n;
+}
+
+uint32_t ObjectPool_DefaultMemberCount() { return g_defaultMemberCount; }
+void ObjectPool_SetDefaultMemberCount(uint32_t count) { g_defaultMemberCount = count; }

@@ -1,0 +1,82 @@
+// The hand-over between the main thread and the "GC Thread", run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "runner/core/gc.h"
+#include "runner/core/gc_internal.h"
+#include "runner/core/rvalue_string.h"
+#include "tests/core/gc_graph.h"
+
+namespace {
+// Stands in for an instance: it must leave engine lists on the main thread, and only its memory
+// is released on the collector thread.
+class DetachProbe : public QBObjectBase {
+public:
+    static inline std::atomic<int> detachedOnMain{0};
+    static inline std::atomic<int> detachedElsewhere{0};
+    static inline std::atomic<int> destroyed{0};
+    DetachProbe() {
+        GC_RegisterNew(this);
+        kind = OBJECT_KIND_INSTANCE;
+    }
+    ~DetachProbe() override { ++destroyed; }
+    void DetachFromEngine() override { ++(std::this_thread::get_id() == s_main ? detachedOnMain : detachedElsewhere); }
+    void GCFree(bool keep) override {
+        ReleaseMembers(keep, nullptr);
+        delete this;
+    }
+    void GCFreeOnThread(bool keep, DeferredFreeList* deferred) override {
+        ReleaseMembers(keep, deferred);
+        delete this;
+    }
+    static inline std::thread::id s_main = std::this_thread::get_id();
+};
+}  // namespace
+
+TEST(GCThread, HandOverFreesTheSameAsTheMainThread) {
+    GC_InitGlobals();
+    for (unsigned seed = 40; seed < 48; ++seed) {
+        objtest::CheckCollectsExactlyTheUnreachable(seed, 200, true);
+        objtest::CheckCollectsExactlyTheUnreachable(seed, 200, false);
+    }
+}
+
+TEST(GCThread, SharedStringsLoseExactlyTheDeadReferences) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    QBObjectBase* keeper = ObjectPool_NewStruct();
+    GC_AddRoot(keeper);
+    keeper->SetMemberString("text", "shared", 0);
+    RValue* kept = keeper->FindMember("text");
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 50; ++i) {
+            QBObjectBase* o = ObjectPool_NewStruct();
+            o->SetMemberValue("copy", kept, 0);
+            RValue* arrayCell = o->GetOrAddMember("list");
+            GC_PushContext(o);
+            RValue_SetArrayElement(arrayCell, kept, nullptr, 0);
+            GC_PopContext(1);
+        }
+        EXPECT_EQ(kept->str->refCount.load(), 101);
+        GC_Step(0);
+        GC_WaitForThread();
+        GC_Step(0);  // the array handles of the first batch are deleted with this one
+        GC_CollectAll();
+        EXPECT_EQ(kept->str->refCount.load(), 1) << "round " << round;
+    }
+    GC_RemoveRoot(keeper);
+}
+
+TEST(GCThread, InstancesDetachOnTheMainThreadBeforeTheHandOver) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+    DetachProbe::detachedOnMain = DetachProbe::detachedElsewhere = DetachProbe::destroyed = 0;
+    for (int i = 0; i < 64; ++i) new DetachProbe();
+    GC_CollectAll();
+    EXPECT_EQ(DetachProbe::detachedOnMain.load(), 64);
+    EXPECT_EQ(DetachProbe::detachedElsewhere.load(), 0);
+    EXPECT_EQ(DetachProbe::destroyed.load(), 64);
+}
