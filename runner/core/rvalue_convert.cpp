@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "runner/core/neighbours/object_model.h"
+#include "runner/core/object.h"
 #include "runner/core/neighbours/object_text.h"
 #include "runner/core/neighbours/runtime_errors.h"
 #include "runner/core/number_text.h"
