@@ -79,6 +79,16 @@ std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_
     return px;
 }
 
+// Run by a job that waits on a task token: how many decodes had called back by then.
+struct AfterDecodes {
+    Results* results = nullptr;
+    std::atomic<size_t> seen{~size_t(0)};
+};
+void CountDecodes(void* data) {
+    auto* after = static_cast<AfterDecodes*>(data);
+    after->seen.store(after->results->Count());
+}
+
 class ImageDecodeOnWorkers : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,6 +101,10 @@ protected:
         g_pJobManager = m_previous;
     }
 
+    // Members, so that a failed wait cannot leave a worker calling back into a finished test's stack:
+    // TearDown joins the workers first.
+    Results m_results, m_more;
+    AfterDecodes m_after;
     JobManager m_jobs;
     JobManager* m_previous = nullptr;
 };
@@ -100,7 +114,8 @@ protected:
 TEST_F(ImageDecodeOnWorkers, PngAndJpegDecodeOffTheCallingThread) {
     const auto png = imagetest::EncodePng(Solid(9, 7, 200, 100, 50, 128), 9, 7);
     const auto jpeg = imagetest::EncodeJpeg(std::vector<uint8_t>(16 * 8, 90), 16, 8, 1);
-    Results pngs, jpegs;
+    Results& pngs = m_results;
+    Results& jpegs = m_more;
     constexpr int kEach = 6;
     for (int i = 0; i < kEach; ++i) {
         ASSERT_TRUE(ReadPNG_Async(png.data(), png.size(), OnPng, &pngs, -1, false));
@@ -139,7 +154,7 @@ TEST_F(ImageDecodeOnWorkers, FailuresCallBackWithNullAndPrintOnTheDebugConsole) 
     const std::string lastBefore = Error_LastText();
 
     imagetest::ConsoleCapture console;
-    Results results;
+    Results& results = m_results;
     ASSERT_TRUE(ReadJPEG_Async(jpeg.data(), jpeg.size() / 2, OnJpeg, &results, -1, 7));
     ASSERT_TRUE(ReadPNG_Async(png.data(), 40, OnPng, &results, -1, false));
     ASSERT_TRUE(results.WaitFor(2));
@@ -157,21 +172,11 @@ TEST_F(ImageDecodeOnWorkers, FailuresCallBackWithNullAndPrintOnTheDebugConsole) 
     EXPECT_EQ(Error_LastText(), lastBefore);
 }
 
-namespace {
-struct AfterDecodes {
-    Results* results;
-    std::atomic<size_t> seen{~size_t(0)};
-};
-void CountDecodes(void* data) {
-    auto* after = static_cast<AfterDecodes*>(data);
-    after->seen.store(after->results->Count());
-}
-}  // namespace
-
 TEST_F(ImageDecodeOnWorkers, DecodesHoldTheirTaskTokenUntilTheyHaveCalledBack) {
     const auto png = imagetest::EncodePng(Solid(64, 64, 5, 6, 7, 255), 64, 64);
-    Results results;
-    AfterDecodes after{&results};
+    Results& results = m_results;
+    AfterDecodes& after = m_after;
+    after.results = &results;
     const int32_t token = m_jobs.CreateTaskToken();
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(ReadPNG_Async(png.data(), png.size(), OnPng, &results, token, false));
     m_jobs.ReleaseTaskToken(token);
