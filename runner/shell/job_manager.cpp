@@ -123,3 +123,10 @@ void JobManager::SetIdleTimeouts(int64_t idleLimitUs, int64_t idleWaitUs) {
     m_idleLimitUs.store(idleLimitUs);
     m_idleWaitUs.store(idleWaitUs);
 }
+
+int64_t Jobs_SubmitOrRun(JobFunction function, void* userData, int32_t token) {
+    if (!function) return -1;
+    if (g_pJobManager) return g_pJobManager->Submit(function, 0, userData, token, nullptr, 0, false);
+    function(userData);
+    return 0;
+}

@@ -139,3 +139,8 @@ private:
 
 // The runner's job manager, created by start-up.
 extern JobManager* g_pJobManager;
+
+// Submits to g_pJobManager (on a worker, holding `token` while it runs; -1 for none). Before start-up
+// has made the job manager there are no workers: the job runs here and now on the calling thread.
+// The job id (0 for a job run here), or -1 when refused (no function).
+int64_t Jobs_SubmitOrRun(JobFunction function, void* userData, int32_t token = -1);

@@ -54,12 +54,7 @@ char* File_LoadFromSaveOrRead(const char* name, int32_t* size) {
 bool File_LoadAsync(const char* name, FileLoadCallback callback, void* user) {
     if (!name || !callback) return false;
     auto* job = new AsyncLoad{LoadSave_ReadPath(name), callback, user};
-    // Before start-up has made the job manager there are no workers: the load runs here and now.
-    if (!g_pJobManager) {
-        RunAsyncLoad(job);
-        return true;
-    }
-    if (g_pJobManager->Submit(RunAsyncLoad, 0, job, -1, nullptr, 0, false) >= 0) return true;
+    if (Jobs_SubmitOrRun(RunAsyncLoad, job) >= 0) return true;
     delete job;
     return false;
 }

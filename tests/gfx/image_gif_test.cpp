@@ -171,11 +171,11 @@ TEST(ImageGif, AsyncFillsTransparentColours) {
     spec.transparent = 2;
     auto data = imagetest::EncodeGif(spec);
     Result r;
-    ASSERT_TRUE(ReadGIF_Async(data.data(), data.size(), OnGif, &r, 0, 0));
+    ASSERT_TRUE(ReadGIF_Async(data.data(), data.size(), OnGif, &r, -1, 0));
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(Bytes(r.pixels.begin() + 4, r.pixels.begin() + 8), (Bytes{105, 60, 40, 0}));
     Result bad;
-    ASSERT_TRUE(ReadGIF_Async(data.data(), 10, OnGif, &bad, 0, 0));
+    ASSERT_TRUE(ReadGIF_Async(data.data(), 10, OnGif, &bad, -1, 0));
     EXPECT_EQ(bad.width, -1);
     EXPECT_EQ(bad.height, -1);
 }

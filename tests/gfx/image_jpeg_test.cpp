@@ -1,12 +1,12 @@
 // JPEG decoding: colour and greyscale output, and truncated streams failing without hanging, on the
-// calling thread (raised) and on a worker (reported).
+// calling thread (raised as a runtime error) and through the asynchronous path.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "runner/core/neighbours/jobs.h"
-#include "runner/core/neighbours/runtime_error.h"
+#include "runner/core/neighbours/runtime_errors.h"
 #include "runner/gfx/image/jpeg_reader.h"
 #include "tests/gfx/image_test_support.h"
 
@@ -61,11 +61,13 @@ TEST(ImageJpeg, TruncatedStreamRaisesOnTheCallingThread) {
     for (size_t cut : {size_t(2), size_t(100), data.size() / 2, data.size() - 2}) {
         SCOPED_TRACE(cut);
         int w = 0, h = 0;
-        EXPECT_THROW(ReadJPEG(data.data(), cut, &w, &h), EngineError);
+        EXPECT_EQ(ReadJPEG(data.data(), cut, &w, &h), nullptr);
         EXPECT_EQ(w, -1);
+        EXPECT_EQ(h, -1);
         char message[200];
         EXPECT_EQ(JPEG_Decode(data.data(), cut, &w, &h, message), nullptr);
         EXPECT_NE(message[0], '\0');
+        EXPECT_STREQ(Error_LastText(), message);
     }
     int w = 0, h = 0;
     EXPECT_FALSE(ReadJPEG_GetSize(data.data(), 50, &w, &h));
@@ -89,22 +91,27 @@ void OnJpeg(uint8_t* pixels, int width, int height, void* user, uint8_t extra) {
 }
 }  // namespace
 
-TEST(ImageJpeg, TruncatedStreamOnAWorkerCallsBackWithFailureAndPostsTheError) {
+// Without a job manager the job runs on the calling (main) thread, where the error is raised after
+// the callback; the worker side is in image_decode_threaded_test.cpp.
+TEST(ImageJpeg, TruncatedStreamAsyncCallsBackWithFailureThenRaises) {
     auto data = imagetest::EncodeJpeg(Gradient(32, 32, 3), 32, 32, 3);
-    Jobs_TakeWorkerErrors();
+    imagetest::ConsoleCapture console;
     Result r;
-    ASSERT_TRUE(ReadJPEG_Async(data.data(), data.size() / 2, OnJpeg, &r, 0, 9));
+    ASSERT_TRUE(ReadJPEG_Async(data.data(), data.size() / 2, OnJpeg, &r, -1, 9));
     EXPECT_EQ(r.calls, 1);
     EXPECT_EQ(r.pixels, nullptr);
     EXPECT_EQ(r.width, -1);
     EXPECT_EQ(r.height, -1);
     EXPECT_EQ(r.extra, 9);
-    auto errors = Jobs_TakeWorkerErrors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_FALSE(errors[0].empty());
+    char message[200];
+    int w, h;
+    ASSERT_EQ(JPEG_Decode(data.data(), data.size() / 2, &w, &h, message), nullptr);
+    EXPECT_EQ(Error_LastText(), std::string(message) + "\n");
+    EXPECT_EQ(console.Text().rfind("ERROR!!! :: " + std::string(message), 0), 0u) << console.Text();
 
+    const std::string before = console.Text();
     Result ok;
-    ASSERT_TRUE(ReadJPEG_Async(data.data(), data.size(), OnJpeg, &ok, 0, 1));
+    ASSERT_TRUE(ReadJPEG_Async(data.data(), data.size(), OnJpeg, &ok, -1, 1));
     EXPECT_EQ(ok.width, 32);
-    EXPECT_TRUE(Jobs_TakeWorkerErrors().empty());
+    EXPECT_EQ(console.Text(), before);
 }

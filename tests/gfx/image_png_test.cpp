@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/neighbours/jobs.h"
 #include "runner/core/neighbours/texture_global_scale.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/png_reader.h"
@@ -242,38 +241,31 @@ void OnPng(uint8_t* pixels, int width, int height, void* user) {
     if (pixels) r->pixels.assign(pixels, pixels + size_t(width) * height * 4);
     Image_Free(pixels);
 }
-struct RefusingJobs : IJobs {
-    int64_t Submit(JobFunction, void*, int) override { return -1; }
-};
 }  // namespace
 
 TEST(ImagePng, AsyncDecodesHalvesAndReportsFailure) {
     TextureGlobalScale_Set(2);
     auto file = imagetest::EncodePng(Solid(6, 4, 50, 60, 70, 128), 6, 4);
     AsyncResult scaled;
-    ASSERT_TRUE(ReadPNG_Async(file.data(), file.size(), OnPng, &scaled, 0, true));
+    ASSERT_TRUE(ReadPNG_Async(file.data(), file.size(), OnPng, &scaled, -1, true));
     EXPECT_EQ(scaled.calls, 1);
     EXPECT_EQ(scaled.width, 3);
     EXPECT_EQ(scaled.height, 2);
     EXPECT_EQ(scaled.pixels, Solid(3, 2, 50, 60, 70, 128));
     AsyncResult full;
-    ASSERT_TRUE(ReadPNG_Async(file.data(), file.size(), OnPng, &full, 0, false));
+    ASSERT_TRUE(ReadPNG_Async(file.data(), file.size(), OnPng, &full, -1, false));
     EXPECT_EQ(full.width, 6);
     TextureGlobalScale_Set(1);
 
     AsyncResult failed;
-    ASSERT_TRUE(ReadPNG_Async(file.data(), 30, OnPng, &failed, 0, false));
+    ASSERT_TRUE(ReadPNG_Async(file.data(), 30, OnPng, &failed, -1, false));
     EXPECT_EQ(failed.calls, 1);
     EXPECT_TRUE(failed.gotNull);
     EXPECT_EQ(failed.width, -1);
     EXPECT_EQ(failed.height, -1);
 
-    EXPECT_FALSE(ReadPNG_Async(nullptr, 10, OnPng, &failed, 0, false));
-    EXPECT_FALSE(ReadPNG_Async(file.data(), 0, OnPng, &failed, 0, false));
-    EXPECT_FALSE(ReadPNG_Async(file.data(), file.size(), nullptr, &failed, 0, false));
-    RefusingJobs refusing;
-    Jobs_Install(&refusing);
-    EXPECT_FALSE(ReadPNG_Async(file.data(), file.size(), OnPng, &failed, 0, false));
-    Jobs_Install(nullptr);
+    EXPECT_FALSE(ReadPNG_Async(nullptr, 10, OnPng, &failed, -1, false));
+    EXPECT_FALSE(ReadPNG_Async(file.data(), 0, OnPng, &failed, -1, false));
+    EXPECT_FALSE(ReadPNG_Async(file.data(), file.size(), nullptr, &failed, -1, false));
     EXPECT_EQ(failed.calls, 1);
 }

@@ -2,16 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include "runner/core/neighbours/save_area.h"
 #include "runner/gfx/image/png_writer.h"
 #include "tests/gfx/image_test_support.h"
+#include "tests/shell/file_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using ImagePngWriter = vhtest::FileWorld;
 
 std::vector<uint8_t> Pattern(int w, int h) {
     std::vector<uint8_t> px(size_t(w) * h * 4);
@@ -27,10 +28,10 @@ size_t FilesIn(const fs::path& dir) {
 
 }  // namespace
 
-TEST(ImagePngWriter, WrittenFileReadsBackEqualWithLibpng) {
+TEST_F(ImagePngWriter, WrittenFileReadsBackEqualWithLibpng) {
     auto px = Pattern(7, 5);
     ASSERT_TRUE(write_png_file("shots/round.png", px.data(), 7, 5));
-    fs::path file = fs::path(SaveArea_Root()) / "shots" / "round.png";
+    fs::path file = SaveFolder() / "shots" / "round.png";
     ASSERT_TRUE(fs::exists(file));
     std::vector<uint8_t> back;
     int w = 0, h = 0;
@@ -41,13 +42,14 @@ TEST(ImagePngWriter, WrittenFileReadsBackEqualWithLibpng) {
     EXPECT_EQ(FilesIn(file.parent_path()), 1u);  // no temporary left behind
 }
 
-TEST(ImagePngWriter, ReplacesAnOldFileOnlyWhenComplete) {
+TEST_F(ImagePngWriter, ReplacesAnOldFileOnlyWhenComplete) {
     auto first = Pattern(2, 2);
     ASSERT_TRUE(write_png_file("keep/me.png", first.data(), 2, 2));
-    fs::path file = fs::path(SaveArea_Root()) / "keep" / "me.png";
+    fs::path file = SaveFolder() / "keep" / "me.png";
     auto before = imagetest::ReadFile(file);
-    // A failing write (libpng refuses a width beyond its limits) leaves the old file untouched.
+    // A failing encode (libpng refuses a width beyond its limits) leaves the old file untouched.
     EXPECT_FALSE(write_png_file("keep/me.png", first.data(), 0x7FFFFFFF, 1));
+    EXPECT_TRUE(Printed("[write_png_file] Error during writing header\n"));
     EXPECT_EQ(imagetest::ReadFile(file), before);
     EXPECT_EQ(FilesIn(file.parent_path()), 1u);
     auto second = Pattern(3, 1);
@@ -55,15 +57,17 @@ TEST(ImagePngWriter, ReplacesAnOldFileOnlyWhenComplete) {
     EXPECT_NE(imagetest::ReadFile(file), before);
 }
 
-TEST(ImagePngWriter, NamesOutsideTheSaveAreaAreRefused) {
+TEST_F(ImagePngWriter, NamesOutsideTheSaveAreaAreRefused) {
     auto px = Pattern(1, 1);
-    imagetest::ConsoleCapture console;
-    auto outside = fs::temp_directory_path() / "escape.png";
-    EXPECT_FALSE(write_png_file(outside.c_str(), px.data(), 1, 1));
-    EXPECT_FALSE(fs::exists(outside));
-    EXPECT_FALSE(write_png_file("../escape.png", px.data(), 1, 1));
-    EXPECT_NE(console.Text().find("Error! not allowing file operation with filename"), std::string::npos);
-    std::string inside = std::string(SaveArea_Root()) + "/abs.png";
-    EXPECT_TRUE(write_png_file(inside.c_str(), px.data(), 1, 1));
+    const fs::path outside = root / "outside" / "escape.png";
+    for (const std::string& name : {outside.string(), std::string("../../outside/escape.png")}) {
+        vhtest::ConsoleLines().clear();
+        EXPECT_FALSE(write_png_file(name.c_str(), px.data(), 1, 1)) << name;
+        EXPECT_TRUE(Printed("Error! not allowing file operation with filename '" + outside.string() + "'.\n"));
+        EXPECT_FALSE(fs::exists(outside));
+    }
+    EXPECT_TRUE(write_png_file((SaveFolder() / "abs.png").c_str(), px.data(), 1, 1));
+    EXPECT_TRUE(fs::exists(SaveFolder() / "abs.png"));
     EXPECT_FALSE(write_png_file("x.png", nullptr, 1, 1));
+    EXPECT_FALSE(write_png_file(nullptr, px.data(), 1, 1));
 }

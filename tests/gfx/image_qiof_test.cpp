@@ -190,12 +190,12 @@ void OnQiof(uint8_t* pixels, int width, int height, void* user, uint8_t extra) {
 TEST(ImageQiof, AsyncPassesTheExtraByteAndFailures) {
     auto data = Fioq(2, 1, {0x41});
     Result ok;
-    ASSERT_TRUE(QIOF_ReadAsync(data.data(), data.size(), OnQiof, &ok, 0, 7));
+    ASSERT_TRUE(QIOF_ReadAsync(data.data(), data.size(), OnQiof, &ok, -1, 7));
     EXPECT_EQ(ok.width, 2);
     EXPECT_EQ(ok.extra, 7);
     EXPECT_EQ(ok.pixels, (Bytes{0, 0, 0, 255, 0, 0, 0, 255}));
     Result bad;
-    ASSERT_TRUE(QIOF_ReadAsync(data.data(), 5, OnQiof, &bad, 0, 3));
+    ASSERT_TRUE(QIOF_ReadAsync(data.data(), 5, OnQiof, &bad, -1, 3));
     EXPECT_EQ(bad.width, -1);
     EXPECT_EQ(bad.height, -1);
     EXPECT_TRUE(bad.pixels.empty());

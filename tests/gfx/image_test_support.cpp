@@ -30,9 +30,12 @@ void Collect(const char* text) {
 }
 }  // namespace
 
+// The console calls Collect under its own lock: never take the console's lock while holding ours.
 ConsoleCapture::ConsoleCapture() {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_text.clear();
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_text.clear();
+    }
     Console_SetOutputCallback(Collect);
 }
 ConsoleCapture::~ConsoleCapture() { Console_SetOutputCallback(nullptr); }

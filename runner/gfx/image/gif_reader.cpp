@@ -77,7 +77,7 @@ bool ReadFirstFrame(GifFileType* gif, FirstFrame& frame) {
     return false;
 }
 
-uint8_t* DecodeJob(const ImageJob& job, int* width, int* height) {
+uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     return ReadGIF(job.data, job.size, width, height, job.extra, true);
 }
 
@@ -168,8 +168,8 @@ bool ReadGIF_GetSize(const void* data, size_t size, int* width, int* height) {
     return true;
 }
 
-bool ReadGIF_Async(const void* data, size_t size, ImageCallback callback, void* user, int jobFlags,
+bool ReadGIF_Async(const void* data, size_t size, ImageCallback callback, void* user, int32_t token,
                    uint8_t extra) {
-    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, jobFlags, extra, DecodeJob,
+    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, token, extra, DecodeJob,
                            ImageJob_Deliver);
 }

@@ -10,7 +10,7 @@
 uint8_t* ReadGIF(const void* data, size_t size, int* width, int* height, uint8_t unused, bool fillTransparent);
 bool ReadGIF_GetSize(const void* data, size_t size, int* width, int* height);
 // Queues ReadGIF with the fill on; the callback gets (pixels, width, height, user).
-bool ReadGIF_Async(const void* data, size_t size, ImageCallback callback, void* user, int jobFlags,
+bool ReadGIF_Async(const void* data, size_t size, ImageCallback callback, void* user, int32_t token,
                    uint8_t extra);
 
 // The fill of transparent colours on its own (width x height RGBA, in place).

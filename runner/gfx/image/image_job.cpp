@@ -1,48 +1,54 @@
 #include "runner/gfx/image/image_job.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
-#include "runner/core/neighbours/jobs.h"
 #include "runner/gfx/image/image_common.h"
+#include "runner/shell/job_manager.h"
+#include "runner/shell/raise_error.h"
 
 void Image_Free(void* pixels) { MemoryManager::Free(pixels); }
 
 namespace {
 
-// Nothing may escape a worker: an error becomes a message for the main thread.
-void PostCurrentError() {
+// Nothing may escape a worker: a throw becomes the text to report.
+void KeepCurrentError(char* error) {
+    if (error[0]) return;
     try {
         throw;
     } catch (const std::exception& e) {
-        Jobs_PostWorkerError(e.what());
+        std::snprintf(error, kImageErrorCapacity, "%s", e.what());
     } catch (...) {
-        Jobs_PostWorkerError("image decode failed");
+        std::snprintf(error, kImageErrorCapacity, "image decode failed");
     }
 }
 
 void RunImageJob(void* record) {
     std::unique_ptr<ImageJob> job(static_cast<ImageJob*>(record));
+    char error[kImageErrorCapacity] = "";
     int width = -1, height = -1;
     uint8_t* pixels = nullptr;
     try {
-        pixels = job->decode(*job, &width, &height);
+        pixels = job->decode(*job, &width, &height, error);
     } catch (...) {
-        PostCurrentError();
+        KeepCurrentError(error);
         pixels = nullptr;
     }
     if (!pixels) width = height = -1;
     try {
         job->deliver(*job, pixels, width, height);
     } catch (...) {
-        PostCurrentError();
+        KeepCurrentError(error);
     }
+    // Reported last: on the main thread the raise may throw, and the callback must have its result.
+    if (error[0]) Shell_RaiseError("%s\n", error);
 }
 
 }  // namespace
 
-bool ImageJob_Submit(const void* data, size_t size, void* callback, void* user, int jobFlags,
-                     uint8_t extra, uint8_t* (*decode)(const ImageJob&, int*, int*),
+bool ImageJob_Submit(const void* data, size_t size, void* callback, void* user, int32_t token, uint8_t extra,
+                     uint8_t* (*decode)(const ImageJob&, int*, int*, char*),
                      void (*deliver)(const ImageJob&, uint8_t*, int, int)) {
     if (!data || size == 0 || !callback) return false;
     auto* job = new ImageJob;
@@ -53,7 +59,7 @@ bool ImageJob_Submit(const void* data, size_t size, void* callback, void* user, 
     job->user = user;
     job->decode = decode;
     job->deliver = deliver;
-    if (Jobs().Submit(RunImageJob, job, jobFlags) < 0) {
+    if (Jobs_SubmitOrRun(RunImageJob, job, token) < 0) {
         delete job;
         return false;
     }

@@ -10,8 +10,7 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/jobs.h"
-#include "runner/core/neighbours/runtime_error.h"
+#include "runner/core/neighbours/runtime_errors.h"
 #include "runner/gfx/image/image_job.h"
 
 namespace {
@@ -160,11 +159,10 @@ uint8_t* Run(const void* data, size_t size, int* width, int* height, char* messa
     return pixels;
 }
 
-uint8_t* DecodeJob(const ImageJob& job, int* width, int* height) {
-    char message[JMSG_LENGTH_MAX];
-    uint8_t* pixels = JPEG_Decode(job.data, job.size, width, height, message);
-    if (!pixels) Jobs_PostWorkerError(message);
-    return pixels;
+static_assert(kImageErrorCapacity >= JMSG_LENGTH_MAX);
+
+uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char* error) {
+    return JPEG_Decode(job.data, job.size, width, height, error);
 }
 
 }  // namespace
@@ -177,7 +175,7 @@ uint8_t* JPEG_Decode(const void* data, size_t size, int* width, int* height, cha
 uint8_t* ReadJPEG(const void* data, size_t size, int* width, int* height) {
     char message[JMSG_LENGTH_MAX];
     uint8_t* pixels = JPEG_Decode(data, size, width, height, message);
-    if (!pixels) RuntimeError_Raise("%s", message);
+    if (!pixels) Error_Raise("%s", message);
     return pixels;
 }
 
@@ -188,8 +186,8 @@ bool ReadJPEG_GetSize(const void* data, size_t size, int* width, int* height) {
     return ok;
 }
 
-bool ReadJPEG_Async(const void* data, size_t size, ImageCallbackExtra callback, void* user, int jobFlags,
+bool ReadJPEG_Async(const void* data, size_t size, ImageCallbackExtra callback, void* user, int32_t token,
                     uint8_t extra) {
-    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, jobFlags, extra, DecodeJob,
+    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, token, extra, DecodeJob,
                            ImageJob_DeliverExtra);
 }

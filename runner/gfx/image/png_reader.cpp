@@ -113,7 +113,7 @@ bool Run(PNGReader& reader, bool pixelsToo) {
 
 PNGReader* g_reader = nullptr;
 
-uint8_t* DecodeJob(const ImageJob& job, int* width, int* height) {
+uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     PNGReader header(job.data, job.size);
     if (!ReadPNG_Header(header)) return nullptr;
     size_t bytes = static_cast<size_t>(header.width) * header.height * 4;
@@ -169,8 +169,8 @@ void ReadPNG_Release() {
     g_reader = nullptr;
 }
 
-bool ReadPNG_Async(const void* data, size_t size, ImageCallback callback, void* user, int jobFlags,
+bool ReadPNG_Async(const void* data, size_t size, ImageCallback callback, void* user, int32_t token,
                    bool mayScale) {
-    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, jobFlags, mayScale ? 1 : 0,
+    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, token, mayScale ? 1 : 0,
                            DecodeJob, ImageJob_Deliver);
 }

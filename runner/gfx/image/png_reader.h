@@ -37,5 +37,5 @@ uint8_t* ReadPNG_Downscaled(const void* data, size_t size, int* width, int* heig
 void ReadPNG_Release();
 // Queues a decode; the callback gets (pixels, width, height, user); pixels are released with
 // Image_Free. False when data, size or callback is missing or the job manager refuses.
-bool ReadPNG_Async(const void* data, size_t size, ImageCallback callback, void* user, int jobFlags,
+bool ReadPNG_Async(const void* data, size_t size, ImageCallback callback, void* user, int32_t token,
                    bool mayScale);

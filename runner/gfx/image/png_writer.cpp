@@ -1,23 +1,31 @@
 #include "runner/gfx/image/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-#include <string>
+#include <cstdint>
+#include <exception>
+#include <vector>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/save_area.h"
 #include "runner/shell/console.h"
+#include "runner/shell/loadsave.h"
 
 namespace {
 
-constexpr size_t kPathCapacity = 2048;
+using Buffer = std::vector<uint8_t>;
 
-void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<FILE*>(png_get_io_ptr(png));
-    if (SaveArea_fwrite(data, 1, length, file) != length) png_error(png, "short write");
+// libpng is C: nothing may be thrown through it, so a failed append becomes a libpng error.
+void WriteToBuffer(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Buffer*>(png_get_io_ptr(png));
+    bool ok = length <= static_cast<size_t>(INT32_MAX) - out->size();  // the save call takes 32-bit sizes
+    if (ok) {
+        try {
+            out->insert(out->end(), data, data + length);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    if (!ok) png_error(png, "short write");
 }
 
 void FlushNothing(png_structp) {}
@@ -25,13 +33,13 @@ void Warn(png_structp, png_const_charp) {}
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Each libpng step gets its own error return and message. Holds no objects with destructors.
-bool WriteSteps(png_structp png, png_infop info, FILE* file, const uint8_t* pixels, int width, int height,
+bool WriteSteps(png_structp png, png_infop info, Buffer* out, const uint8_t* pixels, int width, int height,
                 png_bytep* rows) {
     if (setjmp(png_jmpbuf(png))) {
         Console_PrintfDebug("[write_png_file] Error during init_io\n");
         return false;
     }
-    png_set_write_fn(png, file, WriteToFile, FlushNothing);
+    png_set_write_fn(png, out, WriteToBuffer, FlushNothing);
 
     if (setjmp(png_jmpbuf(png))) {
         Console_PrintfDebug("[write_png_file] Error during writing header\n");
@@ -58,22 +66,7 @@ bool WriteSteps(png_structp png, png_infop info, FILE* file, const uint8_t* pixe
     return true;
 }
 
-std::string TemporaryName(const char* path) {
-    static std::atomic<unsigned> counter{0};
-    return std::string(path) + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-}
-
-}  // namespace
-
-bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height) {
-    char path[kPathCapacity];
-    if (!fileName || !SaveArea_ResolveSavePath(path, sizeof path, fileName)) return false;
-    if (!pixels || width <= 0 || height <= 0) return false;
-    SaveArea_CreateParentDirectory(path);
-    const std::string temporary = TemporaryName(path);
-    FILE* file = SaveArea_fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-
+bool Encode(Buffer* out, const uint8_t* pixels, int width, int height) {
     bool ok = false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, Warn);
     png_infop info = nullptr;
@@ -84,12 +77,18 @@ bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int 
         Console_PrintfDebug("[write_png_file] png_create_info_struct failed\n");
     } else {
         rows = static_cast<png_bytep*>(VH_ALLOC(sizeof(png_bytep) * static_cast<size_t>(height)));
-        ok = WriteSteps(png, info, file, pixels, width, height, rows);
+        ok = WriteSteps(png, info, out, pixels, width, height, rows);
     }
     MemoryManager::Free(rows);
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = SaveArea_fclose(file) && ok;
-    if (ok) ok = SaveArea_Rename(temporary.c_str(), path);
-    if (!ok) SaveArea_Remove(temporary.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height) {
+    if (!fileName || !pixels || width <= 0 || height <= 0) return false;
+    Buffer encoded;
+    if (!Encode(&encoded, pixels, width, height)) return false;
+    return LoadSave_WriteSaveFile(fileName, encoded.data(), static_cast<int32_t>(encoded.size()));
 }

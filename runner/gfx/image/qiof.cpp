@@ -124,7 +124,7 @@ uint8_t* ReadCompressed(const uint8_t* in, size_t size, int* width, int* height)
     return pixels;
 }
 
-uint8_t* DecodeJob(const ImageJob& job, int* width, int* height) {
+uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     return QIOF_Read(job.data, job.size, width, height);
 }
 
@@ -155,7 +155,7 @@ bool QIOF_GetSize(const void* data, int* width, int* height) {
 }
 
 bool QIOF_ReadAsync(const void* data, size_t size, ImageCallbackExtra callback, void* user,
-                    int jobFlags, uint8_t extra) {
-    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, jobFlags, extra,
+                    int32_t token, uint8_t extra) {
+    return ImageJob_Submit(data, size, reinterpret_cast<void*>(callback), user, token, extra,
                            DecodeJob, ImageJob_DeliverExtra);
 }

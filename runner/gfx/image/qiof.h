@@ -12,4 +12,4 @@ uint8_t* QIOF_Read(const void* data, size_t size, int* width, int* height);
 bool QIOF_GetSize(const void* data, int* width, int* height);
 // Queues QIOF_Read on a worker; the callback gets (pixels, width, height, user, extra).
 bool QIOF_ReadAsync(const void* data, size_t size, ImageCallbackExtra callback, void* user,
-                    int jobFlags, uint8_t extra);
+                    int32_t token, uint8_t extra);
