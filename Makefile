@@ -34,6 +34,8 @@ test-tsan: deps
 
 bench: build
 	./build/vh_bench
+	./build/spritemark 1000
+	./build/spritemark 10000
 
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
 fuzz: deps
