@@ -3,7 +3,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/core/neighbours/gc.h"
 #include "runner/core/neighbours/object_model.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runner/core/neighbours/gc.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "tests/core/core_test_util.h"
 
 using coretest::Number;
