@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "runner/core/bucket.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/shell/console.h"
 
 namespace {

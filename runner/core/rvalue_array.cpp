@@ -5,7 +5,7 @@
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
 
 namespace {

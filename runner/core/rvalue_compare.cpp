@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_ops_internal.h"

@@ -6,7 +6,7 @@
 
 #include "runner/core/object.h"
 #include "runner/core/neighbours/object_text.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_string.h"
 

@@ -1,4 +1,4 @@
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_string.h"

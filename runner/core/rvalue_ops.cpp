@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_ops_internal.h"
 #include "runner/core/rvalue_string.h"

@@ -2,7 +2,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_ops.h"
 #include "runner/core/rvalue_ops_internal.h"

@@ -7,8 +7,8 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/neighbours/object_text.h"
-#include "runner/core/neighbours/ref_types.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/ref_types.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"

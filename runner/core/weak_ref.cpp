@@ -1,7 +1,7 @@
 #include "runner/core/weak_ref.h"
 
 #include "runner/core/gc.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/object_property.h"
 #include "runner/core/rvalue_array.h"

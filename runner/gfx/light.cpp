@@ -1,7 +1,7 @@
 // Lights: the script-side state, the device light block and the cores of the light built-ins.
 #include "runner/gfx/light.h"
 
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
 

@@ -2,7 +2,7 @@
 #include "runner/gfx/matrix_functions.h"
 
 #include "runner/core/neighbours/gfx_pending.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/view.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The vertex_format_* cores: begin, add elements, end, delete.
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/vertex_format.h"
 

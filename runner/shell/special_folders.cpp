@@ -157,6 +157,7 @@ std::atomic<bool> g_messageBoxesShown{true};
 }
 
 void Win32_SetMessageBoxesShown(bool shown) { g_messageBoxesShown = shown; }
+bool Win32_MessageBoxesShown() { return g_messageBoxesShown; }
 
 int Win32_MessageBox(const char* text) {
     if (!text) text = "";

@@ -26,3 +26,4 @@ const char* Runner_GetExePath();
 int Win32_MessageBox(const char* text);
 // Tests and headless runs switch dialogs off.
 void Win32_SetMessageBoxesShown(bool shown);
+bool Win32_MessageBoxesShown();

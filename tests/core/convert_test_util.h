@@ -2,7 +2,7 @@
 // Value makers and error capture for the conversion, text, operator and comparison tests.
 #include <string>
 
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_text.h"

@@ -8,7 +8,7 @@
 
 #include "runner/core/bucket.h"
 #include "runner/core/chunk_registry.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/value_cell_pool.h"
 #include "runner/shell/console.h"
 

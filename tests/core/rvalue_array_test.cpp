@@ -6,7 +6,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_array_thing.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "tests/core/core_test_util.h"
 
 using coretest::Number;

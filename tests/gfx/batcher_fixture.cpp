@@ -2,7 +2,7 @@
 
 #include "runner/core/neighbours/gfx_pending.h"
 #include "runner/core/neighbours/runner_shell.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/light.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/image/jpeg_reader.h"
 #include "runner/gfx/image/png_reader.h"
 #include "runner/shell/job_manager.h"

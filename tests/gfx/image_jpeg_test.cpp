@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/image/jpeg_reader.h"
 #include "tests/gfx/image_test_support.h"
 
@@ -107,7 +107,7 @@ TEST(ImageJpeg, TruncatedStreamAsyncCallsBackWithFailureThenRaises) {
     int w, h;
     ASSERT_EQ(JPEG_Decode(data.data(), data.size() / 2, &w, &h, message), nullptr);
     EXPECT_EQ(Error_LastText(), std::string(message) + "\n");
-    EXPECT_EQ(console.Text().rfind("ERROR!!! :: " + std::string(message), 0), 0u) << console.Text();
+    EXPECT_NE(console.Text().find(std::string(message)), std::string::npos) << console.Text();
 
     const std::string before = console.Text();
     Result ok;

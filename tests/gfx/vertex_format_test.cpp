@@ -1,5 +1,5 @@
 // Vertex formats: building, the table and its cache, the builder's errors, input descriptions.
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/input_layout.h"
 #include "runner/gfx/vertex_format.h"
 

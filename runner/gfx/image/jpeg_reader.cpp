@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/runtime_errors.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/gfx/image/image_job.h"
 
 namespace {

@@ -1,0 +1,28 @@
+// One built-in call through the gate with two number arguments read by the readers.
+#include <benchmark/benchmark.h>
+
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/rvalue.h"
+
+namespace {
+void Add(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue_AssignReal(result, Arg_GetReal(args, argc, 0) + Arg_GetReal(args, argc, 1));
+}
+
+void BM_CallGateTwoArgs(benchmark::State& state) {
+    Builtin_FreeTable();
+    Builtin_Register("bench_add", Add, 2);
+    RValue a{}, b{}, result{};
+    a.real = 1;
+    b.real = 2;
+    result.kind = KIND_UNDEFINED;
+    RValue* args[] = {&a, &b};
+    for (auto _ : state) {
+        Builtin_CallByIndex(nullptr, nullptr, &result, 2, 0, args);
+        benchmark::DoNotOptimize(result.real);
+    }
+    Builtin_FreeTable();
+}
+BENCHMARK(BM_CallGateTwoArgs);
+}  // namespace

@@ -1,0 +1,116 @@
+#include "runner/core/builtin_table.h"
+
+#include <cstring>
+#include <memory>
+
+#include "runner/core/memory_manager.h"
+#include "runner/core/object.h"
+#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/runtime_errors.h"
+
+const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
+
+namespace {
+constexpr int kGrowBy = 500;
+constexpr int kInstanceKind = 1;
+constexpr int kLocalArgs = 16;
+
+BuiltinFunctionEntry* g_table = nullptr;
+int g_count = 0;
+int g_capacity = 0;
+
+// Restores the current built-in also when the handler throws the engine exception.
+class CurrentBuiltinScope {
+public:
+    explicit CurrentBuiltinScope(const BuiltinFunctionEntry* entry) : m_saved(g_CurrentBuiltin) { g_CurrentBuiltin = entry; }
+    CurrentBuiltinScope(const CurrentBuiltinScope&) = delete;
+    CurrentBuiltinScope& operator=(const CurrentBuiltinScope&) = delete;
+    ~CurrentBuiltinScope() { g_CurrentBuiltin = m_saved; }
+
+private:
+    const BuiltinFunctionEntry* m_saved;
+};
+}  // namespace
+
+void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bool) {
+    if (g_count == g_capacity) {
+        g_capacity += kGrowBy;
+        g_table = static_cast<BuiltinFunctionEntry*>(VH_REALLOC(g_table, sizeof(BuiltinFunctionEntry) * uint64_t(g_capacity)));
+    }
+    g_table[g_count++] = {name, handler, argCount};
+}
+
+void Builtin_ReplaceHandler(const char* name, BuiltinHandler handler) {
+    for (int i = 0; i < g_count; ++i)
+        if (name && g_table[i].name && std::strcmp(g_table[i].name, name) == 0) {
+            g_table[i].handler = handler;
+            return;
+        }
+}
+
+void Builtin_GetEntry(int index, const char** name, BuiltinHandler* handler, int* argCount) {
+    if (index < 0 || index >= g_count) return;
+    *name = g_table[index].name;
+    *handler = g_table[index].handler;
+    *argCount = g_table[index].argCount;
+}
+
+int Builtin_Count() { return g_count; }
+
+const char* Builtin_NameOf(const BuiltinFunctionEntry* entry) { return entry ? entry->name : "Unknown Function"; }
+
+void Builtin_FreeTable() {
+    VH_FREE(g_table);
+    g_table = nullptr;
+    g_count = g_capacity = 0;
+}
+
+bool Function_ResolveName(const char* name, int* id) {
+    *id = -1;
+    if (!name || !*name) return false;
+    int n = Script_IndexByName(name);
+    if (n >= 0) {
+        *id = n + kFunctionIdScriptBase;
+        return true;
+    }
+    n = Extension_FindFunction(name);
+    if (n >= 0) {
+        *id = n + kFunctionIdExtensionBase;
+        return true;
+    }
+    for (int i = 0; i < g_count; ++i)
+        if (g_table[i].name && std::strcmp(g_table[i].name, name) == 0) {
+            *id = i;
+            return true;
+        }
+    return false;
+}
+
+RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, int index, RValue** args) {
+    if (argc < 0) argc = 0;
+    // Bitwise copies: the handler neither releases nor keeps its arguments.
+    RValue local[kLocalArgs];
+    std::unique_ptr<RValue[]> spill;
+    RValue* copies = local;
+    if (argc > kLocalArgs) {
+        spill.reset(new RValue[size_t(argc)]);
+        copies = spill.get();
+    }
+    for (int i = 0; i < argc; ++i) copies[i] = *args[i];
+    RValue_Destroy(result);
+    result->i64 = 0;
+    result->flags = 0;
+    result->kind = KIND_UNDEFINED;
+    if (index < 0 || index >= g_count || !g_table[index].handler) {
+        Error_Raise("Unknown built-in function %d", index);
+        return result;
+    }
+    CurrentBuiltinScope scope(&g_table[index]);
+    g_table[index].handler(result, self, other, argc, copies);
+    return result;
+}
+
+void Builtin_CheckInstanceContext(QBObjectBase* self) {
+    if (!self || Object_Kind(self) != kInstanceKind) Error_Raise("%s() must be called in an instance context", Builtin_CurrentName());
+}

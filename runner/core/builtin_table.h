@@ -1,0 +1,46 @@
+#pragma once
+// The built-in function table: rows registered by name at start-up, called by index through the
+// call gate. Function ids: 0..count-1 built-ins, 100000 + n script n, 500000 + n extension function n.
+#include <cstdint>
+
+class QBObjectBase;
+struct RValue;
+
+using BuiltinHandler = void (*)(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+
+struct BuiltinFunctionEntry {
+    const char* name;  // the caller's text, not copied
+    BuiltinHandler handler;
+    int argCount;  // -1: any number
+};
+
+constexpr int kFunctionIdScriptBase = 100000;
+constexpr int kFunctionIdExtensionBase = 500000;
+
+// Appends a row (no duplicate check); the fourth argument is ignored.
+void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bool unused = false);
+// The first row named exactly name gets handler; nothing when there is none.
+void Builtin_ReplaceHandler(const char* name, BuiltinHandler handler);
+// Fills the outputs for 0 <= index < count; leaves them untouched otherwise.
+void Builtin_GetEntry(int index, const char** name, BuiltinHandler* handler, int* argCount);
+int Builtin_Count();
+// The entry's name, or "Unknown Function" for null.
+const char* Builtin_NameOf(const BuiltinFunctionEntry* entry);
+// Frees the table; count and capacity become 0.
+void Builtin_FreeTable();
+// Resolves name to a function id, preferring a script over an extension function over a built-in.
+// False (id -1) when nothing has that name.
+bool Function_ResolveName(const char* name, int* id);
+
+// The entry whose handler is running (null outside the gate; main thread only).
+extern const BuiltinFunctionEntry* g_CurrentBuiltin;
+// Name of the running built-in for messages ("Unknown Function" outside the gate).
+inline const char* Builtin_CurrentName() { return Builtin_NameOf(g_CurrentBuiltin); }
+
+// The call gate: copies the argument values (no references taken), releases the result and sets
+// it undefined, runs the handler as the current built-in and returns result. An index outside the
+// table raises "Unknown built-in function %d" and leaves the result undefined.
+RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, int index, RValue** args);
+
+// Raises "%s() must be called in an instance context" unless self is an instance.
+void Builtin_CheckInstanceContext(QBObjectBase* self);

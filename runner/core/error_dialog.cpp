@@ -1,0 +1,103 @@
+#include "runner/core/error_dialog.h"
+
+#include <SDL2/SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/runner_shell.h"
+#include "runner/shell/console.h"
+#include "runner/shell/special_folders.h"
+
+namespace {
+ErrorDialogHandler g_handler = nullptr;
+
+enum { kAbort = 3, kIgnore = 4, kCopy = 1063, kClear = 1064 };
+
+// One round of the SDL box; -1 when it could not be shown.
+int ShowBox(const char* text, bool allowIgnore) {
+    SDL_MessageBoxButtonData buttons[4];
+    int n = 0;
+    buttons[n++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAbort, "Abort"};
+    if (allowIgnore) buttons[n++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIgnore, "Ignore"};
+    buttons[n++] = {0, kCopy, "Copy"};
+    buttons[n++] = {0, kClear, "Clear"};
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_ERROR;
+    data.title = "Code Error";
+    data.message = text;
+    data.numbuttons = n;
+    data.buttons = buttons;
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+    return chosen;
+}
+}  // namespace
+
+std::string Error_DialogText(const char* text) {
+    std::string out = "\r\n" + std::string(43, '_') + "\r\n";
+    if (!text) return out;
+    for (const char* p = text; *p; ++p) {
+        char c = *p;
+        if (c == '\t') {
+            out.append(7, ' ');
+        } else if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            char pair = c == '\r' ? '\n' : '\r';
+            if (p[1] == pair) ++p;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool Error_ShowDialog(const char* text, bool allowIgnore) {
+    std::string laidOut = Error_DialogText(text);
+    if (Debug_IsConnected()) {
+        Debug_PausedLoopWithError(laidOut.c_str());
+        return false;
+    }
+    return ErrorDialog_Show({laidOut.c_str(), allowIgnore}) == 1;
+}
+
+void ErrorDialog_SetHandler(ErrorDialogHandler handler) { g_handler = handler; }
+
+int ErrorDialog_Show(const ErrorDialogParams& params) {
+    if (g_handler) return g_handler(params);
+    const char* text = params.text ? params.text : "";
+    if (Debugger_IsAttached()) std::raise(SIGTRAP);
+    if (Win32_MessageBoxesShown()) {
+        SDL_Delay(100);
+        Window_ProcessMessages();
+        Window_ProcessMessages();
+        std::string shown = text;
+        for (;;) {
+            int chosen = ShowBox(shown.c_str(), params.allowIgnore);
+            if (chosen == kAbort) return 1;
+            if (chosen == kIgnore) return 0;
+            if (chosen == kCopy) SDL_SetClipboardText(shown.c_str());
+            else if (chosen == kClear) shown.clear();
+            else if (chosen < 0) break;  // no display: fall through to the console
+            else return params.allowIgnore ? 0 : 1;  // closed without a choice
+        }
+    }
+    Console_Printf("%s\n", text);
+    return 0;
+}
+
+bool Debugger_TracerInStatus(const char* statusText) {
+    const char* line = statusText ? std::strstr(statusText, "TracerPid:") : nullptr;
+    return line && std::atoi(line + std::strlen("TracerPid:")) != 0;
+}
+
+bool Debugger_IsAttached() {
+    std::ifstream in("/proc/self/status");
+    std::stringstream text;
+    text << in.rdbuf();
+    return Debugger_TracerInStatus(text.str().c_str());
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The "Code Error" dialog of runtime errors and the text it shows.
+#include <string>
+
+// The dialog text: "\r\n", a rule of 43 '_' and "\r\n", then text line by line: a tab becomes
+// seven blanks, CR, LF, CR LF and LF CR each end a line with "\r\n".
+std::string Error_DialogText(const char* text);
+// Lays out text and shows it, or hands it to a connected debugger (then false). True on Abort.
+bool Error_ShowDialog(const char* text, bool allowIgnore);
+
+struct ErrorDialogParams {
+    const char* text;
+    bool allowIgnore;
+};
+// The modal dialog (Abort, Ignore when allowed, Copy, Clear): 1 for Abort, 0 for Ignore. Stops in
+// a native debugger first when one traces the process. With message boxes switched off, or no
+// display to show one on, the text goes to the main console and the result is 0.
+int ErrorDialog_Show(const ErrorDialogParams& params);
+// Replaces the dialog (tests); null restores the SDL dialog.
+using ErrorDialogHandler = int (*)(const ErrorDialogParams& params);
+void ErrorDialog_SetHandler(ErrorDialogHandler handler);
+
+// A native debugger traces the process (TracerPid in /proc/self/status).
+bool Debugger_IsAttached();
+// The TracerPid line of a /proc status text is non-zero.
+bool Debugger_TracerInStatus(const char* statusText);

@@ -1,0 +1,68 @@
+#include "runner/core/runtime_errors.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "runner/core/error_dialog.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/shell/console.h"
+#include "runner/shell/game_options.h"
+
+bool g_ErrorsSuppressed = false;
+bool g_ErrorWhileSuppressed = false;
+bool g_ErrorOccurred = false;
+bool g_ErrorEnding = false;
+bool g_ShowErrorDialogs = true;
+bool g_Headless = false;
+
+namespace {
+char g_lastMessage[1024];
+RValue g_lastError = {};  // a string once a report was recorded
+bool g_tablesExist = false;
+}  // namespace
+
+void Error_RaiseText(const char* text) { Error_Raise("%s", text ? text : ""); }
+
+void Error_Raise(const char* format, ...) {
+    if (g_ErrorsSuppressed) {
+        g_ErrorWhileSuppressed = true;
+        return;
+    }
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (!g_ErrorsSuppressed) Error_Display(text, true, false);
+}
+
+// Delivery of a report whose message (for Error_LastText) and long text (the last error) differ.
+void Error_Deliver(const char* message, const char* longText, bool end) {
+    if (g_ErrorEnding) return;
+    bool endGame = end || g_GameOptions.errorsAbort;
+    if (!g_Headless && g_ShowErrorDialogs) {
+        bool abort = Error_ShowDialog(longText, !endGame);
+        if (!endGame) endGame = abort;
+    }
+    IO_Clear();
+    RValue_AssignString(&g_lastError, longText);
+    std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", message);
+    if (!g_ErrorsSuppressed) Console_PrintfDebug("ERROR!!! :: %s\n", longText);
+    g_ErrorOccurred = true;
+    if (endGame && Runner_GameActive()) {
+        g_ErrorEnding = true;
+        Room_SetPendingChange(-400);
+        Window_PostQuit();
+    }
+}
+
+void Error_ShowAndRecord(const char* text, bool end) { Error_Deliver(text, text, end); }
+
+const char* Error_LastText() { return g_lastMessage; }
+const RValueString* Error_LastError() { return RValue_Kind(&g_lastError) == KIND_STRING ? g_lastError.str : nullptr; }
+
+void Error_SetVariableTablesExist(bool exist) { g_tablesExist = exist; }
+bool Error_VariableTablesExist() { return g_tablesExist; }
+void Error_ClearEnding() { g_ErrorEnding = false; }

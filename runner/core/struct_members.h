@@ -1,0 +1,18 @@
+#pragma once
+// Named members, class names and prototypes of script-visible structs, for engine code that builds
+// structs by hand (the engine exception, async maps, ...).
+class QBObjectBase;
+struct RValue;
+
+// Sets member name to a copy of value (reference taken), property flags 0.
+void Struct_SetMember(QBObjectBase* object, const char* name, const RValue* value);
+// The member's value, or null when the object has no such member.
+RValue* Struct_GetMember(QBObjectBase* object, const char* name);
+void Object_SetClassName(QBObjectBase* object, const char* className);
+// The class name, "" for null or none.
+const char* Object_GetClassName(const QBObjectBase* object);
+void Object_SetPrototype(QBObjectBase* object, QBObjectBase* prototype);
+// The shared prototype of a class name (kind 29, extensible, no prototype of its own, the own-member
+// lookup hook, a "toString" member around the default struct-to-text routine); made once per name
+// and kept as a collector root.
+QBObjectBase* Object_NewSharedPrototype(const char* className);

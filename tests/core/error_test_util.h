@@ -1,0 +1,55 @@
+#pragma once
+// A fixture that gives each error test a clean error state, records dialogs instead of showing
+// them and puts everything back afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/core/error_dialog.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/game_options.h"
+
+namespace errtest {
+
+struct ShownDialog {
+    std::string text;
+    bool allowIgnore;
+};
+inline std::vector<ShownDialog> g_dialogs;
+inline int g_dialogAnswer = 0;
+
+inline int RecordDialog(const ErrorDialogParams& p) {
+    g_dialogs.push_back({p.text, p.allowIgnore});
+    return g_dialogAnswer;
+}
+
+class ErrorState : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        ErrorDialog_SetHandler(nullptr);
+        g_ShowErrorDialogs = true;
+    }
+    static void Reset() {
+        g_dialogs.clear();
+        g_dialogAnswer = 0;
+        ErrorDialog_SetHandler(RecordDialog);
+        g_ShowErrorDialogs = true;
+        g_Headless = false;
+        g_ErrorsSuppressed = g_ErrorWhileSuppressed = g_ErrorOccurred = false;
+        g_GameOptions.errorsAbort = false;
+        Error_ClearEnding();
+        Error_SetVariableTablesExist(false);
+        Runner_SetGameActive(false);
+        Room_SetPendingChange(-1);
+        ErrorContext_SetEvent({});
+        ErrorContext_SetCodeUnit(nullptr);
+    }
+    static std::string LastError() { return Error_LastError() ? RValueString_Text(Error_LastError()) : ""; }
+};
+
+}  // namespace errtest
