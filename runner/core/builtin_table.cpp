@@ -111,6 +111,12 @@ RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* res
     return result;
 }
 
+void Builtin_Unavailable(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    Error_Raise("%s() is not available in this runner yet", Builtin_CurrentName());
+}
+
+void Builtin_RegisterUnavailable(const char* name, int argCount) { Builtin_Register(name, Builtin_Unavailable, argCount); }
+
 void Builtin_CheckInstanceContext(QBObjectBase* self) {
     if (!self || Object_Kind(self) != kInstanceKind) Error_Raise("%s() must be called in an instance context", Builtin_CurrentName());
 }

@@ -42,5 +42,11 @@ inline const char* Builtin_CurrentName() { return Builtin_NameOf(g_CurrentBuilti
 // table raises "Unknown built-in function %d" and leaves the result undefined.
 RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, int index, RValue** args);
 
+// Handler of a row whose subsystem is not in this runner yet: the row keeps its name and id (compiled
+// code links by name) and a call raises "%s() is not available in this runner yet".
+void Builtin_Unavailable(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+// Registers name with Builtin_Unavailable.
+void Builtin_RegisterUnavailable(const char* name, int argCount);
+
 // Raises "%s() must be called in an instance context" unless self is an instance.
 void Builtin_CheckInstanceContext(QBObjectBase* self);

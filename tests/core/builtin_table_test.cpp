@@ -4,6 +4,8 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/neighbours/script_calls.h"
 #include "runner/core/ref_types.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue.h"
 
 namespace {
 void HandlerA(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
@@ -42,6 +44,17 @@ TEST_F(BuiltinTable, DuplicatesKeepBothRowsAndLookupsFindTheFirst) {
     Builtin_GetEntry(-1, &name, &h0, &args);
     EXPECT_STREQ(name, "untouched");
     EXPECT_STREQ(Builtin_NameOf(nullptr), "Unknown Function");
+}
+
+TEST_F(BuiltinTable, UnavailableRowKeepsItsIdAndSaysSoWhenCalled) {
+    Builtin_Register("first", HandlerA, 0);
+    Builtin_RegisterUnavailable("gpu_set_fog", 4);
+    int id = -1;
+    ASSERT_TRUE(Function_ResolveName("gpu_set_fog", &id));
+    EXPECT_EQ(id, 1);
+    RValue result{};
+    Builtin_CallByIndex(nullptr, nullptr, &result, 0, id, nullptr);
+    EXPECT_STREQ(Error_LastText(), "gpu_set_fog() is not available in this runner yet");
 }
 
 TEST_F(BuiltinTable, GrowsPastItsBlockAndFreesToEmpty) {
