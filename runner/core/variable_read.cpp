@@ -42,8 +42,12 @@ void ReportByIdFailure(int32_t target, int32_t id, int32_t arrayIndex) {
     else Error_Raise("Variable Get %d (%d, %d)", target == TARGET_SELF ? ScriptContext_Get().CurrentInstanceId() : target, id, arrayIndex);
 }
 
-// A stale record of an earlier access must not be reported for this one.
-void ClearIndexError() { g_ArrayIndexError.failed = false; }
+// A reporting read starts clean: the index record and the no-instance flag of an earlier access
+// must not be reported for this one.
+void ClearReadState() {
+    g_ArrayIndexError.failed = false;
+    g_NoInstanceFlag = false;
+}
 }  // namespace
 
 bool Variable_GetFromObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flag2) {
@@ -52,7 +56,7 @@ bool Variable_GetFromObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayI
 }
 
 bool Variable_GetById(int32_t target, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flag2) {
-    ClearIndexError();
+    ClearReadState();
     bool ok = false;
     if (target >= TARGET_FIRST_INSTANCE_ID) {
         QBObjectBase* instance = Variable_InstanceById(target);
@@ -77,7 +81,7 @@ bool Variable_GetById(int32_t target, int32_t id, int32_t arrayIndex, RValue* ou
 
 bool Variable_GetFromTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flag2) {
     if (RValue_Kind(target) != KIND_OBJECT) return Variable_GetById(Variable_TargetIdOf(target), id, arrayIndex, out, create, flag2);
-    ClearIndexError();
+    ClearReadState();
     QBObjectBase* object = target->obj;
     if (Variable_GetFromObject(object, id, arrayIndex, out, create, flag2)) return true;
     int32_t objectIndex = object && object->kind == OBJECT_KIND_INSTANCE ? InstanceWorld_Get().ObjectIndex(object) : -1;
@@ -110,7 +114,7 @@ bool Variable_TryGetById(int32_t target, int32_t id, int32_t arrayIndex, RValue*
 }
 
 bool Variable_ReportReadFailure(int32_t target, int32_t id, int32_t arrayIndex, RValue* out) {
-    ClearIndexError();
+    ClearReadState();
     if (Variable_TryGetById(target, id, arrayIndex, out)) return true;
     ReportByIdFailure(target, id, arrayIndex);
     return false;
