@@ -29,14 +29,7 @@ bool Variable_GetGlobalSlot(int32_t slot, int32_t arrayIndex, RValue* out, bool 
     RValue* cell = Variable_GlobalSlotCell(slot);
     if (!cell) return false;
     QBObjectBase* global = Variable_GlobalObject();
-    if (create && RValue_Kind(cell) != KIND_ARRAY) {
-        RValue_Release(cell);
-        RValueArray* a = RValueArray::Create();
-        cell->arr = a;
-        cell->flags = 0;
-        cell->kind = KIND_ARRAY;
-        GC_WriteBarrier(global, a->handle);
-    }
+    if (create && RValue_Kind(cell) != KIND_ARRAY) Variable_MakeEmptyArray(global, cell);
     bool ok;
     {
         GcContextScope scope(global);

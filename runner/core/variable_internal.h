@@ -34,5 +34,7 @@ struct ObjectInstance {
 void Variable_InstancesOfObject(int32_t k, bool withActivations, std::vector<ObjectInstance>& out);
 // The object name for messages ("(null)" when no object has that index).
 const char* Variable_ObjectNameText(int32_t objectIndex);
+// cell (released) becomes a new empty array held by owner.
+void Variable_MakeEmptyArray(QBObjectBase* owner, RValue* cell);
 // The member cell a quiet write uses (own cell, created when missing).
 RValue* Variable_OwnCell(QBObjectBase* object, int32_t id);

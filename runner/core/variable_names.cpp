@@ -71,6 +71,17 @@ void StoreMemberAt(int32_t pos, const char* name) {
     g_MemberNameTable[pos] = CopyName(name);
 }
 
+// The member-name hash, else the built-in table, else a new member id entered in the hash.
+int32_t MemberOrBuiltin(const char* name) {
+    int32_t id = HashLookup(name);
+    if (id >= 0) return id;
+    id = BuiltinVar_FindByName(name);
+    if (id >= 0) return id;
+    id = AppendMember(name);
+    HashEnter(name, id);
+    return id;
+}
+
 const char* ReverseHashLookup(int32_t id) {
     const char* found = nullptr;
     MemberHash().ForEach([&](const CStringHash::Element& e) {
@@ -91,16 +102,7 @@ int32_t Code_Variable_Find(const char* name) {
     return VARIABLE_MEMBER_ID_BASE + int32_t(list.size() - 1);
 }
 
-int32_t Variable_FindOrAddName(const char* name) {
-    if (!name) return -1;
-    int32_t id = HashLookup(name);
-    if (id >= 0) return id;
-    id = BuiltinVar_FindByName(name);
-    if (id >= 0) return id;
-    id = AppendMember(name);
-    HashEnter(name, id);
-    return id;
-}
+int32_t Variable_FindOrAddName(const char* name) { return name ? MemberOrBuiltin(name) : -1; }
 
 int32_t Variable_ResolveName(const char* name, int32_t, int32_t) {
     if (!name) return -1;
@@ -108,13 +110,7 @@ int32_t Variable_ResolveName(const char* name, int32_t, int32_t) {
         const char* n = g_PreloadedVariableNames[i];
         if (n && std::strcmp(n, name) == 0) return i;
     }
-    int32_t id = HashLookup(name);
-    if (id >= 0) return id;
-    id = BuiltinVar_FindByName(name);
-    if (id >= 0) return id;
-    id = AppendMember(name);
-    HashEnter(name, id);
-    return id;
+    return MemberOrBuiltin(name);
 }
 
 int32_t Variable_FindByName(const char* name) {

@@ -70,12 +70,7 @@ bool Variable_GetFromObject(QBObjectBase* object, int32_t id, int32_t arrayIndex
         }
         holder = object;
         cell = object->GetOrAddHashedMember(id);
-        RValue_Release(cell);
-        RValueArray* a = RValueArray::Create();
-        cell->arr = a;
-        cell->flags = 0;
-        cell->kind = KIND_ARRAY;
-        GC_WriteBarrier(object, a->handle);
+        Variable_MakeEmptyArray(object, cell);
     }
     // The holder owns the arrays element access may create.
     GcContextScope scope(holder);

@@ -1,4 +1,5 @@
 #include "runner/core/object.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/variable_internal.h"
 
@@ -35,3 +36,12 @@ const char* Variable_ObjectNameText(int32_t objectIndex) {
 }
 
 RValue* Variable_OwnCell(QBObjectBase* object, int32_t id) { return object->GetOrAddHashedMember(id); }
+
+void Variable_MakeEmptyArray(QBObjectBase* owner, RValue* cell) {
+    RValue_Release(cell);
+    RValueArray* a = RValueArray::Create();
+    cell->arr = a;
+    cell->flags = 0;
+    cell->kind = KIND_ARRAY;
+    GC_WriteBarrier(owner, a->handle);
+}
