@@ -4,7 +4,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 

@@ -5,7 +5,7 @@
 
 #include "runner/core/gc_internal.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/object.h"
 #include "runner/shell/console.h"
 #include "runner/shell/timing.h"

@@ -2,7 +2,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/neighbours/js_protocol.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/object_pool.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "runner/core/gc_deferred.h"
 #include "runner/core/gc_internal.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/nursery.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"

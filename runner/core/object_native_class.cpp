@@ -1,7 +1,8 @@
 // Native classes: engine objects exposed to scripts with a shared prototype of property objects.
 #include "runner/core/gc.h"
 #include "runner/core/js_object.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/object_property.h"

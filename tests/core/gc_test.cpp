@@ -6,7 +6,7 @@
 #include "runner/core/js_object.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/neighbours/runner_state.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/value_cell_pool.h"
 #include "tests/core/gc_graph.h"

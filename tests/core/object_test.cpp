@@ -11,7 +11,7 @@
 #include "runner/core/js_object.h"
 #include "runner/core/method.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/core/neighbours/variable_names.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/object_property.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"

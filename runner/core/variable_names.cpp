@@ -1,0 +1,179 @@
+#include "runner/core/variable_names.h"
+
+#include <cstring>
+#include <vector>
+
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/containers/chash_map.h"
+#include "runner/core/engine_globals.h"
+#include "runner/core/memory_manager.h"
+
+namespace {
+struct NameTables {
+    CStringHash* memberHash = nullptr;  // keys are its own manager copies
+    std::vector<char*> codeList;        // null entries are empty slots
+    bool newFormat = false;
+};
+
+NameTables& T() {
+    static NameTables* t = new NameTables();  // kept to process exit: names outlive static teardown
+    return *t;
+}
+
+char* CopyName(const char* name) {
+    size_t n = std::strlen(name) + 1;
+    auto* copy = static_cast<char*>(VH_ALLOC(n));
+    std::memcpy(copy, name, n);
+    return copy;
+}
+
+CStringHash& MemberHash() {
+    NameTables& t = T();
+    if (!t.memberHash) t.memberHash = new CStringHash(8);
+    return *t.memberHash;
+}
+
+int32_t HashLookup(const char* name) {
+    auto* e = MemberHash().Find(name);
+    return e ? e->value : -1;
+}
+
+void HashEnter(const char* name, int32_t id) {
+    CStringHash& h = MemberHash();
+    if (auto* e = h.Find(name)) {
+        e->value = id;
+        return;
+    }
+    h.Insert(CopyName(name), id);
+}
+
+void FreeHash() {
+    NameTables& t = T();
+    if (!t.memberHash) return;
+    t.memberHash->ForEach([](const CStringHash::Element& e) { VH_FREE(const_cast<char*>(e.key)); });
+    delete t.memberHash;
+    t.memberHash = nullptr;
+}
+
+template <class A>
+void FreeEntries(A& array) {
+    for (int i = 0; i < array.Used(); ++i) VH_FREE(const_cast<char*>(array[i]));
+}
+
+// Appends a copy of name to the member-name table; the new member id. The table grows as needed
+// rather than trusting a count announced by the game data.
+int32_t AppendMember(const char* name) { return VARIABLE_MEMBER_ID_BASE + g_MemberNameTable.Append(CopyName(name)); }
+
+// Puts a copy of name at position pos of the member-name table, filling gaps with null.
+void StoreMemberAt(int32_t pos, const char* name) {
+    while (g_MemberNameTable.Used() <= pos) g_MemberNameTable.Append(nullptr);
+    VH_FREE(const_cast<char*>(g_MemberNameTable[pos]));
+    g_MemberNameTable[pos] = CopyName(name);
+}
+
+// The member-name hash, else the built-in table, else a new member id entered in the hash.
+int32_t MemberOrBuiltin(const char* name) {
+    int32_t id = HashLookup(name);
+    if (id >= 0) return id;
+    id = BuiltinVar_FindByName(name);
+    if (id >= 0) return id;
+    id = AppendMember(name);
+    HashEnter(name, id);
+    return id;
+}
+
+const char* ReverseHashLookup(int32_t id) {
+    const char* found = nullptr;
+    MemberHash().ForEach([&](const CStringHash::Element& e) {
+        if (!found && e.value == id) found = e.key;
+    });
+    return found;
+}
+}  // namespace
+
+int32_t Code_Variable_Find(const char* name) {
+    if (!name) return -1;
+    int32_t row = BuiltinVar_FindByName(name);
+    if (row >= 0) return row;
+    std::vector<char*>& list = T().codeList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] && std::strcmp(list[i], name) == 0) return VARIABLE_MEMBER_ID_BASE + int32_t(i);
+    list.push_back(CopyName(name));
+    return VARIABLE_MEMBER_ID_BASE + int32_t(list.size() - 1);
+}
+
+int32_t Variable_FindOrAddName(const char* name) { return name ? MemberOrBuiltin(name) : -1; }
+
+int32_t Variable_ResolveName(const char* name, int32_t, int32_t) {
+    if (!name) return -1;
+    for (int i = 0; i < g_PreloadedVariableNames.Used(); ++i) {
+        const char* n = g_PreloadedVariableNames[i];
+        if (n && std::strcmp(n, name) == 0) return i;
+    }
+    return MemberOrBuiltin(name);
+}
+
+int32_t Variable_FindByName(const char* name) {
+    if (!name) return -1;
+    int32_t id = HashLookup(name);
+    return id >= 0 ? id : BuiltinVar_FindByName(name);
+}
+
+int32_t Variable_LookupName(const char* name) { return name ? HashLookup(name) : -1; }
+
+void Variable_AddName(const char* name, int32_t id) {
+    if (name) HashEnter(name, id);
+}
+
+int32_t Variable_FindForDebugger(const char* name, int32_t kind) {
+    if (!name) return -1;
+    int32_t row = BuiltinVar_FindByName(name);
+    if (row >= 0) return row;
+    if (kind == 0 || kind == 1 || kind == 2 || kind == 4) return HashLookup(name);
+    return -1;
+}
+
+const char* Variable_NameOf(int32_t id) {
+    if (id < VARIABLE_MEMBER_ID_BASE) return BuiltinVar_NameOf(id);
+    int32_t pos = id - VARIABLE_MEMBER_ID_BASE;
+    const char* name = nullptr;
+    if (T().newFormat) {
+        if (pos < g_MemberNameTable.Used()) name = g_MemberNameTable[pos];
+    } else if (size_t(pos) < T().codeList.size()) {
+        name = T().codeList[size_t(pos)];
+    }
+    // Names added at run time are only in the hash (and the member table).
+    if (!name) name = ReverseHashLookup(id);
+    return name ? name : "<unknown variable>";
+}
+
+void Variable_InitNameTables(int32_t preloadedCapacity, int32_t memberCapacity) {
+    FreeEntries(g_PreloadedVariableNames);
+    FreeEntries(g_MemberNameTable);
+    g_PreloadedVariableNames.Reset(preloadedCapacity);
+    g_MemberNameTable.Reset(memberCapacity);
+    FreeHash();
+    MemberHash();
+}
+
+void Variable_SetNewFormat(bool on) { T().newFormat = on; }
+bool Variable_IsNewFormat() { return T().newFormat; }
+
+void CodeVariableList_Reset(int32_t count) {
+    std::vector<char*>& list = T().codeList;
+    for (char* n : list) VH_FREE(n);
+    list.assign(count > 0 ? size_t(count) : 0, nullptr);
+}
+
+void Variable_StoreLinkedName(const char* name, int32_t id) {
+    if (!name || id < VARIABLE_MEMBER_ID_BASE) return;
+    int32_t pos = id - VARIABLE_MEMBER_ID_BASE;
+    std::vector<char*>& list = T().codeList;
+    if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
+    VH_FREE(list[size_t(pos)]);
+    list[size_t(pos)] = CopyName(name);
+    StoreMemberAt(pos, name);
+    HashEnter(name, id);
+}
+
+int32_t Variable_AddPreloadedName(const char* name) { return g_PreloadedVariableNames.Append(name ? CopyName(name) : nullptr); }

@@ -1,0 +1,141 @@
+#include <cstring>
+#include <vector>
+
+#include "runner/core/engine_globals.h"
+#include "runner/core/neighbours/ibuffer.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/variable_access.h"
+#include "runner/core/variable_value_read.h"
+#include "tests/core/variable_test_util.h"
+
+using namespace vartest;
+
+namespace {
+struct MemoryBuffer : IBuffer {
+    std::vector<uint8_t> bytes;
+    size_t pos = 0;
+    void Write(const void* data, size_t size) override {
+        auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+    size_t ReadBytes(void* data, size_t size) override {
+        size_t n = std::min(size, BytesLeft());
+        std::memcpy(data, bytes.data() + pos, n);
+        pos += n;
+        return n;
+    }
+    size_t BytesLeft() const override { return bytes.size() - pos; }
+};
+
+class SavedGlobals : public VariableFixture {
+protected:
+    void SetUp() override {
+        VariableFixture::SetUp();
+        Variable_SetGlobalCount(3);
+        Variable_Global_Init();
+    }
+    void TearDown() override {
+        Variable_SetGlobalCount(0);
+        VariableFixture::TearDown();
+    }
+    double Slot(int32_t slot, int32_t index = ARRAY_INDEX_WHOLE) {
+        RValue out = Num(-1);
+        Variable_GetGlobalSlot(slot, index, &out);
+        return out.real;
+    }
+    // Globals: 7, "hi", [1, 2]; flag bytes 100001 and 100009 set.
+    MemoryBuffer Saved() {
+        RValue v = Num(7);
+        Variable_SetGlobalSlot(0, ARRAY_INDEX_WHOLE, &v);
+        LocalValue text;
+        RValue_AssignString(text.get(), "hi");
+        Variable_SetGlobalSlot(1, ARRAY_INDEX_WHOLE, text.get());
+        v = Num(1);
+        Variable_SetGlobalSlot(2, 0, &v);
+        v = Num(2);
+        Variable_SetGlobalSlot(2, 1, &v);
+        g_GlobalVariableFlags[1] = 1;
+        g_GlobalVariableFlags[9] = 1;
+        MemoryBuffer buffer;
+        Variable_SaveGlobals(&buffer);
+        return buffer;
+    }
+    void Scramble() {
+        RValue zero = Num(0);
+        for (int32_t slot = 0; slot < 3; ++slot) Variable_SetGlobalSlot(slot, ARRAY_INDEX_WHOLE, &zero);
+        Variable_Global_Init();
+    }
+};
+}  // namespace
+
+TEST_F(SavedGlobals, RoundTripRestoresGlobalsAndFlags) {
+    MemoryBuffer buffer = Saved();
+    Scramble();
+    EXPECT_TRUE(Variable_LoadGlobals(&buffer));
+    EXPECT_EQ(buffer.BytesLeft(), 0u);
+    EXPECT_EQ(Slot(0), 7.0);
+    RValue out = Num(0);
+    Variable_GetGlobalSlot(1, ARRAY_INDEX_WHOLE, &out);
+    ASSERT_EQ(out.kind, KIND_STRING);
+    EXPECT_STREQ(RValueString_Text(out.str), "hi");
+    RValue_Destroy(&out);
+    EXPECT_EQ(Slot(2, 1), 2.0);
+    EXPECT_EQ(g_GlobalVariableFlags.Length(), 10000);
+    EXPECT_EQ(Variable_GetGlobalFlag(100001), 1);
+    EXPECT_EQ(Variable_GetGlobalFlag(100009), 1);
+    EXPECT_EQ(Variable_GetGlobalFlag(100002), 0);
+}
+
+TEST_F(SavedGlobals, DifferentGlobalCountChangesNothing) {
+    MemoryBuffer buffer = Saved();
+    Variable_SetGlobalCount(4);
+    RValue v = Num(5);
+    Variable_SetGlobalSlot(0, ARRAY_INDEX_WHOLE, &v);
+    g_GlobalVariableFlags[1] = 0;
+    std::string text = Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(&buffer)); });
+    EXPECT_EQ(text, "Save game format has changed");
+    EXPECT_EQ(Slot(0), 5.0);
+    EXPECT_EQ(Variable_GetGlobalFlag(100001), 0);
+}
+
+TEST_F(SavedGlobals, ShortOrCorruptRecordsChangeNothing) {
+    MemoryBuffer whole = Saved();
+    // Every truncation fails and leaves the globals as they were.
+    for (size_t cut = 0; cut < whole.bytes.size(); cut += (cut < 64 ? 1 : 997)) {
+        Scramble();
+        MemoryBuffer part;
+        part.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + long(cut));
+        EXPECT_FALSE(Variable_LoadGlobals(&part)) << cut;
+        EXPECT_EQ(Slot(0), 0.0) << cut;
+        EXPECT_EQ(Variable_GetGlobalFlag(100001), 0) << cut;
+    }
+    // Counts larger than the bytes left are refused before anything is allocated for them.
+    struct Case {
+        std::vector<int32_t> words;
+    } cases[] = {
+        {{3, 2, 0x7FFFFFFF}},                     // array of 2^31 - 1 elements
+        {{3, 0, 0, 0, 0, 0, 0, 5, 5, 0x40000000}},  // number, number, undefined, flag count too large
+        {{3, 0x123456}},                          // not a value kind
+    };
+    for (const Case& c : cases) {
+        MemoryBuffer bad;
+        bad.Write(c.words.data(), c.words.size() * 4);
+        std::string text = Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(&bad)); });
+        EXPECT_EQ(text, "Save game format has changed");
+    }
+}
+
+TEST(VariableValueRead, NestedArraysAndDepthLimit) {
+    MemoryBuffer buffer;
+    // 300 arrays nested one in another: deeper than the reader follows.
+    for (int i = 0; i < 300; ++i) {
+        int32_t words[2] = {2, 1};
+        buffer.Write(words, sizeof words);
+    }
+    int32_t five = 5;
+    buffer.Write(&five, 4);
+    RValue out;
+    EXPECT_FALSE(RValue_ReadFromBuffer(&out, &buffer));
+    EXPECT_EQ(out.kind, KIND_UNSET);
+}
