@@ -1,21 +1,15 @@
 #include "runner/gfx/gfx3d_builtins.h"
 
-#include "runner/core/builtin_table.h"
 #include "runner/core/neighbours/drawing.h"
 #include "runner/gfx/gfx3d_builtins_handlers.h"
+#include "runner/gfx/gfx3d_builtins_rows.h"
 #include "runner/gfx/matrix_functions.h"
 #include "runner/gfx/vertex_format.h"
 
 namespace {
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;  // null: the gpu_* state rows, which raise "not available" until built
-    int argCount;
-};
-
 // clang-format off
-constexpr Row kMatrixRows[] = {
+constexpr GfxBuiltinRow kMatrixRows[] = {
     {"matrix_get", F_MatrixGet, 1},
     {"matrix_set", F_MatrixSet, 2},
     {"matrix_build_identity", F_MatrixBuildIdentity, 0},
@@ -31,7 +25,7 @@ constexpr Row kMatrixRows[] = {
 };
 
 // The handler reads an optional matrix although the registered count is 0 (counts are not checked).
-constexpr Row kStackRows[] = {
+constexpr GfxBuiltinRow kStackRows[] = {
     {"matrix_stack_push", F_MatrixStackPush, 0},
     {"matrix_stack_pop", F_MatrixStackPop, 0},
     {"matrix_stack_set", F_MatrixStackSet, 1},
@@ -40,7 +34,8 @@ constexpr Row kStackRows[] = {
     {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0},
 };
 
-constexpr Row kGpuRows[] = {
+// The gpu_* state rows raise "not available" until the GPU state built-ins exist.
+constexpr GfxBuiltinRow kGpuRows[] = {
     {"gpu_set_sprite_cull", nullptr, 1},
     {"gpu_set_stencil_enable", nullptr, 1},
     {"gpu_set_stencil_func", nullptr, 1},
@@ -143,7 +138,7 @@ constexpr Row kGpuRows[] = {
     {"gpu_get_scissor", nullptr, 0},
 };
 
-constexpr Row kLightRows[] = {
+constexpr GfxBuiltinRow kLightRows[] = {
     {"draw_light_define_ambient", F_DrawLightDefineAmbient, 1},
     {"draw_light_define_direction", F_DrawLightDefineDirection, 5},
     {"draw_light_define_point", F_DrawLightDefinePoint, 6},
@@ -155,22 +150,14 @@ constexpr Row kLightRows[] = {
 };
 // clang-format on
 
-template <int N>
-void RegisterRows(const Row (&rows)[N]) {
-    for (const Row& r : rows) {
-        if (r.handler) Builtin_Register(r.name, r.handler, r.argCount);
-        else Builtin_RegisterUnavailable(r.name, r.argCount);
-    }
-}
-
 }  // namespace
 
 void Graphics3DFunctions_Init() {
-    RegisterRows(kMatrixRows);
+    GfxBuiltin_RegisterRows(kMatrixRows);
     Draw_SetColour(0xFFFFFFFF);
-    RegisterRows(kStackRows);
-    RegisterRows(kGpuRows);
-    RegisterRows(kLightRows);
+    GfxBuiltin_RegisterRows(kStackRows);
+    GfxBuiltin_RegisterRows(kGpuRows);
+    GfxBuiltin_RegisterRows(kLightRows);
     MatrixStack_Init();
 }
 

@@ -2,13 +2,13 @@
 #include "runner/gfx/vertex_format_builtins.h"
 
 #include "runner/core/builtin_args.h"
-#include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/struct_members.h"
+#include "runner/gfx/gfx3d_builtins_rows.h"
 #include "runner/gfx/vertex_format.h"
 
 namespace {
@@ -97,14 +97,8 @@ VF_HANDLER(F_VertexFormatGetInfo) {
     RValue_Assign(result, info.get());
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;
-};
-
 // Both names of the colour and texture-coordinate adders share a handler; messages name the first.
-constexpr Row kRows[] = {
+constexpr GfxBuiltinRow kRows[] = {
     {"vertex_format_begin", F_VertexFormatBegin, 0},
     {"vertex_format_delete", F_VertexFormatDelete, 1},
     {"vertex_format_end", F_VertexFormatEnd, 0},
@@ -122,5 +116,5 @@ constexpr Row kRows[] = {
 }  // namespace
 
 void VertexFormatFunctions_Init() {
-    for (const Row& r : kRows) Builtin_Register(r.name, r.handler, r.argCount);
+    GfxBuiltin_RegisterRows(kRows);
 }
