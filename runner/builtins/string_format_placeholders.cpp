@@ -12,8 +12,11 @@ std::vector<Placeholder> g_placeholders;
 
 const std::vector<Placeholder>& PlaceholdersUpTo(int count) {
     for (int i = static_cast<int>(g_placeholders.size()); i < count; ++i) {
+        // The text is cut to 5 characters on purpose: from 1000 on it has no closing brace.
+        char full[16] = {};
+        std::snprintf(full, sizeof full, "{%d}", i);
         Placeholder p{};
-        std::snprintf(p.data(), p.size(), "{%d}", i);
+        std::memcpy(p.data(), full, p.size() - 1);
         g_placeholders.push_back(p);
     }
     return g_placeholders;
