@@ -2,6 +2,7 @@
 
 #include "runner/builtins/ds/ds_mutex.h"
 #include "runner/builtins/ds/ds_table.h"
+#include "runner/core/memory_manager.h"
 #include "runner/core/neighbours/async_load.h"
 
 void Ds_DestroyAll() {
@@ -14,4 +15,14 @@ void Ds_DestroyAll() {
         for (int32_t i = 0; i < t->count; ++i) Ds_DestroyAt(kind, i);
     }
     AsyncLoad_SetMapId(-1);
+}
+
+void Ds_FreeTables() {
+    DsMutexHold hold;
+    Ds_DestroyAll();
+    for (int kind = DS_KIND_FIRST; kind <= DS_KIND_LAST; ++kind) {
+        DsTable* t = Ds_Table(kind);
+        VH_FREE(t->slots);
+        *t = DsTable{};
+    }
 }
