@@ -15,15 +15,11 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
+#include "tests/core/core_test_util.h"
 
 namespace dstest {
 
-inline RValue Num(double d) {
-    RValue v{};
-    v.real = d;
-    v.kind = KIND_NUMBER;
-    return v;
-}
+inline RValue Num(double d) { return coretest::Number(d); }
 
 inline RValue Undefined() {
     RValue v{};

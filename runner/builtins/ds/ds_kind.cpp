@@ -28,9 +28,7 @@ int Ds_Compare(const RValue* a, const RValue* b) {
 void Ds_TakeSlot(RValue* slot, RValue* out) {
     *out = *slot;
     out->kind &= ~DS_MARKS;
-    slot->i64 = 0;
-    slot->flags = 0;
-    slot->kind = KIND_NUMBER;
+    Ds_SetZero(slot);
 }
 
 void Ds_CopyOut(const RValue* slot, RValue* out) {

@@ -41,6 +41,13 @@ inline bool Ds_IsCollectedKind(const RValue* v) {
     return k == KIND_ARRAY || k == KIND_OBJECT || k == KIND_ACCESSOR;
 }
 
+// The number 0: what a slot that owns nothing holds.
+inline void Ds_SetZero(RValue* v) {
+    v->i64 = 0;
+    v->flags = 0;
+    v->kind = KIND_NUMBER;
+}
+
 // A container slot's value handed out: the caller gets slot's reference, the slot keeps the
 // number 0, and the copy carries no nesting marks.
 void Ds_TakeSlot(RValue* slot, RValue* out);

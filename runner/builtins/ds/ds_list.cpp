@@ -9,14 +9,6 @@
 #include "runner/core/gc.h"
 #include "runner/core/runtime_errors.h"
 
-namespace {
-void SetZero(RValue* v) {
-    v->i64 = 0;
-    v->flags = 0;
-    v->kind = KIND_NUMBER;
-}
-}  // namespace
-
 CDS_List::~CDS_List() {
     Clear();
     VH_FREE(m_items);
@@ -47,7 +39,7 @@ void CDS_List::Insert(int32_t index, const RValue* value) {
     RValue snap = *value;
     if (m_count >= m_capacity) EnsureCapacity(m_count + 16);
     std::memmove(&m_items[index + 1], &m_items[index], sizeof(RValue) * static_cast<size_t>(m_count - index));
-    SetZero(&m_items[index]);
+    Ds_SetZero(&m_items[index]);
     StoreSlot(&m_items[index], &snap, true);
     ++m_count;
 }
@@ -56,7 +48,7 @@ void CDS_List::Delete(int32_t index) {
     if (index < 0 || index >= m_count) return;
     RValue_Release(&m_items[index]);
     std::memmove(&m_items[index], &m_items[index + 1], sizeof(RValue) * static_cast<size_t>(m_count - index - 1));
-    SetZero(&m_items[m_count - 1]);
+    Ds_SetZero(&m_items[m_count - 1]);
     --m_count;
 }
 
@@ -112,7 +104,7 @@ void CDS_List::Clear() {
 void CDS_List::ReleaseElements() {
     for (int32_t i = 0; i < m_count; ++i) {
         RValue_Release(&m_items[i]);
-        SetZero(&m_items[i]);
+        Ds_SetZero(&m_items[i]);
     }
     m_count = 0;
 }

@@ -18,24 +18,29 @@ CDS_List* DsList_Lookup(int32_t index) {
     return list;
 }
 
-void DsList_AddInt64(int32_t index, int64_t value) {
+namespace {
+// Validates index, then appends value (with marks added to its kind word).
+void Append(int32_t index, RValue value, uint32_t marks) {
     auto* list = static_cast<CDS_List*>(Ds_ValidateIndex(index, DS_KIND_LIST));
     if (!list) return;
+    list->Add(&value);
+    list->GetItem(list->Size() - 1)->kind |= marks;
+}
+}  // namespace
+
+void DsList_AddInt64(int32_t index, int64_t value) {
     RValue v = {};
     v.i64 = value;
     v.kind = KIND_INT64;
-    list->Add(&v);
+    Append(index, v, 0);
 }
 
 void DsList_AddMap(int32_t index, int32_t mapIndex) {
     DsMutexHold hold;
-    auto* list = static_cast<CDS_List*>(Ds_ValidateIndex(index, DS_KIND_LIST));
-    if (!list) return;
     RValue v = {};
     v.real = mapIndex;
     v.kind = KIND_NUMBER;
-    list->Add(&v);
-    list->GetItem(list->Size() - 1)->kind |= DS_MARK_MAP;
+    Append(index, v, DS_MARK_MAP);
 }
 
 void DsList_Clear(int32_t index) {

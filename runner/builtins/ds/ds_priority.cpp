@@ -2,14 +2,6 @@
 
 #include "runner/core/gc.h"
 
-namespace {
-void SetZero(RValue* v) {
-    v->i64 = 0;
-    v->flags = 0;
-    v->kind = KIND_NUMBER;
-}
-}  // namespace
-
 CDS_Priority::~CDS_Priority() { Clear(); }
 
 void CDS_Priority::GCMarkValues() const {
@@ -52,8 +44,8 @@ void CDS_Priority::FillHole(int32_t i) {
     int32_t last = m_count - 1;
     m_values[i] = m_values[last];
     m_priorities[i] = m_priorities[last];
-    SetZero(&m_values[last]);
-    SetZero(&m_priorities[last]);
+    Ds_SetZero(&m_values[last]);
+    Ds_SetZero(&m_priorities[last]);
     m_count = last;
 }
 
@@ -92,7 +84,7 @@ RValue* CDS_Priority::FindMin() const {
 }
 
 void CDS_Priority::DeleteSelected(bool max, RValue* result) {
-    SetZero(result);
+    Ds_SetZero(result);
     int32_t best = Select(max);
     if (best < 0) return;
     Ds_TakeSlot(&m_values[best], result);

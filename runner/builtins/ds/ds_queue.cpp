@@ -32,11 +32,7 @@ RValue* CDS_Queue::Dequeue() {
         // The live elements move below the slot just handed out, so it is not overwritten.
         int32_t live = m_tail - m_head;
         std::memmove(m_items, &m_items[m_head], sizeof(RValue) * static_cast<size_t>(live));
-        for (int32_t i = m_head; i < m_tail; ++i) {
-            m_items[i].i64 = 0;
-            m_items[i].flags = 0;
-            m_items[i].kind = KIND_NUMBER;
-        }
+        for (int32_t i = m_head; i < m_tail; ++i) Ds_SetZero(&m_items[i]);
         m_tail = live;
         m_head = 0;
     }
