@@ -1,0 +1,24 @@
+#include "runner/builtins/ds/ds_functions.h"
+
+#include "runner/builtins/ds/ds_kind.h"
+#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+
+void F_DsExists(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    result->real = 0;
+    result->kind = KIND_BOOL;
+    int32_t kind = Arg_GetInt32(args, argc, 1);
+    static const RValue kUndefined = {{0}, 0, KIND_UNDEFINED};
+    const RValue* id = argc > 0 ? &args[0] : &kUndefined;
+    result->real = Ds_Exists(id, kind) ? 1.0 : 0.0;
+}
+
+void F_DsSetPrecision(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Ds_SetPrecision(Arg_GetReal(args, argc, 0));
+}
+
+void DsFunctions_Init() {
+    Builtin_Register("ds_set_precision", F_DsSetPrecision, 1);
+    Builtin_Register("ds_exists", F_DsExists, 2);
+}
