@@ -104,29 +104,28 @@ void CInstance::UpdateSimpleDrawFlag() {
     instanceFlags = simple ? instanceFlags | INSTANCE_FLAG_SIMPLE_DRAW : instanceFlags & ~INSTANCE_FLAG_SIMPLE_DRAW;
 }
 
+namespace {
+// Stores a changed scale or angle: plain-draw flag refreshed, box dirty.
+void SetImageGeometry(CInstance* self, float* field, float v) {
+    *field = v;
+    self->UpdateSimpleDrawFlag();
+    self->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    self->MarkCollisionDirty();
+}
+}  // namespace
+
 void CInstance::SetImageXScale(float v) {
-    if (!Differs(v, imageXScale)) return;
-    imageXScale = v;
-    UpdateSimpleDrawFlag();
-    instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    MarkCollisionDirty();
+    if (Differs(v, imageXScale)) SetImageGeometry(this, &imageXScale, v);
 }
 
 void CInstance::SetImageYScale(float v) {
-    if (!Differs(v, imageYScale)) return;
-    imageYScale = v;
-    UpdateSimpleDrawFlag();
-    instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    MarkCollisionDirty();
+    if (Differs(v, imageYScale)) SetImageGeometry(this, &imageYScale, v);
 }
 
 void CInstance::SetImageAngle(float v) {
     if (!Differs(v, imageAngle)) return;
     if (std::isnan(v)) Error_RaiseText("Attempting to set image angle to NaN");
-    imageAngle = v;
-    UpdateSimpleDrawFlag();
-    instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    MarkCollisionDirty();
+    SetImageGeometry(this, &imageAngle, v);
 }
 
 void CInstance::SetSpriteIndex(int32_t index) {
