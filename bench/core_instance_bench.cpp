@@ -29,7 +29,8 @@ void SetUpWorld() {
 // The per-step motion of a moving instance: friction, gravity, then a new position.
 static void BM_InstanceMotionStep(benchmark::State& state) {
     SetUpWorld();
-    CInstance inst(0, 0, 100000, 0, true);
+    auto* instance = new CInstance(0, 0, 100000, 0, true);
+    CInstance& inst = *instance;
     inst.SetSpeed(4);
     inst.friction = 0.01f;
     inst.gravity = 0.2f;
@@ -39,6 +40,7 @@ static void BM_InstanceMotionStep(benchmark::State& state) {
         if (inst.y > 1000) inst.vspeed = -10, inst.y = 0;
         benchmark::DoNotOptimize(inst.x);
     }
+    delete instance;  // instances go before the objects they point at
     Object_FreeAll();
 }
 BENCHMARK(BM_InstanceMotionStep);
@@ -46,13 +48,15 @@ BENCHMARK(BM_InstanceMotionStep);
 // A moved instance's box recomputed and tested against another (the collision pass's pair test).
 static void BM_InstanceBoxAndCollide(benchmark::State& state) {
     SetUpWorld();
-    CInstance a(100, 100, 100000, 0, true);
-    CInstance b(120, 110, 100001, 0, true);
-    float dx = 0.5f;
-    for (auto _ : state) {
-        a.SetPosition(a.x + dx, a.y);
-        if (a.x > 140 || a.x < 60) dx = -dx;
-        benchmark::DoNotOptimize(a.CollideInstance(&b, true));
+    {
+        CInstance a(100, 100, 100000, 0, true);
+        CInstance b(120, 110, 100001, 0, true);
+        float dx = 0.5f;
+        for (auto _ : state) {
+            a.SetPosition(a.x + dx, a.y);
+            if (a.x > 140 || a.x < 60) dx = -dx;
+            benchmark::DoNotOptimize(a.CollideInstance(&b, true));
+        }
     }
     Object_FreeAll();
 }
