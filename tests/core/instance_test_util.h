@@ -42,6 +42,7 @@ struct MemoryBuffer : IBuffer {
     }
     size_t ReadBytes(void* data, size_t size) override {
         size_t n = std::min(size, BytesLeft());
+        if (n == 0) return 0;  // an empty vector has no data pointer
         std::memcpy(data, bytes.data() + pos, n);
         pos += n;
         return n;
