@@ -1,10 +1,11 @@
 // The per-instance rows, in registration order (the order gives the ids). Rows whose state lives
-// in the instance record, sprites, paths, physics or layers are registered pending until that
-// work lands; the rows here read what the instance world already answers.
+// in the instance record come from instance_variable_rows; those of subsystems not built yet
+// (physics, async maps, sequences, frame timing) are registered pending.
 #include <cstring>
 
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
+#include "runner/core/instance_variable_rows.h"
 #include "runner/core/neighbours/instance_world.h"
 #include "runner/core/object.h"
 
@@ -26,42 +27,48 @@ bool GetManaged(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_Ou
 bool GetInSequence(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, FlagsOf(self) & INSTANCE_FLAG_IN_SEQUENCE); }
 bool GetWebGLEnabled(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, 1); }
 
-void Pending(const char* const* names, int count, bool writable) {
-    for (int i = 0; i < count; ++i) BuiltinVar_RegisterPending(names[i], writable);
+// Each name gets its instance row when one exists, else a pending row.
+void Rows(const char* const* names, int count, bool writable) {
+    for (int i = 0; i < count; ++i) {
+        if (const InstanceVariableRow* row = InstanceVariableRow_Find(names[i]))
+            BuiltinVar_Register(names[i], row->getter, row->setter);
+        else
+            BuiltinVar_RegisterPending(names[i], writable);
+    }
 }
 template <int N>
-void PendingRW(const char* const (&names)[N]) { Pending(names, N, true); }
+void RowsRW(const char* const (&names)[N]) { Rows(names, N, true); }
 template <int N>
-void PendingRO(const char* const (&names)[N]) { Pending(names, N, false); }
+void RowsRO(const char* const (&names)[N]) { Rows(names, N, false); }
 }  // namespace
 
 void BuiltinVar_RegisterInstanceVars() {
-    PendingRW({"x", "y", "xprevious", "yprevious", "xstart", "ystart", "hspeed", "vspeed", "direction", "speed",
+    RowsRW({"x", "y", "xprevious", "yprevious", "xstart", "ystart", "hspeed", "vspeed", "direction", "speed",
                "friction", "gravity", "gravity_direction"});
     BuiltinVar_Register("in_collision_tree", GetInCollisionTree, nullptr);
     BuiltinVar_Register("object_index", GetObjectIndex, nullptr);
     BuiltinVar_Register("id", GetId, nullptr);
-    PendingRW({"alarm", "solid", "visible"});
+    RowsRW({"alarm", "solid", "visible"});
     BuiltinVar_Register("managed", GetManaged, nullptr);
-    PendingRW({"persistent", "depth"});
-    PendingRO({"bbox_left", "bbox_right", "bbox_top", "bbox_bottom"});
-    PendingRW({"sprite_index", "image_index", "image_single"});
-    PendingRO({"image_number", "sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"});
-    PendingRW({"image_xscale", "image_yscale", "image_angle", "image_alpha", "image_blend", "image_speed", "mask_index"});
-    PendingRO({"path_index"});
-    PendingRW({"path_position", "path_positionprevious", "path_speed", "path_scale", "path_orientation", "path_endaction",
+    RowsRW({"persistent", "depth"});
+    RowsRO({"bbox_left", "bbox_right", "bbox_top", "bbox_bottom"});
+    RowsRW({"sprite_index", "image_index", "image_single"});
+    RowsRO({"image_number", "sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"});
+    RowsRW({"image_xscale", "image_yscale", "image_angle", "image_alpha", "image_blend", "image_speed", "mask_index"});
+    RowsRO({"path_index"});
+    RowsRW({"path_position", "path_positionprevious", "path_speed", "path_scale", "path_orientation", "path_endaction",
                "timeline_index", "timeline_position", "timeline_speed", "timeline_running", "timeline_loop"});
-    PendingRO({"async_load", "event_data"});
-    PendingRW({"phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
+    RowsRO({"async_load", "event_data"});
+    RowsRW({"phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
                "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping",
                "phy_bullet", "phy_fixed_rotation", "phy_active"});
-    PendingRO({"phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed", "phy_dynamic", "phy_kinematic",
+    RowsRO({"phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed", "phy_dynamic", "phy_kinematic",
                "phy_sleeping", "phy_position_xprevious", "phy_position_yprevious", "phy_collision_points",
                "phy_collision_x", "phy_collision_y", "phy_col_normal_x", "phy_col_normal_y"});
-    PendingRO({"display_aa", "delta_time"});
+    RowsRO({"display_aa", "delta_time"});
     BuiltinVar_Register("webgl_enabled", GetWebGLEnabled, nullptr);
-    PendingRW({"layer"});
+    RowsRW({"layer"});
     BuiltinVar_Register("in_sequence", GetInSequence, nullptr);
-    PendingRO({"sequence_instance"});
-    PendingRW({"drawn_by_sequence"});
+    RowsRO({"sequence_instance"});
+    RowsRW({"drawn_by_sequence"});
 }

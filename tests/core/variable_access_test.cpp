@@ -118,9 +118,9 @@ TEST_F(VariableAccess, ReadOnlyBuiltinOnInstanceReportsButIsAMemberOnStructs) {
     EXPECT_EQ(out.kind, KIND_REF);
     EXPECT_EQ(out.i64 & 0xFFFFFFFF, 100040);
     // A row whose subsystem is missing fails clearly.
-    int32_t x = BuiltinVar_FindByName("x");
-    text = Reported([&] { EXPECT_FALSE(Variable_GetFromObject(inst, x, ARRAY_INDEX_WHOLE, &out)); });
-    EXPECT_EQ(text, "built in variable x is not available yet\n");
+    int32_t mass = BuiltinVar_FindByName("phy_mass");
+    text = Reported([&] { EXPECT_FALSE(Variable_GetFromObject(inst, mass, ARRAY_INDEX_WHOLE, &out)); });
+    EXPECT_EQ(text, "built in variable phy_mass is not available yet\n");
 }
 
 TEST_F(VariableAccess, SpecialTargets) {

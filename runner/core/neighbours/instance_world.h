@@ -1,8 +1,7 @@
 #pragma once
-// Instances, objects and the current room as variable access sees them, until the instance,
-// object-table and room work lands. The null world has no instances, no objects and no room:
-// every lookup finds nothing, so reads by id leave their destination and writes report that no
-// instance was found. Tests install their own world.
+// Instances, objects and the current room as variable access sees them. The default is the live
+// world over the real instances and the object table (instance_world_live.h); rooms do not exist
+// yet, so it has no current room and runs no events. Tests may install their own world.
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +45,7 @@ public:
     virtual void PerformEventAll(int32_t, int32_t) {}
 };
 
-// The world in use (the null world unless one was installed); never null.
+// The world in use (the live world unless one was installed); never null.
 InstanceWorld& InstanceWorld_Get();
-// Installs world (null puts the null world back).
+// Installs world (null puts the live world back).
 void InstanceWorld_Set(InstanceWorld* world);

@@ -1,0 +1,63 @@
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <vector>
+
+#include "runner/core/gc_globals.h"
+#include "runner/core/instance.h"
+#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/shell/object_table.h"
+
+namespace {
+// One object with a 32 x 32 sprite; the table is built once per benchmark.
+void SetUpWorld() {
+    GC_InitGlobals();
+    SpriteFacts s;
+    s.width = s.height = 32;
+    s.originX = s.originY = 16;
+    s.bboxRight = s.bboxBottom = 31;
+    SpriteFacts_Set(0, s);
+    std::vector<std::optional<ObjectRecord>> records(1);
+    records[0].emplace();
+    records[0]->spriteIndex = 0;
+    Object_FreeAll();
+    ObjectTable_Create();
+    Object_LoadFromRecords(records);
+}
+}  // namespace
+
+// The per-step motion of a moving instance: friction, gravity, then a new position.
+static void BM_InstanceMotionStep(benchmark::State& state) {
+    SetUpWorld();
+    auto* instance = new CInstance(0, 0, 100000, 0, true);
+    CInstance& inst = *instance;
+    inst.SetSpeed(4);
+    inst.friction = 0.01f;
+    inst.gravity = 0.2f;
+    for (auto _ : state) {
+        inst.ApplyFrictionAndGravity();
+        inst.SetPosition(inst.x + inst.hspeed, inst.y + inst.vspeed);
+        if (inst.y > 1000) inst.vspeed = -10, inst.y = 0;
+        benchmark::DoNotOptimize(inst.x);
+    }
+    delete instance;  // instances go before the objects they point at
+    Object_FreeAll();
+}
+BENCHMARK(BM_InstanceMotionStep);
+
+// A moved instance's box recomputed and tested against another (the collision pass's pair test).
+static void BM_InstanceBoxAndCollide(benchmark::State& state) {
+    SetUpWorld();
+    {
+        CInstance a(100, 100, 100000, 0, true);
+        CInstance b(120, 110, 100001, 0, true);
+        float dx = 0.5f;
+        for (auto _ : state) {
+            a.SetPosition(a.x + dx, a.y);
+            if (a.x > 140 || a.x < 60) dx = -dx;
+            benchmark::DoNotOptimize(a.CollideInstance(&b, true));
+        }
+    }
+    Object_FreeAll();
+}
+BENCHMARK(BM_InstanceBoxAndCollide);

@@ -1,0 +1,171 @@
+// Point, rectangle, line, ellipse and instance tests: the box first, then the rotated rectangle
+// (collision kind 2), then the per-pixel test only when asked for precision and the shape is
+// precise (0x200). Margins differ between float and integer mode on purpose: integer boxes store
+// right and bottom one less.
+#include <algorithm>
+#include <cmath>
+
+#include "runner/core/collision_oriented_box.h"
+#include "runner/core/instance.h"
+#include "runner/core/neighbours/sprite_facts.h"
+
+namespace {
+// The shared prelude: refreshed box, live instance, a mask sprite with frames.
+const SpriteFacts* PreludeSprite(CInstance* self) {
+    self->UpdateBoundingBox(true);
+    if (self->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED)) return nullptr;
+    const SpriteFacts* m = Sprite_Get(self->MaskSprite());
+    return m && m->frameCount > 0 ? m : nullptr;
+}
+
+bool PreciseShape(CInstance* self, bool integer) {
+    float sx = integer ? std::nearbyint(self->x) : self->x;
+    float sy = integer ? std::nearbyint(self->y) : self->y;
+    return Sprite_PreciseShape(self->MaskSprite(), static_cast<int32_t>(self->imageIndex), sx, sy, self->imageXScale,
+                               self->imageYScale, self->imageAngle);
+}
+
+const SpriteFacts* MaskWithFrames(const CInstance* i) {
+    const SpriteFacts* m = Sprite_Get(i->MaskSprite());
+    return m && m->frameCount > 0 ? m : nullptr;
+}
+}  // namespace
+
+bool CInstance::CollidePoint(float px, float py, bool precise) {
+    const bool integer = Instance_IntegerCollisions();
+    UpdateBoundingBox(true);
+    const float e = integer ? 1.0f : 0.0f;
+    if (px >= bbox.right + e || px < bbox.left || py >= bbox.bottom + e || py < bbox.top) return false;
+    const SpriteFacts* m = PreludeSprite(this);
+    if (!m) return false;
+    if (m->collisionKind == SPRITE_COLLISION_ROTATED_RECT) {
+        OrientedBox box;
+        GetOrientedBox(&box);
+        if (!OrientedBox_ContainsPoint(box, px, py)) return false;
+    }
+    if (!precise || m->collisionKind != SPRITE_COLLISION_PRECISE) return true;
+    if (integer) {
+        return Sprite_PrecisePoint(MaskSprite(), static_cast<int32_t>(imageIndex), std::nearbyint(x), std::nearbyint(y),
+                                   imageXScale, imageYScale, imageAngle, std::nearbyint(px), std::nearbyint(py));
+    }
+    return Sprite_PrecisePoint(MaskSprite(), static_cast<int32_t>(imageIndex), x, y, imageXScale, imageYScale,
+                               imageAngle, px, py);
+}
+
+bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool precise) {
+    const bool integer = Instance_IntegerCollisions();
+    UpdateBoundingBox(true);
+    const float e = integer ? 1.0f : 0.0f;
+    float minx = std::min(x1, x2), maxx = std::max(x1, x2), miny = std::min(y1, y2), maxy = std::max(y1, y2);
+    if (minx >= bbox.right + e || bbox.left > maxx || miny >= bbox.bottom + e || bbox.top > maxy) return false;
+    const SpriteFacts* m = PreludeSprite(this);
+    if (!m) return false;
+    if (m->collisionKind == SPRITE_COLLISION_ROTATED_RECT) {
+        OrientedBox box;
+        GetOrientedBox(&box);
+        if (!OrientedBox_Overlaps(box, OrientedBox_FromRect(minx, miny, maxx, maxy))) return false;
+    }
+    if (precise && (instanceFlags & INSTANCE_FLAG_PRECISE)) return PreciseShape(this, integer);
+    if (integer) return true;
+    return std::floor(std::max(minx, bbox.left) + 0.5f) != std::floor(std::min(maxx, bbox.right) + 0.5f) &&
+           std::floor(std::max(miny, bbox.top) + 0.5f) != std::floor(std::min(maxy, bbox.bottom) + 0.5f);
+}
+
+bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise) {
+    const bool integer = Instance_IntegerCollisions();
+    UpdateBoundingBox(true);
+    float minx = std::min(x1, x2), maxx = std::max(x1, x2), miny = std::min(y1, y2), maxy = std::max(y1, y2);
+    if (integer) {
+        if (minx >= bbox.right + 1 || bbox.left > maxx || miny >= bbox.bottom + 1 || bbox.top > maxy) return false;
+    } else if (bbox.right <= minx || bbox.left > maxx || bbox.bottom <= miny || bbox.top > maxy) {
+        return false;
+    }
+    const SpriteFacts* m = PreludeSprite(this);
+    if (!m) return false;
+    const float margin = integer ? 1.0f : -0.00001f;
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (bbox.left > x1 && x2 != x1) {
+        y1 = y1 + (bbox.left - x1) * (y2 - y1) / (x2 - x1);
+        x1 = bbox.left;
+    }
+    const float r = bbox.right + margin;
+    if (x2 > r && x2 != x1) {
+        y2 = y2 + (r - x2) * (y2 - y1) / (x2 - x1);
+        x2 = r;
+    }
+    if (y1 < bbox.top && y2 < bbox.top) return false;
+    if (integer ? (y1 >= bbox.bottom + 1 && y2 >= bbox.bottom + 1) : (y1 > bbox.bottom && y2 > bbox.bottom)) return false;
+    if (m->collisionKind == SPRITE_COLLISION_ROTATED_RECT) {
+        OrientedBox box;
+        GetOrientedBox(&box);
+        if (!OrientedBox_OverlapsLine(box, x1, y1, x2, y2)) return false;
+    }
+    if (precise && (instanceFlags & INSTANCE_FLAG_PRECISE)) return PreciseShape(this, integer);
+    return true;
+}
+
+bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool precise) {
+    const bool integer = Instance_IntegerCollisions();
+    UpdateBoundingBox(true);
+    const float e = integer ? 1.0f : -0.00001f;
+    float minx = std::min(x1, x2), maxx = std::max(x1, x2), miny = std::min(y1, y2), maxy = std::max(y1, y2);
+    if (minx >= bbox.right + e || bbox.left > maxx || miny >= bbox.bottom + e || bbox.top > maxy) return false;
+    if (std::rint(x1) == std::rint(x2) || std::rint(y1) == std::rint(y2)) return CollideRectangle(x1, y1, x2, y2, precise);
+    const SpriteFacts* m = PreludeSprite(this);
+    if (!m) return false;
+    const double L = std::rint(minx), T = std::rint(miny), R = std::rint(maxx), B = std::rint(maxy);
+    const float cxr = (x1 + x2) / 2, cyr = (y1 + y2) / 2;
+    const bool spansX = bbox.left <= cxr && cxr <= bbox.right;
+    const bool spansY = bbox.top <= cyr && cyr <= bbox.bottom;
+    if (!spansX && !spansY) {
+        const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
+        auto inside = [&](double px, double py) {
+            double dx = (px - cx) / rx, dy = (py - cy) / ry;
+            return dx * dx + dy * dy <= 1.0;
+        };
+        if (!inside(bbox.left, bbox.top) && !inside(bbox.left, bbox.bottom) && !inside(bbox.right, bbox.top) &&
+            !inside(bbox.right, bbox.bottom))
+            return false;
+    }
+    if (m->collisionKind == SPRITE_COLLISION_ROTATED_RECT) {
+        OrientedBox box;
+        GetOrientedBox(&box);
+        if (!OrientedBox_OverlapsEllipse(box, cxr, cyr, std::fabs(x1 - x2) / 2, std::fabs(y2 - y1) / 2)) return false;
+    }
+    if (!precise || !(instanceFlags & INSTANCE_FLAG_PRECISE)) return true;
+    return PreciseShape(this, true);
+}
+
+bool CInstance::CollideInstance(CInstance* other, bool refresh) {
+    if (!other || other == this) return false;
+    const uint32_t dead = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED;
+    if ((instanceFlags & dead) || (other->instanceFlags & dead)) return false;
+    if (refresh) {
+        other->UpdateBoundingBox(true);
+        UpdateBoundingBox(true);
+    }
+    const bool integer = Instance_IntegerCollisions();
+    const float e = integer ? 1.0f : 0.0f;
+    const InstanceBox& a = bbox;
+    const InstanceBox& b = other->bbox;
+    if (b.left >= a.right + e || a.left >= b.right + e || b.top >= a.bottom + e || a.top >= b.bottom + e) return false;
+    const SpriteFacts* ma = MaskWithFrames(this);
+    const SpriteFacts* mb = MaskWithFrames(other);
+    if (!ma || !mb) return false;
+    const bool rotatedA = ma->collisionKind == SPRITE_COLLISION_ROTATED_RECT;
+    const bool rotatedB = mb->collisionKind == SPRITE_COLLISION_ROTATED_RECT;
+    const bool preciseAny = ma->collisionKind == SPRITE_COLLISION_PRECISE || mb->collisionKind == SPRITE_COLLISION_PRECISE;
+    if (rotatedA || rotatedB || (preciseAny && (imageAngle != 0 || other->imageAngle != 0))) {
+        OrientedBox oa, ob;
+        GetOrientedBox(&oa);
+        other->GetOrientedBox(&ob);
+        if (!OrientedBox_Overlaps(oa, ob)) return false;
+    }
+    if (preciseAny) return PreciseShape(this, integer) && PreciseShape(other, integer);
+    if (integer) return true;
+    return std::floor(std::max(a.left, b.left) + 0.49999f) != std::floor(std::min(a.right, b.right) + 0.5f) &&
+           std::floor(std::max(a.top, b.top) + 0.49999f) != std::floor(std::min(a.bottom, b.bottom) + 0.5f);
+}

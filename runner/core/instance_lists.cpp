@@ -1,0 +1,56 @@
+#include "runner/core/instance_lists.h"
+
+#include <algorithm>
+
+#include "runner/core/containers/chash.h"
+#include "runner/core/instance.h"
+
+bool g_InstanceListsChanged = false;
+bool g_InstanceWithListsChanged = false;
+
+namespace {
+CHash<CInstance>& IdMap() {
+    static CHash<CInstance>* map = new CHash<CInstance>(4096);  // lives to process exit
+    return *map;
+}
+std::vector<CInstance*> g_activation, g_change, g_depth;
+
+void Erase(std::vector<CInstance*>& list, CInstance* instance) {
+    list.erase(std::remove(list.begin(), list.end(), instance), list.end());
+}
+}  // namespace
+
+void Instance_AddToIdMap(CInstance* instance) { IdMap().Insert(instance->id, instance); }
+
+void Instance_RemoveFromIdMap(CInstance* instance) {
+    if (IdMap().Find(instance->id) == instance) IdMap().Delete(instance->id);
+}
+
+CInstance* Instance_FindById(int32_t id) { return IdMap().Find(id); }
+
+void Instance_ForEachMapped(void (*fn)(CInstance*, void*), void* context) {
+    IdMap().ForEach([&](int32_t, CInstance* i) { fn(i, context); });
+}
+
+void Instance_DeleteAll() {
+    std::vector<CInstance*> all;
+    IdMap().ForEach([&](int32_t, CInstance* i) { all.push_back(i); });
+    for (CInstance* i : all) {
+        IdMap().Delete(i->id);
+        delete i;
+    }
+}
+
+std::vector<CInstance*>& Instance_ActivationList() { return g_activation; }
+std::vector<CInstance*>& Instance_ChangeList() { return g_change; }
+std::vector<CInstance*>& Instance_DepthChangeList() { return g_depth; }
+
+void Instance_AppendUnique(std::vector<CInstance*>& list, CInstance* instance) {
+    if (std::find(list.begin(), list.end(), instance) == list.end()) list.push_back(instance);
+}
+
+void Instance_RemoveFromPendingLists(CInstance* instance) {
+    Erase(g_activation, instance);
+    Erase(g_change, instance);
+    Erase(g_depth, instance);
+}

@@ -1,0 +1,111 @@
+// The instance record of saved games: typed little-endian fields, then the members.
+#include "runner/core/instance.h"
+#include "runner/core/neighbours/ibuffer.h"
+#include "runner/core/rvalue_text.h"
+#include "runner/core/variable_value_read.h"
+
+namespace {
+template <class T>
+void Put(IBuffer* b, T v) {
+    b->Write(&v, sizeof v);
+}
+template <class T>
+bool Get(IBuffer* b, T* v) {
+    return b->ReadBytes(v, sizeof *v) == sizeof *v;
+}
+
+// Reads a whole record field by field; the first short read makes every later read fail.
+struct Reader {
+    IBuffer* b;
+    bool ok = true;
+    template <class T>
+    T Next() {
+        T v{};
+        if (ok) ok = Get(b, &v);
+        return ok ? v : T{};
+    }
+};
+}  // namespace
+
+void CInstance::WriteToBuffer(IBuffer* b) {
+    if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputeBoundingBox(true);
+    Put<int32_t>(b, id);
+    Put<uint32_t>(b, instanceFlags);
+    Put<int32_t>(b, objectIndex);
+    Put<int32_t>(b, spriteIndex);
+    for (float f : {imageIndex, imageSpeed, imageXScale, imageYScale, imageAngle, imageAlpha}) Put(b, f);
+    Put<uint32_t>(b, imageBlend);
+    Put<int32_t>(b, maskIndex);
+    for (float f : {depth, x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction, gravityDirection,
+                    gravity, hspeed, vspeed, bbox.left, bbox.right, bbox.top, bbox.bottom})
+        Put(b, f);
+    Put<int32_t>(b, (instanceFlags & INSTANCE_FLAG_PERSISTENT) ? 1 : 0);
+    for (int32_t a : alarms) Put(b, a);
+    Put<int32_t>(b, pathState ? 1 : 0);
+    if (pathState) {
+        const InstancePathState& p = *pathState;
+        Put(b, p.pathIndex);
+        for (float f : {p.position, p.positionPrevious, p.speed, p.scale, p.orientation}) Put(b, f);
+        Put(b, p.endAction);
+        Put(b, p.originX);
+        Put(b, p.originY);
+        Put(b, p.timelineIndex);
+        for (float f : {p.timelinePrevious, p.timelinePosition, p.timelineSpeed}) Put(b, f);
+    }
+    Put<int32_t>(b, layer);
+    Put<int32_t>(b, MemberCount());
+    ForEachMember([&](int32_t slot, RValue* cell) {
+        Put<int32_t>(b, slot);
+        RValue_WriteToBuffer(cell, b);
+    });
+}
+
+bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList) {
+    Reader r{b};
+    id = r.Next<int32_t>();
+    uint32_t recordFlags = r.Next<uint32_t>();
+    int32_t objectIdx = r.Next<int32_t>();
+    if (!r.ok) return false;
+    instanceFlags = (recordFlags & ~INSTANCE_FLAG_ON_LAYER) | (instanceFlags & INSTANCE_FLAG_ON_LAYER);
+    SetObjectIndex(objectIdx, addToObjectList && !(recordFlags & INSTANCE_FLAG_DEACTIVATED));
+    lastFrameCount = -1;
+    spriteIndex = r.Next<int32_t>();
+    for (float* f : {&imageIndex, &imageSpeed, &imageXScale, &imageYScale, &imageAngle, &imageAlpha}) *f = r.Next<float>();
+    imageBlend = r.Next<uint32_t>();
+    maskIndex = r.Next<int32_t>();
+    for (float* f : {&depth, &x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
+                     &gravityDirection, &gravity, &hspeed, &vspeed, &bbox.left, &bbox.right, &bbox.top, &bbox.bottom})
+        *f = r.Next<float>();
+    bool persistent = r.Next<int32_t>() != 0;
+    instanceFlags = persistent ? instanceFlags | INSTANCE_FLAG_PERSISTENT : instanceFlags & ~INSTANCE_FLAG_PERSISTENT;
+    for (int32_t& a : alarms) a = r.Next<int32_t>();
+    if (r.Next<int32_t>() != 0) {
+        SetPathIndex(r.Next<int32_t>());
+        SetPathPosition(r.Next<float>());
+        SetPathPositionPrevious(r.Next<float>());
+        SetPathSpeed(r.Next<float>());
+        SetPathScale(r.Next<float>());
+        SetPathOrientation(r.Next<float>());
+        SetPathEndAction(r.Next<int32_t>());
+        SetPathOriginX(r.Next<float>());
+        SetPathOriginY(r.Next<float>());
+        SetTimelineIndex(r.Next<int32_t>());
+        SetTimelinePrevious(r.Next<float>());
+        SetTimelinePosition(r.Next<float>());
+        SetTimelineSpeed(r.Next<float>());
+    }
+    layer = r.Next<int32_t>();
+    int32_t count = r.Next<int32_t>();
+    if (!r.ok || count < 0) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t slot = r.Next<int32_t>();
+        if (!r.ok) return false;
+        RValue value;
+        if (!RValue_ReadFromBuffer(&value, b)) return false;
+        RValue* cell = GetOrAddHashedMember(slot);
+        RValue_Release(cell);
+        *cell = value;
+        Instance_BarrierForCell(this, cell);
+    }
+    return true;
+}

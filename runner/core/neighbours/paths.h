@@ -1,0 +1,33 @@
+#pragma once
+// Paths as instances follow them, until the paths subsystem lands. The stand-in path is a straight
+// polyline through its points, walked by length, with a speed factor per point (percent).
+#include <cstdint>
+#include <vector>
+
+struct PathPoint {
+    float x = 0;
+    float y = 0;
+    float speed = 100;
+};
+
+class CPath {
+public:
+    explicit CPath(std::vector<PathPoint> points);
+    float GetLength() const { return m_length; }
+    // Position and speed factor at fraction t (clamped to 0..1) of the length.
+    void GetPosition(float t, float* x, float* y, float* speed) const;
+    float GetX(float t) const;
+    float GetY(float t) const;
+
+private:
+    std::vector<PathPoint> m_points;
+    std::vector<float> m_lengths;  // running length at each point
+    float m_length = 0;
+};
+
+// The path, or null when the index is out of range or empty.
+CPath* Path_Get(int32_t index);
+
+// Stand-in table.
+void Path_SetStandIn(int32_t index, std::vector<PathPoint> points);
+void Path_ClearStandIns();

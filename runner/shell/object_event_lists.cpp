@@ -1,0 +1,85 @@
+#include "runner/shell/object_event_lists.h"
+
+#include <chrono>
+#include <map>
+
+#include "runner/shell/console.h"
+#include "runner/shell/object_table.h"
+
+namespace {
+std::map<int64_t, std::vector<int32_t>> g_lists;
+std::unordered_set<uint64_t> g_pairs;
+uint64_t g_classifications = UINT64_MAX;
+const std::vector<int32_t> kEmpty;
+
+// Objects in ascending index order (table order for up to 512 objects).
+std::vector<CObject*> ObjectsByIndex() {
+    std::map<int32_t, CObject*> sorted;
+    Object_ForEach([&](CObject* o) { sorted[o->index] = o; });
+    std::vector<CObject*> out;
+    for (auto& [i, o] : sorted) out.push_back(o);
+    return out;
+}
+
+void BuildList(const std::vector<CObject*>& objects, int32_t type, int32_t number, bool codeless) {
+    std::vector<int32_t> list;
+    for (CObject* o : objects) {
+        CEvent* e = o->FindEvent(type, number);
+        if (e && (codeless || e->codeIndex >= 0 || e->code)) list.push_back(o->index);
+    }
+    if (!list.empty()) g_lists[Object_EventKey(type, number)] = std::move(list);
+}
+}  // namespace
+
+const std::vector<int32_t>& Object_EventList(int32_t type, int32_t number) {
+    auto it = g_lists.find(Object_EventKey(type, number));
+    return it == g_lists.end() ? kEmpty : it->second;
+}
+
+void Object_SetFunctionClassifications(uint64_t word) { g_classifications = word; }
+
+void Object_BuildEventLists() {
+    g_lists.clear();
+    const std::vector<CObject*> objects = ObjectsByIndex();
+    for (int32_t type : {0, 1, 14}) BuildList(objects, type, 0, false);
+    static const int32_t kRanges[][2] = {{2, 12}, {3, 16}, {5, 128}, {6, 128}, {7, 128},
+                                         {8, 77}, {9, 128}, {10, 128}, {13, 128}};
+    for (const auto& r : kRanges)
+        for (int32_t n = 0; n <= r[1]; ++n) BuildList(objects, r[0], n, r[0] == 2);
+    CreateColPairs();
+}
+
+void CreateColPairs() {
+    auto start = std::chrono::steady_clock::now();
+    bool needed = (g_classifications >> 57) & 1;
+    Object_ForEach([&](CObject* o) { needed = needed || (o->flags & COBJECT_MANAGED) || o->usesPhysics; });
+    int32_t withCollisions = 0;
+    Object_ForEach([&](CObject* o) {
+        bool any = false;
+        o->events.ForEach([&](ObjectEventMap::Element& e) {
+            if ((e.key >> 32) != EVENT_TYPE_COLLISION) return;
+            any = true;
+            o->flags |= COBJECT_COLLISION_EVENTS;
+            int32_t t = static_cast<int32_t>(e.key & 0xFFFFFFFF);
+            CObject* target = Object_FindByIndex(t);
+            if (!target) return;
+            target->flags |= COBJECT_COLLISION_EVENTS;
+            if (!needed) return;
+            uint32_t hi = static_cast<uint32_t>(t > o->index ? t : o->index);
+            uint32_t lo = static_cast<uint32_t>(t > o->index ? o->index : t);
+            g_pairs.insert((uint64_t(hi) << 32) | lo);
+        });
+        if (any && needed) ++withCollisions;
+    });
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    Console_Printf("CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d resizes %d final size %d\n",
+                   us / 1e6, static_cast<long long>(us), Object_Count(), 0, withCollisions, 0,
+                   static_cast<int>(g_pairs.size()));
+}
+
+void Object_FreeEventLists() {
+    g_lists.clear();
+    g_pairs.clear();
+}
+
+const std::unordered_set<uint64_t>& Object_CollisionPairs() { return g_pairs; }

@@ -1,0 +1,17 @@
+#pragma once
+// Per-event object lists that the event passes walk, and the set of object pairs with collision
+// events (needed by rollback and physics). Built once per game start.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+// The objects (index order) that have event (type, number); empty for events without a list.
+const std::vector<int32_t>& Object_EventList(int32_t type, int32_t number);
+// Bit 57 of this word (the general-information chunk's function classifications) asks for the
+// pair set; all ones until the game data sets it.
+void Object_SetFunctionClassifications(uint64_t word);
+void Object_BuildEventLists();
+void CreateColPairs();
+void Object_FreeEventLists();
+// Keys (larger index << 32) | smaller index.
+const std::unordered_set<uint64_t>& Object_CollisionPairs();

@@ -1,0 +1,100 @@
+#pragma once
+// Shared set-up of the instance and collision tests: a small object table, the stand-in sprite
+// and path tables, and instances that are deleted at the end of each test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/neighbours/ibuffer.h"
+#include "runner/core/neighbours/paths.h"
+#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/game_options.h"
+#include "runner/shell/object_table.h"
+
+namespace insttest {
+
+// A 32 x 32 sprite with box 0..31 and origin (16, 16).
+inline SpriteFacts Square32(int32_t kind = 0) {
+    SpriteFacts s;
+    s.width = s.height = 32;
+    s.originX = s.originY = 16;
+    s.bboxLeft = s.bboxTop = 0;
+    s.bboxRight = s.bboxBottom = 31;
+    s.collisionKind = kind;
+    return s;
+}
+
+struct MemoryBuffer : IBuffer {
+    std::vector<uint8_t> bytes;
+    size_t pos = 0;
+    void Write(const void* data, size_t size) override {
+        auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+    size_t ReadBytes(void* data, size_t size) override {
+        size_t n = std::min(size, BytesLeft());
+        if (n == 0) return 0;  // an empty vector has no data pointer
+        std::memcpy(data, bytes.data() + pos, n);
+        pos += n;
+        return n;
+    }
+    size_t BytesLeft() const override { return bytes.size() - pos; }
+};
+
+// Objects: 0 plain (sprite 0), 1 solid (sprite 0, depth 5), 2 child of 0 (no sprite).
+class InstanceFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GC_InitGlobals();
+        g_GameOptions.collisionOption = false;
+        g_ErrorsSuppressed = false;
+        SpriteFacts_Clear();
+        Path_ClearStandIns();
+        SpriteFacts_Set(0, Square32());
+        std::vector<std::optional<ObjectRecord>> records(3);
+        records[0].emplace();
+        records[0]->name = "obj_plain";
+        records[0]->spriteIndex = 0;
+        records[1].emplace();
+        records[1]->name = "obj_solid";
+        records[1]->spriteIndex = 0;
+        records[1]->solid = true;
+        records[1]->depth = 5;
+        records[2].emplace();
+        records[2]->name = "obj_child";
+        records[2]->parentIndex = 0;
+        ObjectTable_Create();
+        Object_LoadFromRecords(records);
+    }
+    void TearDown() override {
+        for (CInstance* i : made) delete i;
+        Object_FreeAll();
+        SpriteFacts_Clear();
+        Path_ClearStandIns();
+        g_GameOptions.collisionOption = false;
+    }
+    CInstance* Make(float x, float y, int32_t object = 0, int32_t id = 0) {
+        auto* i = new CInstance(x, y, id ? id : 100000 + static_cast<int32_t>(made.size()), object, true);
+        made.push_back(i);
+        return i;
+    }
+    // Runs fn and gives the text it reported ("" when none).
+    template <class Fn>
+    std::string Reported(Fn&& fn) {
+        g_ErrorOccurred = false;
+        fn();
+        return g_ErrorOccurred ? Error_LastText() : "";
+    }
+    std::vector<CInstance*> made;
+};
+
+}  // namespace insttest
