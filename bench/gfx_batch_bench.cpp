@@ -8,6 +8,8 @@
 //   SPRITEMARK_N=5000 ./build/vh_bench --benchmark_filter=Spritemark
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"

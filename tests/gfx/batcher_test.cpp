@@ -1,6 +1,8 @@
 // The batcher on the recording device: batching, flushing, fans and strips, the ring buffers,
 // layouts and the built-in shader objects.
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/input_layout.h"
@@ -55,7 +57,7 @@ TEST_F(Batcher, QuadsWithOneTextureAndLayoutShareADraw) {
     VertexBuilder_Flush();
     EXPECT_EQ(Null()->CountCalls("Draw"), 1);
     EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
-    EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->srv);
+    EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->d3d->srv);
     EXPECT_EQ(VertexBuilder_OpenType(), -1);
 }
 
@@ -215,7 +217,7 @@ TEST_F(Batcher, FrameIsDrawnToTheBackBufferAsAStrip) {
     EXPECT_GE(bind, 0);
     EXPECT_LT(bind, draw);
     EXPECT_LT(draw, Index("Present 0"));
-    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->rtv) << "the frame target is bound again";
+    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->d3d->rtv) << "the frame target is bound again";
 }
 
 TEST(InputLayouts, CacheKeepsFailuresAndUsesTheLastHit) {

@@ -1,6 +1,8 @@
 // The built-in shaders on the GL device under the offscreen driver: real pixels of textured
 // quads, alpha test, fog, lights, and the frame copied into the window's back buffer.
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/builtin_shader.h"
 #include "runner/gfx/d3d_display.h"
