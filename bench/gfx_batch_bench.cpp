@@ -101,7 +101,7 @@ void Spritemark(benchmark::State& state, int n) {
     Runner_FrameTiming() = FrameTimingSettings{};
     GR_D3D_Init(window, kW, kH, 0x4000);  // vsync off
     const std::vector<uint32_t> disc = SoftDisc();
-    GRTexture* texture = GR_Texture_GetResident(GR_Texture_CreateFromPixels(32, 32, disc.data(), 32 * 32 * 4, 0));
+    GRTexture* texture = GR_Texture_GetResident(GR_Texture_CreateFromPixels(32, 32, disc.data(), 32 * 32 * 4, 6));
 
     struct Sprite {
         float x, y, dx, dy;

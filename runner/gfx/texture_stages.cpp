@@ -52,10 +52,7 @@ void BindView(int stage, GpuView* view) {
 }
 
 void FreeOwned(GRTexture*& t) {
-    if (!t) return;
-    GRTexture* gone = t;
-    t = nullptr;
-    GR_D3D_FreeTexture(gone);
+    if (t && GR_D3D_FreeTexture(t)) t = nullptr;
 }
 
 void LogLine(GRTexture* t, const char* what) {

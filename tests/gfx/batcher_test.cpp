@@ -76,7 +76,7 @@ TEST_F(Batcher, StateChangeBetweenQuadsSplitsTheBatch) {
 
 TEST_F(Batcher, TextureTypeAndLayoutChangesFlush) {
     const uint32_t red = 0xFF0000FFu;
-    const int other = GR_Texture_CreateFromPixels(1, 1, &red, 4, 0);
+    const int other = GR_Texture_CreateFromPixels(1, 1, &red, 4, 6);
     BatchQuad(white(), 0, 0, 1, 1, 0xFFFFFFFFu);
     BatchQuad(other, 0, 0, 1, 1, 0xFFFFFFFFu);
     Batch16(4, 3);
@@ -213,7 +213,7 @@ TEST_F(Batcher, FrameIsDrawnToTheBackBufferAsAStrip) {
     GR_D3D_EndFrame(true);
     const int draw = Index("Draw 4");
     ASSERT_GE(draw, 0);
-    const int bind = Index("SetRenderTargets 1");
+    const int bind = Index("SetRenderTargets 4");
     EXPECT_GE(bind, 0);
     EXPECT_LT(bind, draw);
     EXPECT_LT(draw, Index("Present 0"));

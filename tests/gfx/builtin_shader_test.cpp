@@ -34,7 +34,7 @@ protected:
         GlDisplayTest::TearDown();
     }
     int Texture(int w, int h, std::initializer_list<uint32_t> texels) {
-        return GR_Texture_CreateFromPixels(w, h, texels.begin(), int(texels.size()) * 4, 0);
+        return GR_Texture_CreateFromPixels(w, h, texels.begin(), int(texels.size()) * 4, 6);
     }
     uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kWidth + x]; }
 };

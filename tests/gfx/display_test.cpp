@@ -53,7 +53,12 @@ protected:
 TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
     EXPECT_NE(g_log.find("DirectX11: Using warp device\n"), std::string::npos);
     ASSERT_NE(g_Display.whiteTexture, nullptr);
-    ASSERT_NE(g_Display.whiteTexture->d3d->texture, nullptr);
+    ASSERT_NE(g_Display.whiteTexture->cpu, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(g_Display.whiteTexture->cpu, g_Display.whiteTexture->cpu + 4),
+              std::vector<uint8_t>(4, 0xFF));
+    EXPECT_EQ(g_Display.whiteTexture->d3d, nullptr) << "device objects wait for the first use";
+    GR_D3D_SetTexture(0, g_Display.whiteTexture);
+    ASSERT_NE(g_Display.whiteTexture->d3d, nullptr);
     EXPECT_EQ(g_Display.whiteTexture->d3d->texture->cpu, std::vector<uint8_t>(4, 0xFF));
     GRTexture* frame = GR_D3D_FrameTarget();
     ASSERT_NE(frame, nullptr);
@@ -121,7 +126,10 @@ TEST_F(Display, InjectedDeviceLossReportsOnceAndRecoversWithStates) {
     EXPECT_EQ(g_D3DStateShadow.dirty, 0x7FFFu);
     EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::zfunc), 7u);
     EXPECT_EQ(g_RenderStateManager.StackDepth(), 1);
-    EXPECT_NE(GR_Texture_GetResident(g_Display.whiteTextureId)->d3d->texture, nullptr);
+    GRTexture* white = GR_Texture_GetResident(g_Display.whiteTextureId);
+    GR_D3D_SetTexture(0, white);
+    ASSERT_NE(white->d3d, nullptr) << "made again from the CPU copy on the new device";
+    EXPECT_NE(white->d3d->texture, nullptr);
     (void)before;
     g_D3DStateShadow.Apply(true);
     EXPECT_EQ(Null()->depthStencil->desc.depthFunc, GpuComparison::GreaterEqual);
