@@ -200,6 +200,18 @@ int TextureLoadManager::TextureRequestCount() {
     std::lock_guard<Mutex> hold(lock_);
     return int(textures_.size());
 }
+int TextureLoadManager::TextureRequestState(int textureId) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureLoadRequest* r : textures_)
+        if (r->textureId == textureId) return r->state;
+    return -1;
+}
+
+int TextureLoadManager::OrphanCount() {
+    std::lock_guard<Mutex> hold(lock_);
+    return int(orphans_.size());
+}
+
 int TextureLoadManager::GroupRequestCount() {
     std::lock_guard<Mutex> hold(lock_);
     return int(groups_.size());

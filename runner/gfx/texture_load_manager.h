@@ -66,6 +66,10 @@ public:
     int TextureRequestCount();
     int GroupRequestCount();
     bool GroupLoading(int group);
+    // State of the first queued request for a texture, -1 without one.
+    int TextureRequestState(int textureId);
+    // File data still held for decodes whose request was cancelled.
+    int OrphanCount();
     // Drops every request and every orphaned buffer (shutdown, tests).
     void Clear();
 
