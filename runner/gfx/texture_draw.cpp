@@ -64,6 +64,31 @@ void FixCrop(TexturePageEntry* tpe) {
     if (tpe->crop_height == 0) tpe->crop_height = 1;
 }
 
+// Moves a frame rectangle into the cropped rectangle: the part left of or above the crop is cut
+// off and the anchor moves along the rotated axes by as much.
+void ToCropped(const TexturePageEntry* tpe, float angle, float xscale, float yscale, float& left, float& top,
+               float& width, float& height, float& x, float& y) {
+    const float s = std::sin(angle), c = std::cos(angle);
+    if (left < tpe->x_offset) {
+        const float d = tpe->x_offset - left;
+        x += d * c * xscale;
+        y -= d * s * yscale;
+        width -= d;
+        left = 0;
+    } else {
+        left -= tpe->x_offset;
+    }
+    if (top < tpe->y_offset) {
+        const float d = tpe->y_offset - top;
+        x += d * s * xscale;
+        y += d * c * yscale;
+        height -= d;
+        top = 0;
+    } else {
+        top -= tpe->y_offset;
+    }
+}
+
 void PageUV(const TexturePageEntry* tpe, const TexturePage* e, float uv[4]) {
     uv[0] = tpe->x * e->texelWidth;
     uv[1] = tpe->y * e->texelHeight;
@@ -205,25 +230,7 @@ bool GR_Texture_DrawTPEPart(TexturePageEntry* tpe, float left, float top, float 
                             float xscale, float yscale, float angle, uint32_t colour, float alpha) {
     TexturePage* e = EntryForTpe(tpe);
     if (!e) return false;
-    const float s = std::sin(angle), c = std::cos(angle);
-    if (tpe->x_offset > left) {
-        const float d = tpe->x_offset - left;
-        x += d * c * xscale;
-        y -= d * s * yscale;
-        width -= d;
-        left = 0;
-    } else {
-        left -= tpe->x_offset;
-    }
-    if (tpe->y_offset > top) {
-        const float d = tpe->y_offset - top;
-        x += d * s * xscale;
-        y += d * c * yscale;
-        height -= d;
-        top = 0;
-    } else {
-        top -= tpe->y_offset;
-    }
+    ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
     if (left + width > tpe->crop_width) width = tpe->crop_width - left;
     if (top + height > tpe->crop_height) height = tpe->crop_height - top;
     if (width <= 0 || height <= 0) return false;
@@ -244,25 +251,7 @@ bool GR_Texture_DrawTPEGeneral(TexturePageEntry* tpe, float left, float top, flo
     if (!e) return false;
     const uint32_t c[4] = {Pack(c1, alpha, true, 0), Pack(c2, alpha, true, 1), Pack(c3, alpha, true, 2),
                            Pack(c4, alpha, true, 3)};
-    const float s = std::sin(angle), co = std::cos(angle);
-    if (left < tpe->x_offset) {
-        const float d = tpe->x_offset - left;
-        x += d * co * xscale;
-        y -= d * s * yscale;
-        width -= d;
-        left = 0;
-    } else {
-        left -= tpe->x_offset;
-    }
-    if (top < tpe->y_offset) {
-        const float d = tpe->y_offset - top;
-        x += d * s * xscale;
-        y += d * co * yscale;
-        height -= d;
-        top = 0;
-    } else {
-        top -= tpe->y_offset;
-    }
+    ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
     const float cw = std::min(float(tpe->crop_width), width), ch = std::min(float(tpe->crop_height), height);
     Pt p[4];
     Corners(x, y, 0, 0, cw * xscale, ch * yscale, angle, 0.0001f, p);

@@ -217,18 +217,19 @@ int TextureLoadManager::GroupRequestCount() {
     return int(groups_.size());
 }
 
-bool TextureLoadManager::ProcessGroupRequest(TextureGroupLoadRequest* r, bool async) {
+template <typename Request, typename Step>
+bool TextureLoadManager::Run(Request* r, bool async, int finished, Step step) {
     std::lock_guard<Mutex> hold(lock_);
     const bool wasSync = synchronousStep_;
     synchronousStep_ = !async;
-    bool result = false;
-    if (async) {
-        result = StepGroup(r);
-    } else {
-        while (r->state != gFinished) result = StepGroup(r);
-    }
+    bool result = step(r);
+    while (!async && r->state != finished) result = step(r);
     synchronousStep_ = wasSync;
     return result;
+}
+
+bool TextureLoadManager::ProcessGroupRequest(TextureGroupLoadRequest* r, bool async) {
+    return Run(r, async, gFinished, [this](TextureGroupLoadRequest* q) { return StepGroup(q); });
 }
 
 bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
@@ -265,17 +266,7 @@ bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
 }
 
 bool TextureLoadManager::ProcessTextureRequest(TextureLoadRequest* r, bool async) {
-    std::lock_guard<Mutex> hold(lock_);
-    const bool wasSync = synchronousStep_;
-    synchronousStep_ = !async;
-    bool result = false;
-    if (async) {
-        result = StepTexture(r);
-    } else {
-        while (r->state != kFinished) result = StepTexture(r);
-    }
-    synchronousStep_ = wasSync;
-    return result;
+    return Run(r, async, kFinished, [this](TextureLoadRequest* q) { return StepTexture(q); });
 }
 
 bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {

@@ -76,6 +76,9 @@ public:
 private:
     bool StepTexture(TextureLoadRequest* r);
     bool StepGroup(TextureGroupLoadRequest* r);
+    // One step (asynchronous) or steps until `finished`, with the lock held.
+    template <typename Request, typename Step>
+    bool Run(Request* r, bool async, int finished, Step step);
     TextureLoadRequest* NewTextureRequest(int textureId, bool fetch);
     bool FindQueuedTextureRequest(int textureId);
 

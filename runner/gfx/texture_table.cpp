@@ -37,6 +37,19 @@ void TakeDeviceSize(TexturePage* e, const GRTexture* t) {
     e->texelHeight = t->height ? 1.0f / float(t->height) : 1.0f;
 }
 
+// A new entry in use for a device texture, with the size the runner sees.
+int NewEntry(GRTexture* t, int width, int height) {
+    const int id = GR_Texture_AllocSlot();
+    TexturePage* e = g_slots[id];
+    t->textureId = id;
+    e->texture = t;
+    e->width = int16_t(width);
+    e->height = int16_t(height);
+    TakeDeviceSize(e, t);
+    e->inUse = 1;
+    return id;
+}
+
 // Lends the entry's own device texture of `source` to `e` when it has one.
 bool Substitute(TexturePage* e, int source) {
     TexturePage* s = GR_Texture_GetEntry(source);
@@ -105,15 +118,7 @@ int GR_Texture_CreateFromImage(const void* image, uint32_t length) {
     int w = 0, h = 0, kind = 6;
     GRTexture* t = GR_D3D_CreateTextureFromImage(image, length, &w, &h, &kind, false);
     if (!t) return -1;
-    const int id = GR_Texture_AllocSlot();
-    TexturePage* e = g_slots[id];
-    t->textureId = id;
-    e->texture = t;
-    e->width = int16_t(w);
-    e->height = int16_t(h);
-    TakeDeviceSize(e, t);
-    e->inUse = 1;
-    return id;
+    return NewEntry(t, w, h);
 }
 
 int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int length, int kind) {
@@ -123,15 +128,7 @@ int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int l
     if (length >= 0 && length == expected) t = GR_D3D_CreateTextureFromPixels(pixels, uint32_t(length), width, height, &w, &h, uint32_t(kind));
     else t = GR_D3D_CreateTextureFromImage(pixels, uint32_t(length), &w, &h, &k, false);
     if (!t) return -1;
-    const int id = GR_Texture_AllocSlot();
-    TexturePage* e = g_slots[id];
-    t->textureId = id;
-    e->texture = t;
-    e->width = int16_t(width);
-    e->height = int16_t(height);
-    TakeDeviceSize(e, t);
-    e->inUse = 1;
-    return id;
+    return NewEntry(t, width, height);
 }
 
 int GR_Texture_CreateFromBitmap(CBitmap32* bitmap) {
@@ -146,15 +143,7 @@ int GR_Texture_Create(int width, int height, bool renderTarget, int kind) {
     uint32_t flags = renderTarget ? uint32_t(kCreateRenderTarget) : 0u;
     if (kind == 7 || kind == 8) flags |= kCreateDepth;
     GRTexture* t = GR_D3D_CreateTexture(width, height, 0, flags, uint32_t(kind));
-    const int id = GR_Texture_AllocSlot();
-    TexturePage* e = g_slots[id];
-    t->textureId = id;
-    e->texture = t;
-    e->width = int16_t(width);
-    e->height = int16_t(height);
-    TakeDeviceSize(e, t);
-    e->inUse = 1;
-    return id;
+    return NewEntry(t, width, height);
 }
 
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* bytes) {
