@@ -193,7 +193,7 @@ GRTexture* GR_D3D_CreateTextureFromImage(const void* data, uint32_t length, int*
         else if (d[0] == 0xFF) ok = ReadJPEG_GetSize(d, length, &w, &h);
         else ok = length >= 8 && QIOF_GetSize(d, &w, &h);
         if (!ok) {
-            Console_Printf("an error occured");
+            Console_PrintfDebug("an error occured");
             w = h = 1;
         }
     } else if (Magic(d, length, "DDS ")) {
@@ -220,13 +220,13 @@ bool Graphics_CopySurface(GRTexture* t, int w, int h, const void* pixels, uint32
     const int W = t->width, H = t->height;
     if (W == 0 || H == 0 || w == 0 || h == 0) return true;
     if (kind != t->format) {
-        Console_Printf("Graphics::CopySurface - source buffer does not match format of destination texture\n");
+        Console_PrintfDebug("Graphics::CopySurface - source buffer does not match format of destination texture\n");
         return false;
     }
     const size_t b = size_t(GR_Texture_BytesPerPixel(kind));
     const int n = std::min(h, H);
     if (w < 0 || h < 0 || !pixels || uint64_t(length) < uint64_t(b) * w * n) {
-        Console_Printf("Graphics::CopySurface - source buffer does not have enough data for specified width/height\n");
+        Console_PrintfDebug("Graphics::CopySurface - source buffer does not have enough data for specified width/height\n");
         return false;
     }
     if (!t->cpu) return false;

@@ -118,7 +118,7 @@ bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk)
         if (tpe.texture >= 0 && size_t(tpe.texture) < remap.size()) {
             tpe.texture = int16_t(remap[size_t(tpe.texture)] & 0xFFFF);
         } else {
-            Console_Printf("what!!!!\n");
+            Console_PrintfDebug("what!!!!\n");
             tpe.texture = -1;  // never draw an unrelated texture with a stale index
         }
     }

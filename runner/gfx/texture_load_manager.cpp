@@ -45,7 +45,7 @@ bool Resident(const TexturePage* e) { return e && e->texture && !e->fallback; }
 // Makes the entry's device texture from the request's encoded data (states 5 and 6).
 GRTexture* CreateFromData(TextureLoadRequest* r) {
     if (GR_D3D_TextureDebugLevel() > 0)
-        Console_Printf("Loaded texture - %s - %d(%08x)\n", r->fileName.c_str(), int(r->length), r->length);
+        Console_PrintfDebug("Loaded texture - %s - %d(%08x)\n", r->fileName.c_str(), int(r->length), r->length);
     int w = 0, h = 0, kind = 6;
     GRTexture* t = GR_D3D_CreateTextureFromImage(r->data, r->length, &w, &h, &kind, false);
     if (!t) return nullptr;

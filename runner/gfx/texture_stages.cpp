@@ -138,12 +138,12 @@ void GR_D3D_SetTextureStage(int stage, GRTexture* t, bool forced) {
         if (g_bound[stage] == t) return;
         if (g_top > 0 && t) {
             if (g_levels[g_top].depth == t) {
-                Console_Printf("Trying to set texture that is also bound as depth buffer - bailing...\n");
+                Console_PrintfDebug("Trying to set texture that is also bound as depth buffer - bailing...\n");
                 return;
             }
             for (GRTexture* c : g_levels[g_top].colour)
                 if (c == t) {
-                    Console_Printf("Trying to set texture that is also bound as surface - bailing...\n");
+                    Console_PrintfDebug("Trying to set texture that is also bound as surface - bailing...\n");
                     return;
                 }
         }

@@ -202,7 +202,7 @@ TexturePage* GR_Texture_Fetch(int id, bool pendingOk, bool force, bool synchrono
     TextureLoadManager& m = TextureLoadManager_Get();
     if (m.RequestTexture(id, pendingOk, force, synchronous, viaGroup)) return e;
     if (e->texture && !e->fallback) {
-        Console_Printf("State error for texture %d\n", id);
+        Console_PrintfDebug("State error for texture %d\n", id);
         return e;
     }
     TexturePageEntry* tpe = nullptr;
