@@ -3,6 +3,8 @@
 #include "bench/quad_vertex.h"
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"

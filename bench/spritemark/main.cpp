@@ -11,6 +11,8 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 
 #include <SDL2/SDL.h>
 
@@ -63,7 +65,7 @@ int Spritemark(int n) {
     Runner_FrameTiming() = FrameTimingSettings{};
     GR_D3D_Init(window, kW, kH, 0x4000);  // vsync off
     const std::vector<uint32_t> disc = SoftDisc();
-    GRTexture* texture = GR_Texture_GetResident(GR_Texture_CreateFromPixels(32, 32, disc.data(), 32 * 32 * 4, 0));
+    GRTexture* texture = GR_Texture_GetResident(GR_Texture_CreateFromPixels(32, 32, disc.data(), 32 * 32 * 4, 6));
 
     struct Sprite {
         float x, y, dx, dy;

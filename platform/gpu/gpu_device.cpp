@@ -24,7 +24,14 @@ int Gpu_FormatBytes(GpuFormat format) {
     switch (format) {
         case GpuFormat::RGBA8:
         case GpuFormat::BGRA8:
-        case GpuFormat::D24S8: return 4;
+        case GpuFormat::D24S8:
+        case GpuFormat::R32F: return 4;
+        case GpuFormat::R16F:
+        case GpuFormat::RG8:
+        case GpuFormat::BGRA4: return 2;
+        case GpuFormat::R8: return 1;
+        case GpuFormat::RGBA16F: return 8;
+        case GpuFormat::RGBA32F: return 16;
         default: return 0;
     }
 }

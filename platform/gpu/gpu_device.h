@@ -76,7 +76,11 @@ struct GpuResource : GpuObject {
     std::vector<uint8_t> cpu;  // null device: the contents; GL: staging contents
 };
 struct GpuBuffer : GpuResource { GpuBufferDesc desc; };
-struct GpuTexture : GpuResource { GpuTextureDesc desc; bool backBuffer = false; };
+struct GpuTexture : GpuResource {
+    GpuTextureDesc desc;
+    bool backBuffer = false;
+    std::vector<std::vector<uint8_t>> mips;  // null device: the contents of levels 1 and up
+};
 
 enum class GpuViewKind : uint8_t { ShaderResource, RenderTarget, DepthStencil };
 struct GpuView : GpuObject {
@@ -157,6 +161,15 @@ public:
     virtual void Unmap(GpuResource* r) = 0;
     // Copies a whole texture (same size and format); a staging destination receives the pixels.
     virtual void CopyResource(GpuResource* dest, GpuResource* src) = 0;
+    // Uploads into a box of one mip level (null box: the whole level); data top row first, rowPitch
+    // bytes apart. The box must lie inside the level.
+    virtual void UpdateTextureRegion(GpuTexture* t, int level, const GpuRect* box, const void* data,
+                                     uint32_t rowPitch) = 0;
+    // Copies the box of level 0 of src to (x, y) of dest (same format); a staging destination
+    // receives the pixels. The boxes must lie inside both textures.
+    virtual void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) = 0;
+    // Whether textures of the format can be created, sampled, drawn into and blended.
+    virtual bool FormatSupported(GpuFormat format) = 0;
     virtual void Flush() = 0;
 
     // Test hook: the device behaves as removed from now on (present and resize fail with

@@ -16,6 +16,14 @@ bool GlFormat(GpuFormat f, PixelFormat* out) {
         case GpuFormat::RGBA8: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}; return true;
         case GpuFormat::BGRA8: *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
         case GpuFormat::D24S8: *out = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8}; return true;
+        case GpuFormat::R32F: *out = {GL_R32F, GL_RED, GL_FLOAT}; return true;
+        case GpuFormat::R16F: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT}; return true;
+        case GpuFormat::R8: *out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE}; return true;
+        case GpuFormat::RG8: *out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE}; return true;
+        case GpuFormat::RGBA16F: *out = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT}; return true;
+        case GpuFormat::RGBA32F: *out = {GL_RGBA32F, GL_RGBA, GL_FLOAT}; return true;
+        // Blue in the low bits, alpha in the high bits of each 16-bit pixel.
+        case GpuFormat::BGRA4: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
         default: return false;
     }
 }
@@ -33,6 +41,23 @@ int FullMipCount(int w, int h) {
 }
 
 size_t RowBytes(const GpuTexture* t) { return size_t(t->desc.width) * Gpu_FormatBytes(t->desc.format); }
+
+// The engine keeps depth in the low 24 bits and stencil in the top 8; GL packs them the other way.
+uint32_t DepthToGl(uint32_t v) { return (v << 8) | (v >> 24); }
+uint32_t DepthFromGl(uint32_t v) { return (v >> 8) | (v << 24); }
+
+// Rows of a depth-stencil upload in GL's packing.
+std::vector<uint8_t> DepthRowsToGl(const void* data, int w, int h, uint32_t rowPitch) {
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t v;
+            std::memcpy(&v, static_cast<const uint8_t*>(data) + size_t(rowPitch) * y + size_t(x) * 4, 4);
+            v = DepthToGl(v);
+            std::memcpy(&out[(size_t(y) * w + x) * 4], &v, 4);
+        }
+    return out;
+}
 
 }  // namespace
 
@@ -271,12 +296,77 @@ void GlDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowP
                         RowBytes(t));
         return;
     }
+    UpdateTextureRegion(t, 0, nullptr, data, rowPitch);
+}
+
+void GlDevice::UpdateTextureRegion(GpuTexture* texture, int level, const GpuRect* box, const void* data,
+                                   uint32_t rowPitch) {
+    auto* t = static_cast<GlTexture*>(texture);
+    PixelFormat pf;
+    if (!t || !data || !t->name || level < 0 || level >= t->desc.mipLevels || !GlFormat(t->desc.format, &pf)) return;
+    int w = t->desc.width, h = t->desc.height;
+    for (int i = 0; i < level; ++i) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    const GpuRect b = box ? *box : GpuRect{0, 0, w, h};
+    if (b.left < 0 || b.top < 0 || b.right > w || b.bottom > h || b.left >= b.right || b.top >= b.bottom) return;
+    MakeCurrent();
+    std::vector<uint8_t> depth;
+    if (IsDepth(t)) {
+        depth = DepthRowsToGl(data, b.right - b.left, b.bottom - b.top, rowPitch);
+        data = depth.data();
+        rowPitch = uint32_t(b.right - b.left) * 4;
+    }
     gl.ActiveTexture(GL_TEXTURE0 + 15);
     gl.BindTexture(GL_TEXTURE_2D, t->name);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(t->desc.format)));
-    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->desc.width, t->desc.height, pf.format, pf.type, data);
+    gl.TexSubImage2D(GL_TEXTURE_2D, level, b.left, b.top, b.right - b.left, b.bottom - b.top, pf.format, pf.type,
+                     data);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlDevice::CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) {
+    auto* d = static_cast<GlTexture*>(dest);
+    auto* s = static_cast<GlTexture*>(src);
+    PixelFormat pf;
+    if (!d || !s || d->desc.format != s->desc.format || !GlFormat(s->desc.format, &pf)) return;
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w <= 0 || h <= 0 || box.left < 0 || box.top < 0 || box.right > s->desc.width || box.bottom > s->desc.height ||
+        x < 0 || y < 0 || x + w > d->desc.width || y + h > d->desc.height)
+        return;
+    const int bpp = Gpu_FormatBytes(s->desc.format);
+    MakeCurrent();
+    if (!d->name && !d->backBuffer && s->name) {  // read back into a staging texture
+        const GLenum attachment = IsDepth(s) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+        gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, s->name, 0);
+        gl.ReadBuffer(IsDepth(s) ? GL_NONE : GL_COLOR_ATTACHMENT0);
+        gl.PixelStorei(GL_PACK_ROW_LENGTH, d->desc.width);
+        uint8_t* out = d->cpu.data() + (size_t(y) * d->desc.width + x) * bpp;
+        gl.ReadPixels(box.left, box.top, w, h, pf.format, pf.type, out);
+        gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
+        gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+        if (IsDepth(s))
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c) {
+                    uint8_t* p = out + (size_t(r) * d->desc.width + c) * 4;
+                    uint32_t v;
+                    std::memcpy(&v, p, 4);
+                    v = DepthFromGl(v);
+                    std::memcpy(p, &v, 4);
+                }
+    } else if (d->name && !s->name && !s->backBuffer) {  // upload from a staging texture
+        const GpuRect target{x, y, x + w, y + h};
+        UpdateTextureRegion(d, 0, &target, s->cpu.data() + (size_t(box.top) * s->desc.width + box.left) * bpp,
+                            uint32_t(RowBytes(s)));
+    }
+}
+
+bool GlDevice::FormatSupported(GpuFormat format) {
+    PixelFormat pf;
+    return format != GpuFormat::D24S8 && GlFormat(format, &pf);
 }
 
 GpuResult GlDevice::Map(GpuResource* r, GpuMap kind, GpuMapped* out) {
@@ -346,11 +436,10 @@ void GlDevice::ReadTexture(GpuTexture* src, uint8_t* dest) {
     gl.ReadPixels(0, 0, w, h, pf.format, pf.type, dest);
     gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
     if (IsDepth(t)) {
-        // GL packs depth in the high 24 bits and stencil in the low 8; the engine's layout is the reverse.
         for (size_t i = 0; i + 4 <= RowBytes(t) * h; i += 4) {
             uint32_t v;
             std::memcpy(&v, dest + i, 4);
-            v = (v >> 8) | (v << 24);
+            v = DepthFromGl(v);
             std::memcpy(dest + i, &v, 4);
         }
     }

@@ -275,3 +275,45 @@ void GpuNullDevice::CopyResource(GpuResource* dest, GpuResource* src) {
     if (dest && src && dest->cpu.size() == src->cpu.size()) dest->cpu = src->cpu;
 }
 void GpuNullDevice::Flush() { calls.push_back("Flush"); }
+
+void GpuNullDevice::UpdateTextureRegion(GpuTexture* t, int level, const GpuRect* box, const void* data,
+                                        uint32_t rowPitch) {
+    calls.push_back("UpdateTextureRegion " + std::to_string(level));
+    if (!t || !data || level < 0 || level >= t->desc.mipLevels) return;
+    const int bpp = Gpu_FormatBytes(t->desc.format);
+    int w = t->desc.width, h = t->desc.height;
+    for (int i = 0; i < level; ++i) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    const GpuRect b = box ? *box : GpuRect{0, 0, w, h};
+    if (bpp == 0 || b.left < 0 || b.top < 0 || b.right > w || b.bottom > h || b.left >= b.right || b.top >= b.bottom)
+        return;
+    std::vector<uint8_t>* dest = &t->cpu;
+    if (level > 0) {
+        if (t->mips.size() < size_t(level)) t->mips.resize(size_t(level));
+        dest = &t->mips[size_t(level) - 1];
+        dest->resize(size_t(w) * h * bpp);
+    }
+    const size_t row = size_t(b.right - b.left) * bpp;
+    for (int y = b.top; y < b.bottom; ++y)
+        std::memcpy(dest->data() + (size_t(y) * w + b.left) * bpp,
+                    static_cast<const uint8_t*>(data) + size_t(rowPitch) * (y - b.top), row);
+}
+
+void GpuNullDevice::CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) {
+    calls.push_back("CopyTextureRegion");
+    if (!dest || !src || dest->desc.format != src->desc.format) return;
+    const int bpp = Gpu_FormatBytes(src->desc.format);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (bpp == 0 || w <= 0 || h <= 0 || box.left < 0 || box.top < 0 || box.right > src->desc.width ||
+        box.bottom > src->desc.height || x < 0 || y < 0 || x + w > dest->desc.width || y + h > dest->desc.height)
+        return;
+    for (int r = 0; r < h; ++r)
+        std::memcpy(dest->cpu.data() + (size_t(y + r) * dest->desc.width + x) * bpp,
+                    src->cpu.data() + (size_t(box.top + r) * src->desc.width + box.left) * bpp, size_t(w) * bpp);
+}
+
+bool GpuNullDevice::FormatSupported(GpuFormat format) {
+    return format != GpuFormat::D24S8 && Gpu_FormatBytes(format) != 0;
+}

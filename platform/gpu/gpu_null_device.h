@@ -67,6 +67,10 @@ public:
     GpuResult Map(GpuResource* r, GpuMap kind, GpuMapped* out) override;
     void Unmap(GpuResource* r) override;
     void CopyResource(GpuResource* dest, GpuResource* src) override;
+    void UpdateTextureRegion(GpuTexture* t, int level, const GpuRect* box, const void* data,
+                             uint32_t rowPitch) override;
+    void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) override;
+    bool FormatSupported(GpuFormat format) override;
     void Flush() override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 

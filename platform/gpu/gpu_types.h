@@ -30,7 +30,12 @@ enum class GpuFeatureLevel : uint32_t {
     L10_0 = 0xA000, L10_1 = 0xA100, L11_0 = 0xB000, L11_1 = 0xB100,
 };
 
-enum class GpuFormat : uint32_t { Unknown = 0, RGBA8 = 28, BGRA8 = 87, D24S8 = 45 };
+// Values are the platform format numbers the texture code names. The block-compressed ones are
+// known by number only: neither back end creates them.
+enum class GpuFormat : uint32_t {
+    Unknown = 0, RGBA32F = 2, RGBA16F = 10, RGBA8 = 28, R32F = 41, D24S8 = 45, RG8 = 49, R16F = 54,
+    R8 = 61, BC1 = 71, BC2 = 74, BC3 = 77, BGRA8 = 87, BC7 = 98, BGRA4 = 115,
+};
 int Gpu_FormatBytes(GpuFormat format);
 
 // Blend factors 1-11, 14, 15 as in the render states.

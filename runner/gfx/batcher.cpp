@@ -4,6 +4,8 @@
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/vertex_format.h"
@@ -148,6 +150,12 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
     void* out = b.staging + size_t(b.count) * b.stride;
     b.count += n;
     return out;
+}
+
+void VertexBuilder_ForgetTexture(GRTexture* texture) {
+    if (!texture || g_b.texture != texture) return;
+    if (g_b.type != -1 && g_b.count > 0) VertexBuilder_Flush();  // drawn while the texture still lives
+    g_b.texture = nullptr;
 }
 
 void VertexBuilder_UnallocVerts(int n) { g_b.count = std::max(0, g_b.count - n); }

@@ -22,6 +22,8 @@ void* VertexBuilder_AllocVerts(int primitiveType, GRTexture* texture, int layout
 // Gives back the last n vertices allocated.
 void VertexBuilder_UnallocVerts(int n);
 void VertexBuilder_Flush();
+// A texture about to be unloaded or freed: an open batch on it is drawn, and it is no longer current.
+void VertexBuilder_ForgetTexture(GRTexture* texture);
 int VertexBuilder_GetMaxVerts();
 int VertexBuilder_GetMaxBytes();
 // End of frame: drops an open batch undrawn; ring buffers written this frame become reusable next.

@@ -2,6 +2,8 @@
 // buffers.
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/builtin_shader.h"
 #include "runner/gfx/d3d_display.h"

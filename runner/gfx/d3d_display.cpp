@@ -3,6 +3,8 @@
 
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/batcher.h"
@@ -48,8 +50,9 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
     DebugOverlay_InitTiming();
     if (d.whiteTextureId < 0) {
         const uint32_t white = 0xFFFFFFFFu;
-        d.whiteTextureId = GR_Texture_CreateFromPixels(1, 1, &white, 4, 0);
-        d.whiteTexture = GR_Texture_GetResident(d.whiteTextureId);
+        d.whiteTextureId = GR_Texture_CreateFromPixels(1, 1, &white, 4, 6);
+        TexturePage* e = GR_Texture_Fetch(d.whiteTextureId, false, false, false, false);
+        d.whiteTexture = e ? e->texture : nullptr;
     }
     return ok;
 }
@@ -83,6 +86,7 @@ bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags) {
     GR_D3D_CreateDevice();
     GR_D3D_CreateSwapChain(window, width, height, flags);
     if (d.device) {
+        GR_D3D_UpdateMaxTextureSize();
         GR_D3D_CreateDeviceTextures();
         VertexBuilder_Init();
         Shader_RecreateDeviceObjects();
@@ -244,7 +248,7 @@ void GR_D3D_RecoverDevice() {
     GR_D3D_FreeDeviceTextures();
     VertexBuilder_Release();
     Shader_ReleaseDeviceObjects();
-    GR_Texture_ReleaseDeviceObjects();
+    GR_D3D_UnloadAllTextures(true);
     g_D3DStateShadow.ReleaseObjects();
     DebugOverlay_OnDeviceRelease();
     Gpu_SafeRelease(d.device);
@@ -252,6 +256,7 @@ void GR_D3D_RecoverDevice() {
     GR_D3D_CreateDevice();
     GR_D3D_CreateSwapChain(d.window, d.swapWidth, d.swapHeight, d.flags);
     if (!d.device) return;
+    GR_D3D_UpdateMaxTextureSize();
     GR_D3D_CreateDeviceTextures();
     VertexBuilder_Init();
     Shader_RecreateDeviceObjects();
@@ -274,7 +279,7 @@ void GR_D3D_Finalise() {
     Gpu_SafeRelease(d.backBuffer);
     Gpu_SafeRelease(d.swapChain);
     Shader_ReleaseDeviceObjects();
-    GR_Texture_ReleaseDeviceObjects();
+    GR_D3D_UnloadAllTextures(true);
     DebugOverlay_OnDeviceRelease();
     Gpu_SafeRelease(d.device);
     d.deviceReady = false;

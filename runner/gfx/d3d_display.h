@@ -84,6 +84,8 @@ void Display_GetMonitorRect(int* x, int* y, int* width, int* height);
 void Display_GetMonitorSize(int* width, int* height);
 int RunnerBlock_GetWindowWidth();
 int RunnerBlock_GetWindowHeight();
+// The frame's pixel at (x, y) as a colour word; false (and 0) when it cannot be read.
+bool GR_D3D_GetPixel(int x, int y, uint32_t* value);
 void GR_D3D_CheckResult(GpuResult hr, const char* call, const char* file, int line);
 void GR_D3D_BeforeDialog();
 void GR_D3D_Finalise();

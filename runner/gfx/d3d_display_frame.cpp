@@ -1,6 +1,11 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
+#include "runner/gfx/texture_format.h"
+#include "runner/gfx/texture_readback.h"
+#include "runner/core/memory_manager.h"
 #include "runner/gfx/view.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/batcher.h"
@@ -19,9 +24,8 @@ namespace {
 void StartFrame() {
     D3DDisplay& d = g_Display;
     if (d.frameOpen || !d.device) return;
-    GR_D3D_ResetStages();
-    GR_D3D_SetBaseTarget(GR_D3D_FrameTarget());
-    GR_D3D_ApplyTargets();
+    GR_D3D_ResetTextureStages();
+    GR_D3D_SetRenderTarget(0, GR_D3D_FrameTarget(), nullptr);
     d.frameOpen = true;
     DebugOverlay_BeginFrame();
 }
@@ -125,7 +129,8 @@ void GR_D3D_DrawFrameToBackBuffer() {
     D3DDisplay& d = g_Display;
     GRTexture* frame = GR_D3D_FrameTarget();
     if (!d.device || !frame) return;
-    GR_D3D_PushBackBufferLevel();
+    GR_D3D_PushTargets();
+    for (int slot = 0; slot < 4; ++slot) GR_D3D_SetRenderTarget(slot, nullptr, nullptr);  // the back buffer
     Matrix saved[3];
     for (int i = 0; i < 3; ++i) GR_Matrix_Get(i, &saved[i]);
     for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, Matrix_Identity());
@@ -147,7 +152,7 @@ void GR_D3D_DrawFrameToBackBuffer() {
     GR_D3D_RestoreStates();
     GR_D3D_SetRenderState(RS::blendenable, 1);
     GR_D3D_SetViewport(0, 0, d.windowWidth, d.windowHeight);
-    GR_D3D_PopTargetLevel();
+    GR_D3D_PopTargets();
 }
 
 void GR_D3D_SetViewport(int x, int y, int width, int height) {
@@ -188,3 +193,14 @@ bool GR_D3D_ShadersSupported() { return true; }
 bool GR_D3D_GetInterpolation() { return g_RenderStateManager.GetSamplerState(0, SS::magfilter) == 1; }
 int RunnerBlock_GetWindowWidth() { return Runner_SharedBlock()->windowWidth; }
 int RunnerBlock_GetWindowHeight() { return Runner_SharedBlock()->windowHeight; }
+
+bool GR_D3D_GetPixel(int x, int y, uint32_t* value) {
+    *value = 0;
+    int w = 1, h = 1;
+    uint32_t kind = 6;
+    uint8_t* block = GR_D3D_ReadFrameRect(x, y, w, h, &kind);
+    if (!block) return false;
+    std::memcpy(value, block, std::min<size_t>(4, size_t(GR_Texture_BytesPerPixel(kind))));
+    VH_FREE(block);
+    return true;
+}

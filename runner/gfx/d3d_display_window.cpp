@@ -1,6 +1,8 @@
 // Window modes, display resets and the monitor queries of the display (SDL in place of the
 // platform's window and monitor calls).
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"

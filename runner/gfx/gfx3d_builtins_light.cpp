@@ -4,6 +4,7 @@
 #include "runner/core/neighbours/gfx_pending.h"
 #include "runner/core/rvalue.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/texture_device.h"
 #include "runner/gfx/gfx3d_builtins_handlers.h"
 #include "runner/gfx/gfx3d_builtins_values.h"
 #include "runner/gfx/light.h"
@@ -46,10 +47,10 @@ GFX3D_HANDLER(F_DrawFlush) {
     RValue_AssignReal(result, 0.0);
 }
 
-// Textures drop their device objects and make them again when next drawn. There is no debugger
-// event list in this runner, so the "Flushed all textures" event is not recorded.
+// Textures that are not kept resident drop their device objects and make them again when next
+// drawn. There is no debugger event list in this runner, so no "Flushed all textures" event.
 GFX3D_HANDLER(F_DrawTextureFlush) {
     VertexBuilder_Flush();
-    GR_Texture_ReleaseDeviceObjects();
+    GR_D3D_UnloadAllTextures(false);
     RValue_AssignReal(result, 0.0);
 }

@@ -1,6 +1,8 @@
 #include "runner/gfx/render_state.h"
 
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/core/neighbours/ibuffer.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/state_objects.h"

@@ -1,5 +1,7 @@
 // GR_D3D_Clear: device clears for whole targets, a drawn quad for a smaller viewport.
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
@@ -56,12 +58,12 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
     GpuView* views[4] = {};
     int n = 0, width = d.windowWidth, height = d.windowHeight;
     for (int i = 0; i < count; ++i) {
-        if (!targets[i] || !GR_D3D_PrepareTexture(targets[i]) || !targets[i]->rtv) continue;
+        if (!targets[i] || !GR_D3D_PrepareTexture(targets[i]) || !targets[i]->d3d->rtv) continue;
         if (n == 0) {
             width = targets[i]->width;
             height = targets[i]->height;
         }
-        views[n++] = targets[i]->rtv;
+        views[n++] = targets[i]->d3d->rtv;
     }
     if (n == 0 && d.backBufferView) views[n++] = d.backBufferView;
     const bool whole = d.viewport[0] == 0 && d.viewport[1] == 0 && d.viewport[2] == static_cast<float>(width) &&

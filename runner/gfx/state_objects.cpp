@@ -1,6 +1,8 @@
 #include "runner/gfx/state_objects.h"
 
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/light.h"
 #include "runner/gfx/d3d_display.h"

@@ -1,6 +1,8 @@
 #include "tests/gfx/batcher_fixture.h"
 
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
@@ -91,7 +93,7 @@ std::vector<uint32_t> GlDisplayTest::Read(GpuTexture* texture) {
     return out;
 }
 
-std::vector<uint32_t> GlDisplayTest::ReadFrame() { return Read(GR_D3D_FrameTarget()->texture); }
+std::vector<uint32_t> GlDisplayTest::ReadFrame() { return Read(GR_D3D_FrameTarget()->d3d->texture); }
 
 void BatchQuad(int textureId, float x0, float y0, float x1, float y1, uint32_t colour) {
     GRTexture* t = GR_Texture_GetResident(textureId);

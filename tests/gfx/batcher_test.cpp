@@ -1,6 +1,8 @@
 // The batcher on the recording device: batching, flushing, fans and strips, the ring buffers,
 // layouts and the built-in shader objects.
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/input_layout.h"
@@ -55,7 +57,7 @@ TEST_F(Batcher, QuadsWithOneTextureAndLayoutShareADraw) {
     VertexBuilder_Flush();
     EXPECT_EQ(Null()->CountCalls("Draw"), 1);
     EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
-    EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->srv);
+    EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->d3d->srv);
     EXPECT_EQ(VertexBuilder_OpenType(), -1);
 }
 
@@ -74,7 +76,7 @@ TEST_F(Batcher, StateChangeBetweenQuadsSplitsTheBatch) {
 
 TEST_F(Batcher, TextureTypeAndLayoutChangesFlush) {
     const uint32_t red = 0xFF0000FFu;
-    const int other = GR_Texture_CreateFromPixels(1, 1, &red, 4, 0);
+    const int other = GR_Texture_CreateFromPixels(1, 1, &red, 4, 6);
     BatchQuad(white(), 0, 0, 1, 1, 0xFFFFFFFFu);
     BatchQuad(other, 0, 0, 1, 1, 0xFFFFFFFFu);
     Batch16(4, 3);
@@ -211,11 +213,11 @@ TEST_F(Batcher, FrameIsDrawnToTheBackBufferAsAStrip) {
     GR_D3D_EndFrame(true);
     const int draw = Index("Draw 4");
     ASSERT_GE(draw, 0);
-    const int bind = Index("SetRenderTargets 1");
+    const int bind = Index("SetRenderTargets 4");
     EXPECT_GE(bind, 0);
     EXPECT_LT(bind, draw);
     EXPECT_LT(draw, Index("Present 0"));
-    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->rtv) << "the frame target is bound again";
+    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->d3d->rtv) << "the frame target is bound again";
 }
 
 TEST(InputLayouts, CacheKeepsFailuresAndUsesTheLastHit) {

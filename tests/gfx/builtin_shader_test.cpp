@@ -1,6 +1,8 @@
 // The built-in shaders on the GL device under the offscreen driver: real pixels of textured
 // quads, alpha test, fog, lights, and the frame copied into the window's back buffer.
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/builtin_shader.h"
 #include "runner/gfx/d3d_display.h"
@@ -32,7 +34,7 @@ protected:
         GlDisplayTest::TearDown();
     }
     int Texture(int w, int h, std::initializer_list<uint32_t> texels) {
-        return GR_Texture_CreateFromPixels(w, h, texels.begin(), int(texels.size()) * 4, 0);
+        return GR_Texture_CreateFromPixels(w, h, texels.begin(), int(texels.size()) * 4, 6);
     }
     uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kWidth + x]; }
 };

@@ -1,6 +1,8 @@
 // The display on the null device (GL unavailable is simulated) and on GL under the offscreen driver.
 #include "platform/gpu/gpu_null_device.h"
 #include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
@@ -51,11 +53,16 @@ protected:
 TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
     EXPECT_NE(g_log.find("DirectX11: Using warp device\n"), std::string::npos);
     ASSERT_NE(g_Display.whiteTexture, nullptr);
-    ASSERT_NE(g_Display.whiteTexture->texture, nullptr);
-    EXPECT_EQ(g_Display.whiteTexture->texture->cpu, std::vector<uint8_t>(4, 0xFF));
+    ASSERT_NE(g_Display.whiteTexture->cpu, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(g_Display.whiteTexture->cpu, g_Display.whiteTexture->cpu + 4),
+              std::vector<uint8_t>(4, 0xFF));
+    EXPECT_EQ(g_Display.whiteTexture->d3d, nullptr) << "device objects wait for the first use";
+    GR_D3D_SetTexture(0, g_Display.whiteTexture);
+    ASSERT_NE(g_Display.whiteTexture->d3d, nullptr);
+    EXPECT_EQ(g_Display.whiteTexture->d3d->texture->cpu, std::vector<uint8_t>(4, 0xFF));
     GRTexture* frame = GR_D3D_FrameTarget();
     ASSERT_NE(frame, nullptr);
-    ASSERT_NE(frame->rtv, nullptr);
+    ASSERT_NE(frame->d3d->rtv, nullptr);
     EXPECT_EQ(frame->width, 64);
     EXPECT_EQ(frame->height, 48);
     EXPECT_TRUE(g_Display.deviceReady);
@@ -66,7 +73,7 @@ TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
 TEST_F(Display, FramesBeginOnTheFrameTargetAndPresent) {
     ASSERT_TRUE(GR_D3D_BeginFrame());
     EXPECT_TRUE(g_Display.frameOpen);
-    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->rtv);
+    EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->d3d->rtv);
     ASSERT_TRUE(GR_D3D_EndFrame(true));
     EXPECT_FALSE(g_Display.frameOpen);
     EXPECT_EQ(Null()->CountCalls("Present 0"), 1);
@@ -115,11 +122,14 @@ TEST_F(Display, InjectedDeviceLossReportsOnceAndRecoversWithStates) {
     EXPECT_FALSE(g_Display.deviceLost);
     EXPECT_TRUE(g_Display.deviceReady);
     EXPECT_FALSE(Null()->Removed());
-    EXPECT_NE(GR_D3D_FrameTarget()->rtv, nullptr);
+    EXPECT_NE(GR_D3D_FrameTarget()->d3d->rtv, nullptr);
     EXPECT_EQ(g_D3DStateShadow.dirty, 0x7FFFu);
     EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::zfunc), 7u);
     EXPECT_EQ(g_RenderStateManager.StackDepth(), 1);
-    EXPECT_NE(GR_Texture_GetResident(g_Display.whiteTextureId)->texture, nullptr);
+    GRTexture* white = GR_Texture_GetResident(g_Display.whiteTextureId);
+    GR_D3D_SetTexture(0, white);
+    ASSERT_NE(white->d3d, nullptr) << "made again from the CPU copy on the new device";
+    EXPECT_NE(white->d3d->texture, nullptr);
     (void)before;
     g_D3DStateShadow.Apply(true);
     EXPECT_EQ(Null()->depthStencil->desc.depthFunc, GpuComparison::GreaterEqual);
@@ -178,7 +188,7 @@ TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
     GR_D3D_BeginFrame();
     GR_D3D_SetViewport(0, 0, 64, 48);
     GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
-    const auto& px = GR_D3D_FrameTarget()->texture->cpu;
+    const auto& px = GR_D3D_FrameTarget()->d3d->texture->cpu;
     EXPECT_EQ(px[0], 0xFF);
     EXPECT_EQ(px[1], 0x00);
     EXPECT_EQ(px[3], 0xFF);

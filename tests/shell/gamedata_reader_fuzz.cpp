@@ -11,6 +11,7 @@
 #include "runner/shell/gamedata/gamedata_options.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/shell/gamedata/gamedata_textures.h"
 #include "runner/shell/gamedata/gamedata_walk.h"
 
 namespace {
@@ -28,6 +29,14 @@ void readChunk(const GameDataFile& file, const GameDataChunk& c, uint32_t versio
         case GameData_Tag("VARI"): GameData_ReadVariables(file, c, version); break;
         case GameData_Tag("GLOB"):
         case GameData_Tag("VHEN"): GameData_ReadIdList(file, c); break;
+        case GameData_Tag("TXTR"): GameData_ReadTextures(file, c); break;
+        case GameData_Tag("TPAG"): GameData_ReadTpes(file, c); break;
+        case GameData_Tag("EMBI"):
+            if (const auto images = GameData_ReadEmbeddedImages(file, c))
+                for (const EmbeddedImageRecord& e : *images)
+                    if (e.tpeOffset) GameData_ReadTpeAt(file, e.tpeOffset);
+            break;
+        case GameData_Tag("TGIN"): GameData_ReadTextureGroups(file, c); break;
         case GameData_Tag("STRG"):
         case GameData_Tag("FEAT"): GameData_ReadStringList(file, c); break;
         default: break;

@@ -19,7 +19,7 @@ static int usage() {
 int main(int argc, char** argv) {
     try {
         if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0) {
-            GameData_WriteFileAtomically(argv[4], GameData_BuildFromManifest(argv[2]));
+            GameData_WriteBuild(GameData_BuildAllFromManifest(argv[2]), argv[4]);
             return 0;
         }
         if (argc == 3 && std::strcmp(argv[1], "dump") == 0) {

@@ -7,6 +7,7 @@
 #include "runner/shell/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
+#include "tools/gamedata/manifest_textures.h"
 #include "tools/gamedata/record_writers.h"
 
 namespace {
@@ -262,9 +263,12 @@ std::vector<int32_t> readIds(const ManifestNode& list, const Manifest& m) {
     return ids;
 }
 
-void build(const ManifestNode root, GameDataWriter& w) {
+void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::path& base,
+           std::vector<GameDataExtraFile>& files) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
-                    "global_scripts", "game_end_scripts", "features"});
+                    "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
+                    "texture_groups"});
+    GameData_BuildTextureChunks(root, base, w, files);
     Manifest m;
     const int64_t version = root["version"].Int(kGameDataFormatVersion);
     if (version < 1 || version > 255) root["version"].Fail("must be 1 to 255");
@@ -322,7 +326,7 @@ void build(const ManifestNode root, GameDataWriter& w) {
 }
 }  // namespace
 
-std::vector<uint8_t> GameData_BuildFromManifestText(const std::string& text) {
+GameDataBuild GameData_BuildAllFromManifestText(const std::string& text, const std::filesystem::path& base) {
     json_tokener* tokener = json_tokener_new();
     json_object* root = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()) + 1);
     const json_tokener_error error = json_tokener_get_error(tokener);
@@ -333,13 +337,32 @@ std::vector<uint8_t> GameData_BuildFromManifestText(const std::string& text) {
                             json_tokener_error_desc(error));
     std::unique_ptr<json_object, decltype(&json_object_put)> keep(root, json_object_put);
     GameDataWriter writer;
-    build(ManifestNode(root, ""), writer);
-    return writer.Finish();
+    GameDataBuild out;
+    build(ManifestNode(root, ""), writer, base, out.files);
+    out.bytes = writer.Finish();
+    return out;
 }
 
-std::vector<uint8_t> GameData_BuildFromManifest(const std::filesystem::path& path) {
+std::vector<uint8_t> GameData_BuildFromManifestText(const std::string& text, const std::filesystem::path& base) {
+    return GameData_BuildAllFromManifestText(text, base).bytes;
+}
+
+GameDataBuild GameData_BuildAllFromManifest(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ManifestError("manifest: cannot read " + path.string());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return GameData_BuildFromManifestText(text);
+    return GameData_BuildAllFromManifestText(text, path.parent_path());
+}
+
+std::vector<uint8_t> GameData_BuildFromManifest(const std::filesystem::path& path) {
+    return GameData_BuildAllFromManifest(path).bytes;
+}
+
+void GameData_WriteBuild(const GameDataBuild& build, const std::filesystem::path& path) {
+    GameData_WriteFileAtomically(path, build.bytes);
+    for (const auto& [name, bytes] : build.files) {
+        const std::filesystem::path file = path.parent_path() / name;
+        std::filesystem::create_directories(file.parent_path());
+        GameData_WriteFileAtomically(file, bytes);
+    }
 }

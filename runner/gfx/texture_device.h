@@ -1,0 +1,132 @@
+#pragma once
+// Device textures: a device texture holds its size, format and either a CPU copy of its pixels or
+// the encoded image it came from, and makes its device objects (texture, views, mip chain) only
+// when it is first bound or read, decoding the image at that moment. The objects can be dropped
+// (texture flush) and are made again on the next use. Also the binding of textures to the 8 stages,
+// the render-target stack, the stage default texture, the frame render target, the largest texture
+// size and the viewport and scissor primitives.
+#include <cstdint>
+
+#include "platform/gpu/gpu_device.h"
+
+// Flags of a device texture.
+enum : uint32_t {
+    kTexKeepFullSize = 0x002,  // the image readers do not apply the global texture scale
+    kTexWantsMips = 0x010,
+    kTexObjectsMade = 0x080,
+    kTexPersistent = 0x100,  // survives a non-forced unload of all textures
+    kTexDepth = 0x200,
+};
+// Creation flags of GR_D3D_CreateTexture.
+enum : uint32_t {
+    kCreateRenderTarget = 0x02,
+    kCreateDepth = 0x04,
+    kCreateWantsMips = 0x20,
+    kCreatePersistent = 0x40,
+};
+// Flags of the device objects.
+enum : uint32_t { kD3DResolvePending = 0x1, kD3DMultisampled = 0x2, kD3DMipsAllowed = 0x4, kD3DHasMips = 0x8 };
+
+struct GRTextureD3D {
+    GpuTextureDesc desc;
+    GpuTexture* texture = nullptr;
+    GpuView* srv = nullptr;
+    GpuTexture* msTexture = nullptr;
+    GpuView* rtv = nullptr;
+    GpuView* dsv = nullptr;
+    uint32_t flags = 0;
+};
+
+struct GRTexture {
+    uint32_t format = 6;
+    int width = 0;
+    int height = 0;
+    int mipLimit = 0;  // at most this many levels below the first (0: the full chain)
+    int textureId = -1;
+    uint32_t sampleCount = 1;
+    uint32_t flags = 0;
+    GRTextureD3D* d3d = nullptr;  // owned; null until made
+    uint8_t* cpu = nullptr;       // owned CPU copy; null for targets, depth and image-backed textures
+    const uint8_t* source = nullptr;  // encoded image; owned unless inside the game data block
+    uint32_t sourceLength = 0;
+    GRTexture* next = nullptr;  // device-texture list, newest first
+    GRTexture* prev = nullptr;
+
+    // Linked at the head of the device-texture list.
+    explicit GRTexture(int w = 0, int h = 0, int limit = 0);
+    // Unlinks and frees what it owns (objects, CPU copy, owned source).
+    ~GRTexture();
+    GRTexture(const GRTexture&) = delete;
+    GRTexture& operator=(const GRTexture&) = delete;
+    bool IsRenderTarget() const { return !source && !cpu && !(flags & kTexDepth); }
+};
+
+// Largest texture size (2048 until a device exists).
+int GR_D3D_MaxTextureSize();
+void GR_D3D_UpdateMaxTextureSize();
+// Debug level of the flushed/unpacked lines (texture_debug_messages).
+void GR_D3D_SetTextureDebugLevel(int level);
+int GR_D3D_TextureDebugLevel();
+uint32_t GR_D3D_TextureSwapCount();
+GRTexture* GR_D3D_TextureListHead();
+
+// Encoded images that lie inside this block (the loaded game data) are never freed by a texture.
+void GR_D3D_SetBorrowedImageBlock(const void* data, size_t size);
+
+GRTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t creationFlags, uint32_t kind);
+GRTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, uint32_t length, int width, int height, int* outWidth,
+                                          int* outHeight, uint32_t kind);
+// Reads only the size: PNG, GIF, JPEG, QIOF, DDS or "RAW " data; null for anything else. The
+// texture takes the data as its source (see GR_D3D_SetBorrowedImageBlock).
+GRTexture* GR_D3D_CreateTextureFromImage(const void* data, uint32_t length, int* outWidth, int* outHeight,
+                                         int* outKind, bool mayScale);
+bool Graphics_CopySurface(GRTexture* t, int w, int h, const void* pixels, uint32_t length, uint32_t kind);
+
+// Mip modes: -1 none (targets, reads), 0 none, 1 all textures, 2 textures that want mips.
+void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels = nullptr, int width = 0, int height = 0);
+// Makes or rebuilds the objects as the mode needs; true when the texture has objects afterwards.
+bool GR_D3D_PrepareTexture(GRTexture* t, bool resolve = true, int mode = -1, const uint8_t* pixels = nullptr,
+                           int width = 0, int height = 0);
+void GR_D3D_SyncTextureMips(GRTexture* t);
+void GR_D3D_SyncTextureMipsFromPixels(GRTexture* t, const uint8_t* pixels, int width, int height);
+void GR_D3D_ReleaseTextureObjects(GRTexture* t);
+void GR_D3D_UnloadTexture(GRTexture* t);
+void GR_D3D_UnloadAllTextures(bool force);
+// False (and the texture lives on) when it is a colour target of the stack: a runtime error.
+bool GR_D3D_FreeTexture(GRTexture* t);
+// One level of the mip chain: src is w x h RGBA8, dst max(w/2,1) x max(h/2,1).
+void GR_D3D_HalveLevel(const uint8_t* src, int w, int h, uint8_t* dst);
+
+// Stages.
+void GR_D3D_SetTexture(int stage, GRTexture* t);
+void GR_D3D_SetTextureStage(int stage, GRTexture* t, bool forced);
+void GR_D3D_ResetTextureStages();
+bool GR_D3D_StageHasTexture(int stage);
+GRTexture* GR_D3D_BoundTexture(int stage);
+
+// Render-target stack: levels 0 (base) to 8.
+bool GR_D3D_SetRenderTarget(int slot, GRTexture* t, GRTexture* depth);
+bool GR_D3D_PushTargets();
+bool GR_D3D_PopTargets();
+void GR_D3D_ApplyTargets();
+int GR_D3D_TargetTop();
+// Colour targets of the top level (null slots bind the back buffer when all are null); returns 4.
+int GR_D3D_CurrentTargets(GRTexture* out[4]);
+GRTexture* GR_D3D_CurrentDepthTarget();
+
+void GR_D3D_CreateDeviceTextures();
+void GR_D3D_FreeDeviceTextures();
+void GR_D3D_RecreateFrameTarget();
+GRTexture* GR_D3D_FrameTarget();
+GRTexture* GR_D3D_StageDefaultTexture();
+
+bool GR_D3D_IsFormatSupported(uint32_t kind);
+void GR_D3D_SetViewportRect(int x, int y, int width, int height);
+void GR_D3D_SetScissor(int x, int y, int width, int height);
+// The remembered viewport: x, y, width, height.
+void GR_D3D_GetViewportRect(int out[4]);
+// Back-end hooks with nothing to do on this device.
+void GR_D3D_PrefetchTexture(GRTexture* t);
+void GR_D3D_SetTexturePriority(GRTexture* t, int priority);
+void GR_D3D_LogTextureFlushed(GRTexture* t);
+void GR_D3D_LogTextureUnpacked(GRTexture* t);

@@ -1,0 +1,322 @@
+// Texture drawing primitives: every textured quad of sprites, surfaces, tiles, glyphs and particles.
+#include "runner/gfx/texture_draw.h"
+
+#include "runner/core/neighbours/draw_state.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/texture_table.h"
+#include "runner/gfx/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct V {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+struct Pt {
+    float x, y;
+};
+
+// Corners TL, TR, BR, BL of the offsets (dx0, dy0)-(dx1, dy1) around (x, y), rotated by angle.
+void Corners(float x, float y, float dx0, float dy0, float dx1, float dy1, float angle, float threshold, Pt out[4]) {
+    const float dx[4] = {dx0, dx1, dx1, dx0}, dy[4] = {dy0, dy0, dy1, dy1};
+    if (std::fabs(angle) < threshold) {
+        for (int i = 0; i < 4; ++i) out[i] = {x + dx[i], y + dy[i]};
+        return;
+    }
+    const float c = std::cos(angle), s = std::sin(angle);
+    for (int i = 0; i < 4; ++i) out[i] = {x + dx[i] * c + dy[i] * s, y - dx[i] * s + dy[i] * c};
+}
+
+bool Quad(GRTexture* t, const Pt p[4], float u0, float v0, float u1, float v1, const uint32_t colours[4]) {
+    return GR_Texture_DrawQuad(t, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, u0, v0, u1, v1,
+                               colours);
+}
+
+// Packed corner colour: the alpha byte truncated or rounded, with the corner-id tag.
+uint32_t Pack(uint32_t colour, float alpha, bool round, int corner) {
+    float a = alpha * 255.0f;
+    if (round) a = std::round(a);
+    a = std::clamp(a, 0.0f, 255.0f);
+    return GR_Colour_TagCorner((colour & 0xFFFFFFu) | uint32_t(a) << 24, corner);
+}
+
+// The entry to draw an id with: nothing unless the load manager says it may be drawn now.
+TexturePage* EntryForId(int id) {
+    if (!TextureLoadManager_Get().RequestTexture(id, false, false, false, true)) return nullptr;
+    TexturePage* e = GR_Texture_Fetch(id, false, false, false, true);
+    return e && e->texture ? e : nullptr;
+}
+
+TexturePage* EntryForTpe(const TexturePageEntry* tpe) {
+    if (!tpe) return nullptr;
+    TexturePage* e = GR_Texture_Fetch(tpe->texture, false, false, false, true);
+    return e && e->texture ? e : nullptr;
+}
+
+void FixCrop(TexturePageEntry* tpe) {
+    if (tpe->crop_width == 0) tpe->crop_width = 1;
+    if (tpe->crop_height == 0) tpe->crop_height = 1;
+}
+
+// Moves a frame rectangle into the cropped rectangle: the part left of or above the crop is cut
+// off and the anchor moves along the rotated axes by as much.
+void ToCropped(const TexturePageEntry* tpe, float angle, float xscale, float yscale, float& left, float& top,
+               float& width, float& height, float& x, float& y) {
+    const float s = std::sin(angle), c = std::cos(angle);
+    if (left < tpe->x_offset) {
+        const float d = tpe->x_offset - left;
+        x += d * c * xscale;
+        y -= d * s * yscale;
+        width -= d;
+        left = 0;
+    } else {
+        left -= tpe->x_offset;
+    }
+    if (top < tpe->y_offset) {
+        const float d = tpe->y_offset - top;
+        x += d * s * xscale;
+        y += d * c * yscale;
+        height -= d;
+        top = 0;
+    } else {
+        top -= tpe->y_offset;
+    }
+}
+
+void PageUV(const TexturePageEntry* tpe, const TexturePage* e, float uv[4]) {
+    uv[0] = tpe->x * e->texelWidth;
+    uv[1] = tpe->y * e->texelHeight;
+    uv[2] = (tpe->x + tpe->w) * e->texelWidth;
+    uv[3] = (tpe->y + tpe->h) * e->texelHeight;
+}
+}  // namespace
+
+bool GR_Texture_DrawQuad(GRTexture* t, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                         float u0, float v0, float u1, float v1, const uint32_t c[4]) {
+    auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, t, 24, 6));
+    const float z = Graphics_GetDepth();
+    const V tl{u0, v0, c[0], x1, y1, z}, tr{u1, v0, c[1], x2, y2, z}, br{u1, v1, c[2], x3, y3, z},
+        bl{u0, v1, c[3], x4, y4, z};
+    v[0] = tl;
+    v[1] = tr;
+    v[2] = br;
+    v[3] = br;
+    v[4] = bl;
+    v[5] = tl;
+    return true;
+}
+
+bool GR_Texture_Draw(int id, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
+                     uint32_t colour, float alpha) {
+    TexturePage* e = EntryForId(id);
+    if (!e) return false;
+    uint32_t c[4];
+    GR_Colour_MakeQuad(colour, alpha, c);
+    if (e->width == 0 || e->height == 0) {
+        e->width = e->height = e->deviceWidth = e->deviceHeight = 8;
+        e->texelWidth = e->texelHeight = 0.125f;
+    }
+    const float dx0 = -xorig * xscale, dy0 = -yorig * yscale;
+    Pt p[4];
+    Corners(x, y, dx0, dy0, dx0 + e->width * xscale, dy0 + e->height * yscale, angle, 0.001f, p);
+    return Quad(e->texture, p, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight, c);
+}
+
+bool GR_Texture_DrawSimple(int id, float x, float y) {
+    TexturePage* e = EntryForId(id);
+    if (!e) return false;
+    uint32_t c[4];
+    GR_Colour_MakeQuad(0xFFFFFF, Draw_GetAlpha(), c);
+    Pt p[4];
+    Corners(x, y, 0, 0, e->width, e->height, 0, 1, p);
+    return Quad(e->texture, p, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight, c);
+}
+
+bool GR_Texture_DrawPart(int id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha) {
+    TexturePage* e = EntryForId(id);
+    if (!e) return false;
+    uint32_t c[4];
+    GR_Colour_MakeQuad(colour, alpha, c);
+    Pt p[4];
+    Corners(x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f, p);
+    return Quad(e->texture, p, left * e->texelWidth, top * e->texelHeight, (left + width) * e->texelWidth,
+                (top + height) * e->texelHeight, c);
+}
+
+bool GR_Texture_DrawGeneral(int id, float left, float top, float width, float height, float x, float y,
+                            float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                            uint32_t c4, float alpha) {
+    TexturePage* e = EntryForId(id);
+    if (!e) return false;
+    const uint32_t c[4] = {Pack(c1, alpha, false, 0), Pack(c2, alpha, false, 1), Pack(c3, alpha, false, 2),
+                           Pack(c4, alpha, false, 3)};
+    Pt p[4];
+    Corners(x, y, 0, 0, width * xscale, height * yscale, angle, 0.0001f, p);
+    return Quad(e->texture, p, left * e->texelWidth, top * e->texelHeight, (left + width) * e->texelWidth,
+                (top + height) * e->texelHeight, c);
+}
+
+void GR_Texture_DrawTiled(int id, float xorig, float yorig, float x, float y, float xscale, float yscale, bool tilex,
+                          bool tiley, float left, float top, float width, float height, uint32_t colour, float alpha) {
+    TexturePage* e = EntryForId(id);
+    if (!e) return;
+    const int tw = int(e->width * xscale), th = int(e->height * yscale);
+    if (tw <= 0 || th <= 0) return;
+    uint32_t c[4];
+    for (int i = 0; i < 4; ++i) c[i] = Pack(colour, alpha, true, i);
+    const auto first = [](float pos, int step, bool tile, float start) {
+        int s = int(std::lround(pos));
+        if (!tile) return s;
+        s %= step;
+        if (s > 0) s -= step;
+        while (start > float(s + step)) s += step;
+        return s;
+    };
+    const int sx = first(x, tw, tilex, left), sy = first(y, th, tiley, top);
+    if (left + width <= float(sx)) return;
+    if (!tiley && !(top + height > float(sy))) return;
+    const float ox0 = -xorig * xscale, oy0 = -yorig * yscale;
+    const float ox1 = e->width * xscale + ox0, oy1 = e->height * yscale + oy0;
+    const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight, z = Graphics_GetDepth();
+    for (int cx = sx; float(cx) < left + width; cx += tw) {
+        for (int cy = sy; float(cy) < top + height; cy += th) {
+            auto* v = static_cast<V*>(VertexBuilder_AllocVerts(6, e->texture, 24, 4));
+            v[0] = {0, 0, c[0], cx + ox0, cy + oy0, z};
+            v[1] = {u1, 0, c[1], cx + ox1, cy + oy0, z};
+            v[2] = {u1, v1, c[2], cx + ox1, cy + oy1, z};
+            v[3] = {0, v1, c[3], cx + ox0, cy + oy1, z};
+            if (!tiley) break;
+        }
+        if (!tilex) break;
+    }
+}
+
+bool GR_Texture_DrawTPE(TexturePageEntry* tpe, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                        float angle, uint32_t colour, float alpha) {
+    TexturePage* e = EntryForTpe(tpe);
+    if (!e) return false;
+    FixCrop(tpe);
+    const float dx0 = (tpe->x_offset - xorig) * xscale, dy0 = (tpe->y_offset - yorig) * yscale;
+    Pt p[4];
+    Corners(x, y, dx0, dy0, dx0 + tpe->crop_width * xscale, dy0 + tpe->crop_height * yscale, angle, 0.001f, p);
+    float uv[4];
+    PageUV(tpe, e, uv);
+    uint32_t c[4];
+    GR_Colour_MakeQuad(colour, alpha, c);
+    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
+}
+
+bool GR_Texture_DrawTPESimple(TexturePageEntry* tpe, float x, float y) {
+    TexturePage* e = EntryForTpe(tpe);
+    if (!e) return false;
+    FixCrop(tpe);
+    Pt p[4];
+    Corners(x + tpe->x_offset, y + tpe->y_offset, 0, 0, tpe->crop_width, tpe->crop_height, 0, 1, p);
+    float uv[4];
+    PageUV(tpe, e, uv);
+    uint32_t c[4];
+    GR_Colour_MakeQuad(0xFFFFFF, Draw_GetAlpha(), c);
+    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
+}
+
+bool GR_Texture_DrawTPEPart(TexturePageEntry* tpe, float left, float top, float width, float height, float x, float y,
+                            float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+    TexturePage* e = EntryForTpe(tpe);
+    if (!e) return false;
+    ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
+    if (left + width > tpe->crop_width) width = tpe->crop_width - left;
+    if (top + height > tpe->crop_height) height = tpe->crop_height - top;
+    if (width <= 0 || height <= 0) return false;
+    Pt p[4];
+    Corners(x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f, p);
+    const float kx = float(tpe->w) / float(tpe->crop_width ? tpe->crop_width : 1);
+    const float ky = float(tpe->h) / float(tpe->crop_height ? tpe->crop_height : 1);
+    const float u0 = (tpe->x + left * kx) * e->texelWidth, v0 = (tpe->y + top * ky) * e->texelHeight;
+    uint32_t cols[4];
+    GR_Colour_MakeQuad(colour, alpha, cols);
+    return Quad(e->texture, p, u0, v0, u0 + width * kx * e->texelWidth, v0 + height * ky * e->texelHeight, cols);
+}
+
+bool GR_Texture_DrawTPEGeneral(TexturePageEntry* tpe, float left, float top, float width, float height, float x,
+                               float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
+                               uint32_t c3, uint32_t c4, float alpha) {
+    TexturePage* e = EntryForTpe(tpe);
+    if (!e) return false;
+    const uint32_t c[4] = {Pack(c1, alpha, true, 0), Pack(c2, alpha, true, 1), Pack(c3, alpha, true, 2),
+                           Pack(c4, alpha, true, 3)};
+    ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
+    const float cw = std::min(float(tpe->crop_width), width), ch = std::min(float(tpe->crop_height), height);
+    Pt p[4];
+    Corners(x, y, 0, 0, cw * xscale, ch * yscale, angle, 0.0001f, p);
+    return Quad(e->texture, p, (tpe->x + left) * e->texelWidth, (tpe->y + top) * e->texelHeight,
+                (tpe->x + left + cw) * e->texelWidth, (tpe->y + top + ch) * e->texelHeight, c);
+}
+
+bool GR_Texture_DrawTPEPos(TexturePageEntry* tpe, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                           float y4, uint32_t colour, float alpha) {
+    TexturePage* e = EntryForTpe(tpe);
+    if (!e) return false;
+    float uv[4];
+    PageUV(tpe, e, uv);
+    uint32_t c[4];
+    GR_Colour_MakeQuad(colour, alpha, c);
+    return GR_Texture_DrawQuad(e->texture, x1, y1, x2, y2, x3, y3, x4, y4, uv[0], uv[1], uv[2], uv[3], c);
+}
+
+bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, float x, float y, float xscale,
+                             float yscale, bool tilex, bool tiley, uint32_t colour, float alpha) {
+    if (!tpe || std::fabs(xscale) < 0.0001f || std::fabs(yscale) < 0.0001f) return false;
+    TexturePage* e = EntryForTpe(tpe);
+    if (!e) return false;
+    if (Camera_ActiveIsPerspective() || (!tilex && !tiley)) {
+        GR_Texture_DrawTPE(tpe, xorig, yorig, x, y, xscale, yscale, 0, colour, alpha);
+        return true;
+    }
+    const double tw = tpe->original_width * std::fabs(xscale), th = tpe->original_height * std::fabs(yscale);
+    const double left = g_View.left, top = g_View.top, right = g_View.right, bottom = g_View.bottom;
+    // The count covers the visible area; a zero-sized frame or an empty area gives one tile, and the
+    // count never exceeds what the area's pixels can show plus the two border tiles.
+    const auto count = [](bool tile, double span, double step) -> int64_t {
+        if (!tile || step <= 0 || !(span > 0)) return 1;
+        const double n = std::floor((span + (step - 1)) / step) + 2;
+        return int64_t(std::min(n, std::ceil(span) + 2));
+    };
+    const int64_t cols = count(tilex, right - left, tw), rows = count(tiley, bottom - top, th);
+    const double x0 = tilex && tw > 0 ? std::fmod(x - left, tw) + left - tw : x;
+    const double y0 = tiley && th > 0 ? std::fmod(y - top, th) + top - th : y;
+    float uv[4];
+    PageUV(tpe, e, uv);
+    uint32_t c[4];
+    GR_Colour_MakeQuad(colour, alpha, c);
+    const float ox = tpe->x_offset * std::fabs(xscale), oy = tpe->y_offset * std::fabs(yscale);
+    const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = Graphics_GetDepth();
+    int block = VertexBuilder_GetMaxVerts();
+    if (block > 6) block -= block % 6;
+    const int64_t total = rows * cols * 6;
+    int64_t written = 0, tile = 0;
+    while (written < total) {
+        const int n = int(std::min<int64_t>(block, total - written));
+        auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, e->texture, 24, n));
+        for (int i = 0; i + 6 <= n; i += 6, ++tile) {
+            const float px = float(x0 + tw * double(tile % cols)) + ox;
+            const float py = float(y0 + th * double(tile / cols)) + oy;
+            const V tl{uv[0], uv[1], c[0], px, py, z}, tr{uv[2], uv[1], c[1], px + w, py, z},
+                br{uv[2], uv[3], c[2], px + w, py + h, z}, bl{uv[0], uv[3], c[3], px, py + h, z};
+            v[i] = tl;
+            v[i + 1] = tr;
+            v[i + 2] = br;
+            v[i + 3] = tl;
+            v[i + 4] = br;
+            v[i + 5] = bl;
+        }
+        written += n;
+    }
+    return true;
+}

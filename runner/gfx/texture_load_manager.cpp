@@ -1,0 +1,452 @@
+// The texture load manager's requests: RequestTexture, group load and unload, the two state
+// machines and the per-frame pass.
+#include "runner/gfx/texture_load_manager.h"
+
+#include "runner/core/memory_manager.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/image/gif_reader.h"
+#include "runner/gfx/image/image_common.h"
+#include "runner/gfx/image/jpeg_reader.h"
+#include "runner/gfx/image/png_reader.h"
+#include "runner/gfx/image/qiof.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_group.h"
+#include "runner/gfx/texture_table.h"
+#include "runner/shell/console.h"
+#include "runner/shell/loadsave.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+enum TexState { kNew, kRead, kWaitFile, kDecode, kWaitDecode, kFromData, kFromPixels, kUpload, kLoaded, kCancelled,
+                kFinished, kNoEntry, kFileFailed, kDecodeFailed };
+enum GroupState { gNew, gWaiting, gComplete, gCancelled, gFinished, gBadGroup, gFailed };
+
+int32_t NextId(int32_t& counter) {
+    const int32_t id = counter;
+    counter = counter == INT32_MAX ? 0 : counter + 1;
+    return id;
+}
+
+void* Cookie(int id) { return reinterpret_cast<void*>(intptr_t(id)); }
+int FromCookie(void* user) { return int(reinterpret_cast<intptr_t>(user)); }
+
+void FileDone(char* bytes, int32_t size, void* user) {
+    TextureLoadManager_Get().OnFileLoaded(bytes, size, FromCookie(user));
+}
+void Decoded(uint8_t* pixels, int w, int h, void* user) {
+    TextureLoadManager_Get().OnImageDecoded(pixels, w, h, FromCookie(user));
+}
+void DecodedExtra(uint8_t* pixels, int w, int h, void* user, uint8_t) { Decoded(pixels, w, h, user); }
+
+bool Resident(const TexturePage* e) { return e && e->texture && !e->fallback; }
+
+// Makes the entry's device texture from the request's encoded data (states 5 and 6).
+GRTexture* CreateFromData(TextureLoadRequest* r) {
+    if (GR_D3D_TextureDebugLevel() > 0)
+        Console_PrintfDebug("Loaded texture - %s - %d(%08x)\n", r->fileName.c_str(), int(r->length), r->length);
+    int w = 0, h = 0, kind = 6;
+    GRTexture* t = GR_D3D_CreateTextureFromImage(r->data, r->length, &w, &h, &kind, false);
+    if (!t) return nullptr;
+    r->data = nullptr;  // now the texture's source
+    TexturePage* e = r->entry;
+    t->textureId = r->textureId;
+    e->texture = t;
+    e->width = e->deviceWidth = int16_t(w);
+    e->height = e->deviceHeight = int16_t(h);
+    e->texelWidth = 1.0f / float(w ? w : 1);
+    e->texelHeight = 1.0f / float(h ? h : 1);
+    e->fallback = 0;
+    return t;
+}
+}  // namespace
+
+TextureLoadRequest::~TextureLoadRequest() {
+    VH_FREE(data);
+    Image_Free(pixels);
+}
+
+TextureLoadManager& TextureLoadManager_Get() {
+    static TextureLoadManager manager;
+    return manager;
+}
+
+TextureLoadRequest* TextureLoadManager::NewTextureRequest(int textureId, bool fetch) {
+    auto* r = new TextureLoadRequest;
+    r->id = NextId(nextTextureId_);
+    r->textureId = textureId;
+    r->fetch = fetch;
+    return r;
+}
+
+bool TextureLoadManager::FindQueuedTextureRequest(int textureId) {
+    for (TextureLoadRequest* r : textures_)
+        if (r->textureId == textureId && r->fetch) return true;
+    return false;
+}
+
+bool TextureLoadManager::RequestTexture(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup) {
+    std::lock_guard<Mutex> hold(lock_);
+    TexturePage* e = GR_Texture_GetEntry(id);
+    if (!e) return false;
+    bool resident = Resident(e);
+    if (!force && !e->internalGroup && !automatic) return pendingOk || resident;
+    TextureGroup* g = viaGroup ? TextureGroup_Get(e->group) : nullptr;
+    if (g && g->type == 1) {
+        if (g->status[0]) return true;
+        if (FindGroupRequest(e->group, true) >= 0) return pendingOk || resident;
+        auto* r = new TextureGroupLoadRequest;
+        r->id = NextId(nextGroupId_);
+        r->group = e->group;
+        r->fetch = true;
+        ProcessGroupRequest(r, !synchronous);
+        resident = Resident(e);
+        if (synchronous) delete r;
+        return pendingOk || resident;
+    }
+    if (resident) return true;
+    if (FindQueuedTextureRequest(id)) return pendingOk;
+    TextureLoadRequest* r = NewTextureRequest(id, true);
+    ProcessTextureRequest(r, !synchronous);
+    resident = Resident(e);
+    if (synchronous) delete r;
+    return pendingOk || resident;
+}
+
+bool TextureLoadManager::LoadGroup(int index, bool fetch, bool async) {
+    TextureGroup* g = TextureGroup_Get(index);
+    if (!g) {
+        Console_PrintfDebug("TextureLoadManager::LoadGroup(): Texture group with index %d not found\n", index);
+        return false;
+    }
+    if (g->type == 0) {
+        Console_PrintfDebug(
+            "TextureLoadManager::LoadGroup(): Only dynamic groups can be loaded with texturegroup_load() - \"%s\" is "
+            "of type Default\n",
+            g->name);
+        return true;
+    }
+    if (g->status[0] && (!fetch || g->status[1])) return true;
+    std::lock_guard<Mutex> hold(lock_);
+    if (FindGroupRequest(index, fetch) >= 0) return false;
+    auto* r = new TextureGroupLoadRequest;
+    r->id = NextId(nextGroupId_);
+    r->group = index;
+    r->fetch = fetch;
+    const bool result = ProcessGroupRequest(r, async);
+    if (async) return result;
+    delete r;
+    return g->status[0] && (!fetch || g->status[1]);
+}
+
+bool TextureLoadManager::UnloadGroup(int index) {
+    TextureGroup* g = TextureGroup_Get(index);
+    if (!g) {
+        Console_PrintfDebug("TextureLoadManager::UnloadGroup(): Texture group with index %d not found\n", index);
+        return false;
+    }
+    if (g->type == 0) {
+        Console_PrintfDebug("TextureLoadManager::UnloadGroup(): Texture group %s is in WAD and can't be unloaded\n",
+                            g->name);
+        return false;
+    }
+    CancelGroupLoads(index, true);
+    VertexBuilder_Flush();
+    for (int32_t id : g->textures)
+        if (GR_Texture_GetEntry(id)) GR_Texture_Free(id);
+    TextureGroup_RefreshStatus(index);
+    return true;
+}
+
+void TextureLoadManager::CancelGroupLoads(int group, bool withTextures) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureGroupLoadRequest* r : groups_)
+        if (r->group == group) r->cancelled = true;
+    if (!withTextures) return;
+    if (TextureGroup* g = TextureGroup_Get(group))
+        for (int32_t id : g->textures)
+            for (TextureLoadRequest* r : textures_)
+                if (r->textureId == id) r->cancelled = true;
+}
+
+void TextureLoadManager::CancelTextureLoads(int textureId, bool withGroups) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureLoadRequest* r : textures_)
+        if (r->textureId == textureId) r->cancelled = true;
+    if (!withGroups) return;
+    if (TexturePage* e = GR_Texture_GetEntry(textureId))
+        for (TextureGroupLoadRequest* r : groups_)
+            if (r->group == e->group && e->group >= 0) r->cancelled = true;
+}
+
+int TextureLoadManager::FindGroupRequest(int group, bool fetch) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureGroupLoadRequest* r : groups_)
+        if (r->group == group && (!fetch || r->fetch)) return r->id;
+    return -1;
+}
+
+TextureLoadRequest* TextureLoadManager::FindTextureRequest(int requestId) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureLoadRequest* r : textures_)
+        if (r->id == requestId) return r;
+    return nullptr;
+}
+
+bool TextureLoadManager::GroupLoading(int group) { return FindGroupRequest(group, false) >= 0; }
+
+int TextureLoadManager::TextureRequestCount() {
+    std::lock_guard<Mutex> hold(lock_);
+    return int(textures_.size());
+}
+int TextureLoadManager::TextureRequestState(int textureId) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureLoadRequest* r : textures_)
+        if (r->textureId == textureId) return r->state;
+    return -1;
+}
+
+int TextureLoadManager::OrphanCount() {
+    std::lock_guard<Mutex> hold(lock_);
+    return int(orphans_.size());
+}
+
+int TextureLoadManager::GroupRequestCount() {
+    std::lock_guard<Mutex> hold(lock_);
+    return int(groups_.size());
+}
+
+template <typename Request, typename Step>
+bool TextureLoadManager::Run(Request* r, bool async, int finished, Step step) {
+    std::lock_guard<Mutex> hold(lock_);
+    const bool wasSync = synchronousStep_;
+    synchronousStep_ = !async;
+    bool result = step(r);
+    while (!async && r->state != finished) result = step(r);
+    synchronousStep_ = wasSync;
+    return result;
+}
+
+bool TextureLoadManager::ProcessGroupRequest(TextureGroupLoadRequest* r, bool async) {
+    return Run(r, async, gFinished, [this](TextureGroupLoadRequest* q) { return StepGroup(q); });
+}
+
+bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
+    TextureGroup* g = TextureGroup_Get(r->group);
+    switch (r->state.load()) {
+        case gNew: {
+            if (!g) {
+                r->state = gBadGroup;
+            } else {
+                for (int32_t id : std::vector<int32_t>(g->textures)) {
+                    if (id < 0 || id >= GR_Texture_SlotCount()) continue;
+                    TextureLoadRequest* t = NewTextureRequest(id, r->fetch);
+                    const bool asyncTexture = !synchronousStep_;
+                    ProcessTextureRequest(t, asyncTexture);
+                    if (!asyncTexture) delete t;
+                }
+                r->state = gWaiting;
+            }
+            if (!synchronousStep_) groups_.push_back(r);
+            return true;
+        }
+        case gWaiting:
+            if (r->cancelled) r->state = gCancelled;
+            else if (!g) r->state = gBadGroup;
+            else if (g->status[2]) r->state = gFailed;
+            else if (g->status[0] && (!r->fetch || g->status[1])) r->state = gComplete;
+            return false;
+        case gComplete:
+        case gCancelled: r->state = gFinished; return true;
+        case gBadGroup:
+        case gFailed: r->state = gFinished; return false;
+        default: return false;
+    }
+}
+
+bool TextureLoadManager::ProcessTextureRequest(TextureLoadRequest* r, bool async) {
+    return Run(r, async, kFinished, [this](TextureLoadRequest* q) { return StepTexture(q); });
+}
+
+bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
+    const bool async = !synchronousStep_;
+    TexturePage* e = r->entry;
+    auto failed = [&](int state) {
+        if (e) e->loadFailed = -1;
+        r->state = state;
+    };
+    switch (r->state.load()) {
+        case kNew:
+            r->entry = GR_Texture_GetEntry(r->textureId);
+            r->state = r->entry ? kRead : kNoEntry;
+            if (async) textures_.push_back(r);
+            return false;
+        case kRead: {
+            if (r->cancelled) { r->state = kCancelled; return false; }
+            if (!e) { r->state = kNoEntry; return false; }
+            if (Resident(e)) { r->state = r->fetch ? kUpload : kLoaded; return false; }
+            char name[260];
+            TextureGroup_FileName(r->textureId, name, sizeof name);
+            r->fileName = name;
+            int32_t size = 0;
+            char* data = nullptr;
+            if (LoadSave_SaveFileExists(name)) {
+                data = File_LoadFromSave(name, &size);
+            } else if (async) {
+                r->state = kWaitFile;  // before the read: a read without workers completes at once
+                if (!File_LoadAsync(name, FileDone, Cookie(r->id))) failed(kFileFailed);
+                return false;
+            } else {
+                data = File_LoadForRead(name, &size);
+            }
+            if (!data) { failed(kFileFailed); return false; }
+            r->data = data;
+            r->length = uint32_t(size);
+            r->state = async && r->fetch ? kDecode : kFromData;
+            return false;
+        }
+        case kDecode: {
+            if (r->cancelled) { VH_FREE(r->data); r->data = nullptr; r->state = kCancelled; return false; }
+            if (!e) { r->state = kNoEntry; return false; }
+            if (Resident(e)) { VH_FREE(r->data); r->data = nullptr; r->state = r->fetch ? kUpload : kLoaded; return false; }
+            if (!r->data) { failed(kFileFailed); return false; }
+            const auto* d = reinterpret_cast<const uint8_t*>(r->data);
+            const uint32_t n = r->length;
+            int kind = -1;
+            if (n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) kind = 1;
+            else if (n >= 4 && (std::memcmp(d, "fioq", 4) == 0 || std::memcmp(d, "2zoq", 4) == 0)) kind = 2;
+            else if (n >= 4 && std::memcmp(d, "GIF8", 4) == 0) kind = 3;
+            else if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) kind = 4;
+            if (kind < 0) { r->state = kFromData; return false; }
+            r->decoderKind = kind;
+            r->state = kWaitDecode;  // before the submit: a decode without workers completes at once
+            bool started = false;
+            switch (kind) {
+                case 1: started = ReadPNG_Async(d, n, Decoded, Cookie(r->id), -1, true); break;
+                case 2: started = QIOF_ReadAsync(d, n, DecodedExtra, Cookie(r->id), -1, 1); break;
+                case 3: started = ReadGIF_Async(d, n, Decoded, Cookie(r->id), -1, 1); break;
+                default: started = ReadJPEG_Async(d, n, DecodedExtra, Cookie(r->id), -1, 1); break;
+            }
+            if (!started && r->state == kWaitDecode) r->state = kFromData;
+            return false;
+        }
+        case kWaitDecode:
+            // A decode job still reads the data: the late completion frees it with its pixels.
+            if (r->cancelled) {
+                if (r->data) orphans_[r->id] = r->data;
+                r->data = nullptr;
+                r->state = kCancelled;
+            }
+            return false;
+        case kFromData:
+        case kFromPixels: {
+            const bool pixels = r->state == kFromPixels;
+            auto drop = [&] {
+                VH_FREE(r->data);
+                r->data = nullptr;
+                Image_Free(r->pixels);
+                r->pixels = nullptr;
+            };
+            if (r->cancelled) { drop(); r->state = kCancelled; return false; }
+            if (!e) { r->state = kNoEntry; return false; }
+            if (Resident(e)) { drop(); r->state = !pixels && r->fetch ? kUpload : kLoaded; return false; }
+            if (!r->data) { failed(kFileFailed); return false; }
+            GRTexture* t = CreateFromData(r);
+            if (!t) { drop(); failed(kFileFailed); return false; }
+            if (pixels && r->pixels) {
+                GR_D3D_SyncTextureMipsFromPixels(t, r->pixels, r->width, r->height);
+                Image_Free(r->pixels);
+                r->pixels = nullptr;
+            }
+            r->state = !pixels && r->fetch ? kUpload : kLoaded;
+            return false;
+        }
+        case kUpload:
+            if (r->cancelled) { r->state = kCancelled; return false; }
+            if (Resident(e)) GR_D3D_SyncTextureMips(e->texture);
+            r->state = kLoaded;
+            return false;
+        case kLoaded:
+        case kCancelled:
+            if (e) TextureGroup_RefreshStatus(e->group);
+            r->state = kFinished;
+            return e != nullptr;
+        case kFileFailed:
+        case kDecodeFailed:
+            if (e) e->loadFailed = -1;  // also for failures a worker reported
+            [[fallthrough]];
+        case kNoEntry:
+            if (e) TextureGroup_RefreshStatus(e->group);
+            r->state = kFinished;
+            return false;
+        default: return false;
+    }
+}
+
+void TextureLoadManager::OnFileLoaded(char* data, int32_t length, int requestId) {
+    std::lock_guard<Mutex> hold(lock_);
+    TextureLoadRequest* r = FindTextureRequest(requestId);
+    if (!r || r->state != kWaitFile) {
+        VH_FREE(data);
+        return;
+    }
+    if (!data) {
+        r->state = kFileFailed;
+        return;
+    }
+    r->data = data;
+    r->length = uint32_t(length);
+    r->state = r->fetch ? kDecode : kFromData;
+}
+
+void TextureLoadManager::OnImageDecoded(uint8_t* pixels, int width, int height, int requestId) {
+    std::lock_guard<Mutex> hold(lock_);
+    TextureLoadRequest* r = FindTextureRequest(requestId);
+    if (!r || r->state != kWaitDecode) {
+        Image_Free(pixels);
+        if (auto it = orphans_.find(requestId); it != orphans_.end()) {
+            VH_FREE(it->second);
+            orphans_.erase(it);
+        }
+        return;
+    }
+    if (!pixels) {
+        r->state = kDecodeFailed;
+        return;
+    }
+    r->pixels = pixels;
+    r->width = width;
+    r->height = height;
+    r->state = kFromPixels;
+}
+
+void TextureLoadManager::Update() {
+    std::lock_guard<Mutex> hold(lock_);
+    for (size_t i = 0; i < textures_.size(); ++i) ProcessTextureRequest(textures_[i], true);
+    std::erase_if(textures_, [](TextureLoadRequest* r) {
+        if (r->state != kFinished) return false;
+        delete r;
+        return true;
+    });
+    for (size_t i = 0; i < groups_.size(); ++i) ProcessGroupRequest(groups_[i], true);
+    std::erase_if(groups_, [](TextureGroupLoadRequest* r) {
+        if (r->state != gFinished) return false;
+        delete r;
+        return true;
+    });
+}
+
+void TextureLoadManager::Clear() {
+    std::lock_guard<Mutex> hold(lock_);
+    for (TextureLoadRequest* r : textures_) delete r;
+    for (TextureGroupLoadRequest* r : groups_) delete r;
+    textures_.clear();
+    groups_.clear();
+    for (auto& [id, data] : orphans_) VH_FREE(data);
+    orphans_.clear();
+    automatic = true;
+    debug = false;
+    asynchronous = true;
+    fallbackSprite = -1;
+}

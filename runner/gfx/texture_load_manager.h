@@ -1,0 +1,95 @@
+#pragma once
+// The texture load manager: turns a request to make a texture drawable into file reads, decodes on
+// job workers, device texture creation and optional upload, through queues of requests that advance
+// one state step per frame under "TextureLoadMutex". Worker completions find their request by id
+// under the lock and only store results and a new state; queues and entries change on the main
+// thread only.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/core/mutex.h"
+
+struct TexturePage;
+
+struct TextureGroupLoadRequest {
+    int32_t id = 0;
+    int32_t group = -1;
+    bool fetch = false;
+    std::atomic<int32_t> state{0};
+    bool cancelled = false;
+};
+
+struct TextureLoadRequest {
+    int32_t id = 0;
+    int32_t textureId = -1;
+    bool fetch = false;
+    std::string fileName;
+    char* data = nullptr;  // owned until handed to the device texture
+    uint32_t length = 0;
+    uint8_t* pixels = nullptr;  // owned decoded pixels (Image_Free)
+    int width = 0, height = 0;
+    int decoderKind = -1;  // 1 PNG, 2 QIOF, 3 GIF, 4 JPEG
+    std::atomic<int32_t> state{0};
+    bool cancelled = false;
+    TexturePage* entry = nullptr;
+    ~TextureLoadRequest();
+};
+
+class TextureLoadManager {
+public:
+    bool automatic = true;
+    bool debug = false;
+    bool asynchronous = true;
+    int fallbackSprite = -1;
+
+    void CreateMutex() {}  // the lock exists with the manager
+    Mutex& Lock() { return lock_; }
+
+    bool RequestTexture(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup);
+    bool LoadGroup(int group, bool fetch, bool asynchronous);
+    bool UnloadGroup(int group);
+    void CancelGroupLoads(int group, bool withTextures);
+    void CancelTextureLoads(int textureId, bool withGroups);
+    int FindGroupRequest(int group, bool fetch);
+    TextureLoadRequest* FindTextureRequest(int requestId);
+    bool ProcessGroupRequest(TextureGroupLoadRequest* r, bool asynchronous);
+    bool ProcessTextureRequest(TextureLoadRequest* r, bool asynchronous);
+    void Update();
+    // Worker completions.
+    void OnFileLoaded(char* data, int32_t length, int requestId);
+    void OnImageDecoded(uint8_t* pixels, int width, int height, int requestId);
+
+    // Queue sizes and a request's state (tests and the info panel).
+    int TextureRequestCount();
+    int GroupRequestCount();
+    bool GroupLoading(int group);
+    // State of the first queued request for a texture, -1 without one.
+    int TextureRequestState(int textureId);
+    // File data still held for decodes whose request was cancelled.
+    int OrphanCount();
+    // Drops every request and every orphaned buffer (shutdown, tests).
+    void Clear();
+
+private:
+    bool StepTexture(TextureLoadRequest* r);
+    bool StepGroup(TextureGroupLoadRequest* r);
+    // One step (asynchronous) or steps until `finished`, with the lock held.
+    template <typename Request, typename Step>
+    bool Run(Request* r, bool async, int finished, Step step);
+    TextureLoadRequest* NewTextureRequest(int textureId, bool fetch);
+    bool FindQueuedTextureRequest(int textureId);
+
+    Mutex lock_{"TextureLoadMutex"};
+    std::vector<TextureLoadRequest*> textures_;
+    std::vector<TextureGroupLoadRequest*> groups_;
+    // File data of requests cancelled while their decode ran, freed by the late completion.
+    std::map<int, char*> orphans_;
+    bool synchronousStep_ = false;  // the request being stepped runs synchronously
+    int32_t nextTextureId_ = 0;
+    int32_t nextGroupId_ = 0;
+};
+
+TextureLoadManager& TextureLoadManager_Get();

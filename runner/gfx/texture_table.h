@@ -1,0 +1,76 @@
+#pragma once
+// The texture table: texture ids index one global array of TexturePage entries, each tying the id
+// to a device texture, the size the runner sees, the texel size and its texture group. Texture-page
+// entries (TPEs) cut frames out of texture pages; embedded images name TPEs of the game data.
+//
+// Texture handles that scripts hold are either ids or TPEs. A TPE handle is a tagged number
+// (kTpeHandleTag | registry index) checked against the registry of live TPEs, so a forged or stale
+// number is never taken as a pointer.
+#include <cstddef>
+#include <cstdint>
+
+struct GRTexture;
+class CBitmap32;
+
+struct TexturePage {
+    GRTexture* texture;  // null while not loaded; borrowed while `fallback` is set
+    int16_t width, height;
+    float texelWidth, texelHeight;
+    int16_t deviceWidth, deviceHeight;
+    uint32_t mipCount;
+    int32_t dataIndex;  // -1 for a texture made at run time
+    uint32_t fileNumber;
+    int32_t group;
+    int32_t loadFailed;
+    uint8_t inUse;
+    uint8_t fallback;
+    uint8_t internalGroup;
+};
+
+// The game-data record (22 bytes in the file).
+struct TexturePageEntry {
+    int16_t x, y, w, h;
+    int16_t x_offset, y_offset;
+    int16_t crop_width, crop_height;
+    int16_t original_width, original_height;
+    int16_t texture;
+};
+
+struct EmbeddedImage {
+    const char* name;
+    TexturePageEntry* tpe;
+};
+
+int GR_Texture_AllocSlot();
+int GR_Texture_SlotCount();
+int GR_Texture_CreateFromGameData(const void* image, uint32_t length, bool mayScale);
+int GR_Texture_CreateFromImage(const void* image, uint32_t length);
+int GR_Texture_CreateFromPixels(int width, int height, const void* pixels, int length, int kind);
+int GR_Texture_CreateFromBitmap(CBitmap32* bitmap);
+int GR_Texture_Create(int width, int height, bool renderTarget, int kind);
+int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* bytes);
+void GR_Texture_Free(int id);
+void GR_Texture_FreeAll();
+void GR_Texture_ResetTable();
+TexturePage* GR_Texture_GetEntry(int id);
+TexturePage* GR_Texture_Fetch(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup);
+GRTexture* GR_Texture_GetResident(int id);
+void GR_Texture_Prefetch(int id);
+void GR_Texture_SetPriority(int id, int priority);
+float GR_Texture_GetUVWidth(int64_t handle);
+float GR_Texture_GetUVHeight(int64_t handle);
+bool GR_Texture_IsFormatSupported(int kind);
+void GR_Texture_RefreshGroupStatus(int id);
+
+// TPE handles.
+constexpr int64_t kTpeHandleTag = int64_t(1) << 40;
+int64_t GR_Texture_TpeHandle(TexturePageEntry* tpe);  // registers the TPE when new
+TexturePageEntry* GR_Texture_TpeFromHandle(int64_t handle);  // null unless a live registered TPE
+void GR_Texture_RegisterTpe(TexturePageEntry* tpe);
+void GR_Texture_UnregisterTpe(TexturePageEntry* tpe);
+
+// Embedded images (built from the game data's embedded-image records).
+void GR_Texture_SetEmbeddedImages(const EmbeddedImage* images, size_t count);
+EmbeddedImage* GR_Texture_FindEmbedded(const char* name, bool substring);
+void GR_Texture_FindFallback();
+EmbeddedImage* GR_Texture_Fallback();

@@ -1,0 +1,164 @@
+// Device textures on the null device: size clamps, mip chains, the render-target stack, CPU copies,
+// stage binding and the "RAW " blocks.
+#include "runner/core/memory_manager.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/texture_device.h"
+#include "tests/gfx/batcher_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class DeviceTextures : public vhgfx::NullDisplayTest {
+protected:
+    void TearDown() override {
+        for (GRTexture* t : made_) GR_D3D_FreeTexture(t);
+        g_Display.featureLevel = GpuFeatureLevel::L11_1;
+        GR_D3D_UpdateMaxTextureSize();
+        NullDisplayTest::TearDown();
+    }
+    GRTexture* Keep(GRTexture* t) {
+        made_.push_back(t);
+        return t;
+    }
+    std::vector<GRTexture*> made_;
+};
+
+TEST_F(DeviceTextures, SizeIsClampedByFeatureLevelExceptForTargets) {
+    const struct {
+        GpuFeatureLevel level;
+        int width;
+    } cases[] = {{GpuFeatureLevel::L10_0, 3000}, {GpuFeatureLevel::L9_1, 2048}, {GpuFeatureLevel::L11_0, 3000}};
+    for (const auto& c : cases) {
+        g_Display.featureLevel = c.level;
+        GR_D3D_UpdateMaxTextureSize();
+        GRTexture* t = Keep(GR_D3D_CreateTexture(3000, 100, 0, 0, 6));
+        EXPECT_EQ(t->width, c.width);
+        EXPECT_EQ(t->height, 100);
+        GRTexture* target = Keep(GR_D3D_CreateTexture(3000, 100, 0, kCreateRenderTarget, 6));
+        EXPECT_EQ(target->width, 3000) << "a render target is never clamped";
+        EXPECT_EQ(target->cpu, nullptr);
+    }
+}
+
+TEST_F(DeviceTextures, MipChainIsBoxFilteredOnTheCpu) {
+    GRTexture* t = Keep(GR_D3D_CreateTexture(5, 1, 0, 0, 6));
+    const uint8_t px[5][4] = {{10, 20, 30, 40}, {20, 41, 50, 60}, {100, 0, 0, 255}, {201, 2, 4, 255}, {7, 7, 7, 7}};
+    ASSERT_TRUE(Graphics_CopySurface(t, 5, 1, px, sizeof px, 6));
+    ASSERT_TRUE(GR_D3D_PrepareTexture(t, true, 1));
+    GpuTexture* g = t->d3d->texture;
+    EXPECT_EQ(g->desc.mipLevels, 3);
+    EXPECT_TRUE(t->d3d->flags & kD3DHasMips);
+    ASSERT_EQ(g->mips.size(), 2u);
+    EXPECT_EQ(g->mips[0], (std::vector<uint8_t>{15, 30, 40, 50, 150, 1, 2, 255})) << "pixels 0-1 and 2-3 averaged";
+    EXPECT_EQ(g->mips[1], (std::vector<uint8_t>{82, 15, 21, 152}));
+
+    // Mode 2 drops the chain of a texture that does not want mips; a target never gets one.
+    GR_D3D_PrepareTexture(t, true, 2);
+    EXPECT_EQ(t->d3d->texture->desc.mipLevels, 1);
+    GRTexture* target = Keep(GR_D3D_CreateTexture(8, 8, 0, kCreateRenderTarget, 6));
+    GR_D3D_PrepareTexture(target, true, 1);
+    EXPECT_EQ(target->d3d->texture->desc.mipLevels, 1);
+}
+
+TEST_F(DeviceTextures, HalvingTwoDimensionsDropsOddEdges) {
+    std::vector<uint8_t> src(3 * 3 * 4);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i);
+    uint8_t dst[4];
+    GR_D3D_HalveLevel(src.data(), 3, 3, dst);
+    // Pixels (0,0), (1,0), (0,1), (1,1): bytes 0, 4, 12, 16 for the first channel.
+    EXPECT_EQ(dst[0], (0 + 4 + 12 + 16) / 4);
+}
+
+TEST_F(DeviceTextures, TargetStackHoldsEightPushesAndGuardsItsTargets) {
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(GR_D3D_PushTargets()) << i;
+    EXPECT_FALSE(GR_D3D_PushTargets());
+    for (int i = 0; i < 9; ++i) GR_D3D_PopTargets();
+    EXPECT_EQ(GR_D3D_TargetTop(), 0) << "popping at the base keeps the base";
+
+    GRTexture* surface = GR_D3D_CreateTexture(16, 16, 0, kCreateRenderTarget, 6);
+    ASSERT_TRUE(GR_D3D_PushTargets());
+    ASSERT_TRUE(GR_D3D_SetRenderTarget(0, surface, nullptr));
+    EXPECT_EQ(Null()->targets[0], surface->d3d->rtv);
+    EXPECT_FALSE(GR_D3D_FreeTexture(surface));
+    EXPECT_EQ(LastError(), "Cannot free this surface - call surface_reset_target before calling surface_free\n");
+
+    vhgfx::g_printed.clear();
+    GR_D3D_SetTexture(1, surface);
+    // Target 0 without a depth texture is also the level's depth slot, which is tested first.
+    EXPECT_NE(vhgfx::g_printed.find("Trying to set texture that is also bound as depth buffer - bailing...\n"),
+              std::string::npos);
+    EXPECT_EQ(GR_D3D_BoundTexture(1), nullptr);
+
+    GR_D3D_PopTargets();
+    EXPECT_TRUE(GR_D3D_FreeTexture(surface));
+}
+
+TEST_F(DeviceTextures, CopySurfaceReplicatesTheLastColumnAndRow) {
+    GRTexture* t = Keep(GR_D3D_CreateTexture(16, 16, 0, 0, 6));
+    std::memset(t->cpu, 0xAB, 16 * 16 * 4);
+    std::vector<uint32_t> px(100);
+    for (int i = 0; i < 100; ++i) px[size_t(i)] = uint32_t(i + 1);
+    ASSERT_TRUE(Graphics_CopySurface(t, 10, 10, px.data(), 400, 6));
+    const auto at = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, t->cpu + (y * 16 + x) * 4, 4);
+        return v;
+    };
+    EXPECT_EQ(at(9, 3), 40u);
+    EXPECT_EQ(at(10, 3), 40u) << "column 9 replicated into 10";
+    EXPECT_EQ(at(4, 10), 95u) << "row 9 replicated into 10";
+    EXPECT_EQ(at(10, 10), 100u);
+    EXPECT_EQ(at(11, 3), 0xABABABABu) << "the rest keeps its contents";
+
+    vhgfx::g_printed.clear();
+    EXPECT_FALSE(Graphics_CopySurface(t, 10, 10, px.data(), 399, 6));
+    EXPECT_FALSE(Graphics_CopySurface(t, 10, 10, px.data(), 400, 9));
+    EXPECT_NE(vhgfx::g_printed.find("source buffer does not have enough data"), std::string::npos);
+    EXPECT_NE(vhgfx::g_printed.find("does not match format of destination texture"), std::string::npos);
+}
+
+TEST_F(DeviceTextures, StagesBindLazilyAndFallBackToTheWhiteDefault) {
+    GRTexture* t = Keep(GR_D3D_CreateTexture(4, 4, 0, 0, 6));
+    EXPECT_EQ(t->d3d, nullptr);
+    GR_D3D_SetTexture(2, t);
+    ASSERT_NE(t->d3d, nullptr) << "objects made on first bind";
+    EXPECT_EQ(Null()->resources[2], t->d3d->srv);
+    GR_D3D_SetTexture(2, nullptr);
+    EXPECT_EQ(Null()->resources[2], GR_D3D_StageDefaultTexture()->d3d->srv);
+    EXPECT_EQ(GR_D3D_StageDefaultTexture()->d3d->texture->cpu, std::vector<uint8_t>(16 * 16 * 4, 0xFF));
+    GR_D3D_UnloadAllTextures(false);
+    EXPECT_EQ(t->d3d, nullptr);
+    EXPECT_NE(GR_D3D_FrameTarget()->d3d, nullptr) << "the frame target is persistent";
+}
+
+TEST_F(DeviceTextures, RawBlocksShorterThanTheirHeaderAreRefused) {
+    auto raw = [](uint32_t w, uint32_t h, size_t pixels) {
+        std::vector<uint8_t> b(16 + pixels, 0x7F);
+        std::memcpy(b.data(), "RAW ", 4);
+        std::memcpy(b.data() + 4, &w, 4);
+        std::memcpy(b.data() + 8, &h, 4);
+        const uint32_t kind = 0;
+        std::memcpy(b.data() + 12, &kind, 4);
+        auto* copy = static_cast<uint8_t*>(VH_ALLOC(b.size()));
+        std::memcpy(copy, b.data(), b.size());
+        return std::make_pair(copy, uint32_t(b.size()));
+    };
+    auto [whole, wholeLength] = raw(2, 2, 16);
+    GRTexture* good = Keep(GR_D3D_CreateTextureFromImage(whole, wholeLength, nullptr, nullptr, nullptr, false));
+    ASSERT_TRUE(GR_D3D_PrepareTexture(good));
+    EXPECT_EQ(good->d3d->texture->cpu, std::vector<uint8_t>(16, 0x7F));
+
+    auto [shortBlock, shortLength] = raw(64, 64, 16);
+    GRTexture* bad = Keep(GR_D3D_CreateTextureFromImage(shortBlock, shortLength, nullptr, nullptr, nullptr, false));
+    ASSERT_TRUE(GR_D3D_PrepareTexture(bad));
+    EXPECT_EQ(bad->d3d->texture->cpu, std::vector<uint8_t>(64 * 64 * 4, 0)) << "no pixels read past the block";
+    EXPECT_EQ(GR_D3D_CreateTextureFromImage("nope", 4, nullptr, nullptr, nullptr, false), nullptr);
+}
+
+}  // namespace

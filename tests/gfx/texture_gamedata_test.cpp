@@ -1,0 +1,58 @@
+// A data file written by the gamedata tool, with a Default and a Dynamic texture group, drawn on
+// the GL device under the offscreen driver.
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_draw.h"
+#include "runner/gfx/texture_gamedata.h"
+#include "runner/gfx/texture_group.h"
+#include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/view.h"
+#include "tests/gfx/texture_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TexturePagesOnGl : public vhgfx::GlDisplayTest {
+protected:
+    void SetUp() override {
+        GlDisplayTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        vhgfx::LoadTextureGameData(vhtest::ScratchDir("texture_pages_gl"), file_);
+    }
+    void TearDown() override {
+        GlDisplayTest::TearDown();
+        vhgfx::UnloadTextureGameData();
+        GR_D3D_SetBorrowedImageBlock(nullptr, 0);
+        file_.reset();
+    }
+    std::unique_ptr<GameDataFile> file_;
+};
+
+TEST_F(TexturePagesOnGl, DefaultAndDynamicPagesDraw) {
+    GR_D3D_BeginFrame();
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
+
+    EXPECT_TRUE(GR_Texture_DrawTPE(GR_Texture_GameDataTpeAt(0), 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1));
+    // The Dynamic page draws the fallback (the blue page) until its group has loaded.
+    EXPECT_TRUE(GR_Texture_DrawTPE(GR_Texture_GameDataTpeAt(1), 0, 0, 16, 16, 1, 1, 0, 0xFFFFFF, 1));
+    VertexBuilder_Flush();
+    EXPECT_EQ(ReadFrame()[size_t(18) * kWidth + 19], vhgfx::kBlue);
+
+    TextureLoadManager& m = TextureLoadManager_Get();
+    for (int frame = 0; frame < 8 && TextureGroup_GetStatus(1) < 2; ++frame) m.Update();
+    ASSERT_GE(TextureGroup_GetStatus(1), 2) << "a draw's load fetches (uploads) too";
+    EXPECT_TRUE(GR_Texture_DrawTPE(GR_Texture_GameDataTpeAt(1), 0, 0, 16, 16, 1, 1, 0, 0xFFFFFF, 1));
+    VertexBuilder_Flush();
+    const std::vector<uint32_t> px = ReadFrame();
+    EXPECT_EQ(px[size_t(5) * kWidth + 5], vhgfx::kRed) << "the embedded page of the Default group";
+    EXPECT_EQ(px[size_t(18) * kWidth + 19], vhgfx::kGreen) << "the Dynamic page, offset by (2, 1) in its frame";
+    EXPECT_EQ(px[size_t(16) * kWidth + 17], 0xFF000000u) << "its cropped border stays empty";
+    GR_D3D_EndFrame(false);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Texture groups and the load manager's state machines, stepped frame by frame (no job workers: file
+// reads and decodes complete inside the step that starts them).
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_group.h"
+#include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/texture_table.h"
+#include "tests/gfx/texture_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using TextureGroups = vhgfx::TextureDataTest;
+
+TEST_F(TextureGroups, DefaultGroupsAreNeitherLoadedNorUnloaded) {
+    TextureLoadManager& m = TextureLoadManager_Get();
+    EXPECT_TRUE(m.LoadGroup(0, false, true));
+    EXPECT_FALSE(m.UnloadGroup(0));
+    EXPECT_EQ(vhgfx::g_printed,
+              "TextureLoadManager::LoadGroup(): Only dynamic groups can be loaded with texturegroup_load() - \"Main\" "
+              "is of type Default\n"
+              "TextureLoadManager::UnloadGroup(): Texture group Main is in WAD and can't be unloaded\n");
+    EXPECT_FALSE(m.LoadGroup(7, false, true));
+    EXPECT_EQ(TextureGroup_GetStatus(0), 2);
+    EXPECT_EQ(TextureGroup_GetStatus(7), -1);
+    int index = -1;
+    EXPECT_EQ(TextureGroup_Find("level", &index), TextureGroup_Get(1));
+    EXPECT_EQ(index, 1);
+}
+
+TEST_F(TextureGroups, DynamicGroupLoadsOneStepPerFrameAndUnloads) {
+    TextureLoadManager& m = TextureLoadManager_Get();
+    EXPECT_EQ(TextureGroup_GetStatus(1), 0);
+    EXPECT_TRUE(m.LoadGroup(1, false, true));
+    EXPECT_FALSE(m.LoadGroup(1, false, true)) << "asked again while loading";
+    std::vector<int> seen;
+    for (int frame = 0; frame < 8 && TextureGroup_GetStatus(1) != 2; ++frame) {
+        seen.push_back(m.TextureRequestState(PageId(1)));
+        m.Update();
+    }
+    ASSERT_EQ(TextureGroup_GetStatus(1), 2);
+    // read (the file arrives at once) -> create from the data -> loaded -> finished.
+    EXPECT_EQ(seen, (std::vector<int>{1, 5, 8}));
+    ASSERT_NE(GR_Texture_GetResident(PageId(1)), nullptr);
+    EXPECT_EQ(GR_Texture_GetEntry(PageId(1))->width, 4);
+    EXPECT_TRUE(m.LoadGroup(1, false, true)) << "already loaded: no request";
+    for (int frame = 0; frame < 3; ++frame) m.Update();
+    EXPECT_EQ(m.GroupRequestCount(), 0);
+    EXPECT_EQ(m.TextureRequestCount(), 0);
+
+    EXPECT_TRUE(m.UnloadGroup(1));
+    EXPECT_EQ(TextureGroup_GetStatus(1), 0);
+    EXPECT_EQ(GR_Texture_GetResident(PageId(1)), nullptr);
+    EXPECT_NE(GR_Texture_GetEntry(PageId(1)), nullptr);
+}
+
+TEST_F(TextureGroups, FetchUploadsAndReachesFetched) {
+    TextureLoadManager& m = TextureLoadManager_Get();
+    EXPECT_TRUE(m.LoadGroup(1, true, false)) << "a synchronous fetch completes at once";
+    EXPECT_EQ(TextureGroup_GetStatus(1), 3);
+    EXPECT_NE(GR_Texture_GetResident(PageId(1))->d3d, nullptr);
+    EXPECT_STREQ(TextureGroup_StatusText(1), "Fetched");
+}
+
+TEST_F(TextureGroups, MissingFileKeepsTheGroupBelowLoaded) {
+    std::filesystem::remove(dir_ / "tex" / "Level_0.png");
+    TextureLoadManager& m = TextureLoadManager_Get();
+    ASSERT_TRUE(m.LoadGroup(1, false, true));
+    for (int frame = 0; frame < 10; ++frame) m.Update();
+    EXPECT_LT(TextureGroup_GetStatus(1), 2);
+    EXPECT_EQ(TextureGroup_Get(1)->status[2], 1);
+    EXPECT_EQ(GR_Texture_GetEntry(PageId(1))->loadFailed, -1);
+    EXPECT_EQ(m.GroupRequestCount(), 0) << "the failed group request finished";
+}
+
+TEST_F(TextureGroups, ExternalFileNamesFollowTheGroup) {
+    char name[260];
+    TextureGroup_FileName(PageId(1), name, sizeof name);
+    EXPECT_STREQ(name, "tex/Level_0.png");
+    TextureGroup_FileName(PageId(2), name, sizeof name);
+    EXPECT_STREQ(name, "Main_1.png");
+    const int loose = GR_Texture_Create(2, 2, false, 6);
+    TextureGroup_FileName(loose, name, sizeof name);
+    EXPECT_STREQ(name, "texture_-1.qbtex");
+}
+
+}  // namespace
