@@ -14,6 +14,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/neighbours/ibuffer.h"
+#include "tests/support/memory_buffer.h"
 #include "runner/core/neighbours/paths.h"
 #include "runner/core/neighbours/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
@@ -33,22 +34,7 @@ inline SpriteFacts Square32(int32_t kind = 0) {
     return s;
 }
 
-struct MemoryBuffer : IBuffer {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
-    void Write(const void* data, size_t size) override {
-        auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-    size_t ReadBytes(void* data, size_t size) override {
-        size_t n = std::min(size, BytesLeft());
-        if (n == 0) return 0;  // an empty vector has no data pointer
-        std::memcpy(data, bytes.data() + pos, n);
-        pos += n;
-        return n;
-    }
-    size_t BytesLeft() const override { return bytes.size() - pos; }
-};
+using vhtest::MemoryBuffer;
 
 // Objects: 0 plain (sprite 0), 1 solid (sprite 0, depth 5), 2 child of 0 (no sprite).
 class InstanceFixture : public ::testing::Test {

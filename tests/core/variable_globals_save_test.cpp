@@ -3,6 +3,7 @@
 
 #include "runner/core/engine_globals.h"
 #include "runner/core/neighbours/ibuffer.h"
+#include "tests/support/memory_buffer.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/variable_access.h"
@@ -12,21 +13,7 @@
 using namespace vartest;
 
 namespace {
-struct MemoryBuffer : IBuffer {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
-    void Write(const void* data, size_t size) override {
-        auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-    size_t ReadBytes(void* data, size_t size) override {
-        size_t n = std::min(size, BytesLeft());
-        std::memcpy(data, bytes.data() + pos, n);
-        pos += n;
-        return n;
-    }
-    size_t BytesLeft() const override { return bytes.size() - pos; }
-};
+using vhtest::MemoryBuffer;
 
 class SavedGlobals : public VariableFixture {
 protected:
