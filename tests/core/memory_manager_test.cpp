@@ -11,25 +11,13 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/value_cell_pool.h"
 #include "runner/shell/console.h"
+#include "tests/support/console_capture.h"
+
+using vhtest::ConsoleCapture;
 
 namespace {
 bool IsPoolElement(const void* p) { return ChunkRegistry_Find(p) != nullptr; }
 
-std::vector<std::string>* g_lines = nullptr;
-void Capture(const char* text) {
-    if (g_lines) g_lines->push_back(text);
-}
-struct ConsoleCapture {
-    std::vector<std::string> lines;
-    ConsoleCapture() {
-        g_lines = &lines;
-        Console_SetOutputCallback(Capture);
-    }
-    ~ConsoleCapture() {
-        Console_SetOutputCallback(nullptr);
-        g_lines = nullptr;
-    }
-};
 }  // namespace
 
 TEST(MemoryManager, SizeClassesPickPoolOrHeap) {
@@ -149,7 +137,8 @@ TEST(MemoryManager, UsageFiguresAndLines) {
     EXPECT_EQ(figures[1].first, "free");
     EXPECT_EQ(figures[2].first, "peakUsage");
     EXPECT_GE(figures[2].second, figures[0].second);
-    ASSERT_EQ(console.lines.size(), 3u);
+    const std::vector<std::string> lines = console.Taken();
+    ASSERT_EQ(lines.size(), 3u);
     const char* forms[] = {"Total memory used = %lld (0x%08llx) bytes %.2fMB\n", "Free memory = %lld (0x%08llx) bytes %.2fMB\n",
                            "Peak memory used = %lld (0x%08llx) bytes %.2fMB\n"};
     for (int i = 0; i < 3; ++i) {
@@ -157,11 +146,11 @@ TEST(MemoryManager, UsageFiguresAndLines) {
         char expected[160];
         std::snprintf(expected, sizeof expected, forms[i], static_cast<long long>(v), static_cast<unsigned long long>(v),
                       static_cast<float>(v) * (1.0f / 1024.0f) * (1.0f / 1024.0f));
-        EXPECT_EQ(console.lines[i], expected);
+        EXPECT_EQ(lines[i], expected);
     }
-    console.lines.clear();
+    console.Clear();
     MemoryManager::ReportUsage(nullptr, nullptr, true);
-    EXPECT_TRUE(console.lines.empty());
+    EXPECT_TRUE(console.Taken().empty());
     VH_FREE(keep);
 }
 

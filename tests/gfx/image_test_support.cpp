@@ -22,29 +22,6 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 namespace {
-std::mutex g_lock;
-std::string g_text;
-void Collect(const char* text) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_text += text;
-}
-}  // namespace
-
-// The console calls Collect under its own lock: never take the console's lock while holding ours.
-ConsoleCapture::ConsoleCapture() {
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        g_text.clear();
-    }
-    Console_SetOutputCallback(Collect);
-}
-ConsoleCapture::~ConsoleCapture() { Console_SetOutputCallback(nullptr); }
-std::string ConsoleCapture::Text() const {
-    std::lock_guard<std::mutex> hold(g_lock);
-    return g_text;
-}
-
-namespace {
 int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
     out->insert(out->end(), data, data + count);

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/console_capture.h"
 // Shared by the image tests: files, console capture, and encoders that make GIF and JPEG inputs.
 #include <cstdint>
 #include <filesystem>
@@ -10,12 +11,7 @@ namespace imagetest {
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 
 // Collects console lines while alive.
-class ConsoleCapture {
-public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    std::string Text() const;
-};
+using vhtest::ConsoleCapture;
 
 // A GIF of width x height indices with the given palette (RGB triples); optional transparent index
 // (-1 for no graphics-control block) and frame placement inside a larger screen.

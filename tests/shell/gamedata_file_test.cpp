@@ -134,7 +134,7 @@ TEST(GameDataWalk, UnknownTagIsReportedAndTheWalkGoesOn) {
     auto record = [&](const GameDataFile&, const GameDataChunk& c) { seen.push_back(GameData_TagName(c.tag)); };
     EXPECT_FALSE(GameData_DispatchChunks(file, {{GameData_Tag("GEN8"), record}, {GameData_Tag("GLOB"), record}}));
     EXPECT_EQ(seen, (std::vector<std::string>{"GEN8", "GLOB"}));
-    EXPECT_EQ(ConsoleCapture::Lines(), (std::vector<std::string>{"unknown Chunk ZZZZ:4\n", "unknown Chunk GEN7:4\n"}));
+    EXPECT_EQ(capture.Taken(), (std::vector<std::string>{"unknown Chunk ZZZZ:4\n", "unknown Chunk GEN7:4\n"}));
 }
 
 TEST(GameDataWalk, PreScanKeepsHeaderStringsCodeAndVariables) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/console_capture.h"
 // Small helpers for the game data tests: build files with the writer and capture console lines.
 #include <cstdint>
 #include <cstring>
@@ -29,18 +30,6 @@ inline uint32_t GetU32(const std::vector<uint8_t>& bytes, size_t at) {
     return v;
 }
 
-// Collects every console line while alive.
-class ConsoleCapture {
-public:
-    ConsoleCapture() {
-        Lines().clear();
-        Console_SetOutputCallback([](const char* text) { Lines().push_back(text); });
-    }
-    ~ConsoleCapture() { Console_SetOutputCallback(nullptr); }
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-};
+using vhtest::ConsoleCapture;
 
 }  // namespace gdtest

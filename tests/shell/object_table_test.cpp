@@ -56,7 +56,7 @@ TEST_F(ObjectTable, GapsTheInternalObjectAndNames) {
     Object_ListUserObjects(user);
     EXPECT_EQ(user, (std::vector<int32_t>{0, 2}));
     bool timed = false;
-    for (const std::string& line : ConsoleCapture::Lines()) timed |= line.rfind("Collision Event time(microsecs)=", 0) == 0;
+    for (const std::string& line : console.Taken()) timed |= line.rfind("Collision Event time(microsecs)=", 0) == 0;
     EXPECT_TRUE(timed);
 }
 
