@@ -1,5 +1,6 @@
 // Comparison, search, sorting, shuffling, reversal and the set operations.
 #include <algorithm>
+#include <stdexcept>
 
 #include "runner/builtins/array_builtins.h"
 #include "runner/builtins/array_sort.h"
@@ -201,5 +202,16 @@ TEST_F(ArrayBuiltins, ComparatorsThatMisbehaveCannotBreakTheSort) {
     Call("array_sort", {*grown, *grows});
     EXPECT_EQ(Numbers(*grown), (Nums{1, 3, 4, 6, 8}));
     g_sorted = nullptr;
+}
+void Throws(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { throw std::runtime_error("raised in a script"); }
+
+TEST_F(ArrayBuiltins, ErrorsInComparatorsUnwindCleanly) {
+    LocalValue s = Str("kept");
+    LocalValue a = ArrayOf({Num(2), *s, Num(1)});
+    LocalValue throws = Callable(Throws);
+    EXPECT_THROW(Call("array_sort", {*a, *throws}), std::runtime_error);
+    EXPECT_EQ(ArraySort_Depth(), 0);
+    EXPECT_EQ(a->arr->length, 3);
+    EXPECT_EQ(s->str->refCount.load(), 2);  // the private copy let go of its references
 }
 }  // namespace
