@@ -23,6 +23,9 @@ struct RValueArray {
 
     // A new empty array with its handle: count 1 (0 while counting is off), owner 0.
     static RValueArray* Create();
+    // 0 when the records hold equal elements (nested arrays element-wise, others by the compare
+    // with the math epsilon), else non-zero (first the difference of the lengths).
+    static int CompareContents(const RValueArray* a, const RValueArray* b);
 };
 
 // A failed element access records here instead of raising.
