@@ -1,6 +1,6 @@
 #include "runner/builtins/array_callback.h"
 
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/method_invoke.h"
 
 void ArrayCallback::Call(RValue* result, int argc, RValue* args) const {
     RValue_Destroy(result);

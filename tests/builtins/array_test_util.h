@@ -7,7 +7,6 @@
 
 #include "runner/builtins/array_storage.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/script_calls.h"
 #include "tests/builtins/math_test_util.h"
 
 namespace arraytest {
@@ -16,12 +15,6 @@ using namespace mathtest;
 using valtest::Num;
 using valtest::Str;
 using valtest::TextOf;
-
-// Runs the method's native routine. Methods are called through this stand-in until the code
-// units' method call is in place; the routines below do not depend on it.
-inline void RunRoutine(RValue* result, const RValue* method, int argc, RValue* args) {
-    if (Method_IsCallable(method)) static_cast<CScriptRef*>(method->obj)->routine(result, nullptr, nullptr, argc, args);
-}
 
 // A method value whose call runs routine.
 inline LocalValue Callable(BuiltinRoutine routine) {
@@ -44,10 +37,8 @@ protected:
     void SetUp() override {
         MathBuiltins::SetUp();
         g_calls.clear();
-        Method_SetInvokeStandIn(RunRoutine);
     }
     void TearDown() override {
-        Method_SetInvokeStandIn(nullptr);
         MathBuiltins::TearDown();
     }
 };
