@@ -1,0 +1,50 @@
+// The crash handler: report path, UUID form and the headless report of a fatal signal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+
+#include "runner/core/stack_trace.h"
+#include "runner/shell/crash_handler.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+TEST(CrashHandler, ReportPathNeverDoublesTheSeparator) {
+    EXPECT_EQ(Crash_ReportPath("C:\\dumps\\", "u"), "C:\\dumps\\u.dmp");
+    EXPECT_EQ(Crash_ReportPath("/tmp/dumps/", "u"), "/tmp/dumps/u.dmp");
+    EXPECT_EQ(Crash_ReportPath("/tmp/dumps", "u"), "/tmp/dumps/u.dmp");
+}
+
+TEST(CrashHandler, UuidHasTheUsualTextForm) {
+    const std::string uuid = Crash_NewUuid();
+    EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << uuid;
+    EXPECT_NE(uuid, Crash_NewUuid());
+}
+
+TEST(CrashHandler, HeadlessTextListsTheScriptCallStack) {
+    TraceFrameGuard outer("vhl_Script_outer");
+    TraceFrameGuard inner("vhl_Script_inner");
+    inner.SetLine(12);
+    const std::string text = Crash_HeadlessText();
+    EXPECT_EQ(text.rfind("\nException detected during headless!\nVHL stack frame is!\n", 0), 0u);
+    EXPECT_LT(text.find("vhl_Script_inner (line 12)"), text.find("vhl_Script_outer"));
+}
+
+TEST(CrashHandlerDeathTest, FatalSignalPrintsTheReportWritesTheFileAndExitsWithOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = (vhtest::ScratchDir("crash_reports") / "").string();
+    EXPECT_EXIT(
+        {
+            Crash_Install(false, folder);
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(1), "");
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        found = found || entry.path().extension() == ".dmp";
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
