@@ -193,6 +193,13 @@ void Runner_ParseArguments(const std::vector<std::string>& arguments) {
     }
 }
 
+void Runner_ResetProcessOptions() {
+    g_RunnerCommandLine = RunnerCommandLine{};
+    g_Headless = false;
+    Runner_SetHeadless(false);
+    GC_Enable(true);
+}
+
 void Runner_ParseCommandLine(const std::string& commandLine) {
     Runner_ParseArguments(Runner_SplitCommandLine(commandLine));
 }

@@ -64,5 +64,7 @@ std::vector<std::string> Runner_SplitCommandLine(const std::string& commandLine)
 // Resets the options, then reads every argument of arguments (the program path first; it matches no
 // option) and applies the option table. The argument list is rebuilt from them.
 void Runner_ParseArguments(const std::vector<std::string>& arguments);
+// A new process: every option back to its default, "-headless" and what it switched included.
+void Runner_ResetProcessOptions();
 // The same for a command line text (the restart command line); an empty text only resets.
 void Runner_ParseCommandLine(const std::string& commandLine);

@@ -105,6 +105,7 @@ bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions
 int Runner_Main(const std::vector<std::string>& arguments, const RunnerEntryOptions& options) {
     Runner_SetExitCode(0);
     Thread_MarkMain();
+    Runner_ResetProcessOptions();
     std::vector<std::string> current = arguments;
     if (current.empty()) current.push_back(Runner_GetExePath());
     for (bool first = true;; first = false) {

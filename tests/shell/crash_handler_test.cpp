@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <regex>
 
 #include "runner/core/stack_trace.h"
@@ -34,7 +35,10 @@ TEST(CrashHandler, HeadlessTextListsTheScriptCallStack) {
 
 TEST(CrashHandlerDeathTest, FatalSignalPrintsTheReportWritesTheFileAndExitsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string folder = (vhtest::ScratchDir("crash_reports") / "").string();
+    // The death test runs this body again in a new process: the folder travels in the environment.
+    if (!std::getenv("VH_CRASH_TEST_DIR"))
+        setenv("VH_CRASH_TEST_DIR", (vhtest::ScratchDir("crash_reports") / "").c_str(), 1);
+    const std::string folder = std::getenv("VH_CRASH_TEST_DIR");
     EXPECT_EXIT(
         {
             Crash_Install(false, folder);

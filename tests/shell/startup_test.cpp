@@ -21,8 +21,9 @@ class StartupTest : public ::testing::Test {
 protected:
     void TearDown() override { Runner_ResetLoopHooks(); }
 
+    // Every run prints its start-up lines ("-debugoutput" makes the dummy console print).
     int Run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "kavrasto");
+        arguments.insert(arguments.begin(), {"kavrasto", "-debugoutput", "startup_debug.txt"});
         RunnerEntryOptions options;
         options.installCrashHandler = false;
         return Runner_Main(arguments, options);
@@ -38,7 +39,7 @@ protected:
 
 TEST_F(StartupTest, HeadlessRunPrintsTheStartUpLinesInOrder) {
     const fs::path game = WriteGame(vhtest::ScratchDir("startup_order") / "game.win");
-    EXPECT_EQ(Run({"-headless", "-debugoutput", "debug.txt", "-game", game.string()}), 0);
+    EXPECT_EQ(Run({"-headless", "-game", game.string()}), 0);
 
     const std::vector<std::string> expected = {
         "Create Error Form\n", "Quobble Games Runner v2024.8(1)[r218]", "RunnerLoadGame: ", "Get Resolution\n",
