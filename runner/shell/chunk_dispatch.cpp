@@ -44,11 +44,11 @@ void ApplyHeader(const GeneralRecord& header) {
 void InitVariableNamesFromDescriptor(const CompiledCodeDescriptor& d) {
     if (Variable_GlobalObject() || (d.globalCount < 1 && d.memberCount < 1)) return;
     Variable_InitNameTables(d.globalCount, d.memberCount);
-    if (!d.variableLinks) return;
-    CodeLinkEntry** link = d.variableLinks;
-    for (int32_t i = 0; i < d.globalCount && *link; ++i, ++link) {
-        (*link)->id = Variable_ResolveName((*link)->name, 1, 1);
-        Variable_AddPreloadedName((*link)->name);
+    for (int32_t i = 0; d.variables && i < d.globalCount && i < d.variableCount; ++i) {
+        const VhlVariableLink& link = d.variables[i];
+        const int32_t id = Variable_ResolveName(link.name, 1, 1);
+        if (link.id) *link.id = id;
+        Variable_AddPreloadedName(link.name);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runner/core/builtin_table.h"
+#include "runner/core/compiled_functions.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_names.h"
 #include "runner/shell/gamedata/gamedata_code.h"
@@ -119,26 +120,23 @@ void GameData_ConvertCode(GameDataFile& file, const GameDataChunk& chunk, uint32
 }
 
 void GameData_LinkCompiledCode(const CompiledCodeDescriptor& d) {
-    if (d.variableLinks) {
-        for (CodeLinkEntry** link = d.variableLinks; *link; ++link) {
-            CodeLinkEntry& entry = **link;
-            if (entry.id < VARIABLE_MEMBER_ID_BASE)
-                entry.id = Code_Variable_Find(entry.name);
-            else
-                Variable_StoreLinkedName(entry.name, entry.id);
-        }
+    for (int32_t i = 0; d.variables && i < d.variableCount; ++i) {
+        const VhlVariableLink& link = d.variables[i];
+        if (!link.id) continue;
+        if (*link.id < VARIABLE_MEMBER_ID_BASE)
+            *link.id = Code_Variable_Find(link.name);
+        else
+            Variable_StoreLinkedName(link.name, *link.id);
     }
-    if (d.functionLinks) {
-        for (CodeLinkEntry** link = d.functionLinks; *link; ++link) {
-            int id = -1;
-            Function_ResolveName((*link)->name, &id);
-            (*link)->id = id;
-        }
-    }
-    for (int32_t i = 0; d.functions && i < d.functionCount; ++i) {
-        CodeLinkEntry* link = d.functions[i].link;
-        if (!link) continue;
+    for (int32_t i = 0; d.functionLinks && i < d.functionLinkCount; ++i) {
+        const VhlVariableLink& link = d.functionLinks[i];
         int id = -1;
-        if (Function_ResolveName(d.functions[i].name, &id) && id > 0) link->id = id;
+        Function_ResolveName(link.name, &id);
+        if (link.id) *link.id = id;
+    }
+    for (int i = 0; i < CompiledFunctions_Count(); ++i) {
+        const CompiledFunctionEntry* row = CompiledFunctions_Get(i);
+        int id = -1;
+        if (row->idSlot && Function_ResolveName(row->name, &id) && id > 0) *row->idSlot = id;
     }
 }

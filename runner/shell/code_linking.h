@@ -28,5 +28,5 @@ void GameData_ConvertCode(GameDataFile& file, const GameDataChunk& chunk, uint32
 uint32_t GameData_RenumberInstruction(uint32_t word);
 
 // Resolves the descriptor's variable links (built-in rows or member ids, member names recorded),
-// function links and the compiled-function table's link entries.
+// its function links and the id slots of the compiled-function table's rows.
 void GameData_LinkCompiledCode(const CompiledCodeDescriptor& descriptor);

@@ -1,34 +1,27 @@
 #pragma once
 // The compiled-code descriptor: what the game compiled into the executable hands the runner before
-// any game data is read. Link entries name the variables, built-ins and scripts the compiled code
-// uses; start-up resolves each name to an id and stores it in the entry.
+// any game data is read. Its link tables name the variables, built-ins and scripts the compiled code
+// uses; start-up resolves each name and writes the id into the link's slot.
 #include <cstdint>
 
+#include "runner/core/vhl.h"
+
 struct StackTraceFrame;
-
-// {name, id}: variable entries start at -1; function entries at 0 or -1; entries of compiled
-// functions carry their fixed id 100000 + n.
-struct CodeLinkEntry {
-    const char* name;
-    int32_t id;
-};
-
-// A row of the compiled-function table (events and scripts find their code by name in it).
-struct CompiledFunctionRow {
-    const char* name;            // e.g. "vhl_Object_obj_board_Create_0"
-    const void* function;        // the compiled function; its type belongs to the code units
-    CodeLinkEntry* link;         // may be null
-};
 
 struct CompiledCodeDescriptor {
     const uint8_t* embeddedData = nullptr;  // game data carried in the executable (then no file is read)
     uint32_t embeddedSize = 0;
-    int32_t globalCount = 0;
+    int32_t globalCount = 0;  // the first globalCount variable links are the global variables
     int32_t memberCount = 0;
+    // Variable links: a slot starts at -1, or at 100000 + n for a member id the code fixes itself.
+    const VhlVariableLink* variables = nullptr;
+    int32_t variableCount = 0;
+    // Built-ins and scripts the code calls by id (the slot gets the function id).
+    const VhlVariableLink* functionLinks = nullptr;
+    int32_t functionLinkCount = 0;
+    // The compiled-function table, appended to the runtime's table in this order at load.
+    const VhlFunction* functions = nullptr;
     int32_t functionCount = 0;
-    CodeLinkEntry** variableLinks = nullptr;  // null-terminated
-    CodeLinkEntry** functionLinks = nullptr;  // null-terminated
-    CompiledFunctionRow* functions = nullptr;  // functionCount rows
     StackTraceFrame** traceHead = nullptr;
 };
 

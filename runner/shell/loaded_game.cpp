@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "runner/core/compiled_functions.h"
 #include "runner/core/neighbours/game_header.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/command_line.h"
@@ -52,6 +53,8 @@ bool RunnerLoadGame() {
     const std::string given = path;
     Console_Dummy().Output("RunnerLoadGame: %s\n", path.c_str());
     CompiledCode_GetDescriptor(&game.descriptor);
+    CompiledFunctions_Clear();
+    if (game.descriptor.functions) Vhl_RegisterFunctions(game.descriptor.functions, game.descriptor.functionCount);
 
     if (game.descriptor.embeddedData) {
         path = Runner_GetExePath();
@@ -132,4 +135,5 @@ const uint8_t* GameData_GetDebugInfo(int index) {
 void GameData_Free() {
     LoadedGame& game = Runner_LoadedGame();
     game = LoadedGame{};
+    CompiledFunctions_Clear();
 }

@@ -13,6 +13,7 @@
 #include "runner/core/neighbours/error_context.h"
 #include "runner/core/neighbours/game_header.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/script.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/shell/command_line.h"
@@ -150,6 +151,7 @@ void Runner_Finalise() {
         Object_FreeAll();
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
+        Script_Free();
         GameData_Free();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
         GC_ReleaseGlobals();

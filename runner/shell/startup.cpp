@@ -5,6 +5,7 @@
 
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/script.h"
 #include "runner/core/variable_access.h"
 #include "runner/shell/banner.h"
 #include "runner/shell/chunk_dispatch.h"
@@ -20,10 +21,13 @@
 
 namespace {
 
-bool PrepareStep(const char* text, bool ok, const char* failure) {
+// Prints the step's line, runs it, and shows its failure text when it fails.
+template <typename Step>
+bool PrepareStep(const char* text, Step step, const char* failure) {
     Console_Printf("%s", text);
-    if (!ok) Win32_MessageBox(failure);
-    return ok;
+    if (step()) return true;
+    Win32_MessageBox(failure);
+    return false;
 }
 
 // A load that fails ends the run with a non-zero code: a failure is never reported as success.
@@ -95,13 +99,16 @@ bool StartupSteps() {
 }  // namespace
 
 bool PrepareGame() {
-    // Audio, scripts, time lines and sequences have no preparation in this runner yet: their steps
-    // print their lines and succeed.
+    // Audio, time lines and sequences have no preparation in this runner yet: their steps print
+    // their lines and succeed.
     Console_Printf("Audio_Init()\n");
     Console_Printf("Game_Prepare()\n");
-    if (!PrepareStep("Script_Prepare() \n", true, "Failed to compile the scripts.")) return false;
-    if (!PrepareStep("TimeLine_Prepare() \n", true, "Failed to compile the actions in the time lines.")) return false;
-    if (!PrepareStep("Object_Prepare() \n", Object_Prepare(), "Failed to compile the actions in the objects."))
+    const auto none = [] { return true; };
+    if (!PrepareStep("Script_Prepare() \n", [] { return Script_Prepare(Runner_LoadedGame().globalScripts); },
+                     "Failed to compile the scripts."))
+        return false;
+    if (!PrepareStep("TimeLine_Prepare() \n", none, "Failed to compile the actions in the time lines.")) return false;
+    if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."))
         return false;
     Console_Printf("Room_Prepare() \n");
     Console_Printf("Finished PrepareGame() \n");

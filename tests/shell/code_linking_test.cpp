@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/builtin_table.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/compiled_functions.h"
+#include "runner/core/neighbours/extensions.h"
+#include "runner/core/script.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_names.h"
 #include "runner/shell/code_linking.h"
@@ -20,16 +22,20 @@ void NoOp(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
 class CodeLinkingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Builtin_FreeTable();
-        ScriptCallNames_Clear();
+        ClearNames();
         Variable_InitNameTables(0, 0);
         CodeVariableList_Reset(0);
         g_ShowErrorDialogs = false;
     }
     void TearDown() override {
-        Builtin_FreeTable();
-        ScriptCallNames_Clear();
+        ClearNames();
         g_ShowErrorDialogs = true;
+    }
+    static void ClearNames() {
+        Builtin_FreeTable();
+        Script_Free();
+        ExtensionNames_Clear();
+        CompiledFunctions_Clear();
     }
     static uint32_t Word(const GameDataFile& file, uint32_t offset) { return file.U32(offset); }
 };
@@ -152,30 +158,31 @@ TEST_F(CodeLinkingTest, DescriptorLinksResolveByNameWithScriptsShadowingExtensio
     Builtin_Register("ext_shadowed", NoOp, 0);
     ExtensionNames_Add("ext_shadowed");
     ExtensionNames_Add("shadowed");
-    ScriptNames_Add("shadowed");
-    ScriptNames_Add("fixture_script");
+    Script_Add("shadowed", -1);
+    Script_Add("vhl_Script_fixture_script", -1);
 
-    CodeLinkEntry var{"fixture_link_var", -1}, member{"fixture_member", VARIABLE_MEMBER_ID_BASE + 7};
-    CodeLinkEntry builtin{"fixture_builtin", 0}, script{"shadowed", 0}, ext{"ext_shadowed", -1};
-    CodeLinkEntry rowLink{"fixture_script", 0}, missing{"no_such_fn", 0};
-    CodeLinkEntry* variables[] = {&var, &member, nullptr};
-    CodeLinkEntry* functions[] = {&builtin, &script, &ext, &missing, nullptr};
-    CompiledFunctionRow rows[] = {{"fixture_script", nullptr, &rowLink}, {"vhl_unlinked", nullptr, nullptr}};
+    int32_t var = -1, member = VARIABLE_MEMBER_ID_BASE + 7;
+    int32_t builtin = 0, script = 0, ext = -1, missing = 0, row = 0;
+    const VhlVariableLink variables[] = {{"fixture_link_var", &var}, {"fixture_member", &member}};
+    const VhlVariableLink functions[] = {
+        {"fixture_builtin", &builtin}, {"shadowed", &script}, {"ext_shadowed", &ext}, {"no_such_fn", &missing}};
+    CompiledFunctions_Add("vhl_Script_fixture_script", nullptr, &row);
+    CompiledFunctions_Add("vhl_Object_obj_unlinked_Create_0", nullptr);
     CompiledCodeDescriptor d;
-    d.variableLinks = variables;
+    d.variables = variables;
+    d.variableCount = 2;
     d.functionLinks = functions;
-    d.functions = rows;
-    d.functionCount = 2;
+    d.functionLinkCount = 4;
     GameData_LinkCompiledCode(d);
 
-    EXPECT_GE(var.id, VARIABLE_MEMBER_ID_BASE);
-    EXPECT_STREQ(Variable_NameOf(var.id), "fixture_link_var");
+    EXPECT_GE(var, VARIABLE_MEMBER_ID_BASE);
+    EXPECT_STREQ(Variable_NameOf(var), "fixture_link_var");
     EXPECT_EQ(Variable_FindByName("fixture_member"), VARIABLE_MEMBER_ID_BASE + 7);
-    EXPECT_EQ(builtin.id, 1);
-    EXPECT_EQ(script.id, kFunctionIdScriptBase + 0);
-    EXPECT_EQ(ext.id, kFunctionIdExtensionBase + 0);
-    EXPECT_EQ(missing.id, -1);
-    EXPECT_EQ(rowLink.id, kFunctionIdScriptBase + 1);
+    EXPECT_EQ(builtin, 1);
+    EXPECT_EQ(script, kFunctionIdScriptBase + 0);
+    EXPECT_EQ(ext, kFunctionIdExtensionBase + 0);
+    EXPECT_EQ(missing, -1);
+    EXPECT_EQ(row, kFunctionIdScriptBase + 1);
 }
 
 }  // namespace
