@@ -3,7 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <regex>
+#include <cctype>
 
 #include "runner/core/stack_trace.h"
 #include "runner/shell/crash_handler.h"
@@ -19,8 +19,15 @@ TEST(CrashHandler, ReportPathNeverDoublesTheSeparator) {
 
 TEST(CrashHandler, UuidHasTheUsualTextForm) {
     const std::string uuid = Crash_NewUuid();
-    EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << uuid;
+    ASSERT_EQ(uuid.size(), 36u);
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(uuid[i], '-') << uuid;
+        else
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(uuid[i])) && !std::isupper(uuid[i])) << uuid;
+    }
+    EXPECT_EQ(uuid[14], '4');  // version 4 (random)
+    EXPECT_NE(std::string("89ab").find(uuid[19]), std::string::npos);
     EXPECT_NE(uuid, Crash_NewUuid());
 }
 
