@@ -1,11 +1,11 @@
 // Process entry of the runner with the game linked in.
-#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "game/game_info.h"
-#include "runner/shell/banner.h"
+#include "runner/shell/runner_main.h"
 
-int main(int, char**) {
-    std::fputs(Runner_BannerText().c_str(), stdout);
-    std::printf("%s: this build cannot run a game yet (no start-up sequence); exiting.\n", Game_Name());
-    return 0;
+int main(int argc, char** argv) {
+    // The argument list comes straight from the system; the splitter only reads restart lines.
+    std::vector<std::string> arguments(argv, argv + argc);
+    return Runner_Main(arguments);
 }

@@ -46,6 +46,11 @@ public:
     int32_t I32(uint64_t offset) const { return Read<int32_t>(offset); }
     uint64_t U64(uint64_t offset) const { return Read<uint64_t>(offset); }
     float F32(uint64_t offset) const { return Read<float>(offset); }
+    // Link ids are patched into the loaded block in place; throws like the reads when outside it.
+    void WriteU32(uint64_t offset, uint32_t value) {
+        Require(offset, 4, "value");
+        std::memcpy(bytes_.data() + offset, &value, 4);
+    }
 
     // The zero-terminated UTF-8 text at a string offset; null for offset 0. Throws when the offset
     // lies outside the block or the text has no terminator inside it.

@@ -1,0 +1,136 @@
+#include "runner/shell/chunk_dispatch.h"
+
+#include <unordered_map>
+
+#include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/neighbours/game_header.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/variable_names.h"
+#include "runner/gfx/texture_gamedata.h"
+#include "runner/shell/builtin_categories.h"
+#include "runner/shell/code_linking.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/console.h"
+#include "runner/shell/game_options.h"
+#include "runner/shell/gamedata/gamedata_lists.h"
+#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/shell/object_table.h"
+
+namespace {
+
+// Chunks whose loaders are not in this runner yet: the chunk is read past and its assets do not
+// exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
+// handler below and drops the tag here.
+constexpr uint32_t kNotLoadedYet[] = {
+    GameData_Tag("LANG"), GameData_Tag("SOND"), GameData_Tag("AGRP"), GameData_Tag("AUDO"), GameData_Tag("SPRT"),
+    GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
+    GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"), GameData_Tag("ROOM"), GameData_Tag("SHDR"),
+    GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
+};
+
+void NotLoadedYet(const GameDataFile&, const GameDataChunk& chunk) {
+    Console_PrintfDebug("%s chunk: its loader is not in this runner yet; skipped\n",
+                        GameData_TagName(chunk.tag).c_str());
+}
+
+void ApplyHeader(const GeneralRecord& header) {
+    uint32_t flags = header.windowFlags;
+    if (g_RunnerCommandLine.inAWindow) flags &= ~1u;
+    Runner_SetWindowFlags(flags);
+    Runner_SetGameName(header.projectName ? header.projectName : "");
+}
+
+void InitVariableNamesFromDescriptor(const CompiledCodeDescriptor& d) {
+    if (Variable_GlobalObject() || (d.globalCount < 1 && d.memberCount < 1)) return;
+    Variable_InitNameTables(d.globalCount, d.memberCount);
+    for (int32_t i = 0; d.variables && i < d.globalCount && i < d.variableCount; ++i) {
+        const VhlVariableLink& link = d.variables[i];
+        const int32_t id = Variable_ResolveName(link.name, 1, 1);
+        if (link.id) *link.id = id;
+        Variable_AddPreloadedName(link.name);
+    }
+}
+
+std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
+    GameDataFile& file = *game.data;
+    const uint32_t version = game.Version();
+    std::unordered_map<uint32_t, GameDataChunkHandler> h;
+    for (uint32_t tag : kNotLoadedYet) h[tag] = NotLoadedYet;
+    h[GameData_Tag("GEN8")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
+        game.scan.header = GameData_ReadGeneral(f, c);
+        ApplyHeader(*game.scan.header);
+    };
+    h[GameData_Tag("OPTN")] = [version](const GameDataFile& f, const GameDataChunk& c) {
+        GameOptions_LoadChunk(f, c, version);
+    };
+    h[GameData_Tag("OBJT")] = [version](const GameDataFile& f, const GameDataChunk& c) {
+        GameData_LoadObjects(f, c, version);
+    };
+    h[GameData_Tag("EMBI")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadEmbeddedImages(f, c); };
+    h[GameData_Tag("TGIN")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadTextureGroups(f, c); };
+    h[GameData_Tag("TPAG")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
+        game.texturePageEntries = c;
+        GameData_LoadTpes(f, c);
+    };
+    h[GameData_Tag("TXTR")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadTextures(f, c); };
+    h[GameData_Tag("GLOB")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
+        game.globalScripts = GameData_ReadIdList(f, c);
+    };
+    h[GameData_Tag("VHEN")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
+        game.gameEndScripts = GameData_ReadIdList(f, c);
+    };
+    h[GameData_Tag("FEAT")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
+        game.features = GameData_ReadStringList(f, c);
+    };
+    h[GameData_Tag("CODE")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {
+        GameData_ConvertCode(file, c, version);
+    };
+    h[GameData_Tag("FUNC")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {
+        GameData_LinkFunctions(file, c, version, file.Find(GameData_Tag("CODE")));
+    };
+    return h;
+}
+
+// Resets the generation numbering at the end of loading even when a loader throws.
+struct LoadingGeneration {
+    LoadingGeneration() { GC_SetLoadingGameData(true); }
+    ~LoadingGeneration() { GC_SetLoadingGameData(false); }
+};
+
+}  // namespace
+
+void Runner_GetHeaderInformation(LoadedGame& game) {
+    GameDataFile& file = *game.data;
+    game.scan = GameData_PreScan(file);
+    if (game.scan.header) {
+        ApplyHeader(*game.scan.header);
+        Console_Dummy().Output("InitVHLFunctions\n");
+        InitVHLFunctions();
+    }
+    Variable_SetNewFormat(game.scan.newCodeFormat);
+    if (game.scan.variables)
+        GameData_LinkVariables(file, *game.scan.variables, game.Version(), file.Find(GameData_Tag("CODE")));
+}
+
+bool GameData_ProcessChunks(LoadedGame& game) {
+    GameDataFile& file = *game.data;
+    Console_Dummy().Output("initialise everything! %p, %u\n", static_cast<const void*>(file.Data()), file.Size());
+    ObjectTable_Create();
+    GameOptions_Reset();
+    g_ShowErrorDialogs = true;  // "-noerrors" holds only until the game data loads
+
+    InitVariableNamesFromDescriptor(game.descriptor);
+    LoadingGeneration loading;
+    GC_InitGlobals();
+    Error_SetVariableTablesExist(true);
+
+    const bool result = GameData_DispatchChunks(file, Handlers(game));
+    GameData_LinkCompiledCode(game.descriptor);
+    return result;
+}
+
+bool LoadGameData() {
+    Console_Dummy().Output("LoadGameData()\n");
+    return GameData_ProcessChunks(Runner_LoadedGame());
+}

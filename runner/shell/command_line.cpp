@@ -1,0 +1,205 @@
+#include "runner/shell/command_line.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/core/gc.h"
+#include "runner/core/neighbours/physics.h"
+#include "runner/core/neighbours/runner_state.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/console.h"
+#include "runner/shell/game_options.h"
+#include "runner/shell/special_folders.h"
+
+RunnerCommandLine g_RunnerCommandLine;
+
+namespace {
+
+std::vector<std::string> g_arguments;
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// Reads the value of an option that takes one; an option at the end of the line gets "".
+std::string NextValue(const std::vector<std::string>& arguments, size_t& i) {
+    if (i + 1 >= arguments.size()) return {};
+    ++i;
+    std::string value = arguments[i].substr(0, kArgumentMaxLength);
+    Runner_ArgumentListAdd(value);
+    return value;
+}
+
+// Only the options the parser owns are reset; "-headless" (and what it switched) holds for the
+// process, so a restarted headless run stays headless.
+void ResetOptions() {
+    const bool headless = g_RunnerCommandLine.headless;
+    g_RunnerCommandLine = RunnerCommandLine{};
+    g_RunnerCommandLine.headless = headless;
+    g_RunnerCommandLine.miniDumps = headless;
+    RunnerDebugFlags = 0;
+    g_CommandLineOptions.debug = false;
+    g_CommandLineOptions.trace = false;
+    g_CommandLineOptions.inAWindow = false;
+}
+
+void ApplyHeadless() {
+    g_RunnerCommandLine.headless = true;
+    g_RunnerCommandLine.miniDumps = true;
+    g_Headless = true;
+    Runner_SetHeadless(true);
+    Win32_SetMessageBoxesShown(false);
+    GC_Enable(false);
+}
+
+// Applies one argument; returns after consuming any value it takes.
+void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& a = arguments[i];
+    RunnerCommandLine& o = g_RunnerCommandLine;
+    if (a == "-debug") {
+        if (!Runner_GameFilePath().empty()) return;
+        o.debug = true;
+        g_CommandLineOptions.debug = true;
+        RunnerDebugFlags = 0x40000002;
+        Physics_RouteAssertsToErrors(true);
+    } else if (a == "-trace") {
+        o.trace = true;
+        g_CommandLineOptions.trace = true;
+    } else if (a == "-vmtrace") {
+        o.vmTrace = true;
+    } else if (a == "-ext") {
+        o.extensionTrace = true;
+    } else if (a == "-noerrors") {
+        g_ShowErrorDialogs = false;
+    } else if (a == "-oldexec") {
+        o.newCodePath = false;
+    } else if (a == "-noaudio") {
+        o.noAudio = true;
+    } else if (a == "-inawindow") {
+        o.inAWindow = true;
+        g_CommandLineOptions.inAWindow = true;
+    } else if (a == "-minidump") {
+        o.miniDumps = true;
+    } else if (a == "-fullminidump") {
+        o.miniDumps = true;
+        o.fullMiniDump = true;
+    } else if (a == "-outputdebugstring") {
+        o.outputDebugString = true;
+        Console_SetDebugStringOutput(true);
+    } else if (a == "-minidumpdir") {
+        o.miniDumpDir = NextValue(arguments, i);
+    } else if (a == "-game") {
+        Runner_GameFilePath() = NextValue(arguments, i);
+    } else if (a == "-exit") {
+        o.exitGame = NextValue(arguments, i);
+    } else if (a == "-dir") {
+        o.dir = NextValue(arguments, i);
+    } else if (a == "-qbdebugpath") {
+        o.qbDebugPath = NextValue(arguments, i);
+    } else if (a == "-record") {
+        o.record = true;
+        o.recordFile = NextValue(arguments, i);
+    } else if (a == "-audiodebug") {
+        RunnerDebugFlags |= 0x40000010;
+    } else if (a == "-networkdebug") {
+        o.networkDebug = true;
+    } else if (a == "-playback") {
+        o.playback = true;
+        o.playbackFile = NextValue(arguments, i);
+    } else if (a == "-output") {
+        o.outputFile = NextValue(arguments, i);
+        Console_SetOutputFile(kConsoleFileOutput, o.outputFile.c_str());
+    } else if (a == "-debugoutput") {
+        o.debugOutputFile = NextValue(arguments, i);
+        Console_SetOutputFile(kConsoleFileDebugOutput, o.debugOutputFile.c_str());
+        Console_SetDummyPrints(true);
+    } else if (a == "-headless") {
+        ApplyHeadless();
+    } else if (a == "-profiledump") {
+        o.profileDumpFile = NextValue(arguments, i);
+        o.profileDumpValue = std::atoi(NextValue(arguments, i).c_str());
+    } else if (a == "-sleepmargin") {
+        Options_SetCommandLineSleepMargin(std::atoi(NextValue(arguments, i).c_str()));
+    } else if (a == "-multivb") {
+        Options_SetCommandLineVertexBufferMethod(1);
+    } else if (a == "-novb") {
+        Options_SetCommandLineVertexBufferMethod(2);
+    } else if (a == "-manualvsync") {
+        Options_SetCommandLineManualVSync();
+    } else if (a == "-wallpaper") {
+        o.wallpaper = true;
+        g_CommandLineOptions.liveWallpaper = true;
+    } else if (a == "-monitor") {
+        const std::string value = NextValue(arguments, i);
+        o.wallpaperMonitor = value == "main" ? kMonitorMain : value == "span" ? kMonitorSpan : std::atoi(value.c_str());
+    }
+    // "-software", "-intel", "-vanillaGFX", "-compresstextures", "-runTest" and anything else: no effect.
+}
+
+}  // namespace
+
+std::string& Runner_GameFilePath() {
+    static std::string path;
+    return path;
+}
+
+const std::vector<std::string>& Runner_ArgumentList() { return g_arguments; }
+void Runner_ArgumentListClear() { g_arguments.clear(); }
+void Runner_ArgumentListAdd(const std::string& argument) { g_arguments.push_back(argument); }
+
+int Runner_ParameterCount() { return int(g_arguments.size()); }
+
+std::string Runner_ParameterString(int index) {
+    if (index < 0 || index >= int(g_arguments.size())) return {};
+    return g_arguments[size_t(index)];
+}
+
+size_t Runner_NextArgument(size_t position, const std::string& commandLine, std::string* argument) {
+    const size_t length = commandLine.size();
+    while (position < length && IsSeparator(commandLine[position])) ++position;
+    if (position >= length) return position;
+    std::string text;
+    bool quoted = false;
+    for (; position < length; ++position) {
+        const char c = commandLine[position];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && IsSeparator(c)) break;
+        if (text.size() < kArgumentMaxLength) text += c;
+    }
+    Runner_ArgumentListAdd(text);
+    if (argument) *argument = std::move(text);
+    return position;
+}
+
+std::vector<std::string> Runner_SplitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> saved = std::move(g_arguments);
+    g_arguments.clear();
+    size_t position = 0;
+    while (position < commandLine.size()) position = Runner_NextArgument(position, commandLine, nullptr);
+    std::vector<std::string> parts = std::move(g_arguments);
+    g_arguments = std::move(saved);
+    return parts;
+}
+
+void Runner_ParseArguments(const std::vector<std::string>& arguments) {
+    ResetOptions();
+    if (arguments.empty()) return;
+    Runner_ArgumentListClear();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i].substr(0, kArgumentMaxLength);
+        Runner_ArgumentListAdd(argument);
+        ApplyOption(arguments, i);
+    }
+}
+
+void Runner_ResetProcessOptions() {
+    g_RunnerCommandLine = RunnerCommandLine{};
+    g_Headless = false;
+    Runner_SetHeadless(false);
+    GC_Enable(true);
+}
+
+void Runner_ParseCommandLine(const std::string& commandLine) {
+    Runner_ParseArguments(Runner_SplitCommandLine(commandLine));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The compiled-code descriptor: what the game compiled into the executable hands the runner before
+// any game data is read. Its link tables name the variables, built-ins and scripts the compiled code
+// uses; start-up resolves each name and writes the id into the link's slot.
+#include <cstdint>
+
+#include "runner/core/vhl.h"
+
+struct StackTraceFrame;
+
+struct CompiledCodeDescriptor {
+    const uint8_t* embeddedData = nullptr;  // game data carried in the executable (then no file is read)
+    uint32_t embeddedSize = 0;
+    int32_t globalCount = 0;  // the first globalCount variable links are the global variables
+    int32_t memberCount = 0;
+    // Variable links: a slot starts at -1, or at 100000 + n for a member id the code fixes itself.
+    const VhlVariableLink* variables = nullptr;
+    int32_t variableCount = 0;
+    // Built-ins and scripts the code calls by id (the slot gets the function id).
+    const VhlVariableLink* functionLinks = nullptr;
+    int32_t functionLinkCount = 0;
+    // The compiled-function table, appended to the runtime's table in this order at load.
+    const VhlFunction* functions = nullptr;
+    int32_t functionCount = 0;
+    StackTraceFrame** traceHead = nullptr;
+};
+
+// The game's provider fills the descriptor; without one the descriptor is empty (no compiled code).
+using CompiledCodeProvider = void (*)(CompiledCodeDescriptor* out);
+void CompiledCode_SetProvider(CompiledCodeProvider provider);
+void CompiledCode_GetDescriptor(CompiledCodeDescriptor* out);

@@ -1,0 +1,139 @@
+#include "runner/shell/loaded_game.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "runner/core/compiled_functions.h"
+#include "runner/core/neighbours/game_header.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/console.h"
+#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/shell/loadsave.h"
+#include "runner/shell/options_ini.h"
+#include "runner/shell/runner_process.h"
+#include "runner/shell/save_area.h"
+#include "runner/shell/special_folders.h"
+
+namespace {
+
+[[noreturn]] void NoGame(const std::string& path) {
+    std::string text = "Unable to find game!!: " + path;
+    Win32_MessageBox(text.c_str());
+    Runner_Exit(1);
+}
+
+// The folder of a path up to and with its last "/" (or "\" when there is none); "" without either.
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where the game file is read from: where reads look first, else (a path named on the command line
+// need not be inside the sandbox) the plain path, else the save area.
+std::string ChooseGamePath(const std::string& given) {
+    if (File_ExistsForRead(given.c_str())) return LoadSave_ReadPath(given.c_str());
+    if (LoadSave_FileExists(given.c_str())) return given;
+    Console_Dummy().Output("not in bundle\n");
+    return LoadSave_SavePath(given.c_str());
+}
+
+}  // namespace
+
+LoadedGame& Runner_LoadedGame() {
+    static LoadedGame game;
+    return game;
+}
+
+bool RunnerLoadGame() {
+    LoadedGame& game = Runner_LoadedGame();
+    std::string& path = Runner_GameFilePath();
+    const std::string given = path;
+    Console_Dummy().Output("RunnerLoadGame: %s\n", path.c_str());
+    CompiledCode_GetDescriptor(&game.descriptor);
+    CompiledFunctions_Clear();
+    if (game.descriptor.functions) Vhl_RegisterFunctions(game.descriptor.functions, game.descriptor.functionCount);
+
+    if (game.descriptor.embeddedData) {
+        path = Runner_GetExePath();
+    } else if (!path.empty()) {
+        path = ChooseGamePath(path);
+    } else {
+        // No open-file dialog here: without a game there is nothing to run.
+        if (g_Headless) Runner_Exit(1);
+        NoGame(given);
+    }
+    Console_Dummy().Output("RunnerLoadGame() - %s\n", path.c_str());
+    const std::string folder = FolderOf(path);
+    Runner_SetWorkingDirectory(folder.c_str());
+    Runner_SetGameFolder(folder.c_str());
+
+    Console_Dummy().Output("QBG Game launching. Game file: %s\n", path.c_str());
+    std::unique_ptr<IniFile> ini = Options_ReadIni(path.c_str(), &game.iniPath);
+    Options_ApplyIniDefaults(ini.get());
+    Options_PlatformHook(ini.get());
+
+    GameData_ReadDebugFile(path, game.debug);
+
+    Console_Dummy().Output("Reading File %s\n", path.c_str());
+    if (game.descriptor.embeddedData) {
+        game.data = GameDataFile::FromBytes(std::vector<uint8_t>(
+            game.descriptor.embeddedData, game.descriptor.embeddedData + game.descriptor.embeddedSize));
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in || path.empty() || !std::filesystem::is_regular_file(path)) {
+            Console_Printf("FAILED to load File %s\n", path.c_str());
+            NoGame(given);
+        }
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Console_Dummy().Output("Loaded File %s(%d)\n", path.c_str(), int(bytes.size()));
+        game.data = GameDataFile::FromBytes(std::move(bytes));
+    }
+    return true;
+}
+
+void GameData_ReadDebugFile(const std::string& gamePath, DebugInfoFile& debug) {
+    debug = DebugInfoFile{};
+    std::filesystem::path debugPath(gamePath);
+    debugPath.replace_extension(".qbdebug");
+    std::error_code error;
+    if (gamePath.empty() || !std::filesystem::is_regular_file(debugPath, error)) return;
+    try {
+        debug.file = GameDataFile::Load(debugPath);
+        for (const GameDataChunk& chunk : debug.file->Chunks()) {
+            Console_Dummy().Output("Process Chunk: %s   %d\n", GameData_TagName(chunk.tag).c_str(), int(chunk.size));
+            if (chunk.size == 0) continue;
+            GameDataChunkReader in(*debug.file, chunk);
+            if (chunk.tag == GameData_Tag("DBGI")) {
+                debug.entryIndex = in.CountedList(0, "debug entries");
+                debug.recordOffsets = in.CountedList(4 + 4 * uint64_t(debug.entryIndex.size()), "debug records");
+            } else if (chunk.tag == GameData_Tag("SCPT")) {
+                debug.scripts = chunk;
+            } else if (chunk.tag == GameData_Tag("INST")) {
+                debug.instances = chunk;
+            }
+        }
+    } catch (const GameDataError& e) {
+        // The debug file only adds line information: a damaged one is dropped, the game still runs.
+        Console_PrintfDebug("%s", e.what());
+        debug = DebugInfoFile{};
+    }
+}
+
+const uint8_t* GameData_GetDebugInfo(int index) {
+    const DebugInfoFile& debug = Runner_LoadedGame().debug;
+    if (!debug.file || index < 0 || size_t(index) >= debug.entryIndex.size()) return nullptr;
+    const uint32_t record = debug.entryIndex[size_t(index)];
+    if (record >= debug.recordOffsets.size()) return nullptr;
+    const uint32_t offset = debug.recordOffsets[record];
+    if (offset == 0 || offset >= debug.file->Size()) return nullptr;
+    return debug.file->Data() + offset;
+}
+
+void GameData_Free() {
+    LoadedGame& game = Runner_LoadedGame();
+    game = LoadedGame{};
+    CompiledFunctions_Clear();
+}

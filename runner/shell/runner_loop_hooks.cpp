@@ -1,0 +1,33 @@
+#include "runner/shell/runner_loop_hooks.h"
+
+#include "runner/shell/console.h"
+
+namespace {
+
+int g_runState = 0;
+
+void NullCreateWindow(int width, int height) {
+    Console_PrintfDebug("No window in this runner yet (%d x %d requested)\n", width, height);
+}
+bool NullInitGraphics() { return true; }
+void NullStep() {}
+void NullRunStart() { g_runState = 1; }
+void NullRunTick() {
+    Console_PrintfDebug("No frame loop in this runner yet: the game ends after start-up\n");
+    g_runState = 0;
+}
+
+constexpr RunnerLoopHooks kNullHooks = {
+    NullCreateWindow, NullInitGraphics, NullStep, NullStep, NullStep, NullStep,
+    NullRunStart,     NullRunTick,      NullStep, NullStep, NullStep,
+};
+
+RunnerLoopHooks g_hooks = kNullHooks;
+
+}  // namespace
+
+RunnerLoopHooks& Runner_LoopHooks() { return g_hooks; }
+void Runner_ResetLoopHooks() { g_hooks = kNullHooks; }
+
+int Runner_RunState() { return g_runState; }
+void Runner_SetRunState(int state) { g_runState = state; }

@@ -1,0 +1,192 @@
+#include "runner/shell/runner_main.h"
+
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+
+#include "runner/core/builtin_table.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/engine_exception.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/memory_manager.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/game_header.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/script.h"
+#include "runner/core/variable_names.h"
+#include "runner/gfx/texture_gamedata.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/console.h"
+#include "runner/shell/crash_handler.h"
+#include "runner/shell/crc32.h"
+#include "runner/shell/loaded_game.h"
+#include "runner/shell/loadsave.h"
+#include "runner/shell/object_event_lists.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/runner_process.h"
+#include "runner/shell/special_folders.h"
+#include "runner/shell/startup.h"
+#include "runner/shell/timing.h"
+#include "runner/shell/unflatten.h"
+
+namespace {
+
+constexpr int kTimerPeriodMin = 1;
+constexpr int kTimerPeriodMax = 1000000;
+int g_timerPeriod = -1;
+int g_savedSleepMargin = 0;
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.string();
+}
+
+// Runs a start-up or shutdown step inside the engine-exception guard.
+template <typename Step>
+void Guarded(Step step) {
+    try {
+        step();
+    } catch (const QBVHLException& e) {
+        Exception_HandleUncaught(e);
+    }
+}
+
+void DefaultGameFile() {
+    std::string& path = Runner_GameFilePath();
+    path.clear();
+    const std::string candidate = FolderOf(Runner_GetExePath()) + "/data.win";
+    if (LoadSave_FileExists(candidate.c_str())) path = candidate;
+}
+
+void FrameLoop() {
+    RunnerLoopHooks& hooks = Runner_LoopHooks();
+    while (Runner_RunState() == 1) {
+        if (hooks.runTick) hooks.runTick();
+        if (hooks.processMessages) hooks.processMessages();
+    }
+}
+
+// One run; returns true when another run ("-exit") follows, with its arguments in *next.
+bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions& options, bool first,
+             std::vector<std::string>* next) {
+    DefaultGameFile();
+    Runner_ParseArguments(arguments);
+    if (g_RunnerCommandLine.miniDumps && options.installCrashHandler)
+        Crash_Install(g_RunnerCommandLine.fullMiniDump, g_RunnerCommandLine.miniDumpDir);
+    std::string& path = Runner_GameFilePath();
+    if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
+    if (first && options.unflatten && !path.empty()) Runner_UnflattenFolder(FolderOf(path));
+    if (!Runner_PreInit()) return false;
+    Timer_SetResolution(kTimerPeriodMin);
+
+    Runner_SetRunState(0);
+    Runner_SetGameActive(true);
+    bool ended = false;
+    try {
+        const bool ready = Runner_Startup();
+        if (ready && !g_RunnerCommandLine.headless) FrameLoop();
+        if (ready && Runner_RunState() == 0 && Runner_LoopHooks().runEndGame) Runner_LoopHooks().runEndGame();
+    } catch (const RunnerExitRequest&) {
+        ended = true;
+    }
+    Runner_SetGameActive(false);
+    Runner_End();
+    Runner_Finalise();
+    if (ended) return false;
+    std::string nextLine;
+    if (!Runner_SetupRestart(&nextLine)) return false;
+    *next = Runner_SplitCommandLine(nextLine);
+    return true;
+}
+
+}  // namespace
+
+int Runner_Main(const std::vector<std::string>& arguments, const RunnerEntryOptions& options) {
+    Runner_SetExitCode(0);
+    Thread_MarkMain();
+    Runner_ResetProcessOptions();
+    std::vector<std::string> current = arguments;
+    if (current.empty()) current.push_back(Runner_GetExePath());
+    for (bool first = true;; first = false) {
+        std::vector<std::string> next;
+        const bool again = RunOnce(current, options, first, &next);
+        // A game that a runtime error ended never reports success.
+        if (g_ErrorEnding && Runner_ExitCode() == 0) Runner_SetExitCode(1);
+        Error_ClearEnding();
+        if (!again) break;
+        current = std::move(next);
+    }
+    Timer_SetResolution(0);
+    return Runner_ExitCode();
+}
+
+bool Runner_PreInit() {
+    Guarded([] {
+        Timing_Init();
+        CRC32_InitTable();
+        MemoryManager::Init();
+        TempDirectory_Create();
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+        std::setlocale(LC_NUMERIC, "C");
+        std::setlocale(LC_TIME, "");
+        BuiltinVar_InitTable();
+        Variable_InitNameTables(0, 0);
+        if (Runner_LoopHooks().processMessages) Runner_LoopHooks().processMessages();
+    });
+    return true;
+}
+
+void Runner_End() {
+    Guarded([] {
+        if (Runner_LoopHooks().ioEnd) Runner_LoopHooks().ioEnd();
+    });
+}
+
+void Runner_Finalise() {
+    Guarded([] {
+        Builtin_FreeTable();
+        Object_FreeEventLists();
+        Object_FreeAll();
+        TempDirectory_Delete();
+        GR_Texture_UnloadGameData();
+        Script_Free();
+        GameData_Free();
+        if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
+        GC_ReleaseGlobals();
+        GC_CollectAll();
+        GC_ResetGenerations();
+        Error_SetVariableTablesExist(false);
+    });
+}
+
+bool Runner_SetupRestart(std::string* next) {
+    std::string& exitGame = g_RunnerCommandLine.exitGame;
+    if (exitGame.empty()) return false;
+    *next = "-game \"" + exitGame + "\"";
+    exitGame.clear();
+    Runner_SetGameName("");
+    Win32_ResetSavePrePend();
+    return true;
+}
+
+void Runner_RequestGameEnd(int code) {
+    Runner_SetExitCode(code);
+    Runner_SetRunState(0);
+}
+
+void Timer_SetResolution(int periodMs) {
+    if (g_timerPeriod >= 0) {
+        Console_Printf("Unsetting previous scheduler resolution of %d\n", g_timerPeriod);
+        Timing_SetSleepMargin(g_savedSleepMargin);
+        g_timerPeriod = -1;
+    }
+    if (periodMs <= 0) return;
+    g_timerPeriod = std::clamp(periodMs, kTimerPeriodMin, kTimerPeriodMax);
+    Console_Printf("Setting scheduler resolution to %d\n", g_timerPeriod);
+    g_savedSleepMargin = Timing_GetSleepMargin();
+    Timing_SetSleepMargin(std::min(g_savedSleepMargin, g_timerPeriod));
+}
+
+int Timer_GetResolution() { return g_timerPeriod; }

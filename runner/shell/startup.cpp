@@ -1,0 +1,126 @@
+#include "runner/shell/startup.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "runner/core/engine_exception.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/script.h"
+#include "runner/core/variable_access.h"
+#include "runner/shell/banner.h"
+#include "runner/shell/chunk_dispatch.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/console.h"
+#include "runner/shell/crc32.h"
+#include "runner/shell/job_manager.h"
+#include "runner/shell/loaded_game.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/runner_process.h"
+#include "runner/shell/special_folders.h"
+
+namespace {
+
+// Prints the step's line, runs it, and shows its failure text when it fails.
+template <typename Step>
+bool PrepareStep(const char* text, Step step, const char* failure) {
+    Console_Printf("%s", text);
+    if (step()) return true;
+    Win32_MessageBox(failure);
+    return false;
+}
+
+// A load that fails ends the run with a non-zero code: a failure is never reported as success.
+[[noreturn]] void FailedToLoad(const char* text) {
+    Error_ShowAndRecord(text, false);
+    Runner_Exit(1);
+}
+
+bool StartupSteps() {
+    RunnerLoopHooks& hooks = Runner_LoopHooks();
+    Thread_MarkMain();
+    Console_Dummy().Output("Create Error Form\n");
+    if (!g_pJobManager) {
+        g_pJobManager = new JobManager();
+        g_pJobManager->Init();
+    }
+    Console_Dummy().Output("%s", Runner_BannerText().c_str());
+
+    RunnerLoadGame();
+    LoadedGame& game = Runner_LoadedGame();
+    game.startTime = std::time(nullptr);
+
+    Console_Dummy().Output("Get Resolution\n");
+    Runner_GetHeaderInformation(game);
+
+    const int width = game.scan.header ? int(game.scan.header->windowWidth) : 0;
+    const int height = game.scan.header ? int(game.scan.header->windowHeight) : 0;
+    Console_Dummy().Output("Create Window\n");
+    if (hooks.createWindow) hooks.createWindow(width, height);
+    Console_Dummy().Output("Init Graphics\n");
+    if (hooks.initGraphics && !hooks.initGraphics()) {
+        Runner_SetExitCode(1);
+        return false;
+    }
+    Console_Dummy().Output("IO Init\n");
+    if (hooks.ioInit) hooks.ioInit();
+    Console_Dummy().Output("Process Messages\n");
+    if (hooks.processMessages) hooks.processMessages();
+    Console_Dummy().Output("Splash!\n");
+    if (!g_RunnerCommandLine.headless && hooks.splash) hooks.splash();
+    Console_Dummy().Output("Start Frame\n");
+    if (hooks.startFrame) hooks.startFrame();
+    Console_Dummy().Output("Part Create Textures\n");
+    Console_Dummy().Output("Debug Init Remote Interface\n");
+    Console_Dummy().Output("VM Init\n");
+    if (g_RunnerCommandLine.wallpaper) Console_Dummy().Output("Wallpaper Network\n");
+    Console_Dummy().Output("Create Load Form\n");
+    Console_Dummy().Output("Do The Work\n");
+    std::srand(unsigned(std::time(nullptr)));
+    CRC32_InitTable();
+
+    if (!LoadGameData()) {
+        Console_PrintfDebug("Failed to load the game\n");
+        Runner_SetExitCode(1);
+        return false;
+    }
+    Console_Printf("Variable_Global_Init()\n");
+    Variable_Global_Init();
+    Console_Dummy().Output("PrepareGame()\n");
+    if (!PrepareGame()) {
+        Runner_SetExitCode(1);
+        return false;
+    }
+    Console_Dummy().Output("Run_Start\n");
+    if (hooks.runStart) hooks.runStart();
+    return true;
+}
+
+}  // namespace
+
+bool PrepareGame() {
+    // Audio, time lines and sequences have no preparation in this runner yet: their steps print
+    // their lines and succeed.
+    Console_Printf("Audio_Init()\n");
+    Console_Printf("Game_Prepare()\n");
+    const auto none = [] { return true; };
+    if (!PrepareStep("Script_Prepare() \n", [] { return Script_Prepare(Runner_LoadedGame().globalScripts); },
+                     "Failed to compile the scripts."))
+        return false;
+    if (!PrepareStep("TimeLine_Prepare() \n", none, "Failed to compile the actions in the time lines.")) return false;
+    if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."))
+        return false;
+    Console_Printf("Room_Prepare() \n");
+    Console_Printf("Finished PrepareGame() \n");
+    return true;
+}
+
+bool Runner_Startup() {
+    try {
+        return StartupSteps();
+    } catch (const GameDataError& e) {
+        FailedToLoad(e.what());
+    } catch (const QBVHLException& e) {
+        Exception_HandleUncaught(e);
+    }
+}

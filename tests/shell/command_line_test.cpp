@@ -1,0 +1,119 @@
+// The argument splitter, the argument list and the option table.
+#include <gtest/gtest.h>
+
+#include "runner/core/neighbours/physics.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/game_options.h"
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { Runner_GameFilePath().clear(); }
+    void TearDown() override {
+        Runner_GameFilePath().clear();
+        g_ShowErrorDialogs = true;
+        Physics_RouteAssertsToErrors(false);
+        g_GameOptions.sleepMargin = 10;
+        g_CommandLineOptions = CommandLineOptions{};
+    }
+    static void Parse(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "/opt/game/kavrasto");
+        Runner_ParseArguments(arguments);
+    }
+};
+
+TEST_F(CommandLineTest, SplitterDropsQuotesKeepsQuotedBlanksAndSkipsRepeatedSeparators) {
+    Runner_ArgumentListClear();
+    const std::string line = "  run\t\t\"C:\\My Games\\data.win\"   -x\"y z\"  ";
+    std::string argument;
+    size_t position = Runner_NextArgument(0, line, &argument);
+    EXPECT_EQ(argument, "run");
+    EXPECT_EQ(line[position], '\t');  // the index just after the argument
+    position = Runner_NextArgument(position, line, &argument);
+    EXPECT_EQ(argument, "C:\\My Games\\data.win");
+    position = Runner_NextArgument(position, line, &argument);
+    EXPECT_EQ(argument, "-xy z");
+    EXPECT_EQ(Runner_NextArgument(position, line, nullptr), line.size());
+    EXPECT_EQ(Runner_ArgumentList(), (std::vector<std::string>{"run", "C:\\My Games\\data.win", "-xy z"}));
+}
+
+TEST_F(CommandLineTest, OverlongArgumentIsCutAt4095Characters) {
+    const std::vector<std::string> parts = Runner_SplitCommandLine(std::string(5000, 'a') + " b");
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].size(), kArgumentMaxLength);
+    EXPECT_EQ(parts[1], "b");
+}
+
+TEST_F(CommandLineTest, ArgumentListGrowsPastAHundredAndAnswersOutOfRangeWithEmptyText) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 250; ++i) many.push_back("arg" + std::to_string(i));
+    Parse(many);
+    EXPECT_EQ(Runner_ParameterCount(), 251);
+    EXPECT_EQ(Runner_ParameterString(0), "/opt/game/kavrasto");
+    EXPECT_EQ(Runner_ParameterString(250), "arg249");
+    EXPECT_EQ(Runner_ParameterString(251), "");
+    EXPECT_EQ(Runner_ParameterString(-1), "");
+}
+
+TEST_F(CommandLineTest, ValuesAreConsumedAndListed) {
+    Parse({"-game", "a.win", "-exit", "b.win", "-profiledump", "p.txt", "7", "-dir", "d", "-game", "c.win"});
+    EXPECT_EQ(Runner_GameFilePath(), "c.win");  // the last value wins
+    EXPECT_EQ(g_RunnerCommandLine.exitGame, "b.win");
+    EXPECT_EQ(g_RunnerCommandLine.profileDumpFile, "p.txt");
+    EXPECT_EQ(g_RunnerCommandLine.profileDumpValue, 7);
+    EXPECT_EQ(g_RunnerCommandLine.dir, "d");
+    EXPECT_EQ(Runner_ParameterCount(), 12);
+    EXPECT_EQ(Runner_ParameterString(8), "-dir");
+}
+
+TEST_F(CommandLineTest, DebugOnlyWhileNoGameFileIsKnown) {
+    Parse({"-debug"});
+    EXPECT_TRUE(g_RunnerCommandLine.debug);
+    EXPECT_EQ(RunnerDebugFlags, 0x40000002u);
+    EXPECT_TRUE(Physics_AssertsRoutedToErrors());
+
+    Parse({"-game", "x.win", "-debug"});
+    EXPECT_FALSE(g_RunnerCommandLine.debug);
+    EXPECT_EQ(RunnerDebugFlags, 0u);
+
+    Runner_GameFilePath() = "/opt/game/data.win";  // found beside the executable
+    Parse({"-debug", "-audiodebug"});
+    EXPECT_FALSE(g_RunnerCommandLine.debug);
+    EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
+}
+
+TEST_F(CommandLineTest, MonitorValues) {
+    const struct {
+        const char* value;
+        int monitor;
+    } cases[] = {{"main", kMonitorMain}, {"span", kMonitorSpan}, {"2", 2}};
+    for (const auto& c : cases) {
+        Parse({"-wallpaper", "-monitor", c.value});
+        EXPECT_EQ(g_RunnerCommandLine.wallpaperMonitor, c.monitor) << c.value;
+        EXPECT_TRUE(g_RunnerCommandLine.wallpaper);
+    }
+}
+
+TEST_F(CommandLineTest, SleepMarginZeroWinsOverTheIniFile) {
+    Parse({"-sleepmargin", "0"});
+    EXPECT_EQ(g_GameOptions.sleepMargin, 0);
+    EXPECT_TRUE(g_CommandLineOptions.sleepMarginGiven);
+}
+
+TEST_F(CommandLineTest, FlagsAreResetOnEveryParse) {
+    Parse({"-noaudio", "-inawindow", "-oldexec", "-trace", "-noerrors", "-software"});
+    EXPECT_TRUE(g_RunnerCommandLine.noAudio);
+    EXPECT_TRUE(g_RunnerCommandLine.inAWindow);
+    EXPECT_FALSE(g_RunnerCommandLine.newCodePath);
+    EXPECT_TRUE(g_CommandLineOptions.trace);
+    EXPECT_FALSE(g_ShowErrorDialogs);
+    Parse({});
+    EXPECT_FALSE(g_RunnerCommandLine.noAudio);
+    EXPECT_FALSE(g_RunnerCommandLine.inAWindow);
+    EXPECT_TRUE(g_RunnerCommandLine.newCodePath);
+    EXPECT_FALSE(g_CommandLineOptions.inAWindow);
+}
+
+}  // namespace
