@@ -6,7 +6,7 @@
 
 #include "runner/core/rvalue.h"
 
-struct GCArrayThing;
+class GCArrayThing;
 
 // Flags bit 0: the array may not be written.
 constexpr uint8_t ARRAY_FLAG_IMMUTABLE = 1;

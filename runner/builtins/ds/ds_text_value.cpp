@@ -2,7 +2,6 @@
 
 #include "runner/builtins/ds/ds_text.h"
 #include "runner/core/gc.h"
-#include "runner/core/gc_array_thing.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/shell/console.h"
