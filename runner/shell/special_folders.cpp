@@ -16,7 +16,7 @@
 
 #include "runner/core/mutex.h"
 #include "runner/core/neighbours/game_header.h"
-#include "runner/core/neighbours/window.h"
+#include "runner/shell/window.h"
 #include "runner/shell/console.h"
 #include "runner/shell/file_allow_list.h"
 #include "runner/shell/file_paths.h"
