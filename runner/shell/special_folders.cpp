@@ -162,7 +162,8 @@ bool Win32_MessageBoxesShown() { return g_messageBoxesShown; }
 int Win32_MessageBox(const char* text) {
     if (!text) text = "";
     if (g_messageBoxesShown &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Window_GetCaption(), text, nullptr) == 0)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Window_GetCaption(), text,
+                                 static_cast<SDL_Window*>(Window_Handle())) == 0)
         return 1;
     // No dialog (switched off, or no display to show one on): the text still reaches the log.
     Console_Printf("Message box: %s\n", text);
