@@ -166,6 +166,7 @@ void Run_Start() {
     s.frameStart = now;
     s.previousTick = now;
     s.fps.Reset(now);
+    Timing_SetMessagePump(Window_ProcessMessages);
     Window_ProcessMessages();
     Console_Printf("**********************************.\n");
     Console_Printf("Entering main loop.\n");
