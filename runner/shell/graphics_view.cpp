@@ -11,14 +11,19 @@
 
 float Graphics_ClampDepth(float depth) { return std::clamp(depth, -16000.0f, 16000.0f); }
 
-void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
+void Graphics_BuildViewArea(float x, float y, float width, float height, float angle, float heightSign, Matrix* view,
+                            Matrix* projection) {
     const float a = -angle * kDegToRad;
     const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
     const float target[3] = {eye[0], eye[1], 0.0f};
     const float up[3] = {std::sin(a), std::cos(a), 0.0f};
+    Matrix_BuildLookAt(view, eye, target, up);
+    Matrix_BuildOrtho(projection, width, height * heightSign, 1.0f, 32000.0f);
+}
+
+void Graphics_SetViewArea(float x, float y, float width, float height, float angle) {
     Matrix view, projection;
-    Matrix_BuildLookAt(&view, eye, target, up);
-    Matrix_BuildOrtho(&projection, width, height * Surface_RenderTargetSign(), 1.0f, 32000.0f);
+    Graphics_BuildViewArea(x, y, width, height, angle, Surface_RenderTargetSign(), &view, &projection);
     GR_Matrix_Set(0, view);
     GR_Matrix_Set(1, projection);
 }

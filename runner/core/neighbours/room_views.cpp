@@ -1,7 +1,8 @@
 #include "runner/core/neighbours/room_views.h"
 
-#include <cmath>
 #include <map>
+
+#include "runner/shell/graphics_view.h"
 
 namespace {
 bool g_hasRoom = false;
@@ -50,13 +51,8 @@ bool Camera_GetViewProjection(int camera, Matrix* out) {
 }
 
 void Camera_Set2D(int camera, float x, float y, float width, float height, float angle) {
-    const float a = -angle * kDegToRad;
-    const float eye[3] = {x + width / 2, y + height / 2, -16000.0f};
-    const float target[3] = {eye[0], eye[1], 0.0f};
-    const float up[3] = {std::sin(a), std::cos(a), 0.0f};
     Matrix view, projection, vp;
-    Matrix_BuildLookAt(&view, eye, target, up);
-    Matrix_BuildOrtho(&projection, width, height, 1.0f, 32000.0f);
+    Graphics_BuildViewArea(x, y, width, height, angle, 1.0f, &view, &projection);
     Matrix_Multiply(&vp, view, projection);
     g_cameras[camera] = vp;
 }
