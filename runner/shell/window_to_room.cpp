@@ -159,36 +159,47 @@ void Window_RoomToWindow(int view, int x, int y, int* windowX, int* windowY) {
     *windowY = static_cast<int>((r[1] / r[3] * 0.5 + 0.5) * p.portHeight + p.portY);
 }
 
+namespace {
+void MouseRoom(int device, int* roomX, int* roomY) {
+    *roomX = *roomY = 0;
+    if (device < 0 || device >= kInputMouseDevices) return;
+    int x = 0, y = 0;
+    IO_GetMousePosition(device, &x, &y);
+    if (!RoomViews_HasRoom()) {
+        *roomX = x;
+        *roomY = y;
+        return;
+    }
+    Window_ToRoom(x, y, roomX, roomY);
+}
+
+void ViewMouse(int view, int* roomX, int* roomY) {
+    int x = 0, y = 0;
+    *roomX = *roomY = 0;
+    IO_GetMousePosition(0, &x, &y);
+    Window_ViewToRoom(view, x, y, roomX, roomY);
+}
+}  // namespace
+
 int Window_MouseRoomX(int device) {
-    if (device < 0 || device >= kInputMouseDevices) return 0;
-    int x = 0, y = 0, rx = 0, ry = 0;
-    IO_GetMousePosition(device, &x, &y);
-    if (!RoomViews_HasRoom()) return x;
-    Window_ToRoom(x, y, &rx, &ry);
-    return rx;
+    int x, y;
+    MouseRoom(device, &x, &y);
+    return x;
 }
-
 int Window_MouseRoomY(int device) {
-    if (device < 0 || device >= kInputMouseDevices) return 0;
-    int x = 0, y = 0, rx = 0, ry = 0;
-    IO_GetMousePosition(device, &x, &y);
-    if (!RoomViews_HasRoom()) return y;
-    Window_ToRoom(x, y, &rx, &ry);
-    return ry;
+    int x, y;
+    MouseRoom(device, &x, &y);
+    return y;
 }
-
 int Window_ViewMouseGetX(int view) {
-    int x = 0, y = 0, rx = 0, ry = 0;
-    IO_GetMousePosition(0, &x, &y);
-    Window_ViewToRoom(view, x, y, &rx, &ry);
-    return rx;
+    int x, y;
+    ViewMouse(view, &x, &y);
+    return x;
 }
-
 int Window_ViewMouseGetY(int view) {
-    int x = 0, y = 0, rx = 0, ry = 0;
-    IO_GetMousePosition(0, &x, &y);
-    Window_ViewToRoom(view, x, y, &rx, &ry);
-    return ry;
+    int x, y;
+    ViewMouse(view, &x, &y);
+    return y;
 }
 
 void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom) {

@@ -74,12 +74,11 @@ TEST(Monitors, PickTheLargestOverlapElseTheNearest) {
 
 namespace {
 // Sends one message to the window procedure.
-void Send(WindowMessageType type, int key = 0, bool extended = false, bool system = false) {
+void Send(WindowMessageType type, int key = 0, bool extended = false) {
     WindowMessage m;
     m.type = type;
     m.key = key;
     m.extended = extended;
-    m.system = system;
     Window_HandleMessage(m);
 }
 void Touch(WindowMessageType type, int64_t id, int x, int y) {
@@ -203,12 +202,15 @@ TEST(WindowMessages, ThreadMessagesTravelThroughTheQueue) {
     ASSERT_TRUE(Platform_PostThreadMessage(0x777, 5, -6));
     WindowMessage m;
     bool found = false;
-    while (Platform_PollMessage(&m))
-        if (m.type == WindowMessageType::Thread) {
+    // A drain stops at the marker SDL leaves where an earlier drain began: two drains see it all.
+    for (int drain = 0; drain < 2; ++drain) {
+        while (Platform_PollMessage(&m)) {
+            if (m.type != WindowMessageType::Thread) continue;
             found = true;
             EXPECT_EQ(m.code, 0x777u);
             EXPECT_EQ(m.wparam, 5);
             EXPECT_EQ(m.lparam, -6);
         }
+    }
     EXPECT_TRUE(found);
 }

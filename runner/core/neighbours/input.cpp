@@ -59,23 +59,19 @@ void IO_HandleChar(uint32_t unit) {
     }
 }
 
-void IO_HandleMouseDown(int button, int x, int y, int device) {
+namespace {
+void MouseButton(int button, int x, int y, int device, bool down) {
     if (!ValidButton(button, device)) return;
     Mouse& m = g_state.mice[device];
     m.x = x;
     m.y = y;
-    m.down[button] = true;
-    m.pendingPressed[button] = true;
+    m.down[button] = down;
+    (down ? m.pendingPressed : m.pendingReleased)[button] = true;
 }
+}  // namespace
 
-void IO_HandleMouseUp(int button, int x, int y, int device) {
-    if (!ValidButton(button, device)) return;
-    Mouse& m = g_state.mice[device];
-    m.x = x;
-    m.y = y;
-    m.down[button] = false;
-    m.pendingReleased[button] = true;
-}
+void IO_HandleMouseDown(int button, int x, int y, int device) { MouseButton(button, x, y, device, true); }
+void IO_HandleMouseUp(int button, int x, int y, int device) { MouseButton(button, x, y, device, false); }
 
 void IO_HandleWheelUp(int, int) { g_state.pendingWheelUp = true; }
 void IO_HandleWheelDown(int, int) { g_state.pendingWheelDown = true; }
