@@ -24,6 +24,7 @@
 #include "runner/shell/timing.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
+#include "runner/shell/window_state.h"
 
 namespace {
 struct LoopState {
@@ -68,6 +69,18 @@ void DefaultTextureUpdate() { TextureLoadManager_Get().Update(); }
 void DefaultGcStep() { GC_Step(-1); }
 bool DefaultWindowActive() { return Window_HasFocus(); }
 
+// The countdown has run out: the display takes the requested window size and fullscreen state.
+void DefaultDisplayReset() {
+    WindowState& w = Window_State();
+    if (w.resize.pending && w.resize.width > 0 && w.resize.height > 0) {
+        g_Display.pendingWidth = w.resize.width;
+        g_Display.pendingHeight = w.resize.height;
+    }
+    if (g_Display.device) GR_D3D_ResetDisplay();
+    w.appliedFullscreen = w.fullscreen;
+    Window_ClearResizeRequest();
+}
+
 MainLoopHooks DefaultHooks() {
     MainLoopHooks h;
     h.beginFrame = DefaultBeginFrame;
@@ -78,6 +91,7 @@ MainLoopHooks DefaultHooks() {
     h.textureUpdate = DefaultTextureUpdate;
     h.gcStep = DefaultGcStep;
     h.windowActive = DefaultWindowActive;
+    h.displayReset = DefaultDisplayReset;
     return h;
 }
 MainLoopHooks g_hooks = DefaultHooks();

@@ -72,6 +72,7 @@ bool Window_Create(const WindowCreateInfo& info) {
     w.clientWidth = w.windowedWidth = width;
     w.clientHeight = w.windowedHeight = height;
     w.fullscreen = (flags & 1u) && !info.inAWindow;
+    w.appliedFullscreen = w.fullscreen;
     Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (flags & (1u << 6)) sdlFlags |= SDL_WINDOW_RESIZABLE;
     if (w.windowedStyle == WindowStyle::Borderless) sdlFlags |= SDL_WINDOW_BORDERLESS;

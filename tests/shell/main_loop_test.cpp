@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/runner_shell.h"
 #include "runner/core/neighbours/runner_state.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/game_options.h"
@@ -143,6 +144,19 @@ TEST_F(MainLoopTest, TheWaitIsTheRestOfTheFrameAndNeverMoreWhenTheClockGoesBack)
     EXPECT_EQ(Run_GetLastBudget(), 0);
     EXPECT_EQ(Run_GetSpeed(), 60);
     Run_SetTimingMethod(1);
+}
+
+TEST_F(MainLoopTest, TheDisplayResetCountdownResizesThenResetsOnce) {
+    Run_Hooks().displayResizeRequest = [] { Note("resize"); };
+    Run_Hooks().displayReset = [] { Note("reset"); };
+    Runner_FrameTiming().displayResetCountdown = 3;
+    Run_Start();
+    for (int i = 0; i < 4; ++i) Run_Tick();
+    std::vector<std::string> display;
+    for (const std::string& stage : g_trace)
+        if (stage == "resize" || stage == "reset") display.push_back(stage);
+    EXPECT_EQ(display, (std::vector<std::string>{"resize", "resize", "reset"}));
+    EXPECT_EQ(Runner_FrameTiming().displayResetCountdown, 0);
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowPrintsTheEndLineAndEndsTheLoop) {
