@@ -14,6 +14,8 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/shell/console.h"
+#include "runner/shell/game_clock.h"
+#include "runner/shell/main_loop.h"
 #include "runner/shell/special_folders.h"
 #include "runner/shell/timing.h"
 
@@ -56,6 +58,8 @@ bool GetInfinity(QBObjectBase*, int32_t, RValue* out) {
     RValue_Release(out);
     return BuiltinVar_OutNumber(out, std::numeric_limits<double>::infinity());
 }
+
+bool GetFps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Run_GetFps()); }
 
 bool GetTransitionKind(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.transitionKind); }
 bool SetTransitionKind(QBObjectBase*, int32_t, const RValue*) {
@@ -171,7 +175,9 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("temp_directory", GetTempDirectory, nullptr);
     BuiltinVar_Register("cache_directory", GetCacheDirectory, nullptr);
     Pending({"instance_count", "instance_id"}, false);
-    Pending({"room_width", "room_height", "room_caption", "room_speed", "room_persistent", "view_enabled"}, true);
+    Pending({"room_width", "room_height", "room_caption"}, true);
+    BuiltinVar_Register("room_speed", GameClock_GetRoomSpeed, GameClock_SetRoomSpeed);
+    Pending({"room_persistent", "view_enabled"}, true);
     Pending({"view_current"}, false);
     Pending({"view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport", "view_yport",
              "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed", "view_vspeed",
@@ -182,7 +188,8 @@ void BuiltinVar_RegisterGlobals() {
              "keyboard_string", "cursor_sprite", "show_score", "show_lives", "show_health", "caption_score",
              "caption_lives", "caption_health"},
             true);
-    Pending({"fps", "fps_real"}, false);
+    BuiltinVar_Register("fps", GetFps, nullptr);
+    Pending({"fps_real"}, false);
     BuiltinVar_Register("current_time", GetCurrentTime, nullptr);
     BuiltinVar_Register("current_year", GetYear, nullptr);
     BuiltinVar_Register("current_month", GetMonth, nullptr);

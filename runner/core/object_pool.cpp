@@ -3,6 +3,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
 #include "runner/core/struct_init.h"
+#include "runner/shell/timing.h"
 
 namespace {
 QBObjectBase* g_lists[OBJECT_KIND_COUNT];
@@ -65,6 +66,24 @@ void ObjectPool_Clear() {
             head = next;
         }
     }
+}
+
+int64_t ObjectPool_TrimFor(int64_t budget) {
+    const int64_t start = Timing_GetTime();
+    bool exceeded = false;
+    for (QBObjectBase*& head : g_lists) {
+        int deleted = 0;
+        while (head && !exceeded) {
+            QBObjectBase* next = head->poolNext;
+            delete head;
+            head = next;
+            if (head) head->poolPrev = nullptr;
+            if (++deleted % 8 == 0 && Timing_GetTime() - start > budget) exceeded = true;
+        }
+        if (exceeded) break;
+    }
+    const int64_t left = budget - (Timing_GetTime() - start);
+    return left > 0 ? left : 0;
 }
 
 int ObjectPool_Count(int kind) {

@@ -15,6 +15,10 @@ void ObjectPool_Push(QBObjectBase* object);
 void ObjectPool_Splice(int kind, QBObjectBase* head, QBObjectBase* tail);
 // Deletes every pooled object; run at shutdown.
 void ObjectPool_Clear();
+// Deletes pooled objects, list by list, within budget microseconds (the time is checked after every
+// eighth deletion of a list); gives back the budget left (never negative). The frame loop spends its
+// idle time here.
+int64_t ObjectPool_TrimFor(int64_t budget);
 // Objects waiting on kind's list (tests, statistics).
 int ObjectPool_Count(int kind);
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "runner/core/neighbours/drawing.h"
-#include "runner/core/neighbours/window.h"
+#include "runner/shell/window.h"
 
 namespace {
 

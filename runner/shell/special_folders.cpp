@@ -16,7 +16,7 @@
 
 #include "runner/core/mutex.h"
 #include "runner/core/neighbours/game_header.h"
-#include "runner/core/neighbours/window.h"
+#include "runner/shell/window.h"
 #include "runner/shell/console.h"
 #include "runner/shell/file_allow_list.h"
 #include "runner/shell/file_paths.h"
@@ -162,7 +162,8 @@ bool Win32_MessageBoxesShown() { return g_messageBoxesShown; }
 int Win32_MessageBox(const char* text) {
     if (!text) text = "";
     if (g_messageBoxesShown &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Window_GetCaption(), text, nullptr) == 0)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Window_GetCaption(), text,
+                                 static_cast<SDL_Window*>(Window_Handle())) == 0)
         return 1;
     // No dialog (switched off, or no display to show one on): the text still reaches the log.
     Console_Printf("Message box: %s\n", text);

@@ -16,8 +16,14 @@ int64_t MonotonicUs() {
 std::atomic<int64_t> g_base{-1};
 std::atomic<TimingMessagePump> g_pump{nullptr};
 std::atomic<int32_t> g_sleepMarginMs{10};
+std::atomic<TimingClock> g_clock{nullptr};
+std::atomic<TimingSleeper> g_sleeper{nullptr};
 
 void SleepPlain(int64_t us) {
+    if (TimingSleeper sleeper = g_sleeper.load()) {
+        sleeper(us);
+        return;
+    }
     timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
@@ -27,6 +33,7 @@ void SleepPlain(int64_t us) {
 void Timing_Init() { g_base.store(MonotonicUs()); }
 
 int64_t Timing_GetTime() {
+    if (TimingClock clock = g_clock.load()) return clock();
     int64_t base = g_base.load();
     if (base < 0) {
         int64_t expected = -1;
@@ -57,3 +64,5 @@ void Timing_Sleep(int64_t us, bool pumpMessages) {
 void Timing_SetMessagePump(TimingMessagePump pump) { g_pump.store(pump); }
 void Timing_SetSleepMargin(int32_t ms) { g_sleepMarginMs.store(ms < 0 ? 0 : ms); }
 int32_t Timing_GetSleepMargin() { return g_sleepMarginMs.load(); }
+void Timing_SetClock(TimingClock clock) { g_clock.store(clock); }
+void Timing_SetSleeper(TimingSleeper sleeper) { g_sleeper.store(sleeper); }

@@ -15,3 +15,10 @@ using TimingMessagePump = void (*)();
 void Timing_SetMessagePump(TimingMessagePump pump);
 void Timing_SetSleepMargin(int32_t ms);
 int32_t Timing_GetSleepMargin();
+
+// Tests replace the time base and the plain wait: the clock gives microseconds, the sleeper waits
+// the given microseconds. Null restores the system's.
+using TimingClock = int64_t (*)();
+using TimingSleeper = void (*)(int64_t us);
+void Timing_SetClock(TimingClock clock);
+void Timing_SetSleeper(TimingSleeper sleeper);

@@ -125,11 +125,11 @@ TEST_F(BuiltinVarTable, HashCollisionDoesNotBindTheWrongRow) {
 
 TEST_F(BuiltinVarTable, PendingRowsFailClearly) {
     RValue out = Num(0);
-    std::string text = Reported([&] { EXPECT_FALSE(BuiltinVar_Get(nullptr, BuiltinVar_FindByName("room_speed"), ARRAY_INDEX_WHOLE, &out)); });
-    EXPECT_EQ(text, "built in variable room_speed is not available yet\n");
+    std::string text = Reported([&] { EXPECT_FALSE(BuiltinVar_Get(nullptr, BuiltinVar_FindByName("room_persistent"), ARRAY_INDEX_WHOLE, &out)); });
+    EXPECT_EQ(text, "built in variable room_persistent is not available yet\n");
     RValue v = Num(30);
-    text = Reported([&] { EXPECT_FALSE(BuiltinVar_Set(nullptr, BuiltinVar_FindByName("room_speed"), ARRAY_INDEX_WHOLE, &v)); });
-    EXPECT_EQ(text, "built in variable room_speed is not available yet\n");
+    text = Reported([&] { EXPECT_FALSE(BuiltinVar_Set(nullptr, BuiltinVar_FindByName("room_persistent"), ARRAY_INDEX_WHOLE, &v)); });
+    EXPECT_EQ(text, "built in variable room_persistent is not available yet\n");
 }
 
 TEST_F(BuiltinVarTable, ConstantRows) {

@@ -1,5 +1,5 @@
-// Null neighbours of the error report: a settable event and code-unit context, no input to clear,
-// a stored room change and quit request, no debugger link.
+// Null neighbours of the error report: a settable event and code-unit context, a stored room
+// change, no debugger link. Input and the quit request belong to the input and window code.
 #include "runner/core/neighbours/error_context.h"
 
 #include "runner/core/neighbours/debugger_link.h"
@@ -9,7 +9,6 @@ ErrorEventContext g_event;
 ErrorCodeUnit g_unit;
 bool g_hasUnit = false;
 int32_t g_pendingRoom = -1;
-bool g_quit = false;
 bool g_gameActive = false;
 }  // namespace
 
@@ -25,12 +24,9 @@ void ErrorContext_SetCodeUnit(const ErrorCodeUnit* unit) {
     g_unit = unit ? *unit : ErrorCodeUnit{};
 }
 
-void IO_Clear() {}
 void Room_SetPendingChange(int32_t code) { g_pendingRoom = code; }
 int32_t Room_PendingChange() { return g_pendingRoom; }
 bool Runner_GameActive() { return g_gameActive; }
 void Runner_SetGameActive(bool active) { g_gameActive = active; }
-void Window_PostQuit() { g_quit = true; }
-bool Window_QuitPosted() { return g_quit; }
 bool Debug_IsConnected() { return DebuggerLink_IsActive(); }
 void Debug_PausedLoopWithError(const char*) {}

@@ -1,8 +1,8 @@
 #pragma once
 // What the error report needs from the event dispatch, the code runner, input, rooms, the window
 // loop and the debugger link, until those land. The null implementation keeps whatever context a
-// caller sets (no event runs otherwise), clears no input, and only stores the pending room change
-// and the quit request.
+// caller sets (no event runs otherwise) and only stores the pending room change. IO_Clear is the
+// input code's (input.h), the quit request the window's (runner/shell/window.h).
 #include <cstdint>
 
 // The event being run, as the report header names it.

@@ -3,7 +3,6 @@
 #include "runner/shell/console.h"
 #include "runner/shell/game_options.h"
 
-#include <SDL2/SDL.h>
 
 
 SharedRunnerBlock* Runner_SharedBlock() {
@@ -18,9 +17,6 @@ FrameTimingSettings& Runner_FrameTiming() {
 
 int64_t Run_DoDeferredWork(int64_t budget) { return budget > 0 ? budget : 0; }
 
-void Window_ProcessMessages() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
-}
 
 bool Runner_IsFirstOfChain() { return true; }
 bool Runner_IsLiveWallpaper() { return g_CommandLineOptions.liveWallpaper; }

@@ -27,7 +27,7 @@ struct FrameTimingSettings {
 FrameTimingSettings& Runner_FrameTiming();
 
 int64_t Run_DoDeferredWork(int64_t budget);         // null: no deferred work, the whole budget is left
-void Window_ProcessMessages();                      // drains SDL's event queue
+void Window_ProcessMessages();                      // the window's message drain (runner/shell/window.h)
 // The runner is the first of a game_change chain (always, until game change exists).
 bool Runner_IsFirstOfChain();
 // The runner runs as a live wallpaper ("-wallpaper" on the command line).

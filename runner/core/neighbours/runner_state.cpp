@@ -9,4 +9,3 @@ bool Runner_IsGameRunning() { return g_running; }
 void Runner_SetGameRunning(bool running) { g_running = running; }
 bool Runner_IsHeadless() { return g_headless; }
 void Runner_SetHeadless(bool headless) { g_headless = headless; }
-double GameClock_GetFPS() { return 60.0; }

@@ -1,0 +1,69 @@
+#include "runner/shell/load_csv.h"
+
+#include "runner/core/memory_manager.h"
+#include "runner/core/neighbours/csv_grid.h"
+#include "runner/shell/loadsave.h"
+
+namespace {
+// Splits the text into rows (line ends outside quotes), keeping quotes for the cell split.
+std::vector<std::string> SplitLines(const char* text, size_t length) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool quoted = false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;  // a doubled quote toggles twice: still quoted
+        if (!quoted && (c == '\r' || c == '\n')) {
+            if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        line += c;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SplitCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+}  // namespace
+
+CsvTable LoadCsv_Parse(const char* text, size_t length) {
+    CsvTable table;
+    for (const std::string& line : SplitLines(text, length)) table.rows.push_back(SplitCells(line));
+    table.columns = table.rows.empty() ? 0 : static_cast<int>(table.rows.front().size());
+    return table;
+}
+
+int LoadCsv_ToGrid(const char* filename) {
+    int32_t size = 0;
+    char* bytes = File_LoadFromSaveOrRead(filename, &size);
+    if (!bytes) return -1;
+    const CsvTable table = LoadCsv_Parse(bytes, static_cast<size_t>(size));
+    VH_FREE(bytes);
+    const int grid = DsGrid_Create(table.columns, static_cast<int>(table.rows.size()));
+    if (grid < 0) return -1;
+    for (size_t y = 0; y < table.rows.size(); ++y)
+        for (size_t x = 0; x < table.rows[y].size(); ++x)
+            DsGrid_SetCellText(grid, static_cast<int>(x), static_cast<int>(y), table.rows[y][x].c_str());
+    return grid;
+}

@@ -1,0 +1,311 @@
+#include "runner/shell/main_loop.h"
+
+#include <mutex>
+
+#include "runner/core/engine_exception.h"
+#include "runner/core/gc.h"
+#include "runner/core/mutex.h"
+#include "runner/core/neighbours/buffer_mutex.h"
+#include "runner/core/neighbours/debug_tools.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/input.h"
+#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/neighbours/runner_state.h"
+#include "runner/core/nursery.h"
+#include "runner/core/object_pool.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/texture_load_manager.h"
+#include "runner/shell/console.h"
+#include "runner/shell/frame_timing.h"
+#include "runner/shell/game_clock.h"
+#include "runner/shell/game_options.h"
+#include "runner/shell/job_manager.h"
+#include "runner/shell/timing.h"
+#include "runner/shell/window.h"
+#include "runner/shell/window_builtins.h"
+#include "runner/shell/window_state.h"
+
+namespace {
+struct LoopState {
+    int64_t previousTick = 0;
+    int64_t frameStart = 0;
+    FpsCounter fps;
+    int64_t lastStep = 0;
+    int64_t deltaTime = 0;
+    int32_t speed = 60;
+    int32_t swapInterval = 0;
+    int32_t frameCounter = 0;
+    int64_t tickCounter = 0;
+    int64_t lastBudget = 0;
+    bool debuggerPaused = false;
+    bool waitingForDebugger = false;
+    bool frameLimiting = true;
+    int timingMethod = 1;
+    bool vsyncOn = true;
+    float refreshRate = 60.0f;
+    bool vsyncSupported = false;  // no vertical-blank wait on this platform until the display says so
+    bool noDebug = true;
+    uint8_t runState = 1;
+    bool quitRequested = false;
+    RunStepOverride stepOverride = nullptr;
+    int64_t confirmedFrame = 0, rollbackFrame = 0;
+    int32_t rollbackMode = 0;
+};
+LoopState g_loop;
+int g_stepContext = 0;
+
+template <typename... Args>
+void Call(void (*hook)(Args...), Args... args) {
+    if (hook) hook(args...);
+}
+
+bool PendingRoomChange() { return Room_PendingChange() != -1; }
+
+void DefaultBeginFrame() { GR_D3D_BeginFrame(); }
+void DefaultEndFrame(bool present) { GR_D3D_EndFrame(present); }
+void DefaultApplyRenderStates() { g_RenderStateManager.ApplyAll(); }
+void DefaultTextureUpdate() { TextureLoadManager_Get().Update(); }
+void DefaultGcStep() { GC_Step(-1); }
+bool DefaultWindowActive() { return Window_HasFocus(); }
+
+// The countdown has run out: the display takes the requested window size and fullscreen state.
+void DefaultDisplayReset() {
+    WindowState& w = Window_State();
+    if (w.resize.pending && w.resize.width > 0 && w.resize.height > 0) {
+        g_Display.pendingWidth = w.resize.width;
+        g_Display.pendingHeight = w.resize.height;
+    }
+    if (g_Display.device) GR_D3D_ResetDisplay();
+    w.appliedFullscreen = w.fullscreen;
+    Window_ClearResizeRequest();
+}
+
+MainLoopHooks DefaultHooks() {
+    MainLoopHooks h;
+    h.beginFrame = DefaultBeginFrame;
+    h.endFrame = DefaultEndFrame;
+    h.drawVirtualKeys = IO_DrawVirtualKeys;
+    h.applyRenderStates = DefaultApplyRenderStates;
+    h.updateInput = IO_UpdateInput;
+    h.textureUpdate = DefaultTextureUpdate;
+    h.gcStep = DefaultGcStep;
+    h.windowActive = DefaultWindowActive;
+    h.displayReset = DefaultDisplayReset;
+    return h;
+}
+MainLoopHooks g_hooks = DefaultHooks();
+
+// The frame's wait: pacing by the display, main-thread jobs, pool trimming, then the sleep.
+void Wait(int64_t budget) {
+    LoopState& s = g_loop;
+    if (s.timingMethod == 1 && s.vsyncSupported) {
+        const VsyncPacing p = FrameTiming_Vsync(s.refreshRate, s.speed, GameClock::HasFixedSpeed(), s.vsyncOn);
+        s.swapInterval = p.swapInterval;
+        if (p.displayPaces) budget = 0;
+    }
+    Profiler::PushMark(6, 20);
+    if (g_pJobManager) budget = g_pJobManager->UpdateMainThread(budget);
+    if (budget != 0) budget = ObjectPool_TrimFor(budget);
+    s.lastBudget = budget;
+    Timing_Sleep(budget, true);
+    Profiler::PopMark();
+}
+
+void PublishTiming() {
+    FrameTimingSettings& t = Runner_FrameTiming();
+    t.timingMethod = g_loop.timingMethod;
+    t.frameRate = g_loop.speed;
+    t.vblanksPerFrame = g_loop.swapInterval;
+}
+
+void DisplayResetStep() {
+    int& countdown = Runner_FrameTiming().displayResetCountdown;
+    if (countdown > 1) {
+        Call(g_hooks.displayResizeRequest);
+        --countdown;
+    } else if (countdown == 1) {
+        Call(g_hooks.displayReset);
+        countdown = 0;
+    }
+}
+
+void TickBody() {
+    LoopState& s = g_loop;
+    Nursery_Reset();
+    const int64_t now = Timing_GetTime();
+    s.previousTick = now;
+    if (now < s.frameStart) s.frameStart = now;
+    GameClock::Advance();
+    s.speed = GameClock::HasFixedSpeed() ? static_cast<int32_t>(GameClock::GetFPS()) : 60;
+    const int64_t elapsed = s.previousTick - s.frameStart;
+    int64_t budget = FrameTiming_Budget(GameClock::HasFixedSpeed() ? GameClock::GetFPS() : 0, s.speed, elapsed);
+    if (s.frameLimiting && s.timingMethod != 2)
+        Wait(budget);
+    else
+        s.lastBudget = 0;
+    PublishTiming();
+    if (!Run_IsRunning()) return;
+    const int64_t start = Timing_GetTime();
+    s.frameStart = start;
+    s.fps.Frame(start);
+
+    std::lock_guard<Mutex> lock(BufferTable_Mutex());
+    Call(g_hooks.audioUpdate);
+    if (!s.debuggerPaused) {
+        DisplayResetStep();
+        Call(g_hooks.beginFrame);
+        Run_GameStep();
+        Call(g_hooks.drawVirtualKeys);
+        const bool drawing = !g_hooks.drawEnabled || g_hooks.drawEnabled();
+        Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
+        if (Run_StepChangeRoom()) return;
+    }
+    Call(g_hooks.debugTick);
+    ++s.tickCounter;
+}
+}  // namespace
+
+MainLoopHooks& Run_Hooks() { return g_hooks; }
+void Run_ResetHooks() { g_hooks = DefaultHooks(); }
+
+void Run_Start() {
+    LoopState& s = g_loop;
+    if (!Run_IsRunning()) {
+        Run_SetRunning(true);
+        Call(g_hooks.startGame);
+    }
+    s.debuggerPaused = false;
+    const int64_t now = Timing_GetTime();
+    s.frameStart = now;
+    s.previousTick = now;
+    s.fps.Reset(now);
+    Timing_SetMessagePump(Window_ProcessMessages);
+    Window_ProcessMessages();
+    Console_Printf("**********************************.\n");
+    Console_Printf("Entering main loop.\n");
+    Console_Printf("**********************************.\n");
+    s.lastStep = Timing_GetTime();
+    // The profiler starts only in debug builds of the game; there is no profiler yet.
+    if (s.waitingForDebugger) {
+        s.debuggerPaused = true;
+        Console_Printf("...Waiting for debugger to connect...\n");
+    }
+}
+
+void Run_Tick() {
+    try {
+        TickBody();
+    } catch (const QBVHLException& e) {
+        Exception_HandleUncaught(e);
+    }
+}
+
+void Run_StepBegin() {
+    const int64_t now = Timing_GetTime();
+    g_loop.deltaTime = now - g_loop.lastStep;
+    g_loop.lastStep = now;
+    Call(g_hooks.applyRenderStates);
+}
+
+void Run_StepIO() { Call(g_hooks.updateInput); }
+
+void Run_StepCallback(void*) { Call(g_hooks.update); }
+
+void Run_StepDraw() {
+    if (PendingRoomChange()) return;
+    Call(g_hooks.textureUpdate);
+    Call(g_hooks.removeDeadInstances);
+    const bool drawing = !g_hooks.drawEnabled || g_hooks.drawEnabled();
+    if (drawing) {
+        Call(g_hooks.drawFrame);
+        Call(g_hooks.processPendingInstances);
+    }
+    Call(g_hooks.videoUpdate);
+    Call(g_hooks.processPendingInstances);
+    ++g_loop.frameCounter;
+}
+
+void Run_StepCollect() {
+    if (!PendingRoomChange()) Call(g_hooks.gcStep);
+}
+
+bool Run_StepChangeRoom() { return g_hooks.changeRoom ? g_hooks.changeRoom() : false; }
+
+void Run_GameStep() {
+    if (g_loop.stepOverride) {
+        g_loop.stepOverride(&g_stepContext);
+        return;
+    }
+    Run_StepBegin();
+    Call(g_hooks.performQueuedLoad);
+    Run_StepIO();
+    const bool active = !g_hooks.windowActive || g_hooks.windowActive();
+    if (g_GameOptions.freezeWhenInactive && !active) return;
+    Run_StepCallback(&g_stepContext);
+    if (PendingRoomChange()) return;
+    Run_StepDraw();
+    Run_StepCollect();
+}
+
+void MainLoop_Run() {
+    while (g_loop.runState == 1) {
+        Run_Tick();
+        Window_ProcessMessages();
+    }
+}
+
+void Run_SetStepOverride(RunStepOverride override) { g_loop.stepOverride = override; }
+void* Run_GetStepContext() { return &g_stepContext; }
+int64_t Run_GetConfirmedFrame() { return g_loop.confirmedFrame; }
+void Run_SetConfirmedFrame(int64_t frame) { g_loop.confirmedFrame = frame; }
+int64_t Run_GetRollbackFrame() { return g_loop.rollbackFrame; }
+void Run_SetRollbackFrame(int64_t frame) { g_loop.rollbackFrame = frame; }
+int32_t Run_GetRollbackMode() { return g_loop.rollbackMode; }
+void Run_SetRollbackMode(int32_t mode) { g_loop.rollbackMode = mode; }
+
+uint8_t Run_GetRunState() { return g_loop.runState; }
+void Run_SetRunState(uint8_t state) { g_loop.runState = state; }
+bool Run_QuitRequested() { return g_loop.quitRequested; }
+void Run_OnQuitMessage() {
+    g_loop.runState = 0;
+    g_loop.quitRequested = true;
+}
+void Run_ResetRunState() {
+    g_loop.runState = 1;
+    g_loop.quitRequested = false;
+    g_loop.frameCounter = 0;
+    g_loop.tickCounter = 0;
+    Window_ResetQuit();
+}
+
+bool Run_IsRunning() { return Runner_IsGameRunning(); }
+void Run_SetRunning(bool running) { Runner_SetGameRunning(running); }
+void Run_SetDebuggerPaused(bool paused) { g_loop.debuggerPaused = paused; }
+void Run_SetWaitingForDebugger(bool waiting) { g_loop.waitingForDebugger = waiting; }
+void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
+void Run_SetTimingMethod(int method) {
+    if (method >= 0 && method <= 2) g_loop.timingMethod = method;
+}
+int Run_GetTimingMethod() { return g_loop.timingMethod; }
+void Run_SetDisplayTiming(bool vsyncOn, float refreshRate, bool vsyncSupported) {
+    g_loop.vsyncOn = vsyncOn;
+    g_loop.refreshRate = refreshRate;
+    g_loop.vsyncSupported = vsyncSupported;
+}
+void Run_SetNoDebug(bool noDebug) { g_loop.noDebug = noDebug; }
+
+int32_t Run_GetFps() { return g_loop.fps.fps; }
+int64_t Run_GetDeltaTime() { return g_loop.deltaTime; }
+int32_t Run_GetFrameCounter() { return g_loop.frameCounter; }
+void Run_SetFrameCounter(int32_t frames) { g_loop.frameCounter = frames; }
+int64_t Run_GetTickCounter() { return g_loop.tickCounter; }
+int32_t Run_GetSpeed() { return g_loop.speed; }
+int32_t Run_GetSwapInterval() { return g_loop.swapInterval; }
+int64_t Run_GetLastBudget() { return g_loop.lastBudget; }
+
+void Game_Prepare(double headerFps) {
+    GameClock::SetFPS(headerFps);
+    g_loop.frameCounter = 0;
+    WindowCore_SetCursor(g_GameOptions.showCursor ? 0 : -1);
+}

@@ -1,0 +1,151 @@
+// The window over SDL: creation fitted to the screen, the message drain, teardown.
+#include "runner/shell/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/window/cursors.h"
+#include "platform/window/monitors.h"
+#include "runner/core/neighbours/runner_shell.h"
+#include "runner/shell/console.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/window_state.h"
+
+namespace {
+WindowState g_window;
+std::atomic<bool> g_quitPosted{false};
+std::thread::id g_mainThread;
+bool g_mainThreadKnown = false;
+
+// Title bar plus two frame borders: the desktop's usual decoration, which SDL cannot measure
+// before the window exists.
+constexpr int kDecoratedCaptionHeight = 31;
+
+SDL_Window* Sdl() { return static_cast<SDL_Window*>(g_window.sdlWindow); }
+}  // namespace
+
+WindowState& Window_State() { return g_window; }
+
+int Window_CaptionHeight(uint32_t windowFlags) {
+    return (windowFlags & (1u << 14)) ? 0 : kDecoratedCaptionHeight;
+}
+
+void Window_FitToScreen(int* width, int* height, int screenWidth, int screenHeight, uint32_t windowFlags,
+                        int captionHeight) {
+    const bool keepAspect = (windowFlags & (1u << 4)) != 0;
+    if (screenWidth > 0 && screenWidth < *width) {
+        if (keepAspect) *height = static_cast<int>(*height * (static_cast<double>(screenWidth) / *width));
+        *width = screenWidth;
+    }
+    const int room = screenHeight - captionHeight;
+    if (screenHeight > 0 && room > 0 && room < *height) {
+        if (keepAspect) *width = static_cast<int>(*width * (static_cast<double>(room) / *height));
+        *height = room;
+    }
+}
+
+bool Window_Create(const WindowCreateInfo& info) {
+    g_mainThread = std::this_thread::get_id();
+    g_mainThreadKnown = true;
+    WindowState& w = g_window;
+    const uint32_t flags = info.windowFlags;
+    w.windowFlags = flags;
+    w.baseWidth = info.width;
+    w.baseHeight = info.height;
+    w.normalStyle = WindowStyle::Normal;
+    w.windowedStyle = ((flags & (1u << 14)) || Runner_IsLiveWallpaper()) ? WindowStyle::Borderless : WindowStyle::Normal;
+    w.showCursor = info.showCursor;
+    if (!Platform_InitVideo()) {
+        Console_Printf("Failed to create mainwindow\n");
+        return false;
+    }
+    // The live-wallpaper embedding behind the desktop icons, window cloaking across a game change
+    // and the system timer resolution have no counterpart here: those options are accepted and do
+    // nothing.
+    int width = info.width, height = info.height;
+    int screenWidth = 0, screenHeight = 0;
+    if (Platform_GetScreenSize(&screenWidth, &screenHeight))
+        Window_FitToScreen(&width, &height, screenWidth, screenHeight, flags,
+                           w.windowedStyle == WindowStyle::Borderless ? 0 : kDecoratedCaptionHeight);
+    w.clientWidth = w.windowedWidth = width;
+    w.clientHeight = w.windowedHeight = height;
+    w.fullscreen = (flags & 1u) && !info.inAWindow;
+    w.appliedFullscreen = w.fullscreen;
+    Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (flags & (1u << 6)) sdlFlags |= SDL_WINDOW_RESIZABLE;
+    if (w.windowedStyle == WindowStyle::Borderless) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    if (w.fullscreen) sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Console_Dummy().Output("CreateWindowEx\n");
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
+    if (!window) {
+        Console_Printf("Failed to create mainwindow\n");
+        return false;
+    }
+    w.sdlWindow = window;
+    SharedRunnerBlock* block = Runner_SharedBlock();
+    block->windowWidth = width;
+    block->windowHeight = height;
+    block->fullscreenRequested = w.fullscreen ? 1 : 0;
+    Window_SetCaption(info.displayName ? info.displayName : "Made with Varnholt");
+    w.cursorKind = ((flags & (1u << 5)) && info.showCursor) ? 0 : -1;
+    Window_ApplyCursor();
+    SDL_StartTextInput();
+    return true;
+}
+
+void Window_Destroy() {
+    if (SDL_Window* window = Sdl()) SDL_DestroyWindow(window);
+    Platform_FreeCursors();
+    const uint32_t colour = g_window.colour;
+    g_window = WindowState{};
+    g_window.colour = colour;
+}
+
+bool Window_Exists() { return g_window.sdlWindow != nullptr; }
+void* Window_Handle() { return g_window.sdlWindow; }
+
+void Window_BringToFront() {
+    if (SDL_Window* window = Sdl()) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
+}
+
+void Window_ProcessMessages() {
+    if (g_mainThreadKnown && std::this_thread::get_id() != g_mainThread) return;
+    WindowMessage message;
+    while (!g_quitPosted.load() && Platform_PollMessage(&message)) Window_HandleMessage(message);
+    if (g_quitPosted.load()) Run_OnQuitMessage();
+}
+
+void Window_PostQuit() { g_quitPosted.store(true); }
+bool Window_QuitPosted() { return g_quitPosted.load(); }
+void Window_ResetQuit() { g_quitPosted.store(false); }
+
+int Window_BaseWidth() { return g_window.baseWidth; }
+int Window_BaseHeight() { return g_window.baseHeight; }
+int Window_ClientWidth() { return g_window.clientWidth; }
+int Window_ClientHeight() { return g_window.clientHeight; }
+void Window_SetSizesForTest(int baseWidth, int baseHeight, int clientWidth, int clientHeight) {
+    g_window.baseWidth = baseWidth;
+    g_window.baseHeight = baseHeight;
+    g_window.clientWidth = clientWidth;
+    g_window.clientHeight = clientHeight;
+}
+bool Window_HasFocus() { return g_window.focused; }
+
+const WindowResizeRequest& Window_GetResizeRequest() { return g_window.resize; }
+void Window_ClearResizeRequest() { g_window.resize = WindowResizeRequest{}; }
+const PointerSlot* Window_PointerSlots() { return g_window.pointers; }
+
+void Window_SetColour(uint32_t colour) { g_window.colour = colour; }
+uint32_t Window_GetColour() { return g_window.colour; }
+const char* Window_GetCaption() { return g_window.caption.c_str(); }
+void Window_SetCaption(const char* text) {
+    g_window.caption = text ? text : "";
+    if (SDL_Window* window = Sdl()) SDL_SetWindowTitle(window, g_window.caption.c_str());
+}
+
+void Window_StartResizeCountdown() { Runner_FrameTiming().displayResetCountdown = 10; }

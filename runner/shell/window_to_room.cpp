@@ -1,0 +1,211 @@
+#include "runner/shell/window_to_room.h"
+
+#include <cmath>
+
+#include "runner/core/neighbours/input.h"
+#include "runner/core/neighbours/room_views.h"
+#include "runner/shell/window.h"
+
+namespace {
+struct ViewPort {
+    bool active = false;
+    float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    float portX = 0, portY = 0, portWidth = 0, portHeight = 0;
+    int camera = -1;
+};
+ViewPort g_ports[kViewPortCount];
+int g_activeCount = 0;
+
+struct Layout {
+    double windowWidth, windowHeight, baseWidth, baseHeight;
+    double offsetX = 0, offsetY = 0;
+    float scaleX = 1, scaleY = 1;
+    // The drawable width and height between the margins; 0 for a minimised window.
+    double InnerWidth() const { return windowWidth - 2 * offsetX; }
+    double InnerHeight() const { return windowHeight - 2 * offsetY; }
+    bool Usable() const {
+        return InnerWidth() > 0 && InnerHeight() > 0 && baseWidth > 0 && baseHeight > 0 && scaleX != 0 &&
+               scaleY != 0;
+    }
+};
+
+Layout CurrentLayout() {
+    Layout l{static_cast<double>(Window_ClientWidth()), static_cast<double>(Window_ClientHeight()),
+             static_cast<double>(Window_BaseWidth()), static_cast<double>(Window_BaseHeight())};
+    Draw_GetDisplayScale(&l.scaleX, &l.scaleY);
+    if (Draw_KeepAspect() && Draw_AppSurfaceEnabled() && l.windowHeight > 0 && l.baseHeight > 0 &&
+        l.baseWidth > 0) {
+        if (l.windowWidth / l.windowHeight < l.baseWidth / l.baseHeight)
+            l.offsetY = std::rint((l.windowHeight - l.baseHeight / l.baseWidth * l.windowWidth) * 0.5);
+        else
+            l.offsetX = std::rint((l.windowWidth - l.baseWidth / l.baseHeight * l.windowHeight) * 0.5);
+    }
+    return l;
+}
+
+// The window point in application-surface pixels.
+void Scaled(const Layout& l, int x, int y, double* sx, double* sy) {
+    *sx = (x - l.offsetX) * l.baseWidth / l.InnerWidth() / l.scaleX;
+    *sy = (y - l.offsetY) * l.baseHeight / l.InnerHeight() / l.scaleY;
+}
+
+bool PortUsable(int view) {
+    if (view < 0 || view >= kViewPortCount) return false;
+    const ViewPort& p = g_ports[view];
+    return p.active && p.portWidth != 0 && p.portHeight != 0;
+}
+
+bool Candidate(int view) {
+    const RoomViewFacts facts = RoomViews_GetView(view);
+    return facts.visible && facts.surfaceId == -1 && g_ports[view].active;
+}
+
+bool PortHolds(const ViewPort& p, double sx, double sy) {
+    return sx >= p.portX && sx < p.portX + p.portWidth && sy >= p.portY && sy < p.portY + p.portHeight;
+}
+
+void Transform(const Matrix& m, double x, double y, double out[4]) {
+    for (int c = 0; c < 4; ++c) out[c] = x * m.m[c] + y * m.m[4 + c] + m.m[12 + c];
+}
+}  // namespace
+
+void Window_RegisterViewPort(int view, float viewX, float viewY, float viewWidth, float viewHeight, float portX,
+                             float portY, float portWidth, float portHeight, int camera) {
+    if (view < 0 || view >= kViewPortCount) return;
+    ViewPort& p = g_ports[view];
+    if (!p.active) ++g_activeCount;
+    p = {true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, camera};
+}
+
+void Window_UnregisterViewPort(int view) {
+    if (view < 0 || view >= kViewPortCount || !g_ports[view].active) return;
+    g_ports[view].active = false;
+    --g_activeCount;
+}
+
+void Window_ResetViewPorts() {
+    Draw_SetAppSurfaceLayout(true, true, 1.0f, 1.0f);
+    for (ViewPort& p : g_ports) p = ViewPort{};
+    g_activeCount = 0;
+}
+
+int Window_ActiveViewPortCount() { return g_activeCount; }
+
+bool Window_ViewToRoom(int view, int x, int y, int* roomX, int* roomY) {
+    if (!PortUsable(view)) return false;
+    const Layout l = CurrentLayout();
+    if (!l.Usable()) return false;
+    const ViewPort& p = g_ports[view];
+    Matrix vp;
+    if (!Camera_GetViewProjection(p.camera, &vp) || !Matrix_Invert(&vp)) return false;
+    double sx, sy;
+    Scaled(l, x, y, &sx, &sy);
+    const double nx = (sx - p.portX) / p.portWidth * 2 - 1;
+    const double ny = (sy - p.portY) / p.portHeight * 2 - 1;
+    double r[4];
+    Transform(vp, nx, ny, r);
+    if (r[3] != 0 && r[3] != 1) r[0] /= r[3], r[1] /= r[3];
+    *roomX = static_cast<int>(r[0] + 0.5);
+    *roomY = static_cast<int>(r[1] + 0.5);
+    return true;
+}
+
+void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
+    const Layout l = CurrentLayout();
+    if (!RoomViews_HasRoom()) {
+        *roomX = static_cast<int>(x - l.offsetX);
+        *roomY = static_cast<int>(y - l.offsetY);
+        return;
+    }
+    bool any = false;
+    if (l.Usable()) {
+        double sx, sy;
+        Scaled(l, x, y, &sx, &sy);
+        for (int view = 7; view >= 0; --view) {
+            if (!Candidate(view)) continue;
+            any = true;
+            Window_ViewToRoom(view, x, y, roomX, roomY);
+            if (PortHolds(g_ports[view], sx, sy)) return;
+        }
+    }
+    if (any) return;
+    int roomWidth = 0, roomHeight = 0;
+    RoomViews_GetRoomSize(&roomWidth, &roomHeight);
+    // A minimised window has no drawable area: the position stays at the origin.
+    *roomX = l.InnerWidth() > 0 ? static_cast<int>((x - l.offsetX) * roomWidth / l.InnerWidth()) : 0;
+    *roomY = l.InnerHeight() > 0 ? static_cast<int>((y - l.offsetY) * roomHeight / l.InnerHeight()) : 0;
+}
+
+int Window_GetViewAt(int x, int y) {
+    const Layout l = CurrentLayout();
+    if (!RoomViews_HasRoom() || !l.Usable()) return -1;
+    double sx, sy;
+    Scaled(l, x, y, &sx, &sy);
+    for (int view = 7; view >= 0; --view)
+        if (Candidate(view) && PortHolds(g_ports[view], sx, sy)) return view;
+    return -1;
+}
+
+void Window_RoomToWindow(int view, int x, int y, int* windowX, int* windowY) {
+    *windowX = x;
+    *windowY = y;
+    Matrix vp;
+    if (!PortUsable(view) || !Camera_GetViewProjection(g_ports[view].camera, &vp)) return;
+    const ViewPort& p = g_ports[view];
+    double r[4];
+    Transform(vp, x, y, r);
+    if (r[3] == 0) return;
+    *windowX = static_cast<int>((r[0] / r[3] * 0.5 + 0.5) * p.portWidth + p.portX);
+    *windowY = static_cast<int>((r[1] / r[3] * 0.5 + 0.5) * p.portHeight + p.portY);
+}
+
+namespace {
+void MouseRoom(int device, int* roomX, int* roomY) {
+    *roomX = *roomY = 0;
+    if (device < 0 || device >= kInputMouseDevices) return;
+    int x = 0, y = 0;
+    IO_GetMousePosition(device, &x, &y);
+    if (!RoomViews_HasRoom()) {
+        *roomX = x;
+        *roomY = y;
+        return;
+    }
+    Window_ToRoom(x, y, roomX, roomY);
+}
+
+void ViewMouse(int view, int* roomX, int* roomY) {
+    int x = 0, y = 0;
+    *roomX = *roomY = 0;
+    IO_GetMousePosition(0, &x, &y);
+    Window_ViewToRoom(view, x, y, roomX, roomY);
+}
+}  // namespace
+
+int Window_MouseRoomX(int device) {
+    int x, y;
+    MouseRoom(device, &x, &y);
+    return x;
+}
+int Window_MouseRoomY(int device) {
+    int x, y;
+    MouseRoom(device, &x, &y);
+    return y;
+}
+int Window_ViewMouseGetX(int view) {
+    int x, y;
+    ViewMouse(view, &x, &y);
+    return x;
+}
+int Window_ViewMouseGetY(int view) {
+    int x, y;
+    ViewMouse(view, &x, &y);
+    return y;
+}
+
+void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom) {
+    const Layout l = CurrentLayout();
+    *left = static_cast<int>(std::rint(l.offsetX));
+    *top = static_cast<int>(std::rint(l.offsetY));
+    *right = static_cast<int>(std::rint(l.offsetX + l.InnerWidth()));
+    *bottom = static_cast<int>(std::rint(l.offsetY + l.InnerHeight()));
+}
