@@ -59,6 +59,8 @@ bool Json_ParseToRValue(RValue* out, const char* text) {
     if (!text) return false;
     json_tokener* tokener = json_tokener_new();
     if (!tokener) return false;
+    // Plain JSON only: no trailing commas, single quotes or unquoted names.
+    json_tokener_set_flags(tokener, JSON_TOKENER_STRICT);
     json_object* parsed = json_tokener_parse_ex(tokener, text, -1);
     // The whole text must be one JSON value (trailing blanks allowed).
     bool ok = json_tokener_get_error(tokener) == json_tokener_success;
