@@ -112,6 +112,7 @@ TEST(BufferTyped, AlignmentPadsBeforeTheValue) {
 TEST(BufferTyped, WriteThroughTheTableChecksTheIndex) {
     vhtest::ConsoleCapture console;
     RValue one = Num(1);
+    ASSERT_EQ(Buffer_Lookup(7), nullptr);
     EXPECT_EQ(Buffer_Write(7, eBufferType_U8, &one), -1);
     EXPECT_TRUE(console.Contains("Illegal Buffer Index 7"));
     TableBuffer b(1, eBuffer_Fixed);
