@@ -1,17 +1,17 @@
 // The instance record of saved games: typed little-endian fields, then the members.
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/variable_value_read.h"
 
 namespace {
 template <class T>
 void Put(IBuffer* b, T v) {
-    b->Write(&v, sizeof v);
+    b->WriteBytes(&v, sizeof v, 1);
 }
 template <class T>
 bool Get(IBuffer* b, T* v) {
-    return b->ReadBytes(v, sizeof *v) == sizeof *v;
+    return b->ReadBytes(v, sizeof *v, 1) == int64_t(sizeof *v);
 }
 
 // Reads a whole record field by field; the first short read makes every later read fail.

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/rvalue_text.h"
@@ -10,7 +10,7 @@
 namespace {
 template <typename T>
 void Put(IBuffer* buffer, T value) {
-    buffer->Write(&value, sizeof value);
+    buffer->WriteBytes(&value, sizeof value, 1);
 }
 
 // Arrays on the path being written: an array inside itself is written as empty, not followed.
@@ -24,7 +24,7 @@ void Write(const RValue* v, IBuffer* buffer, std::vector<const RValueArray*>& pa
         break;
     case KIND_STRING: {
         const char* text = RValueString_Text(v->str);
-        buffer->Write(text, std::strlen(text) + 1);
+        buffer->WriteBytes(text, std::strlen(text) + 1, 1);
         break;
     }
     case KIND_ARRAY: {

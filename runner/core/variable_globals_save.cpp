@@ -4,7 +4,7 @@
 
 #include "runner/core/engine_globals.h"
 #include "runner/core/gc_globals.h"
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_text.h"
@@ -14,10 +14,10 @@
 #include "runner/core/variable_value_read.h"
 
 namespace {
-void PutI32(IBuffer* buffer, int32_t value) { buffer->Write(&value, sizeof value); }
+void PutI32(IBuffer* buffer, int32_t value) { buffer->WriteBytes(&value, sizeof value, 1); }
 
 bool GetI32(IBuffer* buffer, int32_t* value) {
-    return buffer->BytesLeft() >= sizeof *value && buffer->ReadBytes(value, sizeof *value) == sizeof *value;
+    return buffer->BytesLeft() >= int64_t(sizeof *value) && buffer->ReadBytes(value, sizeof *value, 1) == int64_t(sizeof *value);
 }
 
 bool FormatChanged() {
@@ -48,7 +48,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     for (LocalValue& v : values)
         if (!RValue_ReadFromBuffer(v.get(), buffer)) return FormatChanged();
     int32_t flagCount;
-    if (!GetI32(buffer, &flagCount) || flagCount < 0 || uint64_t(flagCount) * 4 > buffer->BytesLeft()) return FormatChanged();
+    if (!GetI32(buffer, &flagCount) || flagCount < 0 || int64_t(flagCount) * 4 > buffer->BytesLeft()) return FormatChanged();
     std::vector<uint8_t> flags(size_t(flagCount), 0);
     for (uint8_t& f : flags) {
         int32_t v;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 
@@ -12,7 +12,7 @@ constexpr int kMaxDepth = 256;
 
 template <typename T>
 bool Get(IBuffer* buffer, T* value) {
-    return buffer->BytesLeft() >= sizeof(T) && buffer->ReadBytes(value, sizeof(T)) == sizeof(T);
+    return buffer->BytesLeft() >= int64_t(sizeof(T)) && buffer->ReadBytes(value, sizeof(T), 1) == int64_t(sizeof(T));
 }
 
 bool GetText(IBuffer* buffer, std::string* text) {
@@ -44,7 +44,7 @@ bool Read(RValue* out, IBuffer* buffer, int depth) {
     case KIND_ARRAY: {
         int32_t count;
         // Every element takes at least its 4-byte kind.
-        if (depth >= kMaxDepth || !Get(buffer, &count) || count < 0 || uint64_t(count) * 4 > buffer->BytesLeft()) return false;
+        if (depth >= kMaxDepth || !Get(buffer, &count) || count < 0 || int64_t(count) * 4 > buffer->BytesLeft()) return false;
         LocalValue array;
         RValueArray* a = RValueArray::Create();
         array->arr = a;

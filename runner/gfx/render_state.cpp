@@ -3,7 +3,7 @@
 #include "runner/core/neighbours/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/shell/console.h"
@@ -204,7 +204,7 @@ int RenderStateManager::WriteStates(IBuffer* buffer) const {
     for (int id = 1; id < kRenderStateCount; ++id) {
         const uint32_t v = currentRender_[id];
         const uint8_t le[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        if (buffer) buffer->Write(le, 4);
+        if (buffer) buffer->WriteBytes(le, 1, 4);
     }
     return kRenderStateCount - 1;
 }

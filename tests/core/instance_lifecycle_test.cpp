@@ -97,6 +97,7 @@ TEST_F(InstanceLifecycle, SaveRecordRoundTripsEveryField) {
 
     MemoryBuffer buffer;
     a->WriteToBuffer(&buffer);
+    buffer.Rewind();
     CInstance* b = Make(0, 0, 0);
     b->instanceFlags |= INSTANCE_FLAG_ON_LAYER;  // 0x400 is the reader's own
     ASSERT_TRUE(b->ReadFromBuffer(&buffer, true));
@@ -148,12 +149,13 @@ TEST_F(InstanceLifecycle, SaveRecordWithoutMembersEndsWithZeroAndShortRecordsFai
     MemoryBuffer buffer;
     a->WriteToBuffer(&buffer);
     int32_t last;
-    std::memcpy(&last, buffer.bytes.data() + buffer.bytes.size() - 4, 4);
+    const std::vector<uint8_t> bytes = buffer.Bytes();
+    std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
     EXPECT_EQ(last, 0);
     // Every cut of the record is refused.
-    for (size_t cut : {size_t(0), size_t(7), size_t(100), buffer.bytes.size() - 1}) {
+    for (size_t cut : {size_t(0), size_t(7), size_t(100), bytes.size() - 1}) {
         MemoryBuffer shorter;
-        shorter.bytes.assign(buffer.bytes.begin(), buffer.bytes.begin() + cut);
+        shorter.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
         CInstance* b = Make(0, 0);
         EXPECT_FALSE(b->ReadFromBuffer(&shorter, false)) << cut;
     }

@@ -13,7 +13,7 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 #include "tests/support/memory_buffer.h"
 #include "runner/core/neighbours/paths.h"
 #include "runner/core/neighbours/sprite_facts.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/ibuffer.h"
+#include "tests/support/memory_buffer.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/shell/console.h"
@@ -192,30 +192,20 @@ TEST(NumberText, CharacterClasses) {
     for (const auto& c : cases) EXPECT_EQ(Char_IsWhiteSpace(c.cp), c.white) << std::hex << c.cp;
 }
 
-namespace {
-struct ByteBuffer : IBuffer {
-    std::vector<uint8_t> bytes;
-    void Write(const void* data, size_t size) override {
-        auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-};
-}  // namespace
-
 TEST(TextForm, BinaryForm) {
     LocalValue s = Str("hi");
     LocalValue arr = ArrayOf({I32(-2), *s, Undefined()});
-    ByteBuffer buffer;
+    vhtest::MemoryBuffer buffer;
     RValue_WriteToBuffer(arr.get(), &buffer);
     const uint8_t expected[] = {2, 0, 0, 0, 3, 0, 0, 0,  // array, 3 elements
                                 7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'h', 'i', 0, 5, 0, 0, 0};
-    EXPECT_EQ(buffer.bytes, std::vector<uint8_t>(expected, expected + sizeof expected));
+    EXPECT_EQ(buffer.Bytes(), std::vector<uint8_t>(expected, expected + sizeof expected));
 
     // An array inside itself is written as empty, not followed.
     arr->arr->elements[2].arr = arr->arr;
     arr->arr->elements[2].kind = KIND_ARRAY;
-    ByteBuffer cyclic;
+    vhtest::MemoryBuffer cyclic;
     RValue_WriteToBuffer(arr.get(), &cyclic);
-    EXPECT_EQ(cyclic.bytes.size(), sizeof expected + 4);
+    EXPECT_EQ(cyclic.Bytes().size(), sizeof expected + 4);
     arr->arr->elements[2] = Undefined();
 }

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "runner/core/engine_globals.h"
-#include "runner/core/neighbours/ibuffer.h"
 #include "tests/support/memory_buffer.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
@@ -46,6 +45,7 @@ protected:
         g_GlobalVariableFlags[9] = 1;
         MemoryBuffer buffer;
         Variable_SaveGlobals(&buffer);
+        buffer.Rewind();
         return buffer;
     }
     void Scramble() {
@@ -89,10 +89,11 @@ TEST_F(SavedGlobals, DifferentGlobalCountChangesNothing) {
 TEST_F(SavedGlobals, ShortOrCorruptRecordsChangeNothing) {
     MemoryBuffer whole = Saved();
     // Every truncation fails and leaves the globals as they were.
-    for (size_t cut = 0; cut < whole.bytes.size(); cut += (cut < 64 ? 1 : 997)) {
+    const std::vector<uint8_t> bytes = whole.Bytes();
+    for (size_t cut = 0; cut < bytes.size(); cut += (cut < 64 ? 1 : 997)) {
         Scramble();
         MemoryBuffer part;
-        part.bytes.assign(whole.bytes.begin(), whole.bytes.begin() + long(cut));
+        part.SetBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
         EXPECT_FALSE(Variable_LoadGlobals(&part)) << cut;
         EXPECT_EQ(Slot(0), 0.0) << cut;
         EXPECT_EQ(Variable_GetGlobalFlag(100001), 0) << cut;
@@ -108,6 +109,7 @@ TEST_F(SavedGlobals, ShortOrCorruptRecordsChangeNothing) {
     for (const Case& c : cases) {
         MemoryBuffer bad;
         bad.Write(c.words.data(), c.words.size() * 4);
+        bad.Rewind();
         std::string text = Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(&bad)); });
         EXPECT_EQ(text, "Save game format has changed");
     }
@@ -122,6 +124,7 @@ TEST(VariableValueRead, NestedArraysAndDepthLimit) {
     }
     int32_t five = 5;
     buffer.Write(&five, 4);
+    buffer.Rewind();
     RValue out;
     EXPECT_FALSE(RValue_ReadFromBuffer(&out, &buffer));
     EXPECT_EQ(out.kind, KIND_UNSET);

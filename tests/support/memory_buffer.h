@@ -1,29 +1,27 @@
 #pragma once
-// An in-memory byte buffer for the save and load paths, until the engine's buffers exist.
-#include <algorithm>
+// A growing byte buffer for the save and load tests, with its bytes as a vector.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "runner/core/neighbours/ibuffer.h"
+#include "runner/sys/ibuffer.h"
 
 namespace vhtest {
 
-struct MemoryBuffer : IBuffer {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
-    void Write(const void* data, size_t size) override {
-        auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
+struct MemoryBuffer : Buffer_Standard {
+    MemoryBuffer() : Buffer_Standard(0, eBuffer_Grow, 1) {}
+    MemoryBuffer(const MemoryBuffer& other) : MemoryBuffer() { SetBytes(other.Bytes()); }
+    // The used bytes.
+    std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(m_pData, m_pData + m_UsedSize); }
+    // Exactly these bytes, position at the start.
+    void SetBytes(const std::vector<uint8_t>& bytes) {
+        Resize(int(bytes.size()));
+        m_Position = 0;
+        m_UsedSize = 0;
+        WriteBytes(bytes.data(), int64_t(bytes.size()), 1);
+        m_Position = 0;
     }
-    size_t ReadBytes(void* data, size_t size) override {
-        size_t n = std::min(size, BytesLeft());
-        if (n == 0) return 0;  // an empty vector has no data pointer
-        std::memcpy(data, bytes.data() + pos, n);
-        pos += n;
-        return n;
-    }
-    size_t BytesLeft() const override { return bytes.size() - pos; }
+    void Write(const void* data, size_t size) { WriteBytes(data, int64_t(size), 1); }
+    using Buffer_Standard::Write;
 };
 
 }  // namespace vhtest

@@ -1,0 +1,108 @@
+#include "runner/sys/buffer_async.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "runner/shell/console.h"
+#include "runner/shell/job_manager.h"
+#include "runner/shell/loadsave.h"
+#include "runner/sys/buffer_table.h"
+
+namespace {
+std::atomic<int32_t> g_nextRequestId{0};
+
+char* CopyText(const char* text) {
+    if (!text) return nullptr;
+    size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(VH_ALLOC_NOCLEAR(n));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void Finish(void* user) {
+    auto* request = static_cast<BufferAsyncRequest*>(user);
+    if (request->callback) request->callback(request, request->user);
+    Buffer_Release(request->buffer);
+    VH_FREE(request->fileName);
+    VH_FREE(request->groupName);
+    VH_FREE(request);
+}
+
+// Under the table lock, which the frame loop holds while game code may touch the buffer.
+bool LoadInto(BufferAsyncRequest* r) {
+    int32_t fileSize = 0;
+    char* bytes = File_LoadFromSaveOrRead(r->fileName, &fileSize);
+    if (!bytes) return false;
+    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    IBuffer* b = r->buffer;
+    int64_t count = r->size < 0 ? fileSize : std::min<int64_t>(r->size, fileSize);
+    bool ok = r->offset >= 0 && !b->m_Orphaned;
+    if (ok) {
+        int64_t end = int64_t(r->offset) + count;
+        if (end > b->m_Size && !b->EnsureRoom(end)) count = std::max<int64_t>(0, int64_t(b->m_Size) - r->offset);
+        if (count > 0) std::memcpy(b->m_pData + r->offset, bytes, size_t(count));
+        b->NoteUsed(int64_t(r->offset) + count);
+        r->bytes = int32_t(count);
+    }
+    VH_FREE(bytes);
+    return ok;
+}
+
+bool SaveFrom(BufferAsyncRequest* r) {
+    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    return !r->buffer->m_Orphaned && r->buffer->SaveToFile(r->fileName, r->offset, r->size);
+}
+
+void Work(void* user) {
+    auto* request = static_cast<BufferAsyncRequest*>(user);
+    bool ok = request->save ? SaveFrom(request) : LoadInto(request);
+    request->status = ok ? 1 : -1;
+    // Without a job manager the work ran here, on the caller's (main) thread.
+    if (g_pJobManager) g_pJobManager->Submit(&Finish, 0, request, -1, nullptr, 0, true);
+    else Finish(request);
+}
+
+int32_t Start(bool save, int32_t index, const char* fileName, int32_t offset, int32_t size,
+              BufferAsyncCallback callback, void* user, const char* groupName) {
+    IBuffer* buffer = Buffer_Lookup(index);
+    if (!buffer) {
+        Console_Printf("Illegal Buffer Index %d\n", index);
+        return -1;
+    }
+    if (!fileName) return -1;
+    Buffer_AddRef(buffer);
+    auto* request = static_cast<BufferAsyncRequest*>(VH_ALLOC(sizeof(BufferAsyncRequest)));
+    request->id = g_nextRequestId.fetch_add(1);
+    request->bufferIndex = index;
+    request->buffer = buffer;
+    request->fileName = CopyText(fileName);
+    request->groupName = CopyText(groupName);
+    request->offset = offset;
+    request->size = size;
+    request->save = save;
+    request->callback = callback;
+    request->user = user;
+    int32_t id = request->id;
+    if (Jobs_SubmitOrRun(&Work, request) < 0) {
+        Buffer_Release(buffer);
+        VH_FREE(request->fileName);
+        VH_FREE(request->groupName);
+        VH_FREE(request);
+        return -1;
+    }
+    return id;
+}
+}  // namespace
+
+int32_t Buffer_LoadAsync(int32_t index, const char* fileName, int32_t offset, int32_t size,
+                         BufferAsyncCallback callback, void* user, const char* groupName) {
+    return Start(false, index, fileName, offset, size, callback, user, groupName);
+}
+
+int32_t Buffer_SaveAsync(int32_t index, const char* fileName, int32_t offset, int32_t size,
+                         BufferAsyncCallback callback, void* user, const char* groupName) {
+    return Start(true, index, fileName, offset, size, callback, user, groupName);
+}
+
+bool Buffer_InAsyncGroup() { return false; }

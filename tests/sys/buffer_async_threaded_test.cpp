@@ -1,0 +1,72 @@
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "runner/shell/job_manager.h"
+#include "runner/shell/loadsave.h"
+#include "runner/sys/buffer_async.h"
+#include "tests/shell/file_fixture.h"
+#include "tests/sys/sys_test_util.h"
+
+namespace {
+struct Seen {
+    std::atomic<int> calls{0};
+    int status = 0;
+    std::thread::id thread;
+};
+
+void Record(BufferAsyncRequest* request, void* user) {
+    auto* seen = static_cast<Seen*>(user);
+    seen->status = request->status;
+    seen->thread = std::this_thread::get_id();
+    seen->calls.fetch_add(1);
+}
+
+class BufferAsyncOnWorkers : public vhtest::FileWorld {
+protected:
+    void SetUp() override {
+        FileWorld::SetUp();
+        previous_ = g_pJobManager;
+        jobs_.Init(3);  // one worker
+        g_pJobManager = &jobs_;
+    }
+    void TearDown() override {
+        jobs_.Shutdown();
+        g_pJobManager = previous_;
+        FileWorld::TearDown();
+    }
+    JobManager jobs_;
+    JobManager* previous_ = nullptr;
+};
+}  // namespace
+
+TEST_F(BufferAsyncOnWorkers, LoadCompletesOnTheMainThreadAndHoldsTheBuffer) {
+    ASSERT_TRUE(LoadSave_WriteSaveFile("in.bin", "worker", 6));
+    systest::TableBuffer b(1, eBuffer_Grow);
+    Seen seen;
+    ASSERT_GE(Buffer_LoadAsync(b.index, "in.bin", 0, -1, &Record, &seen, nullptr), 0);
+    EXPECT_EQ(b->m_RefCount, 1);  // held until the completion has run here
+    for (int i = 0; i < 2000 && seen.calls.load() == 0; ++i) {
+        jobs_.UpdateMainThread(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(seen.calls.load(), 1);
+    EXPECT_EQ(seen.thread, std::this_thread::get_id());
+    EXPECT_GT(seen.status, 0);
+    EXPECT_EQ(b->m_RefCount, 0);
+    EXPECT_EQ(std::memcmp(b->m_pData, "worker", 6), 0);
+}
+
+TEST_F(BufferAsyncOnWorkers, DestroyWhileHeldDeletesAfterTheJob) {
+    ASSERT_TRUE(LoadSave_WriteSaveFile("in.bin", "x", 1));
+    int index = Buffer_Create(1, eBuffer_Grow, 1);
+    Seen seen;
+    ASSERT_GE(Buffer_LoadAsync(index, "in.bin", 0, -1, &Record, &seen, nullptr), 0);
+    Buffer_Destroy(index);
+    EXPECT_EQ(Buffer_Lookup(index), nullptr);
+    for (int i = 0; i < 2000 && seen.calls.load() == 0; ++i) {
+        jobs_.UpdateMainThread(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(seen.calls.load(), 1);  // the address sanitizer checks the late delete
+}
