@@ -67,6 +67,13 @@ CConfigurableTimeSource* CreateOrReport(Make make) {
     }
 }
 
+// A getter of configurable sources: -1 for other kinds or an unknown id.
+template <class T, class Get>
+T Query(int32_t id, Get get) {
+    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
+    return source ? T(get(source)) : T(-1);
+}
+
 // Start, pause and resume: the game root or a configurable source.
 template <class OnRoot, class OnSource>
 void ChangeState(int32_t id, OnRoot onRoot, OnSource onSource) {
@@ -133,33 +140,22 @@ bool TimeSource_GetChildren(int32_t id, std::vector<int32_t>* out) {
 }
 
 int32_t TimeSource_GetParent(int32_t id) {
-    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
-    return source ? source->GetParent()->Id() : -1;
+    return Query<int32_t>(id, [](CConfigurableTimeSource* s) { return s->GetParent()->Id(); });
 }
-
 double TimeSource_GetPeriod(int32_t id) {
-    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
-    return source ? source->PeriodInUnits() : -1;
+    return Query<double>(id, [](CConfigurableTimeSource* s) { return s->PeriodInUnits(); });
 }
-
 int64_t TimeSource_GetRepsCompleted(int32_t id) {
-    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
-    return source ? source->RepetitionsCompleted() : -1;
+    return Query<int64_t>(id, [](CConfigurableTimeSource* s) { return s->RepetitionsCompleted(); });
 }
-
 int64_t TimeSource_GetRepsRemaining(int32_t id) {
-    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
-    return source ? source->RepetitionsRemaining() : -1;
+    return Query<int64_t>(id, [](CConfigurableTimeSource* s) { return s->RepetitionsRemaining(); });
 }
-
 int32_t TimeSource_GetUnits(int32_t id) {
-    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
-    return source ? source->Units() : -1;
+    return Query<int32_t>(id, [](CConfigurableTimeSource* s) { return s->Units(); });
 }
-
 double TimeSource_GetTimeRemaining(int32_t id) {
-    CConfigurableTimeSource* source = LookupConfigurable(id, nullptr);
-    return source ? source->TimeRemainingInUnits() : -1;
+    return Query<double>(id, [](CConfigurableTimeSource* s) { return s->TimeRemainingInUnits(); });
 }
 
 int32_t TimeSource_GetState(int32_t id) {

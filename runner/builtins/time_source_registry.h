@@ -13,7 +13,8 @@ class CTimeSource;
 CTimeSource* TimeSourceRegistry_Find(int32_t id);
 int32_t TimeSourceRegistry_Size();
 // Empties the tree under every root and the registry back to {0: root 0, 1: root 1}; ids restart
-// at 3 (runner restart, tests).
+// at 3. Game end and restart call it before the collector releases its globals, which would free
+// the callback proxies under the sources' feet.
 void TimeSources_Reset();
 
 // The new source's id, or -1. args may be null (no argument array).
