@@ -5,7 +5,8 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/object.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/neighbours/extensions.h"
+#include "runner/core/script.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
 
@@ -57,6 +58,7 @@ void Builtin_GetEntry(int index, const char** name, BuiltinHandler* handler, int
 }
 
 int Builtin_Count() { return g_count; }
+const BuiltinFunctionEntry* Builtin_EntryAt(int index) { return index >= 0 && index < g_count ? &g_table[index] : nullptr; }
 
 const char* Builtin_NameOf(const BuiltinFunctionEntry* entry) { return entry ? entry->name : "Unknown Function"; }
 

@@ -24,6 +24,8 @@ void Builtin_ReplaceHandler(const char* name, BuiltinHandler handler);
 // Fills the outputs for 0 <= index < count; leaves them untouched otherwise.
 void Builtin_GetEntry(int index, const char** name, BuiltinHandler* handler, int* argCount);
 int Builtin_Count();
+// The row at index, null outside the table (valid until the next registration).
+const BuiltinFunctionEntry* Builtin_EntryAt(int index);
 // The entry's name, or "Unknown Function" for null.
 const char* Builtin_NameOf(const BuiltinFunctionEntry* entry);
 // Frees the table; count and capacity become 0.

@@ -1,7 +1,7 @@
 #include "runner/core/js_object.h"
 
 #include "runner/core/gc.h"
-#include "runner/core/neighbours/js_protocol.h"
+#include "runner/core/js_property.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/object_pool.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "runner/core/object.h"
-#include "runner/core/neighbours/object_text.h"
+#include "runner/core/js_convert.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_string.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/object_text.h"
+#include "runner/core/js_convert.h"
 #include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/number_text.h"

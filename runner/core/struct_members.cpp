@@ -5,7 +5,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/js_object.h"
-#include "runner/core/neighbours/js_protocol.h"
+#include "runner/core/js_property.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/builtin_table.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/neighbours/extensions.h"
+#include "runner/core/script.h"
 #include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
@@ -16,7 +17,8 @@ protected:
     void SetUp() override { Builtin_FreeTable(); }
     void TearDown() override {
         Builtin_FreeTable();
-        ScriptCallNames_Clear();
+        ExtensionNames_Clear();
+        Script_Init();
     }
 };
 }  // namespace
@@ -74,9 +76,9 @@ TEST_F(BuiltinTable, ResolvePrefersScriptThenExtensionThenBuiltin) {
     ExtensionNames_Add("shared");
     EXPECT_TRUE(Function_ResolveName("shared", &id));
     EXPECT_EQ(id, 500001);
-    ScriptNames_Add("shared");
-    ScriptNames_Add("scr");
-    ScriptNames_Add("shared");
+    Script_Add("shared", 0);
+    Script_Add("scr", 1);
+    Script_Add("shared", 2);
     EXPECT_TRUE(Function_ResolveName("shared", &id));
     EXPECT_EQ(id, 100002);  // the last script of that name
     EXPECT_FALSE(Function_ResolveName("missing", &id));

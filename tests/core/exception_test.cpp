@@ -8,7 +8,8 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/engine_exception.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/method_invoke.h"
+#include "runner/core/script.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
 
@@ -34,17 +35,17 @@ RValue FakeMethod() {
     RValue_InitObject(&v, MethodObject());
     return v;
 }
-void ResultSeven(RValue* result, const RValue*, int argc, RValue*) {
+void ResultSeven(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue*) {
     if (argc == 1) RValue_AssignReal(result, 7);
 }
+void LeavesResult(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
 
 class Exceptions : public errtest::ErrorState {
 protected:
     void TearDown() override {
         RValue undefined = Undefined();
         RValue_Assign(&g_UnhandledExceptionHandler, &undefined);
-        Method_SetInvokeStandIn(nullptr);
-        ScriptCallNames_Clear();
+        Script_Init();
         Builtin_FreeTable();
         ErrorState::TearDown();
     }
@@ -89,12 +90,13 @@ TEST_F(Exceptions, WithoutHandlerTheReportIsShownAndTheCodeIs1) {
 
 TEST_F(Exceptions, HandlerResultIsTheCodeAndErrorsAreSuppressed) {
     EXPECT_EQ(Installed(FakeMethod()), "");
-    Method_SetInvokeStandIn(ResultSeven);
+    Builtin_Register("handler", ResultSeven, 1);  // built-in 0, the method's function
     EXPECT_EQ(Exception_UncaughtExitCode(QBVHLException(Num(0))), 7);
     EXPECT_TRUE(g_ErrorsSuppressed);
     EXPECT_TRUE(errtest::g_dialogs.empty());
-    Method_SetInvokeStandIn(nullptr);  // the handler leaves the result as it was
-    EXPECT_EQ(Exception_UncaughtExitCode(QBVHLException(Num(0))), 1);
+    // The call starts from an undefined result, so a handler that sets nothing exits with 0.
+    Builtin_ReplaceHandler("handler", LeavesResult);
+    EXPECT_EQ(Exception_UncaughtExitCode(QBVHLException(Num(0))), 0);
 }
 
 TEST_F(Exceptions, HandlerBuiltinInstallsReturnsPreviousAndChecksIds) {
@@ -108,7 +110,7 @@ TEST_F(Exceptions, HandlerBuiltinInstallsReturnsPreviousAndChecksIds) {
     EXPECT_EQ(Installed(Num(100003)), "attempting to call invalid function with script index 100003");
     EXPECT_EQ(Installed(Num(-1)), "attempting to call invalid function with script index -1");
     EXPECT_EQ(Installed(Num(0)), "attempting to call invalid function with script index 0");
-    ScriptNames_Add("scr_handler");
+    Script_Add("scr_handler", 0);
     EXPECT_EQ(Installed(Num(100000)), "");
     Builtin_Register("show_message", nullptr, 1);
     EXPECT_EQ(Installed(Num(0)), "");
@@ -135,6 +137,6 @@ TEST_F(ExceptionsDeathTest, UncaughtWithoutHandlerExitsWith1) {
 TEST_F(ExceptionsDeathTest, UncaughtWithHandlerExitsWithItsResult) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Installed(FakeMethod());
-    Method_SetInvokeStandIn(ResultSeven);
+    Builtin_Register("handler", ResultSeven, 1);
     EXPECT_EXIT(Exception_HandleUncaught(QBVHLException(Num(0))), ::testing::ExitedWithCode(7), "");
 }

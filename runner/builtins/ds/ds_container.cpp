@@ -19,13 +19,16 @@ void CDS_Container::StoreSlot(RValue* slot, const RValue* value, bool slotHoldsZ
     RValue copy;
     copy.flags = RValue_CopiedFlags(value);
     copy.kind = value->kind;
-    GC_PushContext(m_proxy);
+    // Only array and struct copies read the GC context. The context stack is the main thread's:
+    // producer threads filling maps and lists with numbers and strings must not touch it.
+    bool barrier = Ds_IsCollectedKind(value);
+    if (barrier) GC_PushContext(m_proxy);
     if (RValue_IsCountedKind(value->kind)) RValue_CopyRefCounted(&copy, value);
     else copy.i64 = value->i64;
     // The reference is taken before the old value goes, so storing a slot into itself is safe.
     if (!slotHoldsZero) RValue_Release(slot);
     *slot = copy;
-    GC_PopContext(1);
+    if (barrier) GC_PopContext(1);
 }
 
 void CDS_Container::CopySlots(RValue* dst, const RValue* src, int32_t count) {

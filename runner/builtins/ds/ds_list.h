@@ -38,6 +38,12 @@ public:
     void Sort(bool ascending);
     void Shuffle();
 
+    // Text form (ds_text.h): out receives a new manager block.
+    void WriteToString(char** out) const;
+    // False, leaving the container unchanged, for a header of another structure or a text the
+    // reader refuses. legacy selects the legacy value records.
+    bool ReadFromString(const char* text, bool legacy);
+
 private:
     void EnsureCapacity(int32_t capacity);
     void ReleaseElements();

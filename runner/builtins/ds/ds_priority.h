@@ -32,6 +32,12 @@ public:
     // The source's count, capacities and slots; null clears; itself changes nothing.
     void Copy(const CDS_Priority* source);
 
+    // Text form (ds_text.h): out receives a new manager block.
+    void WriteToString(char** out) const;
+    // False, leaving the container unchanged, for a header of another structure or a text the
+    // reader refuses. legacy selects the legacy value records.
+    bool ReadFromString(const char* text, bool legacy);
+
 private:
     int32_t Find(const RValue* value) const;
     int32_t Select(bool max) const;

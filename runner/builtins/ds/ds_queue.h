@@ -29,6 +29,12 @@ public:
     // The source's head, tail, capacity and every slot; null clears; itself changes nothing.
     void Copy(const CDS_Queue* source);
 
+    // Text form (ds_text.h): out receives a new manager block.
+    void WriteToString(char** out) const;
+    // False, leaving the container unchanged, for a header of another structure or a text the
+    // reader refuses. legacy selects the legacy value records.
+    bool ReadFromString(const char* text, bool legacy);
+
 private:
     int32_t m_tail = 0;
     int32_t m_head = 0;

@@ -1,0 +1,121 @@
+#include "runner/core/code.h"
+
+#include <vector>
+
+#include "runner/core/runtime_errors.h"
+#include "runner/core/object.h"
+#include "runner/core/object_pool.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/script.h"
+#include "runner/shell/console.h"
+
+bool g_CodeExecutionEnabled = true;
+bool g_ScriptTrace = false;
+int g_CurrentArgCount = 0;
+RValue* g_CurrentArgs = nullptr;
+QBObjectBase* g_CurrentOwner = nullptr;
+
+namespace {
+CCode* g_codeList = nullptr;
+int g_codeListCount = 0;
+std::vector<CCode*>& CodeTable() {
+    static std::vector<CCode*> table;
+    return table;
+}
+}  // namespace
+
+CCode::CCode(int32_t index_, int32_t kind_) {
+    RValue_InitUnset(&constant);
+    constant.flags = 0;
+    if (index_ < 0 && index_ != -1) flags |= CODE_FLAG_CONSTRUCTOR;
+    index = index_ == -1 ? -1 : (index_ & 0x7FFFFFFF);
+    if (const CompiledFunctionEntry* entry = CompiledFunctions_Get(index)) {
+        compiled = entry;
+        name = entry->name;
+        start = CompiledFunctions_IsScriptName(entry->name) ? 1 : 0;
+    }
+    kind = kind_ + 1;
+    next = g_codeList;
+    g_codeList = this;
+    ++g_codeListCount;
+}
+
+CCode::~CCode() {
+    for (CCode** p = &g_codeList; *p; p = &(*p)->next)
+        if (*p == this) {
+            *p = next;
+            --g_codeListCount;
+            break;
+        }
+    RValue_Destroy(&constant);
+}
+
+QBObjectBase* CCode::GetStatics() {
+    if (!statics) statics = Statics_Create(nullptr);
+    return statics;
+}
+
+CCode* Code_NewConstant(const RValue* value) {
+    auto* code = new CCode(-1, CODE_KIND_CONSTANT - 1);
+    if (value) RValue_CopyInit(&code->constant, value);
+    return code;
+}
+
+CCode* Code_CodeList() { return g_codeList; }
+int Code_CodeListCount() { return g_codeListCount; }
+
+int Code_AddUnit(int32_t codeIndex, int32_t kind) {
+    auto& t = CodeTable();
+    t.push_back(codeIndex != -1 ? new CCode(codeIndex, kind) : nullptr);
+    return int(t.size()) - 1;
+}
+
+CCode* Code_GetByIndex(int index) {
+    auto& t = CodeTable();
+    return index >= 0 && size_t(index) < t.size() ? t[size_t(index)] : nullptr;
+}
+
+int Code_TableCount() { return int(CodeTable().size()); }
+
+void Code_FreeTable() {
+    auto& t = CodeTable();
+    for (CCode* c : t) delete c;
+    t.clear();
+}
+
+bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
+    if (!g_CodeExecutionEnabled || !code) return true;
+    g_ErrorOccurred = false;
+    LocalValue scratch;
+    if (!result) result = scratch.get();
+    if (code->kind == CODE_KIND_EVENT || code->kind == CODE_KIND_SCRIPT) {
+        if (code->compiled && code->compiled->function) {
+            QBObjectBase* owner = g_CurrentOwner;
+            g_CurrentOwner = self;
+            struct RestoreOwner {
+                QBObjectBase* owner;
+                ~RestoreOwner() { g_CurrentOwner = owner; }
+            } restore{owner};
+            if (code->start == 1)
+                reinterpret_cast<CompiledRoutine>(code->compiled->function)(self, other, result, 0, nullptr);
+            else
+                reinterpret_cast<CompiledEventRoutine>(code->compiled->function)(self, other, code, result);
+        } else if (code->buffer) {
+            Console_PrintfDebug("no bytecode interpreter: code %d not run\n", code->index);
+        }
+    } else if (code->kind == CODE_KIND_CONSTANT && result) {
+        RValue_Assign(result, &code->constant);
+    }
+    return true;
+}
+
+bool Code_ExecuteChecked(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
+    return Code_Execute(self, other, code, result);
+}
+
+QBObjectBase* Locals_Create(int n) {
+    if (n <= 0) return nullptr;
+    QBObjectBase* o = ObjectPool_Alloc(uint32_t(n), OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_STRUCT);
+    o->className = "Locals";
+    return o;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Code units: the runtime's handle on one piece of game code (a script, an object event, a room's
+// or an instance's creation code). A unit is a native function of the compiled-function table, a
+// bytecode body (run by the interpreter, which this runner does not have yet) or a constant value.
+// Every constructed unit is on the code list until it is destroyed. Main thread only.
+#include <cstdint>
+
+#include "runner/core/compiled_functions.h"
+#include "runner/core/memory_manager.h"
+#include "runner/core/rvalue.h"
+
+class QBObjectBase;
+
+constexpr int32_t CODE_KIND_EVENT = 1;
+constexpr int32_t CODE_KIND_SCRIPT = 2;
+constexpr int32_t CODE_KIND_CONSTANT = 3;
+// Flag bit 31: the unit is a constructor.
+constexpr uint32_t CODE_FLAG_CONSTRUCTOR = 0x80000000u;
+
+struct CCode : public ManagedAlloc {
+    // index bit 31 becomes flag bit 31; bits 0-30 the code index. A code index inside the
+    // compiled-function table makes a native unit of that row; any other has no name and runs
+    // nothing. kind is stored plus 1 (0: event, 1: script, 2: constant).
+    CCode(int32_t index, int32_t kind);
+    virtual ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    // The unit's own statics struct, made on first use.
+    QBObjectBase* GetStatics();
+
+    CCode* next = nullptr;
+    int32_t kind = 0;
+    const char* source = "";
+    RValue constant;  // kind 3 only
+    void* buffer = nullptr;     // bytecode body (none in this runner yet)
+    void* lineTable = nullptr;  // per-code debug information (none yet)
+    const char* debugSource = "";
+    const char* name = nullptr;
+    int32_t index = 0;
+    const CompiledFunctionEntry* compiled = nullptr;
+    int32_t start = 0;  // native: 1 for script-style names, else 0
+    int32_t localsCount = 0;
+    int32_t argCount = 0;
+    uint32_t flags = 0;
+    QBObjectBase* statics = nullptr;
+};
+
+// A constant-value unit (kind 3) holding a copy of value.
+CCode* Code_NewConstant(const RValue* value);
+
+// The code list: every live unit, newest first.
+CCode* Code_CodeList();
+int Code_CodeListCount();
+
+// The code table (units by position): Code_AddUnit appends a unit for code index (null for -1),
+// Code_GetByIndex reads it back (null outside), Code_FreeTable deletes them all.
+int Code_AddUnit(int32_t codeIndex, int32_t kind);
+CCode* Code_GetByIndex(int index);
+int Code_TableCount();
+void Code_FreeTable();
+
+// Runs code for (self, other) into result; always true. Native scripts get no arguments; native
+// events get the unit; a constant unit copies its value into result.
+bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result);
+// Thin callers used by event dispatch, room start and script preparation.
+bool Code_ExecuteChecked(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result);
+
+// The code-execution switch (off with "-oldexec": every unit reports success without running) and
+// the script-trace switch ("-trace").
+extern bool g_CodeExecutionEnabled;
+extern bool g_ScriptTrace;
+
+// The arguments of the running function (bytecode reads them as its arguments).
+extern int g_CurrentArgCount;
+extern RValue* g_CurrentArgs;
+// The running self: the owner of arrays written by the code.
+extern QBObjectBase* g_CurrentOwner;
+
+// Saves the current-arguments state and installs (count, args); restores it on scope exit.
+class CurrentArgsScope {
+public:
+    CurrentArgsScope(int count, RValue* args) : m_count(g_CurrentArgCount), m_args(g_CurrentArgs) {
+        g_CurrentArgCount = count;
+        g_CurrentArgs = args;
+    }
+    CurrentArgsScope(const CurrentArgsScope&) = delete;
+    CurrentArgsScope& operator=(const CurrentArgsScope&) = delete;
+    ~CurrentArgsScope() {
+        g_CurrentArgCount = m_count;
+        g_CurrentArgs = m_args;
+    }
+
+private:
+    int m_count;
+    RValue* m_args;
+};
+
+// A "Locals" object of n slots (null for n <= 0).
+QBObjectBase* Locals_Create(int n);

@@ -1,0 +1,208 @@
+#include "runner/core/script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "runner/core/code.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/memory_manager.h"
+#include "runner/core/method.h"
+#include "runner/core/object_pool.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/shell/console.h"
+
+namespace {
+constexpr const char* kScriptPrefix = "vhl_Script_";
+constexpr size_t kScriptPrefixLength = 11;
+
+std::vector<CScript*> g_scripts;
+std::vector<CCode*> g_globalInitCodes;
+std::unordered_map<const void*, CScript*> g_functionCache;
+std::unordered_map<int32_t, CScript*> g_codeIndexCache;
+std::unordered_map<int, QBObjectBase*> g_staticsCache;
+
+char* CopyText(const char* text) {
+    size_t n = std::strlen(text ? text : "") + 1;
+    char* copy = static_cast<char*>(VH_ALLOC(n));
+    std::memcpy(copy, text ? text : "", n);
+    return copy;
+}
+
+void ClearTable() {
+    for (CScript* s : g_scripts) delete s;
+    g_scripts.clear();
+    g_functionCache.clear();
+    g_codeIndexCache.clear();
+    g_staticsCache.clear();
+}
+}  // namespace
+
+CScript::~CScript() {
+    delete code;
+    code = nullptr;
+    compiled = nullptr;
+    MemoryManager::Free(name);
+    name = nullptr;
+}
+
+bool CScript::PrepareCode() {
+    int32_t row = codeIndex & 0x7FFFFFFF;
+    if (const CompiledFunctionEntry* entry = CompiledFunctions_Get(row)) {
+        compiled = entry;
+        return true;
+    }
+    return false;
+}
+
+QBObjectBase* CScript::GetStatics() {
+    if (!statics) statics = Statics_Create(name);
+    return statics;
+}
+
+QBObjectBase* Statics_Create(const char* className) {
+    QBObjectBase* s = ObjectPool_Alloc(ObjectPool_DefaultMemberCount(), OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_STRUCT);
+    s->flags |= OBJECT_FLAG_EXTENSIBLE;
+    s->className = className ? className : "[[Method]]";
+    QBObjectBase* proto = Method_Prototype();
+    s->prototype = proto;
+    GC_WriteBarrier(s, proto);
+    GC_AddRoot(s);
+    return s;
+}
+
+void Script_Init() {
+    Console_PrintfDebug("Script_Init called with Script_Main_number %d\n", int(g_scripts.size()));
+    ClearTable();
+}
+
+void Script_Free() {
+    Console_PrintfDebug("Script_Free called with %d and global %d\n", int(g_scripts.size()), int(g_globalInitCodes.size()));
+    ClearTable();
+    for (CCode* c : g_globalInitCodes) delete c;
+    g_globalInitCodes.clear();
+}
+
+void Script_Load(const std::vector<ScriptChunkEntry>& entries) {
+    ClearTable();
+    g_scripts.resize(entries.size(), nullptr);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].present) continue;
+        auto* s = new CScript;
+        s->name = CopyText(entries[i].name);
+        s->codeIndex = entries[i].codeIndex;
+        g_scripts[i] = s;
+    }
+}
+
+int Script_Add(const char* name, int32_t codeIndex) {
+    auto* s = new CScript;
+    s->name = CopyText(name);
+    s->codeIndex = codeIndex;
+    g_scripts.push_back(s);
+    g_functionCache.clear();
+    g_codeIndexCache.clear();
+    return int(g_scripts.size()) - 1;
+}
+
+bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices) {
+    Method_Prototype();
+    for (CScript* s : g_scripts) {
+        if (!s || s->PrepareCode()) continue;
+        Error_Raise("COMPILATION ERROR in Script: %s\n%s", s->name, Error_LastText());
+        return false;
+    }
+    QBObjectBase* global = Variable_GlobalObject();
+    for (int32_t index : globalInitCodeIndices) {
+        if (Room_PendingChange() == -100) break;
+        auto* code = new CCode(index, CODE_KIND_SCRIPT - 1);
+        g_globalInitCodes.push_back(code);
+        RValue result{};
+        RValue_InitUnset(&result);
+        Code_Execute(global, global, code, &result);
+        RValue_Destroy(&result);
+    }
+    return true;
+}
+
+CScript* Script_GetByIndex(int index) {
+    return index >= 0 && size_t(index) < g_scripts.size() ? g_scripts[size_t(index)] : nullptr;
+}
+
+bool Script_Exists(int id) { return Script_GetByIndex(id >= kScriptIdBase ? id - kScriptIdBase : id) != nullptr; }
+int Script_GetCount() { return int(g_scripts.size()); }
+
+int Script_IndexByName(const char* name) {
+    if (!name) return -1;
+    for (int i = int(g_scripts.size()) - 1; i >= 0; --i)
+        if (CScript* s = g_scripts[size_t(i)]; s && s->name && std::strcmp(s->name, name) == 0) return i;
+    return -1;
+}
+
+int Script_Find(const char* name) {
+    if (!name) return -1;
+    char prefixed[1024];
+    std::snprintf(prefixed, sizeof prefixed, "%s%s", kScriptPrefix, name);
+    for (int i = int(g_scripts.size()) - 1; i >= 0; --i) {
+        CScript* s = g_scripts[size_t(i)];
+        if (s && s->name && (std::strcmp(s->name, prefixed) == 0 || std::strcmp(s->name, name) == 0))
+            return kScriptIdBase + i;
+    }
+    return -1;
+}
+
+const char* Script_GetName(int id) {
+    CScript* s = Script_GetByIndex(id >= kScriptIdBase ? id - kScriptIdBase : id);
+    if (!s || !s->name) return "<undefined>";
+    return std::strncmp(s->name, kScriptPrefix, kScriptPrefixLength) == 0 ? s->name + kScriptPrefixLength : s->name;
+}
+
+CScript* Script_FindByFunction(const void* function) {
+    auto it = g_functionCache.find(function);
+    if (it != g_functionCache.end()) return it->second;
+    CScript* found = nullptr;
+    for (CScript* s : g_scripts)
+        if (s && s->compiled && s->compiled->function == function) {
+            found = s;
+            break;
+        }
+    g_functionCache[function] = found;
+    return found;
+}
+
+CScript* Script_FindByCodeIndex(int32_t codeIndex) {
+    auto it = g_codeIndexCache.find(codeIndex);
+    if (it != g_codeIndexCache.end()) return it->second;
+    CScript* found = nullptr;
+    for (CScript* s : g_scripts)
+        if (s && s->code && s->code->index == codeIndex) {
+            found = s;
+            break;
+        }
+    g_codeIndexCache[codeIndex] = found;
+    return found;
+}
+
+void Script_ListIds(std::vector<int32_t>& out) {
+    for (size_t i = 0; i < g_scripts.size(); ++i) out.push_back(kScriptIdBase + int32_t(i));
+}
+
+QBObjectBase* Script_GetStatics(int id) {
+    if (id < kScriptIdBase) return nullptr;
+    auto it = g_staticsCache.find(id);
+    if (it != g_staticsCache.end()) return it->second;
+    QBObjectBase* statics = nullptr;
+    if (CScript* s = Script_GetByIndex(id - kScriptIdBase)) {
+        statics = s->GetStatics();
+    } else {
+        for (CCode* c = Code_CodeList(); c; c = c->next)
+            if (c->index == id - kScriptIdBase) {
+                statics = c->GetStatics();
+                break;
+            }
+    }
+    g_staticsCache[id] = statics;
+    return statics;
+}

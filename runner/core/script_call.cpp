@@ -1,0 +1,77 @@
+// Calling a function id: a script (compiled or bytecode) or a built-in.
+#include <cstdio>
+#include <vector>
+
+#include "runner/core/builtin_table.h"
+#include "runner/core/code.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/script.h"
+#include "runner/core/stack_trace.h"
+#include "runner/shell/console.h"
+
+namespace {
+class CurrentBuiltinSwap {
+public:
+    explicit CurrentBuiltinSwap(const BuiltinFunctionEntry* e) : m_saved(g_CurrentBuiltin) { g_CurrentBuiltin = e; }
+    CurrentBuiltinSwap(const CurrentBuiltinSwap&) = delete;
+    CurrentBuiltinSwap& operator=(const CurrentBuiltinSwap&) = delete;
+    ~CurrentBuiltinSwap() { g_CurrentBuiltin = m_saved; }
+
+private:
+    const BuiltinFunctionEntry* m_saved;
+};
+
+bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, RValue* result, RValue* values) {
+    if (s->code) {
+        CCode* code = s->code;
+        if (code->compiled || !code->buffer) return true;
+        Code_Execute(self, other, code, result);
+        if (g_ErrorOccurred) {
+            char text[1024];
+            std::snprintf(text, sizeof text, "In script %s:\n%s", s->name ? s->name : "<undefined>", Error_LastText());
+            Console_PrintfDebug("%s\n", text);
+        }
+        for (int i = 0; i < argc; ++i) {
+            RValue_Destroy(&values[i]);
+            values[i].kind = KIND_UNDEFINED;
+            values[i].i64 = 0;
+        }
+        return true;
+    }
+    if (!s->compiled && !s->PrepareCode()) return false;
+    if (!s->compiled->function) return false;
+    std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
+    for (int i = 0; i < argc; ++i) pointers[size_t(i)] = &values[i];
+    reinterpret_cast<CompiledRoutine>(s->compiled->function)(self, other, result, argc, pointers.data());
+    return true;
+}
+}  // namespace
+
+bool Script_CallById(int id, QBObjectBase* self, QBObjectBase* other, int argc, RValue* result, RValue* values) {
+    if (argc < 0) argc = 0;
+    CurrentArgsScope args(argc, values);
+    if (id >= kScriptIdBase) {
+        CScript* s = Script_GetByIndex(id - kScriptIdBase);
+        return s ? CallScript(s, self, other, argc, result, values) : false;
+    }
+    const BuiltinFunctionEntry* entry = Builtin_EntryAt(id);
+    if (!entry || !entry->handler) return false;
+    CurrentBuiltinSwap current(entry);
+    StackTraceFrame frame;
+    StackTraceFrame::Push(&frame, entry->name);
+    frame.line = -1;
+    struct Pop {
+        StackTraceFrame* f;
+        ~Pop() { StackTraceFrame::Pop(f); }
+    } pop{&frame};
+    entry->handler(result, self, other, argc, values);
+    return true;
+}
+
+bool Script_CallByIdWithArray(int id, QBObjectBase* self, QBObjectBase* other, int argc, RValue* result, RValueArray* array) {
+    if (!array) return Script_CallById(id, self, other, 0, result, nullptr);
+    if (argc > array->length) argc = array->length;
+    return Script_CallById(id, self, other, argc, result, array->elements);
+}

@@ -1,0 +1,167 @@
+#include "runner/core/script_exception.h"
+
+#include <cstring>
+
+#include "runner/core/builtin_args.h"
+#include "runner/core/engine_exception.h"
+#include "runner/core/gc.h"
+#include "runner/core/js_convert.h"
+#include "runner/core/js_object.h"
+#include "runner/core/object_pool.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/unwinding.h"
+#include "runner/core/vm_frame.h"
+
+RValue g_PendingException = {{0}, 0, KIND_UNDEFINED};
+bool g_ExceptionPending = false;
+VMExecFrame* g_ExceptionHandlingFrame = nullptr;
+UnwindTargets g_UnwindTargets;
+
+namespace {
+bool g_unwinding = false;
+
+void SetPending(const RValue* value) {
+    RValue_Assign(&g_PendingException, value);
+    g_ExceptionPending = true;
+}
+
+// The chosen target of a record; it is used up so a rethrow from a catch block reaches the
+// finally block and one from the finally block leaves the try statement.
+int32_t TakeTarget(VMTryRecord* r) {
+    int32_t target = r->catchTarget;
+    if (target != -1) {
+        r->catchTarget = -1;
+        return target;
+    }
+    target = r->finallyTarget;
+    r->finallyTarget = -1;
+    return target;
+}
+}  // namespace
+
+bool Exception_IsUnwinding() { return g_unwinding; }
+void Exception_ClearUnwinding() { g_unwinding = false; }
+
+void Exception_FindHandler() {
+    VMExecFrame* current = g_CurrentFrame;
+    int32_t savedPc = current ? current->pc : 0;
+    QBObjectBase* savedSelf = current ? current->self : nullptr;
+    QBObjectBase* savedOther = current ? current->other : nullptr;
+    for (VMExecFrame* f = current; f; f = f->enclosing) {
+        while (f->CallDepth() > 0 && !f->Current().tryRecord) VM_ReturnFromCall(f);
+        g_unwinding = true;
+        VMTryRecord* r = f->Current().tryRecord;
+        if (r && (r->catchTarget != -1 || r->finallyTarget != -1)) {
+            f->pc = TakeTarget(r);
+            if (f->code && f->pc >= 0 && f->pc + 4 <= f->codeSize) std::memcpy(&f->instruction, f->code + f->pc, 4);
+            g_ExceptionHandlingFrame = f;
+            g_UnwindTargets.stackPosition = f->stackBase ? f->stackBase + r->stackPosition : nullptr;
+            g_UnwindTargets.argCount = r->argCount;
+            g_UnwindTargets.args = f->stackBase ? reinterpret_cast<RValue*>(f->stackBase + r->argsOffset) : f->args;
+            g_UnwindTargets.gcContextDepth = r->gcContextDepth;
+            return;
+        }
+    }
+    if (current) {
+        current->pc = savedPc;
+        current->self = savedSelf;
+        current->other = savedOther;
+    }
+    g_unwinding = false;
+    const RValue* v = &g_PendingException;
+    if (RValue_Kind(v) == KIND_OBJECT && v->obj && v->obj->className && std::strcmp(v->obj->className, "QBVHLException") == 0)
+        throw QBVHLException(*v);
+    LocalValue text;
+    if (JS_ToString(text.get(), v) != 0 || RValue_Kind(text.get()) != KIND_STRING) return;
+    const RValue* callstack = RValue_Kind(v) == KIND_OBJECT && v->obj ? v->obj->FindMember("callstack") : nullptr;
+    if (callstack && RValue_Kind(callstack) != KIND_UNSET) {
+        LocalValue second;
+        JS_ToString(second.get(), callstack);
+        const char* secondText = RValue_Kind(second.get()) == KIND_STRING ? RValueString_Text(second->str) : "";
+        Error_Raise("Unable to find a handler for exception %s\n%s\n", RValueString_Text(text->str), secondText);
+    } else {
+        Error_Raise("Unable to find a handler for exception %s\n", RValueString_Text(text->str));
+    }
+}
+
+void Exception_ThrowValue(const RValue* value) {
+    SetPending(value);
+    Exception_FindHandler();
+}
+
+void Error_Create(const char* name, QBObjectBase* prototype, RValue* out, int argc, RValue* args) {
+    RValue_InitNewStruct(out);
+    out->flags = 0;
+    QBObjectBase* e = out->obj;
+    e->prototype = prototype;
+    GC_WriteBarrier(e, prototype);
+    e->flags |= OBJECT_FLAG_EXTENSIBLE;
+    e->className = "Error";
+    e->SetMemberString("message", argc > 0 ? Arg_GetString(args, argc, 0) : "", 0);
+    e->SetMemberString("name", name, 0);
+    e->SetMemberString("callstack", "", 0);
+    LocalValue holder;
+    RValue_InitNewStruct(holder.get());
+    QBObjectBase* h = holder->obj;
+    h->prototype = JS_CreateObjectPrototype();
+    GC_WriteBarrier(h, h->prototype);
+    h->SetMemberObject("constructor", e, 0);
+    GC_PushContext(e);
+    RValue* slot = e->GetOrAddHashedMember(0);
+    RValue_Assign(slot, holder.get());
+    slot->flags = MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
+    GC_PopContext(1);
+}
+
+void Exception_ThrowReferenceError(const char* message) {
+    LocalValue argument;
+    RValue_AssignString(argument.get(), message);
+    LocalValue error;
+    Error_Create("ReferenceError", nullptr, error.get(), 1, argument.get());
+    Exception_ThrowValue(error.get());
+}
+
+void F_TryHook(RValue*, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    VMExecFrame* f = g_CurrentFrame;
+    if (!f || f->calls.empty()) return;
+    VMCallHeader& h = f->Current();
+    auto* r = new VMTryRecord;
+    r->previous = h.tryRecord;
+    r->self = self;
+    r->other = other;
+    r->stackPosition = f->stackBase && args ? int32_t(reinterpret_cast<uint8_t*>(args) - f->stackBase) + 32 : 0;
+    r->argCount = f->argCount;
+    r->argsOffset = f->stackBase && f->args ? int32_t(reinterpret_cast<uint8_t*>(f->args) - f->stackBase) : 0;
+    r->catchTarget = Arg_GetInt32(args, argc, 0);
+    r->finallyTarget = Arg_GetInt32(args, argc, 1);
+    r->gcContextDepth = GC_ContextDepth() - 1;
+    h.tryRecord = r;
+}
+
+void F_TryUnhook(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    VMExecFrame* f = g_CurrentFrame;
+    if (!f || f->calls.empty() || !f->Current().tryRecord) return;
+    VMTryRecord* r = f->Current().tryRecord;
+    f->Current().tryRecord = r->previous;
+    f->self = r->self;
+    f->other = r->other;
+    delete r;
+}
+
+void F_Throw(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    RValue undefined = {{0}, 0, KIND_UNDEFINED};
+    Exception_ThrowValue(argc > 0 ? &args[0] : &undefined);
+}
+
+void F_FinishCatch(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    g_ExceptionPending = false;
+    g_ExceptionHandlingFrame = nullptr;
+}
+
+void F_FinishFinally(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    if (!g_ExceptionPending) return;
+    Exception_FindHandler();
+    RValue_Assign(result, &g_PendingException);
+}

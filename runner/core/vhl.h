@@ -1,0 +1,81 @@
+#pragma once
+// The interface hand-written game code uses, written in the style of ahead-of-time compiled script
+// code. A game registers its functions and variable links in tables at start-up:
+//
+//   static int32_t v_hp;                                   // member id of "hp"
+//   RValue* vhl_Script_heal(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, RValue** args) {
+//       VHL_TRACE("vhl_Script_heal");
+//       vhl::SetReal(self, v_hp, vhl::Real(self, v_hp) + vhl::ArgReal(argc, args, 0));
+//       return result;
+//   }
+//   const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_heal)};
+//   const VhlVariableLink kVariables[] = {{"hp", &v_hp}};
+//
+// Start-up calls Vhl_RegisterFunctions and Vhl_RegisterVariables with those tables before it links
+// scripts, events and rooms by name.
+#include <cstdint>
+
+#include "runner/core/compiled_functions.h"
+#include "runner/core/gc.h"
+#include "runner/core/object.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/core/stack_trace.h"
+
+// A row of the game's compiled-function table.
+struct VhlFunction {
+    const char* name;
+    void* function;
+};
+#define VHL_FN(fn) VhlFunction{#fn, reinterpret_cast<void*>(&fn)}
+
+// A variable the game code names: start-up writes the variable id into *id.
+struct VhlVariableLink {
+    const char* name;
+    int32_t* id;
+};
+
+// Appends the rows to the compiled-function table (in order: their positions are the code indices).
+void Vhl_RegisterFunctions(const VhlFunction* rows, int count);
+template <int N>
+void Vhl_RegisterFunctions(const VhlFunction (&rows)[N]) {
+    Vhl_RegisterFunctions(rows, N);
+}
+// Resolves each link's name to a variable id now (built-in row, else the code variable list).
+void Vhl_RegisterVariables(const VhlVariableLink* rows, int count);
+template <int N>
+void Vhl_RegisterVariables(const VhlVariableLink (&rows)[N]) {
+    Vhl_RegisterVariables(rows, N);
+}
+
+// A trace frame for the enclosing function; VHL_LINE records the line being run.
+#define VHL_TRACE(name) TraceFrameGuard vhl_trace_frame_(name)
+#define VHL_LINE(n) vhl_trace_frame_.SetLine(n)
+
+namespace vhl {
+
+// Brackets stores into owner with the collector's write-barrier context.
+class WriteScope {
+public:
+    explicit WriteScope(QBObjectBase* owner) { GC_PushContext(owner); }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+    ~WriteScope() { GC_PopContext(1); }
+};
+
+// Member id's cell for reading (own, else inherited; created unset when missing).
+inline RValue* Get(QBObjectBase* object, int32_t id) { return object->LookupVar(id); }
+inline double Real(QBObjectBase* object, int32_t id) { return RValue_ToReal(Get(object, id)); }
+// Stores a copy of value into object's own member id under the write barrier.
+void Set(QBObjectBase* object, int32_t id, const RValue& value);
+void SetReal(QBObjectBase* object, int32_t id, double value);
+void SetString(QBObjectBase* object, int32_t id, const char* text);
+
+// Argument i, or undefined when the caller passed fewer.
+const RValue& Arg(int argc, RValue** args, int i);
+inline double ArgReal(int argc, RValue** args, int i) { return RValue_ToReal(&Arg(argc, args, i)); }
+
+// The global object ("global." in script code).
+QBObjectBase* Global();
+
+}  // namespace vhl
