@@ -2,7 +2,7 @@
 
 #include "runner/builtins/time_source_callback.h"
 #include "runner/core/gc_globals.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/method_invoke.h"
 #include "runner/core/rvalue_array.h"
 
 CConfigurableTimeSource::CConfigurableTimeSource(CTimeSource* parent)

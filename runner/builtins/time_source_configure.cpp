@@ -6,7 +6,7 @@
 #include "runner/builtins/time_source_configurable.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_array_thing.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/method_invoke.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/shell/console.h"

@@ -13,7 +13,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/js_object.h"
-#include "runner/core/neighbours/script_calls.h"
+#include "runner/core/method_invoke.h"
 #include "tests/builtins/math_test_util.h"
 #include "tests/support/console_capture.h"
 
@@ -40,11 +40,6 @@ inline void Record(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args
     if (g_during) g_during();
 }
 
-// The calls are made natively until the code runner's Method_Invoke lands.
-inline void InvokeNative(RValue* result, const RValue* method, int argc, RValue* args) {
-    static_cast<CScriptRef*>(method->obj)->routine(result, nullptr, nullptr, argc, args);
-}
-
 inline int CallsOf(int32_t source) {
     int n = 0;
     for (const Fired& c : g_calls) n += c.source == source;
@@ -58,7 +53,6 @@ protected:
         GC_InitGlobals();
         TimeSources_Reset();
         TimeFunctions_Init();
-        Method_SetInvokeStandIn(InvokeNative);
         g_calls.clear();
         g_during = nullptr;
         RValue_InitObject(&m_fn, JS_CreateFunction(Record, 0, false));
@@ -69,7 +63,6 @@ protected:
         g_during = nullptr;
         TimeSources_Reset();
         GC_RemoveRoot(m_fn.obj);
-        Method_SetInvokeStandIn(nullptr);
         MathBuiltins::TearDown();
     }
 

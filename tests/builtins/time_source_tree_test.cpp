@@ -267,7 +267,7 @@ TEST_F(TimeSourceTree, TheProxyKeepsAMethodCallbackAliveOnlyWhileHeld) {
 
 TEST_F(TimeSourceTree, ConfigurationErrorsAreRaisedInOrder) {
     LocalValue args = mathtest::ArrayOf({valtest::Num(1)});
-    const RValue number = valtest::Num(4);
+    const RValue number = valtest::Num(-1);  // names no function
     struct Case {
         int32_t units;
         const RValue* callback;
@@ -293,7 +293,7 @@ TEST_F(TimeSourceTree, ConfigurationErrorsAreRaisedInOrder) {
 
 TEST_F(TimeSourceTree, ARaisedConfigurationMakesNothingAndChangesNothing) {
     Error_SetVariableTablesExist(true);
-    const RValue number = valtest::Num(4);
+    const RValue number = valtest::Num(-1);  // names no function
     EXPECT_THROW(TimeSource_Create(1, 1.0, 0, &number, nullptr, 1, 1), QBVHLException);
     EXPECT_TRUE(m_console.Contains("Error: Failed to create the time source\n"));
     EXPECT_TRUE(TimeSource_Root(1)->Children().empty());
