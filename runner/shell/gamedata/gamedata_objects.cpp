@@ -5,6 +5,12 @@ int32_t GameData_ObjectSpriteIndex(int32_t stored) {
     return (bits & 0x70000000u) == 0 ? int32_t(bits & 0x7FFFFFFFu) : stored;
 }
 
+int32_t GameData_EventCodeIndex(const GameDataFile& file, uint32_t record) {
+    file.Require(record, 12, "event record");
+    const uint32_t action = file.U32(uint64_t(record) + 8);
+    return action == 0 ? -1 : file.I32(uint64_t(action) + kActionCodeIndexOffset);
+}
+
 namespace {
 // Reads the fields from `at` on; returns the offset just past them.
 uint64_t readPhysics(const GameDataFile& file, uint64_t at, uint32_t version, ObjectRecord& o) {
@@ -45,10 +51,8 @@ void readEvents(const GameDataFile& file, uint64_t at, ObjectRecord& o, GameData
             budget.Spend(1, "object events");
             ObjectEventRecord e;
             e.type = int32_t(type);
-            file.Require(entry, 12, "object event");
+            e.codeIndex = GameData_EventCodeIndex(file, entry);
             e.number = file.I32(entry);
-            if (const uint32_t action = file.U32(entry + 8); action != 0)
-                e.codeIndex = file.I32(uint64_t(action) + kActionCodeIndexOffset);
             o.events.push_back(e);
         }
     }

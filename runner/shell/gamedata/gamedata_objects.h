@@ -47,6 +47,10 @@ struct ObjectRecord {
 // Byte of the action record that holds an event's code index.
 constexpr uint32_t kActionCodeIndexOffset = 32;
 
+// The code index of an event record {number, action count, first action}: -1 when it has no action.
+// Throws GameDataError when the record or its action lies outside the block.
+int32_t GameData_EventCodeIndex(const GameDataFile& file, uint32_t record);
+
 // Sprite index as stored: bit 31 is cleared unless one of bits 28-30 is set (so -1 stays -1).
 int32_t GameData_ObjectSpriteIndex(int32_t stored);
 
