@@ -11,6 +11,7 @@
 #include "runner/audio/qbal/listener.h"
 #include "runner/audio/qbal/mixer.h"
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
@@ -30,6 +31,7 @@ void CreateSources(int count) {
     std::memset(g_sources, 0, sizeof(ALuint) * static_cast<size_t>(count));
     qbalGenSources(count, g_sources);
     QBAL_CHECK("Generating sources");
+    Ogg_Init(count);
 }
 
 void DeleteSources() {
@@ -78,6 +80,7 @@ int QBAL_Init() {
 
 int QBAL_Shutdown() {
     Noise_StopAll(true);
+    Ogg_StopAll();
     ALCcontext_struct* context = qbalcGetCurrentContext();
     // No lock is held here: closing waits for the device thread, which takes them.
     if (context) {
@@ -117,6 +120,7 @@ int QBAL_Tick() {
     Mixer_StartClock(now);
     Group_Tick(now);
     Listener_Send();
+    Ogg_Tick(Noise_Pool());
     FadeList_Step(now);
     Noise_TickGains();
     return QBAL_OK;
@@ -128,6 +132,7 @@ int QBAL_EngineSetNumVoices(int n) {
     if (n == g_numVoices) return QBAL_OK;
     QBAL_LOG(4, "Audio setting channel count to %d\n", n);
     Noise_StopAll(true);
+    Ogg_StopAll();
     for (int i = 0; g_sources && i < g_numVoices; ++i) {
         qbalSourceStop(g_sources[i]);
         qbalSourcei(g_sources[i], AL_BUFFER, 0);

@@ -6,6 +6,7 @@
 #include "runner/audio/qbal/audio_group.h"
 #include "runner/audio/qbal/bus.h"
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
@@ -309,7 +310,10 @@ int QBAL_AudioGetPlaybackPosition(int index, float* out) {
     if (!v || v->beingStopped) return NoInstance();
     CSoundAsset* s = Audio_GetSound(v->soundIndex);
     if (!s) return NoInstanceAsset();
-    if (s->PlaysThroughOgg()) return QBAL_OK;  // no stream channel plays it: out stays
+    if (s->PlaysThroughOgg()) {
+        Ogg_GetPosition(v, s->GetSampleRate(), out);  // no channel or rate: out stays
+        return QBAL_OK;
+    }
     qbalGetSourcef(v->Source(), AL_SEC_OFFSET, out);
     QBAL_CHECK("Getting source offset");
     return QBAL_OK;
@@ -330,7 +334,12 @@ int QBAL_AudioSetPlaybackPosition(int index, float seconds) {
     CNoise* v = Noise_Find(index);
     if (!v) return NoInstance();
     CSoundAsset* s = Audio_GetSound(v->soundIndex);
-    if (!s || s->PlaysThroughOgg() || !Audio_NoiseIsPlaying(v)) return QBAL_OK;
+    if (!s) return QBAL_OK;
+    if (s->PlaysThroughOgg()) {
+        Ogg_SetPosition(v, seconds);
+        return QBAL_OK;
+    }
+    if (!Audio_NoiseIsPlaying(v)) return QBAL_OK;
     qbalSourcef(v->Source(), AL_SEC_OFFSET, seconds);
     QBAL_CHECK("Setting source offset");
     return QBAL_OK;

@@ -4,6 +4,7 @@
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -81,7 +82,7 @@ void Noise_SetLoopStart(CNoise* v, double seconds) {
     if (!v->HasSource()) return;
     double value = std::min(std::max(seconds, 0.0), Noise_EffectiveLoopEnd(v));
     v->loopStart = value;
-    if (v->streamed) return;  // the stream channel keeps its own loop points
+    if (v->streamed) return Ogg_SetLoopStart(v, value);
     qbalSourced(v->Source(), AL_LOOP_START_QB, value);
     QBAL_CHECK("Setting source loop start");
 }
@@ -92,7 +93,7 @@ void Noise_SetLoopEnd(CNoise* v, double seconds) {
     double value = std::max(seconds, lower);
     if (CSoundAsset* s = Audio_GetSound(v->soundIndex)) value = std::min(value, static_cast<double>(s->duration));
     v->loopEnd = value;
-    if (v->streamed) return;
+    if (v->streamed) return Ogg_SetLoopEnd(v, value);
     qbalSourced(v->Source(), AL_LOOP_END_QB, value);
     QBAL_CHECK("Setting source loop end");
 }
@@ -100,7 +101,7 @@ void Noise_SetLoopEnd(CNoise* v, double seconds) {
 void Noise_SetLoopState(CNoise* v, bool loop) {
     if (!v->HasSource()) return;
     v->loop = loop;
-    if (v->streamed) return;
+    if (v->streamed) return Ogg_SetLoopState(v, loop);
     qbalSourcei(v->Source(), AL_LOOPING, loop ? 1 : 0);
     QBAL_CHECK("Setting source loop state");
 }
