@@ -8,7 +8,7 @@
 namespace audiotest {
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    std::filesystem::path path = std::filesystem::path(VH_SOURCE_DIR) / "tests/audio/fixtures" / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -23,7 +23,7 @@ const char* kManifest = R"({
 })";
 
 TEST_F(RunnerAudioTest, TheToolWritesSoundsThatTheReadersRegister) {
-    std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+    std::filesystem::path fixtures = std::filesystem::path(VH_SOURCE_DIR) / "tests/audio/fixtures";
     GameDataBuild build = GameData_BuildAllFromManifestText(kManifest, fixtures);
     ASSERT_EQ(build.files.size(), 1u);
     EXPECT_EQ(build.files[0].first, "audiogroup1.dat");
