@@ -1,5 +1,5 @@
 // The sound built-ins: one table gives each its name, handler, declared argument count and the
-// value it returns without audio. Rows whose subsystem is not in this runner yet (emitters, buses
+// value it returns without audio. Rows whose subsystem is not in this runner yet (buses
 // and effects as structs, buffer sounds, queues, recording, streams, sync groups) raise
 // "%s() is not available in this runner yet" unless audio is off.
 #include "runner/audio/sound_builtins.h"
@@ -54,6 +54,13 @@ void Deprecated(RValue* r, const char* name) {
     (void)r;
 }
 
+// One component of an emitter's position or velocity; 0 when the library refuses.
+double EmitterVector(int (*get)(int, float*, float*, float*), int emitter, int component) {
+    float v[3] = {0, 0, 0};
+    R(get(emitter, &v[0], &v[1], &v[2]));
+    return v[component];
+}
+
 void ReturnReals(RValue* r, const std::vector<int32_t>& values) {
     r->arr = RValueArray::Create();
     r->kind = KIND_ARRAY;
@@ -76,24 +83,24 @@ const std::vector<SoundRow>& Rows() {
              R(QBAL_ListenerSetOrientation(0, F(0), F(1), F(2), F(3), F(4), F(5)));
          },
          6, N::None, 0},
-        {"audio_emitter_create", nullptr, 0, N::Int32, -1},
-        {"audio_emitter_free", nullptr, 1, N::None, 0},
-        {"audio_emitter_exists", nullptr, 1, N::Bool, 0},
-        {"audio_emitter_get_x", nullptr, 1, N::Real, 0},
-        {"audio_emitter_get_y", nullptr, 1, N::Real, 0},
-        {"audio_emitter_get_z", nullptr, 1, N::Real, 0},
-        {"audio_emitter_position", nullptr, 4, N::None, 0},
-        {"audio_emitter_get_vx", nullptr, 1, N::Real, 0},
-        {"audio_emitter_get_vy", nullptr, 1, N::Real, 0},
-        {"audio_emitter_get_vz", nullptr, 1, N::Real, 0},
-        {"audio_emitter_velocity", nullptr, 4, N::None, 0},
-        {"audio_emitter_falloff", nullptr, 4, N::None, 0},
-        {"audio_emitter_get_gain", nullptr, 1, N::Real, 0},
-        {"audio_emitter_gain", nullptr, 2, N::None, 0},
-        {"audio_emitter_get_pitch", nullptr, 1, N::Real, 1},
-        {"audio_emitter_pitch", nullptr, 2, N::None, 0},
-        {"audio_emitter_get_listener_mask", nullptr, 1, N::Int32, 1},
-        {"audio_emitter_set_listener_mask", nullptr, 2, N::None, 0},
+        {"audio_emitter_create", H { NOAUDIO; SoundResult_Int32(r, Query(-1, [](int* o) { return QBAL_EmitterCreate(o); })); }, 0, N::Int32, -1},
+        {"audio_emitter_free", H { NOAUDIO; R(QBAL_EmitterFree(I(0))); }, 1, N::None, 0},
+        {"audio_emitter_exists", H { NOAUDIO; SoundResult_Bool(r, Query(0, [&](int* o) { return QBAL_EmitterExists(I(0), o); }) != 0); }, 1, N::Bool, 0},
+        {"audio_emitter_get_x", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetPosition, I(0), 0)); }, 1, N::Real, 0},
+        {"audio_emitter_get_y", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetPosition, I(0), 1)); }, 1, N::Real, 0},
+        {"audio_emitter_get_z", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetPosition, I(0), 2)); }, 1, N::Real, 0},
+        {"audio_emitter_position", H { NOAUDIO; R(QBAL_EmitterSetPosition(I(0), F(1), F(2), F(3))); }, 4, N::None, 0},
+        {"audio_emitter_get_vx", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetVelocity, I(0), 0)); }, 1, N::Real, 0},
+        {"audio_emitter_get_vy", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetVelocity, I(0), 1)); }, 1, N::Real, 0},
+        {"audio_emitter_get_vz", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetVelocity, I(0), 2)); }, 1, N::Real, 0},
+        {"audio_emitter_velocity", H { NOAUDIO; R(QBAL_EmitterSetVelocity(I(0), F(1), F(2), F(3))); }, 4, N::None, 0},
+        {"audio_emitter_falloff", H { NOAUDIO; R(QBAL_EmitterSetFalloff(I(0), F(1), F(2), F(3))); }, 4, N::None, 0},
+        {"audio_emitter_get_gain", H { NOAUDIO; SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_EmitterGetGain(I(0), o); })); }, 1, N::Real, 0},
+        {"audio_emitter_gain", H { NOAUDIO; R(QBAL_EmitterSetGain(I(0), F(1))); }, 2, N::None, 0},
+        {"audio_emitter_get_pitch", H { NOAUDIO; SoundResult_Real(r, Query(1.0f, [&](float* o) { return QBAL_EmitterGetPitch(I(0), o); })); }, 1, N::Real, 1},
+        {"audio_emitter_pitch", H { NOAUDIO; R(QBAL_EmitterSetPitch(I(0), F(1))); }, 2, N::None, 0},
+        {"audio_emitter_get_listener_mask", H { NOAUDIO; SoundResult_Int32(r, static_cast<int32_t>(Query(1u, [&](uint32_t* o) { return QBAL_EmitterGetListenerMask(I(0), o); }))); }, 1, N::Int32, 1},
+        {"audio_emitter_set_listener_mask", H { NOAUDIO; R(QBAL_EmitterSetListenerMask(I(0), Arg_GetUInt32(a, argc, 1))); }, 2, N::None, 0},
         {"audio_emitter_get_bus", nullptr, 1, N::Undefined, 0},
         {"audio_emitter_bus", nullptr, 2, N::Undefined, 0},
         {"audio_system", H { SoundResult_Int32(r, 1); }, 0, N::Int32, 1},

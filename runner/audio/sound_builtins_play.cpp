@@ -79,7 +79,9 @@ void Sound_PlaySoundOn(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue
     p.sound = ReadSound(args, argc, 1, false);
     p.loop = Arg_GetBool(args, argc, 2);
     p.priority = Arg_GetReal(args, argc, 3);
-    // Emitters are not built yet, so none exists whose listener mask could be taken.
+    int exists = 0;
+    Audio_ReportError(QBAL_EmitterExists(p.emitter, &exists));
+    if (exists) Audio_ReportError(QBAL_EmitterGetListenerMask(p.emitter, &p.listenerMask));
     ReadOptional(&p, argc, args, 4);
     SoundResult_Real(r, Audio_PlaySound(p));
 }

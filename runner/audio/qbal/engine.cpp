@@ -1,6 +1,8 @@
 // Start-up, the per-frame tick, shut-down and the engine-level settings.
 #include "runner/audio/qbal/engine.h"
 
+#include "runner/audio/qbal/emitter_link.h"
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -91,6 +93,7 @@ int QBAL_Shutdown() {
     g_numVoices = 0;
     Listener_Destroy();
     Group_DeleteAll();
+    Emitter_DeleteAll();
     Asset_DeleteAll();
     Noise_DeleteAll();
     Noise_ResetInstanceIds();
@@ -123,6 +126,7 @@ int QBAL_Tick() {
     Ogg_Tick(Noise_Pool());
     FadeList_Step(now);
     Noise_TickGains();
+    Emitter_Tick();
     return QBAL_OK;
 }
 

@@ -22,12 +22,13 @@ uint32_t CNoise::Source() const { return Engine_SourceName(sourceIndex); }
 float CNoise::EffectiveGain() const {
     float g = gain.current;
     if (CSoundAsset* s = Audio_GetSound(soundIndex)) g *= s->gain.current * Group_Gain(s->groupId);
+    if (emitter) g *= emitter->gain;
     return g;
 }
 
 float CNoise::EffectivePitch() const {
     CSoundAsset* s = Audio_GetSound(soundIndex);
-    return (s ? s->pitch : 1.0f) * pitch;
+    return (s ? s->pitch : 1.0f) * pitch * (emitter ? emitter->pitch : 1.0f);
 }
 
 CNoise* Noise_Find(int32_t id) {
@@ -76,7 +77,8 @@ bool Audio_StartSoundNoise(CSoundAsset* sound, CNoise* voice) {
         voice->beingStopped = false;
         voice->streamed = sound->PlaysThroughOgg();
         voice->active = true;
-    } else {
+    } else if (voice->emitter) {
+        Emitter_RemoveVoice(voice->emitter, voice);
         voice->emitter = nullptr;
     }
     return started;
@@ -86,6 +88,7 @@ void Audio_SetNoiseInactive(CNoise* v) {
     v->active = false;
     v->countdown = 0;
     v->beingStopped = false;
+    if (v->emitter) Emitter_RemoveVoice(v->emitter, v);
     v->emitter = nullptr;
     qbalSourcei(v->Source(), AL_BUFFER, 0);
     QBAL_CHECK("Detaching source buffer");

@@ -5,6 +5,7 @@
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/audio_group.h"
 #include "runner/audio/qbal/bus.h"
+#include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/sound_asset.h"
@@ -63,10 +64,20 @@ int QBAL_AudioPlay(const AudioPlayParams* r, int* out) {
         QBAL_LOG(2, "Error: Audio group for %s (%d) is not loaded\n", sound->name.c_str(), sound->groupId);
         return QBAL_OK;
     }
+    CAudioEmitter* emitter = nullptr;
     if (r->kind == 2) {
-        // Emitters are not made by this library yet: no index names one.
-        QBAL_LOG(2, "Error: No emitter found for index %d\n", r->emitter);
-        return QBAL_OK;
+        auto& table = Emitter_Table();
+        bool inTable = r->emitter >= 0 && static_cast<size_t>(r->emitter) < table.size() &&
+                       table[static_cast<size_t>(r->emitter)];
+        if (inTable && !table[static_cast<size_t>(r->emitter)]->active) {
+            QBAL_LOG(2, "Error: Emitter %d is inactive\n", r->emitter);
+            return QBAL_OK;
+        }
+        emitter = Emitter_Find(r->emitter);
+        if (!emitter) {
+            QBAL_LOG(2, "Error: No emitter found for index %d\n", r->emitter);
+            return QBAL_OK;
+        }
     }
     CNoise* v = Audio_GetSoundSourceToPlay(r->sound, static_cast<float>(r->priority));
     if (!v) return QBAL_OK;
@@ -79,11 +90,13 @@ int QBAL_AudioPlay(const AudioPlayParams* r, int* out) {
     v->startOffset = static_cast<float>(r->offset);
     v->pitch = static_cast<float>(r->pitch);
     v->listenerMask = r->listenerMask;
-    v->emitter = nullptr;
+    v->emitter = emitter;
     v->loopStart = sound->loopStart;
     v->loopEnd = sound->loopEnd;
+    if (emitter) Emitter_AddVoice(emitter, v);
     CAudioBusMixer* mixer = BusMixer_Get();
-    Noise_ConfigureSource(v, sound, *r, mixer ? mixer->Main() : nullptr);
+    CAudioBus* bus = emitter && emitter->bus ? emitter->bus : mixer ? mixer->Main() : nullptr;
+    Noise_ConfigureSource(v, sound, *r, bus);
     if (!Audio_StartSoundNoise(sound, v)) return QBAL_OK;
     if (!sound->isQueue) Tracker_VoiceStarted(v->sourceIndex, v->id, v->soundIndex);
     *out = v->id;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_stream.h"
@@ -68,6 +69,9 @@ void Noise_ConfigureSource(CNoise* v, CSoundAsset* sound, const AudioPlayParams&
     } else if (r.kind == 1) {
         const float pos[3] = {r.x, r.y, r.z}, zero[3] = {};
         Positional(s, r.falloffMax, pos, zero, r.falloffRef, r.falloffFactor);
+    } else if (r.kind == 2 && v->emitter) {
+        const CAudioEmitter* e = v->emitter;
+        Positional(s, e->falloffMax, e->position, e->velocity, e->falloffRef, e->falloffFactor);
     }
 }
 

@@ -101,7 +101,7 @@ void SOggChannel::Ended() {
 }
 
 void SOggChannel::Primed() {
-    state = loop ? 4 : 3;
+    state = loop.load() ? 4 : 3;
     if (!ReadInfo(nullptr)) {
         ov_clear(&vf);
         vfOpen = false;

@@ -4,6 +4,7 @@
 // channels; the owner's mutex guards everything the library's thread also touches.
 #include <tremor/ivorbisfile.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -62,8 +63,8 @@ struct SOggChannel {
     int voiceIndex = -1;
     CSoundAsset* asset = nullptr;
     OggMemoryReader reader;
-    int state = 0;
-    bool loop = false;
+    std::atomic<int> state{0};
+    std::atomic<bool> loop{false};
     int64_t startMs = 0;
     int64_t decodePos = 0, length = 0, loopStart = 0, loopEnd = 0;
     std::deque<std::vector<OggMarker>> markers;

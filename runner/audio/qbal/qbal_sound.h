@@ -82,3 +82,22 @@ int QBAL_AudioSetLoopStart(int index, double seconds);
 int QBAL_AudioSetLoopEnd(int index, double seconds);
 
 }  // extern "C"
+
+extern "C" {
+int QBAL_EmitterCreate(int* outIndex);
+int QBAL_EmitterExists(int index, int* out);
+int QBAL_EmitterFree(int index);
+int QBAL_EmitterGetBus(int index, int* outHandle);
+int QBAL_EmitterGetGain(int index, float* out);
+int QBAL_EmitterGetPitch(int index, float* out);
+int QBAL_EmitterGetListenerMask(int index, uint32_t* out);
+int QBAL_EmitterGetPosition(int index, float* x, float* y, float* z);
+int QBAL_EmitterGetVelocity(int index, float* x, float* y, float* z);
+int QBAL_EmitterSetPosition(int index, float x, float y, float z);
+int QBAL_EmitterSetVelocity(int index, float x, float y, float z);
+int QBAL_EmitterSetFalloff(int index, float referenceDistance, float maxDistance, float factor);
+int QBAL_EmitterSetGain(int index, float gain);
+int QBAL_EmitterSetPitch(int index, float pitch);
+int QBAL_EmitterSetListenerMask(int index, uint32_t mask);
+int QBAL_EmitterSetBus(int index, int busHandle);
+}
