@@ -19,7 +19,10 @@ void Audio_Tick();
 void Audio_Shutdown();
 void Audio_StopAll(bool immediate);
 void Audio_PostSystemStatus();
-// No per-frame bookkeeping is needed beyond the tick; kept as the frame loop's hook.
+// The frame loop's names: the per-frame update is the tick, the end of the game stops every voice
+// at once, and the step bookkeeping has nothing to do beyond the tick.
+inline void Audio_Update() { Audio_Tick(); }
+inline void Audio_EndGame() { Audio_StopAll(true); }
 inline void Audio_StepBookkeeping() {}
 
 void AudioPlayParams_Init(AudioPlayParams* params);

@@ -17,6 +17,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/shell/console.h"
+#include "runner/shell/game_options.h"
 
 namespace {
 
@@ -350,7 +351,12 @@ const std::vector<SoundRow>& Rows() {
         {"audio_effect_create", nullptr, -1, N::Undefined, 0},
         {"audio_bus_get_emitters", nullptr, 1, N::Array, 0},
         {"audio_bus_clear_emitters", nullptr, 1, N::Undefined, 0},
-        {"audio_debug", nullptr, 1, N::None, 0},
+        {"audio_debug",
+         H {
+             NOAUDIO;
+             RunnerDebugFlags = Arg_GetBool(a, argc, 0) ? 0x40000010u : 0u;  // replaced, not combined
+         },
+         1, N::None, 0},
         {"lin_to_db",
          H {
              NOAUDIO;

@@ -7,6 +7,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/shell/game_options.h"
 #include "tests/audio/runner_audio_fixture.h"
 
 using namespace audiotest;
@@ -147,6 +148,24 @@ TEST_F(SoundBuiltinsTest, LibraryFailuresPrintTheirWarningAndGiveTheValueWithout
     EXPECT_EQ(Call("audio_get_name", {Num(0)}).error, "");
     Result missing = Call("audio_create_stream", {Num(0)});
     EXPECT_NE(missing.error.find("audio_create_stream() is not available in this runner yet"), std::string::npos);
+}
+
+TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
+    StartWithOneSound();
+    Result made = Call("audio_emitter_create");
+    ASSERT_EQ(made.value.kind, KIND_INT32);
+    Result exists = Call("audio_emitter_exists", {Num(made.value.i32)});
+    EXPECT_EQ(exists.value.kind, KIND_BOOL);
+    EXPECT_EQ(exists.value.real, 1);
+    Call("audio_emitter_position", {Num(made.value.i32), Num(3), Num(4), Num(5)});
+    EXPECT_EQ(Call("audio_emitter_get_y", {Num(made.value.i32)}).value.real, 4);
+    Result on = Call("audio_play_sound_on", {Num(made.value.i32), Num(0), Num(0), Num(1)});
+    EXPECT_GT(on.value.real, 400000);
+    RunnerDebugFlags = 0x3;
+    Call("audio_debug", {Num(1)});
+    EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
+    Call("audio_debug", {Num(0)});
+    EXPECT_EQ(RunnerDebugFlags, 0u);
 }
 
 }  // namespace

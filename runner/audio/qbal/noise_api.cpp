@@ -46,6 +46,22 @@ CSoundAsset* SoundOf(int index, CNoise** voice, int* code) {
     if (!s) *code = NoInstanceAsset();
     return s;
 }
+
+// A value of a voice (instance id) or of a sound (sound index).
+template <class T, class V, class S>
+int ReadSoundOrVoice(int index, T* out, V fromVoice, S fromSound) {
+    if (!out) return NullArg();
+    if (IsInstance(index)) {
+        CNoise* v = Noise_Find(index);
+        if (!v) return NoInstance();
+        *out = fromVoice(v);
+        return QBAL_OK;
+    }
+    CSoundAsset* s = Audio_GetSound(index);
+    if (!s) return NoAsset();
+    *out = fromSound(s);
+    return QBAL_OK;
+}
 }  // namespace
 
 void Noise_ResetInstanceIds() { g_nextInstanceId = 400001; }
@@ -206,31 +222,15 @@ int QBAL_AudioGetGroup(int index, int* out) {
 }
 
 int QBAL_AudioGetGain(int index, float* out) {
-    if (!out) return NullArg();
-    if (IsInstance(index)) {
-        CNoise* v = Noise_Find(index);
-        if (!v) return NoInstance();
-        *out = v->gain.current;
-        return QBAL_OK;
-    }
-    CSoundAsset* s = Audio_GetSound(index);
-    if (!s) return NoAsset();
-    *out = s->gain.current;
-    return QBAL_OK;
+    return ReadSoundOrVoice(
+        index, out, [](CNoise* v) { return v->gain.current; },
+        [](CSoundAsset* a) { return a->gain.current; });
 }
 
 int QBAL_AudioGetPitch(int index, float* out) {
-    if (!out) return NullArg();
-    if (IsInstance(index)) {
-        CNoise* v = Noise_Find(index);
-        if (!v) return NoInstance();
-        *out = v->pitch;
-        return QBAL_OK;
-    }
-    CSoundAsset* s = Audio_GetSound(index);
-    if (!s) return NoAsset();
-    *out = s->pitch;
-    return QBAL_OK;
+    return ReadSoundOrVoice(
+        index, out, [](CNoise* v) { return v->pitch; },
+        [](CSoundAsset* a) { return a->pitch; });
 }
 
 int QBAL_AudioGetName(int index, const char** out) {
@@ -377,31 +377,15 @@ int QBAL_AudioSetLoop(int id, int loop) {
 }
 
 int QBAL_AudioGetLoopStart(int index, double* out) {
-    if (!out) return NullArg();
-    if (IsInstance(index)) {
-        CNoise* v = Noise_Find(index);
-        if (!v) return NoInstance();
-        *out = v->HasSource() ? v->loopStart : 0.0;
-        return QBAL_OK;
-    }
-    CSoundAsset* s = Audio_GetSound(index);
-    if (!s) return NoAsset();
-    *out = s->loopStart;
-    return QBAL_OK;
+    return ReadSoundOrVoice(
+        index, out, [](CNoise* v) { return v->HasSource() ? v->loopStart : 0.0; },
+        [](CSoundAsset* a) { return a->loopStart; });
 }
 
 int QBAL_AudioGetLoopEnd(int index, double* out) {
-    if (!out) return NullArg();
-    if (IsInstance(index)) {
-        CNoise* v = Noise_Find(index);
-        if (!v) return NoInstance();
-        *out = v->HasSource() ? v->loopEnd : 0.0;
-        return QBAL_OK;
-    }
-    CSoundAsset* s = Audio_GetSound(index);
-    if (!s) return NoAsset();
-    *out = s->loopEnd;
-    return QBAL_OK;
+    return ReadSoundOrVoice(
+        index, out, [](CNoise* v) { return v->HasSource() ? v->loopEnd : 0.0; },
+        [](CSoundAsset* a) { return a->loopEnd; });
 }
 
 }  // extern "C"
