@@ -102,7 +102,13 @@ void SOggChannel::Ended() {
 
 void SOggChannel::Primed() {
     state = loop.load() ? 4 : 3;
-    if (!ReadInfo(nullptr)) {
+    vorbis_info* streamInfo = ov_info(&vf, -1);
+    {
+        // The loop setters of the library's thread read the stream's rate and length.
+        std::lock_guard<TableMutex> hold(owner->lock);
+        info = streamInfo;
+    }
+    if (!info) {
         ov_clear(&vf);
         vfOpen = false;
         Ended();
@@ -116,9 +122,10 @@ void SOggChannel::Primed() {
         else ov_raw_seek(&vf, ov_raw_total(&vf, -1));
     }
     decodePos = ov_pcm_tell(&vf);
-    length = ov_pcm_total(&vf, -1);
+    const int64_t total = ov_pcm_total(&vf, -1);
     {
         std::lock_guard<TableMutex> hold(owner->lock);
+        length = total;
         markers.clear();
         loopStart = 0;
         loopEnd = length;
