@@ -104,7 +104,7 @@ void Group_DeleteAll() {
     for (auto& [id, g] : Groups()) {
         StopThread(g);
         ReleaseData(g);
-        Delete(g);
+        delete g;
     }
     Groups().clear();
     g_nextGroupId = 0;
@@ -115,7 +115,7 @@ extern "C" {
 
 int QBAL_GroupCreate(const char* name, int* out) {
     if (!name || !out) return NullArg();
-    CAudioGroup* g = New<CAudioGroup>();
+    CAudioGroup* g = new CAudioGroup;  // created before the service tables are installed
     g->id = g_nextGroupId++;
     g->name = name;
     Groups()[g->id] = g;

@@ -56,7 +56,7 @@ CSoundAsset* Audio_GetSound(int index) {
 }
 
 void Asset_DeleteAll() {
-    for (CSoundAsset*& a : Asset_Table()) Delete(a);
+    for (CSoundAsset*& a : Asset_Table()) delete a;
     Asset_Table().clear();
     Asset_Names().clear();
     NameIndex().clear();
@@ -133,7 +133,7 @@ extern "C" {
 
 int QBAL_AssetAdd(const SoundAssetDesc* d, int* out) {
     if (!d || !out) return NullArg();
-    CSoundAsset* a = New<CSoundAsset>();
+    CSoundAsset* a = new CSoundAsset;  // registered before the service tables are installed
     a->name = d->name ? d->name : "";
     if (d->path) a->path = d->path;
     a->gain.Set(d->gain, 0);
@@ -152,7 +152,7 @@ int QBAL_AssetAdd(const SoundAssetDesc* d, int* out) {
         }
     if (slot < table.size()) {
         if (slot < names.size() && !names[slot].empty()) {
-            Delete(a);
+            delete a;
             return Fail(QBAL_FAILED, "Audio index already contains asset data\n");
         }
         table[slot] = a;
