@@ -14,15 +14,11 @@ protected:
         double params[2] = {0, 0.5};
         ASSERT_EQ(QBAL_EffectCreate(kEffectGain, params, &halve), 0);
     }
-    void TearDown() override {
-        AudioTest::TearDown();
-        for (CAudioEmitter* e : Emitter_Table()) delete e;
-        Emitter_Table().clear();
-    }
+    // Emitters belong to the library, which deletes them at shut-down.
     CAudioEmitter* AddEmitter(int handle) {
-        auto* e = new CAudioEmitter;
-        e->index = static_cast<int>(Emitter_Table().size());
-        Emitter_Table().push_back(e);
+        int index = -1;
+        EXPECT_EQ(QBAL_EmitterCreate(&index), 0);
+        CAudioEmitter* e = Emitter_Table()[static_cast<size_t>(index)];
         BusMixer_Get()->MoveEmitter(e, BusMixer_Get()->Find(handle));
         return e;
     }

@@ -1,14 +1,20 @@
 // Start-up, the per-frame tick, shut-down and the engine-level settings.
 #include "runner/audio/qbal/engine.h"
 
+#include "runner/audio/qbal/emitter_link.h"
+
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "runner/audio/qbal/audio_group.h"
 #include "runner/audio/qbal/bus.h"
 #include "runner/audio/qbal/device.h"
 #include "runner/audio/qbal/listener.h"
 #include "runner/audio/qbal/mixer.h"
+#include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
 using namespace qbal;
@@ -27,6 +33,7 @@ void CreateSources(int count) {
     std::memset(g_sources, 0, sizeof(ALuint) * static_cast<size_t>(count));
     qbalGenSources(count, g_sources);
     QBAL_CHECK("Generating sources");
+    Ogg_Init(count);
 }
 
 void DeleteSources() {
@@ -45,6 +52,7 @@ uint64_t FormatWord(const ALCdevice_struct* d) {
 
 ALuint Engine_SourceName(int i) { return g_sources && i >= 0 && i < g_numVoices ? g_sources[i] : 0; }
 int Engine_NumVoices() { return g_numVoices; }
+int Engine_FalloffModel() { return g_falloffModel; }
 
 ALenum Engine_FalloffToDistanceModel(int model) {
     if (model == 0) return AL_NONE;
@@ -67,11 +75,14 @@ int QBAL_Init() {
     QBAL_CHECK("Setting distance model");
     QBAL_ListenerSetPosition(0, 0, 0, 0);
     QBAL_ListenerSetOrientation(0, 0, 0, 1, 0, 1, 0);
+    Group_PrepareDefault();
     Tracker_Create();
     return QBAL_OK;
 }
 
 int QBAL_Shutdown() {
+    Noise_StopAll(true);
+    Ogg_StopAll();
     ALCcontext_struct* context = qbalcGetCurrentContext();
     // No lock is held here: closing waits for the device thread, which takes them.
     if (context) {
@@ -81,6 +92,12 @@ int QBAL_Shutdown() {
     DeleteSources();
     g_numVoices = 0;
     Listener_Destroy();
+    Group_DeleteAll();
+    Emitter_DeleteAll();
+    Asset_DeleteAll();
+    Noise_DeleteAll();
+    Noise_ResetInstanceIds();
+    FadeList_Clear();
     qbalcMakeContextCurrent(nullptr);
     qbalcDestroyContext(context);
     BusMixer_Destroy();
@@ -100,10 +117,16 @@ int QBAL_Tick() {
         if (CAudioBusMixer* m = BusMixer_Get()) m->SetFormat(FormatWord(device));
     }
     if (PlaybackTracker* t = Tracker_Get()) t->Process();
+    Noise_TickStopped();
     int64_t now = NowNs();
     g_tickTimeNs.store(now);
     Mixer_StartClock(now);
+    Group_Tick(now);
     Listener_Send();
+    Ogg_Tick(Noise_Pool());
+    FadeList_Step(now);
+    Noise_TickGains();
+    Emitter_Tick();
     return QBAL_OK;
 }
 
@@ -112,12 +135,15 @@ int QBAL_EngineSetNumVoices(int n) {
     n += n % 4;
     if (n == g_numVoices) return QBAL_OK;
     QBAL_LOG(4, "Audio setting channel count to %d\n", n);
+    Noise_StopAll(true);
+    Ogg_StopAll();
     for (int i = 0; g_sources && i < g_numVoices; ++i) {
         qbalSourceStop(g_sources[i]);
         qbalSourcei(g_sources[i], AL_BUFFER, 0);
         QBAL_CHECK("Detaching source buffer");
     }
     DeleteSources();
+    Noise_DeleteAll();
     if (PlaybackTracker* t = Tracker_Get()) t->Flush();
     CreateSources(n);
     return QBAL_OK;

@@ -9,3 +9,5 @@ ALuint Engine_SourceName(int sourceIndex);
 int Engine_NumVoices();
 // The AL-style distance model of a falloff model number; -1 (logged) for an unknown one.
 ALenum Engine_FalloffToDistanceModel(int model);
+// The remembered falloff model number (0 to 8).
+int Engine_FalloffModel();

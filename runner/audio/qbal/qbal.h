@@ -114,3 +114,4 @@ int QBAL_EffectSetParam(int effect, int parameter, double value);
 int QBAL_EffectSetSubEffect(int effect, int index, int subEffect);
 
 }  // extern "C"
+#include "runner/audio/qbal/qbal_sound.h"

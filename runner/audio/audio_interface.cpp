@@ -1,0 +1,119 @@
+#include "runner/audio/audio_interface.h"
+
+#include <unordered_set>
+
+#include "platform/audio/qbal_services.h"
+#include "runner/core/memory_manager.h"
+#include "runner/core/neighbours/async_events.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/console.h"
+#include "runner/shell/loadsave.h"
+
+namespace {
+bool g_noAudio = false;
+std::unordered_set<int32_t> g_foundStreams;
+
+AsyncEventValue Number(const char* key, double value) { return {key, false, value, {}}; }
+AsyncEventValue Text(const char* key, const char* value) { return {key, true, 0, value}; }
+}  // namespace
+
+void Audio_SetNoAudio(bool off) { g_noAudio = off; }
+bool Audio_IsOff() { return g_noAudio; }
+
+int Audio_ReportError(int code) {
+    if (code == QBAL_OK || code == QBAL_NOTHING_PENDING) return code;
+    if (code >= 1 && code <= 7) Console_PrintfDebug("Warning: %s", QBAL_GetLastError());
+    else Console_PrintfDebug("[qbal] Unknown error - please report this as a bug!\n");
+    return code;
+}
+
+void Audio_Init() {
+    if (g_noAudio) return;
+    Audio_ReportError(Audio_InstallPlatformServices());
+    Audio_ReportError(QBAL_Init());
+    // The main bus's script struct belongs to the bus struct work; nothing is made for it here.
+}
+
+void Audio_Tick() {
+    if (g_noAudio) return;
+    Audio_ReportError(QBAL_Tick());
+    QBAL_PlaybackEnded ended;
+    while (Audio_ReportError(QBAL_PollPlaybackEnded(&ended)) == QBAL_OK)
+        AsyncEvent_PostList(80, {Number("sound_id", ended.soundInstanceId), Number("asset_id", ended.soundIndex),
+                                 Number("was_stopped", ended.wasStopped ? 1 : 0)});
+    // Queue events and audio input come with buffer sounds, queues and recording.
+    int group;
+    while (Audio_ReportError(QBAL_GroupPollLoaded(&group)) == QBAL_OK)
+        AsyncEvent_PostList(72, {Text("type", "audiogroup_load"), Number("group_id", group)});
+    void* released;
+    while (Audio_ReportError(QBAL_GroupPollReleasedData(&released)) == QBAL_OK) MemoryManager::Free(released);
+}
+
+void Audio_Shutdown() {
+    if (g_noAudio) return;
+    Audio_ReportError(QBAL_Shutdown());
+}
+
+void Audio_StopAll(bool immediate) {
+    if (g_noAudio) return;
+    Audio_ReportError(QBAL_AudioStopAll(immediate));
+}
+
+void Audio_PostSystemStatus() {
+    int available = 0;
+    if (!g_noAudio) Audio_ReportError(QBAL_EngineIsAvailable(&available));
+    AsyncEvent_PostList(75, {Text("event_type", "audio_system_status"),
+                             Text("status", available ? "available" : "unavailable")});
+}
+
+void AudioPlayParams_Init(AudioPlayParams* p) {
+    *p = AudioPlayParams{};
+    p->kind = 0;
+    p->sound = -1;
+    p->gain = 1.0;
+    p->offset = -1.0;
+    p->pitch = 1.0;
+    p->listenerMask = 1;
+    p->falloffFactor = 1.0f;
+    p->emitter = -1;
+}
+
+int Audio_PlaySound(const AudioPlayParams& params) {
+    if (g_noAudio) return -1;
+    const char* path = nullptr;
+    Audio_ReportError(QBAL_AssetGetPath(params.sound, &path));
+    if (path && !g_foundStreams.count(params.sound)) {
+        if (File_ExistsForRead(path)) g_foundStreams.insert(params.sound);
+        else Error_Raise("Failed to find streamed sound with path '%s'\n", path);
+    }
+    int id = -1;
+    Audio_ReportError(QBAL_AudioPlay(&params, &id));
+    return id;
+}
+
+int Audio_FindByName(const char* name) {
+    if (g_noAudio) return -1;
+    int slot = -1;
+    QBAL_AssetFindByName(name, &slot);
+    return slot;
+}
+
+std::string Audio_GetName(int id) {
+    const char* name = nullptr;
+    if (!g_noAudio) Audio_ReportError(QBAL_AudioGetName(id, &name));
+    return name ? name : "<undefined>";
+}
+
+bool Audio_Exists(int id) {
+    int exists = 0;
+    if (!g_noAudio) Audio_ReportError(QBAL_AudioExists(id, &exists));
+    return exists != 0;
+}
+
+void Audio_GetAllIds(std::vector<int32_t>* list) {
+    if (g_noAudio) return;
+    int count = 0;
+    Audio_ReportError(QBAL_AssetGetCount(&count));
+    if (static_cast<int>(list->size()) < count) list->resize(static_cast<size_t>(count), 0);
+    if (count > 0) Audio_ReportError(QBAL_AssetGetIds(list->data()));
+}

@@ -1,0 +1,210 @@
+#include "runner/audio/qbal/noise.h"
+
+#include <algorithm>
+
+#include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/audio_group.h"
+#include "runner/audio/qbal/emitter_link.h"
+#include "runner/audio/qbal/engine.h"
+#include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/sound_asset.h"
+#include "runner/audio/qbal/tracker.h"
+
+using namespace qbal;
+
+std::vector<CNoise*>& Noise_Pool() {
+    static std::vector<CNoise*> pool;
+    return pool;
+}
+
+uint32_t CNoise::Source() const { return Engine_SourceName(sourceIndex); }
+
+float CNoise::EffectiveGain() const {
+    float g = gain.current;
+    if (CSoundAsset* s = Audio_GetSound(soundIndex)) g *= s->gain.current * Group_Gain(s->groupId);
+    if (emitter) g *= emitter->gain;
+    return g;
+}
+
+float CNoise::EffectivePitch() const {
+    CSoundAsset* s = Audio_GetSound(soundIndex);
+    return (s ? s->pitch : 1.0f) * pitch * (emitter ? emitter->pitch : 1.0f);
+}
+
+CNoise* Noise_Find(int32_t id) {
+    for (CNoise* v : Noise_Pool())
+        if (v->active && v->countdown == 0 && v->id == id) return v;
+    return nullptr;
+}
+
+CNoise* Audio_GetSoundSourceToPlay(int soundIndex, float priority) {
+    CSoundAsset* sound = Audio_GetSound(soundIndex);
+    if (!sound) return nullptr;
+    auto& pool = Noise_Pool();
+    for (CNoise* v : pool)
+        if (!v->active && v->countdown == 0) return v;
+    if (static_cast<int>(pool.size()) < Engine_NumVoices()) {
+        CNoise* v = New<CNoise>();
+        v->sourceIndex = static_cast<int>(pool.size());
+        pool.push_back(v);
+        return v;
+    }
+    CNoise* taken = nullptr;
+    float bar = priority;
+    for (CNoise* v : pool) {
+        if (v->beingStopped) continue;
+        if (bar > v->priority && (!v->streamed || sound->PlaysThroughOgg())) {
+            taken = v;
+            bar = v->priority;
+        }
+    }
+    if (taken) Audio_StopSoundNoise(taken, true);
+    return taken;
+}
+
+bool Audio_StartSoundNoise(CSoundAsset* sound, CNoise* voice) {
+    bool started = false;
+    if (sound->PlaysThroughOgg()) {
+        started = Ogg_PlayVoice(sound, voice);
+    } else if (sound->alBuffer.load() > 0) {
+        qbalBufferSetName(static_cast<ALuint>(sound->alBuffer.load()), sound->name.c_str());
+        QBAL_CHECK("Setting source buffer name");
+        qbalSourcePlay(voice->Source());
+        QBAL_CHECK("Playing source");
+        started = true;
+    }
+    if (started) {
+        voice->beingStopped = false;
+        voice->streamed = sound->PlaysThroughOgg();
+        voice->active = true;
+    } else if (voice->emitter) {
+        Emitter_RemoveVoice(voice->emitter, voice);
+        voice->emitter = nullptr;
+    }
+    return started;
+}
+
+void Audio_SetNoiseInactive(CNoise* v) {
+    v->active = false;
+    v->countdown = 0;
+    v->beingStopped = false;
+    if (v->emitter) Emitter_RemoveVoice(v->emitter, v);
+    v->emitter = nullptr;
+    qbalSourcei(v->Source(), AL_BUFFER, 0);
+    QBAL_CHECK("Detaching source buffer");
+}
+
+void Audio_StopSoundNoise(CNoise* v, bool hard) {
+    if (!v || !v->active) return;
+    CSoundAsset* sound = Audio_GetSound(v->soundIndex);
+    if (hard) {
+        if (v->countdown == 0) Tracker_VoiceStopped(v->sourceIndex);
+        v->beingStopped = true;
+        if (!sound) return;
+        if (sound->PlaysThroughOgg()) {
+            Ogg_StopVoice(v);
+        } else {
+            qbalSourceStop(v->Source());
+            QBAL_CHECK("Stopping source");
+            Audio_SetNoiseInactive(v);
+        }
+        return;
+    }
+    if (v->countdown != 0) return;
+    v->countdown = 1;
+    v->gain.Set(0.0f, 0);
+    v->priority = -1000000000.0f;
+    qbalSourcef(v->Source(), AL_GAIN, v->EffectiveGain());
+    QBAL_CHECK("Setting source gain");
+    Tracker_VoiceStopped(v->sourceIndex);
+}
+
+namespace {
+ALint SourceState(CNoise* v) {
+    ALint state = AL_INITIAL;
+    qbalGetSourcei(v->Source(), AL_SOURCE_STATE, &state);
+    QBAL_CHECK("Getting source state");
+    return state;
+}
+}  // namespace
+
+void Audio_PauseSoundNoise(CNoise* v) {
+    if (!v || !v->active) return;
+    CSoundAsset* sound = Audio_GetSound(v->soundIndex);
+    if (!sound) return;
+    if (sound->PlaysThroughOgg()) return Ogg_PauseVoice(v);
+    if (SourceState(v) == AL_PLAYING) {
+        qbalSourcePause(v->Source());
+        QBAL_CHECK("Pausing source");
+    }
+}
+
+void Audio_ResumeSoundNoise(CNoise* v) {
+    if (!v || !v->active) return;
+    CSoundAsset* sound = Audio_GetSound(v->soundIndex);
+    if (!sound) return;
+    if (sound->PlaysThroughOgg()) return Ogg_ResumeVoice(v);
+    if (SourceState(v) == AL_PAUSED) {
+        qbalSetCurrentListenerMask(v->listenerMask);
+        qbalSourcePlay(v->Source());
+        QBAL_CHECK("Playing source");
+    }
+}
+
+bool Audio_NoiseIsPlaying(CNoise* v) {
+    if (!v || !v->active) return false;
+    CSoundAsset* sound = Audio_GetSound(v->soundIndex);
+    if (!sound) return false;
+    if (sound->PlaysThroughOgg()) return true;
+    ALint s = SourceState(v);
+    return s == AL_PLAYING || s == AL_PAUSED;
+}
+
+bool Audio_NoiseIsPaused(CNoise* v) {
+    if (!v || !v->active) return false;
+    if (SourceState(v) == AL_PAUSED) return true;
+    return v->streamed && Ogg_VoiceIsPaused(v);
+}
+
+bool Noise_AnyActiveInGroup(int groupId) {
+    for (CNoise* v : Noise_Pool()) {
+        if (!v->active) continue;
+        CSoundAsset* s = Audio_GetSound(v->soundIndex);
+        if (s && s->groupId == groupId) return true;
+    }
+    return false;
+}
+
+void Noise_SoftStopGroup(int groupId) {
+    for (CNoise* v : Noise_Pool()) {
+        if (!v->active) continue;
+        CSoundAsset* s = Audio_GetSound(v->soundIndex);
+        if (s && s->groupId == groupId) Audio_StopSoundNoise(v, false);
+    }
+}
+
+void Noise_TickStopped() {
+    for (CNoise* v : Noise_Pool())
+        if (v->active && !v->streamed && v->countdown == 0 && SourceState(v) == AL_STOPPED) Audio_SetNoiseInactive(v);
+}
+
+void Noise_TickGains() {
+    for (CNoise* v : Noise_Pool()) {
+        if (int c = v->countdown; c != 0) {
+            if (c == 2) Audio_StopSoundNoise(v, true);
+            v->countdown = c + 1 > 3 ? 0 : c + 1;
+        } else if (v->active && v->sourceIndex != -1) {
+            qbalSourcef(v->Source(), AL_GAIN, v->EffectiveGain());
+            QBAL_CHECK("Setting source gain");
+        }
+    }
+}
+
+void Noise_StopAll(bool hard) {
+    for (CNoise* v : Noise_Pool()) Audio_StopSoundNoise(v, hard);
+}
+
+void Noise_DeleteAll() {
+    for (CNoise*& v : Noise_Pool()) Delete(v);
+    Noise_Pool().clear();
+}

@@ -1,0 +1,333 @@
+#include "runner/audio/qbal/ogg_channel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/sound_asset.h"
+
+using namespace qbal;
+
+void OggOwner::AddError(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    size_t used = std::strlen(error);
+    std::snprintf(error + used, sizeof error - used, "%s", line);
+    errorFlag = true;
+}
+
+void OggOwner::Report(int index) {
+    std::lock_guard<TableMutex> hold(lock);
+    if (!errorFlag) return;
+    QBAL_LOG(2, "Error (thread index %d): ", index);
+    QBAL_LOG(2, "%s", error);
+    error[0] = 0;
+    errorFlag = false;
+}
+
+SOggChannel::~SOggChannel() {
+    if (buffersGenerated) {
+        if (source && qbalIsSource(source)) {
+            qbalSourceStop(source);
+            QBAL_CHECK("Stopping source");
+            ALint queued = 0;
+            qbalGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+            qbalSourcei(source, AL_BUFFER, 0);  // detaches every queued buffer
+            QBAL_CHECK("Unqueueing source buffer");
+        }
+        qbalDeleteBuffers(2, buffers);
+        QBAL_CHECK("Deleting buffers");
+    }
+    Free(memory);
+    if (vfOpen) ov_clear(&vf);
+}
+
+void SOggChannel::Init(ALuint sourceName) {
+    source = sourceName;
+    qbalGenBuffers(2, buffers);
+    QBAL_CHECK("Generating buffers");
+    buffersGenerated = true;
+    memory = static_cast<char*>(Alloc(2 * kOggBlockBytes));
+}
+
+bool SOggChannel::ReadInfo(CSoundAsset* into) {
+    info = ov_info(&vf, -1);
+    if (!info) return false;
+    if (into) {
+        into->sampleRate = static_cast<int>(info->rate);
+        into->channels = info->channels;
+        ogg_int64_t total = ov_pcm_total(&vf, -1);
+        into->duration = total == -131 ? -1.0f : static_cast<float>(static_cast<double>(total) / info->rate);
+    }
+    return true;
+}
+
+void SOggChannel::OpenAsset(CSoundAsset* a) {
+    asset = a;
+    if (a->streamed) {
+        // Streams from files are opened by the stream layer (Ogg_OpenFile) before priming.
+        state = 0;
+        owner->AddError("Failed to open %s\n", a->path.c_str());
+        std::lock_guard<TableMutex> hold(owner->lock);
+        playState = 0;
+        active = false;
+        return;
+    }
+    reader = OggMemoryReader{a->compressedData, a->compressedSize};
+    if (int r = Ogg_OpenMemory(&vf, &reader); r != 0) {
+        owner->AddError("ov_open_callbacks returned %d -> %s\n", r, Ogg_ErrorText(r));
+        std::lock_guard<TableMutex> hold(owner->lock);
+        state = 0;
+        active = false;
+        return;
+    }
+    vfOpen = true;
+    state = 2;
+    Primed();
+}
+
+void SOggChannel::Ended() {
+    std::lock_guard<TableMutex> hold(owner->lock);
+    state = 0;
+    playState = 0;
+    active = false;
+}
+
+void SOggChannel::Primed() {
+    state = loop.load() ? 4 : 3;
+    vorbis_info* streamInfo = ov_info(&vf, -1);
+    {
+        // The loop setters of the library's thread read the stream's rate and length.
+        std::lock_guard<TableMutex> hold(owner->lock);
+        info = streamInfo;
+    }
+    if (!info) {
+        ov_clear(&vf);
+        vfOpen = false;
+        Ended();
+        QBAL_LOG(2, "Error: Failed to read vorbis info for %s\n", asset ? asset->path.c_str() : "");
+        return;
+    }
+    if (startMs > 0) {
+        ogg_int64_t total = ov_time_total(&vf, -1);
+        startMs = std::min<int64_t>(startMs, total);
+        if (startMs < total) ov_time_seek(&vf, startMs);
+        else ov_raw_seek(&vf, ov_raw_total(&vf, -1));
+    }
+    decodePos = ov_pcm_tell(&vf);
+    const int64_t total = ov_pcm_total(&vf, -1);
+    {
+        std::lock_guard<TableMutex> hold(owner->lock);
+        length = total;
+        markers.clear();
+        loopStart = 0;
+        loopEnd = length;
+        SetLoopStart(voiceLoopStart);
+        SetLoopEnd(voiceLoopEnd);
+    }
+    block = 0;
+    int done = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (DecodeBuffer(buffers[block], loop) <= 0) break;  // flips the block
+        ++done;
+    }
+    if (done > 0) {
+        qbalSourceQueueBuffers(source, done, buffers);
+        QBAL_CHECK("Queueing source buffers");
+        qbalSetCurrentListenerMask(mask);
+        qbalSourcePlay(source);
+        QBAL_CHECK("Playing source");
+    } else {
+        ov_clear(&vf);
+        vfOpen = false;
+        Ended();
+    }
+}
+
+int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
+    const int channels = info ? info->channels : 1;
+    const int B = channels * 2;
+    const int64_t F = kOggBlockBytes / B;
+    char* out = memory + block * kOggBlockBytes;
+    int64_t start, end;
+    {
+        std::lock_guard<TableMutex> hold(owner->lock);
+        start = loopStart;
+        end = loopEnd > 0 ? loopEnd : length;
+    }
+    std::vector<OggMarker> marks{{0, decodePos}};
+    int64_t pos = decodePos;
+    int sum = 0;
+    bool seamWithoutData = false;
+    for (;;) {
+        const bool before = pos < end;
+        const bool inLoop = start <= pos && pos < end;
+        int request = kOggBlockBytes - sum;
+        if (inLoop && looping) request = static_cast<int>(std::min<int64_t>(F - sum / B, end - pos) * B);
+        int section = 0;
+        long n = request > 0 ? ov_read(&vf, out + sum, request, &section) : 0;
+        if (n < 0) {
+            owner->AddError("ov_read returned %d -> %s\n", static_cast<int>(n), Ogg_ErrorText(static_cast<int>(n)));
+            sum = 0;
+            break;
+        }
+        if (n == 0) {
+            if (!looping || !inLoop) break;
+            // A seam that yields nothing twice in a row would spin for ever: the stream ends.
+            if (seamWithoutData) break;
+            int r = ov_pcm_seek(&vf, start);
+            pos = ov_pcm_tell(&vf);
+            marks.push_back({sum / B, pos});
+            if (r != 0) {
+                owner->AddError("ov_raw_seek returned %d -> %s\n", r, Ogg_ErrorText(r));
+                break;
+            }
+            seamWithoutData = true;
+            continue;
+        }
+        seamWithoutData = false;
+        pos = ov_pcm_tell(&vf);
+        sum += static_cast<int>(n);
+        if (pos >= end && before && looping) {
+            int r = ov_pcm_seek(&vf, start);
+            pos = ov_pcm_tell(&vf);
+            marks.push_back({sum / B, pos});
+            if (r != 0) {
+                owner->AddError("ov_pcm_seek returned %d -> %s\n", r, Ogg_ErrorText(r));
+                break;
+            }
+        }
+        if (sum >= kOggBlockBytes) break;
+    }
+    if (sum > 0) {
+        std::lock_guard<TableMutex> hold(owner->lock);
+        qbalBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, out, sum,
+                       static_cast<int>(info->rate));
+        QBAL_CHECK("Buffering data");
+        decodePos = ov_pcm_tell(&vf);
+        markers.push_back(std::move(marks));
+    }
+    block ^= 1;
+    return sum;
+}
+
+void SOggChannel::Unqueue(int count) {
+    for (int i = 0; i < count; ++i) {
+        ALuint name = 0;
+        qbalSourceUnqueueBuffers(source, 1, &name);
+        QBAL_CHECK("Unqueueing source buffer");
+        if (!markers.empty()) markers.pop_front();
+    }
+}
+
+void SOggChannel::Update() {
+    ALint processed = 0;
+    qbalGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    QBAL_CHECK("Getting source buffers processed");
+    {
+        std::lock_guard<TableMutex> hold(owner->lock);
+        Unqueue(processed);
+    }
+    int done = 0;
+    if (processed > 0) {
+        const int first = block;
+        while (done < processed && DecodeBuffer(buffers[block], loop) > 0) ++done;
+        for (int i = 0; i < done; ++i) {
+            ALuint b = buffers[(first + i) & 1];
+            qbalSourceQueueBuffers(source, 1, &b);
+            QBAL_CHECK("Queueing source buffer");
+        }
+        if (done < processed) {
+            Close();
+            std::lock_guard<TableMutex> hold(owner->lock);
+            playState = 0;
+            active = false;
+            return;
+        }
+    }
+    ALint s = 0;
+    qbalGetSourcei(source, AL_SOURCE_STATE, &s);
+    if (s == AL_STOPPED && done > 0) {
+        qbalSetCurrentListenerMask(mask);
+        qbalSourcePlay(source);
+        QBAL_CHECK("Playing source");
+    }
+}
+
+void SOggChannel::Seek(int64_t ms) {
+    if (state != 3 && state != 4) {
+        QBAL_LOG(2, "Error: Seek operation was attempted on an audio stream which wasn't open\n");
+        return;
+    }
+    ALint before = 0, queued = 0;
+    qbalGetSourcei(source, AL_SOURCE_STATE, &before);
+    qbalSourceStop(source);
+    QBAL_CHECK("Stopping source");
+    qbalGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    {
+        std::lock_guard<TableMutex> hold(owner->lock);
+        Unqueue(queued);
+    }
+    ov_time_seek(&vf, ms);
+    decodePos = ov_pcm_tell(&vf);
+    block = 0;
+    int done = 0;
+    for (int i = 0; i < 2 && DecodeBuffer(buffers[block], loop) > 0; ++i) ++done;
+    if (done > 0) {
+        qbalSourceQueueBuffers(source, done, buffers);
+        QBAL_CHECK("Queueing source buffers");
+        qbalSetCurrentListenerMask(mask);
+        qbalSourcei(source, AL_SAMPLE_OFFSET, 0);
+        QBAL_CHECK("Setting source frame offset");
+        qbalSourcePlay(source);
+        QBAL_CHECK("Playing source");
+        if (before == AL_PAUSED) {
+            qbalSourcePause(source);
+            QBAL_CHECK("Pausing source");
+        }
+        return;
+    }
+    qbalSourceStop(source);
+    ov_clear(&vf);
+    vfOpen = false;
+    Ended();
+}
+
+void SOggChannel::Close() {
+    if (state == 0) return;
+    if (source) {
+        qbalSourceStop(source);
+        QBAL_CHECK("Stopping source");
+        ALint queued = 0;
+        qbalGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        QBAL_CHECK("Getting source buffers queued");
+        std::lock_guard<TableMutex> hold(owner->lock);
+        // A stopped source has processed every queued buffer.
+        Unqueue(queued);
+        markers.clear();
+    }
+    if (vfOpen) ov_clear(&vf);
+    vfOpen = false;
+    state = 0;
+}
+
+void SOggChannel::SetLoopStart(double seconds) {
+    if (!info || info->rate <= 0) return;
+    int64_t s = static_cast<int64_t>(std::floor(info->rate * seconds));
+    int64_t end = loopEnd > 0 ? loopEnd : length;
+    loopStart = std::min(std::max<int64_t>(end - 1, 0), std::max<int64_t>(s, 0));
+}
+
+void SOggChannel::SetLoopEnd(double seconds) {
+    if (!info || info->rate <= 0) return;
+    int64_t s = static_cast<int64_t>(std::floor(info->rate * seconds));
+    if (s == 0) s = length;
+    loopEnd = std::min(length, std::max(s, std::min(length, loopStart + 1)));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// One Ogg stream channel: a Tremor decoder feeding a source through two alternating 16 KB blocks,
+// with loop points, seeking and the position markers of each queued block. Stream threads own
+// channels; the owner's mutex guards everything the library's thread also touches.
+#include <tremor/ivorbisfile.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/ogg_memory.h"
+
+class CSoundAsset;
+struct CNoise;
+
+// What owns channels: a lock and an error text collected for the tick.
+struct OggOwner {
+    qbal::TableMutex lock;
+    char error[2048] = {};
+    bool errorFlag = false;
+    void AddError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Logs and empties the text (the tick), prefixed with the owner's index.
+    void Report(int index);
+};
+
+struct OggMarker {
+    int64_t offset;    // frames into the block
+    int64_t position;  // stream position at that offset
+};
+
+constexpr int kOggBlockBytes = 16384;
+
+struct SOggChannel {
+    SOggChannel() = default;
+    ~SOggChannel();
+    SOggChannel(const SOggChannel&) = delete;
+    SOggChannel& operator=(const SOggChannel&) = delete;
+
+    void Init(ALuint sourceName);
+    // Opens the decoder over an asset's image or file; runs priming. False when nothing opened.
+    void OpenAsset(CSoundAsset* asset);
+    void Primed();
+    int DecodeBuffer(ALuint buffer, bool looping);
+    void Update();
+    void Seek(int64_t milliseconds);
+    void Close();
+    // Both with the owner's lock held.
+    void SetLoopStart(double seconds);
+    void SetLoopEnd(double seconds);
+    bool ReadInfo(CSoundAsset* into);
+
+    OggOwner* owner = nullptr;
+    OggVorbis_File vf{};
+    bool vfOpen = false;
+    vorbis_info* info = nullptr;
+    char* memory = nullptr;
+    int block = 0;
+    ALuint buffers[2] = {0, 0};
+    bool buffersGenerated = false;
+    ALuint source = 0;
+    int voiceIndex = -1;
+    CSoundAsset* asset = nullptr;
+    OggMemoryReader reader;
+    std::atomic<int> state{0};
+    std::atomic<bool> loop{false};
+    int64_t startMs = 0;
+    int64_t decodePos = 0, length = 0, loopStart = 0, loopEnd = 0;
+    std::deque<std::vector<OggMarker>> markers;
+    bool active = false;
+    int playState = 0;
+    std::deque<uint8_t> commands;
+    // Written by the library's thread, taken by the stream thread at each pass.
+    CSoundAsset* pendingAsset = nullptr;
+    uint32_t pendingMask = 1;
+    float pendingStart = 0.0f;
+    double pendingLoopStart = 0.0, pendingLoopEnd = 0.0;
+    uint32_t mask = 1;
+    double voiceLoopStart = 0.0, voiceLoopEnd = 0.0;
+
+private:
+    void Unqueue(int count);
+    void Ended();
+};

@@ -1,0 +1,350 @@
+#include "runner/audio/qbal/ogg_stream.h"
+
+#include <memory>
+#include <mutex>
+
+#include "runner/audio/qbal/engine.h"
+#include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_channel.h"
+#include "runner/audio/qbal/sound_asset.h"
+
+using namespace qbal;
+
+namespace {
+
+constexpr int kThreads = 4;
+constexpr int64_t kPeriodNs = 16000000;
+
+struct COggThread : OggOwner {
+    std::vector<std::unique_ptr<SOggChannel>> channels;
+    bool stopRequest = false;
+    bool started = false;
+    int index = -1;
+    void* handle = nullptr;
+};
+
+struct COggAudio {
+    std::vector<std::unique_ptr<COggThread>> threads;
+    int channelTotal = 0;
+};
+COggAudio g_ogg;
+
+// One pass over a thread's channels; true when the thread is to end.
+bool InnerLoop(COggThread* t) {
+    struct Pass {
+        size_t count;
+        CSoundAsset* asset;
+        int64_t ms;
+    };
+    std::vector<Pass> passes;
+    bool stop;
+    {
+        std::lock_guard<TableMutex> hold(t->lock);
+        stop = t->stopRequest;
+        for (auto& c : t->channels)
+            passes.push_back({c->commands.size(), c->pendingAsset, static_cast<int64_t>(c->pendingStart * 1000.0f)});
+    }
+    if (stop) {
+        for (auto& c : t->channels) {
+            if (c->state == 0) continue;
+            c->Close();
+            std::lock_guard<TableMutex> hold(t->lock);
+            c->active = false;
+        }
+        return true;
+    }
+    for (size_t k = 0; k < t->channels.size(); ++k) {
+        SOggChannel* c = t->channels[k].get();
+        if (c->state == 1) continue;
+        if (c->state == 2) {
+            c->Primed();
+            continue;
+        }
+        for (size_t i = 0; i < passes[k].count; ++i) {
+            uint8_t cmd;
+            {
+                std::lock_guard<TableMutex> hold(t->lock);
+                cmd = c->commands.empty() ? 0 : c->commands.front();
+                if (!c->commands.empty()) c->commands.pop_front();
+                if (cmd & 1) {
+                    c->mask = c->pendingMask;
+                    c->voiceLoopStart = c->pendingLoopStart;
+                    c->voiceLoopEnd = c->pendingLoopEnd;
+                }
+            }
+            if (cmd == 0) continue;
+            if (((cmd & 1) || cmd == 8) && c->state != 0) c->Close();
+            if (cmd == 8) {
+                std::lock_guard<TableMutex> hold(t->lock);
+                c->active = false;
+                c->playState = 0;
+            } else if (cmd & 1) {
+                c->startMs = (cmd & 4) ? passes[k].ms : 0;
+                c->state = 1;
+                c->loop = (cmd & 2) != 0;
+                c->OpenAsset(passes[k].asset);
+                std::lock_guard<TableMutex> hold(t->lock);
+                if (c->state == 3 || c->state == 4) c->playState = 1;
+            } else if (cmd == 4) {
+                c->Seek(passes[k].ms);
+            } else if (cmd == 16) {
+                ALint s = 0;
+                qbalGetSourcei(c->source, AL_SOURCE_STATE, &s);
+                QBAL_CHECK("Getting source state");
+                if (s == AL_PLAYING) {
+                    qbalSourcePause(c->source);
+                    QBAL_CHECK("Pausing source");
+                    std::lock_guard<TableMutex> hold(t->lock);
+                    c->playState = 2;
+                }
+            } else if (cmd == 32) {
+                ALint s = 0;
+                qbalGetSourcei(c->source, AL_SOURCE_STATE, &s);
+                if (s == AL_PAUSED) {
+                    qbalSetCurrentListenerMask(c->mask);
+                    qbalSourcePlay(c->source);
+                    QBAL_CHECK("Playing source");
+                    std::lock_guard<TableMutex> hold(t->lock);
+                    c->playState = 1;
+                }
+            }
+        }
+        if (c->state != 0) c->Update();
+    }
+    return false;
+}
+
+void ThreadMain(void* argument) {
+    auto* t = static_cast<COggThread*>(argument);
+    for (;;) {
+        int64_t start = NowNs();
+        if (InnerLoop(t)) return;
+        int64_t left = kPeriodNs - (NowNs() - start);
+        if (left > 0) g_threads.sleep(static_cast<uint32_t>(left / 1000000));
+    }
+}
+
+// Starts thread t with its channels unless it runs; false when it cannot.
+bool StartThread(int t) {
+    if (t < 0 || t >= static_cast<int>(g_ogg.threads.size())) return false;
+    COggThread* th = g_ogg.threads[static_cast<size_t>(t)].get();
+    if (th->started) return true;
+    const int n = g_ogg.channelTotal / kThreads;
+    if (n <= 0 || t + kThreads * (n - 1) >= Engine_NumVoices()) return false;
+    for (int k = 0; k < n; ++k) {
+        auto c = std::make_unique<SOggChannel>();
+        c->owner = th;
+        c->Init(Engine_SourceName(t + kThreads * k));
+        c->voiceIndex = t + kThreads * k;
+        th->channels.push_back(std::move(c));
+    }
+    th->error[0] = 0;
+    th->errorFlag = false;
+    th->stopRequest = false;
+    th->index = t;
+    if (!g_threads.start(&th->handle, ThreadMain, th)) {
+        th->channels.clear();
+        return false;
+    }
+    th->started = true;
+    return true;
+}
+
+// The voice's channel (its thread started first); null when the voice has none.
+SOggChannel* ChannelOf(int voice, COggThread** thread) {
+    if (voice < 0 || !StartThread(voice % kThreads)) return nullptr;
+    COggThread* t = g_ogg.threads[static_cast<size_t>(voice % kThreads)].get();
+    size_t row = static_cast<size_t>(voice / kThreads);
+    if (row >= t->channels.size()) return nullptr;
+    *thread = t;
+    return t->channels[row].get();
+}
+
+// The channel's state as the library sees it (the thread's lock held).
+int SeenState(const SOggChannel* c) {
+    if (c->commands.empty()) return c->playState;
+    uint8_t last = c->commands.back();
+    if ((last & 1) || last == 32) return 1;
+    if (last == 16) return 2;
+    return 0;
+}
+
+}  // namespace
+
+void Ogg_Init(int voiceCount) {
+    g_ogg.threads.clear();
+    for (int i = 0; i < kThreads; ++i) g_ogg.threads.push_back(std::make_unique<COggThread>());
+    g_ogg.channelTotal = voiceCount - voiceCount % kThreads;
+}
+
+void Ogg_StopAll() {
+    for (auto& t : g_ogg.threads) {
+        if (!t->started) continue;
+        {
+            std::lock_guard<TableMutex> hold(t->lock);
+            t->stopRequest = true;
+        }
+        g_threads.stop(t->handle);
+        t->channels.clear();
+        t->started = false;
+    }
+    g_ogg.threads.clear();
+    g_ogg.channelTotal = 0;
+}
+
+int Ogg_ThreadCount() { return static_cast<int>(g_ogg.threads.size()); }
+int Ogg_ChannelsPerThread() { return g_ogg.channelTotal / kThreads; }
+
+bool Ogg_PlayVoice(CSoundAsset* sound, CNoise* voice) {
+    if (sound->streamed && sound->path.empty()) {
+        QBAL_LOG(2, "COggAudio::PlaySound- could not find audio file for sound %s\n", sound->name.c_str());
+        return false;
+    }
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return false;  // a voice without a stream channel does not start
+    std::lock_guard<TableMutex> hold(t->lock);
+    c->pendingMask = voice->listenerMask;
+    c->pendingStart = voice->startOffset != -1.0f ? voice->startOffset : sound->startPosition;
+    c->pendingLoopStart = voice->loopStart;
+    c->pendingLoopEnd = voice->loopEnd;
+    c->pendingAsset = sound;
+    c->active = true;
+    c->commands.push_back(static_cast<uint8_t>(1 | (voice->loop ? 2 : 0) | (c->pendingStart > 0 ? 4 : 0)));
+    for (ALuint b : c->buffers) {
+        qbalBufferSetName(b, sound->name.c_str());
+        QBAL_CHECK("Setting buffer name");
+    }
+    return true;
+}
+
+void Ogg_StopVoice(CNoise* voice) {
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return Audio_SetNoiseInactive(voice);
+    std::lock_guard<TableMutex> hold(t->lock);
+    if (SeenState(c) != 0) c->commands.push_back(8);
+}
+
+void Ogg_PauseVoice(CNoise* voice) {
+    ALint s = 0;
+    qbalGetSourcei(voice->Source(), AL_SOURCE_STATE, &s);
+    QBAL_CHECK("Getting source state");
+    if (s == AL_PLAYING) {
+        qbalSourcePause(voice->Source());
+        QBAL_CHECK("Pausing source");
+        return;
+    }
+    if (s == AL_PAUSED) return;
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return;
+    std::lock_guard<TableMutex> hold(t->lock);
+    if (SeenState(c) == 1) c->commands.push_back(16);
+}
+
+void Ogg_ResumeVoice(CNoise* voice) {
+    ALint s = 0;
+    qbalGetSourcei(voice->Source(), AL_SOURCE_STATE, &s);
+    QBAL_CHECK("Getting source state");
+    if (s == AL_PAUSED) {
+        qbalSetCurrentListenerMask(voice->listenerMask);
+        qbalSourcePlay(voice->Source());
+        QBAL_CHECK("Playing source");
+        return;
+    }
+    if (s == AL_PLAYING) return;
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return;
+    std::lock_guard<TableMutex> hold(t->lock);
+    if (SeenState(c) == 2) c->commands.push_back(32);
+}
+
+bool Ogg_VoiceIsPaused(CNoise* voice) {
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return false;
+    std::lock_guard<TableMutex> hold(t->lock);
+    return SeenState(c) == 2;
+}
+
+void Ogg_SetPosition(CNoise* voice, float seconds) {
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return;
+    std::lock_guard<TableMutex> hold(t->lock);
+    if (SeenState(c) == 0) return;
+    c->pendingStart = seconds;
+    c->commands.push_back(4);
+}
+
+void Ogg_SetLoopStart(CNoise* voice, double seconds) {
+    COggThread* t = nullptr;
+    if (SOggChannel* c = ChannelOf(voice->sourceIndex, &t)) {
+        std::lock_guard<TableMutex> hold(t->lock);
+        c->SetLoopStart(seconds);
+    }
+}
+
+void Ogg_SetLoopEnd(CNoise* voice, double seconds) {
+    COggThread* t = nullptr;
+    if (SOggChannel* c = ChannelOf(voice->sourceIndex, &t)) {
+        std::lock_guard<TableMutex> hold(t->lock);
+        c->SetLoopEnd(seconds);
+    }
+}
+
+void Ogg_SetLoopState(CNoise* voice, bool loop) {
+    COggThread* t = nullptr;
+    if (SOggChannel* c = ChannelOf(voice->sourceIndex, &t)) {
+        std::lock_guard<TableMutex> hold(t->lock);
+        c->loop = loop;
+        if (c->state == 3 || c->state == 4) c->state = 3 + (loop ? 1 : 0);
+    }
+}
+
+bool Ogg_GetPosition(CNoise* voice, int rate, float* seconds) {
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c || rate <= 0) return false;
+    std::deque<std::vector<OggMarker>> lists;
+    ALint offset = 0, queued = 0, processed = 0;
+    {
+        std::lock_guard<TableMutex> hold(t->lock);
+        lists = c->markers;
+        qbalGetSourcei(c->source, AL_SAMPLE_OFFSET, &offset);
+        QBAL_CHECK("Getting source frame offset");
+        qbalGetSourcei(c->source, AL_BUFFERS_QUEUED, &queued);
+        QBAL_CHECK("Getting source buffers queued");
+        qbalGetSourcei(c->source, AL_BUFFERS_PROCESSED, &processed);
+        QBAL_CHECK("Getting source buffers processed");
+    }
+    if (lists.empty()) {
+        *seconds = 0;
+        return true;
+    }
+    const auto& list = static_cast<size_t>(processed) < lists.size() ? lists[static_cast<size_t>(processed)] : lists.back();
+    OggMarker m{0, 0};
+    for (const OggMarker& k : list)
+        if (k.offset <= offset) m = k;
+    *seconds = static_cast<float>(static_cast<double>(m.position + offset - m.offset) / rate);
+    return true;
+}
+
+void Ogg_Tick(const std::vector<CNoise*>& pool) {
+    for (auto& t : g_ogg.threads) {
+        if (!t->started) continue;
+        t->Report(t->index);
+        for (auto& c : t->channels) {
+            if (c->voiceIndex < 0 || static_cast<size_t>(c->voiceIndex) >= pool.size()) break;
+            CNoise* v = pool[static_cast<size_t>(c->voiceIndex)];
+            bool active;
+            {
+                std::lock_guard<TableMutex> hold(t->lock);
+                active = c->active;
+            }
+            if (v->active && v->streamed && !active) Audio_SetNoiseInactive(v);
+        }
+    }
+}

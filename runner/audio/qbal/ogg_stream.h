@@ -1,0 +1,31 @@
+#pragma once
+// The stream side of the Ogg layer: four stream threads, each serving every fourth voice with one
+// channel, started on first use. Sounds streamed from files are not opened yet (their play fails
+// with "Failed to open %s"); in-memory Ogg images of kind 102 stream.
+#include <cstdint>
+#include <vector>
+
+struct CNoise;
+class CSoundAsset;
+struct SOggChannel;
+
+// Sets up idle threads for a voice count (channels: the count rounded down to a multiple of 4).
+void Ogg_Init(int voiceCount);
+// Stops and joins every stream thread and frees them.
+void Ogg_StopAll();
+int Ogg_ThreadCount();
+int Ogg_ChannelsPerThread();
+
+bool Ogg_PlayVoice(CSoundAsset* sound, CNoise* voice);
+void Ogg_StopVoice(CNoise* voice);
+void Ogg_PauseVoice(CNoise* voice);
+void Ogg_ResumeVoice(CNoise* voice);
+bool Ogg_VoiceIsPaused(CNoise* voice);
+void Ogg_SetPosition(CNoise* voice, float seconds);
+void Ogg_SetLoopStart(CNoise* voice, double seconds);
+void Ogg_SetLoopEnd(CNoise* voice, double seconds);
+void Ogg_SetLoopState(CNoise* voice, bool loop);
+// The stream position in seconds of a streamed voice; false when no channel plays it.
+bool Ogg_GetPosition(CNoise* voice, int sampleRate, float* seconds);
+// The tick: reports thread errors and frees voices whose streams ended.
+void Ogg_Tick(const std::vector<CNoise*>& pool);

@@ -1,0 +1,103 @@
+#pragma once
+// The library's C interface for sound assets, audio groups and voices.
+#include <cstdint>
+
+extern "C" {
+
+struct SoundAssetDesc {
+    const char* name;
+    const char* path;  // only for streamed sounds, else null
+    int32_t kind;
+    float gain;
+    int32_t groupId;
+    int32_t groupIndex;
+    float duration;
+};
+
+struct AudioPlayParams {
+    int32_t kind;  // 0 plain, 1 at a position, 2 on an emitter
+    int32_t sound;
+    double priority;
+    uint8_t loop;
+    double gain;
+    double offset;  // seconds; -1 for the sound's start position
+    double pitch;
+    uint32_t listenerMask;
+    float x, y, z;
+    float falloffRef, falloffMax, falloffFactor;
+    int32_t emitter;
+};
+
+int QBAL_AssetAdd(const SoundAssetDesc* desc, int* outSlot);
+int QBAL_AssetFindByName(const char* name, int* outSlot);
+int QBAL_AssetGetCount(int* out);
+int QBAL_AssetGetIds(int32_t* out);
+int QBAL_AssetGetPath(int sound, const char** out);
+
+int QBAL_GroupCreate(const char* name, int* outId);
+int QBAL_GroupGetCount(int* out);
+int QBAL_GroupGetName(int id, const char** out);
+int QBAL_GroupGetState(int id, int* out);
+int QBAL_GroupGetLoadProgress(int id, int* out);
+int QBAL_GroupGetAssetCount(int id, int* out);
+int QBAL_GroupGetAssets(int id, int32_t* out);
+int QBAL_GroupGetGain(int id, float* out);
+int QBAL_GroupSetGain(int id, float gain, int milliseconds);
+int QBAL_GroupSetAssetData(int id, int groupIndex, const void* data);
+int QBAL_GroupLoad(int id, void* data);
+int QBAL_GroupUnload(int id);
+int QBAL_GroupStopAll(int id);
+int QBAL_GroupPollLoaded(int* outId);
+int QBAL_GroupPollReleasedData(void** outData);
+
+int QBAL_AudioExists(int index, int* out);
+int QBAL_AudioGetDuration(int index, float* out);
+int QBAL_AudioGetGain(int index, float* out);
+int QBAL_AudioGetPitch(int index, float* out);
+int QBAL_AudioGetGroup(int index, int* out);
+int QBAL_AudioGetName(int index, const char** out);
+int QBAL_AudioGetType(int sound, int* out);
+
+int QBAL_AudioPlay(const AudioPlayParams* request, int* outId);
+int QBAL_AudioStop(int index);
+int QBAL_AudioStopAll(bool hard);
+int QBAL_AudioPause(int index);
+int QBAL_AudioPauseAll();
+int QBAL_AudioResume(int index);
+int QBAL_AudioResumeAll();
+int QBAL_AudioIsPlaying(int index, int* out);
+int QBAL_AudioIsPaused(int index, int* out);
+int QBAL_AudioGetAsset(int id, int* out);
+int QBAL_AudioSetGain(int index, float gain, int milliseconds);
+int QBAL_AudioSetPitch(int index, float pitch);
+int QBAL_AudioSetListenerMask(int id, uint32_t mask);
+int QBAL_AudioGetListenerMask(int index, uint32_t* out);
+int QBAL_AudioGetPlaybackPosition(int index, float* out);
+int QBAL_AudioSetPlaybackPosition(int index, float seconds);
+int QBAL_AudioGetLoop(int id, int* out);
+int QBAL_AudioSetLoop(int id, int loop);
+int QBAL_AudioGetLoopStart(int index, double* out);
+int QBAL_AudioGetLoopEnd(int index, double* out);
+int QBAL_AudioSetLoopStart(int index, double seconds);
+int QBAL_AudioSetLoopEnd(int index, double seconds);
+
+}  // extern "C"
+
+extern "C" {
+int QBAL_EmitterCreate(int* outIndex);
+int QBAL_EmitterExists(int index, int* out);
+int QBAL_EmitterFree(int index);
+int QBAL_EmitterGetBus(int index, int* outHandle);
+int QBAL_EmitterGetGain(int index, float* out);
+int QBAL_EmitterGetPitch(int index, float* out);
+int QBAL_EmitterGetListenerMask(int index, uint32_t* out);
+int QBAL_EmitterGetPosition(int index, float* x, float* y, float* z);
+int QBAL_EmitterGetVelocity(int index, float* x, float* y, float* z);
+int QBAL_EmitterSetPosition(int index, float x, float y, float z);
+int QBAL_EmitterSetVelocity(int index, float x, float y, float z);
+int QBAL_EmitterSetFalloff(int index, float referenceDistance, float maxDistance, float factor);
+int QBAL_EmitterSetGain(int index, float gain);
+int QBAL_EmitterSetPitch(int index, float pitch);
+int QBAL_EmitterSetListenerMask(int index, uint32_t mask);
+int QBAL_EmitterSetBus(int index, int busHandle);
+}

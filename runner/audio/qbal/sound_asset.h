@@ -1,0 +1,50 @@
+#pragma once
+// Sound assets: the asset record, the asset table with its names, and resolving a sound index.
+#include <atomic>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/audio/qbal/qbal_internal.h"
+#include "runner/audio/qbal/timed_gain.h"
+
+class CSoundAsset {
+public:
+    ~CSoundAsset();
+    // Makes the asset playable: a buffer from its WAV image, or a decoded Ogg image.
+    void Prepare();
+    void FreeALBuffer();
+    int GetSampleRate();
+    int GetNumChannels();
+    // Streamed or compressed: its voices are fed by the Ogg layer.
+    bool PlaysThroughOgg() const { return streamed || compressed; }
+
+    std::string name;
+    CTimedGain gain{1.0f};
+    float pitch = 1.0f;
+    double loopStart = 0.0, loopEnd = 0.0;
+    const void* data = nullptr;  // u32 byte count, then the bytes
+    int groupIndex = 0;
+    std::atomic<int> alBuffer{-1};
+    bool streamed = false;
+    bool compressed = false;
+    bool decompressOnLoad = false;
+    const unsigned char* compressedData = nullptr;
+    uint32_t compressedSize = 0;
+    std::string path;
+    float duration = -1.0f;
+    int sampleRate = 0;
+    int channels = 1;
+    float startPosition = 0.0f;
+    int groupId = 0;
+    bool isQueue = false;
+};
+
+// The asset table; slots are never freed while the library runs.
+std::vector<CSoundAsset*>& Asset_Table();
+std::vector<std::string>& Asset_Names();
+// Null for an index that names no sound.
+CSoundAsset* Audio_GetSound(int index);
+bool Audio_IsQueueIndex(int index);
+// Deletes every asset and empties the tables (shut-down).
+void Asset_DeleteAll();

@@ -1,0 +1,28 @@
+#pragma once
+// A gain that can fade linearly to a target over a time, and the list of fades that run.
+#include <cstdint>
+
+struct CTimedGain {
+    explicit CTimedGain(float initial = 1.0f) : current(initial), start(initial), target(initial) {}
+    ~CTimedGain();
+    CTimedGain(const CTimedGain&) = delete;
+    CTimedGain& operator=(const CTimedGain&) = delete;
+
+    // Fades to value over milliseconds (0 or less: at once). Replaces a running fade.
+    void Set(float value, int64_t milliseconds);
+    // Advances the fade to now; true when it has finished.
+    bool Step(int64_t nowNs);
+
+    float current;
+    float start;
+    float target;
+    float difference = 0.0f;
+    int64_t startTime = 0;
+    int64_t endTime = 0;
+    float reciprocal = 0.0f;
+};
+
+// Steps every running fade and drops the finished ones (the tick).
+void FadeList_Step(int64_t nowNs);
+void FadeList_Remove(const CTimedGain* gain);
+void FadeList_Clear();

@@ -1,0 +1,121 @@
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_channel.h"
+#include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/sound_asset.h"
+#include "tests/audio/sound_fixture.h"
+
+using namespace audiotest;
+
+namespace {
+
+ALSourceRecord Snapshot(ALuint name) {
+    ALCcontext_struct* c = qbalcGetCurrentContext();
+    std::lock_guard<qbal::TableMutex> hold(c->lock);
+    ALSourceRecord* s = Context_FindSource(c, name);
+    ALSourceRecord copy;
+    copy.buffersQueued = s->buffersQueued;
+    copy.buffersProcessed = s->buffersProcessed;
+    copy.state = s->state;
+    return copy;
+}
+
+// Waits (bounded) until the stream thread has refilled the voice's source.
+bool WaitFilled(ALuint source) {
+    for (int i = 0; i < 2000; ++i) {
+        ALSourceRecord s = Snapshot(source);
+        if (s.buffersQueued >= 2 && s.buffersProcessed == 0 && s.state == AL_PLAYING) return true;
+        if (s.state == AL_STOPPED && s.buffersQueued == 0 && i > 100) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+class StreamTest : public SoundTest {
+protected:
+    // Registers the sweep twice: streamed (kind 102) and decoded whole (kind 103).
+    void StartSweep() {
+        m_sweep = AssetEntry(ReadFixture("sweep_mono_44100.ogg"));
+        int group = 0;
+        QBAL_GroupCreate("default", &group);
+        AddSound("streamed", 102, 0, 0, -1.0f);
+        AddSound("decoded", 103, 0, 1, -1.0f);
+        QBAL_GroupSetAssetData(0, 0, m_sweep.data());
+        QBAL_GroupSetAssetData(0, 1, m_sweep.data());
+        StartOffline(AL_FORMAT_MONO_FLOAT32, 44100);
+    }
+    // Renders frames in small steps, letting the stream thread refill before each one.
+    std::vector<float> RenderStream(ALuint source, int frames, int step) {
+        std::vector<float> out;
+        std::vector<float> block(static_cast<size_t>(step));
+        for (int done = 0; done < frames; done += step) {
+            EXPECT_TRUE(WaitFilled(source)) << "at frame " << done;
+            Device()->Render(block.data(), step);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        return out;
+    }
+    std::vector<uint8_t> m_sweep;
+};
+
+TEST_F(StreamTest, StreamedOutputEqualsTheWholeDecodedSound) {
+    StartSweep();
+    int streamed = Play(0);
+    ASSERT_GT(streamed, 0);
+    ALuint source = Noise_Find(streamed)->Source();
+    std::vector<float> a = RenderStream(source, 44100, 1024);
+    // The same start on a fresh library, from the sound decoded whole.
+    QBAL_Shutdown();
+    StartSweep();
+    int decoded = Play(1);
+    ASSERT_GT(decoded, 0);
+    std::vector<float> b(a.size());
+    Device()->Render(b.data(), static_cast<int>(b.size()));
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i;
+}
+
+TEST_F(StreamTest, TheTrackPositionFollowsTheFramesPlayed) {
+    StartSweep();
+    int id = Play(0);
+    ALuint source = Noise_Find(id)->Source();
+    const int step = 441;
+    for (int played = step; played <= 20 * step; played += step) {
+        ASSERT_TRUE(WaitFilled(source));
+        Device()->Render(std::vector<float>(step).data(), step);
+        float position = -1;
+        ASSERT_EQ(QBAL_AudioGetPlaybackPosition(id, &position), 0);
+        EXPECT_NEAR(position, played / 44100.0, 1.0 / 44100.0) << played;
+    }
+    QBAL_AudioStop(id);
+}
+
+TEST_F(StreamTest, AStreamThatEndsFreesItsVoice) {
+    StartSweep();
+    AudioPlayParams p{};
+    p.sound = 0;
+    p.gain = 1;
+    p.pitch = 1;
+    p.offset = 2.4;  // 0.1 s before the end
+    p.listenerMask = 1;
+    p.emitter = -1;
+    int id = -1;
+    ASSERT_EQ(QBAL_AudioPlay(&p, &id), 0);
+    ASSERT_GT(id, 0);
+    int playing = 1;
+    for (int i = 0; i < 2000 && playing; ++i) {
+        Device()->Render(std::vector<float>(1024).data(), 1024);
+        QBAL_Tick();
+        QBAL_AudioIsPlaying(id, &playing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(playing, 0);
+    QBAL_PlaybackEnded e;
+    bool ended = false;
+    while (QBAL_PollPlaybackEnded(&e) == 0) ended |= e.soundInstanceId == id;
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "tests/audio/runner_audio_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "runner/core/neighbours/game_header.h"
+#include "runner/shell/special_folders.h"
+#include "tests/support/test_env.h"
+
+namespace audiotest {
+
+void RunnerAudioTest::SetUp() {
+    SoundTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_root = vhtest::ScratchDir(std::string(info->test_suite_name()) + "." + info->name());
+    for (const char* sub : {"data", "config", "cache", "tmp", "game"}) std::filesystem::create_directories(m_root / sub);
+    ::setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
+    ::setenv("TMPDIR", (m_root / "tmp").c_str(), 1);
+    Runner_SetGameName("Kavrasto");
+    Runner_SetGameFolder(GameFolder().c_str());
+    Runner_SetWorkingDirectory("");
+    Win32_ResetSavePrePend();
+    Audio_SetNoAudio(false);
+    AsyncEvent_Drain();
+    m_console = std::make_unique<vhtest::ConsoleCapture>();
+}
+
+void RunnerAudioTest::TearDown() {
+    Audio_Shutdown();
+    // The runner's tables stay installed otherwise; later fixtures build library objects before
+    // their own set-up puts the defaults back.
+    QBAL_SetAllocator(nullptr);
+    QBAL_SetFileSystem(nullptr);
+    QBAL_SetMutexFunctions(nullptr);
+    QBAL_SetThreadFunctions(nullptr);
+    Audio_SetNoAudio(false);
+    m_console.reset();
+    SoundTest::TearDown();
+    AsyncEvent_Drain();
+}
+
+void RunnerAudioTest::WriteGameFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(GameFolder() / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> RunnerAudioTest::GroupFile(const std::vector<std::vector<uint8_t>>& entries, uint32_t tag) {
+    std::vector<uint8_t> out(20 + 4 * entries.size());
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    std::memcpy(out.data(), "FORM", 4);
+    put(8, tag);
+    put(16, static_cast<uint32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].empty()) continue;
+        put(20 + 4 * i, static_cast<uint32_t>(out.size()));
+        out.insert(out.end(), entries[i].begin(), entries[i].end());
+    }
+    put(4, static_cast<uint32_t>(out.size() - 8));
+    put(12, static_cast<uint32_t>(out.size() - 16));
+    return out;
+}
+
+bool RunnerAudioTest::Printed(const std::string& line) const {
+    for (const std::string& l : m_console->Taken())
+        if (l == line) return true;
+    return false;
+}
+
+double EventNumber(const AsyncEventRecord& e, const std::string& key) {
+    for (const auto& v : e.list)
+        if (v.key == key && !v.isText) return v.number;
+    return NAN;
+}
+
+std::string EventText(const AsyncEventRecord& e, const std::string& key) {
+    for (const auto& v : e.list)
+        if (v.key == key && v.isText) return v.text;
+    return "";
+}
+
+}  // namespace audiotest

@@ -1,0 +1,171 @@
+#include <cmath>
+#include <cstring>
+
+#include "runner/audio/qbal/noise.h"
+#include "runner/audio/sound_builtins.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/game_options.h"
+#include "tests/audio/runner_audio_fixture.h"
+
+using namespace audiotest;
+
+namespace {
+
+struct Result {
+    RValue value{};
+    std::string error;
+};
+
+LocalValue Num(double d) {
+    RValue v{};
+    v.real = d;
+    v.kind = KIND_NUMBER;
+    return LocalValue(v);
+}
+LocalValue Undef() {
+    RValue v{};
+    v.kind = KIND_UNDEFINED;
+    return LocalValue(v);
+}
+
+class SoundBuiltinsTest : public RunnerAudioTest {
+protected:
+    void SetUp() override {
+        RunnerAudioTest::SetUp();
+        g_ShowErrorDialogs = false;
+        Builtin_FreeTable();
+        SoundFunctions_Init();
+    }
+    void TearDown() override {
+        Builtin_FreeTable();
+        g_ShowErrorDialogs = true;
+        RunnerAudioTest::TearDown();
+    }
+    void StartWithOneSound() {
+        int group = 0;
+        QBAL_GroupCreate("default", &group);
+        AddSound("snd", 0, 0, 0, 0.1f);
+        QBAL_GroupSetAssetData(0, 0, m_wav.data());
+        Audio_Init();
+    }
+    static int IndexOf(const char* name) {
+        for (int i = 0; i < Builtin_Count(); ++i) {
+            const char* n = nullptr;
+            BuiltinHandler h = nullptr;
+            int argc = 0;
+            Builtin_GetEntry(i, &n, &h, &argc);
+            if (n && std::strcmp(n, name) == 0) return i;
+        }
+        return -1;
+    }
+    Result Call(const char* name, std::vector<LocalValue> args = {}) {
+        Result out;
+        int index = IndexOf(name);
+        EXPECT_GE(index, 0) << name;
+        std::vector<RValue*> pointers;
+        for (LocalValue& a : args) pointers.push_back(a.get());
+        out.value.kind = KIND_UNDEFINED;
+        g_ErrorOccurred = false;
+        Builtin_CallByIndex(nullptr, nullptr, &out.value, static_cast<int>(args.size()), index, pointers.data());
+        out.error = g_ErrorOccurred ? Error_LastText() : "";
+        results.push_back(LocalValue(out.value));
+        RValue_Destroy(&out.value);
+        out.value = *results.back().get();
+        return out;
+    }
+    std::vector<LocalValue> results;
+};
+
+TEST_F(SoundBuiltinsTest, AllNamesAreRegisteredInOrder) {
+    ASSERT_EQ(Builtin_Count(), 116);
+    const struct {
+        int index;
+        const char* name;
+        int argCount;
+    } rows[] = {{0, "audio_listener_position", 3}, {24, "audio_play_sound", -1},
+                {71, "audio_group_load", 1},       {84, "audio_free_play_queue", 0},
+                {98, "audio_play_in_sync_group", 4}, {115, "db_to_lin", 1}};
+    for (const auto& r : rows) {
+        const char* name = nullptr;
+        BuiltinHandler h = nullptr;
+        int argc = 0;
+        Builtin_GetEntry(r.index, &name, &h, &argc);
+        EXPECT_STREQ(name, r.name);
+        EXPECT_EQ(argc, r.argCount) << r.name;
+    }
+}
+
+TEST_F(SoundBuiltinsTest, WithoutAudioEachBuiltInGivesItsFixedValue) {
+    Audio_SetNoAudio(true);
+    Result play = Call("audio_play_sound", {Num(0), Num(0), Num(0)});
+    EXPECT_EQ(play.value.kind, KIND_NUMBER);
+    EXPECT_EQ(play.value.real, -1);
+    EXPECT_EQ(Call("audio_sound_get_pitch", {Num(0)}).value.real, 1);
+    Result db = Call("lin_to_db", {Num(1)});
+    EXPECT_TRUE(std::isinf(db.value.real) && db.value.real < 0);
+    Result load = Call("audio_group_load", {Num(1)});
+    EXPECT_EQ(load.value.kind, KIND_BOOL);
+    EXPECT_EQ(load.value.real, 0);
+    EXPECT_EQ(Call("audio_emitter_create").value.i32, -1);  // a later row answers without audio too
+    EXPECT_EQ(qbalcGetCurrentContext(), nullptr);
+}
+
+TEST_F(SoundBuiltinsTest, PlaySoundReadsItsOptionalArgumentsByCount) {
+    StartWithOneSound();
+    Result three = Call("audio_play_sound", {Num(0), Num(0), Num(0)});
+    ASSERT_EQ(three.value.kind, KIND_NUMBER);
+    CNoise* v = Noise_Find(static_cast<int>(three.value.real));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->gain.current, 1.0f);
+    EXPECT_EQ(v->pitch, 1.0f);
+    Result pitched = Call("audio_play_sound", {Num(0), Num(0), Num(0), Undef(), Undef(), Num(0.5)});
+    v = Noise_Find(static_cast<int>(pitched.value.real));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->gain.current, 1.0f);
+    EXPECT_EQ(v->pitch, 0.5f);
+    Result quiet = Call("audio_play_sound", {Num(0), Num(0), Num(0), Num(-2)});
+    EXPECT_EQ(Noise_Find(static_cast<int>(quiet.value.real))->gain.current, 0.0f);
+    Result eight = Call("audio_play_sound", {Num(0), Num(0), Num(0), Num(0.2), Num(0), Num(3), Num(2), Num(9)});
+    EXPECT_EQ(Noise_Find(static_cast<int>(eight.value.real))->gain.current, 1.0f);
+    Result two = Call("audio_play_sound", {Num(0), Num(0)});
+    EXPECT_NE(two.error.find("audio_play_sound requires at least 3 arguments"), std::string::npos) << two.error;
+
+    Result playing = Call("audio_is_playing", {Num(three.value.real)});
+    EXPECT_EQ(playing.value.kind, KIND_NUMBER);
+    EXPECT_EQ(playing.value.real, 1);
+}
+
+TEST_F(SoundBuiltinsTest, LibraryFailuresPrintTheirWarningAndGiveTheValueWithoutAudio) {
+    StartWithOneSound();
+    Result info = Call("audio_get_listener_info", {Num(1)});
+    EXPECT_EQ(info.value.real, -1);
+    EXPECT_TRUE(Printed("Warning: Index did not map to an existing audio listener\n"));
+    Result length = Call("audio_sound_length", {Num(42)});
+    EXPECT_EQ(length.value.real, -1);
+    EXPECT_EQ(Call("audio_get_name", {Num(0)}).error, "");
+    Result missing = Call("audio_create_stream", {Num(0)});
+    EXPECT_NE(missing.error.find("audio_create_stream() is not available in this runner yet"), std::string::npos);
+}
+
+TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
+    StartWithOneSound();
+    Result made = Call("audio_emitter_create");
+    ASSERT_EQ(made.value.kind, KIND_INT32);
+    Result exists = Call("audio_emitter_exists", {Num(made.value.i32)});
+    EXPECT_EQ(exists.value.kind, KIND_BOOL);
+    EXPECT_EQ(exists.value.real, 1);
+    Call("audio_emitter_position", {Num(made.value.i32), Num(3), Num(4), Num(5)});
+    EXPECT_EQ(Call("audio_emitter_get_y", {Num(made.value.i32)}).value.real, 4);
+    Result on = Call("audio_play_sound_on", {Num(made.value.i32), Num(0), Num(0), Num(1)});
+    EXPECT_GT(on.value.real, 400000);
+    RunnerDebugFlags = 0x3;
+    Call("audio_debug", {Num(1)});
+    EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
+    Call("audio_debug", {Num(0)});
+    EXPECT_EQ(RunnerDebugFlags, 0u);
+}
+
+}  // namespace
