@@ -12,6 +12,7 @@
 #include "runner/core/method_invoke.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/script.h"
+#include "runner/core/script_context.h"
 #include "runner/core/stack_trace.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
@@ -199,4 +200,28 @@ TEST_F(Scripts, StaticsAreMadeOnceAndRooted) {
     EXPECT_STREQ(statics->className, "vhl_Script_sum");
     EXPECT_EQ(statics->prototype, Method_Prototype());
     EXPECT_TRUE(GC_IsRoot(statics));
+}
+
+namespace {
+QBObjectBase* g_staticsSeen = nullptr;
+void vhl_Object_obj_b_Step_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { g_staticsSeen = ScriptContext_Get().CurrentStatics(); }
+}  // namespace
+
+TEST_F(Scripts, ContextAnswersFromTheRunningCode) {
+    CompiledFunctions_Add("vhl_Object_obj_b_Step_0", reinterpret_cast<void*>(&vhl_Object_obj_b_Step_0));
+    CCode* step = Code_GetByIndex(Code_AddUnit(0, 0));
+    LocalValue result;
+    Code_Execute(nullptr, nullptr, step, result.get());
+    EXPECT_EQ(g_staticsSeen, step->statics);
+    EXPECT_NE(g_staticsSeen, nullptr);
+    EXPECT_EQ(ScriptContext_Get().CurrentStatics(), nullptr);
+    EXPECT_EQ(ScriptContext_Get().CurrentInstanceId(), -1);
+
+    Builtin_Register("twice", Twice, 1);
+    LocalValue bound;
+    EXPECT_FALSE(ScriptContext_Get().BindBuiltinFunction("thrice", bound.get()));
+    ASSERT_TRUE(ScriptContext_Get().BindBuiltinFunction("twice", bound.get()));
+    RValue four = Num(4);
+    Method_Invoke(result.get(), nullptr, nullptr, bound.get(), 1, &four);
+    EXPECT_EQ(result->real, 8);
 }
