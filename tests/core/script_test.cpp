@@ -225,3 +225,19 @@ TEST_F(Scripts, ContextAnswersFromTheRunningCode) {
     Method_Invoke(result.get(), nullptr, nullptr, bound.get(), 1, &four);
     EXPECT_EQ(result->real, 8);
 }
+
+TEST_F(Scripts, MethodsPrintAsFunctionWithTheirName) {
+    Builtin_Register("twice", Twice, 1);
+    Script_Add("vhl_Script_sum", CompiledFunctions_Add("vhl_Script_sum", reinterpret_cast<void*>(&vhl_Script_sum)));
+    ASSERT_TRUE(Script_Prepare());
+    LocalValue text;
+    for (auto [id, expected] : {std::pair{0.0, "function twice"}, {100000.0, "function sum"}}) {
+        RValue function = Num(id);
+        LocalValue m;
+        Method_Create(m.get(), &function, nullptr);
+        EXPECT_EQ(valtest::TextOf(*m), expected);
+    }
+    LocalValue unnamed;
+    Method_CreateFromRoutine(unnamed.get(), nullptr, nullptr);
+    EXPECT_EQ(valtest::TextOf(*unnamed), "function");
+}
