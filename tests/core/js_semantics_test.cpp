@@ -39,12 +39,6 @@ protected:
         CompiledFunctions_Clear();
         ErrorState::TearDown();
     }
-    template <class Fn>
-    static std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
     static RValue Obj(QBObjectBase* o) {
         RValue v{};
         RValue_InitObject(&v, o);

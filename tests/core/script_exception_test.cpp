@@ -37,12 +37,6 @@ protected:
         RValue_Assign(&g_PendingException, &undefined);
         ErrorState::TearDown();
     }
-    template <class Fn>
-    static std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
     static void Hook(int catchAt, int finallyAt) {
         RValue args[2] = {Num(catchAt), Num(finallyAt)};
         F_TryHook(nullptr, nullptr, nullptr, 2, args);

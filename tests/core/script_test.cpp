@@ -58,13 +58,6 @@ protected:
         g_CodeExecutionEnabled = true;
         ErrorState::TearDown();
     }
-    // Text of the last error fn reports, "" when none.
-    template <class Fn>
-    static std::string Raised(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
     // Message of the engine exception fn throws, "" when none.
     template <class Fn>
     static std::string Thrown(Fn&& fn) {
@@ -119,7 +112,7 @@ TEST_F(Scripts, CallByIdRunsCompiledScriptsAndBuiltinsInATraceFrame) {
 
 TEST_F(Scripts, PrepareWithoutCompiledRowRaisesCompilationError) {
     Script_Add("vhl_Script_lost", 5);
-    EXPECT_EQ(Raised([] { Script_Prepare(); }).rfind("COMPILATION ERROR in Script: vhl_Script_lost\n", 0), 0u);
+    EXPECT_EQ(Reported([] { Script_Prepare(); }).rfind("COMPILATION ERROR in Script: vhl_Script_lost\n", 0), 0u);
 }
 
 TEST_F(Scripts, MethodInvokeCallsNumbersMethodsAndRejectsTheRest) {
@@ -146,13 +139,13 @@ TEST_F(Scripts, MethodInvokeCallsNumbersMethodsAndRejectsTheRest) {
     EXPECT_EQ(Thrown([&] { Method_Invoke(result.get(), nullptr, nullptr, &bad, 0, args); }),
               "attempting to call invalid function with script index 7");
     // Without a throw the second message follows.
-    EXPECT_EQ(Raised([&] { Method_Invoke(result.get(), nullptr, nullptr, &bad, 0, args); }),
+    EXPECT_EQ(Reported([&] { Method_Invoke(result.get(), nullptr, nullptr, &bad, 0, args); }),
               "argument is not a method, unable to call");
     LocalValue text = valtest::Str("f");
-    EXPECT_EQ(Raised([&] { Method_Invoke(result.get(), nullptr, nullptr, text.get(), 0, args); }),
+    EXPECT_EQ(Reported([&] { Method_Invoke(result.get(), nullptr, nullptr, text.get(), 0, args); }),
               "argument is not a method, unable to call");
     RValue sprite = valtest::Ref(0x1000001, 0);
-    EXPECT_EQ(Raised([&] { Method_Invoke(result.get(), nullptr, nullptr, &sprite, 0, args); }),
+    EXPECT_EQ(Reported([&] { Method_Invoke(result.get(), nullptr, nullptr, &sprite, 0, args); }),
               "argument is not a method, unable to call");
 }
 
