@@ -14,6 +14,7 @@ bool g_ScriptTrace = false;
 int g_CurrentArgCount = 0;
 RValue* g_CurrentArgs = nullptr;
 QBObjectBase* g_CurrentOwner = nullptr;
+CCode* g_CurrentCode = nullptr;
 
 namespace {
 CCode* g_codeList = nullptr;
@@ -90,12 +91,16 @@ bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* 
     if (!result) result = scratch.get();
     if (code->kind == CODE_KIND_EVENT || code->kind == CODE_KIND_SCRIPT) {
         if (code->compiled && code->compiled->function) {
-            QBObjectBase* owner = g_CurrentOwner;
+            struct RestoreRunning {
+                QBObjectBase* owner = g_CurrentOwner;
+                CCode* code = g_CurrentCode;
+                ~RestoreRunning() {
+                    g_CurrentOwner = owner;
+                    g_CurrentCode = code;
+                }
+            } restore;
             g_CurrentOwner = self;
-            struct RestoreOwner {
-                QBObjectBase* owner;
-                ~RestoreOwner() { g_CurrentOwner = owner; }
-            } restore{owner};
+            g_CurrentCode = code;
             if (code->start == 1)
                 reinterpret_cast<CompiledRoutine>(code->compiled->function)(self, other, result, 0, nullptr);
             else

@@ -74,8 +74,9 @@ extern bool g_ScriptTrace;
 // The arguments of the running function (bytecode reads them as its arguments).
 extern int g_CurrentArgCount;
 extern RValue* g_CurrentArgs;
-// The running self: the owner of arrays written by the code.
+// The running self (the owner of arrays written by the code) and the running unit.
 extern QBObjectBase* g_CurrentOwner;
+extern CCode* g_CurrentCode;
 
 // Saves the current-arguments state and installs (count, args); restores it on scope exit.
 class CurrentArgsScope {

@@ -44,3 +44,10 @@ void Struct_DefaultToString(RValue* result, QBObjectBase* self, QBObjectBase* ot
 QBObjectBase* JS_ArrayLikeBacking(QBObjectBase* object);
 // Stores a copy of value at index i of a backing object (grows its length).
 void JS_BackingStore(QBObjectBase* backing, int32_t i, const RValue* value);
+
+// An "Arguments" object in out: "length" = argc, the arguments in a backing object (slot 1) of
+// max(callee's "length", argc) slots, and "callee" unless withoutCallee.
+void JS_CreateArguments(RValue* out, QBObjectBase* callee, int argc, const RValue* args, bool withoutCallee);
+// The get hook of "Arguments" objects: digit names read the backing slots (raw 16 bytes, like
+// every get hook), other names the own members.
+void JS_ArgumentsGet(QBObjectBase* object, RValue* out, const char* name);

@@ -5,6 +5,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/js_object.h"
 #include "runner/core/js_property.h"
+#include "runner/core/method_invoke.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/shell/console.h"
@@ -22,7 +23,7 @@ QBObjectBase* Method_Prototype() {
     p->getOwnProperty = JS_GetOwnMember;
     GC_AddRoot(p);
     // Its own "toString" function has no prototype: the holder is still empty while it is made.
-    p->SetMemberObject("toString", JS_CreateFunction(Struct_DefaultToString, 0, false), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    p->SetMemberObject("toString", JS_CreateFunction(Method_ToString, 0, false), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
     g_methodPrototype = p;
     g_makingMethodPrototype = false;
     return p;

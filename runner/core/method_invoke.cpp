@@ -1,5 +1,6 @@
 #include "runner/core/method_invoke.h"
 
+#include <string>
 #include <vector>
 
 #include "runner/core/builtin_table.h"
@@ -139,4 +140,19 @@ RValue* Method_CreateFromRoutine(RValue* v, CompiledRoutine routine, QBObjectBas
     RValue_InitObject(v, m);
     v->flags = 0;
     return v;
+}
+
+void Method_ToString(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+    const char* name = nullptr;
+    if (self && self->kind == OBJECT_KIND_METHOD) {
+        auto* m = static_cast<CScriptRef*>(self);
+        int32_t id = m->functionId;
+        if (id >= kScriptIdBase && Script_Exists(id)) name = Script_GetName(id);
+        else if (const BuiltinFunctionEntry* e = Builtin_EntryAt(id)) name = e->name;
+        else if (CScript* s = m->compiled ? Script_FindByFunction(reinterpret_cast<const void*>(m->compiled)) : nullptr)
+            name = s->name;
+    }
+    std::string text = "function";
+    if (name && *name) text.append(" ").append(name);
+    RValue_AssignString(result, text.c_str());
 }

@@ -20,3 +20,7 @@ bool RValue_IsCallable(const RValue* value);
 // A method over a compiled routine, bound to self (null: unbound). The script that owns the
 // routine gives its statics struct and, for a negative code index, the constructor flag.
 RValue* Method_CreateFromRoutine(RValue* v, CompiledRoutine routine, QBObjectBase* self);
+
+// The "toString" of the shared method prototype: "function", then a blank and the method's name
+// (its script's or built-in's) when it has one.
+void Method_ToString(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);

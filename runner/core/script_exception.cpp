@@ -7,6 +7,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/js_convert.h"
 #include "runner/core/js_object.h"
+#include "runner/core/js_property.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
@@ -74,7 +75,12 @@ void Exception_FindHandler() {
     if (RValue_Kind(v) == KIND_OBJECT && v->obj && v->obj->className && std::strcmp(v->obj->className, "QBVHLException") == 0)
         throw QBVHLException(*v);
     LocalValue text;
-    if (JS_ToString(text.get(), v) != 0 || RValue_Kind(text.get()) != KIND_STRING) return;
+    int converted = JS_ToString(text.get(), v);
+    if (converted == 2) return;
+    // An object without a text form (an Error has no prototype) still reports: its members' text.
+    if (RValue_Kind(text.get()) != KIND_STRING && RValue_Kind(v) == KIND_OBJECT && v->obj)
+        Struct_DefaultToString(text.get(), v->obj, nullptr, 0, nullptr);
+    if (RValue_Kind(text.get()) != KIND_STRING) return;
     const RValue* callstack = RValue_Kind(v) == KIND_OBJECT && v->obj ? v->obj->FindMember("callstack") : nullptr;
     if (callstack && RValue_Kind(callstack) != KIND_UNSET) {
         LocalValue second;

@@ -4,7 +4,7 @@
 
 #include "runner/core/engine_globals.h"
 #include "runner/core/gc_globals.h"
-#include "runner/core/neighbours/script_context.h"
+#include "runner/core/script_context.h"
 #include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_access.h"

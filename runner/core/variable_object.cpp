@@ -2,7 +2,7 @@
 // prototype chain, element access and the managed-object checks.
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/core/neighbours/script_context.h"
+#include "runner/core/script_context.h"
 #include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_access.h"

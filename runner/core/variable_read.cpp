@@ -2,7 +2,7 @@
 // reports of failed reads; and the interpreter's quiet reads.
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/core/neighbours/script_context.h"
+#include "runner/core/script_context.h"
 #include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_access.h"

@@ -49,6 +49,13 @@ protected:
         ErrorContext_SetEvent({});
         ErrorContext_SetCodeUnit(nullptr);
     }
+    // The message of the report fn delivered without throwing ("" when none).
+    template <class Fn>
+    static std::string Reported(Fn&& fn) {
+        g_ErrorOccurred = false;
+        fn();
+        return g_ErrorOccurred ? Error_LastText() : "";
+    }
     static std::string LastError() { return Error_LastError() ? RValueString_Text(Error_LastError()) : ""; }
 };
 

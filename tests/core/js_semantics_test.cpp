@@ -39,12 +39,6 @@ protected:
         CompiledFunctions_Clear();
         ErrorState::TearDown();
     }
-    template <class Fn>
-    static std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
     static RValue Obj(QBObjectBase* o) {
         RValue v{};
         RValue_InitObject(&v, o);
@@ -285,4 +279,34 @@ TEST_F(JsSemantics, InstanceofUsesTheFunctionsPrototypeObject) {
     args[0] = Num(1);
     EXPECT_EQ(Reported([&] { F_Instanceof(result.get(), nullptr, nullptr, 2, args); }),
               "Trying to look for instances of something which isn't an object");
+}
+
+TEST_F(JsSemantics, ArgumentsObjectsReadAndWriteTheirSlots) {
+    CScriptRef* callee = JS_CreateFunction(ReturnsText, 3, false);
+    RValue args[2] = {Num(10), Num(20)};
+    LocalValue a;
+    JS_CreateArguments(a.get(), callee, 2, args, false);
+    EXPECT_STREQ(a->obj->className, "Arguments");
+    EXPECT_EQ(a->obj->FindMember("length")->real, 2);
+    EXPECT_EQ(a->obj->FindMember("callee")->obj, callee);
+    RValue out;
+    JS_GetOwnProperty(a->obj, &out, "1");
+    EXPECT_EQ(out.real, 20);
+    JS_GetOwnProperty(a->obj, &out, "");
+    EXPECT_EQ(out.real, 10);
+    JS_GetOwnProperty(a->obj, &out, "2");  // declared but not passed
+    EXPECT_EQ(RValue_Kind(&out), uint32_t(KIND_UNDEFINED));
+    RValue thirty = Num(30);
+    JS_Put(a->obj, &thirty, "2", false);
+    JS_GetOwnProperty(a->obj, &out, "2");
+    EXPECT_EQ(out.real, 30);
+    JS_Put(a->obj, &thirty, "9", false);  // beyond the slots: an ordinary member of that name
+    JS_GetOwnProperty(a->obj, &out, "9");
+    EXPECT_EQ(out.real, 30);
+    EXPECT_EQ(JS_ArrayLikeBacking(a->obj)->slotCount, 3u);
+    LocalValue gone;
+    JS_Delete(a->obj, gone.get(), "0", false);
+    EXPECT_EQ(gone->real, 1);
+    JS_GetOwnProperty(a->obj, &out, "0");
+    EXPECT_EQ(RValue_Kind(&out), uint32_t(KIND_UNDEFINED));
 }

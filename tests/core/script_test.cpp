@@ -12,6 +12,7 @@
 #include "runner/core/method_invoke.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/script.h"
+#include "runner/core/script_context.h"
 #include "runner/core/stack_trace.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
@@ -56,13 +57,6 @@ protected:
         Builtin_FreeTable();
         g_CodeExecutionEnabled = true;
         ErrorState::TearDown();
-    }
-    // Text of the last error fn reports, "" when none.
-    template <class Fn>
-    static std::string Raised(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
     }
     // Message of the engine exception fn throws, "" when none.
     template <class Fn>
@@ -118,7 +112,7 @@ TEST_F(Scripts, CallByIdRunsCompiledScriptsAndBuiltinsInATraceFrame) {
 
 TEST_F(Scripts, PrepareWithoutCompiledRowRaisesCompilationError) {
     Script_Add("vhl_Script_lost", 5);
-    EXPECT_EQ(Raised([] { Script_Prepare(); }).rfind("COMPILATION ERROR in Script: vhl_Script_lost\n", 0), 0u);
+    EXPECT_EQ(Reported([] { Script_Prepare(); }).rfind("COMPILATION ERROR in Script: vhl_Script_lost\n", 0), 0u);
 }
 
 TEST_F(Scripts, MethodInvokeCallsNumbersMethodsAndRejectsTheRest) {
@@ -145,13 +139,13 @@ TEST_F(Scripts, MethodInvokeCallsNumbersMethodsAndRejectsTheRest) {
     EXPECT_EQ(Thrown([&] { Method_Invoke(result.get(), nullptr, nullptr, &bad, 0, args); }),
               "attempting to call invalid function with script index 7");
     // Without a throw the second message follows.
-    EXPECT_EQ(Raised([&] { Method_Invoke(result.get(), nullptr, nullptr, &bad, 0, args); }),
+    EXPECT_EQ(Reported([&] { Method_Invoke(result.get(), nullptr, nullptr, &bad, 0, args); }),
               "argument is not a method, unable to call");
     LocalValue text = valtest::Str("f");
-    EXPECT_EQ(Raised([&] { Method_Invoke(result.get(), nullptr, nullptr, text.get(), 0, args); }),
+    EXPECT_EQ(Reported([&] { Method_Invoke(result.get(), nullptr, nullptr, text.get(), 0, args); }),
               "argument is not a method, unable to call");
     RValue sprite = valtest::Ref(0x1000001, 0);
-    EXPECT_EQ(Raised([&] { Method_Invoke(result.get(), nullptr, nullptr, &sprite, 0, args); }),
+    EXPECT_EQ(Reported([&] { Method_Invoke(result.get(), nullptr, nullptr, &sprite, 0, args); }),
               "argument is not a method, unable to call");
 }
 
@@ -199,4 +193,44 @@ TEST_F(Scripts, StaticsAreMadeOnceAndRooted) {
     EXPECT_STREQ(statics->className, "vhl_Script_sum");
     EXPECT_EQ(statics->prototype, Method_Prototype());
     EXPECT_TRUE(GC_IsRoot(statics));
+}
+
+namespace {
+QBObjectBase* g_staticsSeen = nullptr;
+void vhl_Object_obj_b_Step_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { g_staticsSeen = ScriptContext_Get().CurrentStatics(); }
+}  // namespace
+
+TEST_F(Scripts, ContextAnswersFromTheRunningCode) {
+    CompiledFunctions_Add("vhl_Object_obj_b_Step_0", reinterpret_cast<void*>(&vhl_Object_obj_b_Step_0));
+    CCode* step = Code_GetByIndex(Code_AddUnit(0, 0));
+    LocalValue result;
+    Code_Execute(nullptr, nullptr, step, result.get());
+    EXPECT_EQ(g_staticsSeen, step->statics);
+    EXPECT_NE(g_staticsSeen, nullptr);
+    EXPECT_EQ(ScriptContext_Get().CurrentStatics(), nullptr);
+    EXPECT_EQ(ScriptContext_Get().CurrentInstanceId(), -1);
+
+    Builtin_Register("twice", Twice, 1);
+    LocalValue bound;
+    EXPECT_FALSE(ScriptContext_Get().BindBuiltinFunction("thrice", bound.get()));
+    ASSERT_TRUE(ScriptContext_Get().BindBuiltinFunction("twice", bound.get()));
+    RValue four = Num(4);
+    Method_Invoke(result.get(), nullptr, nullptr, bound.get(), 1, &four);
+    EXPECT_EQ(result->real, 8);
+}
+
+TEST_F(Scripts, MethodsPrintAsFunctionWithTheirName) {
+    Builtin_Register("twice", Twice, 1);
+    Script_Add("vhl_Script_sum", CompiledFunctions_Add("vhl_Script_sum", reinterpret_cast<void*>(&vhl_Script_sum)));
+    ASSERT_TRUE(Script_Prepare());
+    LocalValue text;
+    for (auto [id, expected] : {std::pair{0.0, "function twice"}, {100000.0, "function sum"}}) {
+        RValue function = Num(id);
+        LocalValue m;
+        Method_Create(m.get(), &function, nullptr);
+        EXPECT_EQ(valtest::TextOf(*m), expected);
+    }
+    LocalValue unnamed;
+    Method_CreateFromRoutine(unnamed.get(), nullptr, nullptr);
+    EXPECT_EQ(valtest::TextOf(*unnamed), "function");
 }

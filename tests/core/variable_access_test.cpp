@@ -1,6 +1,6 @@
 #include "runner/core/variable_access.h"
 
-#include "runner/core/neighbours/script_context.h"
+#include "runner/core/script_context.h"
 #include "runner/core/object_property.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
