@@ -1,10 +1,15 @@
 #include "runner/shell/builtin_categories.h"
 
+#include "runner/audio/sound_builtins.h"
 #include "runner/builtins/ds/ds_functions.h"
 #include "runner/builtins/math_registration.h"
+#include "runner/builtins/time_builtins.h"
+#include "runner/core/js_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
 #include "runner/shell/console.h"
+#include "runner/sys/buffer_builtins.h"
+#include "runner/sys/json_bridge.h"
 
 namespace {
 
@@ -21,9 +26,6 @@ void FileNotYet() { NoBuiltinsYet("File.."); }
 void ResourceNotYet() { NoBuiltinsYet("Resource.."); }
 void InteractionNotYet() { NoBuiltinsYet("Interaction.."); }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
-void MiscNotYet() { NoBuiltinsYet("Misc.."); }
-void TimeNotYet() { NoBuiltinsYet("Time.."); }
-void SoundNotYet() { NoBuiltinsYet("Sound.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void GamepadNotYet() { NoBuiltinsYet("Gamepad.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
@@ -31,9 +33,16 @@ void ShadersNotYet() { NoBuiltinsYet("Shaders.."); }
 void QuobbleNotYet() { NoBuiltinsYet("Quobble.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
-// "Buffers..": the buffer built-ins (not yet here), then the vertex-format and vertex built-ins.
+// "Misc..": the language's internal built-ins and the JSON built-in.
+void MiscCategory() {
+    NoBuiltinsYet("Misc.. (other)");
+    JS_RegisterBuiltins();
+    JsonFunctions_Register();
+}
+
+// "Buffers..": the byte-buffer built-ins, then the vertex-format and vertex built-ins.
 void BuffersCategory() {
-    NoBuiltinsYet("Buffers.. (buffer)");
+    BufferFunctions_Register();
     VertexFormatFunctions_Init();
 }
 
@@ -47,10 +56,10 @@ constexpr BuiltinCategory kCategories[] = {
     {"Interaction..", InteractionNotYet},
     {"3D..", Graphics3DFunctions_Init},
     {"Particle..", ParticleNotYet},
-    {"Misc..", MiscNotYet},
-    {"Time..", TimeNotYet},
+    {"Misc..", MiscCategory},
+    {"Time..", TimeFunctions_Init},
     {"DS..", DsFunctions_Init},
-    {"Sound..", SoundNotYet},
+    {"Sound..", SoundFunctions_Init},
     {"Physics..", PhysicsNotYet},
     {"Gamepad..", GamepadNotYet},
     {"Buffers..", BuffersCategory},
