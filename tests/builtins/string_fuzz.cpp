@@ -82,7 +82,8 @@ void Splits(const std::string& text, const std::string& delimiter, const std::ve
     }
     RValue yes = Number(1);
     yes.kind = KIND_BOOL;
-    for (const std::string& p : Pieces(Call(F_StringSplit, {*t, *d, yes, Number(2)}))) Require(!p.empty());
+    for (const std::string& p : Pieces(Call(F_StringSplit, {*t, *d, yes, Number(2)})))
+        Require(!p.empty() || delimiter.empty());  // an empty delimiter gives the text itself
     LocalValue array;
     for (size_t i = 0; i < set.size(); ++i) {
         LocalValue e = Text(set[i]);
