@@ -48,7 +48,7 @@ TEST_F(MathBuiltins, AliasesShareAHandler) {
 }
 
 TEST_F(MathBuiltins, RowsOfLaterFamiliesFailClearly) {
-    for (const char* name : {"is_bool", "string_copy", "string_length", "real", "weak_ref_create", "typeof"})
+    for (const char* name : {"is_bool", "real", "weak_ref_create", "typeof"})
         EXPECT_EQ(Raised(name, {Num(1)}), std::string(name) + "() is not available in this runner yet");
 }
 }  // namespace
