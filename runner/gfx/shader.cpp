@@ -250,15 +250,37 @@ void Shader_MakePendingCurrent() {
     g_changed = false;
 }
 
+namespace {
+
+// The report reads the context while it is built; afterwards the caller's context is back, so a
+// later error is not reported as a shader's (the name is a copy: the shader may be freed first).
+class ShaderErrorContext {
+public:
+    explicit ShaderErrorContext(const Shader& shader) : saved_(ErrorContext_Event()) {
+        static std::string name;
+        name = shader.name;
+        ErrorEventContext context = saved_;
+        context.type = -1;
+        context.number = -1;
+        context.shaderStage = shader.errorStage;
+        context.shaderName = name.c_str();
+        ErrorContext_SetEvent(context);
+    }
+    ~ShaderErrorContext() { ErrorContext_SetEvent(saved_); }
+    ShaderErrorContext(const ShaderErrorContext&) = delete;
+    ShaderErrorContext& operator=(const ShaderErrorContext&) = delete;
+
+private:
+    ErrorEventContext saved_;
+};
+
+}  // namespace
+
 void Shader_RaiseCompileError(Shader* shader) {
     if (!shader || !shader->hasError) return;
-    ErrorEventContext context = ErrorContext_Event();
-    context.type = -1;
-    context.number = -1;
-    context.shaderStage = shader->errorStage;
-    context.shaderName = shader->name.c_str();
-    ErrorContext_SetEvent(context);
-    Error_RaiseText(shader->errorText.c_str());
+    const std::string text = shader->errorText;
+    ShaderErrorContext context(*shader);
+    Error_RaiseText(text.c_str());
 }
 
 int Shader_GetCurrent() { return g_current ? g_current->index : -1; }
