@@ -8,6 +8,8 @@
 #include "runner/gfx/builtin_shader.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/input_layout.h"
+#include "runner/gfx/shader.h"
+#include "runner/gfx/shader_program.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/vertex_format.h"
 #include "runner/shell/console.h"
@@ -48,7 +50,22 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
     const uint32_t stride = VertexBuilder_StrideOf(layout);
-    // User shader programs come later: every draw uses the built-in shaders.
+    if (ShaderProgram* program = Shader_Program(Shader_Current())) {
+        GpuInputLayout* userLayout = program->GetInputLayout(layout);
+        if (!userLayout || !program->vs || !program->ps) {
+            Console_PrintfDebug("Draw failed due to invalid input layout\n");
+            return;
+        }
+        device->SetVertexBuffer(buffer, stride, offset);
+        device->SetTopology(Topology(type));
+        device->SetInputLayout(userLayout);
+        device->SetShader(GpuStage::Vertex, program->vs);
+        device->SetShader(GpuStage::Pixel, program->ps);
+        g_D3DStateShadow.Apply(true);
+        program->BindConstantBuffers();
+        device->Draw(static_cast<uint32_t>(count), 0);
+        return;
+    }
     BuiltinShader shader = BUILTIN_COLOUR;
     GpuInputLayout* inputLayout = g_objects.layout36;
     if (layout & kVertexFormatIdBit) {

@@ -125,6 +125,8 @@ void GR_D3D_SetViewportRect(int x, int y, int width, int height);
 void GR_D3D_SetScissor(int x, int y, int width, int height);
 // The remembered viewport: x, y, width, height.
 void GR_D3D_GetViewportRect(int out[4]);
+// The remembered scissor rectangle: x, y, width, height (the viewport's when last set with it).
+void GR_D3D_GetScissor(int out[4]);
 // Back-end hooks with nothing to do on this device.
 void GR_D3D_PrefetchTexture(GRTexture* t);
 void GR_D3D_SetTexturePriority(GRTexture* t, int priority);

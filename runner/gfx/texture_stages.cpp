@@ -31,6 +31,7 @@ GRTexture* g_frameTarget = nullptr;
 TargetLevel g_levels[kMaxLevel + 1];
 int g_top = 0;
 int g_viewport[4] = {};
+int g_scissor[4] = {};
 
 void RemoveFromLevels(GRTexture* t) {
     for (int i = 0; i <= g_top; ++i) {
@@ -272,6 +273,7 @@ void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
     g_viewport[1] = y;
     g_viewport[2] = width;
     g_viewport[3] = height;
+    std::memcpy(g_scissor, g_viewport, sizeof g_scissor);
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
     GpuViewport v;
@@ -284,7 +286,13 @@ void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
 }
 
 void GR_D3D_SetScissor(int x, int y, int width, int height) {
+    g_scissor[0] = x;
+    g_scissor[1] = y;
+    g_scissor[2] = width;
+    g_scissor[3] = height;
     if (GpuDevice* device = GR_D3D_Device()) device->SetScissorRect(GpuRect{x, y, x + width, y + height});
 }
+
+void GR_D3D_GetScissor(int out[4]) { std::memcpy(out, g_scissor, sizeof g_scissor); }
 
 void GR_D3D_GetViewportRect(int out[4]) { std::memcpy(out, g_viewport, sizeof g_viewport); }

@@ -6,6 +6,7 @@
 #include "runner/builtins/time_builtins.h"
 #include "runner/core/js_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
+#include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
 #include "runner/shell/console.h"
 #include "runner/sys/buffer_builtins.h"
@@ -29,7 +30,6 @@ void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void GamepadNotYet() { NoBuiltinsYet("Gamepad.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
-void ShadersNotYet() { NoBuiltinsYet("Shaders.."); }
 void QuobbleNotYet() { NoBuiltinsYet("Quobble.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
@@ -40,9 +40,13 @@ void MiscCategory() {
     JsonFunctions_Register();
 }
 
-// "Buffers..": the byte-buffer built-ins, then the vertex-format and vertex built-ins.
-void BuffersCategory() {
-    BufferFunctions_Register();
+// "Buffers..": the byte-buffer built-ins (the vertex built-ins that follow them are not in this
+// runner yet).
+void BuffersCategory() { BufferFunctions_Register(); }
+
+// "Shaders..": the shader built-ins, then the vertex-format built-ins.
+void ShadersCategory() {
+    ShaderFunctions_Init();
     VertexFormatFunctions_Init();
 }
 
@@ -64,7 +68,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Gamepad..", GamepadNotYet},
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
-    {"Shaders..", ShadersNotYet},
+    {"Shaders..", ShadersCategory},
     {"Quobble..", QuobbleNotYet},
     {"Multiplayer..", MultiplayerNotYet},
 };

@@ -7,6 +7,7 @@
 #include "runner/core/neighbours/game_header.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_names.h"
+#include "runner/gfx/shader.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/shell/builtin_categories.h"
 #include "runner/shell/code_linking.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr uint32_t kNotLoadedYet[] = {
     GameData_Tag("LANG"), GameData_Tag("SOND"), GameData_Tag("AGRP"), GameData_Tag("AUDO"), GameData_Tag("SPRT"),
     GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
-    GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"), GameData_Tag("ROOM"), GameData_Tag("SHDR"),
+    GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"), GameData_Tag("ROOM"),
     GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
 };
 
@@ -74,6 +75,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
         GameData_LoadTpes(f, c);
     };
     h[GameData_Tag("TXTR")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadTextures(f, c); };
+    h[GameData_Tag("SHDR")] = [](const GameDataFile& f, const GameDataChunk& c) { Shader_LoadChunk(f, c); };
     h[GameData_Tag("GLOB")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.globalScripts = GameData_ReadIdList(f, c);
     };

@@ -71,7 +71,7 @@ TEST_F(Gfx3DBuiltins, RegistersTheCategoryInOrderWithItsCounts) {
         EXPECT_STREQ(name, e.name) << "row " << e.index;
         EXPECT_EQ(argc, e.argc) << e.name;
     }
-    EXPECT_EQ(Call("gpu_set_cullmode", {Num(1)}).error, "gpu_set_cullmode() is not available in this runner yet");
+    EXPECT_EQ(Call("gpu_set_cullmode", {Num(1)}).error, "");
 }
 
 TEST_F(Gfx3DBuiltins, InitSetsTheDrawColourAndResetsTheStack) {

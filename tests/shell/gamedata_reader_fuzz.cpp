@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/gfx/shader.h"
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "runner/shell/gamedata/gamedata_lists.h"
@@ -37,6 +38,11 @@ void readChunk(const GameDataFile& file, const GameDataChunk& c, uint32_t versio
                     if (e.tpeOffset) GameData_ReadTpeAt(file, e.tpeOffset);
             break;
         case GameData_Tag("TGIN"): GameData_ReadTextureGroups(file, c); break;
+        case GameData_Tag("SHDR"):
+            // Without a device no program is made, but every record and stage description is read.
+            Shader_LoadChunk(file, c);
+            Shader_FreeAll();
+            break;
         case GameData_Tag("STRG"):
         case GameData_Tag("FEAT"): GameData_ReadStringList(file, c); break;
         default: break;

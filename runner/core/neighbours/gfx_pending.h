@@ -1,14 +1,10 @@
 #pragma once
-// Stand-ins for graphics operations whose owners (shaders, surfaces, rooms, vertex buffers) are
+// Stand-ins for graphics operations whose owners (surfaces, rooms, vertex buffers) are
 // built later. Each keeps the name and contract the display and state code call; what each does
 // not do is said beside it.
 
-// Shaders: only the current-shader slot (no programs; the batcher always draws with its built-in
-// shaders).
-int Shader_GetCurrent();
-void Shader_SetCurrent(int shader);
-void Shader_ReleaseDeviceObjects();
-void Shader_RecreateDeviceObjects();
+// The shader selection and device recovery are the shader table's.
+#include "runner/gfx/shader.h"
 
 void Surface_FreeAll();                    // no surfaces exist yet
 int Surface_CurrentTarget();               // -1: drawing goes to the screen (always, no surfaces)

@@ -1,0 +1,14 @@
+#pragma once
+// The gpu_* built-ins of the "3D.." category: per-state getters and setters over the render-state
+// manager, blend / colour-write / fog composites, depth, sprite culling, scissor and the whole-state
+// snapshot as a ds_map. Registered in their fixed order by Graphics3DFunctions_Init.
+#include <cstdint>
+
+#include "runner/gfx/gfx3d_builtins_rows.h"
+
+// The rows in registration order (gpu_set_sprite_cull .. gpu_get_scissor).
+const GfxBuiltinRow* GpuState_Rows(int* count);
+
+// The sprite-culling-off flag that sprite drawing reads (0 at start: culling on).
+uint8_t GR_SpriteCullOff();
+void GR_SetSpriteCullOff(uint8_t off);

@@ -1,0 +1,297 @@
+#include "runner/gfx/shader.h"
+
+#include <cstring>
+
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/shader_program.h"
+#include "runner/shell/console.h"
+#include "runner/shell/gamedata/gamedata_error.h"
+#include "runner/shell/gamedata/gamedata_file.h"
+
+namespace {
+
+std::vector<std::unique_ptr<Shader>> g_shaders;
+std::vector<std::unique_ptr<ShaderProgram>> g_programs;
+Shader* g_pending = nullptr;
+Shader* g_current = nullptr;
+bool g_changed = false;
+int g_baseTextureStage = 0;
+
+constexpr const char* kSlotNames[SHADER_SLOT_COUNT] = {
+    "vh_BaseTexture",     "vh_Matrices",     "vh_Lights_Direction", "vh_Lights_PosRange", "vh_Lights_Colour",
+    "vh_AmbientColour",   "vh_LightingEnabled", "vh_VS_FogEnabled", "vh_PS_FogEnabled",   "vh_FogStart",
+    "vh_RcpFogRange",     "vh_FogColour",    "vh_AlphaTestEnabled", "vh_AlphaRefValue",
+};
+
+// The text at an absolute offset, read up to its terminator or the end of the file.
+std::string BoundedText(const GameDataFile& f, uint32_t offset) {
+    if (offset >= f.Size()) return std::string();
+    const char* p = reinterpret_cast<const char*>(f.Data() + offset);
+    return std::string(p, strnlen(p, f.Size() - offset));
+}
+
+ShaderProgram* CurrentProgram() { return Shader_Program(g_current); }
+
+std::unique_ptr<Shader> ReadRecord(const GameDataFile& f, uint32_t at, int index) {
+    auto s = std::make_unique<Shader>();
+    s->index = index;
+    const char* name = f.String(f.U32(at));
+    s->name = name ? name : "";
+    const uint32_t kind = f.U32(at + 4);
+    s->kind = static_cast<int32_t>(kind & 0x7FFFFFFFu);
+    s->vertexDesc = f.U32(at + 0x20);
+    s->pixelDesc = f.U32(at + 0x24);
+    const int32_t attributes = f.I32(at + 0x28);
+    if (attributes < 0) GameData_Fail("shader \"%s\" has a negative attribute count", s->name.c_str());
+    f.RequireArray(at + 0x2C, static_cast<uint64_t>(attributes), 4, "shader attribute");
+    for (int32_t i = 0; i < attributes; ++i) {
+        const char* a = f.String(f.U32(at + 0x2C + 4ull * i));
+        s->attributes.push_back(a ? a : "");
+    }
+    const uint64_t tail = at + 0x2C + 4ull * attributes;
+    if ((kind & 0x80000000u) && f.I32(tail) >= 1) {
+        for (int i = 0; i < 4; ++i) {
+            s->tailOffsets[i] = f.U32(tail + 4 + 8ull * i);
+            s->tailSizes[i] = f.U32(tail + 8 + 8ull * i);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+void Shader_FreeAll() {
+    g_pending = g_current = nullptr;
+    g_changed = false;
+    g_baseTextureStage = 0;
+    g_shaders.clear();
+    g_programs.clear();
+}
+
+bool Shader_LoadChunk(const GameDataFile& f, const GameDataChunk& chunk) {
+    Shader_FreeAll();
+    const std::vector<uint32_t> offsets = f.CountedList(chunk.offset, "shader");
+    g_shaders.resize(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] == 0) continue;
+        g_shaders[i] = ReadRecord(f, offsets[i], static_cast<int>(i));
+        Shader& s = *g_shaders[i];
+        if (!Shader_Prepare(f, s) && !s.hasError) {
+            Console_Printf("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n", s.name.c_str());
+            s.hasError = true;
+            s.errorText = "Invalid shader";
+        }
+    }
+    return true;
+}
+
+bool Shader_CreateProgram(const GameDataFile& f, Shader& s) {
+    s.program = -1;
+    if (s.vertexDesc && s.pixelDesc) {
+        ShaderStageInfo vertex, pixel;
+        std::string reason;
+        if (!ShaderStageInfo_Read(f, s.vertexDesc, &vertex, &reason) || !ShaderStageInfo_Read(f, s.pixelDesc, &pixel, &reason)) {
+            Console_PrintfDebug("shader \"%s\": %s\n", s.name.c_str(), reason.c_str());
+            return false;
+        }
+        auto program = std::make_unique<ShaderProgram>(std::move(vertex), std::move(pixel));
+        const int result = program->CreateDeviceObjects();
+        if (result < 0) {
+            s.hasError = true;
+            s.errorStage = result == -1 ? 0 : 1;
+            s.errorText = result == -1 ? "Vertex shader not compatible with this device"
+                                       : "Pixel shader not compatible with this device";
+            return false;
+        }
+        g_programs.push_back(std::move(program));
+        s.program = static_cast<int32_t>(g_programs.size() - 1);
+        return true;
+    }
+    if (s.vertexDesc || s.pixelDesc) {
+        s.hasError = true;
+        s.errorStage = s.vertexDesc ? 0 : 1;
+        s.errorText = BoundedText(f, s.vertexDesc ? s.vertexDesc : s.pixelDesc);
+    }
+    return false;
+}
+
+bool Shader_Prepare(const GameDataFile& f, Shader& s) {
+    if (!Shader_CreateProgram(f, s)) return false;
+    s.slots[0] = Shader_FindSampler(&s, kSlotNames[0]);
+    for (int i = 1; i < SHADER_SLOT_COUNT; ++i) s.slots[i] = Shader_FindUniform(&s, kSlotNames[i]);
+    return true;
+}
+
+int Shader_Count() { return static_cast<int>(g_shaders.size()); }
+Shader* Shader_Get(int index) { return index >= 0 && index < Shader_Count() ? g_shaders[index].get() : nullptr; }
+bool Shader_Exists(int index) { return Shader_Get(index) != nullptr; }
+
+int Shader_Find(const char* name) {
+    for (int i = 0; name && i < Shader_Count(); ++i)
+        if (g_shaders[i] && g_shaders[i]->name == name) return i;
+    return -1;
+}
+
+const char* Shader_GetName(int index) {
+    const Shader* s = Shader_Get(index);
+    return s ? s->name.c_str() : "<undefined>";
+}
+
+void Shader_ListValid(std::vector<int>& out) {
+    for (int i = 0; i < Shader_Count(); ++i)
+        if (g_shaders[i]) out.push_back(i);
+}
+
+ShaderProgram* Shader_Program(const Shader* s) {
+    if (!s || s->program < 0 || s->program >= static_cast<int>(g_programs.size())) return nullptr;
+    return g_programs[s->program].get();
+}
+
+int Shader_FindUniform(const Shader* s, const char* name) {
+    ShaderProgram* p = Shader_Program(s);
+    if (!p || !name) return -1;
+    const std::string prefixed = std::string("_") + name;
+    for (size_t i = 0; i < p->uniforms.size(); ++i)
+        if (p->uniforms[i].name == name || p->uniforms[i].name == prefixed) return static_cast<int>(i);
+    return -1;
+}
+
+int Shader_FindSampler(const Shader* s, const char* name) {
+    ShaderProgram* p = Shader_Program(s);
+    if (!p || !name) return -1;
+    const std::string prefixed = std::string("sampler__") + name;
+    for (const ShaderSampler& sm : p->samplers)
+        if (sm.name == name || sm.name == prefixed) return sm.reg;
+    return -1;
+}
+
+namespace {
+
+ShaderProgram* Target(int index) {
+    ShaderProgram* p = CurrentProgram();
+    if (index < 0 || !p || index >= static_cast<int>(p->uniforms.size())) return nullptr;
+    return p;
+}
+
+}  // namespace
+
+bool Shader_SetUniformF(int index, int count, const double values[4]) {
+    ShaderProgram* p = Target(index);
+    if (!p) return false;
+    if (count < 0) count = 0;
+    if (count > 4) count = 4;  // only four values are read
+    float f[4];
+    for (int i = 0; i < count; ++i) f[i] = static_cast<float>(values[i]);
+    p->SetUniform(index, f, count * 4, g_current->kind);
+    return true;
+}
+
+bool Shader_SetUniformI(int index, int count, const double values[4]) {
+    ShaderProgram* p = Target(index);
+    if (!p) return false;
+    if (count < 0) count = 0;
+    if (count > 4) count = 4;
+    int32_t v[4];
+    for (int i = 0; i < count; ++i) v[i] = static_cast<int32_t>(values[i]);
+    p->SetUniform(index, v, count * 4, g_current->kind);
+    return true;
+}
+
+namespace {
+
+bool SetArray(int index, int count, const void* data, const char* tooLarge) {
+    ShaderProgram* p = Target(index);
+    if (!p) return false;
+    const ShaderUniform& u = p->uniforms[index];
+    const int64_t capacity = int64_t(u.rows) * u.columns * (u.elements > 1 ? u.elements : 1);
+    if (count > capacity) {
+        Error_RaiseText(tooLarge);
+        return false;
+    }
+    if (count < 0) count = 0;
+    p->SetUniform(index, data, count * 4, g_current->kind);
+    return true;
+}
+
+}  // namespace
+
+bool Shader_SetUniformFArray(int index, int count, const float* data) {
+    return SetArray(index, count, data, "shader_set_uniform_f_array: Array too large for shader");
+}
+
+bool Shader_SetUniformIArray(int index, int count, const int32_t* data) {
+    return SetArray(index, count, data, "shader_set_uniform_i_array: Array too large for shader");
+}
+
+bool Shader_SetUniformMatrix(int index, int matrixCount, const float* data) {
+    ShaderProgram* p = Target(index);
+    if (!p) return false;
+    if (matrixCount < 0) matrixCount = 0;
+    p->SetUniform(index, data, matrixCount * 64, g_current->kind);
+    return true;
+}
+
+void Shader_SetPending(Shader* shader) {
+    if (shader == g_pending) return;
+    g_pending = shader;
+    g_changed = g_pending != g_current;
+}
+
+Shader* Shader_Pending() { return g_pending; }
+Shader* Shader_Current() { return g_current; }
+bool Shader_Changed() { return g_changed; }
+int Shader_BaseTextureStage() { return g_baseTextureStage; }
+void Shader_SetBaseTextureStage(int stage) { g_baseTextureStage = stage; }
+
+void Shader_MakePendingCurrent() {
+    g_current = g_pending;
+    g_changed = false;
+}
+
+namespace {
+
+// The report reads the context while it is built; afterwards the caller's context is back, so a
+// later error is not reported as a shader's (the name is a copy: the shader may be freed first).
+class ShaderErrorContext {
+public:
+    explicit ShaderErrorContext(const Shader& shader) : saved_(ErrorContext_Event()) {
+        static std::string name;
+        name = shader.name;
+        ErrorEventContext context = saved_;
+        context.type = -1;
+        context.number = -1;
+        context.shaderStage = shader.errorStage;
+        context.shaderName = name.c_str();
+        ErrorContext_SetEvent(context);
+    }
+    ~ShaderErrorContext() { ErrorContext_SetEvent(saved_); }
+    ShaderErrorContext(const ShaderErrorContext&) = delete;
+    ShaderErrorContext& operator=(const ShaderErrorContext&) = delete;
+
+private:
+    ErrorEventContext saved_;
+};
+
+}  // namespace
+
+void Shader_RaiseCompileError(Shader* shader) {
+    if (!shader || !shader->hasError) return;
+    const std::string text = shader->errorText;
+    ShaderErrorContext context(*shader);
+    Error_RaiseText(text.c_str());
+}
+
+int Shader_GetCurrent() { return g_current ? g_current->index : -1; }
+
+// Draw code that swaps the shader around its own drawing restores it without a commit.
+void Shader_SetCurrent(int shader) { g_current = Shader_Get(shader); }
+
+void Shader_ReleaseDeviceObjects() {
+    for (auto& p : g_programs) p->ReleaseDeviceObjects();
+}
+
+void Shader_RecreateDeviceObjects() {
+    for (auto& p : g_programs) p->CreateDeviceObjects();
+}

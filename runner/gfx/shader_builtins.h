@@ -1,0 +1,3 @@
+#pragma once
+// Registration of the "Shaders.." built-ins: shader selection, uniforms and texture stages.
+void ShaderFunctions_Init();
