@@ -77,14 +77,6 @@ void ApplyEntry(const char* key, RValue* value) {
     }
 }
 
-class ContextScope {
-public:
-    explicit ContextScope(QBObjectBase* object) { GC_PushContext(object); }
-    ~ContextScope() { GC_PopContext(); }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-};
-
 }  // namespace
 
 GFX3D_HANDLER(F_GpuGetState) {
@@ -134,7 +126,7 @@ void GpuState_MakeRect(RValue* result, const int r[4]) {
     QBObjectBase* object = ObjectPool_NewStruct();
     RValue_InitObject(rect.get(), object);
     rect.get()->flags = 0;
-    ContextScope scope(object);
+    GCContextScope scope(object);
     for (int i = 0; i < 4; ++i) {
         LocalValue v;
         RValue_AssignReal(v.get(), r[i]);
