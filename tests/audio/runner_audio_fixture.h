@@ -22,14 +22,14 @@ protected:
     // An audio group file holding the given entries (each u32 count + bytes).
     static std::vector<uint8_t> GroupFile(const std::vector<std::vector<uint8_t>>& entries, uint32_t tag = 0x4F445541);
     bool Printed(const std::string& line) const;
-    // The events posted since the last call.
+    // The events posted since the last call (their maps live until the test ends).
     static std::vector<AsyncEventRecord> Events() { return AsyncEvent_Drain(); }
 
     std::filesystem::path m_root;
     std::unique_ptr<vhtest::ConsoleCapture> m_console;
 };
 
-// The number value of key in an event's list (NaN when absent), or its text.
+// The number value of key in an event's map (NaN when absent or not a number), or its text.
 double EventNumber(const AsyncEventRecord& e, const std::string& key);
 std::string EventText(const AsyncEventRecord& e, const std::string& key);
 
