@@ -88,13 +88,13 @@ const RValue* MapValue(int32_t map, const std::string& key) {
 }
 }  // namespace
 
-double EventNumber(const AsyncEventRecord& e, const std::string& key) {
-    const RValue* v = MapValue(e.map, key);
+double MapNumber(int32_t map, const std::string& key) {
+    const RValue* v = MapValue(map, key);
     return v && RValue_Kind(v) == KIND_NUMBER ? v->real : NAN;
 }
 
-std::string EventText(const AsyncEventRecord& e, const std::string& key) {
-    const RValue* v = MapValue(e.map, key);
+std::string MapText(int32_t map, const std::string& key) {
+    const RValue* v = MapValue(map, key);
     return v && RValue_Kind(v) == KIND_STRING ? RValueString_Text(v->str) : "";
 }
 

@@ -29,8 +29,10 @@ protected:
     std::unique_ptr<vhtest::ConsoleCapture> m_console;
 };
 
-// The number value of key in an event's map (NaN when absent or not a number), or its text.
-double EventNumber(const AsyncEventRecord& e, const std::string& key);
-std::string EventText(const AsyncEventRecord& e, const std::string& key);
+// The number value of key in a ds_map (NaN when absent or not a number), or its text.
+double MapNumber(int32_t map, const std::string& key);
+std::string MapText(int32_t map, const std::string& key);
+inline double EventNumber(const AsyncEventRecord& e, const std::string& key) { return MapNumber(e.map, key); }
+inline std::string EventText(const AsyncEventRecord& e, const std::string& key) { return MapText(e.map, key); }
 
 }  // namespace audiotest
