@@ -14,6 +14,12 @@ namespace {
 bool g_noAudio = false;
 std::unordered_set<int32_t> g_foundStreams;
 
+// Group files the library no longer uses were read by the runner, which frees them.
+void FreeReleasedGroupData() {
+    void* released;
+    while (Audio_ReportError(QBAL_GroupPollReleasedData(&released)) == QBAL_OK) MemoryManager::Free(released);
+}
+
 // The game owns the posted map.
 void Post(int32_t eventType, std::initializer_list<DsMapItem> items) {
     AsyncEvent_Post(DsMap_CreateFromList(items), eventType);
@@ -49,13 +55,16 @@ void Audio_Tick() {
     int group;
     while (Audio_ReportError(QBAL_GroupPollLoaded(&group)) == QBAL_OK)
         Post(72, {{"type", 0, "audiogroup_load"}, {"group_id", double(group), nullptr}});
-    void* released;
-    while (Audio_ReportError(QBAL_GroupPollReleasedData(&released)) == QBAL_OK) MemoryManager::Free(released);
+    FreeReleasedGroupData();
 }
 
 void Audio_Shutdown() {
     if (g_noAudio) return;
     Audio_ReportError(QBAL_Shutdown());
+    // The groups still loaded hand their files back at shut-down; a restarted run starts with no
+    // sound known to exist.
+    FreeReleasedGroupData();
+    g_foundStreams.clear();
 }
 
 void Audio_StopAll(bool immediate) {
