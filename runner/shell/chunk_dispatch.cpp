@@ -25,7 +25,8 @@ namespace {
 // exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
-    GameData_Tag("LANG"), GameData_Tag("SPRT"), GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
+    GameData_Tag("LANG"), GameData_Tag("SPRT"),
+    GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
     GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"), GameData_Tag("ROOM"), GameData_Tag("SHDR"),
     GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
 };
