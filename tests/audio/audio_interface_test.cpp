@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "runner/audio/qbal/sound_asset.h"
+#include "runner/core/neighbours/game_header.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/shell/save_area.h"
 #include "runner/shell/gamedata/gamedata_sound.h"
 #include "tests/audio/runner_audio_fixture.h"
 
@@ -204,7 +206,12 @@ TEST_F(RunnerAudioTest, AFoundStreamIsCheckedOnceARunAndAgainAfterShutDown) {
         QuietErrors() { g_ShowErrorDialogs = false; }
         ~QuietErrors() { g_ShowErrorDialogs = true; }
     } quiet;
-    const std::string path = (GameFolder() / "song.ogg").string();
+    // Start-up makes the game's folder the working directory; the sound chunk's reader resolves a
+    // streamed sound's file name against it.
+    Runner_SetWorkingDirectory(GameFolder().c_str());
+    char resolved[1024] = {};
+    LoadSave_ResolveReadPath(resolved, sizeof resolved, "song.ogg");
+    const std::string path = resolved;
     auto start = [&] {
         SoundAssetDesc d{"snd_song", path.c_str(), 100, 1.0f, 0, 0, 1.0f};
         int slot = -1;
