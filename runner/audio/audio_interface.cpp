@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "platform/audio/qbal_services.h"
+#include "runner/builtins/ds/ds_map_engine.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/neighbours/async_events.h"
 #include "runner/core/runtime_errors.h"
@@ -13,8 +14,16 @@ namespace {
 bool g_noAudio = false;
 std::unordered_set<int32_t> g_foundStreams;
 
-AsyncEventValue Number(const char* key, double value) { return {key, false, value, {}}; }
-AsyncEventValue Text(const char* key, const char* value) { return {key, true, 0, value}; }
+// Group files the library no longer uses were read by the runner, which frees them.
+void FreeReleasedGroupData() {
+    void* released;
+    while (Audio_ReportError(QBAL_GroupPollReleasedData(&released)) == QBAL_OK) MemoryManager::Free(released);
+}
+
+// The game owns the posted map.
+void Post(int32_t eventType, std::initializer_list<DsMapItem> items) {
+    AsyncEvent_Post(DsMap_CreateFromList(items), eventType);
+}
 }  // namespace
 
 void Audio_SetNoAudio(bool off) { g_noAudio = off; }
@@ -39,19 +48,23 @@ void Audio_Tick() {
     Audio_ReportError(QBAL_Tick());
     QBAL_PlaybackEnded ended;
     while (Audio_ReportError(QBAL_PollPlaybackEnded(&ended)) == QBAL_OK)
-        AsyncEvent_PostList(80, {Number("sound_id", ended.soundInstanceId), Number("asset_id", ended.soundIndex),
-                                 Number("was_stopped", ended.wasStopped ? 1 : 0)});
+        Post(80, {{"sound_id", double(ended.soundInstanceId), nullptr},
+                  {"asset_id", double(ended.soundIndex), nullptr},
+                  {"was_stopped", ended.wasStopped ? 1.0 : 0.0, nullptr}});
     // Queue events and audio input come with buffer sounds, queues and recording.
     int group;
     while (Audio_ReportError(QBAL_GroupPollLoaded(&group)) == QBAL_OK)
-        AsyncEvent_PostList(72, {Text("type", "audiogroup_load"), Number("group_id", group)});
-    void* released;
-    while (Audio_ReportError(QBAL_GroupPollReleasedData(&released)) == QBAL_OK) MemoryManager::Free(released);
+        Post(72, {{"type", 0, "audiogroup_load"}, {"group_id", double(group), nullptr}});
+    FreeReleasedGroupData();
 }
 
 void Audio_Shutdown() {
     if (g_noAudio) return;
     Audio_ReportError(QBAL_Shutdown());
+    // The groups still loaded hand their files back at shut-down; a restarted run starts with no
+    // sound known to exist.
+    FreeReleasedGroupData();
+    g_foundStreams.clear();
 }
 
 void Audio_StopAll(bool immediate) {
@@ -62,8 +75,7 @@ void Audio_StopAll(bool immediate) {
 void Audio_PostSystemStatus() {
     int available = 0;
     if (!g_noAudio) Audio_ReportError(QBAL_EngineIsAvailable(&available));
-    AsyncEvent_PostList(75, {Text("event_type", "audio_system_status"),
-                             Text("status", available ? "available" : "unavailable")});
+    Post(75, {{"event_type", 0, "audio_system_status"}, {"status", 0, available ? "available" : "unavailable"}});
 }
 
 void AudioPlayParams_Init(AudioPlayParams* p) {

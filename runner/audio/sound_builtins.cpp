@@ -12,6 +12,7 @@
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/sound_builtin_values.h"
 #include "runner/audio/sound_builtins_internal.h"
+#include "runner/builtins/ds/ds_map_engine.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
@@ -186,7 +187,18 @@ const std::vector<SoundRow>& Rows() {
              R(QBAL_ListenerSetOrientation(I(0), F(1), F(2), F(3), F(4), F(5), F(6)));
          },
          7, N::None, 0},
-        {"audio_listener_get_data", nullptr, 1, N::Int32, -1},
+        {"audio_listener_get_data",
+         H {
+             NOAUDIO;
+             float v[12] = {};
+             if (R(QBAL_ListenerGetData(I(0), v)) != QBAL_OK) return SoundResult_Int32(r, -1);
+             static const char* const keys[12] = {"x",        "y",        "z",        "vx",   "vy",   "vz",
+                                                  "lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"};
+             DsMapItem items[12];
+             for (int i = 0; i < 12; ++i) items[i] = {keys[i], v[i], nullptr};
+             SoundResult_Int32(r, DsMap_CreateFromList(12, items));
+         },
+         1, N::Int32, -1},
         {"audio_set_master_gain", H { NOAUDIO; R(QBAL_ListenerSetGain(I(0), F(1))); }, 2, N::None, 0},
         {"audio_get_master_gain",
          H {
@@ -324,8 +336,9 @@ const std::vector<SoundRow>& Rows() {
              NOAUDIO;
              QBAL_ListenerInfo info{};
              if (R(QBAL_ListenerGetInfo(I(0), &info)) != QBAL_OK) return SoundResult_Real(r, -1);
-             // The info map needs ds_maps, which this runner cannot make yet.
-             SoundResult_Real(r, -1);
+             SoundResult_Real(r, DsMap_CreateFromList({{"name", 0, info.name ? info.name : ""},
+                                                       {"mask", double(info.mask), nullptr},
+                                                       {"index", double(info.index), nullptr}}));
          },
          0, N::Real, -1},
         {"audio_get_listener_count",

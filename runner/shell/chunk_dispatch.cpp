@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/neighbours/game_header.h"
@@ -15,6 +16,7 @@
 #include "runner/shell/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/gamedata/gamedata_lists.h"
+#include "runner/shell/gamedata/gamedata_sound.h"
 #include "runner/shell/gamedata/gamedata_tags.h"
 #include "runner/shell/object_table.h"
 
@@ -24,7 +26,7 @@ namespace {
 // exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
-    GameData_Tag("LANG"), GameData_Tag("SOND"), GameData_Tag("AGRP"), GameData_Tag("AUDO"), GameData_Tag("SPRT"),
+    GameData_Tag("LANG"), GameData_Tag("SPRT"),
     GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
     GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"), GameData_Tag("ROOM"),
     GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
@@ -65,6 +67,10 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     h[GameData_Tag("OPTN")] = [version](const GameDataFile& f, const GameDataChunk& c) {
         GameOptions_LoadChunk(f, c, version);
     };
+    // The audio chunks register sounds and groups with the library before Audio_Init starts it.
+    h[GameData_Tag("SOND")] = [](const GameDataFile& f, const GameDataChunk& c) { Audio_LoadSoundChunk(f, c); };
+    h[GameData_Tag("AGRP")] = [](const GameDataFile& f, const GameDataChunk& c) { Audio_LoadGroupChunk(f, c); };
+    h[GameData_Tag("AUDO")] = [](const GameDataFile& f, const GameDataChunk& c) { Audio_LoadAudioChunk(f, c); };
     h[GameData_Tag("OBJT")] = [version](const GameDataFile& f, const GameDataChunk& c) {
         GameData_LoadObjects(f, c, version);
     };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/core/gc.h"
 #include "runner/core/neighbours/physics.h"
 #include "runner/core/neighbours/runner_state.h"
@@ -39,6 +40,7 @@ void ResetOptions() {
     g_CommandLineOptions.debug = false;
     g_CommandLineOptions.trace = false;
     g_CommandLineOptions.inAWindow = false;
+    Audio_SetNoAudio(false);
 }
 
 void ApplyHeadless() {
@@ -73,6 +75,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
         o.newCodePath = false;
     } else if (a == "-noaudio") {
         o.noAudio = true;
+        Audio_SetNoAudio(true);
     } else if (a == "-inawindow") {
         o.inAWindow = true;
         g_CommandLineOptions.inAWindow = true;

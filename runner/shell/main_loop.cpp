@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
 #include "runner/core/mutex.h"
@@ -83,6 +84,7 @@ void DefaultDisplayReset() {
 
 MainLoopHooks DefaultHooks() {
     MainLoopHooks h;
+    h.audioUpdate = Audio_Update;
     h.beginFrame = DefaultBeginFrame;
     h.endFrame = DefaultEndFrame;
     h.drawVirtualKeys = IO_DrawVirtualKeys;

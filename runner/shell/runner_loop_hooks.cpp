@@ -1,5 +1,6 @@
 #include "runner/shell/runner_loop_hooks.h"
 
+#include "runner/audio/audio_interface.h"
 #include "runner/shell/console.h"
 
 namespace {
@@ -12,6 +13,8 @@ void NullCreateWindow(int width, int height) {
 bool NullInitGraphics() { return true; }
 void NullStep() {}
 void NullRunStart() { g_runState = 1; }
+// Of the game end only the audio part exists yet: every voice stops at once.
+void NullRunEndGame() { Audio_EndGame(); }
 void NullRunTick() {
     Console_PrintfDebug("No frame loop in this runner yet: the game ends after start-up\n");
     g_runState = 0;
@@ -19,7 +22,7 @@ void NullRunTick() {
 
 constexpr RunnerLoopHooks kNullHooks = {
     NullCreateWindow, NullInitGraphics, NullStep, NullStep, NullStep, NullStep,
-    NullRunStart,     NullRunTick,      NullStep, NullStep, NullStep,
+    NullRunStart,     NullRunTick,      NullRunEndGame, NullStep, NullStep,
 };
 
 RunnerLoopHooks g_hooks = kNullHooks;

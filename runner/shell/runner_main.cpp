@@ -4,6 +4,7 @@
 #include <clocale>
 #include <filesystem>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/engine_exception.h"
@@ -152,6 +153,8 @@ void Runner_Finalise() {
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();
+        // Before the game data goes: the library plays group 0 straight from it.
+        Audio_Shutdown();
         GameData_Free();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
         GC_ReleaseGlobals();

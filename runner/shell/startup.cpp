@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
@@ -93,15 +94,17 @@ bool StartupSteps() {
     }
     Console_Dummy().Output("Run_Start\n");
     if (hooks.runStart) hooks.runStart();
+    Audio_PostSystemStatus();
     return true;
 }
 
 }  // namespace
 
 bool PrepareGame() {
-    // Audio, time lines and sequences have no preparation in this runner yet: their steps print
-    // their lines and succeed.
     Console_Printf("Audio_Init()\n");
+    Audio_Init();
+    // Time lines and sequences have no preparation in this runner yet: their steps print their
+    // lines and succeed.
     Console_Printf("Game_Prepare()\n");
     const auto none = [] { return true; };
     if (!PrepareStep("Script_Prepare() \n", [] { return Script_Prepare(Runner_LoadedGame().globalScripts); },

@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "runner/audio/qbal/sound_asset.h"
+#include "runner/core/neighbours/game_header.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/save_area.h"
 #include "runner/shell/gamedata/gamedata_sound.h"
 #include "tests/audio/runner_audio_fixture.h"
 
@@ -179,6 +182,58 @@ TEST_F(RunnerAudioTest, AGroupFileInTheSaveAreaLoadsAndPostsOneEvent) {
     int state = -1;
     QBAL_GroupGetState(1, &state);
     EXPECT_EQ(state, 0);
+}
+
+TEST_F(RunnerAudioTest, ShutDownFreesTheFilesOfGroupsStillLoaded) {
+    LoadChunks();
+    Audio_Init();
+    WriteGameFile("audiogroup1.dat", GroupFile({m_wav}));
+    ASSERT_TRUE(Audio_GroupLoad(1));
+    int state = 0;
+    for (int i = 0; i < 500 && state != 2; ++i) {
+        Audio_Tick();
+        QBAL_GroupGetState(1, &state);
+        if (state != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(state, 2);
+    Audio_Shutdown();
+    void* left = nullptr;
+    EXPECT_EQ(QBAL_GroupPollReleasedData(&left), QBAL_NOTHING_PENDING);
+}
+
+TEST_F(RunnerAudioTest, AFoundStreamIsCheckedOnceARunAndAgainAfterShutDown) {
+    struct QuietErrors {
+        QuietErrors() { g_ShowErrorDialogs = false; }
+        ~QuietErrors() { g_ShowErrorDialogs = true; }
+    } quiet;
+    // Start-up makes the game's folder the working directory; the sound chunk's reader resolves a
+    // streamed sound's file name against it.
+    Runner_SetWorkingDirectory(GameFolder().c_str());
+    char resolved[1024] = {};
+    LoadSave_ResolveReadPath(resolved, sizeof resolved, "song.ogg");
+    const std::string path = resolved;
+    auto start = [&] {
+        SoundAssetDesc d{"snd_song", path.c_str(), 100, 1.0f, 0, 0, 1.0f};
+        int slot = -1;
+        ASSERT_EQ(QBAL_AssetAdd(&d, &slot), 0);
+        Audio_Init();
+    };
+    auto play = [] {
+        g_ErrorOccurred = false;
+        AudioPlayParams p;
+        AudioPlayParams_Init(&p);
+        p.sound = 0;
+        QBAL_AudioStop(Audio_PlaySound(p));
+        return g_ErrorOccurred ? std::string(Error_LastText()) : std::string();
+    };
+    start();
+    WriteGameFile("song.ogg", ReadFixture("tone_stereo_44100.ogg"));
+    EXPECT_EQ(play(), "");
+    std::filesystem::remove(GameFolder() / "song.ogg");
+    EXPECT_EQ(play(), "");  // already found this run
+    Audio_Shutdown();
+    start();
+    EXPECT_NE(play().find("Failed to find streamed sound with path '" + path + "'"), std::string::npos);
 }
 
 TEST_F(RunnerAudioTest, ResultCodesArePrintedAsWarningsOrAsUnknown) {

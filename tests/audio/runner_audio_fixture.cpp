@@ -5,7 +5,12 @@
 #include <cstring>
 #include <fstream>
 
+#include "runner/builtins/ds/ds_destroy_all.h"
+#include "runner/builtins/ds/ds_map.h"
+#include "runner/builtins/ds/ds_map_engine.h"
 #include "runner/core/neighbours/game_header.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_string.h"
 #include "runner/shell/special_folders.h"
 #include "tests/support/test_env.h"
 
@@ -26,6 +31,7 @@ void RunnerAudioTest::SetUp() {
     Win32_ResetSavePrePend();
     Audio_SetNoAudio(false);
     AsyncEvent_Drain();
+    Ds_FreeTables();
     m_console = std::make_unique<vhtest::ConsoleCapture>();
 }
 
@@ -41,6 +47,7 @@ void RunnerAudioTest::TearDown() {
     m_console.reset();
     SoundTest::TearDown();
     AsyncEvent_Drain();
+    Ds_FreeTables();
 }
 
 void RunnerAudioTest::WriteGameFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -70,16 +77,25 @@ bool RunnerAudioTest::Printed(const std::string& line) const {
     return false;
 }
 
-double EventNumber(const AsyncEventRecord& e, const std::string& key) {
-    for (const auto& v : e.list)
-        if (v.key == key && !v.isText) return v.number;
-    return NAN;
+namespace {
+const RValue* MapValue(int32_t map, const std::string& key) {
+    CDS_Map* m = DsMap_Lookup(map);
+    if (!m) return nullptr;
+    LocalValue k;
+    RValue_InitString(k.get(), key.c_str());
+    const DsMapEntry* entry = m->Find(k.get());
+    return entry ? &entry->value : nullptr;
+}
+}  // namespace
+
+double MapNumber(int32_t map, const std::string& key) {
+    const RValue* v = MapValue(map, key);
+    return v && RValue_Kind(v) == KIND_NUMBER ? v->real : NAN;
 }
 
-std::string EventText(const AsyncEventRecord& e, const std::string& key) {
-    for (const auto& v : e.list)
-        if (v.key == key && v.isText) return v.text;
-    return "";
+std::string MapText(int32_t map, const std::string& key) {
+    const RValue* v = MapValue(map, key);
+    return v && RValue_Kind(v) == KIND_STRING ? RValueString_Text(v->str) : "";
 }
 
 }  // namespace audiotest

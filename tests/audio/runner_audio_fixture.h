@@ -22,15 +22,17 @@ protected:
     // An audio group file holding the given entries (each u32 count + bytes).
     static std::vector<uint8_t> GroupFile(const std::vector<std::vector<uint8_t>>& entries, uint32_t tag = 0x4F445541);
     bool Printed(const std::string& line) const;
-    // The events posted since the last call.
+    // The events posted since the last call (their maps live until the test ends).
     static std::vector<AsyncEventRecord> Events() { return AsyncEvent_Drain(); }
 
     std::filesystem::path m_root;
     std::unique_ptr<vhtest::ConsoleCapture> m_console;
 };
 
-// The number value of key in an event's list (NaN when absent), or its text.
-double EventNumber(const AsyncEventRecord& e, const std::string& key);
-std::string EventText(const AsyncEventRecord& e, const std::string& key);
+// The number value of key in a ds_map (NaN when absent or not a number), or its text.
+double MapNumber(int32_t map, const std::string& key);
+std::string MapText(int32_t map, const std::string& key);
+inline double EventNumber(const AsyncEventRecord& e, const std::string& key) { return MapNumber(e.map, key); }
+inline std::string EventText(const AsyncEventRecord& e, const std::string& key) { return MapText(e.map, key); }
 
 }  // namespace audiotest

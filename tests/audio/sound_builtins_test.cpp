@@ -150,6 +150,28 @@ TEST_F(SoundBuiltinsTest, LibraryFailuresPrintTheirWarningAndGiveTheValueWithout
     EXPECT_NE(missing.error.find("audio_create_stream() is not available in this runner yet"), std::string::npos);
 }
 
+TEST_F(SoundBuiltinsTest, ListenerQueriesAnswerWithNewMaps) {
+    StartWithOneSound();
+    Result info = Call("audio_get_listener_info", {Num(0)});
+    ASSERT_EQ(info.value.kind, KIND_NUMBER);
+    const int32_t infoMap = static_cast<int32_t>(info.value.real);
+    EXPECT_EQ(MapText(infoMap, "name"), "default");
+    EXPECT_EQ(MapNumber(infoMap, "mask"), 1);
+    EXPECT_EQ(MapNumber(infoMap, "index"), 0);
+
+    Call("audio_listener_position", {Num(3), Num(4), Num(5)});
+    Result data = Call("audio_listener_get_data", {Num(0)});
+    ASSERT_EQ(data.value.kind, KIND_INT32);
+    EXPECT_NE(data.value.i32, infoMap);  // every call makes a map of its own
+    const struct {
+        const char* key;
+        double value;
+    } expected[] = {{"x", 3},        {"y", 4},        {"z", 5},        {"vx", 0},   {"vy", 0},   {"vz", 0},
+                    {"lookat_x", 0}, {"lookat_y", 0}, {"lookat_z", 1}, {"up_x", 0}, {"up_y", 1}, {"up_z", 0}};
+    for (const auto& e : expected) EXPECT_EQ(MapNumber(data.value.i32, e.key), e.value) << e.key;
+    EXPECT_EQ(Call("audio_listener_get_data", {Num(1)}).value.i32, -1);
+}
+
 TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
     StartWithOneSound();
     Result made = Call("audio_emitter_create");

@@ -9,10 +9,6 @@ std::vector<AsyncEventRecord>& Queue() {
 }
 }  // namespace
 
-void AsyncEvent_Post(int32_t map, int32_t eventType) { Queue().push_back({map, eventType, {}}); }
-
-void AsyncEvent_PostList(int32_t eventType, std::vector<AsyncEventValue> list) {
-    Queue().push_back({-1, eventType, std::move(list)});
-}
+void AsyncEvent_Post(int32_t map, int32_t eventType) { Queue().push_back({map, eventType}); }
 
 std::vector<AsyncEventRecord> AsyncEvent_Drain() { return std::exchange(Queue(), {}); }
