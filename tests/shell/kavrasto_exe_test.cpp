@@ -71,7 +71,7 @@ TEST_F(KavrastoExe, ExitStartsTheSecondGameOnce) {
     const fs::path dir = vhtest::ScratchDir("kavrasto_exit");
     const fs::path first = startuptest::WriteGame(dir / "first.win");
     const fs::path second = startuptest::WriteGame(dir / "second.win");
-    const Result r = RunKavrasto("-debugoutput debug.txt -game '" + first.string() + "' -exit '" + second.string() + "'", dir);
+    const Result r = RunKavrasto("-headless -debugoutput debug.txt -game '" + first.string() + "' -exit '" + second.string() + "'", dir);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("RunnerLoadGame: " + first.string()), std::string::npos);
     const size_t again = r.output.find("RunnerLoadGame: " + second.string());
