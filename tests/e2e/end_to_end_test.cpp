@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "runner/builtins/time_source.h"
+#include "runner/builtins/time_source_registry.h"
+#include "runner/core/gc.h"
 #include "runner/core/instance.h"
+#include "runner/core/js_object.h"
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
@@ -35,9 +39,18 @@ void Trace(const char* line) {
 void vhl_Object_parent_PreCreate_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("PreCreate"); }
 void vhl_Object_parent_Create_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("Create"); }
 void vhl_Object_parent_Other_2(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("Game Start"); }
+void CallLaterFired(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Trace("call_later"); }
+
 void vhl_Object_parent_Other_4(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     Trace("Room Start");
-    if (Room_CurrentIndex() == 1) Instance_From(self)->SetAlarm(0, 2);
+    if (Room_CurrentIndex() != 1) return;
+    Instance_From(self)->SetAlarm(0, 2);
+    // Due two frames on: in the second update's time-source pass, before its alarms.
+    RValue callback;
+    RValue_InitObject(&callback, JS_CreateFunction(CallLaterFired, 0, false));
+    callback.flags = 0;
+    GC_AddRoot(callback.obj);
+    TimeSource_CallLater(2, TS_UNITS_FRAMES, &callback, false);
 }
 void vhl_Object_parent_Step_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) {
     Trace("Step");
@@ -157,7 +170,7 @@ TEST(EndToEnd, TheGameRunsItsRoomsAndEndsWithItsCode) {
               "PreCreate|Create|creation code a|PreCreate|Create child|creation code b|"
               "Game Start|Game Start|room creation code|Room Start|Room Start|"
               "Step|Step|Room End|Room End|"  // the second Step asks for room 1
-              "PreCreate|Create|Room Start|Step|Alarm 0|Room End|Game End|")
+              "PreCreate|Create|Room Start|Step|call_later|Alarm 0|Room End|Game End|")
         << r.output;
 }
 
