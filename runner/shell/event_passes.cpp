@@ -138,6 +138,7 @@ void Run_Update() {
     if (!group([] { HandleTimeSources(Run_GetDeltaTime()); })) return;
     if (!group(HandleAlarm)) return;
     if (!group(HandleKeyboard)) return;
+    if (!group(HandleMouse)) return;
     if (!group([] { HandleStep(0); })) return;
     if (!group([] {
             const int64_t stamp = NextStamp();
@@ -152,5 +153,6 @@ void Run_Update() {
             }
         }))
         return;
+    if (!group(HandleOther)) return;
     group([] { HandleStep(2); });
 }

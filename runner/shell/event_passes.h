@@ -12,6 +12,8 @@ void Run_UpdateAnimations(class CInstance* instance);
 void HandleStep(int32_t number);
 void HandleAlarm();
 void HandleKeyboard();
+void HandleMouse();
+void HandleOther();
 void HandleKeyboardEvent(int32_t key);
 void HandleKeyPressEvent(int32_t key);
 void HandleKeyReleaseEvent(int32_t key);

@@ -157,6 +157,25 @@ TEST_F(RoomEvents, RestartStartsTheFirstRoomWithGameStart) {
     EXPECT_EQ(Room_CurrentIndex(), 0);
 }
 
+TEST_F(RoomEvents, OutsideRoomFiresOncePerExitAndIntersectBoundaryEveryStep) {
+    Game g;
+    g.AddObject("walker", -1, {{7, 0}, {7, 1}});
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001)});
+    Run_StartGame();
+    CInstance* i = Instance_FindById(100001);
+    ASSERT_NE(i, nullptr);
+    i->SetPosition(-10, 5);
+    g.RunSteps(2);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"walker:7,0", "walker:7,1", "walker:7,1"}));
+    Trace().clear();
+    i->SetPosition(10, 5);
+    g.RunSteps(1);
+    i->SetPosition(10, -5);
+    g.RunSteps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"walker:7,0", "walker:7,1"}));
+}
+
 TEST(EventNames, DisplayNames) {
     EXPECT_STREQ(Event_GetDisplayName(2, 3), "Alarm Event for alarm 3");
     EXPECT_STREQ(Event_GetDisplayName(7, 4), "Other Event: Room Start");
