@@ -188,6 +188,14 @@ void Run_EndRoom(bool gameEnd) {
             Instance_RemoveFromIdMap(i);
         }
     } else {
+        // The room goes: its own instances get their Clean Up first.
+        const std::vector<CInstance*> list = room->active;
+        for (CInstance* i : list) {
+            if (i->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_PERSISTENT))
+                continue;
+            i->instanceFlags |= INSTANCE_FLAG_DESTROY_DONE;
+            PerformEvent(i, i, 12, 0);
+        }
         for (auto& live : g_live)
             if (live.get() == room) live.reset();
     }

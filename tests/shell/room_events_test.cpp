@@ -130,9 +130,10 @@ TEST_F(RoomEvents, PersistentRoomsAndInstancesCarryOver) {
     Game g;
     g.AddObject("thing", -1, {{0, 0}, {7, 4}});
     g.AddObject("hero", -1, {{0, 0}, {7, 4}}, true);
+    g.AddObject("local", -1, {{12, 0}});
     g.LoadObjects();
     const int32_t a = g.AddRoom("a", {g.Placed(0, 100001), g.Placed(1, 100002)}, nullptr, true);
-    const int32_t b = g.AddRoom("b", {});
+    const int32_t b = g.AddRoom("b", {g.Placed(2, 100003)});
     Run_StartGame();
     Trace().clear();
     Run_SwitchRoom(b);
@@ -141,7 +142,8 @@ TEST_F(RoomEvents, PersistentRoomsAndInstancesCarryOver) {
     EXPECT_EQ(Trace(), (std::vector<std::string>{"hero:7,4"}));
     Trace().clear();
     Run_SwitchRoom(a);
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"hero:7,4", "thing:7,4"}));  // no Create again
+    // Leaving b (not persistent) cleans up its own instance; no Create again in a.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"local:12,0", "hero:7,4", "thing:7,4"}));
     EXPECT_NE(Instance_FindById(100001), nullptr);
 }
 
