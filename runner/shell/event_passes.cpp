@@ -8,6 +8,7 @@
 #include "runner/core/neighbours/error_context.h"
 #include "runner/core/neighbours/input.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/shell/event_pass_rule.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
@@ -16,30 +17,10 @@
 
 namespace {
 
-// Starts a pass: the stamp before the increment; instances made later are new to the pass.
-int64_t NextStamp() {
-    const int64_t before = Instance_GetStepStamp();
-    Instance_SetStepStamp(before + 1);
-    return before;
-}
-
-bool Eligible(const CInstance* i, int64_t stamp) { return Instance_IsLive(i) && i->creationStamp <= stamp; }
-
-template <class Fn>
-void ForEachListed(int32_t type, int32_t number, int64_t stamp, Fn&& fn) {
-    for (int32_t index : Object_EventList(type, number)) {
-        CObject* object = Object_FindByIndex(index);
-        if (!object) continue;
-        object->ownInstances.ForEach([&](CInstance* i) {
-            if (Eligible(i, stamp)) fn(i);
-        });
-    }
-}
-
 // The common rule: one stamp, every listed instance gets (type, number).
 void CommonPass(int32_t type, int32_t number) {
-    const int64_t stamp = NextStamp();
-    ForEachListed(type, number, stamp, [&](CInstance* i) { PerformEvent(i, i, type, number); });
+    const int64_t stamp = EventPass_NextStamp();
+    EventPass_ForEach(type, number, stamp, [&](CInstance* i) { PerformEvent(i, i, type, number); });
 }
 
 bool Stop() { return Room_PendingChange() != -1; }
@@ -49,9 +30,9 @@ bool Stop() { return Room_PendingChange() != -1; }
 void HandleStep(int32_t number) { CommonPass(3, number); }
 
 void HandleAlarm() {
-    const int64_t stamp = NextStamp();
+    const int64_t stamp = EventPass_NextStamp();
     for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
-        ForEachListed(2, a, stamp, [&](CInstance* i) {
+        EventPass_ForEach(2, a, stamp, [&](CInstance* i) {
             const int32_t value = i->GetAlarm(a);
             if (value < 0) return;
             i->SetAlarm(a, value - 1);
@@ -141,12 +122,12 @@ void Run_Update() {
     if (!group(HandleMouse)) return;
     if (!group([] { HandleStep(0); })) return;
     if (!group([] {
-            const int64_t stamp = NextStamp();
+            const int64_t stamp = EventPass_NextStamp();
             CRoom* r = Room_Current();
             if (!r) return;
             const std::vector<CInstance*> list = r->active;
             for (CInstance* i : list) {
-                if (!Eligible(i, stamp)) continue;
+                if (!EventPass_Eligible(i, stamp)) continue;
                 i->ApplyFrictionAndGravity();
                 if (i->AdvancePath()) PerformEvent(i, i, 7, 8);
                 i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);

@@ -3,6 +3,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/neighbours/input.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/shell/event_pass_rule.h"
 #include "runner/shell/event_passes.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/object_table.h"
@@ -26,15 +27,7 @@ Extent ExtentOf(CInstance* i) {
 
 template <class Fn>
 void ForEachEligible(int32_t type, int32_t number, Fn&& fn) {
-    const int64_t stamp = Instance_GetStepStamp();
-    Instance_SetStepStamp(stamp + 1);
-    for (int32_t index : Object_EventList(type, number)) {
-        CObject* object = Object_FindByIndex(index);
-        if (!object) continue;
-        object->ownInstances.ForEach([&](CInstance* i) {
-            if (Instance_IsLive(i) && i->creationStamp <= stamp) fn(i);
-        });
-    }
+    EventPass_ForEach(type, number, EventPass_NextStamp(), fn);
 }
 
 void MouseAt(int32_t number, float x, float y) {
