@@ -12,6 +12,7 @@
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/shell/builtin_categories.h"
 #include "runner/shell/code_linking.h"
+#include "runner/shell/room.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/console.h"
 #include "runner/shell/game_options.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr uint32_t kNotLoadedYet[] = {
     GameData_Tag("LANG"), GameData_Tag("SPRT"),
     GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
-    GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"), GameData_Tag("ROOM"),
+    GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"),
     GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
 };
 
@@ -73,6 +74,9 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     h[GameData_Tag("AUDO")] = [](const GameDataFile& f, const GameDataChunk& c) { Audio_LoadAudioChunk(f, c); };
     h[GameData_Tag("OBJT")] = [version](const GameDataFile& f, const GameDataChunk& c) {
         GameData_LoadObjects(f, c, version);
+    };
+    h[GameData_Tag("ROOM")] = [version](const GameDataFile& f, const GameDataChunk& c) {
+        Room_LoadTemplates(GameData_ReadRooms(f, c, version));
     };
     h[GameData_Tag("EMBI")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadEmbeddedImages(f, c); };
     h[GameData_Tag("TGIN")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadTextureGroups(f, c); };

@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
 
 int main(int argc, char** argv) {
     // The argument list comes straight from the system; the splitter only reads restart lines.
     std::vector<std::string> arguments(argv, argv + argc);
+    Runner_InstallLoop();
     return Runner_Main(arguments);
 }

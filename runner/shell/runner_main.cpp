@@ -26,6 +26,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/object_table.h"
 #include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
 #include "runner/shell/special_folders.h"
 #include "runner/shell/startup.h"
@@ -149,6 +150,7 @@ void Runner_Finalise() {
     Guarded([] {
         Builtin_FreeTable();
         Object_FreeEventLists();
+        Room_FreeAll();
         Object_FreeAll();
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();

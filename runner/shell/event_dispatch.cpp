@@ -1,0 +1,97 @@
+#include "runner/shell/event_dispatch.h"
+
+#include "runner/core/code.h"
+#include "runner/core/engine_exception.h"
+#include "runner/core/instance.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/room.h"
+
+namespace {
+
+EventState g_current;
+int g_depth = 0;
+
+// Restores the depth and the current-event state however the event ends.
+struct DepthGuard {
+    EventState saved = g_current;
+    DepthGuard() { ++g_depth; }
+    ~DepthGuard() {
+        --g_depth;
+        g_current = saved;
+    }
+};
+
+bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
+    if (type == 12) return !g_ErrorOccurred;
+    if (Room_PendingChange() == -1) return true;
+    if (type != 0 && type != 1 && type != 2 && type != 7 && type != 14) return false;
+    const CInstance* instance = Instance_From(target);
+    const bool persistentInstance = instance && (instance->instanceFlags & INSTANCE_FLAG_PERSISTENT);
+    const CRoom* room = Room_Current();
+    return persistentInstance || (room && room->persistent);
+}
+
+}  // namespace
+
+EventState& Event_Current() { return g_current; }
+
+bool Instance_IsLive(const CInstance* instance) {
+    return instance && (instance->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;
+}
+
+CCode* CEvent_LoadCode(CEvent* event) {
+    if (!event) return nullptr;
+    if (!event->code && event->codeIndex >= 0)
+        event->code = Code_GetByIndex(Code_AddUnit(event->codeIndex, CODE_KIND_EVENT - 1));
+    return event->code;
+}
+
+bool CEvent_Execute(CEvent* event, QBObjectBase* self, QBObjectBase* other) {
+    CCode* code = CEvent_LoadCode(event);
+    if (!code) return true;
+    LocalValue result;
+    return Code_ExecuteChecked(self, other, code, result.get());
+}
+
+void PerformObjectEventDirect(QBObjectBase* instance, QBObjectBase* other, int32_t objectIndex, int32_t type,
+                              int32_t number) {
+    CObject* object = Object_FindByIndex(objectIndex);
+    CEvent* event = object ? object->FindEvent(type, number) : nullptr;
+    if (!event) return;
+    DepthGuard guard;
+    if (g_depth > kEventMaxDepth) {
+        Error_RaiseText("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        return;
+    }
+    g_current = {type, number, event->owner};
+    if (CEvent_LoadCode(event)) CEvent_Execute(event, instance, other);
+}
+
+void PerformObjectEvent(QBObjectBase* instance, QBObjectBase* other, int32_t objectIndex, int32_t type,
+                        int32_t number) {
+    if (!Instance_From(instance)) Error_RaiseText("Attempt to dispatch event on non-instance object");
+    if (!Room_Current()) return;
+    if (!PassesRoomChangeFilter(instance, type)) return;
+    PerformObjectEventDirect(instance, other, objectIndex, type, number);
+}
+
+void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
+    if (!instance) return;
+    try {
+        PerformObjectEvent(instance, other, instance->objectIndex, type, number);
+    } catch (const QBVHLException& e) {
+        Exception_HandleUncaught(e);
+    }
+}
+
+void PerformEventAll(int32_t type, int32_t number) {
+    CRoom* room = Room_Current();
+    if (!room || Room_PendingChange() != -1) return;
+    // A copy: events may create or remove instances while the list is walked.
+    const std::vector<CInstance*> list = room->active;
+    for (CInstance* i : list)
+        if (Instance_IsLive(i)) PerformEvent(i, i, type, number);
+}

@@ -1,0 +1,139 @@
+#include "runner/shell/event_passes.h"
+
+#include <cmath>
+
+#include "runner/builtins/time_source.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/input.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/shell/event_pass_rule.h"
+#include "runner/shell/game_clock.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/object_event_lists.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/room.h"
+
+namespace {
+
+// The common rule: one stamp, every listed instance gets (type, number).
+void CommonPass(int32_t type, int32_t number) {
+    const int64_t stamp = EventPass_NextStamp();
+    EventPass_ForEach(type, number, stamp, [&](CInstance* i) { PerformEvent(i, i, type, number); });
+}
+
+bool Stop() { return Room_PendingChange() != -1; }
+
+}  // namespace
+
+void HandleStep(int32_t number) { CommonPass(3, number); }
+
+void HandleAlarm() {
+    const int64_t stamp = EventPass_NextStamp();
+    for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
+        EventPass_ForEach(2, a, stamp, [&](CInstance* i) {
+            const int32_t value = i->GetAlarm(a);
+            if (value < 0) return;
+            i->SetAlarm(a, value - 1);
+            if (value - 1 == 0) PerformEvent(i, i, 2, a);
+        });
+    }
+}
+
+void HandleKeyboardEvent(int32_t key) { CommonPass(5, key); }
+void HandleKeyPressEvent(int32_t key) { CommonPass(9, key); }
+void HandleKeyReleaseEvent(int32_t key) { CommonPass(10, key); }
+
+void HandleKeyboard() {
+    const IO_KeyState& keys = IO_GetKeyState();
+    // The input layer's any-key flags are only set while recorded input plays back.
+    bool anyHeld = keys.anyHeld || keys.anyPressed;
+    bool anyPressed = keys.anyPressed;
+    bool anyReleased = keys.anyReleased;
+    for (int32_t key = 8; key <= 255; ++key) {
+        if (keys.held[key] || keys.pressed[key]) {
+            HandleKeyboardEvent(key);
+            anyHeld = true;
+        }
+        if (keys.pressed[key]) {
+            HandleKeyPressEvent(key);
+            anyPressed = true;
+        }
+        if (keys.released[key]) {
+            HandleKeyReleaseEvent(key);
+            anyReleased = true;
+        }
+    }
+    HandleKeyboardEvent(anyHeld ? 1 : 0);
+    HandleKeyPressEvent(anyPressed ? 1 : 0);
+    HandleKeyReleaseEvent(anyReleased ? 1 : 0);
+}
+
+void Run_UpdateAnimations(CInstance* i) {
+    // Sprites are not loaded yet: the image index advances by the image speed alone and wraps on
+    // the image count when the instance has frames.
+    i->imageIndex += i->imageSpeed;
+    const float n = i->GetImageNumber();
+    if (n <= 0) return;
+    if (i->imageIndex >= n) {
+        i->imageIndex -= n;
+        PerformEvent(i, i, 7, 7);
+    } else if (i->imageIndex < 0) {
+        i->imageIndex += n;
+        PerformEvent(i, i, 7, 7);
+    }
+}
+
+void Run_ProcessPendingInstances() {
+    CRoom* room = Room_Current();
+    std::vector<CInstance*>& activation = Instance_ActivationList();
+    if (!activation.empty() && room) activation.clear();
+    std::vector<CInstance*>& changes = Instance_ChangeList();
+    const std::vector<CInstance*> changed = changes;
+    changes.clear();
+    for (CInstance* i : changed) i->CommitObjectChange();
+    // No layers yet: a depth change has no layer to move the instance to.
+    Instance_DepthChangeList().clear();
+}
+
+void Run_Update() {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    {
+        const std::vector<CInstance*> list = room->active;
+        for (CInstance* i : list) {
+            if (!Instance_IsLive(i)) continue;
+            i->xprevious = i->x;
+            i->yprevious = i->y;
+            if (i->pathState) i->pathState->positionPrevious = i->pathState->position;
+            Run_UpdateAnimations(i);
+        }
+    }
+    const auto group = [](auto&& pass) {
+        pass();
+        Run_ProcessPendingInstances();
+        return !Stop();
+    };
+    if (!group([] { HandleStep(1); })) return;
+    if (!group([] { HandleTimeSources(Run_GetDeltaTime()); })) return;
+    if (!group(HandleAlarm)) return;
+    if (!group(HandleKeyboard)) return;
+    if (!group(HandleMouse)) return;
+    if (!group([] { HandleStep(0); })) return;
+    if (!group([] {
+            const int64_t stamp = EventPass_NextStamp();
+            CRoom* r = Room_Current();
+            if (!r) return;
+            const std::vector<CInstance*> list = r->active;
+            for (CInstance* i : list) {
+                if (!EventPass_Eligible(i, stamp)) continue;
+                i->ApplyFrictionAndGravity();
+                if (i->AdvancePath()) PerformEvent(i, i, 7, 8);
+                i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
+            }
+        }))
+        return;
+    if (!group(HandleOther)) return;
+    group([] { HandleStep(2); });
+}

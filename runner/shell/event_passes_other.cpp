@@ -1,0 +1,88 @@
+// The "other" pass (outside room and intersect boundary) and the mouse pass. Views have no
+// cameras yet, so the per-view tests are not run.
+#include "runner/core/instance.h"
+#include "runner/core/neighbours/input.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/shell/event_pass_rule.h"
+#include "runner/shell/event_passes.h"
+#include "runner/shell/object_event_lists.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/room.h"
+#include "runner/shell/window_to_room.h"
+
+namespace {
+
+constexpr uint32_t kNoBoundaryTests = 0x2000000u;  // layer module: excluded from boundary tests
+
+struct Extent {
+    float left, top, right, bottom;
+};
+
+// The bounding box for instances with a sprite or a mask, else the position as a point.
+Extent ExtentOf(CInstance* i) {
+    if (i->MaskSprite() < 0) return {i->x, i->y, i->x, i->y};
+    if (i->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) i->ComputeBoundingBox(false);
+    return {i->bbox.left, i->bbox.top, i->bbox.right, i->bbox.bottom};
+}
+
+template <class Fn>
+void ForEachEligible(int32_t type, int32_t number, Fn&& fn) {
+    EventPass_ForEach(type, number, EventPass_NextStamp(), fn);
+}
+
+void MouseAt(int32_t number, float x, float y) {
+    ForEachEligible(6, number, [&](CInstance* i) {
+        if (i->CollidePoint(x, y, true)) PerformEvent(i, i, 6, number);
+    });
+}
+
+void MouseAll(int32_t number) {
+    ForEachEligible(6, number, [&](CInstance* i) { PerformEvent(i, i, 6, number); });
+}
+
+}  // namespace
+
+void HandleOther() {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    const float w = float(room->width), h = float(room->height);
+    ForEachEligible(7, 0, [&](CInstance* i) {
+        const Extent e = ExtentOf(i);
+        const bool outside = !(e.right >= 0 && e.left <= w && e.bottom >= 0 && e.top <= h);
+        // Fires once per exit: the flag remembers the instance is already outside.
+        if (outside && !(i->instanceFlags & INSTANCE_FLAG_OUTSIDE_ROOM)) PerformEvent(i, i, 7, 0);
+        if (outside)
+            i->instanceFlags |= INSTANCE_FLAG_OUTSIDE_ROOM;
+        else
+            i->instanceFlags &= ~INSTANCE_FLAG_OUTSIDE_ROOM;
+    });
+    ForEachEligible(7, 1, [&](CInstance* i) {
+        if (i->instanceFlags & kNoBoundaryTests) return;
+        const Extent e = ExtentOf(i);
+        if (e.left < 0 || e.right > w || e.top < 0 || e.bottom > h) PerformEvent(i, i, 7, 1);
+    });
+}
+
+void HandleMouse() {
+    const float x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
+    for (int b = 1; b <= 3; ++b)
+        if (IO_MouseButtonPressed(b, 0)) {
+            MouseAt(3 + b, x, y);
+            MouseAll(52 + b);
+        }
+    bool any = false;
+    for (int b = 1; b <= 3; ++b)
+        if (IO_MouseButtonDown(b, 0) || IO_MouseButtonPressed(b, 0)) {
+            any = true;
+            MouseAt(b - 1, x, y);
+            MouseAll(49 + b);
+        }
+    if (!any) MouseAt(3, x, y);
+    for (int b = 1; b <= 3; ++b)
+        if (IO_MouseButtonReleased(b, 0)) {
+            MouseAt(6 + b, x, y);
+            MouseAll(55 + b);
+        }
+    if (IO_MouseWheelUp(0)) MouseAll(60);
+    if (IO_MouseWheelDown(0)) MouseAll(61);
+}

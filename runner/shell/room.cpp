@@ -1,0 +1,227 @@
+#include "runner/shell/room.h"
+
+#include <memory>
+
+#include "runner/core/code.h"
+#include "runner/core/gc.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/room_run.h"
+
+namespace {
+
+std::vector<std::unique_ptr<CRoom>> g_templates;
+std::vector<uint32_t> g_order;
+CRoom* g_current = nullptr;
+
+CCode* UnitFor(int32_t codeIndex) {
+    if (codeIndex < 0) return nullptr;
+    return Code_GetByIndex(Code_AddUnit(codeIndex, CODE_KIND_EVENT - 1));
+}
+
+bool HeldByPersistentList(int32_t id) {
+    for (const CarriedInstance& c : Run_PersistentList())
+        if (c.instance && c.instance->id == id) return true;
+    return false;
+}
+
+}  // namespace
+
+CRoom::~CRoom() {
+    // Instances still here are the room's own; carried persistent ones were detached at room end.
+    const std::vector<CInstance*> list = active;
+    for (CInstance* i : list) RemoveInstance(i, true);
+}
+
+void CRoom::Clear() {
+    width = 640;
+    height = 480;
+    speed = 30;
+    colour = 0xC0C0C0;
+    showColour = true;
+    persistent = false;
+    creationCode = nullptr;
+    viewsEnabled = false;
+    for (RoomView& v : views) v = RoomView();
+}
+
+void CRoom::LoadFromRecord(const RoomRecord& r) {
+    Clear();
+    name = r.name ? r.name : "";
+    caption = r.caption ? r.caption : "";
+    width = r.width;
+    height = r.height;
+    speed = r.speed;
+    persistent = r.persistent;
+    colour = r.colour;
+    showColour = r.showColour;
+    creationCode = UnitFor(r.creationCode);
+    viewsEnabled = (r.flags & 1) != 0;
+    // A room has eight views: records beyond them are not read.
+    for (size_t v = 0; v < r.views.size() && v < size_t(kRoomViewCount); ++v) {
+        if (!r.views[v]) continue;
+        const RoomViewRecord& src = *r.views[v];
+        RoomView& dst = views[v];
+        dst.visible = src.visible != 0;
+        dst.viewX = float(src.viewX), dst.viewY = float(src.viewY);
+        dst.viewWidth = float(src.viewWidth), dst.viewHeight = float(src.viewHeight);
+        dst.portX = src.portX, dst.portY = src.portY, dst.portWidth = src.portWidth, dst.portHeight = src.portHeight;
+        dst.borderH = src.borderH, dst.borderV = src.borderV;
+        dst.speedH = src.speedH, dst.speedV = src.speedV;
+        dst.followObject = src.followObject;
+    }
+    records.clear();
+    for (const RoomInstanceRecord& i : r.instances) {
+        RoomInstanceEntry e;
+        e.x = float(i.x), e.y = float(i.y);
+        e.objectIndex = i.objectIndex;
+        e.id = i.id;
+        e.creationCode = UnitFor(i.creationCode);
+        e.preCreateCode = UnitFor(i.preCreateCode);
+        e.scaleX = i.scaleX, e.scaleY = i.scaleY, e.imageSpeed = i.imageSpeed;
+        e.imageIndex = float(i.imageIndex);
+        e.colour = i.colour;
+        e.angle = i.angle;
+        records.push_back(e);
+    }
+}
+
+void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
+    if (clear) Clear();
+    if (!source) return;
+    name = source->name;
+    caption = source->caption;
+    speed = source->speed, width = source->width, height = source->height;
+    persistent = source->persistent;
+    colour = source->colour, showColour = source->showColour;
+    viewsEnabled = source->viewsEnabled;
+    creationCode = source->creationCode;
+    for (int v = 0; v < kRoomViewCount; ++v) views[v] = source->views[v];
+    records = source->records;
+    if (!createInstances) return;
+    creationOrder.clear();
+    for (const RoomInstanceEntry& e : records) {
+        // A record without an object makes no instance.
+        if (e.objectIndex < 0 || HeldByPersistentList(e.id)) continue;
+        auto* i = new CInstance(e.x, e.y, e.id, e.objectIndex, true);
+        i->creationCode = e.creationCode;
+        i->preCreateCode = e.preCreateCode;
+        i->imageXScale = e.scaleX, i->imageYScale = e.scaleY;
+        i->imageSpeed = e.imageSpeed;
+        i->imageIndex = e.imageIndex;
+        i->imageBlend = e.colour & 0xFFFFFF;
+        i->imageAlpha = float(e.colour >> 24) / 255.0f;
+        i->imageAngle = e.angle;
+        GC_AddRoot(i);
+        active.push_back(i);
+        Instance_AddToIdMap(i);
+        creationOrder.push_back(e.id);
+    }
+}
+
+CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex) {
+    auto* i = new CInstance(x, y, Room_NextInstanceId(), objectIndex, true);
+    GC_AddRoot(i);
+    active.push_back(i);
+    Instance_AddToIdMap(i);
+    return i;
+}
+
+CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex) {
+    CInstance* i = CreateInstance(x, y, objectIndex);
+    i->depth = depth;
+    return i;
+}
+
+void CRoom::AddInstance(CInstance* i, bool atHead) {
+    if (i->object) i->object->RemoveInstance(i);
+    i->object = Object_FindByIndex(i->objectIndex);
+    if (i->object) i->object->AddInstance(i);
+    if (atHead)
+        active.insert(active.begin(), i);
+    else
+        active.push_back(i);
+    Instance_AddToIdMap(i);
+}
+
+void CRoom::RemoveInstance(CInstance* i, bool dropRoot) {
+    Instance_RemoveFromIdMap(i);
+    for (auto it = active.begin(); it != active.end(); ++it)
+        if (*it == i) {
+            active.erase(it);
+            break;
+        }
+    if (!dropRoot) return;
+    i->DetachFromRoom();
+    Instance_RemoveFromPendingLists(i);
+    GC_RemoveRoot(i);
+}
+
+void CRoom::RemoveDeadInstances() {
+    const std::vector<CInstance*> list = active;
+    for (CInstance* i : list)
+        if (i->instanceFlags & INSTANCE_FLAG_MARKED) RemoveInstance(i, true);
+}
+
+void CRoom::CleanUpPersistentInstances() {
+    const std::vector<CInstance*> list = active;
+    for (CInstance* i : list)
+        if (i->instanceFlags & INSTANCE_FLAG_PERSISTENT) PerformEvent(i, i, 12, 0);
+}
+
+void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records) {
+    g_templates.clear();
+    for (const auto& r : records) {
+        if (!r) {
+            g_templates.emplace_back();
+            continue;
+        }
+        auto room = std::make_unique<CRoom>();
+        room->LoadFromRecord(*r);
+        g_templates.push_back(std::move(room));
+    }
+}
+
+void Room_SetOrder(const std::vector<uint32_t>& order) { g_order = order; }
+
+int32_t Room_AddTemplate(CRoom* room) {
+    g_templates.emplace_back(room);
+    return int32_t(g_templates.size()) - 1;
+}
+
+CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? g_templates[size_t(index)].get() : nullptr; }
+bool Room_Exists(int32_t index) { return index >= 0 && index < Room_Count() && g_templates[size_t(index)]; }
+int32_t Room_Count() { return int32_t(g_templates.size()); }
+const char* Room_GetName(int32_t index) { return Room_Exists(index) ? Room_Get(index)->name.c_str() : "<undefined>"; }
+
+int32_t Room_First() {
+    if (!g_order.empty()) return int32_t(g_order.front());
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (Room_Exists(i)) return i;
+    return -1;
+}
+
+int32_t Room_Next(int32_t index) {
+    int32_t found = -1;
+    for (size_t k = 0; k + 1 < g_order.size(); ++k)
+        if (int32_t(g_order[k]) == index) found = int32_t(g_order[k + 1]);
+    return found;
+}
+
+int32_t Room_Previous(int32_t index) {
+    for (size_t k = 1; k < g_order.size(); ++k)
+        if (int32_t(g_order[k]) == index) return int32_t(g_order[k - 1]);
+    return -1;
+}
+
+void Room_FreeAll() {
+    Run_FreeLiveRooms();
+    g_current = nullptr;
+    g_templates.clear();
+    g_order.clear();
+}
+
+CRoom* Room_Current() { return g_current; }
+void Run_SetCurrentRoom(CRoom* room) { g_current = room; }

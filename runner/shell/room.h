@@ -1,0 +1,96 @@
+#pragma once
+// Rooms: templates read from the room records (never run) and live rooms made from them on entry.
+// Layers, cameras, physics and drawing are not here yet: instances sit in a depth-ordered active
+// list, views are kept as plain records.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/shell/gamedata/gamedata_rooms.h"
+
+class CInstance;
+struct CCode;
+
+constexpr int kRoomViewCount = 8;
+
+struct RoomView {
+    bool visible = false;
+    float viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+    int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+    float angle = 0;
+    int32_t borderH = 32, borderV = 32;
+    int32_t speedH = -1, speedV = -1;
+    int32_t followObject = -1;
+    int32_t surface = -1;
+    int32_t camera = -1;
+};
+
+// A placed instance of a room template (codes are entries of the code table).
+struct RoomInstanceEntry {
+    float x = 0, y = 0;
+    int32_t objectIndex = -1;
+    int32_t id = 0;
+    CCode* creationCode = nullptr;
+    CCode* preCreateCode = nullptr;
+    float scaleX = 1, scaleY = 1, imageSpeed = 1;
+    float imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    float angle = 0;
+    std::string layerName;  // layer the instance is placed on (empty: by its depth)
+};
+
+class CRoom {
+public:
+    CRoom() { Clear(); }
+    ~CRoom();
+    CRoom(const CRoom&) = delete;
+    CRoom& operator=(const CRoom&) = delete;
+
+    void Clear();
+    void LoadFromRecord(const RoomRecord& record);
+    // Makes this room from source; with createInstances the placed instances are made.
+    void CopyFrom(const CRoom* source, bool clear, bool createInstances);
+
+    // New instance with the next id on the active list (also added to its object and id map).
+    CInstance* CreateInstance(float x, float y, int32_t objectIndex);
+    CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+    // Links an existing instance (object lists, id map, active list).
+    void AddInstance(CInstance* instance, bool atHead);
+    // Takes the instance off the active list and the id map; with dropRoot it is no longer a root.
+    void RemoveInstance(CInstance* instance, bool dropRoot);
+    void RemoveDeadInstances();
+    void CleanUpPersistentInstances();
+
+    std::string name;
+    std::string caption;
+    int32_t speed = 30, width = 640, height = 480;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    bool viewsEnabled = false;
+    CCode* creationCode = nullptr;
+    RoomView views[kRoomViewCount];
+    std::vector<RoomInstanceEntry> records;
+    std::vector<CInstance*> active;       // list order
+    std::vector<int32_t> creationOrder;   // ids of the instances made at room creation
+};
+
+// Room templates (the ROOM chunk) and the room order.
+void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records);
+void Room_SetOrder(const std::vector<uint32_t>& order);
+// A template with a name only (tests and room_add).
+int32_t Room_AddTemplate(CRoom* room);
+CRoom* Room_Get(int32_t index);
+bool Room_Exists(int32_t index);
+int32_t Room_Count();
+const char* Room_GetName(int32_t index);
+int32_t Room_First();
+int32_t Room_Next(int32_t index);
+int32_t Room_Previous(int32_t index);
+void Room_FreeAll();
+
+// The current (live) room and its index.
+CRoom* Room_Current();
+int32_t Room_CurrentIndex();
+void Run_SetCurrentRoom(CRoom* room);

@@ -1,0 +1,265 @@
+#include "runner/shell/room_run.h"
+
+#include <memory>
+
+#include "runner/builtins/time_source_registry.h"
+#include "runner/core/code.h"
+#include "runner/core/engine_exception.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/input.h"
+#include "runner/core/object_pool.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/shell/console.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/shell/event_passes.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/object_event_lists.h"
+#include "runner/shell/object_table.h"
+#include "runner/shell/room.h"
+#include "runner/shell/runner_process.h"
+
+namespace {
+
+std::vector<std::unique_ptr<CRoom>> g_live;
+int32_t g_currentIndex = -1;
+std::vector<CarriedInstance> g_carried;
+int32_t g_lastInstanceId = 100000;
+bool g_gameEnding = false;
+
+void PendingPass() {
+    Run_ProcessPendingInstances();
+    if (CRoom* room = Room_Current()) room->RemoveDeadInstances();
+}
+
+void RunCode(CCode* code, QBObjectBase* self) {
+    if (!code) return;
+    LocalValue result;
+    Code_ExecuteChecked(self, self, code, result.get());
+}
+
+// The room's placed instances get PreCreate, pre-create code, Create and creation code in order.
+void CreateRoomInstances(CRoom* room) {
+    for (int32_t id : room->creationOrder) {
+        CInstance* i = Instance_FindById(id);
+        if (!i) continue;
+        if (i->instanceFlags & INSTANCE_FLAG_FROM_PERSISTENT_LIST) {
+            i->instanceFlags &= ~INSTANCE_FLAG_FROM_PERSISTENT_LIST;
+            continue;
+        }
+        if (!Instance_IsLive(i)) continue;
+        PerformObjectEvent(i, i, i->objectIndex, 14, 0);
+        RunCode(i->preCreateCode, i);
+        i->instanceFlags |= INSTANCE_FLAG_CREATED;
+        PerformObjectEvent(i, i, i->objectIndex, 0, 0);
+        RunCode(i->creationCode, i);
+    }
+    room->creationOrder.clear();
+}
+
+void PlaceCarried(CRoom* room) {
+    for (CarriedInstance& c : g_carried) {
+        CInstance* carried = c.instance;
+        if (!carried) continue;
+        // No layers yet: the instance keeps the name of its layer for the layer module.
+        CInstance* kept = nullptr;
+        for (CInstance* i : room->active)
+            if (i->id == carried->id && i != carried) kept = i;
+        if (kept) {
+            kept->CopyFrom(carried, false);
+            kept->depth = carried->depth;
+            kept->instanceFlags |= INSTANCE_FLAG_FROM_PERSISTENT_LIST;
+        } else {
+            room->AddInstance(carried, true);
+            carried->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_FROM_PERSISTENT_LIST;
+        }
+        c.instance = nullptr;
+    }
+    g_carried.clear();
+}
+
+void RunRoomCreationCode(CRoom* room) {
+    if (!room->creationCode) return;
+    EventState& state = Event_Current();
+    const EventState saved = state;
+    state = {-2, -1, -1};
+    try {
+        QBObjectBase* self = ObjectPool_Alloc(ObjectPool_DefaultMemberCount(), OBJECT_DEFAULT_KIND_UNSET, 0);
+        RunCode(room->creationCode, self);
+    } catch (...) {
+        state = saved;
+        throw;
+    }
+    state = saved;
+}
+
+}  // namespace
+
+std::vector<CarriedInstance>& Run_PersistentList() { return g_carried; }
+int32_t Room_CurrentIndex() { return g_currentIndex; }
+int32_t Room_NextInstanceId() { return ++g_lastInstanceId; }
+void Room_SetLastInstanceId(int32_t id) { g_lastInstanceId = id; }
+
+void Run_StartGame() {
+    Object_BuildEventLists();
+    Console_PrintfDebug("Done ObjectLists\n");
+    g_live.resize(size_t(Room_Count()));
+    if (!g_carried.empty()) {
+        Console_PrintfDebug("Doing Persistent Instances\n");
+        g_carried.clear();
+        Console_PrintfDebug("Done Persistent Instances\n");
+    }
+    int32_t code = Room_PendingChange();
+    if (code == -100 || code == -400) {
+        Console_Printf("Game ended before loading first room\n");
+        Run_SetRunning(false);
+        return;
+    }
+    if (code == -200 || code == -1) code = Room_First();
+    Console_PrintfDebug("About to startroom\n");
+    Run_StartRoom(code, true);
+    const int32_t asked = Room_PendingChange();
+    if (asked >= 0) Run_SwitchRoom(asked);
+}
+
+void Run_StartRoom(int32_t index, bool gameStart) {
+    Room_SetPendingChange(-1);
+    if (gameStart) IO_Clear();
+    if (index < 0) index = 0;
+    if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
+    g_currentIndex = index;
+    CRoom* room = g_live[size_t(index)].get();
+    const bool reentered = room != nullptr;
+    if (reentered) {
+        // A persistent room: its frozen instances join their objects and the id map again.
+        for (CInstance* i : room->active) {
+            i->object = Object_FindByIndex(i->objectIndex);
+            if (i->object) i->object->AddInstance(i);
+            Instance_AddToIdMap(i);
+        }
+    } else {
+        g_live[size_t(index)] = std::make_unique<CRoom>();
+        room = g_live[size_t(index)].get();
+        room->CopyFrom(Room_Get(index), false, true);
+    }
+    Run_SetCurrentRoom(room);
+    PlaceCarried(room);
+    if (!reentered) CreateRoomInstances(room);
+    PendingPass();
+    if (gameStart) {
+        PerformEventAll(7, 2);
+        PendingPass();
+    }
+    if (!reentered) RunRoomCreationCode(room);
+    PerformEventAll(7, 4);
+    PendingPass();
+}
+
+void Run_EndRoom(bool gameEnd) {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    PendingPass();
+    const int32_t pending = Room_PendingChange();
+    Room_SetPendingChange(-1);
+    PerformEventAll(7, 5);
+    PendingPass();
+    if (gameEnd) {
+        PerformEventAll(7, 3);
+        room->CleanUpPersistentInstances();
+        PendingPass();
+    }
+    Room_SetPendingChange(pending);
+    Instance_ActivationList().clear();
+
+    g_carried.clear();
+    for (CInstance* i : room->active) {
+        if (!(i->instanceFlags & INSTANCE_FLAG_PERSISTENT) || !Instance_IsLive(i)) continue;
+        g_carried.push_back({i, std::string()});
+    }
+    // Carried instances leave this room (they stay alive as roots).
+    for (CarriedInstance& c : g_carried) room->RemoveInstance(c.instance, false);
+    g_InstanceListsChanged = true;
+    g_InstanceWithListsChanged = true;
+    if (room->persistent) {
+        // Frozen until the next visit: off the object lists and the id map.
+        for (CInstance* i : room->active) {
+            if (i->object) i->object->RemoveInstance(i);
+            Instance_RemoveFromIdMap(i);
+        }
+    } else {
+        // The room goes: its own instances get their Clean Up first.
+        const std::vector<CInstance*> list = room->active;
+        for (CInstance* i : list) {
+            if (i->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_PERSISTENT))
+                continue;
+            i->instanceFlags |= INSTANCE_FLAG_DESTROY_DONE;
+            PerformEvent(i, i, 12, 0);
+        }
+        for (auto& live : g_live)
+            if (live.get() == room) live.reset();
+    }
+    Run_SetCurrentRoom(nullptr);
+}
+
+void Run_SwitchRoom(int32_t index) {
+    Run_EndRoom(false);
+    Run_StartRoom(index, false);
+}
+
+bool Run_ChangeRoom() {
+    const int32_t code = Room_PendingChange();
+    if (code == -1) return false;
+    if (code == -100 || code == -400) {
+        Run_SetRunning(false);
+        Run_SetRunState(0);
+        return true;
+    }
+    if (code == -200) {
+        Run_EndGame();
+        Run_StartGame();
+        return false;
+    }
+    Run_SwitchRoom(code);
+    return false;
+}
+
+void Run_EndGame() {
+    try {
+        Run_EndRoom(true);
+    } catch (const QBVHLException& e) {
+        Exception_HandleUncaught(e);
+    }
+    Run_FreeLiveRooms();
+    TimeSources_Reset();
+}
+
+void Run_FreeLiveRooms() {
+    Run_SetCurrentRoom(nullptr);
+    // Each room takes its instances with it.
+    for (auto& live : g_live) {
+        if (!live) continue;
+        Run_SetCurrentRoom(live.get());
+        live.reset();
+    }
+    g_live.clear();
+    Run_SetCurrentRoom(nullptr);
+    g_currentIndex = -1;
+}
+
+void Command_RoomGoto(int32_t index) { Room_SetPendingChange(index); }
+
+void Command_EndGame() {
+    g_gameEnding = true;
+    Room_SetPendingChange(-100);
+    g_gameEnding = false;
+}
+
+void Command_RestartGame() { Room_SetPendingChange(-200); }
+
+void Game_End(int32_t exitCode) {
+    if (g_gameEnding) return;
+    Runner_SetExitCode(exitCode);
+    Command_EndGame();
+    Console_Printf("###game_end###%d\n", exitCode);
+}

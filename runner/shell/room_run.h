@@ -1,0 +1,36 @@
+#pragma once
+// Starting, ending and switching rooms and the game. A change is asked for by storing the pending
+// room code (-1 none, a room index, -100/-400 end, -200 restart) and carried out at the end of a tick.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CInstance;
+class CRoom;
+
+// A persistent instance carried to the next room, with the name of the layer it was on.
+struct CarriedInstance {
+    CInstance* instance = nullptr;
+    std::string layerName;
+};
+std::vector<CarriedInstance>& Run_PersistentList();
+
+void Run_StartGame();
+void Run_StartRoom(int32_t index, bool gameStart);
+void Run_EndRoom(bool gameEnd);
+void Run_SwitchRoom(int32_t index);
+// True when the game ends.
+bool Run_ChangeRoom();
+void Run_EndGame();
+// Deletes every live room (process end and restart).
+void Run_FreeLiveRooms();
+
+int32_t Room_NextInstanceId();
+void Room_SetLastInstanceId(int32_t id);
+
+// The thin commands behind room_goto, game_end and game_restart.
+void Command_RoomGoto(int32_t index);
+void Command_EndGame();
+void Command_RestartGame();
+// game_end(code): keeps the exit code, requests the end and prints "###game_end###<code>".
+void Game_End(int32_t exitCode);

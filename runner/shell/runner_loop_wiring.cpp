@@ -1,0 +1,82 @@
+#include "runner/shell/runner_loop_wiring.h"
+
+#include "runner/builtins/time_source.h"
+#include "runner/core/neighbours/input.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/event_passes.h"
+#include "runner/shell/loaded_game.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/room.h"
+#include "runner/shell/room_run.h"
+#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/timing.h"
+#include "runner/shell/window.h"
+
+namespace {
+
+int g_width = 0, g_height = 0;
+int64_t g_lastRealTime = 0;
+
+void CreateWindow(int width, int height) {
+    g_width = width > 0 ? width : 640;
+    g_height = height > 0 ? height : 480;
+    WindowCreateInfo info;
+    info.width = g_width;
+    info.height = g_height;
+    info.inAWindow = true;
+    Window_Create(info);
+}
+
+bool InitGraphics() { return !Window_Exists() || GR_D3D_Init(Window_Handle(), g_width, g_height, 0); }
+
+void RunStart() {
+    const LoadedGame& game = Runner_LoadedGame();
+    if (game.scan.header) {
+        Room_SetOrder(game.scan.header->roomOrder);
+        Room_SetLastInstanceId(int32_t(game.scan.header->lastInstanceId));
+        const int32_t first = Room_First();
+        const double roomSpeed = Room_Exists(first) ? Room_Get(first)->speed : 60;
+        Game_Prepare(game.scan.header->hasFps ? game.scan.header->fps : roomSpeed);
+    }
+    Run_ResetRunState();
+    Runner_SetRunState(1);
+    g_lastRealTime = Timing_GetTime();
+    Run_Start();
+}
+
+// One frame; the wall-clock time since the last one feeds the real-time time sources.
+void RunTick() {
+    const int64_t now = Timing_GetTime();
+    TimeSource_AddRealTime(now - g_lastRealTime);
+    g_lastRealTime = now;
+    Run_Tick();
+    if (Run_GetRunState() != 1 || !Run_IsRunning()) Runner_SetRunState(0);
+}
+
+void RunEndGame() { Run_EndGame(); }
+
+void RemoveDead() {
+    if (CRoom* room = Room_Current()) room->RemoveDeadInstances();
+}
+
+}  // namespace
+
+void Runner_InstallLoop() {
+    RunnerLoopHooks& hooks = Runner_LoopHooks();
+    hooks.createWindow = CreateWindow;
+    hooks.initGraphics = InitGraphics;
+    hooks.ioInit = IO_Init;
+    hooks.processMessages = Window_ProcessMessages;
+    hooks.runStart = RunStart;
+    hooks.runTick = RunTick;
+    hooks.runEndGame = RunEndGame;
+    hooks.windowDestroy = Window_Destroy;
+
+    MainLoopHooks& loop = Run_Hooks();
+    loop.startGame = Run_StartGame;
+    loop.update = Run_Update;
+    loop.changeRoom = Run_ChangeRoom;
+    loop.processPendingInstances = Run_ProcessPendingInstances;
+    loop.removeDeadInstances = RemoveDead;
+}

@@ -1,0 +1,209 @@
+// Rooms and event passes on an in-process test game: the event order of a whole run, room
+// changes, alarms, keys, recursion, persistence and restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runner/core/neighbours/input.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/runner_process.h"
+#include "tests/shell/room_game_fixture.h"
+
+using namespace roomgame;
+
+namespace {
+
+// Step 0 begin/1 step/2 end; Other 2 game start, 3 game end, 4 room start, 5 room end.
+const std::vector<std::pair<int, int>> kParentEvents = {{14, 0}, {0, 0}, {3, 0}, {7, 2}, {7, 3},
+                                                         {7, 4}, {7, 5}, {2, 0}};
+
+class RoomEvents : public ::testing::Test {
+protected:
+    void SetUp() override { Run_SetRunning(true); }
+    void TearDown() override { Run_SetRunning(false); }
+};
+
+TEST_F(RoomEvents, AWholeRunFollowsTheEventOrder) {
+    Game g;
+    g.AddObject("parent", -1, kParentEvents);
+    g.AddObject("child", 0, {{0, 0}});
+    g.LoadObjects();
+    const int32_t r0 = g.AddRoom("room0", {g.Placed(0, 100001, "cc_a", "pc_a"), g.Placed(1, 100002, "cc_b"),
+                                           g.Placed(-1, 100003, "cc_never")},
+                                 "room0_cc");
+    const int32_t r1 = g.AddRoom("room1", {g.Placed(0, 100004)});
+    int steps = 0;
+    Actions()["parent:3,0"] = [&](CInstance*) {
+        if (Room_CurrentIndex() == r0 && ++steps == 1) Command_RoomGoto(Room_Next(r0));
+    };
+    Actions()["parent:7,4"] = [&](CInstance* self) {
+        if (Room_CurrentIndex() == r1) self->SetAlarm(0, 1);
+    };
+    Actions()["parent:2,0"] = [](CInstance*) { Game_End(3); };
+
+    Run_StartGame();
+    ASSERT_TRUE(g.RunSteps(10));
+    Run_EndGame();
+    const std::vector<std::string> expected = {
+        "parent:14,0", "pc_a", "parent:0,0", "cc_a",            // first placed instance
+        "parent:14,0", "child:0,0", "cc_b",                     // the child inherits PreCreate
+        "parent:7,2", "parent:7,2",                             // Game Start
+        "room0_cc",                                             // room creation code
+        "parent:7,4", "parent:7,4",                             // Room Start
+        "parent:3,0",  // Step: the first asks for room 1, which holds back the second's Step
+        "parent:7,5", "parent:7,5",                             // Room End
+        "parent:14,0", "parent:0,0", "parent:7,4",              // room 1 starts
+        "parent:2,0",                                           // Alarm 0: game_end(3)
+        "parent:7,5", "parent:7,3"};                            // Room End, Game End
+    EXPECT_EQ(Trace(), expected);
+    EXPECT_EQ(Runner_ExitCode(), 3);
+    Runner_SetExitCode(0);
+}
+
+TEST_F(RoomEvents, NewInstancesMissTheRunningPassAndAlarmsFireOnReachingZero) {
+    Game g;
+    g.AddObject("maker", -1, {{3, 1}, {3, 0}, {3, 2}, {2, 0}, {2, 1}});
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001)});
+    bool made = false;
+    Actions()["maker:3,1"] = [&](CInstance*) {
+        if (made) return;
+        made = true;
+        CInstance* i = Room_Current()->CreateInstance(0, 0, 0);
+        Trace().push_back("made");
+        i->SetAlarm(0, 0);  // never fires
+    };
+    Run_StartGame();
+    CInstance* first = Instance_FindById(100001);
+    ASSERT_NE(first, nullptr);
+    first->SetAlarm(1, 1);
+    first->SetAlarm(0, 1);
+    g.RunSteps(1);
+    const std::vector<std::string> expected = {"maker:3,1", "made", "maker:2,0", "maker:2,1",
+                                               "maker:3,0", "maker:3,0", "maker:3,2", "maker:3,2"};
+    EXPECT_EQ(Trace(), expected);
+    Trace().clear();
+    g.RunSteps(1);
+    EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "maker:2,0"), 0);
+}
+
+TEST_F(RoomEvents, AKeyPressedAndReleasedInOneStepGivesAllThreeEvents) {
+    Game g;
+    g.AddObject("keys", -1, {{5, 65}, {9, 65}, {10, 65}, {5, 0}});
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001)});
+    Run_StartGame();
+    IO_Clear();
+    IO_HandleKeyDown(65, 0, false);
+    IO_HandleKeyUp(65, 0);
+    IO_UpdateInput();
+    g.RunSteps(1);
+    const std::vector<std::string> expected = {"keys:5,65", "keys:9,65", "keys:10,65"};
+    EXPECT_EQ(Trace(), expected);
+    Trace().clear();
+    IO_UpdateInput();
+    g.RunSteps(1);
+    EXPECT_EQ(Trace(), std::vector<std::string>{"keys:5,0"});  // no key held: Keyboard <no key>
+    IO_Clear();
+}
+
+TEST_F(RoomEvents, ADispatchChain33DeepRaisesTheRecursionError) {
+    Game g;
+    g.AddObject("deep", -1, {{7, 10}});
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001)});
+    Run_StartGame();
+    int depth = 0;
+    Actions()["deep:7,10"] = [&](CInstance* self) {
+        ++depth;
+        PerformEvent(self, self, 7, 10);
+    };
+    g_ErrorOccurred = false;
+    PerformEvent(Instance_FindById(100001), nullptr, 7, 10);
+    EXPECT_EQ(depth, kEventMaxDepth);
+    EXPECT_TRUE(g_ErrorOccurred);
+    g_ErrorOccurred = false;
+}
+
+TEST_F(RoomEvents, PersistentRoomsAndInstancesCarryOver) {
+    Game g;
+    g.AddObject("thing", -1, {{0, 0}, {7, 4}});
+    g.AddObject("hero", -1, {{0, 0}, {7, 4}}, true);
+    g.AddObject("local", -1, {{12, 0}});
+    g.LoadObjects();
+    const int32_t a = g.AddRoom("a", {g.Placed(0, 100001), g.Placed(1, 100002)}, nullptr, true);
+    const int32_t b = g.AddRoom("b", {g.Placed(2, 100003)});
+    Run_StartGame();
+    Trace().clear();
+    Run_SwitchRoom(b);
+    ASSERT_NE(Instance_FindById(100002), nullptr);  // the hero came along
+    EXPECT_EQ(Instance_FindById(100001), nullptr);  // frozen in room a
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"hero:7,4"}));
+    Trace().clear();
+    Run_SwitchRoom(a);
+    // Leaving b (not persistent) cleans up its own instance; no Create again in a.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"local:12,0", "hero:7,4", "thing:7,4"}));
+    EXPECT_NE(Instance_FindById(100001), nullptr);
+}
+
+TEST_F(RoomEvents, RestartStartsTheFirstRoomWithGameStart) {
+    Game g;
+    g.AddObject("o", -1, {{7, 2}, {7, 3}});
+    g.LoadObjects();
+    g.AddRoom("first", {g.Placed(0, 100001)});
+    Run_StartGame();
+    Command_RestartGame();
+    EXPECT_FALSE(Run_ChangeRoom());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"o:7,2", "o:7,3", "o:7,2"}));
+    EXPECT_EQ(Room_CurrentIndex(), 0);
+}
+
+TEST_F(RoomEvents, OutsideRoomFiresOncePerExitAndIntersectBoundaryEveryStep) {
+    Game g;
+    g.AddObject("walker", -1, {{7, 0}, {7, 1}});
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001)});
+    Run_StartGame();
+    CInstance* i = Instance_FindById(100001);
+    ASSERT_NE(i, nullptr);
+    i->SetPosition(-10, 5);
+    g.RunSteps(2);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"walker:7,0", "walker:7,1", "walker:7,1"}));
+    Trace().clear();
+    i->SetPosition(10, 5);
+    g.RunSteps(1);
+    i->SetPosition(10, -5);
+    g.RunSteps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"walker:7,0", "walker:7,1"}));
+}
+
+TEST(EventNames, DisplayNames) {
+    EXPECT_STREQ(Event_GetDisplayName(2, 3), "Alarm Event for alarm 3");
+    EXPECT_STREQ(Event_GetDisplayName(7, 4), "Other Event: Room Start");
+    EXPECT_STREQ(Event_GetDisplayName(7, 12), "Other Event: User Defined 2");
+    EXPECT_STREQ(Event_GetDisplayName(7, 62), "Async Event: HTTP");
+    EXPECT_STREQ(Event_GetDisplayName(9, 13), "Key Press Event for <Enter> Key");
+    EXPECT_STREQ(Event_GetDisplayName(6, 57), "Mouse Event for Glob Right Released");
+    EXPECT_STREQ(Event_GetDisplayName(11, 0), "<Unknown Event>");
+    EXPECT_STREQ(Key_GetDisplayName(65), "A-key");
+    EXPECT_STREQ(Key_GetDisplayName(100), "Keypad-4");
+    EXPECT_STREQ(Key_GetDisplayName(123), "F12");
+    EXPECT_STREQ(Key_GetDisplayName(200), "<unknown>");
+}
+
+TEST(RoomRecords, ExtraViewsAreIgnoredAndNegativeObjectsNeverMade) {
+    RoomRecord r;
+    r.views.resize(10, RoomViewRecord{});
+    r.views[9]->visible = 1;
+    RoomInstanceRecord placed;
+    placed.objectIndex = -1;
+    r.instances.push_back(placed);
+    CRoom room;
+    room.LoadFromRecord(r);  // ten view records: only eight are read
+    CRoom live;
+    live.CopyFrom(&room, false, true);
+    EXPECT_TRUE(live.active.empty());
+}
+
+}  // namespace
