@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/builtins/time_source_registry.h"
 #include "runner/core/code.h"
 #include "runner/core/engine_exception.h"
@@ -231,6 +232,7 @@ void Run_EndGame() {
         Exception_HandleUncaught(e);
     }
     Run_FreeLiveRooms();
+    Audio_EndGame();
     TimeSources_Reset();
 }
 
