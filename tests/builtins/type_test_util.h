@@ -37,7 +37,11 @@ protected:
         Ds_FreeTables();
     }
     void TearDown() override {
-        for (CInstance* i : m_instances) delete i;
+        // As the collector frees them: weak references to them are told first.
+        for (CInstance* i : m_instances) {
+            i->ClearWeakRefs();
+            delete i;
+        }
         ReleaseHolder();
         MethodCache_Clear();
         Script_Init();
