@@ -29,6 +29,15 @@ void GC_PushContext(QBObjectBase* object);
 void GC_PushContext(GCArrayThing* handle);
 // Pops n entries; the count left, floored at 0.
 int GC_PopContext(int n = 1);
+
+// Keeps object on the context stack for the scope's life, so the collector sees it while it is built.
+class GCContextScope {
+public:
+    explicit GCContextScope(QBObjectBase* object) { GC_PushContext(object); }
+    GCContextScope(const GCContextScope&) = delete;
+    GCContextScope& operator=(const GCContextScope&) = delete;
+    ~GCContextScope() { GC_PopContext(1); }
+};
 QBObjectBase* GC_CurrentContext();
 int GC_ContextDepth();
 

@@ -22,13 +22,6 @@
 
 namespace {
 
-class ContextScope {
-public:
-    explicit ContextScope(QBObjectBase* o) { GC_PushContext(o); }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-    ~ContextScope() { GC_PopContext(1); }
-};
 
 void SetObject(RValue* result, QBObjectBase* o) {
     RValue_Destroy(result);
@@ -162,7 +155,7 @@ void F_NewVHLObject(RValue* result, QBObjectBase* self, QBObjectBase*, int argc,
     if (!(f->flags & OBJECT_FLAG_CONSTRUCTOR)) Error_Raise("target function for 'new' must be a constructor");
     made->prototype = f->statics;
     GC_WriteBarrier(made, f->statics);
-    ContextScope context(made);
+    GCContextScope context(made);
     RValue_Destroy(&f->boundSelf);
     RValue_InitObject(&f->boundSelf, made);
     GC_WriteBarrier(f, made);
@@ -180,14 +173,14 @@ void F_NewVHLArray(RValue* result, QBObjectBase* self, QBObjectBase*, int argc, 
     result->arr = RValueArray::Create();
     result->flags = 0;
     result->kind = KIND_ARRAY;
-    ContextScope context(self);
+    GCContextScope context(self);
     for (int i = argc - 1; i >= 0; --i) RValue_ArrayStoreAt(result, &args[i], self, i);
 }
 
 void F_NewObject(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     JS_CreateObject(result);
     QBObjectBase* made = result->obj;
-    ContextScope context(made);
+    GCContextScope context(made);
     RValue undefined = {{0}, 0, KIND_UNDEFINED};
     for (int i = 0; i < argc; i += 2) {
         LocalValue name;
@@ -233,7 +226,7 @@ void F_New(RValue* result, QBObjectBase*, QBObjectBase* other, int argc, RValue*
         Error_Raise("Trying to construct something that does not have a constructor");
         return;
     }
-    ContextScope context(f);
+    GCContextScope context(f);
     f->construct(result, f, other, argc - 1, args + 1);
 }
 

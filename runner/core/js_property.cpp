@@ -15,13 +15,6 @@
 #include "runner/core/variable_names.h"
 
 namespace {
-class ContextScope {
-public:
-    explicit ContextScope(QBObjectBase* o) { GC_PushContext(o); }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-    ~ContextScope() { GC_PopContext(1); }
-};
 
 GetOwnPropertyHook NearestGetHook(QBObjectBase* o) {
     for (; o; o = o->prototype)
@@ -70,7 +63,7 @@ void CallAccessorSlot(QBObjectBase* owner, RValue* out, const RValue* slot, int 
     }
     RValue* cpp = f->FindMember("[[Call_Cpp_Builtin]]");
     if (cpp && RValue_Kind(cpp) == KIND_PTR && cpp->ptr) {
-        ContextScope context(owner);
+        GCContextScope context(owner);
         reinterpret_cast<void (*)(QBObjectBase*, int, RValue*)>(cpp->ptr)(owner, argc, argc > 0 ? args : out);
     }
 }
@@ -83,7 +76,7 @@ QBObjectBase* JS_ArrayLikeBacking(QBObjectBase* object) {
 }
 
 void JS_BackingStore(QBObjectBase* backing, int32_t i, const RValue* value) {
-    ContextScope context(backing);
+    GCContextScope context(backing);
     if (uint32_t(i) >= backing->slotCapacity) {
         uint32_t grown = backing->slotCapacity * 3 / 2;
         backing->slotCapacity = grown > uint32_t(i) + 1 ? grown : uint32_t(i) + 1;
@@ -183,7 +176,7 @@ void JS_Put(QBObjectBase* object, const RValue* value, const char* name, bool th
 
 int JS_DefineOwnProperty(QBObjectBase* object, const char* name, RValue* value, bool throwOnReject) {
     if (!object || !value) return 0;
-    ContextScope context(object);
+    GCContextScope context(object);
     const int rejected = throwOnReject ? 2 : 0;
     RValue current;
     JS_GetOwnProperty(object, &current, name);

@@ -22,13 +22,6 @@ bool IsNumberLike(uint32_t kind) { return kind == KIND_NUMBER || kind == KIND_IN
 
 bool IsFunctionId(int32_t id) { return id >= 0 && (id < Builtin_Count() || (id >= kScriptIdBase && Script_Exists(id))); }
 
-class GCContextScope {
-public:
-    explicit GCContextScope(QBObjectBase* o) { GC_PushContext(o); }
-    GCContextScope(const GCContextScope&) = delete;
-    GCContextScope& operator=(const GCContextScope&) = delete;
-    ~GCContextScope() { GC_PopContext(1); }
-};
 
 // Resolves callee to a method object (a temporary one for function ids); null after raising.
 CScriptRef* ResolveCallee(const RValue* callee, LocalValue& temporary) {

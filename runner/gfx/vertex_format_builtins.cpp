@@ -47,13 +47,6 @@ VF_HANDLER(F_VertexFormatAddCustom) {
 }
 
 // Member values are written with the struct as their collector owner.
-class ContextScope {
-public:
-    explicit ContextScope(QBObjectBase* object) { GC_PushContext(object); }
-    ~ContextScope() { GC_PopContext(); }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-};
 
 void SetNumber(QBObjectBase* object, const char* name, double value) {
     LocalValue v;
@@ -76,7 +69,7 @@ VF_HANDLER(F_VertexFormatGetInfo) {
     if (!f) return;
     LocalValue info;
     QBObjectBase* object = NewStruct(info.get());
-    ContextScope scope(object);
+    GCContextScope scope(object);
     SetNumber(object, "stride", f->stride);
     SetNumber(object, "num_elements", f->elementCount);
     LocalValue elements;
@@ -85,7 +78,7 @@ VF_HANDLER(F_VertexFormatGetInfo) {
         LocalValue element;
         QBObjectBase* eo = NewStruct(element.get());
         {
-            ContextScope elementScope(eo);
+            GCContextScope elementScope(eo);
             SetNumber(eo, "usage", e.usage);
             SetNumber(eo, "type", e.type);
             SetNumber(eo, "size", VertexElement_Size(e.type));

@@ -95,14 +95,12 @@ TEST_F(MathBuiltins, AliasesShareAHandler) {
     EXPECT_EQ(RowAt(IndexOf("abs")).handler, &F_Abs);
 }
 
-// Every row has its own handler; only the string family may still be waiting for its built-ins.
+// Every row has its real handler: none is left waiting for its family.
 TEST_F(MathBuiltins, EveryRowHasItsHandler) {
     for (int i = 0; i < Builtin_Count(); ++i) {
         const Row row = RowAt(i);
-        ASSERT_NE(row.handler, nullptr) << row.name;
-        if (row.handler == &Builtin_Unavailable) {
-            EXPECT_EQ(row.name.rfind("string_", 0), 0u) << row.name << " has no handler";
-        }
+        EXPECT_NE(row.handler, nullptr) << row.name;
+        EXPECT_NE(row.handler, &Builtin_Unavailable) << row.name;
     }
     EXPECT_EQ(Raised("weak_ref_alive", {Num(1)}), "");
 }

@@ -30,6 +30,7 @@ TEST(SavedValues, EveryKindRoundTrips) {
     for (const RValue& v : values) {
         vhtest::MemoryBuffer buffer;
         RValue_WriteToBuffer(&v, &buffer);
+        buffer.Rewind();  // one position for writing and reading
         LocalValue back;
         ASSERT_TRUE(RValue_ReadFromBuffer(back.get(), &buffer)) << v.kind;
         EXPECT_EQ(RValue_Kind(back.get()), RValue_Kind(&v));
