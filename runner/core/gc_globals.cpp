@@ -4,6 +4,7 @@
 #include "runner/core/gc_object_container.h"
 #include "runner/core/js_object.h"
 #include "runner/core/method.h"
+#include "runner/core/method_cache.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/struct_init.h"
 
@@ -38,6 +39,7 @@ void GC_ReleaseGlobals() {
     s.pendingCount = 0;
     JS_ForgetObjectPrototype();
     Method_ForgetPrototype();
+    MethodCache_Forget();
     // The struct prototype is rooted the same way and goes with the others.
     Struct_ForgetPrototype();
 }
