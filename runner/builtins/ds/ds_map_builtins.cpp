@@ -189,7 +189,7 @@ void ToArray(RValue* result, QBObjectBase* self, int argc, RValue* args, bool ke
             Error_Raise("expected array got %s\n", RValue_KindName(&args[1]));
             return;
         }
-        RValue_CopyRef(result, &args[1]);
+        RValue_CopyInit(result, &args[1]);
         m = result->arr->length;
     } else {
         Array_NewResult(result);
