@@ -33,8 +33,8 @@ RValue* CheckedCell(const RValue* args, int argc, CDS_Grid** grid) {
 DS_BUILTIN(F_DsGridCreate) {
     int32_t w = I(args, argc, 0), h = I(args, argc, 1);
     if (w < 0 || h < 0) {
-        Error_Raise("ds_grid_create :: invalid ds_grid size (%d, %d)", w, h);
         Ds_MakeHandle(result, DS_KIND_GRID, -1);
+        Error_Raise("ds_grid_create :: invalid ds_grid size (%d, %d)", w, h);
         return;
     }
     Ds_MakeHandle(result, DS_KIND_GRID, Ds_AddContainer(DS_KIND_GRID, new CDS_Grid(w, h)));

@@ -9,6 +9,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
+#include "runner/core/rvalue_local.h"
 
 namespace {
 
@@ -201,10 +202,9 @@ void ToArray(RValue* result, QBObjectBase* self, int argc, RValue* args, bool ke
     int32_t i = m;
     for (int32_t b = 0; b <= table.mask; ++b)
         for (DsHashNode* node = table.buckets[b].first; node; node = node->next) {
-            RValue v;
-            Ds_ResultCopy(&v, keys ? &node->entry->key : &node->entry->value);
-            RValue_SetArrayElement(result, &v, self, i++);
-            RValue_Release(&v);
+            LocalValue v;
+            Ds_ResultCopy(v.get(), keys ? &node->entry->key : &node->entry->value);
+            RValue_SetArrayElement(result, v.get(), self, i++);
         }
 }
 
