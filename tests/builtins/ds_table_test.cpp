@@ -84,7 +84,7 @@ TEST_F(DsTables, SetPrecisionStoresTheAbsoluteValueAndReturnsNothing) {
 TEST_F(DsTables, RegistersPrecisionThenExists) {
     int before = Builtin_Count();
     DsFunctions_Init();
-    ASSERT_EQ(Builtin_Count(), before + 2);
+    ASSERT_EQ(Builtin_Count(), before + 137);
     const char* name;
     BuiltinHandler handler;
     int args;

@@ -1,5 +1,7 @@
 #include "runner/builtins/ds/ds_functions.h"
 
+#include "runner/builtins/ds/ds_builtin_util.h"
+#include "runner/builtins/ds/ds_grid_builtins.h"
 #include "runner/builtins/ds/ds_kind.h"
 #include "runner/builtins/ds/ds_table.h"
 #include "runner/core/builtin_args.h"
@@ -21,4 +23,10 @@ void F_DsSetPrecision(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* a
 void DsFunctions_Init() {
     Builtin_Register("ds_set_precision", F_DsSetPrecision, 1);
     Builtin_Register("ds_exists", F_DsExists, 2);
+    const DsBuiltinGroup groups[] = {DsStack_Builtins(),    DsQueue_Builtins(),    DsList_Builtins(),
+                                     DsMap_Builtins(),      DsPriority_Builtins(), DsGrid_Builtins()};
+    for (const DsBuiltinGroup& group : groups)
+        for (int i = 0; i < group.count; ++i)
+            Builtin_Register(group.rows[i].name, group.rows[i].handler, group.rows[i].argCount);
+    DsGrid_DeclareAccessors();
 }
