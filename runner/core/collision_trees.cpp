@@ -55,8 +55,18 @@ bool ObjectWantsTree(const CInstance* i) {
     return i->object && (i->object->flags & (COBJECT_COLLISION_EVENTS | COBJECT_QUERIED));
 }
 
+// The entry's tree is the one it went into, even when the instance changed space since.
+constexpr uint8_t kEntrySpaceShift = 2;
+int EntrySpace(const CInstance* i) { return (i->collisionLists >> kEntrySpaceShift) & 3; }
+void InsertEntry(CInstance* i) {
+    int space = Instance_GetCollisionSpace(i);
+    Collision_GetTree(space)->Insert(Collision_BoxRect(i->bbox), i);
+    i->collisionLists = uint8_t((i->collisionLists & 3) | (space << kEntrySpaceShift));
+    i->instanceFlags |= INSTANCE_FLAG_IN_TREE;
+}
+
 void RemoveEntry(CInstance* i, const InstanceBox& box) {
-    CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(i));
+    CollisionTree* tree = Collision_GetTree(EntrySpace(i));
     if (!tree->Remove(Collision_BoxRect(box), i)) tree->Remove(tree->Cover(), i);
 }
 }  // namespace
@@ -136,19 +146,16 @@ void CollisionTrees_Update(CInstance* i, const InstanceBox& old) {
     if (tree->Busy()) return;  // the entry follows on the instance's next update
     if (g_rollback && (i->instanceFlags & INSTANCE_FLAG_MANAGED)) return;
     if (i->instanceFlags & INSTANCE_FLAG_IN_TREE) RemoveEntry(i, old);
-    tree->Insert(Collision_BoxRect(i->bbox), i);
-    i->instanceFlags |= INSTANCE_FLAG_IN_TREE;
+    InsertEntry(i);
 }
 
-void CollisionTrees_InsertCurrent(CInstance* i) {
-    Collision_GetTree(Instance_GetCollisionSpace(i))->Insert(Collision_BoxRect(i->bbox), i);
-    i->instanceFlags |= INSTANCE_FLAG_IN_TREE;
-}
+void CollisionTrees_InsertCurrent(CInstance* i) { InsertEntry(i); }
 
 void CollisionTrees_Remove(CInstance* i) {
     if (i->instanceFlags & INSTANCE_FLAG_IN_TREE) {
         RemoveEntry(i, i->bbox);
         i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
+        i->collisionLists &= 3;
     }
     g_dirty.Unlink(i);
     g_check.Unlink(i);
