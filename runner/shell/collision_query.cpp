@@ -3,6 +3,8 @@
 
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/neighbours/room_instances.h"
 #include "runner/core/neighbours/sprite_facts.h"
 #include "runner/shell/object_table.h"
 
@@ -11,10 +13,26 @@ void InsertOwn(const ObjectInstanceList& list, bool needSprite) {
     list.ForEach([&](CInstance* i) {
         if (i->instanceFlags & Collision_ExclusionMask()) return;
         if (needSprite && !Sprite_Get(i->MaskSprite())) return;
+        // Boxes are computed lazily: an out-of-date box would file the entry in the wrong place.
+        i->UpdateBoundingBox(false);
         CollisionTrees_InsertCurrent(i);
     });
 }
 }  // namespace
+
+std::vector<CInstance*> Collision_TargetList(int32_t target) {
+    std::vector<CInstance*> out;
+    if (target == -3) {
+        if (RoomInstances* room = Room_Current()) out = room->active;
+    } else if (target >= 100000) {
+        if (CInstance* i = Instance_FindById(target)) out.push_back(i);
+    } else if (CObject* o = Object_FindByIndex(target)) {
+        o->allInstances.ForEach([&](CInstance* i) { out.push_back(i); });
+    }
+    return out;
+}
+
+bool Instance_IsLive(const CInstance* i) { return !(i->instanceFlags & INSTANCE_INACTIVE_MASK); }
 
 bool Collision_TargetMatches(const CInstance* i, int32_t target) {
     if (target == -3) return true;

@@ -12,28 +12,12 @@
 #include "runner/shell/object_table.h"
 
 namespace {
-bool Live(const CInstance* i) { return !(i->instanceFlags & INSTANCE_INACTIVE_MASK); }
-
-// Instances of the target in list order (-3 active list, id, object's all-instances list).
-std::vector<CInstance*> TargetInstances(int32_t target) {
-    std::vector<CInstance*> out;
-    RoomInstances* room = Room_Current();
-    if (target == -3) {
-        if (room) out = room->active;
-    } else if (target >= 100000) {
-        if (CInstance* i = Instance_FindById(target)) out.push_back(i);
-    } else if (CObject* o = Object_FindByIndex(target)) {
-        o->allInstances.ForEach([&](CInstance* i) { out.push_back(i); });
-    }
-    return out;
-}
-
 CInstance* Extreme(float x, float y, int32_t target, bool nearest) {
     if (target >= 100000 || (target < 0 && target != -3)) return nullptr;
     CInstance* best = nullptr;
     float bestDistance = nearest ? 3.4028235e38f : -1.0f;
-    for (CInstance* i : TargetInstances(target)) {
-        if (!Live(i)) continue;
+    for (CInstance* i : Collision_TargetList(target)) {
+        if (!Instance_IsLive(i)) continue;
         float dx = i->x - x, dy = i->y - y;
         float d = dx * dx + dy * dy;
         if (nearest ? d < bestDistance : d > bestDistance) {
@@ -80,8 +64,8 @@ void Command_Destroy(QBObjectBase* target) {
 }
 
 void Command_PositionDestroy(float x, float y) {
-    for (CInstance* i : TargetInstances(-3))
-        if (Live(i) && i->CollidePoint(x, y, true)) Command_Destroy(i);
+    for (CInstance* i : Collision_TargetList(-3))
+        if (Instance_IsLive(i) && i->CollidePoint(x, y, true)) Command_Destroy(i);
 }
 
 void Command_ChangeInstance(QBObjectBase* self, int32_t object, bool perform) {
@@ -107,27 +91,27 @@ void Command_ChangeInstance(QBObjectBase* self, int32_t object, bool perform) {
 }
 
 void Command_PositionChange(float x, float y, int32_t object, bool perform) {
-    for (CInstance* i : TargetInstances(-3))
-        if (Live(i) && i->objectIndex != object && i->CollidePoint(x, y, true)) Command_ChangeInstance(i, object, perform);
+    for (CInstance* i : Collision_TargetList(-3))
+        if (Instance_IsLive(i) && i->objectIndex != object && i->CollidePoint(x, y, true)) Command_ChangeInstance(i, object, perform);
 }
 
 int32_t Command_InstanceNumber(int32_t target) {
     if (target == -3) {
         int32_t n = 0;
-        for (CInstance* i : TargetInstances(-3)) n += Live(i);
+        for (CInstance* i : Collision_TargetList(-3)) n += Instance_IsLive(i);
         return n;
     }
     if (target >= 100000) {
         CInstance* i = Instance_FindById(target);
-        return i && Live(i) ? 1 : 0;
+        return i && Instance_IsLive(i) ? 1 : 0;
     }
     CObject* o = Object_FindByIndex(target);
     if (!o) return 0;
     int32_t n = 0;
     o->allInstances.ForEach([&](CInstance* i) { n += !(i->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_CHANGE_PENDING)); });
-    for (CInstance* i : Instance_ChangeList()) n += Live(i) && Collision_TargetMatches(i, target);
+    for (CInstance* i : Instance_ChangeList()) n += Instance_IsLive(i) && Collision_TargetMatches(i, target);
     for (CInstance* i : Instance_ActivationList())
-        n += Live(i) && (i->instanceFlags & INSTANCE_FLAG_IN_DEACTIVATED_LIST) && Collision_TargetMatches(i, target);
+        n += Instance_IsLive(i) && (i->instanceFlags & INSTANCE_FLAG_IN_DEACTIVATED_LIST) && Collision_TargetMatches(i, target);
     return n;
 }
 

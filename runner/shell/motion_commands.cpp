@@ -13,8 +13,6 @@
 #include "runner/shell/object_table.h"
 
 namespace {
-bool Live(const CInstance* i) { return !(i->instanceFlags & INSTANCE_INACTIVE_MASK); }
-
 CInstance* Caller(QBObjectBase* self) {
     CInstance* i = Instance_From(self);
     if (!i) Error_RaiseText("current self is not an instance");
@@ -45,26 +43,13 @@ private:
     uint32_t m_flags;
 };
 
-// Walk candidates of a target: -3 the active list, an id, or an object's all-instances list.
-std::vector<CInstance*> WalkList(int32_t target) {
-    std::vector<CInstance*> out;
-    if (target == -3) {
-        if (RoomInstances* room = Room_Current()) out = room->active;
-    } else if (target >= 100000) {
-        if (CInstance* i = Instance_FindById(target)) out.push_back(i);
-    } else if (CObject* o = Object_FindByIndex(target)) {
-        o->allInstances.ForEach([&](CInstance* i) { out.push_back(i); });
-    }
-    return out;
-}
-
 // The first other instance matching filter and colliding with self at its trial place.
 template <class Filter>
 CInstance* TreeFirst(CInstance* self, Filter&& filter) {
     CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(self));
     CInstance* found = nullptr;
     tree->Search(Collision_BoxRect(self->bbox), [&](CInstance* w) {
-        if (w != self && Live(w) && filter(w) && self->CollideInstance(w, false)) found = w;
+        if (w != self && Instance_IsLive(w) && filter(w) && self->CollideInstance(w, false)) found = w;
         return found == nullptr;
     });
     return found;
@@ -73,8 +58,8 @@ CInstance* TreeFirst(CInstance* self, Filter&& filter) {
 template <class Filter>
 CInstance* WalkFirst(CInstance* self, int32_t target, Filter&& filter) {
     const int space = Instance_GetCollisionSpace(self);
-    for (CInstance* w : WalkList(target))
-        if (w != self && Live(w) && Instance_GetCollisionSpace(w) == space && filter(w) && self->CollideInstance(w, true)) return w;
+    for (CInstance* w : Collision_TargetList(target))
+        if (w != self && Instance_IsLive(w) && Instance_GetCollisionSpace(w) == space && filter(w) && self->CollideInstance(w, true)) return w;
     return nullptr;
 }
 

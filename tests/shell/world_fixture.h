@@ -44,6 +44,7 @@ protected:
         s.width = s.height = 32;
         s.originX = s.originY = 16;
         s.bboxRight = s.bboxBottom = 31;
+        s.frameCount = 1;
         SpriteFacts_Set(0, s);
         std::vector<std::optional<ObjectRecord>> records(6);
         const char* names[] = {"a", "b", "wall", "plain", "child", "ender"};
