@@ -1,12 +1,12 @@
 // The global rows, in registration order (the order gives the ids), then the registrars of the OS
-// values, rollback and the live-wallpaper link. Rows whose subsystem (rooms, views, input, the
-// interpreter's arguments, fonts, audio, rollback, the wallpaper link) is not built yet are
-// registered pending; the rows here need nothing beyond the core.
+// values, rollback and the live-wallpaper link. Rows whose subsystem (room sizes, views, input,
+// fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <string>
 
+#include "runner/core/builtin_variable_game_rows.h"
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/builtin_variable_working_dir.h"
@@ -151,18 +151,15 @@ void RegisterWallpaper() { Pending({"wallpaper_config", "wallpaper_subscription_
 void BuiltinVar_RegisterGlobals() {
     BuiltinVar_SetInstanceBoundary(BuiltinVar_Count());
     Pending({"argument_relative"}, false);
-    Pending({"argument", "argument0", "argument1", "argument2", "argument3", "argument4", "argument5", "argument6",
-             "argument7", "argument8", "argument9", "argument10", "argument11", "argument12", "argument13", "argument14",
-             "argument15"},
-            true);
-    Pending({"argument_count", "debug_mode"}, false);
+    BuiltinVar_RegisterArgumentRows();
+    Pending({"debug_mode"}, false);
     BuiltinVar_Register("pointer_invalid", GetPointerInvalid, nullptr);
     BuiltinVar_Register("pointer_null", GetPointerNull, nullptr);
     BuiltinVar_Register("undefined", GetUndefined, nullptr);
     BuiltinVar_Register("NaN", GetNaN, nullptr);
     BuiltinVar_Register("infinity", GetInfinity, nullptr);
-    Pending({"room"}, true);
-    Pending({"room_first", "room_last"}, false);
+    BuiltinVar_RegisterRoomRow();
+    BuiltinVar_RegisterRoomOrderRows();
     BuiltinVar_Register("transition_kind", GetTransitionKind, SetTransitionKind);
     BuiltinVar_Register("transition_steps", GetTransitionSteps, SetTransitionSteps);
     BuiltinVar_Register("score", GetScore, SetScore);
@@ -174,7 +171,7 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("program_directory", GetProgramDirectory, nullptr);
     BuiltinVar_Register("temp_directory", GetTempDirectory, nullptr);
     BuiltinVar_Register("cache_directory", GetCacheDirectory, nullptr);
-    Pending({"instance_count", "instance_id"}, false);
+    BuiltinVar_RegisterInstanceCountRows();
     Pending({"room_width", "room_height", "room_caption"}, true);
     BuiltinVar_Register("room_speed", GameClock_GetRoomSpeed, GameClock_SetRoomSpeed);
     Pending({"room_persistent", "view_enabled"}, true);
@@ -185,9 +182,9 @@ void BuiltinVar_RegisterGlobals() {
             true);
     Pending({"mouse_x", "mouse_y"}, false);
     Pending({"mouse_button", "mouse_lastbutton", "keyboard_key", "keyboard_lastkey", "keyboard_lastchar",
-             "keyboard_string", "cursor_sprite", "show_score", "show_lives", "show_health", "caption_score",
-             "caption_lives", "caption_health"},
+             "keyboard_string", "cursor_sprite"},
             true);
+    BuiltinVar_RegisterCaptionRows();
     BuiltinVar_Register("fps", GetFps, nullptr);
     Pending({"fps_real"}, false);
     BuiltinVar_Register("current_time", GetCurrentTime, nullptr);

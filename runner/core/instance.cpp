@@ -55,6 +55,8 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 }
 
 CInstance::~CInstance() {
+    // Only touches the shared lists when still on one (a detached instance may die on the collector thread).
+    if (collisionLists || (instanceFlags & INSTANCE_FLAG_IN_TREE)) RemoveFromCollisionTree();
     Instance_RemoveFromPendingLists(this);
     Instance_RemoveFromIdMap(this);  // a freed instance must not stay reachable by its id
     delete pathState;

@@ -6,7 +6,7 @@
 // reader recomputes it. Main thread only.
 #include <cstdint>
 
-#include "runner/core/neighbours/collision_trees.h"
+#include "runner/core/collision_trees.h"
 #include "runner/core/neighbours/instance_world.h"
 #include "runner/core/object.h"
 
@@ -192,6 +192,7 @@ public:
     float depth = 0;
     float lastFrameCount = -1;
     int32_t checkStamp = -1;
+    uint8_t collisionLists = 0;  // bit 0: on the dirty list, bit 1: on the check list, bits 2-3: entry's tree
 };
 
 // The instance behind an object of kind 1, or null (a bare object of kind 1 is not one).

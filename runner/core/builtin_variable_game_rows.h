@@ -1,0 +1,10 @@
+#pragma once
+// Global rows over the room, the captions and the current script's arguments. Each registrar
+// adds its rows in table order, so it is called where those rows belong.
+void BuiltinVar_RegisterArgumentRows();  // argument, argument0..15, argument_count
+void BuiltinVar_RegisterRoomRow();       // room
+void BuiltinVar_RegisterRoomOrderRows(); // room_first, room_last
+void BuiltinVar_RegisterInstanceCountRows();  // instance_count, instance_id
+void BuiltinVar_RegisterCaptionRows();   // show_score, show_lives, show_health, caption_*
+// Start values of the captions and switches (also at game start).
+void BuiltinVar_ResetCaptions();

@@ -1,0 +1,167 @@
+// Collision trees and the dirty and check lists.
+#include "runner/core/collision_trees.h"
+
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "runner/core/instance.h"
+#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/object_table.h"
+
+namespace {
+constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_IN_TREE |
+                                    INSTANCE_FLAG_ROLLBACK_DESTROYED;
+
+std::unique_ptr<CollisionTree> g_trees[3];
+bool g_allInTrees = false;
+bool g_rollback = false;
+uint32_t g_exclusion = kBaseExclusion;
+
+// Newest first, with O(1) unlinking.
+class InstanceList {
+public:
+    explicit InstanceList(uint8_t bit) : m_bit(bit) {}
+    void PushFront(CInstance* i) {
+        Unlink(i);
+        m_items.push_front(i);
+        m_where[i] = m_items.begin();
+        i->collisionLists |= m_bit;
+    }
+    void Unlink(CInstance* i) {
+        if (!(i->collisionLists & m_bit)) return;
+        i->collisionLists &= uint8_t(~m_bit);
+        auto it = m_where.find(i);
+        if (it == m_where.end()) return;
+        m_items.erase(it->second);
+        m_where.erase(it);
+    }
+    bool Has(const CInstance* i) const { return m_where.count(const_cast<CInstance*>(i)) != 0; }
+    void Clear() {
+        for (CInstance* i : m_items) i->collisionLists &= uint8_t(~m_bit);
+        m_items.clear();
+        m_where.clear();
+    }
+    std::vector<CInstance*> Snapshot() const { return {m_items.begin(), m_items.end()}; }
+
+private:
+    std::list<CInstance*> m_items;
+    std::unordered_map<CInstance*, std::list<CInstance*>::iterator> m_where;
+    uint8_t m_bit;
+};
+InstanceList g_dirty(1), g_check(2);
+
+bool ObjectWantsTree(const CInstance* i) {
+    return i->object && (i->object->flags & (COBJECT_COLLISION_EVENTS | COBJECT_QUERIED));
+}
+
+// The entry's tree is the one it went into, even when the instance changed space since.
+constexpr uint8_t kEntrySpaceShift = 2;
+int EntrySpace(const CInstance* i) { return (i->collisionLists >> kEntrySpaceShift) & 3; }
+void InsertEntry(CInstance* i) {
+    int space = Instance_GetCollisionSpace(i);
+    Collision_GetTree(space)->Insert(Collision_BoxRect(i->bbox), i);
+    i->collisionLists = uint8_t((i->collisionLists & 3) | (space << kEntrySpaceShift));
+    i->instanceFlags |= INSTANCE_FLAG_IN_TREE;
+}
+
+void RemoveEntry(CInstance* i, const InstanceBox& box) {
+    CollisionTree* tree = Collision_GetTree(EntrySpace(i));
+    if (!tree->Remove(Collision_BoxRect(box), i)) tree->Remove(tree->Cover(), i);
+}
+}  // namespace
+
+RTreeRect Collision_BoxRect(const InstanceBox& b) {
+    return {std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right), std::max(b.top, b.bottom)};
+}
+
+int Instance_GetCollisionSpace(const CInstance* i) {
+    if (!i) return 0;
+    if (i->instanceFlags & INSTANCE_FLAG_SPACE2) return 2;
+    return (i->instanceFlags & INSTANCE_FLAG_SPACE1) ? 1 : 0;
+}
+
+CollisionTree* Collision_GetTree(int space) {
+    if (space < 0 || space > 2) space = 0;
+    if (!g_trees[space]) g_trees[space] = std::make_unique<CollisionTree>(1024);
+    return g_trees[space].get();
+}
+
+void Collision_ResetTrees() {
+    for (auto& t : g_trees) t = std::make_unique<CollisionTree>(1024);
+    g_dirty.Clear();
+    g_check.Clear();
+}
+
+void Collision_FreeTrees() {
+    for (auto& t : g_trees) t.reset();
+    g_dirty.Clear();
+    g_check.Clear();
+}
+
+void Collision_RebuildTrees(bool clearQueried) {
+    for (auto& t : g_trees) t = std::make_unique<CollisionTree>(1024);
+    RoomInstances* room = Room_Current();
+    if (!room) return;
+    if (clearQueried) Object_ForEach([](CObject* o) { o->flags &= ~COBJECT_QUERIED; });
+    for (CInstance* i : room->active) {
+        i->instanceFlags = (i->instanceFlags & ~INSTANCE_FLAG_IN_TREE) | INSTANCE_FLAG_BBOX_DIRTY;
+        if (ObjectWantsTree(i) || (i->instanceFlags & INSTANCE_FLAG_SOLID)) {
+            g_dirty.PushFront(i);
+            i->MarkCollisionCheck();
+        }
+        if (!(i->instanceFlags & g_exclusion)) i->ComputeBoundingBox(true);
+    }
+    for (CInstance* i : room->deactivated) i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
+}
+
+void Collision_RefreshDirty() {
+    for (CInstance* i : g_dirty.Snapshot()) {
+        if (!(i->instanceFlags & INSTANCE_INACTIVE_MASK)) i->ComputeBoundingBox(true);
+    }
+    g_dirty.Clear();
+}
+
+void Collision_ExcludeManagedInstances() {
+    g_rollback = true;
+    g_exclusion |= INSTANCE_FLAG_MANAGED;
+    Collision_RebuildTrees(true);
+}
+
+void Collision_IncludeManagedInstances() {
+    g_rollback = false;
+    g_exclusion &= ~INSTANCE_FLAG_MANAGED;
+    Collision_RebuildTrees(true);
+}
+
+bool Collision_RollbackActive() { return g_rollback; }
+uint32_t Collision_ExclusionMask() { return g_exclusion; }
+bool CollisionTrees_AllInTrees() { return g_allInTrees; }
+void CollisionTrees_SetAllInTrees(bool on) { g_allInTrees = on; }
+void CollisionTrees_MarkDirty(CInstance* i) { g_dirty.PushFront(i); }
+void CollisionTrees_MarkCheck(CInstance* i) { g_check.PushFront(i); }
+
+void CollisionTrees_Update(CInstance* i, const InstanceBox& old) {
+    CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(i));
+    if (tree->Busy()) return;  // the entry follows on the instance's next update
+    if (g_rollback && (i->instanceFlags & INSTANCE_FLAG_MANAGED)) return;
+    if (i->instanceFlags & INSTANCE_FLAG_IN_TREE) RemoveEntry(i, old);
+    InsertEntry(i);
+}
+
+void CollisionTrees_InsertCurrent(CInstance* i) { InsertEntry(i); }
+
+void CollisionTrees_Remove(CInstance* i) {
+    if (i->instanceFlags & INSTANCE_FLAG_IN_TREE) {
+        RemoveEntry(i, i->bbox);
+        i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
+        i->collisionLists &= 3;
+    }
+    g_dirty.Unlink(i);
+    g_check.Unlink(i);
+}
+
+std::vector<CInstance*> CollisionTrees_CheckListSnapshot() { return g_check.Snapshot(); }
+void CollisionTrees_UnlinkCheck(CInstance* i) { g_check.Unlink(i); }
+bool CollisionTrees_OnCheckList(const CInstance* i) { return g_check.Has(i); }
+bool CollisionTrees_OnDirtyList(const CInstance* i) { return g_dirty.Has(i); }

@@ -1,0 +1,32 @@
+#pragma once
+// The current room as the instance commands, the iterator and the collision trees see it, until
+// rooms land: a plain record callers install. The null room has no instances, creates instances
+// only on the active list with the next id, and knows the room order callers give it.
+#include <cstdint>
+#include <vector>
+
+class CInstance;
+
+struct RoomInstances {
+    int32_t index = 0;
+    std::vector<CInstance*> active;       // list order
+    std::vector<CInstance*> deactivated;
+    bool activeNeedsCleanUp = false;
+    bool deactivatedNeedsCleanUp = false;
+};
+
+// Null when no room runs.
+RoomInstances* Room_Current();
+void Room_SetCurrent(RoomInstances* room);
+// The room order (room indices) and which rooms exist.
+void Room_SetOrder(const std::vector<int32_t>& order);
+const std::vector<int32_t>& Room_Order();
+bool Room_Exists(int32_t index);
+// Creates an instance of object at (x, y) in the current room with the next instance id: added to
+// the id map, the object's lists and the room's active list. Null without a room.
+CInstance* Room_CreateInstance(int32_t object, float x, float y, float depth);
+// The id the next created instance takes.
+int32_t Room_NextInstanceId();
+void Room_SetNextInstanceId(int32_t id);
+// Created instances are kept here until a caller frees them (tests); rooms will own them.
+void Room_DeleteCreated();

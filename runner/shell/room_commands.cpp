@@ -1,0 +1,89 @@
+// room_goto and friends, game_end and game_restart.
+#include "runner/shell/room_commands.h"
+
+#include <algorithm>
+
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/event_perform.h"
+#include "runner/core/neighbours/room_instances.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/shell/console.h"
+
+namespace {
+std::vector<int32_t> g_gameEndCodes;
+bool g_gameEndListRun = false;  // the list's count is -1 once it has run
+bool g_gameEnding = false;
+
+// Position of the current room in the room order, -1 when absent.
+long CurrentOrderPosition() {
+    RoomInstances* room = Room_Current();
+    if (!room) return -1;
+    const auto& order = Room_Order();
+    auto it = std::find(order.begin(), order.end(), room->index);
+    return it == order.end() ? -1 : long(it - order.begin());
+}
+}  // namespace
+
+void Run_SetGameEndList(const std::vector<int32_t>& codes) {
+    g_gameEndCodes = codes;
+    g_gameEndListRun = false;
+}
+bool Run_GameEnding() { return g_gameEnding; }
+
+void Command_RoomGoto(int32_t index) {
+    int32_t pending = Room_PendingChange();
+    if (pending == -400 || pending == -100) {
+        Console_Printf("Unable to change room when exiting the game\n");
+        return;
+    }
+    Room_SetPendingChange(index);
+    if (!Room_Exists(index)) {
+        Room_SetPendingChange(-400);
+        Error_Raise("Unexisting room number: %d", index);
+    }
+}
+
+void Command_RoomGotoNext() {
+    const auto& order = Room_Order();
+    long at = CurrentOrderPosition();
+    if (at + 1 >= long(order.size())) {
+        Room_SetPendingChange(-400);
+        Error_RaiseText("Moving to next room after the last room.");
+        return;
+    }
+    Command_RoomGoto(order[size_t(at + 1)]);
+}
+
+void Command_RoomGotoPrevious() {
+    const auto& order = Room_Order();
+    long at = CurrentOrderPosition();
+    if (at <= 0) {
+        Room_SetPendingChange(-400);
+        Error_RaiseText("Moving to previous room before the first room.");
+        return;
+    }
+    Command_RoomGoto(order[size_t(at - 1)]);
+}
+
+void Command_EndGame() {
+    g_gameEnding = true;
+    struct Clear {
+        ~Clear() { g_gameEnding = false; }
+    } clear;
+    if (!g_gameEndListRun) {
+        g_gameEndListRun = true;  // never again, even when a unit raises
+        for (int32_t code : g_gameEndCodes) Event_RunCodeIndex(code);
+    }
+    Room_SetPendingChange(-100);
+}
+
+void Command_RestartGame() {
+    Room_SetPendingChange(-200);
+    Console_PrintfDebug("Game restarted\n");
+}
+
+void Builtin_GameEnd(int32_t exitCode) {
+    if (g_gameEnding) return;
+    Command_EndGame();
+    Console_Printf("###game_end###%d\n", exitCode);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Shape queries against instances: point and ellipse by walking the target, rectangle and line
+// through the collision trees. With a result list every match is appended (the calling built-in
+// fills its ds_list from it) and null is returned; without one the first match is returned.
+#include <cstdint>
+#include <vector>
+
+class CInstance;
+class QBObjectBase;
+
+struct ShapeQuery {
+    QBObjectBase* self = nullptr;
+    int32_t target = -3;
+    bool precise = false;
+    bool notme = false;
+    std::vector<CInstance*>* list = nullptr;
+};
+
+CInstance* Command_CollisionPoint(const ShapeQuery& q, float x, float y);
+// The ellipse inscribed in the box (collision_circle passes x - r, y - r, x + r, y + r).
+CInstance* Command_CollisionCircle(const ShapeQuery& q, float x1, float y1, float x2, float y2);
+CInstance* Command_CollisionRectangle(const ShapeQuery& q, float x1, float y1, float x2, float y2, int space);
+CInstance* Command_CollisionLine(const ShapeQuery& q, float x1, float y1, float x2, float y2, int space);
+// The line walk's rectangle test.
+bool Collision_LineMeetsRect(float x1, float y1, float x2, float y2, float minX, float minY, float maxX, float maxY);
