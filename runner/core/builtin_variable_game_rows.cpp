@@ -59,7 +59,7 @@ void RegisterNumbered(std::integer_sequence<int, N...>) {
 
 // --- room ---
 bool GetRoom(QBObjectBase*, int32_t, RValue* out) {
-    RoomInstances* r = Room_Current();
+    RoomInstances* r = RoomInstances_Current();
     return BuiltinVar_OutRef(out, REF_TYPE_ROOM, r ? r->index : -1);
 }
 bool SetRoom(QBObjectBase*, int32_t, const RValue* v) {
@@ -67,19 +67,19 @@ bool SetRoom(QBObjectBase*, int32_t, const RValue* v) {
     return true;
 }
 bool GetRoomFirst(QBObjectBase*, int32_t, RValue* out) {
-    const auto& order = Room_Order();
+    const auto& order = RoomInstances_Order();
     return BuiltinVar_OutRef(out, REF_TYPE_ROOM, order.empty() ? -1 : order.front());
 }
 bool GetRoomLast(QBObjectBase*, int32_t, RValue* out) {
-    const auto& order = Room_Order();
+    const auto& order = RoomInstances_Order();
     return BuiltinVar_OutRef(out, REF_TYPE_ROOM, order.empty() ? -1 : order.back());
 }
 bool GetInstanceCount(QBObjectBase*, int32_t, RValue* out) {
-    RoomInstances* r = Room_Current();
+    RoomInstances* r = RoomInstances_Current();
     return BuiltinVar_OutNumber(out, r ? double(r->active.size()) : -1.0);
 }
 bool GetInstanceId(QBObjectBase*, int32_t i, RValue* out) {
-    RoomInstances* r = Room_Current();
+    RoomInstances* r = RoomInstances_Current();
     if (!r || i < 0 || size_t(i) >= r->active.size()) return BuiltinVar_OutNumber(out, -4);
     return BuiltinVar_OutNumber(out, r->active[size_t(i)]->id);
 }

@@ -101,7 +101,7 @@ void Collision_FreeTrees() {
 
 void Collision_RebuildTrees(bool clearQueried) {
     for (auto& t : g_trees) t = std::make_unique<CollisionTree>(1024);
-    RoomInstances* room = Room_Current();
+    RoomInstances* room = RoomInstances_Current();
     if (!room) return;
     if (clearQueried) Object_ForEach([](CObject* o) { o->flags &= ~COBJECT_QUERIED; });
     for (CInstance* i : room->active) {

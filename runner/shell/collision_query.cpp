@@ -23,7 +23,7 @@ void InsertOwn(const ObjectInstanceList& list, bool needSprite) {
 std::vector<CInstance*> Collision_TargetList(int32_t target) {
     std::vector<CInstance*> out;
     if (target == -3) {
-        if (RoomInstances* room = Room_Current()) out = room->active;
+        if (RoomInstances* room = RoomInstances_Current()) out = room->active;
     } else if (target >= 100000) {
         if (CInstance* i = Instance_FindById(target)) out.push_back(i);
     } else if (CObject* o = Object_FindByIndex(target)) {
@@ -31,8 +31,6 @@ std::vector<CInstance*> Collision_TargetList(int32_t target) {
     }
     return out;
 }
-
-bool Instance_IsLive(const CInstance* i) { return !(i->instanceFlags & INSTANCE_INACTIVE_MASK); }
 
 bool Collision_TargetMatches(const CInstance* i, int32_t target) {
     if (target == -3) return true;

@@ -2,6 +2,7 @@
 // Tree preparation for a shape query, and the collision event pass of each step.
 #include <cstdint>
 #include <vector>
+#include "runner/shell/event_dispatch.h"  // Instance_IsLive
 
 class CObject;
 class CInstance;
@@ -13,8 +14,6 @@ bool Collision_TargetMatches(const CInstance* instance, int32_t target);
 // The instances a command target names, in list order: -3 the room's active list, an id that
 // instance, an object its all-instances list.
 std::vector<CInstance*> Collision_TargetList(int32_t target);
-// None of the inactive bits (removal, deactivated, rollback-destroyed) is set.
-bool Instance_IsLive(const CInstance* instance);
 // The collision step of the update (no physics world).
 void HandleCollision();
 // Both instances go back to their previous position (and previous path position).

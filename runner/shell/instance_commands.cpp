@@ -30,12 +30,12 @@ CInstance* Extreme(float x, float y, int32_t target, bool nearest) {
 }  // namespace
 
 CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float depth) {
-    if (!Room_Current()) return nullptr;
+    if (!RoomInstances_Current()) return nullptr;
     if (!Object_Exists(object)) {
         Error_Raise("Creating instance for non-existing object: %d", object);
         return nullptr;
     }
-    CInstance* i = Room_CreateInstance(object, x, y, depth);
+    CInstance* i = RoomInstances_CreateInstance(object, x, y, depth);
     if (!i) return nullptr;
     Event_Perform(i, i, 14, 0);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
@@ -55,7 +55,7 @@ void Command_Destroy(QBObjectBase* target) {
     Event_Perform(i, i, 12, 0);
     i->instanceFlags |= INSTANCE_FLAG_MARKED;
     g_InstanceListsChanged = true;
-    if (RoomInstances* room = Room_Current()) {
+    if (RoomInstances* room = RoomInstances_Current()) {
         if (i->instanceFlags & INSTANCE_FLAG_DEACTIVATED)
             room->deactivatedNeedsCleanUp = true;
         else

@@ -38,7 +38,7 @@ QBObjectBase* CInstanceIterator::Get() {
         switch (m_phase) {
             case -1: return m_single;
             case -2: {
-                RoomInstances* room = Room_Current();
+                RoomInstances* room = RoomInstances_Current();
                 return room && m_roomWalk < room->active.size() ? room->active[m_roomWalk] : nullptr;
             }
             case 0: return m_node ? m_node->instance : nullptr;
@@ -63,7 +63,7 @@ QBObjectBase* CInstanceIterator::Get() {
                 break;
             }
             case 3: {
-                RoomInstances* room = Room_Current();
+                RoomInstances* room = RoomInstances_Current();
                 if (!room) return nullptr;
                 for (; m_deactivatedWalk < room->deactivated.size(); ++m_deactivatedWalk)
                     if (Matches(room->deactivated[m_deactivatedWalk])) return room->deactivated[m_deactivatedWalk];

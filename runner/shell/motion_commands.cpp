@@ -71,7 +71,7 @@ float Rad(float degrees) { return degrees * kInstancePi / 180.0f; }
 }  // namespace
 
 CInstance* Command_InstancePlace(QBObjectBase* selfObject, float x, float y, int32_t target) {
-    if (!Room_Current()) return nullptr;
+    if (!RoomInstances_Current()) return nullptr;
     CInstance* self = Caller(selfObject);
     if (!self) return nullptr;
     int r = Collision_PrepareQuery(target, nullptr);
@@ -92,7 +92,7 @@ bool Command_PlaceMeeting(QBObjectBase* self, float x, float y, int32_t target) 
 }
 
 bool Command_PlaceEmpty(QBObjectBase* selfObject, float x, float y, int32_t target) {
-    if (!Room_Current()) return true;
+    if (!RoomInstances_Current()) return true;
     CInstance* self = Caller(selfObject);
     if (!self) return true;
     int r = Collision_PrepareQuery(target, nullptr);

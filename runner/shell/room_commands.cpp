@@ -1,27 +1,17 @@
 // room_goto and friends, game_end and game_restart.
 #include "runner/shell/room_commands.h"
 
-#include <algorithm>
-
 #include "runner/core/neighbours/error_context.h"
 #include "runner/core/neighbours/event_perform.h"
-#include "runner/core/neighbours/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/console.h"
+#include "runner/shell/room.h"
+#include "runner/shell/runner_process.h"
 
 namespace {
 std::vector<int32_t> g_gameEndCodes;
 bool g_gameEndListRun = false;  // the list's count is -1 once it has run
 bool g_gameEnding = false;
-
-// Position of the current room in the room order, -1 when absent.
-long CurrentOrderPosition() {
-    RoomInstances* room = Room_Current();
-    if (!room) return -1;
-    const auto& order = Room_Order();
-    auto it = std::find(order.begin(), order.end(), room->index);
-    return it == order.end() ? -1 : long(it - order.begin());
-}
 }  // namespace
 
 void Run_SetGameEndList(const std::vector<int32_t>& codes) {
@@ -44,25 +34,23 @@ void Command_RoomGoto(int32_t index) {
 }
 
 void Command_RoomGotoNext() {
-    const auto& order = Room_Order();
-    long at = CurrentOrderPosition();
-    if (at + 1 >= long(order.size())) {
+    const int32_t next = Room_Next(Room_CurrentIndex());
+    if (next < 0) {
         Room_SetPendingChange(-400);
         Error_RaiseText("Moving to next room after the last room.");
         return;
     }
-    Command_RoomGoto(order[size_t(at + 1)]);
+    Command_RoomGoto(next);
 }
 
 void Command_RoomGotoPrevious() {
-    const auto& order = Room_Order();
-    long at = CurrentOrderPosition();
-    if (at <= 0) {
+    const int32_t previous = Room_Previous(Room_CurrentIndex());
+    if (previous < 0) {
         Room_SetPendingChange(-400);
         Error_RaiseText("Moving to previous room before the first room.");
         return;
     }
-    Command_RoomGoto(order[size_t(at - 1)]);
+    Command_RoomGoto(previous);
 }
 
 void Command_EndGame() {
@@ -84,6 +72,7 @@ void Command_RestartGame() {
 
 void Builtin_GameEnd(int32_t exitCode) {
     if (g_gameEnding) return;
+    Runner_SetExitCode(exitCode);
     Command_EndGame();
     Console_Printf("###game_end###%d\n", exitCode);
 }

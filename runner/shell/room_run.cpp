@@ -19,6 +19,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/object_table.h"
 #include "runner/shell/room.h"
+#include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
 
 namespace {
@@ -27,7 +28,6 @@ std::vector<std::unique_ptr<CRoom>> g_live;
 int32_t g_currentIndex = -1;
 std::vector<CarriedInstance> g_carried;
 int32_t g_lastInstanceId = 100000;
-bool g_gameEnding = false;
 
 void PendingPass() {
     Run_ProcessPendingInstances();
@@ -249,19 +249,4 @@ void Run_FreeLiveRooms() {
     g_currentIndex = -1;
 }
 
-void Command_RoomGoto(int32_t index) { Room_SetPendingChange(index); }
-
-void Command_EndGame() {
-    g_gameEnding = true;
-    Room_SetPendingChange(-100);
-    g_gameEnding = false;
-}
-
-void Command_RestartGame() { Room_SetPendingChange(-200); }
-
-void Game_End(int32_t exitCode) {
-    if (g_gameEnding) return;
-    Runner_SetExitCode(exitCode);
-    Command_EndGame();
-    Console_Printf("###game_end###%d\n", exitCode);
-}
+void Game_End(int32_t exitCode) { Builtin_GameEnd(exitCode); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/shell/room_commands.h"  // room_goto, game_end and game_restart
+
 class CInstance;
 class CRoom;
 
@@ -28,9 +30,5 @@ void Run_FreeLiveRooms();
 int32_t Room_NextInstanceId();
 void Room_SetLastInstanceId(int32_t id);
 
-// The thin commands behind room_goto, game_end and game_restart.
-void Command_RoomGoto(int32_t index);
-void Command_EndGame();
-void Command_RestartGame();
 // game_end(code): keeps the exit code, requests the end and prints "###game_end###<code>".
 void Game_End(int32_t exitCode);

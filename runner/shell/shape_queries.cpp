@@ -43,7 +43,7 @@ CInstance* Tree(const ShapeQuery& q, int space, Pred&& pred, Hit&& hit) {
 
 template <class Pred, class Hit>
 CInstance* TreeQuery(const ShapeQuery& q, int space, Pred&& pred, Hit&& hit) {
-    if (!Room_Current()) return nullptr;
+    if (!RoomInstances_Current()) return nullptr;
     int r = Collision_PrepareQuery(q.target, nullptr);
     if (r < 0) return nullptr;
     if (r == 2) return Walk(q, hit, true, space);

@@ -1,4 +1,5 @@
 // Rows over the current script's arguments, the captions, the room and its instances.
+#include "runner/shell/room.h"
 #include "runner/core/builtin_variable_game_rows.h"
 
 #include <string>
@@ -30,8 +31,8 @@ protected:
         ScriptArguments_SetCurrent(nullptr);
         for (RValue& v : slots) RValue_Release(&v);
         BuiltinVar_ResetCaptions();
-        Room_SetCurrent(nullptr);
-        Room_SetOrder({});
+        RoomInstances_SetCurrent(nullptr);
+        RoomInstances_SetOrder({});
         Room_SetPendingChange(-1);
         VariableFixture::TearDown();
     }
@@ -106,8 +107,8 @@ TEST_F(GameRows, RoomAndItsInstances) {
     room.index = 1;
     CInstance a(0, 0, 100007, -1, false);
     room.active.push_back(&a);
-    Room_SetCurrent(&room);
-    Room_SetOrder({0, 1, 4});
+    RoomInstances_SetCurrent(&room);
+    RoomInstances_SetOrder({0, 1, 4});
     EXPECT_TRUE(Read("instance_count", ARRAY_INDEX_WHOLE, &out));
     EXPECT_EQ(out.real, 1.0);
     EXPECT_TRUE(Read("instance_id", 0, &out));
@@ -119,8 +120,10 @@ TEST_F(GameRows, RoomAndItsInstances) {
     EXPECT_EQ(int32_t(out.i64 & 0xFFFFFFFF), 1);
     EXPECT_TRUE(Read("room_last", ARRAY_INDEX_WHOLE, &out));
     EXPECT_EQ(int32_t(out.i64 & 0xFFFFFFFF), 4);
+    for (int r = 0; r <= 4; ++r) Room_AddTemplate(new CRoom());  // room_goto checks the room exists
     EXPECT_TRUE(Write("room", ARRAY_INDEX_WHOLE, Num(4)));
     EXPECT_EQ(Room_PendingChange(), 4);
-    Room_SetCurrent(nullptr);
+    Room_FreeAll();
+    RoomInstances_SetCurrent(nullptr);
 }
 }  // namespace

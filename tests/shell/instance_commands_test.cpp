@@ -19,7 +19,7 @@ TEST_F(InstanceCommandsTest, CreatingAMissingObjectRaisesAndCreatesNothing) {
               "Creating instance for non-existing object: 42");
     EXPECT_EQ(made, nullptr);
     EXPECT_TRUE(room.active.empty());
-    EXPECT_EQ(Room_NextInstanceId(), 100000);
+    EXPECT_EQ(RoomInstances_NextInstanceId(), 100000);
 }
 
 TEST_F(InstanceCommandsTest, CreationRunsPreCreateThenCreate) {
@@ -31,7 +31,7 @@ TEST_F(InstanceCommandsTest, CreationRunsPreCreateThenCreate) {
     ASSERT_EQ(Performed().size(), 2u);
     EXPECT_EQ(Performed()[0].type, 14);
     EXPECT_EQ(Performed()[1].type, 0);
-    Room_SetCurrent(nullptr);
+    RoomInstances_SetCurrent(nullptr);
     EXPECT_EQ(Command_CreateInstanceDepth(5, 0, 0, 0), nullptr);
 }
 

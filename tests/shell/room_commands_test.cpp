@@ -1,6 +1,9 @@
 // Room changes, game end and restart by command.
 #include "runner/shell/room_commands.h"
 
+#include "runner/shell/room.h"
+#include "runner/shell/room_run.h"
+
 #include "tests/shell/console_capture.h"
 #include "tests/shell/world_fixture.h"
 
@@ -9,10 +12,21 @@ using worldtest::WorldFixture;
 
 class RoomCommandsTest : public WorldFixture {
 protected:
+    // Three empty rooms 0, 1, 2 in that order.
+    void SetUp() override {
+        WorldFixture::SetUp();
+        for (int r = 0; r < 3; ++r) Room_AddTemplate(new CRoom());
+        Room_SetOrder({0, 1, 2});
+    }
     void TearDown() override {
         Event_SetCodeRunHook(nullptr);
         Run_SetGameEndList({});
+        Room_FreeAll();
         WorldFixture::TearDown();
+    }
+    static void Enter(int32_t index) {
+        Run_StartRoom(index, false);
+        Room_SetPendingChange(-1);
     }
     static std::vector<int32_t>& Ran() {
         static std::vector<int32_t> ran;
@@ -31,14 +45,13 @@ TEST_F(RoomCommandsTest, GotoAMissingRoomRaisesAndEndsTheGame) {
 }
 
 TEST_F(RoomCommandsTest, NextAfterTheLastAndPreviousBeforeTheFirst) {
-    room.index = 2;
+    Enter(2);
     EXPECT_EQ(Reported([] { Command_RoomGotoNext(); }), "Moving to next room after the last room.");
     EXPECT_EQ(Room_PendingChange(), -400);
     Room_SetPendingChange(-1);
     Command_RoomGotoPrevious();
     EXPECT_EQ(Room_PendingChange(), 1);
-    room.index = 0;
-    Room_SetPendingChange(-1);
+    Enter(0);
     EXPECT_EQ(Reported([] { Command_RoomGotoPrevious(); }), "Moving to previous room before the first room.");
     Room_SetPendingChange(-1);
     Command_RoomGotoNext();

@@ -59,9 +59,9 @@ TEST_F(ShapeQueriesTest, LineMeetsRectangleEdges) {
 
 TEST_F(ShapeQueriesTest, NoRoomNoTreeAnswer) {
     Make(100, 100, 3);
-    Room_SetCurrent(nullptr);
+    RoomInstances_SetCurrent(nullptr);
     ShapeQuery q;
     EXPECT_EQ(Command_CollisionRectangle(q, 0, 0, 200, 200, 0), nullptr);
-    Room_SetCurrent(&room);
+    RoomInstances_SetCurrent(&room);
 }
 }  // namespace

@@ -64,9 +64,9 @@ protected:
         Collision_ResetTrees();
         CollisionTrees_SetAllInTrees(false);
         room.index = 0;
-        Room_SetCurrent(&room);
-        Room_SetOrder({0, 1, 2});
-        Room_SetNextInstanceId(100000);
+        RoomInstances_SetCurrent(&room);
+        RoomInstances_SetOrder({0, 1, 2});
+        RoomInstances_SetNextInstanceId(100000);
         Room_SetPendingChange(-1);
         Performed().clear();
         Event_SetPerformHook([](CInstance* self, CInstance* other, int32_t type, int32_t number) {
@@ -77,9 +77,9 @@ protected:
         Event_SetPerformHook(nullptr);
         Instance_ActivationList().clear();
         Instance_ChangeList().clear();
-        Room_DeleteCreated();
+        RoomInstances_DeleteCreated();
         for (CInstance* i : made) delete i;
-        Room_SetCurrent(nullptr);
+        RoomInstances_SetCurrent(nullptr);
         Collision_FreeTrees();
         CollisionTrees_SetAllInTrees(false);
         Object_FreeEventLists();

@@ -13,15 +13,15 @@ int32_t g_nextId = 100000;
 std::vector<CInstance*> g_created;
 }  // namespace
 
-RoomInstances* Room_Current() { return g_room; }
-void Room_SetCurrent(RoomInstances* room) { g_room = room; }
-void Room_SetOrder(const std::vector<int32_t>& order) { g_order = order; }
-const std::vector<int32_t>& Room_Order() { return g_order; }
-bool Room_Exists(int32_t index) { return std::find(g_order.begin(), g_order.end(), index) != g_order.end(); }
-int32_t Room_NextInstanceId() { return g_nextId; }
-void Room_SetNextInstanceId(int32_t id) { g_nextId = id; }
+RoomInstances* RoomInstances_Current() { return g_room; }
+void RoomInstances_SetCurrent(RoomInstances* room) { g_room = room; }
+void RoomInstances_SetOrder(const std::vector<int32_t>& order) { g_order = order; }
+const std::vector<int32_t>& RoomInstances_Order() { return g_order; }
+bool RoomInstances_Exists(int32_t index) { return std::find(g_order.begin(), g_order.end(), index) != g_order.end(); }
+int32_t RoomInstances_NextInstanceId() { return g_nextId; }
+void RoomInstances_SetNextInstanceId(int32_t id) { g_nextId = id; }
 
-CInstance* Room_CreateInstance(int32_t object, float x, float y, float depth) {
+CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth) {
     if (!g_room) return nullptr;
     auto* i = new CInstance(x, y, g_nextId++, object, true);
     i->depth = depth;
@@ -31,7 +31,7 @@ CInstance* Room_CreateInstance(int32_t object, float x, float y, float depth) {
     return i;
 }
 
-void Room_DeleteCreated() {
+void RoomInstances_DeleteCreated() {
     for (CInstance* i : g_created) {
         if (g_room) {
             auto& a = g_room->active;

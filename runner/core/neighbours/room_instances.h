@@ -16,17 +16,17 @@ struct RoomInstances {
 };
 
 // Null when no room runs.
-RoomInstances* Room_Current();
-void Room_SetCurrent(RoomInstances* room);
+RoomInstances* RoomInstances_Current();
+void RoomInstances_SetCurrent(RoomInstances* room);
 // The room order (room indices) and which rooms exist.
-void Room_SetOrder(const std::vector<int32_t>& order);
-const std::vector<int32_t>& Room_Order();
-bool Room_Exists(int32_t index);
+void RoomInstances_SetOrder(const std::vector<int32_t>& order);
+const std::vector<int32_t>& RoomInstances_Order();
+bool RoomInstances_Exists(int32_t index);
 // Creates an instance of object at (x, y) in the current room with the next instance id: added to
 // the id map, the object's lists and the room's active list. Null without a room.
-CInstance* Room_CreateInstance(int32_t object, float x, float y, float depth);
+CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth);
 // The id the next created instance takes.
-int32_t Room_NextInstanceId();
-void Room_SetNextInstanceId(int32_t id);
+int32_t RoomInstances_NextInstanceId();
+void RoomInstances_SetNextInstanceId(int32_t id);
 // Created instances are kept here until a caller frees them (tests); rooms will own them.
-void Room_DeleteCreated();
+void RoomInstances_DeleteCreated();
