@@ -32,9 +32,16 @@ int RoomPosition(int32_t room) {
     return it == order.end() ? -1 : int(it - order.begin());
 }
 
+// A game-end script may set the exit code again; the line carries the final one.
+void EndGame() {
+    if (Run_GameEnding()) return;
+    Command_EndGame();
+    Console_Printf("###game_end###%d\n", Runner_ExitCode());
+}
+
 GAME_HANDLER(F_GameEnd) {
     if (argc > 0) Runner_SetExitCode(Arg_GetInt32(args, argc, 0));
-    Builtin_GameEnd(Runner_ExitCode());
+    EndGame();
 }
 GAME_HANDLER(F_GameRestart) { Command_RestartGame(); }
 GAME_HANDLER(F_GameChange) { Runner_GameChange(Arg_GetString(args, argc, 0), Arg_GetString(args, argc, 1)); }
@@ -118,7 +125,7 @@ int32_t Scheduler_GetResolution() { return g_resolutionSet ? g_resolution : -1; 
 
 void Game_EndFromArgs(int argc, RValue** args) {
     if (argc > 0) Runner_SetExitCode(Arg_GetInt32(args[0], 1, 0));
-    Builtin_GameEnd(Runner_ExitCode());
+    EndGame();
 }
 
 bool GameControlFunctions_Register(const char* name, int argCount) {
