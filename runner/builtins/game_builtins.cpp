@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
+#include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
@@ -91,11 +91,7 @@ GAME_HANDLER(F_Sleep) {
     Timing_Sleep(int64_t(std::min(ms, 3000)) * 1000);
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-};
-constexpr Row kRows[] = {
+constexpr NamedHandler kRows[] = {
     {"game_end", F_GameEnd},         {"game_restart", F_GameRestart},         {"game_change", F_GameChange},
     {"game_save", F_GameSave},       {"game_save_buffer", F_GameSaveBuffer},  {"game_load", F_GameLoad},
     {"game_load_buffer", F_GameLoadBuffer}, {"room_goto", F_RoomGoto},       {"room_goto_next", F_RoomGotoNext},
@@ -128,11 +124,4 @@ void Game_EndFromArgs(int argc, RValue** args) {
     EndGame();
 }
 
-bool GameControlFunctions_Register(const char* name, int argCount) {
-    for (const Row& row : kRows)
-        if (std::strcmp(row.name, name) == 0) {
-            Builtin_Register(name, row.handler, argCount);
-            return true;
-        }
-    return false;
-}
+bool GameControlFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }

@@ -16,29 +16,13 @@
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
 #include "runner/shell/timing.h"
+#include "tests/builtins/game_test_util.h"
 #include "tests/shell/console_capture.h"
 
 namespace {
 
-RValue Num(double v) {
-    RValue r{};
-    r.real = v;
-    r.kind = KIND_NUMBER;
-    return r;
-}
-
-RValue Call(const char* name, std::vector<RValue> args) {
-    for (int i = 0; i < Builtin_Count(); ++i) {
-        const BuiltinFunctionEntry* e = Builtin_EntryAt(i);
-        if (std::strcmp(e->name, name) != 0) continue;
-        RValue result{};
-        result.kind = KIND_UNDEFINED;
-        e->handler(&result, nullptr, nullptr, int(args.size()), args.data());
-        return result;
-    }
-    ADD_FAILURE() << "no row " << name;
-    return {};
-}
+using gametest::Call;
+using gametest::Num;
 
 std::vector<int64_t>& Sleeps() {
     static std::vector<int64_t> sleeps;

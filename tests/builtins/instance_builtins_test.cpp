@@ -7,18 +7,14 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/object.h"
 #include "runner/shell/instance_commands.h"
+#include "tests/builtins/game_test_util.h"
 #include "tests/shell/console_capture.h"
 #include "tests/shell/world_fixture.h"
 
 namespace {
 using worldtest::Performed;
 
-RValue Num(double v) {
-    RValue r{};
-    r.real = v;
-    r.kind = KIND_NUMBER;
-    return r;
-}
+using gametest::Num;
 
 class InstanceBuiltinsTest : public worldtest::WorldFixture {
 protected:
@@ -31,17 +27,8 @@ protected:
         Builtin_FreeTable();
         WorldFixture::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args, QBObjectBase* self = nullptr) {
-        for (int i = 0; i < Builtin_Count(); ++i) {
-            const BuiltinFunctionEntry* e = Builtin_EntryAt(i);
-            if (std::strcmp(e->name, name) != 0) continue;
-            RValue result{};
-            result.kind = KIND_UNDEFINED;
-            e->handler(&result, self, self, int(args.size()), args.data());
-            return result;
-        }
-        ADD_FAILURE() << "no row " << name;
-        return {};
+    static RValue Call(const char* name, std::vector<RValue> args, QBObjectBase* self = nullptr) {
+        return gametest::Call(name, std::move(args), self);
     }
     static int32_t RefIndex(const RValue& r) {
         EXPECT_EQ(r.kind, KIND_REF);
