@@ -8,6 +8,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/method.h"
 #include "runner/core/neighbours/event_perform.h"
 #include "runner/core/neighbours/layer_lookup.h"
 #include "runner/core/neighbours/layers.h"
@@ -35,8 +36,33 @@ QBObjectBase* CreationStruct(int argc, RValue* args) {
     return args[4].obj;
 }
 
+// The method in cell when it is bound to owner, else null.
+CScriptRef* MethodBoundTo(const RValue* cell, QBObjectBase* owner) {
+    if (!Method_IsCallable(cell)) return nullptr;
+    auto* method = dynamic_cast<CScriptRef*>(cell->obj);
+    if (!method || RValue_Kind(&method->boundSelf) != KIND_OBJECT || method->boundSelf.obj != owner) return nullptr;
+    return method;
+}
+
+// Methods bound to the struct follow its values onto the instance, and the struct's own copy is
+// rebound too.
 void ApplyStruct(CInstance* instance, QBObjectBase* values) {
-    values->ForEachMember([&](int id, RValue* cell) { RValue_Assign(instance->GetOrAddHashedMember(id), cell); });
+    values->ForEachMember([&](int id, RValue* cell) {
+        RValue* slot = instance->GetOrAddHashedMember(id);
+        CScriptRef* method = MethodBoundTo(cell, values);
+        if (!method) {
+            RValue_Assign(slot, cell);
+            return;
+        }
+        RValue bound{};
+        bound.kind = KIND_UNDEFINED;
+        Method_Create(&bound, cell, instance);
+        RValue_Assign(slot, &bound);
+        RValue_Destroy(&bound);
+        RValue self{};
+        RValue_InitObject(&self, instance);
+        RValue_Assign(&method->boundSelf, &self);
+    });
 }
 
 // PreCreate, the struct's members, then Create.

@@ -5,6 +5,7 @@
 
 #include "runner/builtins/game_builtins.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/method.h"
 #include "runner/core/object.h"
 #include "runner/shell/instance_commands.h"
 #include "tests/builtins/game_test_util.h"
@@ -85,6 +86,25 @@ TEST_F(InstanceBuiltinsTest, StructIsAppliedBetweenPreCreateAndCreate) {
     EXPECT_EQ(Reported([&] { r = Call("instance_create_depth", {Num(0), Num(0), Num(0), Num(5), Num(3)}); }),
               "argument 5 needs to be a struct");
     EXPECT_NE(Instance_FindById(RefIndex(r)), nullptr);
+}
+
+TEST_F(InstanceBuiltinsTest, MethodsBoundToTheStructAreBoundToTheInstance) {
+    auto* values = new QBObjectBase();
+    RValue function = Num(0), method{};
+    method.kind = KIND_UNDEFINED;
+    Method_Create(&method, &function, values);
+    values->SetMemberValue("f", &method, 0);
+    RValue s{};
+    RValue_InitObject(&s, values);
+    RValue r = Call("instance_create_depth", {Num(0), Num(0), Num(0), Num(3), s});
+    CInstance* i = Instance_FindById(RefIndex(r));
+    ASSERT_NE(i, nullptr);
+    RValue* onInstance = i->FindMember("f");
+    ASSERT_NE(onInstance, nullptr);
+    ASSERT_TRUE(Method_IsCallable(onInstance));
+    EXPECT_EQ(static_cast<CScriptRef*>(onInstance->obj)->boundSelf.obj, i);
+    EXPECT_NE(onInstance->obj, method.obj);
+    EXPECT_EQ(static_cast<CScriptRef*>(method.obj)->boundSelf.obj, i);
 }
 
 int g_numberInDestroy = -1;
