@@ -2,6 +2,7 @@
 
 #include "runner/audio/sound_builtins.h"
 #include "runner/builtins/ds/ds_functions.h"
+#include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
 #include "runner/core/js_builtins.h"
@@ -21,7 +22,6 @@ void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
 void HighScoreNotYet() { Console_PrintfDebug("HighScore.. the high-score table is not in this runner yet\n"); }
-void GameNotYet() { NoBuiltinsYet("Game.."); }
 void GraphicNotYet() { NoBuiltinsYet("Graphic.."); }
 void FileNotYet() { NoBuiltinsYet("File.."); }
 void ResourceNotYet() { NoBuiltinsYet("Resource.."); }
@@ -52,7 +52,7 @@ void ShadersCategory() {
 
 constexpr BuiltinCategory kCategories[] = {
     {"HighScore..", HighScoreNotYet},
-    {"Game..", GameNotYet},
+    {"Game..", GameFunctions_Register},
     {"Math..", MathFunctions_Init},
     {"Graphic..", GraphicNotYet},
     {"File..", FileNotYet},

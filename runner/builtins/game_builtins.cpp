@@ -1,0 +1,127 @@
+// Ending, restarting and changing the game, saving and loading it, changing rooms, and the
+// scheduler resolution and blocking sleep.
+#include "runner/builtins/game_builtins.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "runner/builtins/named_rows.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/neighbours/game_state.h"
+#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/console.h"
+#include "runner/shell/room_commands.h"
+#include "runner/shell/runner_process.h"
+#include "runner/shell/timing.h"
+
+namespace {
+
+#define GAME_HANDLER(name) \
+    void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+int32_t g_resolution = 0;
+bool g_resolutionSet = false;
+int32_t g_savedMargin = 0;
+
+// Position of room in the room order, or -1.
+int RoomPosition(int32_t room) {
+    const auto& order = Room_Order();
+    auto it = std::find(order.begin(), order.end(), room);
+    return it == order.end() ? -1 : int(it - order.begin());
+}
+
+// A game-end script may set the exit code again; the line carries the final one.
+void EndGame() {
+    if (Run_GameEnding()) return;
+    Command_EndGame();
+    Console_Printf("###game_end###%d\n", Runner_ExitCode());
+}
+
+GAME_HANDLER(F_GameEnd) {
+    if (argc > 0) Runner_SetExitCode(Arg_GetInt32(args, argc, 0));
+    EndGame();
+}
+GAME_HANDLER(F_GameRestart) { Command_RestartGame(); }
+GAME_HANDLER(F_GameChange) { Runner_GameChange(Arg_GetString(args, argc, 0), Arg_GetString(args, argc, 1)); }
+GAME_HANDLER(F_GameSave) { GameState_SaveToFile(Arg_GetString(args, argc, 0)); }
+GAME_HANDLER(F_GameSaveBuffer) { GameState_SaveToBuffer(Arg_GetInt32(args, argc, 0)); }
+GAME_HANDLER(F_GameLoadBuffer) { GameState_QueueLoadBuffer(Arg_GetInt32(args, argc, 0)); }
+
+GAME_HANDLER(F_GameLoad) {
+    const char* name = argc > 0 && RValue_Kind(&args[0]) == KIND_STRING ? Arg_GetString(args, argc, 0) : nullptr;
+    if (!name) {
+        Console_Printf("WARNING: Game load failed, null filename passed\n");
+        return;
+    }
+    FILE* f = std::fopen(name, "rb");
+    if (!f) {
+        Console_Printf("WARNING: Game load failed, %s not found\n", name);
+        return;
+    }
+    std::fclose(f);
+    GameState_QueueLoadFile(name);
+}
+
+GAME_HANDLER(F_RoomGoto) { Command_RoomGoto(Arg_GetInt32(args, argc, 0)); }
+GAME_HANDLER(F_RoomGotoNext) { Command_RoomGotoNext(); }
+GAME_HANDLER(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
+GAME_HANDLER(F_RoomRestart) {
+    if (RoomInstances* room = Room_Current()) Command_RoomGoto(room->index);
+}
+
+GAME_HANDLER(F_RoomNext) {
+    int p = RoomPosition(Arg_GetInt32(args, argc, 0));
+    const auto& order = Room_Order();
+    RValue_AssignReal(result, p < 0 || size_t(p) + 1 >= order.size() ? -1 : order[size_t(p) + 1]);
+}
+GAME_HANDLER(F_RoomPrevious) {
+    int p = RoomPosition(Arg_GetInt32(args, argc, 0));
+    RValue_AssignReal(result, p <= 0 ? -1 : Room_Order()[size_t(p) - 1]);
+}
+
+GAME_HANDLER(F_SchedulerResolutionSet) { Scheduler_SetResolution(Arg_GetInt32(args, argc, 0)); }
+GAME_HANDLER(F_SchedulerResolutionGet) { RValue_AssignReal(result, g_resolutionSet ? g_resolution : -1); }
+
+// Clamped in milliseconds first: the microsecond count cannot overflow.
+GAME_HANDLER(F_Sleep) {
+    int32_t ms = Arg_GetInt32(args, argc, 0);
+    if (ms <= 0) return;
+    Timing_Sleep(int64_t(std::min(ms, 3000)) * 1000);
+}
+
+constexpr NamedHandler kRows[] = {
+    {"game_end", F_GameEnd},         {"game_restart", F_GameRestart},         {"game_change", F_GameChange},
+    {"game_save", F_GameSave},       {"game_save_buffer", F_GameSaveBuffer},  {"game_load", F_GameLoad},
+    {"game_load_buffer", F_GameLoadBuffer}, {"room_goto", F_RoomGoto},       {"room_goto_next", F_RoomGotoNext},
+    {"room_goto_previous", F_RoomGotoPrevious}, {"room_restart", F_RoomRestart}, {"room_next", F_RoomNext},
+    {"room_previous", F_RoomPrevious}, {"scheduler_resolution_set", F_SchedulerResolutionSet},
+    {"scheduler_resolution_get", F_SchedulerResolutionGet}, {"sleep", F_Sleep},
+};
+
+}  // namespace
+
+// There is no system timer period to request here: any period in 1..1,000,000 ms is recorded.
+void Scheduler_SetResolution(int32_t ms) {
+    if (g_resolutionSet) {
+        Console_Printf("Unsetting previous scheduler resolution of %d\n", g_resolution);
+        Timing_SetSleepMargin(g_savedMargin);
+        g_resolutionSet = false;
+    }
+    if (ms <= 0) return;
+    g_resolution = std::min(ms, 1000000);
+    g_resolutionSet = true;
+    Console_Printf("Setting scheduler resolution to %d\n", g_resolution);
+    g_savedMargin = Timing_GetSleepMargin();
+    if (g_savedMargin > g_resolution) Timing_SetSleepMargin(g_resolution);
+}
+
+int32_t Scheduler_GetResolution() { return g_resolutionSet ? g_resolution : -1; }
+
+void Game_EndFromArgs(int argc, RValue** args) {
+    if (argc > 0) Runner_SetExitCode(Arg_GetInt32(args[0], 1, 0));
+    EndGame();
+}
+
+bool GameControlFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }

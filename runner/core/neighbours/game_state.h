@@ -1,0 +1,11 @@
+#pragma once
+// The game-state serialiser behind game_save and game_load, and the game change, until they land.
+// Null: every request is refused with a console line.
+#include <cstdint>
+
+void GameState_SaveToFile(const char* fileName);
+void GameState_SaveToBuffer(int32_t buffer);
+// The load queued for the end of the frame.
+void GameState_QueueLoadFile(const char* path);
+void GameState_QueueLoadBuffer(int32_t buffer);
+void Runner_GameChange(const char* workingDirectory, const char* launchParameters);

@@ -1,0 +1,114 @@
+// Game end, room order, sleep, scheduler resolution and game load through the "Game.." rows.
+#include "runner/builtins/game_builtins.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner/core/builtin_table.h"
+#include "runner/core/neighbours/error_context.h"
+#include "runner/core/neighbours/event_perform.h"
+#include "runner/core/neighbours/room_instances.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue.h"
+#include "runner/shell/room_commands.h"
+#include "runner/shell/runner_process.h"
+#include "runner/shell/timing.h"
+#include "tests/builtins/game_test_util.h"
+#include "tests/shell/console_capture.h"
+
+namespace {
+
+using gametest::Call;
+using gametest::Num;
+
+std::vector<int64_t>& Sleeps() {
+    static std::vector<int64_t> sleeps;
+    return sleeps;
+}
+
+class GameBuiltinsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Builtin_FreeTable();
+        GameFunctions_Register();
+        Room_SetOrder({0, 4, 2});
+        Room_SetPendingChange(-1);
+        Runner_SetExitCode(0);
+        Sleeps().clear();
+        Timing_SetSleeper([](int64_t us) { Sleeps().push_back(us); });
+    }
+    void TearDown() override {
+        Timing_SetSleeper(nullptr);
+        Event_SetCodeRunHook(nullptr);
+        Run_SetGameEndList({});
+        Room_SetPendingChange(-1);
+        Runner_SetExitCode(0);
+        Scheduler_SetResolution(0);
+        Builtin_FreeTable();
+    }
+};
+
+int g_pendingInScript = 0;
+TEST_F(GameBuiltinsTest, GameEndKeepsTheExitCodeAndIgnoresCallsFromEndScripts) {
+    vhtest::ConsoleCapture console;
+    Run_SetGameEndList({3});
+    Event_SetCodeRunHook([](int32_t) {
+        Call("game_end", {Num(9)});  // sets the code but ends nothing more
+        g_pendingInScript = Room_PendingChange();
+    });
+    Call("game_end", {});
+    EXPECT_EQ(g_pendingInScript, -1);
+    EXPECT_EQ(Room_PendingChange(), -100);
+    EXPECT_EQ(Runner_ExitCode(), 9);
+    EXPECT_EQ(console.Text(), "###game_end###9\n");
+    Runner_SetExitCode(0);
+    console.Clear();
+    RValue* none = nullptr;
+    Game_EndFromArgs(0, &none);
+    EXPECT_EQ(console.Text(), "###game_end###0\n");
+}
+
+TEST_F(GameBuiltinsTest, RoomOrderNeighbours) {
+    struct Case {
+        const char* fn;
+        double room, expected;
+    } cases[] = {{"room_next", 0, 4}, {"room_next", 4, 2}, {"room_next", 2, -1}, {"room_next", 7, -1},
+                 {"room_previous", 2, 4}, {"room_previous", 0, -1}, {"room_previous", -3, -1}};
+    for (const Case& c : cases) EXPECT_EQ(Call(c.fn, {Num(c.room)}).real, c.expected) << c.fn << " " << c.room;
+}
+
+TEST_F(GameBuiltinsTest, SleepIsClampedBeforeFormingMicroseconds) {
+    Call("sleep", {Num(5000)});
+    Call("sleep", {Num(0)});
+    Call("sleep", {Num(-4)});
+    Call("sleep", {Num(2147483647)});
+    Call("sleep", {Num(20)});
+    EXPECT_EQ(Sleeps(), (std::vector<int64_t>{3000000, 3000000, 20000}));
+}
+
+TEST_F(GameBuiltinsTest, SchedulerResolution) {
+    vhtest::ConsoleCapture console;
+    Timing_SetSleepMargin(10);
+    EXPECT_EQ(Call("scheduler_resolution_get", {}).real, -1);
+    Call("scheduler_resolution_set", {Num(2)});
+    EXPECT_EQ(Call("scheduler_resolution_get", {}).real, 2);
+    EXPECT_EQ(Timing_GetSleepMargin(), 2);
+    Call("scheduler_resolution_set", {Num(0)});
+    EXPECT_EQ(Call("scheduler_resolution_get", {}).real, -1);
+    EXPECT_EQ(Timing_GetSleepMargin(), 10);
+    EXPECT_EQ(console.Text(), "Setting scheduler resolution to 2\nUnsetting previous scheduler resolution of 2\n");
+}
+
+TEST_F(GameBuiltinsTest, GameLoadOfAMissingFileWarns) {
+    vhtest::ConsoleCapture console;
+    RValue name;
+    RValue_InitString(&name, "/nonexistent/save.dat");
+    Call("game_load", {name});
+    RValue_Destroy(&name);
+    EXPECT_TRUE(console.Contains("WARNING: Game load failed, /nonexistent/save.dat not found\n"));
+}
+
+}  // namespace
