@@ -2,7 +2,6 @@
 // scheduler resolution and blocking sleep.
 #include "runner/builtins/game_builtins.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "runner/builtins/named_rows.h"
@@ -10,8 +9,8 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/neighbours/game_state.h"
-#include "runner/core/neighbours/room_instances.h"
 #include "runner/shell/console.h"
+#include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
 #include "runner/shell/timing.h"
@@ -24,13 +23,6 @@ namespace {
 int32_t g_resolution = 0;
 bool g_resolutionSet = false;
 int32_t g_savedMargin = 0;
-
-// Position of room in the room order, or -1.
-int RoomPosition(int32_t room) {
-    const auto& order = Room_Order();
-    auto it = std::find(order.begin(), order.end(), room);
-    return it == order.end() ? -1 : int(it - order.begin());
-}
 
 // A game-end script may set the exit code again; the line carries the final one.
 void EndGame() {
@@ -68,18 +60,11 @@ GAME_HANDLER(F_RoomGoto) { Command_RoomGoto(Arg_GetInt32(args, argc, 0)); }
 GAME_HANDLER(F_RoomGotoNext) { Command_RoomGotoNext(); }
 GAME_HANDLER(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
 GAME_HANDLER(F_RoomRestart) {
-    if (RoomInstances* room = Room_Current()) Command_RoomGoto(room->index);
+    if (Room_CurrentIndex() >= 0) Command_RoomGoto(Room_CurrentIndex());
 }
 
-GAME_HANDLER(F_RoomNext) {
-    int p = RoomPosition(Arg_GetInt32(args, argc, 0));
-    const auto& order = Room_Order();
-    RValue_AssignReal(result, p < 0 || size_t(p) + 1 >= order.size() ? -1 : order[size_t(p) + 1]);
-}
-GAME_HANDLER(F_RoomPrevious) {
-    int p = RoomPosition(Arg_GetInt32(args, argc, 0));
-    RValue_AssignReal(result, p <= 0 ? -1 : Room_Order()[size_t(p) - 1]);
-}
+GAME_HANDLER(F_RoomNext) { RValue_AssignReal(result, Room_Next(Arg_GetInt32(args, argc, 0))); }
+GAME_HANDLER(F_RoomPrevious) { RValue_AssignReal(result, Room_Previous(Arg_GetInt32(args, argc, 0))); }
 
 GAME_HANDLER(F_SchedulerResolutionSet) { Scheduler_SetResolution(Arg_GetInt32(args, argc, 0)); }
 GAME_HANDLER(F_SchedulerResolutionGet) { RValue_AssignReal(result, g_resolutionSet ? g_resolution : -1); }

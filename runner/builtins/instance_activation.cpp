@@ -57,7 +57,7 @@ bool Activatable(const CInstance* i) { return (i->instanceFlags & INSTANCE_FLAG_
 // deactivated list.
 std::vector<CInstance*> DeactivatedList() {
     std::vector<CInstance*> out;
-    RoomInstances* room = Room_Current();
+    RoomInstances* room = RoomInstances_Current();
     if (!room) return out;
     if (!Instance_ActivationList().empty())
         for (CInstance* i : room->active)
@@ -71,7 +71,7 @@ std::vector<CInstance*> DeactivatedList() {
 // still in its deactivated list.
 std::vector<CInstance*> ActiveList() {
     std::vector<CInstance*> out;
-    RoomInstances* room = Room_Current();
+    RoomInstances* room = RoomInstances_Current();
     if (!room) return out;
     for (CInstance* i : room->active)
         if (Instance_IsLive(i)) out.push_back(i);

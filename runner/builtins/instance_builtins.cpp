@@ -74,10 +74,10 @@ void RunCreation(CInstance* i, QBObjectBase* values) {
 }
 
 CInstance* CreateOnRoom(int32_t object, float x, float y, float depth) {
-    if (!Room_Current()) return nullptr;
+    if (!RoomInstances_Current()) return nullptr;
     if (!Object_ExistsForCreation(object)) return nullptr;
     Rollback_CheckCreate(object);
-    return Room_CreateInstance(object, x, y, depth);
+    return RoomInstances_CreateInstance(object, x, y, depth);
 }
 
 INSTANCE_HANDLER(F_InstanceCreateDepth) {
@@ -112,9 +112,9 @@ INSTANCE_HANDLER(F_InstanceCreateLayer) {
         Console_Printf("Specified layer does not exist\n");
         return;
     }
-    if (!Room_Current()) return;
+    if (!RoomInstances_Current()) return;
     Rollback_CheckCreate(object);
-    CInstance* i = Room_CreateInstance(object, x, y, Layer_Depth(layer));
+    CInstance* i = RoomInstances_CreateInstance(object, x, y, Layer_Depth(layer));
     if (!i) return;
     Layer_AddInstance(i, layer);
     RunCreation(i, values);
@@ -163,20 +163,20 @@ INSTANCE_HANDLER(F_InstanceFurthest) {
 
 INSTANCE_HANDLER(F_InstanceIdGet) {
     int32_t n = Arg_GetInt32(args, argc, 0);
-    RoomInstances* room = Room_Current();
+    RoomInstances* room = RoomInstances_Current();
     if (!room || n < 0 || size_t(n) >= room->active.size()) return RValue_AssignReal(result, -4);
     RValue_AssignReal(result, room->active[size_t(n)]->id);
 }
 
 INSTANCE_HANDLER(F_InstanceCopy) {
     bool perform = Arg_GetBool(args, argc, 0);
-    if (!Room_Current()) return RValue_AssignReal(result, -1);
+    if (!RoomInstances_Current()) return RValue_AssignReal(result, -1);
     CInstance* source = Instance_From(self);
     if (!source) {
         Error_RaiseText("instance_copy : source is not an instance");
         return;
     }
-    CInstance* copy = Room_CreateInstance(source->objectIndex, source->x, source->y, source->depth);
+    CInstance* copy = RoomInstances_CreateInstance(source->objectIndex, source->x, source->y, source->depth);
     if (!copy) return RValue_AssignReal(result, -1);
     int32_t id = copy->id;
     copy->CopyFrom(source, true);
@@ -230,7 +230,7 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, b
         Event_Perform(i, i, 12, 0);
         i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
         g_InstanceListsChanged = true;
-        if (RoomInstances* room = Room_Current()) room->activeNeedsCleanUp = true;
+        if (RoomInstances* room = RoomInstances_Current()) room->activeNeedsCleanUp = true;
     }
 }
 

@@ -1,4 +1,5 @@
 // Game end, room order, sleep, scheduler resolution and game load through the "Game.." rows.
+#include "runner/shell/room.h"
 #include "runner/builtins/game_builtins.h"
 
 #include <cstring>
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         Builtin_FreeTable();
         GameFunctions_Register();
+        for (int r = 0; r <= 4; ++r) Room_AddTemplate(new CRoom());
         Room_SetOrder({0, 4, 2});
         Room_SetPendingChange(-1);
         Runner_SetExitCode(0);
@@ -47,6 +49,7 @@ protected:
         Room_SetPendingChange(-1);
         Runner_SetExitCode(0);
         Scheduler_SetResolution(0);
+        Room_FreeAll();
         Builtin_FreeTable();
     }
 };
