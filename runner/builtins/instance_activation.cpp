@@ -7,7 +7,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/instance_iterator.h"

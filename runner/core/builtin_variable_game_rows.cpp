@@ -6,7 +6,7 @@
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/neighbours/script_arguments.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_text.h"

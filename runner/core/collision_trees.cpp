@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/shell/object_table.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/event_perform.h"
+#include "runner/shell/event_perform.h"
 #include "runner/core/neighbours/sprite_facts.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/game_options.h"

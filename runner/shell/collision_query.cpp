@@ -4,7 +4,7 @@
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/neighbours/sprite_facts.h"
 #include "runner/shell/object_table.h"
 

@@ -5,8 +5,8 @@
 
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/event_perform.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/event_perform.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/object_table.h"

@@ -4,7 +4,7 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/shell/object_table.h"
 
 void CInstanceIterator::Init(int32_t target, QBObjectBase* self, QBObjectBase* other, bool includeDeactivated) {

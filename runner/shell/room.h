@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/shell/room_instances.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
 
 class CInstance;
@@ -40,7 +41,8 @@ struct RoomInstanceEntry {
     std::string layerName;  // layer the instance is placed on (empty: by its depth)
 };
 
-class CRoom {
+// The room's instance lists are the record the instance commands, iterator and collision trees read.
+class CRoom : public RoomInstances {
 public:
     CRoom() { Clear(); }
     ~CRoom();
@@ -72,7 +74,6 @@ public:
     CCode* creationCode = nullptr;
     RoomView views[kRoomViewCount];
     std::vector<RoomInstanceEntry> records;
-    std::vector<CInstance*> active;       // list order
     std::vector<int32_t> creationOrder;   // ids of the instances made at room creation
 };
 

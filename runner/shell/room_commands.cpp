@@ -2,7 +2,7 @@
 #include "runner/shell/room_commands.h"
 
 #include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/event_perform.h"
+#include "runner/shell/event_perform.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/console.h"
 #include "runner/shell/room.h"

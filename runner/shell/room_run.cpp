@@ -144,6 +144,7 @@ void Run_StartRoom(int32_t index, bool gameStart) {
         room = g_live[size_t(index)].get();
         room->CopyFrom(Room_Get(index), false, true);
     }
+    room->index = index;
     Run_SetCurrentRoom(room);
     PlaceCarried(room);
     if (!reentered) CreateRoomInstances(room);

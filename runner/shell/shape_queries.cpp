@@ -6,7 +6,7 @@
 
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/shell/collision_query.h"
 
 namespace {

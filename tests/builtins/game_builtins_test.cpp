@@ -10,8 +10,8 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/event_perform.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/event_perform.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/room_commands.h"

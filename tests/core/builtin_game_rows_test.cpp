@@ -7,7 +7,7 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/room_instances.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/neighbours/script_arguments.h"
 #include "runner/core/rvalue_string.h"
 #include "tests/core/variable_test_util.h"

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "runner/core/neighbours/input.h"
+#include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/shell/instance_commands.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/runner_process.h"
 #include "tests/shell/room_game_fixture.h"
@@ -206,4 +208,26 @@ TEST(RoomRecords, ExtraViewsAreIgnoredAndNegativeObjectsNeverMade) {
     EXPECT_TRUE(live.active.empty());
 }
 
+}  // namespace
+
+namespace {
+// The instance commands see the live room: creation lands on its active list and counts follow it.
+TEST_F(RoomEvents, InstanceCommandsWorkOnTheLiveRoom) {
+    Game g;
+    g.AddObject("parent", -1, {{0, 0}});
+    g.AddObject("child", 0, {{0, 0}});
+    g.LoadObjects();
+    const int32_t r0 = g.AddRoom("room0", {g.Placed(0, 100001), g.Placed(1, 100002)});
+    Run_StartGame();
+    ASSERT_EQ(Room_CurrentIndex(), r0);
+    EXPECT_EQ(Command_InstanceNumber(-3), 2);
+    EXPECT_EQ(Command_InstanceNumber(0), 2);  // the child counts as a parent
+    CInstance* made = Command_CreateInstanceDepth(1, 5, 6, 0);
+    ASSERT_NE(made, nullptr);
+    const auto& active = Room_Current()->active;
+    EXPECT_NE(std::find(active.begin(), active.end(), made), active.end());
+    EXPECT_EQ(Command_InstanceNumber(1), 2);
+    EXPECT_EQ(RoomInstances_Current(), static_cast<RoomInstances*>(Room_Current()));
+    Run_EndGame();
+}
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The current room as the instance commands, the iterator and the collision trees see it, until
-// rooms land: a plain record callers install. The null room has no instances, creates instances
-// only on the active list with the next id, and knows the room order callers give it.
+// The current room as the instance commands, the iterator and the collision trees see it: the live
+// room of the frame loop, or a record a caller installs (tests). An installed record has its own
+// room order and creates instances only on its active list with its own next id.
 #include <cstdint>
 #include <vector>
 

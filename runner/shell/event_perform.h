@@ -1,8 +1,7 @@
 #pragma once
-// Performing one event on an instance, until the event dispatch lands. The stand-in looks the
-// event up in the instance's object map and runs its code unit for (self, other); it keeps no
-// current-event state, has no nesting limit and catches nothing. A hook, when set, replaces the
-// run (it is only called for events the object has).
+// Performing one event on an instance for the instance commands and the collision pass: the event
+// is looked up in the instance's object map and run through the runner's event dispatch. A hook,
+// when set, replaces the run (it is only called for events the object has).
 #include <cstdint>
 
 class CInstance;

@@ -1,10 +1,11 @@
-// Stand-in event dispatch: object map look-up and a straight run of the code unit.
-#include "runner/core/neighbours/event_perform.h"
+// One event on an instance through the runner's dispatch, or through a hook tests set.
+#include "runner/shell/event_perform.h"
 
 #include "runner/core/code.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/rvalue.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/shell/object_table.h"
 
 namespace {
@@ -23,10 +24,7 @@ void Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t numb
         g_hook(self, other, type, number);
         return;
     }
-    if (!e->code) return;
-    RValue result{};
-    Code_Execute(self, other, e->code, &result);
-    RValue_Release(&result);
+    PerformEvent(self, other, type, number);
 }
 
 void Event_RunCodeIndex(int32_t codeIndex) {
