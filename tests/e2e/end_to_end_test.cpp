@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <vector>
 
 #include "runner/builtins/time_source.h"
 #include "runner/builtins/time_source_registry.h"
+#include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/core/js_object.h"
@@ -35,6 +38,28 @@ void Trace(const char* line) {
     std::fflush(stdout);
 }
 
+// A built-in called by name, as compiled code calls it through its link.
+RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args) {
+    int id = -1;
+    Function_ResolveName(name, &id);
+    std::vector<RValue> values(args);
+    std::vector<RValue*> pointers;
+    for (RValue& v : values) pointers.push_back(&v);
+    RValue result{};
+    Builtin_CallByIndex(self, self, &result, int(values.size()), id, pointers.data());
+    return result;
+}
+RValue Real(double x) {
+    RValue v{};
+    RValue_AssignReal(&v, x);
+    return v;
+}
+void TraceChildren(QBObjectBase* self) {
+    const RValue n = Call(self, "instance_number", {Real(1)});
+    std::printf("TRACE children %g\n", n.real);
+    std::fflush(stdout);
+}
+
 // The game's compiled functions; their rows are the code indices of the fixture.
 void vhl_Object_parent_PreCreate_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("PreCreate"); }
 void vhl_Object_parent_Create_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("Create"); }
@@ -52,15 +77,19 @@ void vhl_Object_parent_Other_4(QBObjectBase* self, QBObjectBase*, CCode*, RValue
     GC_AddRoot(callback.obj);
     TimeSource_CallLater(2, TS_UNITS_FRAMES, &callback, false);
 }
-void vhl_Object_parent_Step_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) {
+void vhl_Object_parent_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     Trace("Step");
-    if (Room_CurrentIndex() == 0 && ++g_steps == 2) Command_RoomGoto(Room_Next(Room_CurrentIndex()));
+    if (Room_CurrentIndex() == 0 && ++g_steps == 2) Call(self, "room_goto_next", {});
 }
 void vhl_Object_parent_Other_5(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("Room End"); }
 void vhl_Object_parent_Other_3(QBObjectBase*, QBObjectBase*, CCode*, RValue*) { Trace("Game End"); }
-void vhl_Object_parent_Alarm_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) {
+void vhl_Object_parent_Alarm_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     Trace("Alarm 0");
-    Game_End(3);
+    RValue made = Call(self, "instance_create_depth", {Real(10), Real(10), Real(0), Real(1)});
+    TraceChildren(self);
+    Call(self, "instance_destroy", {made});
+    TraceChildren(self);
+    Call(self, "game_end", {Real(3)});
 }
 void vhl_Object_child_Create_0(QBObjectBase*, QBObjectBase*, CCode*, RValue*) {
     Trace("Create child");
@@ -170,7 +199,9 @@ TEST(EndToEnd, TheGameRunsItsRoomsAndEndsWithItsCode) {
               "PreCreate|Create|creation code a|PreCreate|Create child|creation code b|"
               "Game Start|Game Start|room creation code|Room Start|Room Start|"
               "Step|Step|Room End|Room End|"  // the second Step asks for room 1
-              "PreCreate|Create|Room Start|Step|call_later|Alarm 0|Room End|Game End|")
+              "PreCreate|Create|Room Start|Step|call_later|Alarm 0|"
+              "PreCreate|Create child|children 1|children 0|"  // made and destroyed by the built-ins
+              "Room End|Game End|")
         << r.output;
 }
 
