@@ -97,13 +97,7 @@ bool GetCaption(RValue* caption, RValue* out) {
 }
 // A text keeps a reference to its record; anything else is stored as its text.
 bool SetCaption(RValue* caption, const RValue* v) {
-    if (RValue_Kind(v) == KIND_STRING) {
-        RValue_Assign(caption, v);
-        return true;
-    }
-    ValueText text;
-    text.Append(v);
-    RValue_AssignString(caption, text.Text());
+    BuiltinVar_AssignAsText(caption, v);
     return true;
 }
 bool GetCaptionScore(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&g_captions.score, out); }
@@ -160,4 +154,14 @@ void BuiltinVar_ResetCaptions() {
     RValue_AssignString(&g_captions.health, "Health: ");
     g_captions.showScore = true;
     g_captions.showLives = g_captions.showHealth = g_captions.scoreShowSet = false;
+}
+
+void BuiltinVar_AssignAsText(RValue* dst, const RValue* value) {
+    if (RValue_Kind(value) == KIND_STRING) {
+        RValue_Assign(dst, value);
+        return;
+    }
+    ValueText text;
+    text.Append(value);
+    RValue_AssignString(dst, text.Text());
 }

@@ -122,7 +122,23 @@ bool SetErrorOccurred(QBObjectBase*, int32_t, const RValue* v) {
     g_ErrorOccurred = RValue_ToReal(v) >= 0.5;
     return true;
 }
-bool GetErrorLast(QBObjectBase*, int32_t, RValue* out) { return OutText(out, Error_LastText()); }
+// Shares the engine's string record (a reference, not a second owner); "" before the first report.
+bool GetErrorLast(QBObjectBase*, int32_t, RValue* out) {
+    const RValue* last = Error_LastErrorValue();
+    if (RValue_Kind(last) == KIND_STRING) {
+        RValue_Assign(out, last);
+        return true;
+    }
+    return OutText(out, "");
+}
+// A value that is not a text is stored as its text.
+bool SetErrorLast(QBObjectBase*, int32_t, const RValue* v) {
+    RValue text{};
+    BuiltinVar_AssignAsText(&text, v);
+    Error_SetLastError(&text);
+    RValue_Release(&text);
+    return true;
+}
 
 bool GetZero(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, 0); }
 bool GetMinusOne(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, -1); }
@@ -197,8 +213,7 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("current_second", GetSecond, nullptr);
     Pending({"event_type", "event_number", "event_object", "event_action"}, false);
     BuiltinVar_Register("error_occurred", GetErrorOccurred, SetErrorOccurred);
-    // Writing the last error text waits for the error reporter's setter.
-    BuiltinVar_RegisterPending("error_last", true, GetErrorLast);
+    BuiltinVar_Register("error_last", GetErrorLast, SetErrorLast);
     Pending({"application_surface"}, false);
     Pending({"font_texture_page_size"}, true);
     Pending({"audio_bus_main"}, false);

@@ -31,6 +31,8 @@ inline bool BuiltinVar_OutUndefined(RValue* out) {
 }
 
 // The value read as a real number and rounded to the nearest integer, ties to even.
+// Stores value in dst sharing its string record, or, for a value that is not a text, its text.
+void BuiltinVar_AssignAsText(RValue* dst, const RValue* value);
 inline double BuiltinVar_Rounded(const RValue* value) { return std::nearbyint(RValue_ToReal(value)); }
 // Rounded, then compared with 0.5.
 inline bool BuiltinVar_AsFlag(const RValue* value) { return BuiltinVar_Rounded(value) > 0.5; }

@@ -62,6 +62,8 @@ void Error_ShowAndRecord(const char* text, bool end) { Error_Deliver(text, text,
 
 const char* Error_LastText() { return g_lastMessage; }
 const RValueString* Error_LastError() { return RValue_Kind(&g_lastError) == KIND_STRING ? g_lastError.str : nullptr; }
+const RValue* Error_LastErrorValue() { return &g_lastError; }
+void Error_SetLastError(const RValue* text) { RValue_Assign(&g_lastError, text); }
 
 void Error_SetVariableTablesExist(bool exist) { g_tablesExist = exist; }
 bool Error_VariableTablesExist() { return g_tablesExist; }

@@ -4,6 +4,7 @@
 // is shown, recorded and ends the game. Main thread only.
 #include <cstdint>
 
+struct RValue;
 struct RValueString;
 
 // Formats into 1024 bytes (longer texts are cut) and reports. Returns only while errors are
@@ -36,6 +37,9 @@ extern bool g_Headless;              // "-headless": no dialogs
 const char* Error_LastText();
 // The last error (error_last): the long text of the last recorded report; null before the first.
 const RValueString* Error_LastError();
+// The last error as a value (undefined before the first report) and its replacement by error_last.
+const RValue* Error_LastErrorValue();
+void Error_SetLastError(const RValue* text);
 
 // The member-variable name table exists (set while the game data loads); from then on reports are
 // thrown. Off until set.

@@ -1,5 +1,7 @@
 #include "runner/shell/room.h"
 
+#include <cmath>
+
 #include <memory>
 
 #include "runner/core/code.h"
@@ -86,6 +88,15 @@ void CRoom::LoadFromRecord(const RoomRecord& r) {
         e.angle = i.angle;
         records.push_back(e);
     }
+}
+
+int32_t CRoom::AddTile(float x, float y, int32_t objectIndex) {
+    RoomInstanceEntry e;  // code fields stay null: an added instance runs no creation code
+    e.x = std::trunc(x), e.y = std::trunc(y);
+    e.objectIndex = objectIndex;
+    e.id = Room_NextInstanceId();
+    records.push_back(e);
+    return e.id;
 }
 
 void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {

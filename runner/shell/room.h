@@ -57,6 +57,9 @@ public:
     // New instance with the next id on the active list (also added to its object and id map).
     CInstance* CreateInstance(float x, float y, int32_t objectIndex);
     CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+    // Appends a placed-instance record at (x, y) truncated, with the next instance id and no code;
+    // gives the id (room_instance_add).
+    int32_t AddTile(float x, float y, int32_t objectIndex);
     // Links an existing instance (object lists, id map, active list).
     void AddInstance(CInstance* instance, bool atHead);
     // Takes the instance off the active list and the id map; with dropRoot it is no longer a root.

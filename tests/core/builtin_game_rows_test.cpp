@@ -74,6 +74,28 @@ TEST_F(GameRows, ArgumentWritesBeyondTheCallAreRefused) {
     EXPECT_EQ(slots[0].real, 5.0);
 }
 
+TEST_F(GameRows, ErrorLastSharesItsTextAndConvertsOtherValues) {
+    RValue text;
+    RValue_InitString(&text, "bad thing");
+    EXPECT_TRUE(Write("error_last", ARRAY_INDEX_WHOLE, text));
+    RValue out;
+    ASSERT_TRUE(Read("error_last", ARRAY_INDEX_WHOLE, &out));
+    EXPECT_EQ(out.str, text.str);  // the engine's record, shared
+    RValue_Release(&out);
+    RValue_Release(&text);
+    EXPECT_TRUE(Write("error_last", ARRAY_INDEX_WHOLE, Num(7)));
+    ASSERT_TRUE(Read("error_last", ARRAY_INDEX_WHOLE, &out));
+    EXPECT_EQ(RValue_Kind(&out), KIND_STRING);
+    EXPECT_STREQ(RValueString_Text(out.str), "7");
+    RValue_Release(&out);
+    RValue none;
+    RValue_InitUnset(&none);
+    Error_SetLastError(&none);
+    ASSERT_TRUE(Read("error_last", ARRAY_INDEX_WHOLE, &out));
+    EXPECT_STREQ(RValueString_Text(out.str), "");
+    RValue_Release(&out);
+}
+
 TEST_F(GameRows, CaptionsShareTextsAndConvertOtherValues) {
     RValue out;
     ASSERT_TRUE(Read("caption_score", ARRAY_INDEX_WHOLE, &out));

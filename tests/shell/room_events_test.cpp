@@ -194,6 +194,21 @@ TEST(EventNames, DisplayNames) {
     EXPECT_STREQ(Key_GetDisplayName(200), "<unknown>");
 }
 
+TEST(RoomRecords, AddedInstancesTakeTheNextIdAndRunNoCode) {
+    CRoom room;
+    Room_SetLastInstanceId(100010);
+    EXPECT_EQ(room.AddTile(3.7f, -2.5f, 4), 100011);
+    ASSERT_EQ(room.records.size(), 1u);
+    const RoomInstanceEntry& e = room.records.back();
+    EXPECT_EQ(e.x, 3.0f);
+    EXPECT_EQ(e.y, -2.0f);
+    EXPECT_EQ(e.objectIndex, 4);
+    EXPECT_EQ(e.creationCode, nullptr);
+    EXPECT_EQ(e.preCreateCode, nullptr);
+    EXPECT_EQ(e.scaleX, 1.0f);
+    EXPECT_EQ(e.colour, 0xFFFFFFFFu);
+}
+
 TEST(RoomRecords, ExtraViewsAreIgnoredAndNegativeObjectsNeverMade) {
     RoomRecord r;
     r.views.resize(10, RoomViewRecord{});
