@@ -13,6 +13,7 @@
 #include "runner/shell/builtin_categories.h"
 #include "runner/shell/code_linking.h"
 #include "runner/shell/room.h"
+#include "runner/shell/room_commands.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/console.h"
 #include "runner/shell/game_options.h"
@@ -91,6 +92,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     };
     h[GameData_Tag("VHEN")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.gameEndScripts = GameData_ReadIdList(f, c);
+        Run_SetGameEndList(game.gameEndScripts);  // run once by game_end
     };
     h[GameData_Tag("FEAT")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.features = GameData_ReadStringList(f, c);
