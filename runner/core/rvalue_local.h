@@ -26,5 +26,5 @@ public:
     RValue& operator*() { return m_value; }
 
 private:
-    RValue m_value;
+    RValue m_value{};  // flags start clear
 };

@@ -11,6 +11,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
+#include "tests/support/reported.h"
 
 namespace errtest {
 
@@ -51,11 +52,7 @@ protected:
     }
     // The message of the report fn delivered without throwing ("" when none).
     template <class Fn>
-    static std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
+    static std::string Reported(Fn&& fn) { return vhtest::Reported(fn); }
     static std::string LastError() { return Error_LastError() ? RValueString_Text(Error_LastError()) : ""; }
 };
 

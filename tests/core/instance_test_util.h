@@ -20,6 +20,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_table.h"
+#include "tests/support/reported.h"
 
 namespace insttest {
 
@@ -73,13 +74,9 @@ protected:
         made.push_back(i);
         return i;
     }
-    // Runs fn and gives the text it reported ("" when none).
+    // The message of the report fn delivered without throwing ("" when none).
     template <class Fn>
-    std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
+    std::string Reported(Fn&& fn) { return vhtest::Reported(fn); }
     std::vector<CInstance*> made;
 };
 

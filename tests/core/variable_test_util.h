@@ -16,6 +16,7 @@
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_names.h"
+#include "tests/support/reported.h"
 
 namespace vartest {
 
@@ -101,13 +102,9 @@ protected:
         world.roomActive.push_back(o);
         return o;
     }
-    // Runs fn and gives the text it reported ("" when none).
+    // The message of the report fn delivered without throwing ("" when none).
     template <class Fn>
-    std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
+    std::string Reported(Fn&& fn) { return vhtest::Reported(fn); }
 
     FakeWorld world;
     std::vector<QBObjectBase*> rooted;

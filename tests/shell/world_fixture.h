@@ -18,6 +18,7 @@
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/object_table.h"
+#include "tests/support/reported.h"
 
 namespace worldtest {
 
@@ -100,12 +101,9 @@ protected:
         }
         return i;
     }
+    // The message of the report fn delivered without throwing ("" when none).
     template <class Fn>
-    std::string Reported(Fn&& fn) {
-        g_ErrorOccurred = false;
-        fn();
-        return g_ErrorOccurred ? Error_LastText() : "";
-    }
+    std::string Reported(Fn&& fn) { return vhtest::Reported(fn); }
     int CountEvents(int32_t type) const {
         int n = 0;
         for (const auto& e : Performed()) n += e.type == type;
