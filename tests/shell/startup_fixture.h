@@ -38,7 +38,7 @@ struct GameSpec {
     bool unknownChunk = false;                  // adds a chunk "ZZZZ"
 };
 
-// Writes a small game (header, options, objects, code and the links the spec asks for) to path.
+// Writes a small game (header, options, objects, code and its function and variable links) to path.
 inline std::filesystem::path WriteGame(const std::filesystem::path& path, const GameSpec& spec = {}) {
     GameDataWriter w;
     GeneralRecord header;
