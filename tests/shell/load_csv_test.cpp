@@ -42,7 +42,7 @@ TEST(LoadCsv, FileToGridOrMinusOne) {
     const std::string folder = dir.string() + "/";
     Runner_SetGameFolder(folder.c_str());
     Runner_SetWorkingDirectory(folder.c_str());
-    std::ofstream(dir / "table.csv", std::ios::binary) << "name,price\nbread,2\n\"wrap\nbig\",5,extra";
+    std::ofstream(dir / "table.csv", std::ios::binary) << "name,price\nsolo\n\"wrap\nbig\",5,extra";
     const int index = LoadCsv_ToGrid((folder + "table.csv").c_str());
     ASSERT_GE(index, 0);
     auto* grid = static_cast<CDS_Grid*>(Ds_Find(DS_KIND_GRID, index));
@@ -52,24 +52,11 @@ TEST(LoadCsv, FileToGridOrMinusOne) {
     EXPECT_EQ(CellText(grid, 0, 0), "name");
     EXPECT_EQ(CellText(grid, 0, 2), "wrap\nbig");
     EXPECT_EQ(CellText(grid, 1, 2), "5");  // the third cell falls outside the grid
-    Ds_DestroyAt(DS_KIND_GRID, index);
-    EXPECT_EQ(LoadCsv_ToGrid((folder + "missing.csv").c_str()), -1);
-    EXPECT_EQ(LoadCsv_ToGrid(nullptr), -1);
-}
-
-TEST(LoadCsv, ShortRowsLeaveTheirTrailingCellsAtZero) {
-    const auto dir = vhtest::ScratchDir("load_csv_short");
-    const std::string folder = dir.string() + "/";
-    Runner_SetGameFolder(folder.c_str());
-    Runner_SetWorkingDirectory(folder.c_str());
-    std::ofstream(dir / "short.csv", std::ios::binary) << "a,b,c\nd\n";
-    const int index = LoadCsv_ToGrid((folder + "short.csv").c_str());
-    auto* grid = static_cast<CDS_Grid*>(Ds_Find(DS_KIND_GRID, index));
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(CellText(grid, 0, 1), "d");
-    const RValue* missing = grid->Cell(2, 1);
+    const RValue* missing = grid->Cell(1, 1);  // a short row leaves its trailing cells at 0
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(RValue_Kind(missing), KIND_NUMBER);
     EXPECT_EQ(missing->real, 0);
     Ds_DestroyAt(DS_KIND_GRID, index);
+    EXPECT_EQ(LoadCsv_ToGrid((folder + "missing.csv").c_str()), -1);
+    EXPECT_EQ(LoadCsv_ToGrid(nullptr), -1);
 }
