@@ -5,13 +5,14 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
-#include "runner/core/js_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
 #include "runner/shell/console.h"
 #include "runner/sys/buffer_builtins.h"
-#include "runner/sys/json_bridge.h"
+#include "runner/sys/file_builtins.h"
+#include "runner/sys/misc_builtins.h"
+#include "runner/sys/quobble_builtins.h"
 
 namespace {
 
@@ -23,22 +24,20 @@ void NoBuiltinsYet(const char* category) {
 }
 void HighScoreNotYet() { Console_PrintfDebug("HighScore.. the high-score table is not in this runner yet\n"); }
 void GraphicNotYet() { NoBuiltinsYet("Graphic.."); }
-void FileNotYet() { NoBuiltinsYet("File.."); }
 void ResourceNotYet() { NoBuiltinsYet("Resource.."); }
 void InteractionNotYet() { NoBuiltinsYet("Interaction.."); }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void GamepadNotYet() { NoBuiltinsYet("Gamepad.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
-void QuobbleNotYet() { NoBuiltinsYet("Quobble.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
-// "Misc..": the language's internal built-ins and the JSON built-in.
-void MiscCategory() {
-    NoBuiltinsYet("Misc.. (other)");
-    JS_RegisterBuiltins();
-    JsonFunctions_Register();
-}
+// "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
+void MiscCategory() { MiscFunctions_Register(); }
+
+// "Quobble..": the engine's own built-ins (the error-dialog and layer built-ins that follow them
+// are not in this runner yet).
+void QuobbleCategory() { QuobbleFunctions_Init(); }
 
 // "Buffers..": the byte-buffer built-ins (the vertex built-ins that follow them are not in this
 // runner yet).
@@ -55,7 +54,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Game..", GameFunctions_Register},
     {"Math..", MathFunctions_Init},
     {"Graphic..", GraphicNotYet},
-    {"File..", FileNotYet},
+    {"File..", FileFunctions_Register},
     {"Resource..", ResourceNotYet},
     {"Interaction..", InteractionNotYet},
     {"3D..", Graphics3DFunctions_Init},
@@ -69,7 +68,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
     {"Shaders..", ShadersCategory},
-    {"Quobble..", QuobbleNotYet},
+    {"Quobble..", QuobbleCategory},
     {"Multiplayer..", MultiplayerNotYet},
 };
 

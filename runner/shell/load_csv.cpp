@@ -1,7 +1,12 @@
 #include "runner/shell/load_csv.h"
 
+#include <memory>
+
+#include "runner/builtins/ds/ds_grid.h"
+#include "runner/builtins/ds/ds_mutex.h"
+#include "runner/builtins/ds/ds_table.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/csv_grid.h"
+#include "runner/core/rvalue_local.h"
 #include "runner/shell/loadsave.h"
 
 namespace {
@@ -55,15 +60,24 @@ CsvTable LoadCsv_Parse(const char* text, size_t length) {
 }
 
 int LoadCsv_ToGrid(const char* filename) {
+    if (!filename) return -1;
     int32_t size = 0;
     char* bytes = File_LoadFromSaveOrRead(filename, &size);
     if (!bytes) return -1;
+    struct FreeBytes {
+        char* p;
+        ~FreeBytes() { VH_FREE(p); }
+    } owner{bytes};
     const CsvTable table = LoadCsv_Parse(bytes, static_cast<size_t>(size));
-    VH_FREE(bytes);
-    const int grid = DsGrid_Create(table.columns, static_cast<int>(table.rows.size()));
-    if (grid < 0) return -1;
-    for (size_t y = 0; y < table.rows.size(); ++y)
-        for (size_t x = 0; x < table.rows[y].size(); ++x)
-            DsGrid_SetCellText(grid, static_cast<int>(x), static_cast<int>(y), table.rows[y][x].c_str());
-    return grid;
+    auto grid = std::make_unique<CDS_Grid>(table.columns, static_cast<int32_t>(table.rows.size()));
+    for (size_t y = 0; y < table.rows.size(); ++y) {
+        // Cells past the first row's width fall outside the grid and are dropped.
+        for (size_t x = 0; x < table.rows[y].size(); ++x) {
+            LocalValue cell;
+            RValue_InitString(cell.get(), table.rows[y][x].c_str());
+            grid->SetCell(static_cast<int32_t>(x), static_cast<int32_t>(y), cell.get());
+        }
+    }
+    DsMutexHold hold;
+    return Ds_AddContainer(DS_KIND_GRID, grid.release());
 }

@@ -11,6 +11,6 @@ struct CsvTable {
 // Rows end at CR, LF or CR LF outside quotes; empty lines are skipped; a last row without a line
 // end counts. Inside quotes a doubled quote is one quote and line breaks stay in the cell.
 CsvTable LoadCsv_Parse(const char* text, size_t length);
-// The grid index, or -1 when the file is in neither the save area nor beside the game, or the grid
-// cannot be made.
+// A new ds_grid of the file's cells as texts (missing trailing cells hold 0) and its index; -1 when
+// the file is in neither the save area nor beside the game.
 int LoadCsv_ToGrid(const char* filename);

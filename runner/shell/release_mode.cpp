@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/neighbours/debug_checks.h"
+
 namespace {
 
 struct HandlerPair {
@@ -33,6 +35,7 @@ void ReleaseMode_DeclareHandlers(const char* name, BuiltinHandler checked, Built
 
 void Runner_SetReleaseMode(bool checks) {
     g_checks = checks;
+    DebugChecksEnabled = checks;
     for (const HandlerPair& pair : Pairs())
         Builtin_ReplaceHandler(pair.name.c_str(), checks ? pair.checked : pair.unchecked);
 }

@@ -32,6 +32,9 @@
 #include "runner/shell/startup.h"
 #include "runner/shell/timing.h"
 #include "runner/shell/unflatten.h"
+#include "runner/sys/buffer_table.h"
+#include "runner/sys/file_builtins.h"
+#include "runner/sys/quobble_builtins.h"
 
 namespace {
 
@@ -148,6 +151,7 @@ void Runner_End() {
 
 void Runner_Finalise() {
     Guarded([] {
+        QuobbleFunctions_Free();
         Builtin_FreeTable();
         Object_FreeEventLists();
         Room_FreeAll();
@@ -155,10 +159,12 @@ void Runner_Finalise() {
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();
+        FileFunctions_Free();
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
+        Buffers_FreeAll();
         GC_ReleaseGlobals();
         GC_CollectAll();
         GC_ResetGenerations();

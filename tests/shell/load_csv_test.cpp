@@ -3,14 +3,22 @@
 #include <fstream>
 #include <string>
 
-#include "runner/core/neighbours/csv_grid.h"
+#include "runner/builtins/ds/ds_grid.h"
+#include "runner/builtins/ds/ds_table.h"
 #include "runner/core/neighbours/game_header.h"
+#include "runner/core/rvalue_string.h"
 #include "runner/shell/load_csv.h"
 #include "tests/support/test_env.h"
 
 namespace {
 CsvTable Parse(const std::string& text) { return LoadCsv_Parse(text.data(), text.size()); }
 using Rows = std::vector<std::vector<std::string>>;
+std::string CellText(const CDS_Grid* grid, int x, int y) {
+    const RValue* cell = grid->Cell(x, y);
+    if (!cell) return "<outside>";
+    if (RValue_Kind(cell) != KIND_STRING) return "<not a string>";
+    return RValueString_Text(cell->str);
+}
 }  // namespace
 
 TEST(LoadCsv, RowsEndAtAnyLineBreakAndTheLastNeedsNone) {
@@ -34,19 +42,21 @@ TEST(LoadCsv, FileToGridOrMinusOne) {
     const std::string folder = dir.string() + "/";
     Runner_SetGameFolder(folder.c_str());
     Runner_SetWorkingDirectory(folder.c_str());
-    std::ofstream(dir / "table.csv", std::ios::binary) << "name,price\nbread,2\n\"wrap\nbig\",5,extra";
-    const int grid = LoadCsv_ToGrid((folder + "table.csv").c_str());
-    ASSERT_GE(grid, 0);
-    int w = 0, h = 0;
-    ASSERT_TRUE(DsGrid_GetSize(grid, &w, &h));
-    EXPECT_EQ(w, 2);
-    EXPECT_EQ(h, 3);
-    std::string cell;
-    ASSERT_TRUE(DsGrid_GetCellText(grid, 0, 2, &cell));
-    EXPECT_EQ(cell, "wrap\nbig");
-    ASSERT_TRUE(DsGrid_GetCellText(grid, 1, 2, &cell));
-    EXPECT_EQ(cell, "5");  // the third cell falls outside the grid
-    DsGrid_Destroy(grid);
+    std::ofstream(dir / "table.csv", std::ios::binary) << "name,price\nsolo\n\"wrap\nbig\",5,extra";
+    const int index = LoadCsv_ToGrid((folder + "table.csv").c_str());
+    ASSERT_GE(index, 0);
+    auto* grid = static_cast<CDS_Grid*>(Ds_Find(DS_KIND_GRID, index));
+    ASSERT_NE(grid, nullptr) << "a script-visible ds_grid";
+    EXPECT_EQ(grid->Width(), 2);
+    EXPECT_EQ(grid->Height(), 3);
+    EXPECT_EQ(CellText(grid, 0, 0), "name");
+    EXPECT_EQ(CellText(grid, 0, 2), "wrap\nbig");
+    EXPECT_EQ(CellText(grid, 1, 2), "5");  // the third cell falls outside the grid
+    const RValue* missing = grid->Cell(1, 1);  // a short row leaves its trailing cells at 0
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(RValue_Kind(missing), KIND_NUMBER);
+    EXPECT_EQ(missing->real, 0);
+    Ds_DestroyAt(DS_KIND_GRID, index);
     EXPECT_EQ(LoadCsv_ToGrid((folder + "missing.csv").c_str()), -1);
     EXPECT_EQ(LoadCsv_ToGrid(nullptr), -1);
 }

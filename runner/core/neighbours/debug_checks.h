@@ -1,5 +1,5 @@
 #pragma once
-// The runner's debug-checks switch. The release-mode built-in that sets it does not exist yet:
-// this is only the plain value (off at start), so checks that depend on it stay off unless a
-// caller sets it.
+// The runner's debug-checks flag: off at start; vhl_release_mode sets it (on below 0.5) through
+// Runner_SetReleaseMode. The grid minimum and maximum queries warn about mixed values only while
+// it is on.
 inline bool DebugChecksEnabled = false;

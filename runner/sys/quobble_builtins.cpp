@@ -1,0 +1,36 @@
+#include "runner/sys/quobble_builtins.h"
+
+#include <string>
+
+#include "runner/builtins/game_builtins.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/rvalue.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/release_mode.h"
+
+void F_VhlReleaseMode(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Runner_SetReleaseMode(Arg_GetReal(args, argc, 0) < 0.5);
+}
+
+void F_ParameterCount(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+    RValue_AssignReal(result, Runner_ParameterCount());
+}
+
+void F_ParameterString(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    const std::string text = Runner_ParameterString(Arg_GetInt32(args, argc, 0));
+    RValue_AssignString(result, text.c_str());
+}
+
+void QuobbleFunctions_Init() {
+    Builtin_Register("vhl_release_mode", F_VhlReleaseMode, 1);
+    // The same handlers as the "Game.." rows of these names.
+    GameControlFunctions_Register("scheduler_resolution_get", 0);
+    GameControlFunctions_Register("scheduler_resolution_set", 1);
+    GameControlFunctions_Register("game_change", 2);
+    GameControlFunctions_Register("game_end", -1);
+    Builtin_Register("parameter_count", F_ParameterCount, 0);
+    Builtin_Register("parameter_string", F_ParameterString, 1);
+}
+
+void QuobbleFunctions_Free() {}
