@@ -33,7 +33,7 @@ protected:
         buffer_ = NewBuffer();
     }
     void TearDown() override {
-        VertexBuffer_SetReleaseMode(false);
+        Runner_SetReleaseMode(true);
         VertexBufferTest::TearDown();
     }
     CallResult Begin() { return Call("vertex_begin", {buffer_, format_}); }
@@ -255,5 +255,4 @@ TEST_F(VertexBuffers, ReleaseWritersGrowForWhatTheyWriteNotJustTheStride) {
     EXPECT_EQ(b->length, 40u * 16);
     EXPECT_GE(b->capacity, b->length);
     EXPECT_EQ(Float(buffer_, 39 * 16 + 12), 39.0f);
-    Runner_SetReleaseMode(true);
 }

@@ -209,6 +209,10 @@ TEST_F(VertexCopies, UpdateFromVertexChecksBeforeChangingAnything) {
         EXPECT_EQ(Call("vertex_update_buffer_from_vertex", c.args).error,
                   std::string("vertex_update_buffer_from_vertex: ") + c.error);
     }
+    // A destination end past 32 bits is an allocation failure, not a wrapped offset.
+    EXPECT_EQ(Call("vertex_update_buffer_from_vertex", {empty, Num(200000000), source}).error.rfind(
+                  "Memory allocation failed: Attempting to allocate 4800000048 bytes", 0),
+              0u);
     EXPECT_EQ(Record(empty)->formatId, -1) << "a failed update gives the destination no format";
     EXPECT_EQ(Record(empty)->length, 0u);
     EXPECT_EQ(Byte(source, 0), 1);

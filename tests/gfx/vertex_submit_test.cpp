@@ -83,7 +83,9 @@ TEST_F(VertexSubmit, RangesOfASmallBufferGoToOneBatch) {
     struct Case {
         double first, count;
         int drawn, from;
-    } const cases[] = {{10, -1, 2, 10}, {3, 4, 4, 3}, {10, 5, 2, 10}, {12, -1, 0, 0}, {40, 2, 0, 0}, {0, 0, 0, 0}};
+    } const cases[] = {{10, -1, 2, 10}, {3, 4, 4, 3},  {10, 5, 2, 10}, {12, -1, 0, 0}, {40, 2, 0, 0}, {0, 0, 0, 0},
+                       // first + count past 32 bits must not wrap round
+                       {1, 2147483647, 11, 1}, {2147483647, 2147483647, 0, 0}};
     for (const Case& c : cases) {
         g_allocs.clear();
         g_blocks.clear();
