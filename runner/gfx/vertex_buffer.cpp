@@ -66,6 +66,18 @@ void DropStatic(VertexBuffer* b) {
     delete b->staticBuffer;
     b->staticBuffer = nullptr;
 }
+
+// A device buffer of vertex count x stride bytes holding `contents`; false (and none) when the
+// device made none.
+bool MakeStatic(VertexBuffer* b, const uint8_t* contents) {
+    b->staticBuffer = new StaticVertexBuffer;
+    if (b->staticBuffer->Create(b->formatId, b->vertexCount, 0) && b->staticBuffer->Buffer()) {
+        b->staticBuffer->Update(contents, b->length);
+        return true;
+    }
+    DropStatic(b);
+    return false;
+}
 }  // namespace
 
 bool VertexBuffer_Delete(int32_t index) {
@@ -73,23 +85,25 @@ bool VertexBuffer_Delete(int32_t index) {
     if (!b) return false;
     g_VertexBuffers[index] = nullptr;
     VH_FREE(b->bytes);
+    VH_FREE(b->frozenBytes);
     DropStatic(b);
     delete b;
     return true;
 }
 
 double VertexBuffer_Freeze(VertexBuffer* b) {
-    b->staticBuffer = new StaticVertexBuffer;
-    // The device buffer holds vertex count x stride bytes; a device that made none failed.
-    if (b->staticBuffer->Create(b->formatId, b->vertexCount, 0) && b->staticBuffer->Buffer()) {
-        b->staticBuffer->Update(b->bytes, b->length);
-        b->frozen = true;
-        VH_FREE(b->bytes);
-        b->bytes = nullptr;
-        return 0.0;
+    if (!MakeStatic(b, b->bytes)) return -1.0;
+    b->frozen = true;
+    b->frozenBytes = b->bytes;
+    b->bytes = nullptr;
+    return 0.0;
+}
+
+void VertexBuffer_RecreateDeviceBuffers() {
+    for (int32_t i = 0; i < g_VertexBufferCount && g_VertexBuffers; ++i) {
+        VertexBuffer* b = g_VertexBuffers[i];
+        if (b && b->frozen && !b->staticBuffer) MakeStatic(b, b->frozenBytes);
     }
-    DropStatic(b);
-    return -1.0;
 }
 
 void VertexBuffer_ReleaseDeviceBuffers() {

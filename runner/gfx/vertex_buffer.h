@@ -29,6 +29,9 @@ struct VertexBuffer : ManagedAlloc {
     // writers use it, and it stays right even if the format is deleted while the buffer is written.
     uint32_t buildingStride;
     StaticVertexBuffer* staticBuffer;  // only while frozen
+    // The frozen contents, kept out of `bytes` so the device buffer can be made again after a
+    // device loss; null unless frozen.
+    uint8_t* frozenBytes;
 
     // Reallocates the bytes to exactly `size` when it differs: contents kept, growth zero-filled.
     // A size past 32 bits raises the memory manager's allocation error and changes nothing.
@@ -51,8 +54,10 @@ double VertexBuffer_Freeze(VertexBuffer* buffer);
 // Draws `count` vertices (negative: all) from `first` of a finished buffer with a primitive type
 // and a texture value (-1 none, a texture id, or a texture-page entry handle).
 void VertexBuffer_Submit(int32_t index, int primitiveType, int64_t texture, int64_t first, int64_t count);
-// Shutdown: releases every static device buffer (records and frozen flags stay).
+// Shutdown and device loss: releases every static device buffer (records and frozen flags stay).
 void VertexBuffer_ReleaseDeviceBuffers();
+// After a device loss: frozen buffers get their device buffers again, with the same contents.
+void VertexBuffer_RecreateDeviceBuffers();
 // Frees every buffer and the table (runner shutdown and tests).
 void VertexBuffer_DeleteAll();
 // The number of slots (buffer references below it count as valid).

@@ -1,5 +1,8 @@
 // Vertex buffers through their built-ins: building with the checked and release writers, the
 // buffer's life (begin, end, freeze, delete) and capacity growth.
+#include "platform/gpu/gpu_device.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/gfx/vertex_builtins.h"
 #include "runner/shell/release_mode.h"
 #include "tests/gfx/vertex_buffer_fixture.h"
@@ -210,6 +213,26 @@ TEST_F(VertexBuffers, FrozenBuffersDrawFromTheDeviceAndRefuseWrites) {
     EXPECT_EQ(Begin().error, "Illegal vertex buffer specified");
     EXPECT_EQ(Write("vertex_position", {0, 0}).error, "VERTEX BUILDER: Illegal vertex buffer specified.");
     EXPECT_EQ(Call("vertex_get_number", {buffer_}).value->real, 3);
+
+    // A lost device takes the device buffer with it; the new device gets one with the same bytes.
+    GpuBuffer* before = b->staticBuffer->Buffer();
+    before->AddRef();  // held, so a new buffer cannot take its address
+    g_Display.device->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);
+    ASSERT_FALSE(Null()->Removed());
+    ASSERT_NE(b->staticBuffer, nullptr);
+    EXPECT_NE(b->staticBuffer->Buffer(), before);
+    before->Release();
+    const std::vector<uint8_t>& contents = b->staticBuffer->Buffer()->cpu;
+    ASSERT_EQ(contents.size(), 60u);
+    float x;
+    std::memcpy(&x, contents.data() + 40, 4);
+    EXPECT_EQ(x, 2.0f) << "the third vertex";
+    Null()->calls.clear();
+    Call("vertex_submit", {buffer_, Num(4), Num(-1)});
+    EXPECT_EQ(Null()->CountCalls("Draw 3"), 1);
+
     VertexBuffer_ReleaseDeviceBuffers();
     EXPECT_EQ(Call("vertex_submit", {buffer_, Num(4), Num(-1)}).error, "") << "nothing left to draw, quietly";
     EXPECT_EQ(Call("vertex_delete_buffer", {buffer_}).error, "");
