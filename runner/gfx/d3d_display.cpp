@@ -246,6 +246,7 @@ void GR_D3D_RecoverDevice() {
     Gpu_SafeRelease(d.backBufferView);
     Gpu_SafeRelease(d.backBuffer);
     GR_D3D_FreeDeviceTextures();
+    VertexBuffer_ReleaseDeviceBuffers();
     VertexBuilder_Release();
     Shader_ReleaseDeviceObjects();
     GR_D3D_UnloadAllTextures(true);
@@ -259,6 +260,7 @@ void GR_D3D_RecoverDevice() {
     GR_D3D_UpdateMaxTextureSize();
     GR_D3D_CreateDeviceTextures();
     VertexBuilder_Init();
+    VertexBuffer_RecreateDeviceBuffers();
     Shader_RecreateDeviceObjects();
     g_D3DStateShadow.dirty = 0x7FFF;
     d.deviceReady = true;

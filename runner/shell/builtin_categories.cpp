@@ -7,6 +7,7 @@
 #include "runner/builtins/time_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
+#include "runner/gfx/vertex_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
 #include "runner/shell/console.h"
 #include "runner/sys/buffer_builtins.h"
@@ -39,9 +40,11 @@ void MiscCategory() { MiscFunctions_Register(); }
 // are not in this runner yet).
 void QuobbleCategory() { QuobbleFunctions_Init(); }
 
-// "Buffers..": the byte-buffer built-ins (the vertex built-ins that follow them are not in this
-// runner yet).
-void BuffersCategory() { BufferFunctions_Register(); }
+// "Buffers..": the byte-buffer built-ins, then the vertex-buffer built-ins.
+void BuffersCategory() {
+    BufferFunctions_Register();
+    VertexFunctions_Init();
+}
 
 // "Shaders..": the shader built-ins, then the vertex-format built-ins.
 void ShadersCategory() {

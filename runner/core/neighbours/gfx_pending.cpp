@@ -7,4 +7,3 @@ void Room_GetCurrentSize(int* width, int* height) {
     *width = 1;
     *height = 1;
 }
-void VertexBuffer_ReleaseDeviceBuffers() {}
