@@ -17,6 +17,7 @@
 #include "runner/core/script.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/texture_gamedata.h"
+#include "runner/gfx/vertex_buffer.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/console.h"
 #include "runner/shell/crash_handler.h"
@@ -163,6 +164,8 @@ void Runner_Finalise() {
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();
+        // Their device buffers go while the device still exists.
+        VertexBuffer_DeleteAll();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
         Buffers_FreeAll();
         GC_ReleaseGlobals();
