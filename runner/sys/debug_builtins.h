@@ -1,0 +1,4 @@
+#pragma once
+// debug_event, show_debug_message, show_debug_message_ext, show_debug_log, show_debug_overlay,
+// is_debug_overlay_open.
+void DebugFunctions_Register();
