@@ -94,7 +94,7 @@ TEST_F(EventBuiltinsTest, MissingEventsAndNonInstancesRunNothing) {
     EXPECT_TRUE(g_log.empty());
     QBObjectBase notAnInstance;
     EXPECT_EQ(vhtest::Reported([&] { Call("event_user", {Num(0)}, &notAnInstance, nullptr); }),
-              "Unknown Function() must be called in an instance context");
+              "event_user() must be called in an instance context");
     EXPECT_TRUE(g_log.empty());
 }
 

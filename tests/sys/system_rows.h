@@ -19,19 +19,21 @@ protected:
     }
     void TearDown() override { Builtin_FreeTable(); }
 
-    // Runs the row named name; the caller releases the result.
+    // Runs the row named name through the call gate (so messages name it); the caller releases the
+    // result.
     static RValue Call(const char* name, std::vector<RValue> args = {}, QBObjectBase* self = nullptr,
                        QBObjectBase* other = nullptr) {
+        RValue result{};
+        result.kind = KIND_UNDEFINED;
         for (int i = 0; i < Builtin_Count(); ++i) {
-            const BuiltinFunctionEntry* e = Builtin_EntryAt(i);
-            if (std::strcmp(e->name, name) != 0) continue;
-            RValue result{};
-            result.kind = KIND_UNDEFINED;
-            e->handler(&result, self, other, int(args.size()), args.data());
+            if (std::strcmp(Builtin_EntryAt(i)->name, name) != 0) continue;
+            std::vector<RValue*> pointers;
+            for (RValue& a : args) pointers.push_back(&a);
+            Builtin_CallByIndex(self, other, &result, int(args.size()), i, pointers.data());
             return result;
         }
         ADD_FAILURE() << "no row " << name;
-        return {};
+        return result;
     }
 };
 
