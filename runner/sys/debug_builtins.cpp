@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/builtins/ds/ds_table.h"
 #include "runner/builtins/string_format_placeholders.h"
 #include "runner/builtins/string_text.h"
 #include "runner/core/builtin_args.h"
@@ -31,9 +32,32 @@ void ShowMessage(const char* text) {
     Console_Printf("%s\n", text);
 }
 
+// The resource counts of the structure tables; fonts, particles, motion-planning grids and audio
+// emitters have no tables in this runner yet.
+void PrintResourceCounts() {
+    struct Kind {
+        const char* line;
+        int32_t (*count)(int32_t* highest, int32_t* size);
+    };
+    constexpr Kind kKinds[] = {
+        {"DS Lists: %d (Max Index %d Allocated Size %d)\n", Ds_CountLists},
+        {"DS Maps: %d (Max Index %d Allocated Size %d)\n", Ds_CountMaps},
+        {"DS Queues: %d (Max Index %d Allocated Size %d)\n", Ds_CountQueues},
+        {"DS Grids: %d (Max Index %d Allocated Size %d)\n", Ds_CountGrids},
+        {"DS Priority: %d (Max Index %d Allocated Size %d)\n", Ds_CountPriorities},
+        {"DS Stacks: %d (Max Index %d Allocated Size %d)\n", Ds_CountStacks},
+    };
+    for (const Kind& k : kKinds) {
+        int32_t highest = -1, size = 0;
+        const int32_t count = k.count(&highest, &size);
+        Console_Printf(k.line, count, highest, size);
+    }
+}
+
 DEBUG_HANDLER(F_DebugEvent) {
     const char* text = Arg_GetString(args, argc, 0);
-    if (std::strcmp(text, "BreakOnError") == 0) ErrorDialog_SetBreakOnError(true);
+    if (std::strcmp(text, "ResourceCounts") == 0) PrintResourceCounts();
+    else if (std::strcmp(text, "BreakOnError") == 0) ErrorDialog_SetBreakOnError(true);
     else if (std::strcmp(text, "VMBadRefsIgnore") == 0) VM_SetBadRefsIgnored(true);
     else if (std::strcmp(text, "VMBadRefsCrash") == 0) VM_SetBadRefsIgnored(false);
     Debug_AddEventMessage(kEventMessageText, text);

@@ -1,5 +1,9 @@
 // Debug switches, debug messages, the overlay flags and the pause-event lines.
 #include "runner/builtins/array_storage.h"
+#include "runner/builtins/ds/ds_destroy_all.h"
+#include "runner/builtins/ds/ds_list_engine.h"
+#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/error_dialog.h"
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/vm_bad_refs.h"
@@ -44,6 +48,21 @@ TEST_F(DebugBuiltinsTest, DebugEventSwitchesBreakOnErrorAndBadReferenceTolerance
     Call("debug_event", {*Str("VMBadRefsCrash")});
     EXPECT_FALSE(VM_BadRefsIgnored());
     EXPECT_TRUE(ErrorDialog_BreakOnError());
+}
+
+TEST_F(DebugBuiltinsTest, ResourceCountsPrintTheStructureTables) {
+    GC_InitGlobals();
+    Ds_FreeTables();
+    for (int i = 0; i < 3; ++i) DsList_Create();
+    Ds_DestroyAt(DS_KIND_LIST, 1);
+    vhtest::ConsoleCapture console;
+    Call("debug_event", {*Str("ResourceCounts")});
+    const std::vector<std::string> lines = console.Taken();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "DS Lists: 2 (Max Index 2 Allocated Size 3)\n");
+    EXPECT_EQ(lines[1], "DS Maps: 0 (Max Index -1 Allocated Size 0)\n");
+    EXPECT_EQ(lines[5], "DS Stacks: 0 (Max Index -1 Allocated Size 0)\n");
+    Ds_FreeTables();
 }
 
 TEST_F(DebugBuiltinsTest, ShowDebugMessageFormsItsText) {

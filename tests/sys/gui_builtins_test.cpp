@@ -1,10 +1,13 @@
 // GUI settings, the window-to-GUI transform, the application-surface switches and the game speed.
 #include "runner/sys/gui_settings.h"
 
+#include <SDL2/SDL.h>
+
 #include "runner/core/neighbours/drawing.h"
 #include "runner/core/neighbours/room_views.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/window.h"
+#include "runner/sys/display_dpi.h"
 #include "runner/sys/game_speed_builtin.h"
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
@@ -150,3 +153,9 @@ TEST(GameSpeed, StepsPerSecondMicrosecondsPerStepOrZeroWithoutASpeed) {
     GameClock::SetFPS(hadSpeed ? old : 0);
 }
 }  // namespace
+
+TEST(DisplayDpi, NinetySixWhenTheSystemCannotSay) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "a video subsystem answers for itself";
+    EXPECT_EQ(Display_GetDpiX(), 96.0f);
+    EXPECT_EQ(Display_GetDpiY(), 96.0f);
+}
