@@ -16,7 +16,6 @@ CInstance* AsInstance(QBObjectBase* object) {
 }
 
 void F_EventUser(RValue*, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    Builtin_CheckInstanceContext(self);
     Event_User(self, other, Arg_GetInt32(args, argc, 0));
 }
 

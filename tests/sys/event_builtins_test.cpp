@@ -93,8 +93,7 @@ TEST_F(EventBuiltinsTest, MissingEventsAndNonInstancesRunNothing) {
     Call("event_user", {Num(3)}, Make(0), plain);  // the object has no user event 3
     EXPECT_TRUE(g_log.empty());
     QBObjectBase notAnInstance;
-    EXPECT_EQ(vhtest::Reported([&] { Call("event_user", {Num(0)}, &notAnInstance, nullptr); }),
-              "event_user() must be called in an instance context");
+    EXPECT_EQ(vhtest::Reported([&] { Call("event_user", {Num(0)}, &notAnInstance, nullptr); }), "");
     EXPECT_TRUE(g_log.empty());
 }
 
