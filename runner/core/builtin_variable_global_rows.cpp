@@ -1,6 +1,6 @@
 // The global rows, in registration order (the order gives the ids), then the registrars of the OS
-// values, rollback and the live-wallpaper link. Rows whose subsystem (room sizes, views, input,
-// fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
+// values (the OS layer's), rollback and the live-wallpaper link. Rows whose subsystem (room sizes,
+// views, input, fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -18,6 +18,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/special_folders.h"
 #include "runner/shell/timing.h"
+#include "runner/sys/os_info.h"
 
 namespace {
 struct GameValues {
@@ -140,19 +141,8 @@ bool SetErrorLast(QBObjectBase*, int32_t, const RValue* v) {
     return true;
 }
 
-bool GetZero(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, 0); }
-bool GetMinusOne(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, -1); }
-
 void Pending(std::initializer_list<const char*> names, bool writable) {
     for (const char* name : names) BuiltinVar_RegisterPending(name, writable);
-}
-
-void RegisterOSValues() {
-    BuiltinVar_Register("os_type", GetZero, nullptr);
-    BuiltinVar_Register("os_device", GetMinusOne, nullptr);
-    Pending({"os_version"}, false);
-    BuiltinVar_Register("os_browser", GetMinusOne, nullptr);
-    Pending({"browser_width", "browser_height"}, false);
 }
 
 void RegisterRollback() {
@@ -217,7 +207,7 @@ void BuiltinVar_RegisterGlobals() {
     Pending({"application_surface"}, false);
     Pending({"font_texture_page_size"}, true);
     Pending({"audio_bus_main"}, false);
-    RegisterOSValues();
+    OS_RegisterBuiltinVariables();
     RegisterRollback();
     RegisterWallpaper();
 }

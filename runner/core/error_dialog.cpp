@@ -15,6 +15,7 @@
 
 namespace {
 ErrorDialogHandler g_handler = nullptr;
+bool g_breakOnError = false;
 
 enum { kAbort = 3, kIgnore = 4, kCopy = 1063, kClear = 1064 };
 
@@ -66,11 +67,13 @@ bool Error_ShowDialog(const char* text, bool allowIgnore) {
 }
 
 void ErrorDialog_SetHandler(ErrorDialogHandler handler) { g_handler = handler; }
+void ErrorDialog_SetBreakOnError(bool on) { g_breakOnError = on; }
+bool ErrorDialog_BreakOnError() { return g_breakOnError; }
 
 int ErrorDialog_Show(const ErrorDialogParams& params) {
     if (g_handler) return g_handler(params);
     const char* text = params.text ? params.text : "";
-    if (Debugger_IsAttached()) std::raise(SIGTRAP);
+    if (g_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
     if (Win32_MessageBoxesShown()) {
         SDL_Delay(100);
         Window_ProcessMessages();

@@ -12,10 +12,13 @@ struct ErrorDialogParams {
     const char* text;
     bool allowIgnore;
 };
-// The modal dialog (Abort, Ignore when allowed, Copy, Clear): 1 for Abort, 0 for Ignore. Stops in
-// a native debugger first when one traces the process. With message boxes switched off, or no
+// The modal dialog (Abort, Ignore when allowed, Copy, Clear): 1 for Abort, 0 for Ignore. With
+// break-on-error on, stops in a native debugger first when one traces the process. With message boxes switched off, or no
 // display to show one on, the text goes to the main console and the result is 0.
 int ErrorDialog_Show(const ErrorDialogParams& params);
+// Break-on-error (debug_event "BreakOnError"); off at start.
+void ErrorDialog_SetBreakOnError(bool on);
+bool ErrorDialog_BreakOnError();
 // Replaces the dialog (tests); null restores the SDL dialog.
 using ErrorDialogHandler = int (*)(const ErrorDialogParams& params);
 void ErrorDialog_SetHandler(ErrorDialogHandler handler);

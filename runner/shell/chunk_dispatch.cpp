@@ -21,6 +21,7 @@
 #include "runner/shell/gamedata/gamedata_sound.h"
 #include "runner/shell/gamedata/gamedata_tags.h"
 #include "runner/shell/object_table.h"
+#include "runner/sys/extensions.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
         game.scan.header = GameData_ReadGeneral(f, c);
         ApplyHeader(*game.scan.header);
     };
+    h[GameData_Tag("EXTN")] = Extension_ReadPackages;
     h[GameData_Tag("OPTN")] = [version](const GameDataFile& f, const GameDataChunk& c) {
         GameOptions_LoadChunk(f, c, version);
     };

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/extensions.h"
+#include "runner/sys/extensions.h"
 #include "runner/core/neighbours/game_header.h"
 #include "runner/core/neighbours/physics.h"
 #include "runner/shell/console.h"

@@ -1,0 +1,130 @@
+#include "runner/sys/debug_builtins.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/builtins/ds/ds_table.h"
+#include "runner/builtins/string_format_placeholders.h"
+#include "runner/builtins/string_text.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/error_dialog.h"
+#include "runner/core/neighbours/debug_tools.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/vm_bad_refs.h"
+#include "runner/shell/console.h"
+#include "runner/shell/game_options.h"
+#include "runner/sys/builtin_results.h"
+
+namespace {
+constexpr uint32_t kOverlayShown = 0x40000000u, kOverlayWindow = 0x2u, kLogWindow = 0x4u;
+constexpr int kEventMessageText = 1;
+
+#define DEBUG_HANDLER(name) \
+    void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+void ShowMessage(const char* text) {
+    Debug_AddEventMessage(kEventMessageText, text);
+    Console_Printf("%s\n", text);
+}
+
+// The resource counts of the structure tables; fonts, particles, motion-planning grids and audio
+// emitters have no tables in this runner yet.
+void PrintResourceCounts() {
+    struct Kind {
+        const char* line;
+        int32_t (*count)(int32_t* highest, int32_t* size);
+    };
+    constexpr Kind kKinds[] = {
+        {"DS Lists: %d (Max Index %d Allocated Size %d)\n", Ds_CountLists},
+        {"DS Maps: %d (Max Index %d Allocated Size %d)\n", Ds_CountMaps},
+        {"DS Queues: %d (Max Index %d Allocated Size %d)\n", Ds_CountQueues},
+        {"DS Grids: %d (Max Index %d Allocated Size %d)\n", Ds_CountGrids},
+        {"DS Priority: %d (Max Index %d Allocated Size %d)\n", Ds_CountPriorities},
+        {"DS Stacks: %d (Max Index %d Allocated Size %d)\n", Ds_CountStacks},
+    };
+    for (const Kind& k : kKinds) {
+        int32_t highest = -1, size = 0;
+        const int32_t count = k.count(&highest, &size);
+        Console_Printf(k.line, count, highest, size);
+    }
+}
+
+DEBUG_HANDLER(F_DebugEvent) {
+    const char* text = Arg_GetString(args, argc, 0);
+    if (std::strcmp(text, "ResourceCounts") == 0) PrintResourceCounts();
+    else if (std::strcmp(text, "BreakOnError") == 0) ErrorDialog_SetBreakOnError(true);
+    else if (std::strcmp(text, "VMBadRefsIgnore") == 0) VM_SetBadRefsIgnored(true);
+    else if (std::strcmp(text, "VMBadRefsCrash") == 0) VM_SetBadRefsIgnored(false);
+    Debug_AddEventMessage(kEventMessageText, text);
+}
+
+// One value, or a format followed by the values of its placeholders "{0}", "{1}", ...
+DEBUG_HANDLER(F_ShowDebugMessage) {
+    if (argc < 1) {
+        ShowMessage("");
+        return;
+    }
+    const char* format = Arg_GetString(args, argc, 0);
+    if (argc == 1) {
+        ShowMessage(format);
+        return;
+    }
+    std::vector<const char*> texts;
+    for (int i = 1; i < argc; ++i) texts.push_back(Arg_GetString(args, argc, i));
+    ShowMessage(String_FormatPlaceholders(format, texts.data(), int(texts.size())).c_str());
+}
+
+// (format, array of the placeholders' values).
+DEBUG_HANDLER(F_ShowDebugMessageExt) {
+    if (argc < 1 || RValue_Kind(&args[0]) != KIND_STRING) {
+        Error_RaiseText("show_debug_message_ext :: argument 0 is not a string");
+        return;
+    }
+    if (argc < 2 || RValue_Kind(&args[1]) != KIND_ARRAY || !args[1].arr) {
+        Error_RaiseText("show_debug_message_ext :: argument 1 is not an array");
+        return;
+    }
+    const RValueArray* values = args[1].arr;
+    std::vector<const char*> texts;
+    for (int32_t i = 0; i < values->length; ++i) texts.push_back(StrTextOf(&values->elements[i]));
+    ShowMessage(String_FormatPlaceholders(RValueString_Text(args[0].str), texts.data(), int(texts.size())).c_str());
+}
+
+DEBUG_HANDLER(F_ShowDebugLog) {
+    if (Arg_GetBool(args, argc, 0)) RunnerDebugFlags |= kOverlayShown | kLogWindow;
+    else RunnerDebugFlags &= ~(kOverlayShown | kLogWindow);
+}
+
+// (enable, [collapsed], [scale], [alpha]); hiding keeps the open-window bits.
+DEBUG_HANDLER(F_ShowDebugOverlay) {
+    DebugOverlaySettings& s = DebugOverlay_Settings();
+    if (Arg_GetBool(args, argc, 0)) {
+        RunnerDebugFlags |= kOverlayShown | kOverlayWindow;
+        s.collapsed |= kOverlayShown | kOverlayWindow;
+    } else {
+        RunnerDebugFlags &= ~kOverlayShown;
+    }
+    if (argc > 1) {
+        if (Arg_GetBool(args, argc, 1)) s.collapsed |= kOverlayWindow;
+        else s.collapsed &= ~kOverlayWindow;
+    }
+    if (argc > 2) s.scale = std::clamp(Arg_GetFloat(args, argc, 2), 0.5f, 4.0f);
+    if (argc > 3) s.alpha = std::clamp(Arg_GetFloat(args, argc, 3), 0.0f, 1.0f);
+}
+
+DEBUG_HANDLER(F_IsDebugOverlayOpen) { SysResult_Bool(result, (RunnerDebugFlags & kOverlayShown) != 0); }
+}  // namespace
+
+void DebugFunctions_Register() {
+    Builtin_Register("debug_event", F_DebugEvent, 1);
+    Builtin_Register("show_debug_message", F_ShowDebugMessage, -1);
+    Builtin_Register("show_debug_message_ext", F_ShowDebugMessageExt, 2);
+    Builtin_Register("show_debug_log", F_ShowDebugLog, 1);
+    Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, -1);
+    Builtin_Register("is_debug_overlay_open", F_IsDebugOverlayOpen, 0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The GUI layer's settings (its canvas size, or an explicit scale and offset when maximised), the
+// window-to-GUI transform built from them, and the application-surface switches the frame drawing
+// reads. Main thread only.
+
+constexpr float kGuiOffsetUnset = 2147483648.0f;
+
+struct GuiSettings {
+    int width = -1, height = -1;  // -1: the application surface's size
+    bool maximised = false;
+    float xScale = 1.0f, yScale = 1.0f;
+    float xOffset = kGuiOffsetUnset, yOffset = kGuiOffsetUnset;
+};
+const GuiSettings& Gui_Settings();
+void Gui_ResetSettings();
+// Both run Draw_UpdateGUIView while the in-GUI-pass flag is set.
+void Gui_SetSize(int width, int height);
+// Maximises with scale 1 and no offsets, then stores the given values in the order x scale, y scale,
+// x offset, y offset (count of them, 0..4); a pair given as -1, -1 stores nothing.
+void Gui_SetMaximise(int count, const double* values);
+
+// Window position to GUI position through the GUI transform.
+float Window_ToGUIX(int windowX, int windowY);
+float Window_ToGUIY(int windowX, int windowY);
+void Window_ToGUI(int windowX, int windowY, float* guiX, float* guiY);
+
+// What application_surface_enable and application_surface_draw_enable set; the frame drawing
+// latches enabled at its next start.
+struct AppSurfaceSwitches {
+    bool enabled = true;
+    bool drawEnabled = true;
+    int restoreWidth = -1, restoreHeight = -1;
+};
+const AppSurfaceSwitches& AppSurface_Switches();
+void AppSurface_ResetSwitches();
+// While enabled, the surface's current size first becomes the restore size.
+void AppSurface_SetEnabled(bool on);
+void AppSurface_SetDrawEnabled(bool on);

@@ -1,0 +1,55 @@
+#include "runner/sys/platform_builtins.h"
+
+#include <SDL2/SDL.h>
+
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/rvalue.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/shell/window.h"
+#include "runner/sys/builtin_results.h"
+
+namespace {
+#define PLATFORM_HANDLER(name) \
+    void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+void ResultPointer(RValue* result, void* p) {
+    RValue_Release(result);
+    result->ptr = p;
+    result->flags = 0;
+    result->kind = KIND_PTR;
+}
+
+PLATFORM_HANDLER(F_ClipboardGetText) {
+    char* text = SDL_GetClipboardText();  // "" (never null in practice) when there is none
+    RValue_AssignString(result, text ? text : "");
+    SDL_free(text);
+}
+PLATFORM_HANDLER(F_ClipboardHasText) { SysResult_Bool(result, SDL_HasClipboardText() == SDL_TRUE); }
+PLATFORM_HANDLER(F_ClipboardSetText) { SDL_SetClipboardText(Arg_GetString(args, argc, 0)); }
+PLATFORM_HANDLER(F_WindowHandle) { ResultPointer(result, Window_Handle()); }
+PLATFORM_HANDLER(F_WindowDevice) { ResultPointer(result, GR_D3D_Device()); }
+
+struct UnavailableRow {
+    const char* name;
+    int argCount;
+};
+constexpr UnavailableRow kUnavailable[] = {
+    {"virtual_key_add", 5},       {"virtual_key_delete", 1},      {"virtual_key_show", 1},
+    {"virtual_key_hide", 1},      {"pmv_record_input_playback", 1}, {"pmv_save_input_playback", 1},
+    {"pmv_input_playback", 1},    {"video_open", 1},              {"video_close", 0},
+    {"video_draw", 0},            {"video_pause", 0},             {"video_resume", 0},
+    {"video_seek_to", 1},         {"video_set_volume", 1},        {"video_get_volume", 0},
+    {"video_enable_loop", 1},     {"video_is_looping", 0},        {"video_get_duration", 0},
+    {"video_get_position", 0},    {"video_get_status", 0},        {"video_get_format", 0},
+};
+}  // namespace
+
+void PlatformFunctions_Register() {
+    Builtin_Register("clipboard_get_text", F_ClipboardGetText, 0);
+    Builtin_Register("clipboard_has_text", F_ClipboardHasText, 0);
+    Builtin_Register("clipboard_set_text", F_ClipboardSetText, 1);
+    Builtin_Register("window_handle", F_WindowHandle, 0);
+    Builtin_Register("window_device", F_WindowDevice, 0);
+    for (const UnavailableRow& row : kUnavailable) Builtin_RegisterUnavailable(row.name, row.argCount);
+}

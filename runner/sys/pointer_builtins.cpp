@@ -1,0 +1,53 @@
+#include "runner/sys/pointer_builtins.h"
+
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/neighbours/input.h"
+#include "runner/core/rvalue.h"
+#include "runner/shell/window_to_room.h"
+
+int IO_DeviceMouseX(int device) {
+    int x = 0, y = 0;
+    IO_GetMousePosition(device, &x, &y);
+    return x;
+}
+
+int IO_DeviceMouseY(int device) {
+    int x = 0, y = 0;
+    IO_GetMousePosition(device, &x, &y);
+    return y;
+}
+
+namespace {
+constexpr int kFirstButton = 1, kLastButton = 5;
+
+bool ButtonEdge(int device, int button, bool (*edge)(int button, int device)) {
+    if (device < 0 || device >= kInputMouseDevices) return false;
+    if (button >= kFirstButton && button <= kLastButton) return edge(button, device);
+    if (button != 0 && button != -1) return false;
+    bool any = false;
+    for (int b = kFirstButton; b <= kLastButton; ++b) any |= edge(b, device);
+    return button == -1 ? any : !any;
+}
+
+#define POINTER_HANDLER(name) void name(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
+
+POINTER_HANDLER(F_DeviceMouseCheckButtonPressed) {
+    RValue_AssignReal(result, Pointer_ButtonPressed(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1)));
+}
+POINTER_HANDLER(F_DeviceMouseCheckButtonReleased) {
+    RValue_AssignReal(result, Pointer_ButtonReleased(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1)));
+}
+POINTER_HANDLER(F_DeviceMouseX) { RValue_AssignReal(result, Window_MouseRoomX(Arg_GetInt32(args, argc, 0))); }
+POINTER_HANDLER(F_DeviceMouseY) { RValue_AssignReal(result, Window_MouseRoomY(Arg_GetInt32(args, argc, 0))); }
+}  // namespace
+
+bool Pointer_ButtonPressed(int device, int button) { return ButtonEdge(device, button, IO_MouseButtonPressed); }
+bool Pointer_ButtonReleased(int device, int button) { return ButtonEdge(device, button, IO_MouseButtonReleased); }
+
+void PointerFunctions_Register() {
+    Builtin_Register("device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2);
+    Builtin_Register("device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2);
+    Builtin_Register("device_mouse_x", F_DeviceMouseX, 1);
+    Builtin_Register("device_mouse_y", F_DeviceMouseY, 1);
+}

@@ -1,0 +1,126 @@
+// Debug switches, debug messages, the overlay flags and the pause-event lines.
+#include "runner/builtins/array_storage.h"
+#include "runner/builtins/ds/ds_destroy_all.h"
+#include "runner/builtins/ds/ds_list_engine.h"
+#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/error_dialog.h"
+#include "runner/core/neighbours/debug_tools.h"
+#include "runner/core/vm_bad_refs.h"
+#include "runner/shell/game_options.h"
+#include "runner/sys/pause_event.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/reported.h"
+#include "tests/sys/sys_test_util.h"
+#include "tests/sys/system_rows.h"
+
+namespace {
+using systest::Num;
+using systest::Str;
+
+class DebugBuiltinsTest : public systest::SystemRowsTest {
+protected:
+    void SetUp() override {
+        SystemRowsTest::SetUp();
+        Reset();
+    }
+    void TearDown() override {
+        Reset();
+        SystemRowsTest::TearDown();
+    }
+    static void Reset() {
+        RunnerDebugFlags = 0;
+        DebugOverlay_Settings() = DebugOverlaySettings{};
+        ErrorDialog_SetBreakOnError(false);
+        VM_SetBadRefsIgnored(false);
+        PauseEvent_Reset();
+    }
+};
+
+TEST_F(DebugBuiltinsTest, DebugEventSwitchesBreakOnErrorAndBadReferenceTolerance) {
+    Call("debug_event", {*Str("SomethingElse")});
+    EXPECT_FALSE(ErrorDialog_BreakOnError());
+    EXPECT_FALSE(VM_BadRefsIgnored());
+    Call("debug_event", {*Str("BreakOnError")});
+    EXPECT_TRUE(ErrorDialog_BreakOnError());
+    Call("debug_event", {*Str("VMBadRefsIgnore")});
+    EXPECT_TRUE(VM_BadRefsIgnored());
+    Call("debug_event", {*Str("VMBadRefsCrash")});
+    EXPECT_FALSE(VM_BadRefsIgnored());
+    EXPECT_TRUE(ErrorDialog_BreakOnError());
+}
+
+TEST_F(DebugBuiltinsTest, ResourceCountsPrintTheStructureTables) {
+    GC_InitGlobals();
+    Ds_FreeTables();
+    for (int i = 0; i < 3; ++i) DsList_Create();
+    Ds_DestroyAt(DS_KIND_LIST, 1);
+    vhtest::ConsoleCapture console;
+    Call("debug_event", {*Str("ResourceCounts")});
+    const std::vector<std::string> lines = console.Taken();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "DS Lists: 2 (Max Index 2 Allocated Size 3)\n");
+    EXPECT_EQ(lines[1], "DS Maps: 0 (Max Index -1 Allocated Size 0)\n");
+    EXPECT_EQ(lines[5], "DS Stacks: 0 (Max Index -1 Allocated Size 0)\n");
+    Ds_FreeTables();
+}
+
+TEST_F(DebugBuiltinsTest, ShowDebugMessageFormsItsText) {
+    vhtest::ConsoleCapture console;
+    Call("show_debug_message", {*Str("plain")});
+    Call("show_debug_message", {Num(2.5)});
+    Call("show_debug_message", {*Str("{1} then {0}, {2}"), *Str("a"), Num(7)});
+    LocalValue values;
+    LocalValue x = Str("x");
+    const RValue elements[] = {*x, Num(3)};
+    Array_FillResult(values.get(), elements, 2);
+    Call("show_debug_message_ext", {*Str("{0}/{1}"), *values});
+    EXPECT_EQ(console.Taken(), (std::vector<std::string>{"plain\n", "2.50\n", "7 then a, {2}\n", "x/3\n"}));
+    console.Clear();
+    EXPECT_EQ(vhtest::Reported([&] { Call("show_debug_message_ext", {*Str("{0}"), Num(1)}); }),
+              "show_debug_message_ext :: argument 1 is not an array");
+    EXPECT_EQ(vhtest::Reported([&] { Call("show_debug_message_ext", {Num(1), *values}); }),
+              "show_debug_message_ext :: argument 0 is not a string");
+    EXPECT_FALSE(console.Contains("x/3"));
+}
+
+TEST_F(DebugBuiltinsTest, LogAndOverlayFlags) {
+    RunnerDebugFlags = 0x10;  // the audio window stays open throughout
+    Call("show_debug_log", {Num(1)});
+    EXPECT_EQ(RunnerDebugFlags, 0x40000014u);
+    EXPECT_EQ(Call("is_debug_overlay_open").real, 1.0);
+    Call("show_debug_log", {Num(0)});
+    EXPECT_EQ(RunnerDebugFlags, 0x10u);
+    EXPECT_EQ(Call("is_debug_overlay_open").real, 0.0);
+
+    Call("show_debug_overlay", {Num(1), Num(0), Num(9), Num(-2)});
+    EXPECT_EQ(RunnerDebugFlags, 0x40000012u);
+    const DebugOverlaySettings& s = DebugOverlay_Settings();
+    EXPECT_EQ(s.collapsed, 0x40000000u);  // set with the overlay, then the collapsed argument clears 0x2
+    EXPECT_EQ(s.scale, 4.0f);
+    EXPECT_EQ(s.alpha, 0.0f);
+    Call("show_debug_overlay", {Num(0), Num(1), Num(0.1), Num(0.5)});
+    EXPECT_EQ(RunnerDebugFlags, 0x12u);  // hidden: the open-window bits stay
+    EXPECT_EQ(s.collapsed, 0x40000002u);
+    EXPECT_EQ(s.scale, 0.5f);
+    EXPECT_EQ(s.alpha, 0.5f);
+    Call("show_debug_overlay", {Num(1)});
+    EXPECT_EQ(Call("is_debug_overlay_open").kind, KIND_BOOL);
+    EXPECT_EQ(Call("is_debug_overlay_open").real, 1.0);
+    EXPECT_EQ(s.scale, 0.5f);  // not given: kept
+}
+
+TEST_F(DebugBuiltinsTest, PauseEventIsRegisteredForOneFrameThenUnregistered) {
+    vhtest::ConsoleCapture console;
+    PauseEvent_Update();
+    EXPECT_TRUE(console.Taken().empty());
+    PauseEvent_Request();
+    PauseEvent_Update();
+    EXPECT_TRUE(PauseEvent_IsRegistered());
+    PauseEvent_Update();
+    EXPECT_FALSE(PauseEvent_IsRegistered());
+    PauseEvent_Update();
+    EXPECT_EQ(console.Taken(), (std::vector<std::string>{"Pause event has been registered for this frame\n",
+                                                         "Pause event has been unregistered\n"}));
+}
+}  // namespace
