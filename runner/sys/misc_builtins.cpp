@@ -3,9 +3,11 @@
 #include "runner/core/js_builtins.h"
 #include "runner/sys/http_builtins.h"
 #include "runner/sys/json_bridge.h"
+#include "runner/sys/system_functions.h"
 
 void MiscFunctions_Register() {
     JS_RegisterBuiltins();
     JsonFunctions_Register();
     HttpFunctions_Register();
+    SystemFunctions_RegisterMisc();
 }

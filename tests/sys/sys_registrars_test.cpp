@@ -99,7 +99,7 @@ TEST_F(SysRegistrars, EachRegistrarEntersItsNames) {
                      "game_end", "parameter_count", "parameter_string"}));
     const Names misc = NamesOf(MiscFunctions_Register);
     for (const char* name : {"json_stringify", "http_get", "http_get_file", "http_post_string", "http_request",
-                             "http_set_connect_timeout"})
+                             "http_set_connect_timeout", "device_mouse_x", "event_user", "extension_stubfunc_real"})
         EXPECT_NE(std::find(misc.begin(), misc.end(), name), misc.end()) << name;
 }
 
