@@ -19,11 +19,10 @@ Box Normalised(float x1, float y1, float x2, float y2) {
 // word, shown) returns true on a hit. Empty cells are skipped.
 template <class Cell>
 bool ForCellsUnder(const TileMapQuery& q, const Box& b, Cell&& cell) {
-    float cmin = (b.minX - q.originX) / q.tw(), cmax = (b.maxX - q.originX) / q.tw();
-    float rmin = (b.minY - q.originY) / q.th(), rmax = (b.maxY - q.originY) / q.th();
-    if (!(cmax < float(q.map.width - 1))) cmax = float(q.map.width - 1);
-    if (!(rmax < float(q.map.height - 1))) rmax = float(q.map.height - 1);
-    const int32_t c0 = cmin > 0 ? int32_t(cmin) : 0, r0 = rmin > 0 ? int32_t(rmin) : 0;
+    const float cmax = TileMap_LastCell((b.maxX - q.originX) / q.tw(), q.map.width);
+    const float rmax = TileMap_LastCell((b.maxY - q.originY) / q.th(), q.map.height);
+    const int32_t c0 = TileMap_FirstCell((b.minX - q.originX) / q.tw(), cmax);
+    const int32_t r0 = TileMap_FirstCell((b.minY - q.originY) / q.th(), rmax);
     if (float(c0) > cmax) return false;
     for (int32_t c = c0; float(c) <= cmax; ++c)
         for (int32_t r = r0; float(r) <= rmax; ++r) {

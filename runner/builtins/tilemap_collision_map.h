@@ -23,5 +23,11 @@ struct TileMapQuery {
     TileQuad SourceQuad(int32_t shown, uint32_t word) const;
 };
 
+// The last cell of a range: lowered to count - 1 when not below it.
+inline float TileMap_LastCell(float f, int32_t count) { return f < float(count - 1) ? f : float(count - 1); }
+// The first cell of a range: truncated when positive, else 0; past last (a range that visits
+// nothing) it is INT32_MAX, so a far-off query converts no huge float.
+inline int32_t TileMap_FirstCell(float f, float last) { return f > last ? INT32_MAX : f > 0 ? int32_t(f) : 0; }
+
 // False when the test cannot hit; a missing tileset raises missingTileset first.
 bool TileMap_Begin(int32_t tilemap, const char* missingTileset, TileMapQuery* out);

@@ -36,10 +36,6 @@ private:
     uint32_t m_flags;
 };
 
-// The first cell (row, column) of a range start: truncated when positive, else 0.
-int32_t FirstCell(float f) { return f > 0 ? int32_t(f) : 0; }
-float LastCell(float f, int32_t count) { return f < float(count - 1) ? f : float(count - 1); }
-
 bool MaskPixel(const TileMaskView& m, int32_t x, int32_t y) {
     if (x < m.left || x > m.right || y < m.top || y > m.bottom || x < 0 || y < 0 || x >= m.width || y >= m.height)
         return false;
@@ -59,10 +55,10 @@ bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t tilema
     const InstanceBox& b = instance->bbox;
     const float mapL = q.originX, mapR = mapL + q.tw() * float(q.map.width);
     const float mapT = q.originY, mapB = mapT + q.th() * float(q.map.height);
-    const int32_t c0 = FirstCell((std::max(b.left, mapL) - mapL) / q.tw());
-    const float c1 = LastCell((std::min(b.right, mapR) - mapL) / q.tw(), q.map.width);
-    const int32_t r0 = FirstCell((std::max(b.top, mapT) - mapT) / q.th());
-    const float r1 = LastCell((std::min(b.bottom, mapB) - mapT) / q.th(), q.map.height);
+    const float c1 = TileMap_LastCell((std::min(b.right, mapR) - mapL) / q.tw(), q.map.width);
+    const float r1 = TileMap_LastCell((std::min(b.bottom, mapB) - mapT) / q.th(), q.map.height);
+    const int32_t c0 = TileMap_FirstCell((std::max(b.left, mapL) - mapL) / q.tw(), c1);
+    const int32_t r0 = TileMap_FirstCell((std::max(b.top, mapT) - mapT) / q.th(), r1);
     for (int32_t c = c0; float(c) <= c1; ++c)
         for (int32_t r = r0; float(r) <= r1; ++r) {
             uint32_t word = 0;
@@ -89,8 +85,9 @@ bool Tilemap_PointPlace(int32_t tilemap, float x, float y) {
     TileMapQuery q;
     if (!TileMap_Begin(tilemap, "Tilemap_PointPlace() - could not find tileset for this map", &q)) return false;
     // A point outside the map tests the nearest edge cell.
-    const int32_t c = FirstCell(LastCell((x - q.originX) / q.tw(), q.map.width));
-    const int32_t r = FirstCell(LastCell((y - q.originY) / q.th(), q.map.height));
+    const float cf = TileMap_LastCell((x - q.originX) / q.tw(), q.map.width);
+    const float rf = TileMap_LastCell((y - q.originY) / q.th(), q.map.height);
+    const int32_t c = TileMap_FirstCell(cf, cf), r = TileMap_FirstCell(rf, rf);
     uint32_t word = 0;
     const int32_t shown = q.ShownTile(c, r, &word);
     if (shown == 0) return false;

@@ -103,6 +103,8 @@ TEST_F(TilemapCollisionTest, ShapesAgainstTheSolidCell) {
         {"line across row 0", [] { return Tilemap_CollisionLine(kPlain, 80, 55, 200, 55, false); }, false},
         {"diagonal through the cell", [] { return Tilemap_CollisionLine(kPlain, 100, 50, 124, 74, false); }, true},
         {"diagonal past the cell", [] { return Tilemap_CollisionLine(kPlain, 100, 60, 110, 70, false); }, false},
+        {"rect far beyond the map", [] { return Tilemap_CollisionRect(kPlain, 1e12f, 1e12f, 2e12f, 2e12f, false); }, false},
+        {"rect far before the map", [] { return Tilemap_CollisionRect(kPlain, -2e12f, -2e12f, -1e12f, 60, false); }, false},
         {"zero-length line inside", [] { return Tilemap_CollisionLine(kPlain, 110, 60, 110, 60, false); }, true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.test(), c.hit) << c.what;
@@ -153,7 +155,8 @@ TEST_F(TilemapCollisionTest, InstancePlaceLeavesTheInstanceExactlyAsItWas) {
         float x, y;
         bool staleBox;
         bool hit;
-    } cases[] = {{112, 62, false, true}, {500, 500, false, false}, {112, 62, true, true}, {-40, 62, true, false}};
+    } cases[] = {{112, 62, false, true}, {500, 500, false, false}, {112, 62, true, true}, {-40, 62, true, false},
+                 {1e12f, 62, false, false}};
     for (const Case& c : cases) {
         if (c.staleBox) {
             i->bbox = {-7, -7, -6, -6};
