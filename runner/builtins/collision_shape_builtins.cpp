@@ -37,15 +37,20 @@ struct Point {
     bool Tilemap(int32_t id) const { return Tilemap_PointPlace(id, x, y); }
 };
 
-struct Rectangle {
+// A shape the runner tests in one collision space through the trees.
+template <CInstance* (*Command)(const ShapeQuery&, float, float, float, float, int),
+          bool (*Tile)(int32_t, float, float, float, float, bool)>
+struct InSpace {
     ShapeQuery q;
     float x1, y1, x2, y2;
     int space;
     CInstance* Instances(int32_t target, std::vector<CInstance*>* list) const {
-        return Command_CollisionRectangle(For(q, target, list), x1, y1, x2, y2, space);
+        return Command(For(q, target, list), x1, y1, x2, y2, space);
     }
-    bool Tilemap(int32_t id) const { return Tilemap_CollisionRect(id, x1, y1, x2, y2, q.precise); }
+    bool Tilemap(int32_t id) const { return Tile(id, x1, y1, x2, y2, q.precise); }
 };
+using Rectangle = InSpace<Command_CollisionRectangle, Tilemap_CollisionRect>;
+using Line = InSpace<Command_CollisionLine, Tilemap_CollisionLine>;
 
 struct Ellipse {
     ShapeQuery q;
@@ -56,23 +61,14 @@ struct Ellipse {
     bool Tilemap(int32_t id) const { return Tilemap_CollisionEllipse(id, x1, y1, x2, y2, q.precise); }
 };
 
-struct Line {
-    ShapeQuery q;
-    float x1, y1, x2, y2;
-    int space;
-    CInstance* Instances(int32_t target, std::vector<CInstance*>* list) const {
-        return Command_CollisionLine(For(q, target, list), x1, y1, x2, y2, space);
-    }
-    bool Tilemap(int32_t id) const { return Tilemap_CollisionLine(id, x1, y1, x2, y2, q.precise); }
-};
-
 #define HANDLE_ERROR(name) name " being called with handle that isn't a tilemap, instance or object %d\n"
-
 
 Point ReadPoint(QBObjectBase* self, const RValue* args, int argc) {
     return {Flags(self, args, argc, 2), Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1)};
 }
-Rectangle ReadRectangle(QBObjectBase* self, const RValue* args, int argc) {
+// x1, y1, x2, y2, obj, prec, notme, in the caller's collision space.
+template <class Shape>
+Shape ReadInSpace(QBObjectBase* self, const RValue* args, int argc) {
     return {Flags(self, args, argc, 4), Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1),
             Arg_GetFloat(args, argc, 2), Arg_GetFloat(args, argc, 3), CallerSpace(self)};
 }
@@ -84,10 +80,6 @@ Ellipse ReadCircle(QBObjectBase* self, const RValue* args, int argc) {
 Ellipse ReadEllipse(QBObjectBase* self, const RValue* args, int argc) {
     return {Flags(self, args, argc, 4), Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1),
             Arg_GetFloat(args, argc, 2), Arg_GetFloat(args, argc, 3)};
-}
-Line ReadLine(QBObjectBase* self, const RValue* args, int argc) {
-    return {Flags(self, args, argc, 4), Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1),
-            Arg_GetFloat(args, argc, 2), Arg_GetFloat(args, argc, 3), CallerSpace(self)};
 }
 }  // namespace
 
@@ -103,10 +95,10 @@ COLLISION_HANDLER(F_CollisionPointList) {
 COLLISION_HANDLER(F_CollisionRectangle) {
     RValue_AssignReal(result, -4);
     Collision_ReturnFirst(result, Collision_Arg(args, argc, 4), HANDLE_ERROR("collision_rectangle"),
-                          ReadRectangle(self, args, argc));
+                          ReadInSpace<Rectangle>(self, args, argc));
 }
 COLLISION_HANDLER(F_CollisionRectangleList) {
-    const Rectangle s = ReadRectangle(self, args, argc);
+    const Rectangle s = ReadInSpace<Rectangle>(self, args, argc);
     Collision_ReturnList(result, args, argc, 7, 8, Collision_Arg(args, argc, 4), HANDLE_ERROR("collision_rectangle_list"),
                          (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2, s);
 }
@@ -130,10 +122,10 @@ COLLISION_HANDLER(F_CollisionEllipseList) {
 }
 COLLISION_HANDLER(F_CollisionLine) {
     RValue_AssignReal(result, -4);
-    Collision_ReturnFirst(result, Collision_Arg(args, argc, 4), HANDLE_ERROR("collision_line"), ReadLine(self, args, argc));
+    Collision_ReturnFirst(result, Collision_Arg(args, argc, 4), HANDLE_ERROR("collision_line"), ReadInSpace<Line>(self, args, argc));
 }
 COLLISION_HANDLER(F_CollisionLineList) {
-    const Line s = ReadLine(self, args, argc);
+    const Line s = ReadInSpace<Line>(self, args, argc);
     Collision_ReturnList(result, args, argc, 7, 8, Collision_Arg(args, argc, 4), HANDLE_ERROR("collision_line_list"), s.x1,
                          s.y1, s);
 }

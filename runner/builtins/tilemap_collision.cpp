@@ -82,32 +82,30 @@ bool LineMeetsCell(const TileQuad& cell, float x1, float y1, float x2, float y2)
 }
 }  // namespace
 
-bool Tilemap_CollisionRect(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {
+namespace {
+// The rectangle and ellipse tests: a box shape whose imprecise answer per cell is plain(cell, box).
+template <class Plain>
+bool BoxShapeTest(int32_t tilemap, TileShape shape, float x1, float y1, float x2, float y2, bool prec, Plain&& plain) {
     TileMapQuery q;
     if (!TileMap_Begin(tilemap, "Tilemap_CollisionRect() - could not find tileset for this map", &q)) return false;
     const bool precise = prec && q.spritePrecise;
     const Box b = Normalised(x1, y1, x2, y2);
     return ForCellsUnder(q, b, [&](int32_t c, int32_t r, uint32_t word, int32_t shown) {
-        if (!precise) return true;
         const TileQuad cell = q.CellQuad(c, r);
+        if (!precise) return plain(cell, b);
         if (CellMisses(cell, b)) return false;
-        return Tilemaps_World().ShapeMaskTest(q.set.spriteIndex, TileShape::Rectangle, cell, q.SourceQuad(shown, word),
-                                              b.minX, b.minY, b.maxX, b.maxY);
+        return Tilemaps_World().ShapeMaskTest(q.set.spriteIndex, shape, cell, q.SourceQuad(shown, word), b.minX, b.minY,
+                                              b.maxX, b.maxY);
     });
+}
+}  // namespace
+
+bool Tilemap_CollisionRect(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {
+    return BoxShapeTest(tilemap, TileShape::Rectangle, x1, y1, x2, y2, prec, [](const TileQuad&, const Box&) { return true; });
 }
 
 bool Tilemap_CollisionEllipse(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {
-    TileMapQuery q;
-    if (!TileMap_Begin(tilemap, "Tilemap_CollisionRect() - could not find tileset for this map", &q)) return false;
-    const bool precise = prec && q.spritePrecise;
-    const Box b = Normalised(x1, y1, x2, y2);
-    return ForCellsUnder(q, b, [&](int32_t c, int32_t r, uint32_t word, int32_t shown) {
-        const TileQuad cell = q.CellQuad(c, r);
-        if (!precise) return EllipseMeetsCell(cell, b);
-        if (CellMisses(cell, b)) return false;
-        return Tilemaps_World().ShapeMaskTest(q.set.spriteIndex, TileShape::Ellipse, cell, q.SourceQuad(shown, word),
-                                              b.minX, b.minY, b.maxX, b.maxY);
-    });
+    return BoxShapeTest(tilemap, TileShape::Ellipse, x1, y1, x2, y2, prec, EllipseMeetsCell);
 }
 
 bool Tilemap_CollisionLine(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {

@@ -5,37 +5,9 @@
 #include "runner/builtins/tilemap_collision.h"
 #include "runner/builtins/tilemap_collision_map.h"
 #include "runner/core/instance.h"
+#include "runner/shell/trial_position.h"
 
 namespace {
-// Stands the instance at x, y with an up-to-date box, and puts position, box and the box's dirty
-// flag back as they were (the trees are never told of the trial).
-class TrialStand {
-public:
-    TrialStand(CInstance* i, float x, float y) : m_i(i), m_x(i->x), m_y(i->y), m_box(i->bbox), m_flags(i->instanceFlags) {
-        i->UpdateBoundingBox(false);
-        if (x != i->x || y != i->y) {
-            i->x = x;
-            i->y = y;
-            i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-        }
-        i->UpdateBoundingBox(false);
-    }
-    ~TrialStand() {
-        m_i->x = m_x;
-        m_i->y = m_y;
-        m_i->bbox = m_box;
-        m_i->instanceFlags = m_flags;
-    }
-    TrialStand(const TrialStand&) = delete;
-    TrialStand& operator=(const TrialStand&) = delete;
-
-private:
-    CInstance* m_i;
-    float m_x, m_y;
-    InstanceBox m_box;
-    uint32_t m_flags;
-};
-
 bool MaskPixel(const TileMaskView& m, int32_t x, int32_t y) {
     if (x < m.left || x > m.right || y < m.top || y > m.bottom || x < 0 || y < 0 || x >= m.width || y >= m.height)
         return false;
@@ -45,7 +17,8 @@ bool MaskPixel(const TileMaskView& m, int32_t x, int32_t y) {
 }  // namespace
 
 bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t tilemap, bool prec) {
-    TrialStand stand(instance, x, y);
+    TrialPosition trial(instance, x, y);
+    instance->UpdateBoundingBox(false);
     const int32_t maskSprite = instance->MaskSprite();
     const SpriteFacts* own = Sprite_Get(maskSprite);
     if (!own || own->maskCount <= 0) return false;

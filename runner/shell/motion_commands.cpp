@@ -11,6 +11,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/object_table.h"
+#include "runner/shell/trial_position.h"
 
 namespace {
 CInstance* Caller(QBObjectBase* self) {
@@ -18,30 +19,6 @@ CInstance* Caller(QBObjectBase* self) {
     if (!i) Error_RaiseText("current self is not an instance");
     return i;
 }
-
-// Moves the instance for a test and puts position and box back afterwards.
-class TrialPosition {
-public:
-    TrialPosition(CInstance* i, float x, float y) : m_i(i), m_x(i->x), m_y(i->y), m_box(i->bbox), m_flags(i->instanceFlags) {
-        i->x = x;
-        i->y = y;
-        if (x != m_x || y != m_y) i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    }
-    ~TrialPosition() {
-        m_i->x = m_x;
-        m_i->y = m_y;
-        m_i->bbox = m_box;
-        m_i->instanceFlags = (m_i->instanceFlags & ~INSTANCE_FLAG_BBOX_DIRTY) | (m_flags & INSTANCE_FLAG_BBOX_DIRTY);
-    }
-    TrialPosition(const TrialPosition&) = delete;
-    TrialPosition& operator=(const TrialPosition&) = delete;
-
-private:
-    CInstance* m_i;
-    float m_x, m_y;
-    InstanceBox m_box;
-    uint32_t m_flags;
-};
 
 // The first other instance matching filter and colliding with self at its trial place; with a
 // list, all of them are appended and null is returned.

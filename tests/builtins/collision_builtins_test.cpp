@@ -45,8 +45,9 @@ TEST_F(CollisionBuiltinsTest, ArrayTargetsAreTriedInArrayOrder) {
 TEST_F(CollisionBuiltinsTest, PlaceMeetingNamesSelfByItsId) {
     CInstance* self = Make(0, 0, 0);
     Make(200, 200, 0);
-    std::vector<RValue> args = {Num(200), Num(200), Num(-1)};
-    EXPECT_EQ(Call("place_meeting", args, self).real, 0);  // self never meets itself
+    RValue args[] = {Num(200), Num(200), Num(-1)}, result{};
+    F_PlaceMeeting(&result, self, self, 3, args);
+    EXPECT_EQ(result.real, 0);  // self never meets itself
     EXPECT_EQ(args[2].real, self->id);
     EXPECT_EQ(Call("place_meeting", {Num(200), Num(200), Num(0)}, self).real, 1);
     EXPECT_EQ(Call("place_meeting", {Num(112), Num(62), TilemapRef()}, self).real, 1);

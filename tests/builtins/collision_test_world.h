@@ -2,7 +2,7 @@
 // The collision built-ins through their "Game.." rows, in the small world of the shell tests plus
 // one tilemap (id 5, origin (100, 50), 8 x 8 cells, cell (1, 1) solid: x 108..116, y 58..66) and
 // fresh ds tables.
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "runner/builtins/ds/ds_destroy_all.h"
@@ -64,21 +64,8 @@ protected:
         Builtin_FreeTable();
         WorldFixture::TearDown();
     }
-    // Runs the row with self (also other); args may be changed by the call.
-    static RValue Call(const char* name, std::vector<RValue>& args, QBObjectBase* self = nullptr) {
-        for (int i = 0; i < Builtin_Count(); ++i) {
-            const BuiltinFunctionEntry* e = Builtin_EntryAt(i);
-            if (std::strcmp(e->name, name) != 0) continue;
-            RValue result{};
-            result.kind = KIND_UNDEFINED;
-            e->handler(&result, self, self, int(args.size()), args.data());
-            return result;
-        }
-        ADD_FAILURE() << "no row " << name;
-        return {};
-    }
-    static RValue Call(const char* name, std::vector<RValue>&& args, QBObjectBase* self = nullptr) {
-        return Call(name, args, self);
+    static RValue Call(const char* name, std::vector<RValue> args, QBObjectBase* self = nullptr) {
+        return gametest::Call(name, std::move(args), self);
     }
     static std::vector<RValue> Items(int32_t list) {
         std::vector<RValue> out;

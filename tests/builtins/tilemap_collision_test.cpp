@@ -88,26 +88,27 @@ TEST_F(TilemapCollisionTest, ShapesAgainstTheSolidCell) {
     // The solid cell (1, 1) spans x 108..116, y 58..66.
     struct Case {
         const char* what;
-        std::function<bool()> test;
+        bool (*test)(int32_t, float, float, float, float, bool);
+        float x1, y1, x2, y2;
         bool hit;
     } cases[] = {
-        {"rect left of the map", [] { return Tilemap_CollisionRect(kPlain, 0, 60, 50, 61, false); }, false},
-        {"rect above the map", [] { return Tilemap_CollisionRect(kPlain, 110, 0, 112, 20, false); }, false},
-        {"rect touching the left edge", [] { return Tilemap_CollisionRect(kPlain, 100, 61, 108, 60, false); }, true},
-        {"rect short of the left edge", [] { return Tilemap_CollisionRect(kPlain, 100, 60, 107.9f, 61, false); }, false},
-        {"rect straddling the map edge", [] { return Tilemap_CollisionRect(kPlain, 80, 60, 101, 61, false); }, false},
-        {"rect corners in any order", [] { return Tilemap_CollisionRect(kPlain, 120, 70, 115, 65, false); }, true},
-        {"ellipse box over the corner only", [] { return Tilemap_CollisionEllipse(kPlain, 90, 40, 110, 60, false); }, false},
-        {"ellipse reaching in", [] { return Tilemap_CollisionEllipse(kPlain, 90, 40, 120, 70, false); }, true},
-        {"line across row 1", [] { return Tilemap_CollisionLine(kPlain, 200, 62, 80, 62, false); }, true},
-        {"line across row 0", [] { return Tilemap_CollisionLine(kPlain, 80, 55, 200, 55, false); }, false},
-        {"diagonal through the cell", [] { return Tilemap_CollisionLine(kPlain, 100, 50, 124, 74, false); }, true},
-        {"diagonal past the cell", [] { return Tilemap_CollisionLine(kPlain, 100, 60, 110, 70, false); }, false},
-        {"rect far beyond the map", [] { return Tilemap_CollisionRect(kPlain, 1e12f, 1e12f, 2e12f, 2e12f, false); }, false},
-        {"rect far before the map", [] { return Tilemap_CollisionRect(kPlain, -2e12f, -2e12f, -1e12f, 60, false); }, false},
-        {"zero-length line inside", [] { return Tilemap_CollisionLine(kPlain, 110, 60, 110, 60, false); }, true},
+        {"rect left of the map", Tilemap_CollisionRect, 0, 60, 50, 61, false},
+        {"rect above the map", Tilemap_CollisionRect, 110, 0, 112, 20, false},
+        {"rect touching the left edge", Tilemap_CollisionRect, 100, 61, 108, 60, true},
+        {"rect short of the left edge", Tilemap_CollisionRect, 100, 60, 107.9f, 61, false},
+        {"rect straddling the map edge", Tilemap_CollisionRect, 80, 60, 101, 61, false},
+        {"rect corners in any order", Tilemap_CollisionRect, 120, 70, 115, 65, true},
+        {"ellipse box over the corner only", Tilemap_CollisionEllipse, 90, 40, 110, 60, false},
+        {"ellipse reaching in", Tilemap_CollisionEllipse, 90, 40, 120, 70, true},
+        {"line across row 1", Tilemap_CollisionLine, 200, 62, 80, 62, true},
+        {"line across row 0", Tilemap_CollisionLine, 80, 55, 200, 55, false},
+        {"diagonal through the cell", Tilemap_CollisionLine, 100, 50, 124, 74, true},
+        {"diagonal past the cell", Tilemap_CollisionLine, 100, 60, 110, 70, false},
+        {"rect far beyond the map", Tilemap_CollisionRect, 1e12f, 1e12f, 2e12f, 2e12f, false},
+        {"rect far before the map", Tilemap_CollisionRect, -2e12f, -2e12f, -1e12f, 60, false},
+        {"zero-length line inside", Tilemap_CollisionLine, 110, 60, 110, 60, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.test(), c.hit) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(c.test(kPlain, c.x1, c.y1, c.x2, c.y2, false), c.hit) << c.what;
 }
 
 TEST_F(TilemapCollisionTest, PreciseShapesAskThePixelTestOnlyForCellsTheyReach) {
