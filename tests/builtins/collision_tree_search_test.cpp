@@ -39,18 +39,21 @@ TEST_F(CollisionTreeSearchTest, RowsFindWhatAScanFinds) {
         for (int m = 0; m < 10; ++m) made[size_t(pick(rng)) % made.size()]->SetPosition(pos(rng), pos(rng));
         const float x1 = pos(rng), y1 = pos(rng), x2 = x1 + size(rng), y2 = y1 + size(rng);
         for (int32_t target : {-3, 3, 4}) {
+            // The rows first: the scan's own tests bring every box (and tree entry) up to date.
+            DsList_Clear(list);
+            Call("collision_rectangle_list", {Num(x1), Num(y1), Num(x2), Num(y2), Num(target), Num(0), Num(0), Num(list), Num(0)});
+            const std::set<int64_t> rectRows = ListRefs(Items(list));
+            DsList_Clear(list);
+            Call("collision_line_list", {Num(x1), Num(y1), Num(x2), Num(y2), Num(target), Num(0), Num(0), Num(list), Num(0)});
+            const std::set<int64_t> lineRows = ListRefs(Items(list));
             std::set<int64_t> rect, line;
             for (CInstance* i : room.active) {
                 if (!Instance_IsLive(i) || !Targeted(i, target)) continue;
                 if (i->CollideRectangle(x1, y1, x2, y2, false)) rect.insert(InstanceRef(i).i64);
                 if (i->CollideLine(x1, y1, x2, y2, false)) line.insert(InstanceRef(i).i64);
             }
-            DsList_Clear(list);
-            Call("collision_rectangle_list", {Num(x1), Num(y1), Num(x2), Num(y2), Num(target), Num(0), Num(0), Num(list), Num(0)});
-            EXPECT_EQ(ListRefs(Items(list)), rect) << "rectangle, round " << round << ", target " << target;
-            DsList_Clear(list);
-            Call("collision_line_list", {Num(x1), Num(y1), Num(x2), Num(y2), Num(target), Num(0), Num(0), Num(list), Num(0)});
-            EXPECT_EQ(ListRefs(Items(list)), line) << "line, round " << round << ", target " << target;
+            EXPECT_EQ(rectRows, rect) << "rectangle, round " << round << ", target " << target;
+            EXPECT_EQ(lineRows, line) << "line, round " << round << ", target " << target;
             compared += int(rect.size() + line.size());
         }
     }
