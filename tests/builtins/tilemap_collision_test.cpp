@@ -191,4 +191,17 @@ TEST_F(TilemapCollisionTest, InstancePlaceIsPreciseWhenAskedAndEitherMaskIsPreci
     EXPECT_FALSE(Tilemap_InstancePlace(i, 112, 62, kPlain, false));
 }
 
+// The solid cell (1, 1) spans x 108..116; the instance's box must reach into it by half a pixel or
+// more once both ends are snapped to whole pixels.
+TEST_F(TilemapCollisionTest, ImpreciseInstancePlaceNeedsAPixelOfOverlap) {
+    CInstance* i = Make(0, 0, 3);
+    i->UpdateBoundingBox(false);
+    const float toRight = i->bbox.right - i->x, y = kTop + 12;
+    struct Case {
+        float reach;  // how far the box's right edge lies inside the cell
+        bool hit;
+    } cases[] = {{-0.5f, false}, {0, false}, {0.3f, false}, {0.5f, true}, {1, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Tilemap_InstancePlace(i, 108 + c.reach - toRight, y, kPlain, false), c.hit) << c.reach;
+}
 }  // namespace
