@@ -2,11 +2,10 @@
 // Place tests and the motion commands built on them. A caller that is not an instance reports
 // "current self is not an instance" and gets the neutral answer. Main thread only.
 #include <cstdint>
+#include <vector>
 
 class CInstance;
 class QBObjectBase;
-
-#include <vector>
 
 // The first instance of target colliding with self placed at (x, y), or null. With a list every
 // such instance is appended, in the order found, and null is returned.
