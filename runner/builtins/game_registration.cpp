@@ -2,6 +2,7 @@
 // order. Rows whose built-ins are not in this runner yet keep their name and id and fail when called.
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/instance_builtins.h"
+#include "runner/builtins/motion_builtins.h"
 #include "runner/core/builtin_table.h"
 
 namespace {
@@ -43,6 +44,7 @@ void GameFunctions_Register() {
     for (const GameRow& row : kGameRows) {
         if (InstanceFunctions_Register(row.name, row.argCount)) continue;
         if (GameControlFunctions_Register(row.name, row.argCount)) continue;
+        if (MotionFunctions_Register(row.name, row.argCount)) continue;
         Builtin_RegisterUnavailable(row.name, row.argCount);
     }
 }
