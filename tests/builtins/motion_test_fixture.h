@@ -2,6 +2,7 @@
 // The world fixture with the "Game.." rows registered and a live room of a given size (640 x 480
 // unless a test changes it) for the motion built-ins.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "runner/builtins/game_builtins.h"
@@ -30,6 +31,17 @@ protected:
     }
     static RValue Call(const char* name, std::vector<RValue> args, QBObjectBase* self = nullptr) {
         return gametest::Call(name, std::move(args), self);
+    }
+    // Through the call gate, so messages carry the built-in's name.
+    static RValue CallGate(const char* name, std::vector<RValue> args, QBObjectBase* self = nullptr) {
+        RValue result{};
+        result.kind = KIND_UNDEFINED;
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        for (int k = 0; k < Builtin_Count(); ++k)
+            if (std::strcmp(Builtin_EntryAt(k)->name, name) == 0)
+                Builtin_CallByIndex(self, self, &result, int(args.size()), k, pointers.data());
+        return result;
     }
     // A wall (solid object 2) scaled from the 32 x 32 sprite centred on (x, y).
     CInstance* Wall(float x, float y, float xscale = 1, float yscale = 1) {
