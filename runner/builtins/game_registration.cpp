@@ -1,5 +1,6 @@
 // The "Game.." category: motion, collision, instance, room and game built-ins in their fixed
 // order. Rows whose built-ins are not in this runner yet keep their name and id and fail when called.
+#include "runner/builtins/collision_builtins.h"
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/instance_builtins.h"
 #include "runner/builtins/motion_builtins.h"
@@ -44,6 +45,7 @@ void GameFunctions_Register() {
     for (const GameRow& row : kGameRows) {
         if (InstanceFunctions_Register(row.name, row.argCount)) continue;
         if (GameControlFunctions_Register(row.name, row.argCount)) continue;
+        if (CollisionFunctions_Register(row.name, row.argCount)) continue;
         if (MotionFunctions_Register(row.name, row.argCount)) continue;
         Builtin_RegisterUnavailable(row.name, row.argCount);
     }

@@ -2,14 +2,10 @@
 // of the motion family.
 #include "runner/builtins/motion_builtins.h"
 
-#include <cmath>
-#include <cstdint>
-
 #include "runner/builtins/motion_internal.h"
 #include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
-#include "runner/core/rvalue.h"
 #include "runner/shell/motion_commands.h"
 
 namespace {
@@ -32,25 +28,6 @@ MOTION_HANDLER(F_MoveSnap) {
     Command_MoveSnap(self, Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1));
 }
 
-// The nearest integer (ties to even) as an int32; out of range gives INT32_MIN, as the conversion
-// instruction does, instead of an undefined conversion.
-int32_t NearestInt32(double v) {
-    const double r = std::nearbyint(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) return INT32_MIN;
-    return static_cast<int32_t>(r);
-}
-
-bool OffSnap(double position, double snap) {
-    return snap > 0 && std::fabs(position - NearestInt32(position / snap) * snap) >= 0.001;
-}
-
-MOTION_HANDLER(F_PlaceSnapped) {
-    const double hsnap = Arg_GetReal(args, argc, 0), vsnap = Arg_GetReal(args, argc, 1);
-    CInstance* i = Instance_From(self);
-    if (!i) return;
-    RValue_AssignReal(result, OffSnap(i->x, hsnap) || OffSnap(i->y, vsnap) ? 0 : 1);
-}
-
 void Contact(QBObjectBase* self, int argc, RValue* args, bool all) {
     Command_MoveContact(self, Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1), all);
 }
@@ -69,7 +46,6 @@ constexpr NamedHandler kRows[] = {
     {"motion_add", F_MotionAdd},
     {"move_towards_point", F_MoveTowardsPoint},
     {"move_snap", F_MoveSnap},
-    {"place_snapped", F_PlaceSnapped},
     {"move_wrap", F_MoveWrap},
     {"move_random", F_MoveRandom},
     {"move_contact_solid", F_MoveContactSolid},

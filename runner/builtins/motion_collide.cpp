@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/builtins/array_storage.h"
+#include "runner/builtins/collision_place.h"
 #include "runner/builtins/motion_internal.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
@@ -49,14 +50,14 @@ private:
 
 class Mover {
 public:
-    Mover(CInstance* i, QBObjectBase* self, const RValue* target, Clamp clamp, MetList& met)
-        : m_i(i), m_self(self), m_target(target), m_clamp(clamp), m_met(met) {}
+    Mover(CInstance* i, QBObjectBase* self, const std::vector<CollisionTarget>& targets, Clamp clamp, MetList& met)
+        : m_i(i), m_self(self), m_targets(targets), m_clamp(clamp), m_met(met) {}
 
     // Moves to (x, y) clamped when nothing is met there; otherwise lists what was met.
     bool TryMove(float x, float y) {
         x = m_clamp.X(x);
         y = m_clamp.Y(y);
-        const int64_t hit = Motion_PlaceTarget(m_self, x, y, m_target);
+        const int64_t hit = Instance_PlaceTarget(m_self, x, y, m_targets);
         if (hit == -1) {
             m_i->SetPosition(x, y);
             return true;
@@ -68,7 +69,7 @@ public:
 private:
     CInstance* m_i;
     QBObjectBase* m_self;
-    const RValue* m_target;
+    const std::vector<CollisionTarget>& m_targets;
     Clamp m_clamp;
     MetList& m_met;
 };
@@ -105,7 +106,8 @@ MOTION_HANDLER(F_MoveAndCollide) {
         CInstance* o = Instance_From(other);
         if (t == -2 && o) RValue_AssignReal(target, o->id);
     }
-    if (Motion_PlaceTarget(self, i->x, i->y, target) != -1) return;
+    const std::vector<CollisionTarget> targets = CollisionTarget_Resolve(target, kCollisionTestHandleError);
+    if (Instance_PlaceTarget(self, i->x, i->y, targets) != -1) return;
     if (std::fabs(double(dx)) < 0.00001 && std::fabs(double(dy)) < 0.00001) return;
 
     const bool perpendicular = xoff == 0 && yoff == 0;
@@ -120,7 +122,7 @@ MOTION_HANDLER(F_MoveAndCollide) {
     if (iterations < 1) return;
     const float step = remaining / float(iterations);
 
-    Mover mover(i, self, target, clamp, met);
+    Mover mover(i, self, targets, clamp, met);
     for (int32_t k = 0; k < iterations; ++k) {
         float s = step;
         if (s > remaining) {

@@ -43,23 +43,33 @@ private:
     uint32_t m_flags;
 };
 
-// The first other instance matching filter and colliding with self at its trial place.
+// The first other instance matching filter and colliding with self at its trial place; with a
+// list, all of them are appended and null is returned.
 template <class Filter>
-CInstance* TreeFirst(CInstance* self, Filter&& filter) {
+CInstance* TreeFirst(CInstance* self, Filter&& filter, std::vector<CInstance*>* list = nullptr) {
     CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(self));
     CInstance* found = nullptr;
     tree->Search(Collision_BoxRect(self->bbox), [&](CInstance* w) {
-        if (w != self && Instance_IsLive(w) && filter(w) && self->CollideInstance(w, false)) found = w;
-        return found == nullptr;
+        if (w == self || !Instance_IsLive(w) || !filter(w) || !self->CollideInstance(w, false)) return true;
+        if (list) {
+            list->push_back(w);
+            return true;
+        }
+        found = w;
+        return false;
     });
     return found;
 }
 
 template <class Filter>
-CInstance* WalkFirst(CInstance* self, int32_t target, Filter&& filter) {
+CInstance* WalkFirst(CInstance* self, int32_t target, Filter&& filter, std::vector<CInstance*>* list = nullptr) {
     const int space = Instance_GetCollisionSpace(self);
-    for (CInstance* w : Collision_TargetList(target))
-        if (w != self && Instance_IsLive(w) && Instance_GetCollisionSpace(w) == space && filter(w) && self->CollideInstance(w, true)) return w;
+    for (CInstance* w : Collision_TargetList(target)) {
+        if (w == self || !Instance_IsLive(w) || Instance_GetCollisionSpace(w) != space || !filter(w) || !self->CollideInstance(w, true))
+            continue;
+        if (!list) return w;
+        list->push_back(w);
+    }
     return nullptr;
 }
 
@@ -70,7 +80,7 @@ int Steps(float maximum) { return maximum <= 0 ? 1000 : int(std::nearbyint(maxim
 float Rad(float degrees) { return degrees * kInstancePi / 180.0f; }
 }  // namespace
 
-CInstance* Command_InstancePlace(QBObjectBase* selfObject, float x, float y, int32_t target) {
+CInstance* Command_InstancePlace(QBObjectBase* selfObject, float x, float y, int32_t target, std::vector<CInstance*>* list) {
     if (!RoomInstances_Current()) return nullptr;
     CInstance* self = Caller(selfObject);
     if (!self) return nullptr;
@@ -81,10 +91,10 @@ CInstance* Command_InstancePlace(QBObjectBase* selfObject, float x, float y, int
         self->UpdateBoundingBox(true);
         TrialPosition trial(self, x, y);
         self->UpdateBoundingBox(false);
-        return TreeFirst(self, [&](CInstance* w) { return Collision_TargetMatches(w, target); });
+        return TreeFirst(self, [&](CInstance* w) { return Collision_TargetMatches(w, target); }, list);
     }
     TrialPosition trial(self, x, y);
-    return WalkFirst(self, target, [](CInstance*) { return true; });
+    return WalkFirst(self, target, [](CInstance*) { return true; }, list);
 }
 
 bool Command_PlaceMeeting(QBObjectBase* self, float x, float y, int32_t target) {

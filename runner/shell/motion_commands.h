@@ -6,8 +6,12 @@
 class CInstance;
 class QBObjectBase;
 
-// The first instance of target colliding with self placed at (x, y), or null.
-CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target);
+#include <vector>
+
+// The first instance of target colliding with self placed at (x, y), or null. With a list every
+// such instance is appended, in the order found, and null is returned.
+CInstance* Command_InstancePlace(QBObjectBase* self, float x, float y, int32_t target,
+                                 std::vector<CInstance*>* list = nullptr);
 bool Command_PlaceMeeting(QBObjectBase* self, float x, float y, int32_t target);
 bool Command_PlaceEmpty(QBObjectBase* self, float x, float y, int32_t target);
 bool Command_PlaceFree(QBObjectBase* self, float x, float y);

@@ -55,6 +55,12 @@ CInstance* Command_CollisionPoint(const ShapeQuery& q, float x, float y) {
     return Walk(q, [&](CInstance* i) { return i->CollidePoint(x, y, q.precise); }, false, 0);
 }
 
+CInstance* Command_InstancePosition(const ShapeQuery& q, float x, float y, int space) {
+    ShapeQuery any = q;
+    any.notme = false;
+    return Walk(any, [&](CInstance* i) { return i->CollidePoint(x, y, true); }, true, space);
+}
+
 CInstance* Command_CollisionCircle(const ShapeQuery& q, float x1, float y1, float x2, float y2) {
     return Walk(q, [&](CInstance* i) { return i->CollideEllipse(x1, y1, x2, y2, q.precise); }, false, 0);
 }

@@ -13,7 +13,7 @@ using motiontest::Num;
 class MotionBuiltinsTest : public motiontest::MotionFixture {};
 
 TEST_F(MotionBuiltinsTest, EveryMotionRowHasAHandler) {
-    const char* names[] = {"move_random", "place_snapped", "move_snap", "move_towards_point", "move_contact_solid",
+    const char* names[] = {"move_random", "move_snap", "move_towards_point", "move_contact_solid",
                            "move_contact_all", "move_outside_solid", "move_outside_all", "move_and_collide",
                            "move_bounce_solid", "move_bounce_all", "move_wrap", "motion_set", "motion_add",
                            "path_start", "path_end", "mp_linear_step", "mp_linear_path", "mp_linear_step_object",
@@ -71,28 +71,22 @@ TEST_F(MotionBuiltinsTest, SpeedAndDirectionSetters) {
     EXPECT_EQ(Reported([] { Call("motion_set", {Num(0), Num(1)}); }), "");
 }
 
-TEST_F(MotionBuiltinsTest, SnapRowsRoundHalvesToEvenAndTestWithinAThousandth) {
+TEST_F(MotionBuiltinsTest, SnapRoundsHalvesToEven) {
     struct Case {
         float x, y;
         double hsnap, vsnap;
-        double snapped;     // place_snapped
-        float snapX, snapY;  // after move_snap
+        float wantX, wantY;
     };
     const Case cases[] = {
-        {32.0005f, 0, 32, 0, 1, 32, 0},
-        {32.002f, 0, 32, 0, 0, 32, 0},
-        {47.5f, 42.5f, 5, 5, 0, 50, 40},    // 9.5 -> 10, 8.5 -> 8
-        {10, 10.3f, 0, 0, 1, 10, 10.3f},    // a snap of 0 is not applied
-        {-32, 64.4f, 32, -5, 1, -32, 64.4f},
-        {64, 33, 32, 32, 0, 64, 32},
+        {47.5f, 42.5f, 5, 5, 50, 40},  // 9.5 -> 10, 8.5 -> 8
+        {10, 10.3f, 0, 0, 10, 10.3f},  // a snap of 0 or less is not applied
+        {-47, 64.4f, 32, -5, -32, 64.4f},
     };
     for (const Case& c : cases) {
         CInstance* i = Make(c.x, c.y, 3);
-        RValue r = Call("place_snapped", {Num(c.hsnap), Num(c.vsnap)}, i);
-        EXPECT_EQ(r.real, c.snapped) << c.x << "," << c.y;
         Call("move_snap", {Num(c.hsnap), Num(c.vsnap)}, i);
-        EXPECT_EQ(i->x, c.snapX);
-        EXPECT_EQ(i->y, c.snapY);
+        EXPECT_EQ(i->x, c.wantX) << c.x;
+        EXPECT_EQ(i->y, c.wantY) << c.y;
     }
     EXPECT_EQ(Reported([] { Call("move_snap", {Num(8), Num(8)}); }), "current self is not an instance");
 }

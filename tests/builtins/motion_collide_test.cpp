@@ -2,7 +2,9 @@
 #include <cmath>
 #include <string>
 
+#include "runner/builtins/array_storage.h"
 #include "tests/builtins/motion_test_fixture.h"
+#include "tests/builtins/tilemap_test_world.h"
 
 namespace {
 using motiontest::Num;
@@ -91,6 +93,37 @@ TEST_F(MoveAndCollideTest, SingleStepsAreExactInSinglePrecision) {
     Call("move_and_collide", {Num(10), Num(10), Num(2), Num(4), Num(0), Num(0), Num(0), Num(-1)}, other);
     EXPECT_EQ(other->x, 1000);
     EXPECT_EQ(other->y, 1010);
+}
+
+// A target array is tried in its order at every candidate; a tilemap is listed by its reference.
+TEST_F(MoveAndCollideTest, TilemapsInATargetArray) {
+    tiletest::World world;
+    SpriteFacts tiles;
+    tiles.width = 32;
+    tiles.height = 8;
+    SpriteFacts_Set(1, tiles);
+    world.AddTileset(0, 8, 8, 4, 1);
+    world.AddMap(9, 0, 40, -4, 2, 1);  // solid cells over x 40 .. 56, y -4 .. 4
+    world.SetCell(9, 0, 0, 3);
+    world.SetCell(9, 1, 0, 3);
+    CInstance* wallAbove = Wall(28, -40);
+    CInstance* self = Make(0, 0, 3);
+
+    RValue target{};
+    RValueArray* elements = Array_NewResult(&target);
+    RValue map{};
+    map.i64 = int64_t((uint64_t(0x100000C) << 32) | 9);
+    map.kind = KIND_REF;
+    Array_StoreCopy(elements, &map, 0);
+    RValue wall = Num(2);
+    Array_StoreCopy(elements, &wall, 1);
+
+    RValue r = Call("move_and_collide", {Num(40), Num(0), target, Num(1)}, self);
+    EXPECT_EQ(Refs(r), (std::vector<int64_t>{map.i64, Ref(wallAbove)}));
+    EXPECT_EQ(self->x, 0.70710677f * 40.0f);
+    EXPECT_EQ(self->y, 0.70710677f * 40.0f);
+    RValue_Destroy(&r);
+    RValue_Destroy(&target);
 }
 
 TEST_F(MoveAndCollideTest, SelfAndOtherTargets) {

@@ -1,0 +1,20 @@
+#pragma once
+// Whether (and what) the calling instance would meet standing somewhere else: the place test of
+// instance_place, place_meeting, place_empty and move_and_collide.
+#include <cstdint>
+#include <vector>
+
+#include "runner/builtins/collision_targets.h"
+
+// The text of the place family's handle error.
+extern const char* const kCollisionTestHandleError;
+
+// The reference value of the first instance or tilemap (targets tried in order) that self would
+// meet at x, y, or -1. Tilemaps are tested precisely; a caller that is not an instance meets no
+// tilemap (and the instance command reports it).
+int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const std::vector<CollisionTarget>& targets);
+int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const RValue* obj,
+                             const char* handleError = kCollisionTestHandleError);
+// Every instance and tilemap self would meet at x, y, in target order.
+void Instance_PlaceHits(QBObjectBase* self, float x, float y, const std::vector<CollisionTarget>& targets,
+                        std::vector<CollisionHit>* hits);

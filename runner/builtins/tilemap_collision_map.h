@@ -1,0 +1,27 @@
+#pragma once
+// What every tilemap test shares: finding the map, its tileset and sprite, and the shown tile of
+// a cell.
+#include <cstdint>
+
+#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/neighbours/tilemaps.h"
+
+struct TileMapQuery {
+    TilemapView map;
+    TilesetView set;
+    const SpriteFacts* sprite = nullptr;
+    int32_t columns = 1;  // tiles per row of the mask image
+    float originX = 0, originY = 0;
+    int32_t mask = 0;  // map mask AND global mask
+    bool spritePrecise = false;
+
+    float tw() const { return float(set.tileWidth); }
+    float th() const { return float(set.tileHeight); }
+    TileQuad CellQuad(int32_t column, int32_t row) const;
+    // The shown tile of a cell (0: empty), with the masked word for the source quad.
+    int32_t ShownTile(int32_t column, int32_t row, uint32_t* word) const;
+    TileQuad SourceQuad(int32_t shown, uint32_t word) const;
+};
+
+// False when the test cannot hit; a missing tileset raises missingTileset first.
+bool TileMap_Begin(int32_t tilemap, const char* missingTileset, TileMapQuery* out);
