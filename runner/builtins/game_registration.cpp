@@ -3,6 +3,7 @@
 #include "runner/builtins/collision_builtins.h"
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/instance_builtins.h"
+#include "runner/builtins/motion_builtins.h"
 #include "runner/core/builtin_table.h"
 
 namespace {
@@ -45,6 +46,7 @@ void GameFunctions_Register() {
         if (InstanceFunctions_Register(row.name, row.argCount)) continue;
         if (GameControlFunctions_Register(row.name, row.argCount)) continue;
         if (CollisionFunctions_Register(row.name, row.argCount)) continue;
+        if (MotionFunctions_Register(row.name, row.argCount)) continue;
         Builtin_RegisterUnavailable(row.name, row.argCount);
     }
 }

@@ -58,6 +58,8 @@ CPath* Path_Get(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(t.size())) return nullptr;
     return t[index].get();
 }
+bool Path_Exists(int32_t index) { return Path_Get(index) != nullptr; }
+int32_t Path_Count() { return static_cast<int32_t>(Table().size()); }
 void Path_SetStandIn(int32_t index, std::vector<PathPoint> points) {
     if (index < 0) return;
     auto& t = Table();

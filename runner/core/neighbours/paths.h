@@ -27,6 +27,10 @@ private:
 
 // The path, or null when the index is out of range or empty.
 CPath* Path_Get(int32_t index);
+// A path is at index (Path_Get is not null).
+bool Path_Exists(int32_t index);
+// Size of the path table (the range a path reference is checked against).
+int32_t Path_Count();
 
 // Stand-in table.
 void Path_SetStandIn(int32_t index, std::vector<PathPoint> points);

@@ -1,0 +1,19 @@
+#pragma once
+// What the motion built-in files share: handler declarations and the family registrars.
+#include <cstdint>
+
+#include "runner/core/builtin_table.h"
+
+class QBObjectBase;
+struct RValue;
+
+#define MOTION_HANDLER(name) \
+    void name([[maybe_unused]] RValue* result, [[maybe_unused]] QBObjectBase* self, \
+              [[maybe_unused]] QBObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
+MOTION_HANDLER(F_MoveAndCollide);
+MOTION_HANDLER(F_MoveRandom);
+MOTION_HANDLER(F_MoveWrap);
+
+bool PathFunctions_Register(const char* name, int argCount);
+bool MpFunctions_Register(const char* name, int argCount);
