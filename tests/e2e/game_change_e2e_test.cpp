@@ -3,24 +3,20 @@
 // the shared block. The new runner presents its frames under the offscreen driver and counts its
 // first one, the old runner then exits with 0, and the new one plays on to its own game end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <thread>
-#include <vector>
 
-#include "runner/core/builtin_table.h"
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/gamedata/gamedata_tags.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
 #include "runner/shell/shared_runner_block.h"
 #include "runner/shell/window.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
@@ -31,21 +27,9 @@ namespace {
 
 int g_steps = 0;
 
-RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args) {
-    int id = -1;
-    Function_ResolveName(name, &id);
-    std::vector<RValue> values(args);
-    std::vector<RValue*> pointers;
-    for (RValue& v : values) pointers.push_back(&v);
-    RValue result{};
-    Builtin_CallByIndex(self, self, &result, int(values.size()), id, pointers.data());
-    return result;
-}
-RValue Real(double x) {
-    RValue v{};
-    RValue_AssignReal(&v, x);
-    return v;
-}
+using e2etest::Call;
+using e2etest::Real;
+
 RValue Text(const char* s) {
     RValue v{};
     RValue_AssignString(&v, s);
@@ -75,15 +59,7 @@ void Provide(CompiledCodeDescriptor* out) {
 
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
-    GeneralRecord header;
-    header.projectName = "game_change_e2e";
-    header.windowWidth = 200;
-    header.windowHeight = 150;
-    header.fps = 60;
-    header.lastInstanceId = 100010;
-    header.roomOrder = {0};
-    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
-    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
+    const GeneralRecord header = e2etest::WriteHeader(w, "game_change_e2e", 200, 150, {0});
     ObjectRecord mover;
     mover.name = "mover";
     mover.events = {{3, 0, 0}, {7, 3, 1}};
@@ -116,19 +92,15 @@ TEST(GameChangeEndToEnd, TheOldRunnerLeavesOnceTheNewOneHasShownAFrame) {
     const fs::path dir = vhtest::ScratchDir("game_change_e2e");
     const fs::path game = WriteGame(dir / "game.win");
     const fs::path log = dir / "output.txt";
-    const std::string command = "VH_GAME_CHANGE_GAME='" + game.string() + "' '" +
-                                fs::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter=GameChangeRunner.Runs > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const e2etest::ChildRun old =
+        e2etest::RunSelf("VH_GAME_CHANGE_GAME='" + game.string() + "'", "GameChangeRunner.Runs", log);
     // The new runner goes on after the old one has gone; it shares the log.
-    std::string output;
+    std::string output = old.output;
     for (int i = 0; i < 400 && output.find("TRACE new exits") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), {});
+        output = e2etest::ReadFile(log);
     }
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(old.code, 0) << output;
     EXPECT_NE(output.find("Setting workingdir to " + fs::current_path().string()), std::string::npos) << output;
     EXPECT_NE(output.find("TRACE old step 2 200x150"), std::string::npos) << output;
     EXPECT_EQ(output.find("TRACE old step 3"), std::string::npos) << output;  // game_change never returned
