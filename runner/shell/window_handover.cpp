@@ -99,11 +99,12 @@ void Window_LeaveExclusiveFullscreenForHandOver() {
     SharedRunnerBlock* b = Runner_SharedBlock();
     b->fullscreenRequested = 0;
     SDL_Window* s = Sdl();
-    if (s) SDL_SetWindowBordered(s, SDL_FALSE);
-    if (GR_D3D_Device())
-        GR_D3D_Reset();
-    else if (s)
+    // SDL ignores border changes of a fullscreen window: leave fullscreen first.
+    if (s) {
         SDL_SetWindowFullscreen(s, 0);
+        SDL_SetWindowBordered(s, SDL_FALSE);
+    }
+    if (GR_D3D_Device()) GR_D3D_Reset();
     int mx = 0, my = 0, mw = 0, mh = 0;
     Display_GetMonitorRect(&mx, &my, &mw, &mh);
     if (s) {

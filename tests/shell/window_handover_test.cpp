@@ -80,3 +80,34 @@ TEST_F(WindowHandOverTest, AnInheritedFullscreenBlockGivesAFullscreenWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowHandOverTest, ExclusiveFullscreenBecomesABorderlessWindowOverTheMonitor) {
+    WindowCreateInfo info;
+    info.width = 320;
+    info.height = 240;
+    info.windowFlags = 1u;  // fullscreen
+    ASSERT_TRUE(Window_Create(info));
+    auto* sdl = static_cast<SDL_Window*>(Window_Handle());
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+    SharedRunnerBlock* b = Runner_SharedBlock();
+    b->fullscreenRequested = 1;
+    b->borderlessFullscreen = 0;
+    Window_LeaveExclusiveFullscreenForHandOver();
+    const uint32_t flags = SDL_GetWindowFlags(sdl);
+    EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);  // (the offscreen driver keeps no border flag to check)
+    SDL_Rect monitor;
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &monitor), 0);
+    int x = -1, y = -1, w = 0, h = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(x, monitor.x);
+    EXPECT_EQ(y, monitor.y);
+    EXPECT_EQ(w, monitor.w);
+    EXPECT_EQ(h, monitor.h);
+    EXPECT_EQ(b->fullscreenRequested, 1);  // the next runner still starts fullscreen
+    Window_Destroy();
+}
+
+}  // namespace
