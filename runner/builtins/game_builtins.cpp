@@ -10,6 +10,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/neighbours/game_state.h"
 #include "runner/shell/console.h"
+#include "runner/shell/game_change.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"

@@ -96,7 +96,7 @@ bool GR_D3D_Present() {
             Window_ProcessMessages();
         }
     }
-    if (d.presentCount == 1) block->shownWindowCount += 1;
+    if (d.presentCount == 1) SharedRunnerBlock_CountShownWindow();  // the old runner of a hand-over waits on it
     GR_D3D_DrawFrameToBackBuffer();
     FrameTimingSettings& timing = Runner_FrameTiming();
     if (timing.displayResetCountdown != 1 && d.swapChain) {

@@ -29,6 +29,7 @@
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
+#include "runner/shell/shared_runner_block.h"
 #include "runner/shell/special_folders.h"
 #include "runner/shell/startup.h"
 #include "runner/shell/timing.h"
@@ -133,6 +134,7 @@ bool Runner_PreInit() {
         Timing_Init();
         CRC32_InitTable();
         MemoryManager::Init();
+        SharedRunnerBlock_Init();
         TempDirectory_Create();
         std::setlocale(LC_CTYPE, "C.UTF-8");
         std::setlocale(LC_NUMERIC, "C");

@@ -11,6 +11,8 @@
 #include "runner/core/neighbours/runner_shell.h"
 #include "runner/shell/console.h"
 #include "runner/shell/main_loop.h"
+#include "runner/shell/shared_runner_block.h"
+#include "runner/shell/window_handover.h"
 #include "runner/shell/window_state.h"
 
 namespace {
@@ -61,33 +63,42 @@ bool Window_Create(const WindowCreateInfo& info) {
         Console_Printf("Failed to create mainwindow\n");
         return false;
     }
-    // The live-wallpaper embedding behind the desktop icons, window cloaking across a game change
-    // and the system timer resolution have no counterpart here: those options are accepted and do
-    // nothing.
+    // The live-wallpaper embedding behind the desktop icons and the system timer resolution have
+    // no counterpart here: those options are accepted and do nothing. A window is always created
+    // hidden and shown by the display's first present, which is how a runner started by
+    // game_change keeps its window out of sight until it has a frame.
     int width = info.width, height = info.height;
-    int screenWidth = 0, screenHeight = 0;
-    if (Platform_GetScreenSize(&screenWidth, &screenHeight))
-        Window_FitToScreen(&width, &height, screenWidth, screenHeight, flags,
-                           w.windowedStyle == WindowStyle::Borderless ? 0 : kDecoratedCaptionHeight);
-    w.clientWidth = w.windowedWidth = width;
-    w.clientHeight = w.windowedHeight = height;
-    w.fullscreen = (flags & 1u) && !info.inAWindow;
-    w.appliedFullscreen = w.fullscreen;
-    Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    uint32_t sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (flags & (1u << 6)) sdlFlags |= SDL_WINDOW_RESIZABLE;
     if (w.windowedStyle == WindowStyle::Borderless) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    const bool inherited = SharedRunnerBlock_IsInherited();
+    if (inherited) {
+        Window_StateFromRunnerBlock(w, &x, &y, &width, &height, &sdlFlags);
+    } else {
+        int screenWidth = 0, screenHeight = 0;
+        if (Platform_GetScreenSize(&screenWidth, &screenHeight))
+            Window_FitToScreen(&width, &height, screenWidth, screenHeight, flags,
+                               w.windowedStyle == WindowStyle::Borderless ? 0 : kDecoratedCaptionHeight);
+        w.clientWidth = w.windowedWidth = width;
+        w.clientHeight = w.windowedHeight = height;
+        w.fullscreen = (flags & 1u) && !info.inAWindow;
+        w.appliedFullscreen = w.fullscreen;
+    }
     if (w.fullscreen) sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Console_Dummy().Output("CreateWindowEx\n");
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
+    SDL_Window* window = SDL_CreateWindow("", x, y, width, height, sdlFlags);
     if (!window) {
         Console_Printf("Failed to create mainwindow\n");
         return false;
     }
     w.sdlWindow = window;
+    if (inherited) Window_ApplyRunnerBlockPlacement();
     SharedRunnerBlock* block = Runner_SharedBlock();
     block->windowWidth = width;
     block->windowHeight = height;
     block->fullscreenRequested = w.fullscreen ? 1 : 0;
+    Window_SaveToRunnerBlock();
     Window_SetCaption(info.displayName ? info.displayName : "Made with Varnholt");
     w.cursorKind = ((flags & (1u << 5)) && info.showCursor) ? 0 : -1;
     Window_ApplyCursor();

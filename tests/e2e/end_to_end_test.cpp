@@ -22,6 +22,7 @@
 #include "runner/shell/room_run.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
 #include "runner/shell/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
@@ -38,22 +39,9 @@ void Trace(const char* line) {
     std::fflush(stdout);
 }
 
-// A built-in called by name, as compiled code calls it through its link.
-RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args) {
-    int id = -1;
-    Function_ResolveName(name, &id);
-    std::vector<RValue> values(args);
-    std::vector<RValue*> pointers;
-    for (RValue& v : values) pointers.push_back(&v);
-    RValue result{};
-    Builtin_CallByIndex(self, self, &result, int(values.size()), id, pointers.data());
-    return result;
-}
-RValue Real(double x) {
-    RValue v{};
-    RValue_AssignReal(&v, x);
-    return v;
-}
+using e2etest::Call;
+using e2etest::Real;
+
 void TraceChildren(QBObjectBase* self) {
     const RValue n = Call(self, "instance_number", {Real(1)});
     std::printf("TRACE children %g\n", n.real);
@@ -112,15 +100,7 @@ void Provide(CompiledCodeDescriptor* out) {
 
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
-    GeneralRecord header;
-    header.projectName = "e2e_game";
-    header.windowWidth = 320;
-    header.windowHeight = 240;
-    header.fps = 60;
-    header.lastInstanceId = 100010;
-    header.roomOrder = {0, 1};
-    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
-    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
+    const GeneralRecord header = e2etest::WriteHeader(w, "e2e_game", 320, 240, {0, 1});
     ObjectRecord parent;
     parent.name = "parent";
     parent.events = {{14, 0, 0}, {0, 0, 1}, {7, 2, 2}, {7, 4, 3}, {3, 0, 4}, {7, 5, 5}, {7, 3, 6}, {2, 0, 7}};
@@ -150,22 +130,8 @@ fs::path WriteGame(const fs::path& path) {
     return path;
 }
 
-struct ChildRun {
-    int code = -1;
-    std::string output;
-};
-
-ChildRun RunChild(const fs::path& game, const fs::path& dir) {
-    const fs::path log = dir / "output.txt";
-    const std::string command = "VH_E2E_GAME='" + game.string() + "' '" +
-                                fs::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter=EndToEndChild.Runs > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ChildRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
+e2etest::ChildRun RunChild(const fs::path& game, const fs::path& dir) {
+    return e2etest::RunSelf("VH_E2E_GAME='" + game.string() + "'", "EndToEndChild.Runs", dir / "output.txt");
 }
 
 std::string Traces(const std::string& output) {
@@ -192,7 +158,7 @@ TEST(EndToEndChild, Runs) {
 
 TEST(EndToEnd, TheGameRunsItsRoomsAndEndsWithItsCode) {
     const fs::path dir = vhtest::ScratchDir("e2e_run");
-    const ChildRun r = RunChild(WriteGame(dir / "game.win"), dir);
+    const e2etest::ChildRun r = RunChild(WriteGame(dir / "game.win"), dir);
     EXPECT_EQ(r.code, 3) << r.output;
     EXPECT_NE(r.output.find("###game_end###3"), std::string::npos) << r.output;
     EXPECT_EQ(Traces(r.output),

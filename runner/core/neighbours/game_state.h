@@ -1,6 +1,6 @@
 #pragma once
-// The game-state serialiser behind game_save and game_load, and the game change, until they land.
-// Null: every request is refused with a console line.
+// The game-state serialiser behind game_save and game_load, until it lands.
+// Null: every request is refused with a console line. (The game change is runner/shell/game_change.h.)
 #include <cstdint>
 
 void GameState_SaveToFile(const char* fileName);
@@ -8,4 +8,3 @@ void GameState_SaveToBuffer(int32_t buffer);
 // The load queued for the end of the frame.
 void GameState_QueueLoadFile(const char* path);
 void GameState_QueueLoadBuffer(int32_t buffer);
-void Runner_GameChange(const char* workingDirectory, const char* launchParameters);

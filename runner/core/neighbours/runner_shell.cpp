@@ -5,11 +5,6 @@
 
 
 
-SharedRunnerBlock* Runner_SharedBlock() {
-    static SharedRunnerBlock block;
-    return &block;
-}
-
 FrameTimingSettings& Runner_FrameTiming() {
     static FrameTimingSettings settings;
     return settings;
@@ -18,5 +13,4 @@ FrameTimingSettings& Runner_FrameTiming() {
 int64_t Run_DoDeferredWork(int64_t budget) { return budget > 0 ? budget : 0; }
 
 
-bool Runner_IsFirstOfChain() { return true; }
 bool Runner_IsLiveWallpaper() { return g_CommandLineOptions.liveWallpaper; }

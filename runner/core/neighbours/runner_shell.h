@@ -2,20 +2,9 @@
 // Runner-shell services the graphics display uses, until the shell provides them.
 #include <cstdint>
 
+#include "runner/shell/shared_runner_block.h"  // SharedRunnerBlock, Runner_IsFirstOfChain
 #include "runner/shell/special_folders.h"  // Win32_MessageBox
 #include "runner/shell/timing.h"
-
-// The block shared between runners of a game_change chain (or the runner's private copy).
-struct SharedRunnerBlock {
-    int32_t windowWidth = 640;
-    int32_t windowHeight = 480;
-    uint8_t windowHasFocus = 1;
-    uint8_t fullscreenRequested = 0;
-    uint8_t exclusiveFullscreenActive = 0;
-    uint8_t borderlessFullscreen = 0;
-    int32_t shownWindowCount = 0;
-};
-SharedRunnerBlock* Runner_SharedBlock();  // never null here: the private copy
 
 // The frame loop's timing settings read by the vsync pacer and the present.
 struct FrameTimingSettings {
@@ -28,7 +17,5 @@ FrameTimingSettings& Runner_FrameTiming();
 
 int64_t Run_DoDeferredWork(int64_t budget);         // null: no deferred work, the whole budget is left
 void Window_ProcessMessages();                      // the window's message drain (runner/shell/window.h)
-// The runner is the first of a game_change chain (always, until game change exists).
-bool Runner_IsFirstOfChain();
 // The runner runs as a live wallpaper ("-wallpaper" on the command line).
 bool Runner_IsLiveWallpaper();

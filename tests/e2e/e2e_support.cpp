@@ -1,0 +1,63 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "runner/core/builtin_table.h"
+#include "runner/shell/gamedata/gamedata_tags.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/record_writers.h"
+
+namespace e2etest {
+
+RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args) {
+    int id = -1;
+    Function_ResolveName(name, &id);
+    std::vector<RValue> values(args);
+    std::vector<RValue*> pointers;
+    for (RValue& v : values) pointers.push_back(&v);
+    RValue result{};
+    Builtin_CallByIndex(self, self, &result, int(values.size()), id, pointers.data());
+    return result;
+}
+
+RValue Real(double x) {
+    RValue v{};
+    RValue_AssignReal(&v, x);
+    return v;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ChildRun RunSelf(const std::string& environment, const std::string& filter, const std::filesystem::path& log) {
+    const std::string command = environment + " '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=" + filter + " > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ChildRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = ReadFile(log);
+    return r;
+}
+
+GeneralRecord WriteHeader(GameDataWriter& w, const char* name, uint32_t width, uint32_t height,
+                          std::vector<uint32_t> roomOrder) {
+    GeneralRecord header;
+    header.projectName = name;
+    header.windowWidth = width;
+    header.windowHeight = height;
+    header.fps = 60;
+    header.lastInstanceId = 100010;
+    header.roomOrder = std::move(roomOrder);
+    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
+    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
+    return header;
+}
+
+}  // namespace e2etest

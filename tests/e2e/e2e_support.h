@@ -1,0 +1,34 @@
+#pragma once
+// What the end-to-end tests share: calling built-ins by name as compiled code does, and running this
+// test program again as a child runner.
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "runner/core/rvalue.h"
+#include "runner/shell/gamedata/gamedata_general.h"
+
+class GameDataWriter;
+
+namespace e2etest {
+
+// A built-in called by name, as compiled code calls it through its link.
+RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args);
+RValue Real(double x);
+
+struct ChildRun {
+    int code = -1;
+    std::string output;
+};
+// Runs this program with one gtest filter and the environment assignments given (shell words,
+// e.g. "NAME='value'"), its output into `log`; waits for it and reads the log.
+ChildRun RunSelf(const std::string& environment, const std::string& filter, const std::filesystem::path& log);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Writes the header (60 frames a second, instance ids up to 100010) and default options of a test
+// game; returns the header for the records that follow.
+GeneralRecord WriteHeader(GameDataWriter& w, const char* name, uint32_t width, uint32_t height,
+                          std::vector<uint32_t> roomOrder);
+
+}  // namespace e2etest
