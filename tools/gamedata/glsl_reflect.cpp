@@ -61,6 +61,7 @@ struct TypeInfo {
 
 // Scalar, vector, matrix and sampler types; false for anything else (structs included).
 bool LookUpType(const std::string& t, TypeInfo* out) {
+    if (t.empty()) return false;
     if (t.rfind("sampler", 0) == 0 || t.rfind("isampler", 0) == 0 || t.rfind("usampler", 0) == 0) {
         out->sampler = true;
         return true;
@@ -242,7 +243,8 @@ private:
             std::pair<std::string, int> d{T(i++), 0};
             if (T(i) == "[") {
                 const std::string& n = T(i + 1);
-                if (n.empty() || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 1 || T(i + 2) != "]")
+                if (n.empty() || n.size() > 6 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 1 ||
+                    T(i + 2) != "]")
                     Fail(Line(i), "array size of " + d.first + " must be a number");
                 d.second = std::stoi(n);
                 i += 3;
