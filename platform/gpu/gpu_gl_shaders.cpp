@@ -37,7 +37,7 @@ std::string StripVersion(const char* source, size_t length) {
     const size_t first = s.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && s.compare(first, 8, "#version") == 0) {
         const size_t eol = s.find('\n', first);
-        s = eol == std::string::npos ? std::string() : s.substr(eol + 1);
+        s = eol == std::string::npos ? std::string() : s.substr(eol);  // the line stays, empty
     }
     return s;
 }
