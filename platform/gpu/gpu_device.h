@@ -188,5 +188,9 @@ struct GpuCreateParams {
 // level is the first of `levels` the device supports; none gives GPU_E_INVALIDARG.
 GpuResult Gpu_CreateDevice(const GpuCreateParams& p, GpuDevice** out, GpuFeatureLevel* reached);
 
+// The GL info log of the calling thread's last failed shader compile or link (also printed on the
+// debug console); empty before any failure.
+const char* Gpu_LastShaderLog();
+
 // Test hook: when set, Hardware creation fails with GPU_E_FAIL (as on a machine without GL).
 void Gpu_SetHardwareDisabled(bool disabled);

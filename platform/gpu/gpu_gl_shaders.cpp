@@ -3,12 +3,21 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/shell/console.h"
+
 namespace {
+
+// The info log of the last failed compile or link, for tools that report it themselves.
+thread_local std::string t_lastLog;
+
+void ReportLog(const char* what, const char* log) {
+    t_lastLog = log;
+    Console_PrintfDebug("%s: %s\n", what, log);
+}
 
 constexpr int kPixelBufferBase = 14;  // uniform-block binding of pixel-stage constant buffer 0
 
@@ -28,7 +37,7 @@ std::string StripVersion(const char* source, size_t length) {
     const size_t first = s.find_first_not_of(" \t\r\n");
     if (first != std::string::npos && s.compare(first, 8, "#version") == 0) {
         const size_t eol = s.find('\n', first);
-        s = eol == std::string::npos ? std::string() : s.substr(eol + 1);
+        s = eol == std::string::npos ? std::string() : s.substr(eol);  // the line stays, empty
     }
     return s;
 }
@@ -96,6 +105,8 @@ std::vector<std::pair<std::string, GLint>> ActiveAttributes(GlFunctions& gl, GLu
 
 }  // namespace
 
+const char* Gpu_LastShaderLog() { return t_lastLog.c_str(); }
+
 GlShader::~GlShader() {
     device->ForgetShader(this);
     device->MakeCurrent();
@@ -108,13 +119,14 @@ GpuResult GlDevice::CreateShader(GpuStage stage, const char* source, size_t leng
     MakeCurrent();
     std::string text = "#version 330 core\n";
     if (stage == GpuStage::Vertex) text += "#define main vh_user_main\n";
+    text += "#line 1\n";  // info logs count lines of the caller's source
     text += StripVersion(source, length);
     if (stage == GpuStage::Vertex) text += kVertexEpilogue;
     const GLuint name = gl.CreateShader(stage == GpuStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     if (!Compile(gl, name, text)) {
         char log[1024] = {};
         gl.GetShaderInfoLog(name, sizeof log - 1, nullptr, log);
-        std::fprintf(stderr, "GLSL compile failed: %s\n", log);
+        ReportLog("GLSL compile failed", log);
         gl.DeleteShader(name);
         return GPU_E_INVALIDARG;
     }
@@ -214,7 +226,7 @@ GlDevice::Program* GlDevice::CurrentProgram() {
     if (!Link(gl, program)) {
         char log[1024] = {};
         gl.GetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-        std::fprintf(stderr, "GLSL link failed: %s\n", log);
+        ReportLog("GLSL link failed", log);
         gl.DeleteProgram(program);
         return nullptr;  // remembered as failed (name 0) until a shader of the pair goes
     }

@@ -179,7 +179,7 @@ void VertexBuilder_Flush() {
                 r->lastFrame = b.stats.frame;
                 CopyVertices(static_cast<uint8_t*>(m.data) + r->used, drawCount);
                 device->Unmap(r->buffer);
-                GR_D3D_SetTexture(0, b.texture);
+                VertexBuilder_BindDrawTexture(b.texture);
                 GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer);
                 r->used += bytes;
                 b.stats.verticesThisFrame += drawCount;

@@ -46,6 +46,11 @@ BuiltinShader LitOrNormal() { return g_D3DStateShadow.block.lightingenable ? BUI
 
 }  // namespace
 
+void VertexBuilder_BindDrawTexture(GRTexture* texture) {
+    const int stage = Shader_BaseTextureStage();
+    if (stage >= 0) GR_D3D_SetTexture(stage, texture);
+}
+
 void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
@@ -176,7 +181,7 @@ void VertexBuilder_DrawStatic(int type, int count, uint32_t offset, int layout, 
                               StaticVertexBuffer* buffer) {
     if (!buffer || !buffer->Buffer()) return;
     VertexBuilder_Flush();
-    GR_D3D_SetTexture(0, texture);
+    VertexBuilder_BindDrawTexture(texture);
     GR_D3D_Draw(type, count, offset, layout, buffer->Buffer());
     VertexBuilder_CountStaticBatch();
 }

@@ -2,6 +2,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
+#include "runner/gfx/shader.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
 
@@ -12,9 +13,9 @@ Matrix g_matrices[5] = {};
 void Recompute(bool worldView) {
     if (worldView) Matrix_Multiply(&g_matrices[3], g_matrices[2], g_matrices[0]);
     Matrix_Multiply(&g_matrices[4], g_matrices[3], g_matrices[1]);
-    // A current user shader would get the five matrices as "vh_Matrices" here; user shader
-    // programs do not exist yet, so only the built-in constant buffer is marked.
     g_D3DStateShadow.dirty |= SHADOW_MATRICES;
+    // A current user shader gets the new set at once; it is uploaded at the next draw.
+    Shader_UploadMatrices();
 }
 }  // namespace
 

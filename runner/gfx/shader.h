@@ -64,6 +64,8 @@ Shader* Shader_Pending();
 Shader* Shader_Current();
 bool Shader_Changed();
 void Shader_Commit();
+// The five-matrix set into the current shader's "vh_Matrices" (commits and matrix changes).
+void Shader_UploadMatrices();
 // The first steps of a commit: current = pending, changed flag cleared.
 void Shader_MakePendingCurrent();
 void Shader_SetBaseTextureStage(int stage);

@@ -28,12 +28,8 @@ void ColourBytes(uint32_t word, float out[4]) {
 
 }  // namespace
 
-void Shader_Commit() {
-    VertexBuilder_Flush();
-    Shader_MakePendingCurrent();
-    Shader* s = Shader_Current();
-    Shader_RaiseCompileError(s);
-    Shader_SetBaseTextureStage(s ? s->slots[SHADER_SLOT_BASE_TEXTURE] : 0);
+void Shader_UploadMatrices() {
+    const Shader* s = Shader_Current();
     if (!s) return;
     float matrices[5 * 16];
     for (int i = 0; i < 5; ++i) {
@@ -42,6 +38,16 @@ void Shader_Commit() {
         std::memcpy(matrices + 16 * i, m.m, 64);
     }
     Shader_SetUniformMatrix(s->slots[SHADER_SLOT_MATRICES], 5, matrices);
+}
+
+void Shader_Commit() {
+    VertexBuilder_Flush();
+    Shader_MakePendingCurrent();
+    Shader* s = Shader_Current();
+    Shader_RaiseCompileError(s);
+    Shader_SetBaseTextureStage(s ? s->slots[SHADER_SLOT_BASE_TEXTURE] : 0);
+    if (!s) return;
+    Shader_UploadMatrices();
     const LightState& l = g_LightState;
     float colours[8][4];
     for (int i = 0; i < 8; ++i)

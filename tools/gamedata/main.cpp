@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "runner/shell/console.h"
 #include "runner/shell/gamedata/gamedata_file.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
@@ -17,6 +18,7 @@ static int usage() {
 }
 
 int main(int argc, char** argv) {
+    Console_SetStdoutOutput(false);  // a failed test compile is reported once, by the error below
     try {
         if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0) {
             GameData_WriteBuild(GameData_BuildAllFromManifest(argv[2]), argv[4]);

@@ -7,6 +7,7 @@
 #include "runner/shell/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
+#include "tools/gamedata/manifest_shaders.h"
 #include "tools/gamedata/manifest_sounds.h"
 #include "tools/gamedata/manifest_textures.h"
 #include "tools/gamedata/record_writers.h"
@@ -268,9 +269,10 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
            std::vector<GameDataExtraFile>& files) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
-                    "texture_groups", "audio_groups", "sounds"});
+                    "texture_groups", "audio_groups", "sounds", "shaders"});
     GameData_BuildTextureChunks(root, base, w, files);
     GameData_BuildSoundChunks(root, base, w, files);
+    GameData_BuildShaderChunk(root, base, w);
     Manifest m;
     const int64_t version = root["version"].Int(kGameDataFormatVersion);
     if (version < 1 || version > 255) root["version"].Fail("must be 1 to 255");
