@@ -149,6 +149,16 @@ TEST_F(InstanceBuiltinsTest, Queries) {
     RValue undefined{};
     undefined.kind = KIND_UNDEFINED;
     EXPECT_EQ(Call("instance_exists", {undefined}).real, 0);
+    // References: instance and object refs select, a sprite ref with the same index does not.
+    auto ref = [](uint32_t type, int32_t index) {
+        RValue r{};
+        r.kind = KIND_REF;
+        r.i64 = int64_t((uint64_t(type) << 32) | uint32_t(index));
+        return r;
+    };
+    EXPECT_EQ(Call("instance_exists", {ref(0x1000000, 4)}).real, 1);
+    EXPECT_EQ(Call("instance_exists", {ref(0x4000001, a->id)}).real, 1);
+    EXPECT_EQ(Call("instance_exists", {ref(0x1000001, 4)}).real, 0);
     EXPECT_EQ(Call("instance_number", {Num(3)}).real, 2);
 }
 
