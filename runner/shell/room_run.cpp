@@ -21,6 +21,7 @@
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
+#include "runner/sys/extensions.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ void Room_SetLastInstanceId(int32_t id) { g_lastInstanceId = id; }
 void Run_StartGame() {
     Object_BuildEventLists();
     Console_PrintfDebug("Done ObjectLists\n");
+    if (!Extension_Initialize()) return;
+    Console_PrintfDebug("Done Extension_Initialize\n");
     g_live.resize(size_t(Room_Count()));
     if (!g_carried.empty()) {
         Console_PrintfDebug("Doing Persistent Instances\n");
@@ -233,6 +236,8 @@ void Run_EndGame() {
         Exception_HandleUncaught(e);
     }
     Run_FreeLiveRooms();
+    // The rest of the game end runs only once every extension has finished.
+    if (!Extension_Finalize()) return;
     Audio_EndGame();
     TimeSources_Reset();
 }
