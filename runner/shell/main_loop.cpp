@@ -6,7 +6,6 @@
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
 #include "runner/core/mutex.h"
-#include "runner/core/neighbours/buffer_mutex.h"
 #include "runner/core/neighbours/debug_tools.h"
 #include "runner/core/neighbours/error_context.h"
 #include "runner/core/neighbours/input.h"
@@ -26,6 +25,7 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/window_state.h"
+#include "runner/sys/buffer_table.h"
 
 namespace {
 struct LoopState {
@@ -152,7 +152,7 @@ void TickBody() {
     s.frameStart = start;
     s.fps.Frame(start);
 
-    std::lock_guard<Mutex> lock(BufferTable_Mutex());
+    std::lock_guard<Mutex> lock(g_pBufferMutex);
     Call(g_hooks.audioUpdate);
     if (!s.debuggerPaused) {
         DisplayResetStep();
