@@ -55,7 +55,7 @@ Words Ubyte4(const RValue* args, int argc) {
 
 // What a checked writer looks for: usage 0 matches any usage (the float and ubyte writers, which
 // also make no order test).
-struct Spec {
+struct WriterRow {
     const char* name;
     int argc;
     uint32_t usage;
@@ -63,7 +63,7 @@ struct Spec {
     Reader read;
 };
 
-void CheckedWrite(RValue* result, int argc, RValue* args, const Spec& s) {
+void CheckedWrite(RValue* result, int argc, RValue* args, const WriterRow& s) {
     RValue_AssignReal(result, 0.0);
     if (argc != s.argc) {
         Error_RaiseText("VERTEX BUILDER: Illegal argument count");
@@ -131,23 +131,23 @@ void ReleaseWrite(int argc, RValue* args, Reader read) {
     }
 }
 
-constexpr Spec kPosition{"vertex_position", 3, 1, 2, Floats<2>};
-constexpr Spec kPosition3d{"vertex_position_3d", 4, 1, 3, Floats<3>};
-constexpr Spec kColour{"vertex_colour", 3, 2, 5, Colour};
-constexpr Spec kArgb{"vertex_argb", 2, 2, 5, Argb};
-constexpr Spec kTexcoord{"vertex_texcoord", 3, 4, 2, Floats<2>};
-constexpr Spec kNormal{"vertex_normal", 4, 3, 3, Floats<3>};
-constexpr Spec kFloat1{"vertex_float1", 2, 0, 1, Floats<1>};
-constexpr Spec kFloat2{"vertex_float2", 3, 0, 2, Floats<2>};
-constexpr Spec kFloat3{"vertex_float3", 4, 0, 3, Floats<3>};
-constexpr Spec kFloat4{"vertex_float4", 5, 0, 4, Floats<4>};
-constexpr Spec kUbyte4{"vertex_ubyte4", 5, 0, 6, Ubyte4};
+constexpr WriterRow kPosition{"vertex_position", 3, 1, 2, Floats<2>};
+constexpr WriterRow kPosition3d{"vertex_position_3d", 4, 1, 3, Floats<3>};
+constexpr WriterRow kColour{"vertex_colour", 3, 2, 5, Colour};
+constexpr WriterRow kArgb{"vertex_argb", 2, 2, 5, Argb};
+constexpr WriterRow kTexcoord{"vertex_texcoord", 3, 4, 2, Floats<2>};
+constexpr WriterRow kNormal{"vertex_normal", 4, 3, 3, Floats<3>};
+constexpr WriterRow kFloat1{"vertex_float1", 2, 0, 1, Floats<1>};
+constexpr WriterRow kFloat2{"vertex_float2", 3, 0, 2, Floats<2>};
+constexpr WriterRow kFloat3{"vertex_float3", 4, 0, 3, Floats<3>};
+constexpr WriterRow kFloat4{"vertex_float4", 5, 0, 4, Floats<4>};
+constexpr WriterRow kUbyte4{"vertex_ubyte4", 5, 0, 6, Ubyte4};
 
 }  // namespace
 
-#define VERTEX_WRITER(name, spec)                                                              \
-    VERTEX_HANDLER(name) { CheckedWrite(result, argc, args, spec); }                           \
-    VERTEX_HANDLER(name##Release) { ReleaseWrite(argc, args, spec.read); }
+#define VERTEX_WRITER(name, row)                                                               \
+    VERTEX_HANDLER(name) { CheckedWrite(result, argc, args, row); }                            \
+    VERTEX_HANDLER(name##Release) { ReleaseWrite(argc, args, row.read); }
 
 VERTEX_WRITER(F_VertexPosition, kPosition)
 VERTEX_WRITER(F_VertexPosition3d, kPosition3d)
