@@ -53,6 +53,10 @@ protected:
         ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
         Runner_SetGameName("Kavrasto");
         Runner_SetGameFolder((root / "game").c_str());
+        // The process folder counts as readable and writable; keep it inside this test's world so
+        // the result does not depend on where the test program was started.
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(root / "game");
         Runner_SetWorkingDirectory("");
         Runner_SetWindowFlags(0);
         Win32_ResetSavePrePend();
@@ -60,8 +64,12 @@ protected:
         ConsoleLines().clear();
         Console_SetOutputCallback([](const char* text) { ConsoleLines().push_back(text); });
     }
-    void TearDown() override { Console_SetOutputCallback(nullptr); }
+    void TearDown() override {
+        Console_SetOutputCallback(nullptr);
+        std::filesystem::current_path(previousFolder);
+    }
 
+    std::filesystem::path previousFolder;
     std::filesystem::path SaveFolder() const { return root / "data" / "Kavrasto"; }
     static void WriteFile(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
