@@ -22,7 +22,7 @@
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
-#include "tests/support/in_process_run.h"
+#include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/sound_writers.h"
 

@@ -9,7 +9,7 @@
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/console_capture.h"
-#include "tests/support/in_process_run.h"
+#include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
