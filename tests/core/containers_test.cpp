@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <map>
 #include <random>
@@ -250,10 +252,16 @@ TEST(SLinkedList, AddRemoveKeepsOrder) {
     EXPECT_EQ(items, (std::vector<int>{1, 2, 4}));
 }
 
-TEST(EngineGlobals, StartInTheirInitialState) {
-    EXPECT_EQ(g_InstanceIdHash.Mask(), 511);
-    EXPECT_EQ(g_InstanceIdHash.Count(), 0);
-    EXPECT_EQ(g_GlobalVariableFlags.Length(), 0);
-    EXPECT_EQ(g_PreloadedVariableNames.Capacity(), 8);
-    EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
+// The state of a fresh process: the "threadsafe" style runs the check in a new copy of this program,
+// so tests that ran before it here cannot have changed the globals.
+TEST(EngineGlobalsDeathTest, StartInTheirInitialState) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fprintf(stderr, "mask %d count %d flags %d preloaded %d members %d\n", int(g_InstanceIdHash.Mask()),
+                         int(g_InstanceIdHash.Count()), int(g_GlobalVariableFlags.Length()),
+                         int(g_PreloadedVariableNames.Capacity()), int(g_MemberNameTable.Capacity()));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "mask 511 count 0 flags 0 preloaded 8 members 8\n");
 }

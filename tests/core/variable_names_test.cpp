@@ -9,7 +9,11 @@
 namespace {
 class VariableNames : public ::testing::Test {
 protected:
-    void SetUp() override { BuiltinVar_InitTable(); }
+    void SetUp() override {
+        BuiltinVar_InitTable();
+        Variable_InitNameTables(0, 0);  // names an earlier test added would shift every id
+        CodeVariableList_Reset(0);
+    }
     void TearDown() override { Variable_SetNewFormat(false); }
 };
 }  // namespace
