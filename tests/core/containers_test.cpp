@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <cstdio>
-#include <cstdlib>
 
 #include <map>
 #include <random>
@@ -16,6 +14,7 @@
 #include "runner/core/containers/linked_list.h"
 #include "runner/core/containers/list.h"
 #include "runner/core/engine_globals.h"
+#include "tests/support/fresh_process.h"
 
 TEST(HashFunctions, MurmurMatchesReferenceVectors) {
     const struct {
@@ -252,16 +251,12 @@ TEST(SLinkedList, AddRemoveKeepsOrder) {
     EXPECT_EQ(items, (std::vector<int>{1, 2, 4}));
 }
 
-// The state of a fresh process: the "threadsafe" style runs the check in a new copy of this program,
-// so tests that ran before it here cannot have changed the globals.
 TEST(EngineGlobalsDeathTest, StartInTheirInitialState) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::fprintf(stderr, "mask %d count %d flags %d preloaded %d members %d\n", int(g_InstanceIdHash.Mask()),
-                         int(g_InstanceIdHash.Count()), int(g_GlobalVariableFlags.Length()),
-                         int(g_PreloadedVariableNames.Capacity()), int(g_MemberNameTable.Capacity()));
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "mask 511 count 0 flags 0 preloaded 8 members 8\n");
+    EXPECT_IN_FRESH_PROCESS({
+        EXPECT_EQ(g_InstanceIdHash.Mask(), 511);
+        EXPECT_EQ(g_InstanceIdHash.Count(), 0);
+        EXPECT_EQ(g_GlobalVariableFlags.Length(), 0);
+        EXPECT_EQ(g_PreloadedVariableNames.Capacity(), 8);
+        EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
+    });
 }
