@@ -184,6 +184,7 @@ bool Runner_SetupRestart(std::string* next) {
     exitGame.clear();
     Runner_SetGameName("");
     Win32_ResetSavePrePend();
+    CacheDirectory_Reset();
     return true;
 }
 

@@ -143,6 +143,11 @@ const char* CacheDirectory_Get() {
     return g_cacheDirectory.c_str();
 }
 
+void CacheDirectory_Reset() {
+    std::lock_guard<Mutex> guard(g_folderLock);
+    g_cacheDirectory.clear();
+}
+
 const char* Runner_GetExePath() {
     static const std::string path = [] {
         char buffer[PATH_MAX];

@@ -19,6 +19,8 @@ void TempDirectory_Create();
 const char* TempDirectory_Get();  // null when there is none
 void TempDirectory_Delete();
 const char* CacheDirectory_Get();  // null when there is none; made on first use
+// Forgets the computed cache folder (the next game may have another name); the folder stays on disk.
+void CacheDirectory_Reset();
 
 const char* Runner_GetExePath();
 // Shows text in a message box over everything, titled with the window caption. 1 when shown; when

@@ -10,6 +10,7 @@
 #include "runner/builtins/ds/ds_list.h"
 #include "runner/builtins/ds/ds_table.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/neighbours/debug_checks.h"
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
@@ -53,6 +54,7 @@ protected:
         GC_InitGlobals();
         Ds_FreeTables();
         DsEpsilon = 1e-08;
+        DebugChecksEnabled = false;  // switching release mode back on sets it
         Error_SetVariableTablesExist(false);
         g_ErrorsSuppressed = false;
         g_CurrentBuiltin = nullptr;

@@ -14,6 +14,7 @@
 #include "runner/core/containers/linked_list.h"
 #include "runner/core/containers/list.h"
 #include "runner/core/engine_globals.h"
+#include "tests/support/fresh_process.h"
 
 TEST(HashFunctions, MurmurMatchesReferenceVectors) {
     const struct {
@@ -250,10 +251,12 @@ TEST(SLinkedList, AddRemoveKeepsOrder) {
     EXPECT_EQ(items, (std::vector<int>{1, 2, 4}));
 }
 
-TEST(EngineGlobals, StartInTheirInitialState) {
-    EXPECT_EQ(g_InstanceIdHash.Mask(), 511);
-    EXPECT_EQ(g_InstanceIdHash.Count(), 0);
-    EXPECT_EQ(g_GlobalVariableFlags.Length(), 0);
-    EXPECT_EQ(g_PreloadedVariableNames.Capacity(), 8);
-    EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
+TEST(EngineGlobalsDeathTest, StartInTheirInitialState) {
+    EXPECT_IN_FRESH_PROCESS({
+        EXPECT_EQ(g_InstanceIdHash.Mask(), 511);
+        EXPECT_EQ(g_InstanceIdHash.Count(), 0);
+        EXPECT_EQ(g_GlobalVariableFlags.Length(), 0);
+        EXPECT_EQ(g_PreloadedVariableNames.Capacity(), 8);
+        EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
+    });
 }

@@ -18,22 +18,13 @@ using valtest::Str;
 using valtest::Undefined;
 
 namespace {
-// A real method object (over built-in 0), kept alive as a root for the whole program.
-QBObjectBase* MethodObject() {
-    static QBObjectBase* object = [] {
-        RValue function{};
-        RValue_AssignReal(&function, 0);
-        RValue method{};
-        Method_Create(&method, &function, nullptr);
-        GC_AddRoot(method.obj);
-        return method.obj;
-    }();
-    return object;
-}
-RValue FakeMethod() {
-    RValue v{};
-    RValue_InitObject(&v, MethodObject());
-    return v;
+// A real method object (over built-in 0).
+QBObjectBase* NewMethodObject() {
+    RValue function{};
+    RValue_AssignReal(&function, 0);
+    RValue method{};
+    Method_Create(&method, &function, nullptr);
+    return method.obj;
 }
 void ResultSeven(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue*) {
     if (argc == 1) RValue_AssignReal(result, 7);
@@ -42,12 +33,27 @@ void LeavesResult(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
 
 class Exceptions : public errtest::ErrorState {
 protected:
+    // A new method object per test, rooted while it runs: installing another handler takes the
+    // old handler's root away, so an object shared across tests could be collected under them.
+    void SetUp() override {
+        ErrorState::SetUp();
+        method_ = NewMethodObject();
+        GC_AddRoot(method_);
+    }
     void TearDown() override {
+        if (RValue_Kind(&g_UnhandledExceptionHandler) == KIND_OBJECT) GC_RemoveRoot(g_UnhandledExceptionHandler.obj);
+        GC_RemoveRoot(method_);
         RValue undefined = Undefined();
         RValue_Assign(&g_UnhandledExceptionHandler, &undefined);
         Script_Init();
         Builtin_FreeTable();
         ErrorState::TearDown();
+    }
+    QBObjectBase* MethodObject() const { return method_; }
+    RValue FakeMethod() const {
+        RValue v{};
+        RValue_InitObject(&v, method_);
+        return v;
     }
     static std::string Installed(const RValue& v, RValue* previous = nullptr) {
         g_ErrorOccurred = false;
@@ -58,6 +64,8 @@ protected:
         else RValue_Destroy(&result);
         return g_ErrorOccurred ? Error_LastText() : "";
     }
+
+    QBObjectBase* method_ = nullptr;
 };
 }  // namespace
 

@@ -233,6 +233,7 @@ RValue* vhl_Script_Point(QBObjectBase* self, QBObjectBase*, RValue* result, int 
 }  // namespace
 
 TEST_F(JsSemantics, NewVHLObjectMakesTheGlobalConstructorAndBindsIt) {
+    g_constructed = 0;
     Script_Add("vhl_Script_Point", kScriptCodeIndexConstructor | CompiledFunctions_Add("vhl_Script_Point", reinterpret_cast<void*>(&vhl_Script_Point)));
     ASSERT_TRUE(Script_Prepare());
     RValue args[2] = {Num(100000), Num(9)};

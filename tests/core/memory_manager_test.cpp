@@ -102,7 +102,9 @@ TEST(MemoryManager, ReallocKeepsClassOrMovesWithZeroTail) {
 }
 
 TEST(MemoryManager, FreshPoolHandsOutHighestElementFirst) {
-    static CBucket<8, 131072, false> pool;  // private: its elements are never registered
+    // Private (its elements are never registered) and new on every run; pools never give their
+    // chunk back, so it stays allocated.
+    CBucket<8, 131072, false> pool;
     EXPECT_EQ(pool.kPerChunk, 16383);
     auto* first = static_cast<uint8_t*>(pool.Alloc(false));
     EXPECT_EQ(pool.FreeBytes(), 16382u * 8);

@@ -291,7 +291,9 @@ TEST(SharedPrototypes, HasInstanceWalksThePrototypeChain) {
 
 TEST(SharedPrototypes, NativeClassBuildsItsPrototypeOnce) {
     GC_InitGlobals();
-    static QBObjectBase* holder = nullptr;
+    // Per run: the globals' release at a game end drops the prototype's root, so a holder kept
+    // across runs would point at a collected object.
+    QBObjectBase* holder = nullptr;
     static const NativeClassMethod methods[] = {{"width", reinterpret_cast<void*>(ReadSeven), nullptr}};
     QBObjectBase* a = NewStruct();
     QBObjectBase* b = NewStruct();

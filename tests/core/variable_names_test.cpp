@@ -12,12 +12,19 @@ protected:
     void SetUp() override { BuiltinVar_InitTable(); }
     void TearDown() override { Variable_SetNewFormat(false); }
 };
+// The name tables only grow and objects keep the ids they hand out, so a repeated run takes new
+// names instead of resetting them.
+std::string Fresh(const std::string& name) {
+    static int run = 0;
+    return name + "_" + std::to_string(run++);
+}
 }  // namespace
 
 TEST_F(VariableNames, MemberNamesRoundTripAndTheTableGrows) {
     int before = g_MemberNameTable.Used();
+    const std::string prefix = Fresh("member_rt") + "_";
     for (int i = 0; i < 50; ++i) {
-        std::string name = "member_rt_" + std::to_string(i);
+        std::string name = prefix + std::to_string(i);
         int32_t id = Variable_FindOrAddName(name.c_str());
         EXPECT_EQ(id, VARIABLE_MEMBER_ID_BASE + before + i);
         EXPECT_EQ(Variable_FindOrAddName(name.c_str()), id);
@@ -26,10 +33,10 @@ TEST_F(VariableNames, MemberNamesRoundTripAndTheTableGrows) {
     }
     EXPECT_GE(g_MemberNameTable.Capacity(), before + 50);
     Variable_SetNewFormat(true);
-    EXPECT_STREQ(Variable_NameOf(VARIABLE_MEMBER_ID_BASE + before + 49), "member_rt_49");
+    EXPECT_EQ(Variable_NameOf(VARIABLE_MEMBER_ID_BASE + before + 49), prefix + "49");
     // The old format asks the code variable list; names made at run time are still found.
     Variable_SetNewFormat(false);
-    EXPECT_STREQ(Variable_NameOf(VARIABLE_MEMBER_ID_BASE + before + 3), "member_rt_3");
+    EXPECT_EQ(Variable_NameOf(VARIABLE_MEMBER_ID_BASE + before + 3), prefix + "3");
     EXPECT_STREQ(Variable_NameOf(VARIABLE_MEMBER_ID_BASE + 9999999), "<unknown variable>");
     EXPECT_STREQ(Variable_NameOf(BuiltinVar_FindByName("image_angle")), "image_angle");
     EXPECT_EQ(Variable_FindByName(nullptr), -1);
@@ -43,10 +50,11 @@ TEST_F(VariableNames, BuiltinNamesResolveToRowsEverywhere) {
     EXPECT_EQ(Variable_FindByName("speed"), row);
     EXPECT_EQ(Variable_ResolveName("speed"), row);
     EXPECT_EQ(Variable_FindForDebugger("speed", 7), row);
-    EXPECT_EQ(Variable_FindForDebugger("debugger_only_name", 0), -1);
-    Variable_AddName("debugger_only_name", 100777);
-    EXPECT_EQ(Variable_FindForDebugger("debugger_only_name", 4), 100777);
-    EXPECT_EQ(Variable_FindForDebugger("debugger_only_name", 3), -1);
+    const std::string debuggerOnly = Fresh("debugger_only_name");
+    EXPECT_EQ(Variable_FindForDebugger(debuggerOnly.c_str(), 0), -1);
+    Variable_AddName(debuggerOnly.c_str(), 100777);
+    EXPECT_EQ(Variable_FindForDebugger(debuggerOnly.c_str(), 4), 100777);
+    EXPECT_EQ(Variable_FindForDebugger(debuggerOnly.c_str(), 3), -1);
 }
 
 TEST_F(VariableNames, CodeVariableListLinksByName) {
@@ -64,6 +72,7 @@ TEST_F(VariableNames, CodeVariableListLinksByName) {
 }
 
 TEST_F(VariableNames, PreloadedNamesResolveToTheirSlot) {
-    int32_t slot = Variable_AddPreloadedName("global_slot_name");
-    EXPECT_EQ(Variable_ResolveName("global_slot_name"), slot);
+    const std::string name = Fresh("global_slot_name");
+    int32_t slot = Variable_AddPreloadedName(name.c_str());
+    EXPECT_EQ(Variable_ResolveName(name.c_str()), slot);
 }

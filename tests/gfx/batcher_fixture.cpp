@@ -32,6 +32,9 @@ void Common(int width, int height) {
     Console_SetOutputCallback(Capture);
     Lights_Reset();
     MatrixStack_Clear();
+    // The display's own reset keeps some applied states (a fresh process starts them at 0), so a
+    // blend state an earlier test set would reach this one's draws.
+    g_RenderStateManager = RenderStateManager{};
 }
 }  // namespace
 

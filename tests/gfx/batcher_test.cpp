@@ -9,6 +9,7 @@
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/vertex_format.h"
 #include "tests/gfx/batcher_fixture.h"
+#include "tests/support/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -42,23 +43,28 @@ protected:
 
 }  // namespace
 
-TEST_F(Batcher, QuadsWithOneTextureAndLayoutShareADraw) {
-    // The first quads outgrow the staging memory, which grows to hold both batches' vertices.
-    BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
-    BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
-    VertexBuilder_Flush();
-    ASSERT_EQ(Null()->CountCalls("Draw 6"), 2);
-    Null()->calls.clear();
+// The staging memory only grows, so the overflow needs it as a fresh process has it.
+using BatcherDeathTest = Batcher;
 
-    BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
-    BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
-    EXPECT_EQ(Null()->CountCalls("Draw"), 0) << "appending makes no device call";
-    EXPECT_EQ(VertexBuilder_OpenCount(), 12);
-    VertexBuilder_Flush();
-    EXPECT_EQ(Null()->CountCalls("Draw"), 1);
-    EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
-    EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->d3d->srv);
-    EXPECT_EQ(VertexBuilder_OpenType(), -1);
+TEST_F(BatcherDeathTest, QuadsWithOneTextureAndLayoutShareADraw) {
+    EXPECT_IN_FRESH_PROCESS({
+        // The first quads outgrow the staging memory, which grows to hold both batches' vertices.
+        BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
+        BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
+        VertexBuilder_Flush();
+        ASSERT_EQ(Null()->CountCalls("Draw 6"), 2);
+        Null()->calls.clear();
+
+        BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
+        BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
+        EXPECT_EQ(Null()->CountCalls("Draw"), 0) << "appending makes no device call";
+        EXPECT_EQ(VertexBuilder_OpenCount(), 12);
+        VertexBuilder_Flush();
+        EXPECT_EQ(Null()->CountCalls("Draw"), 1);
+        EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
+        EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->d3d->srv);
+        EXPECT_EQ(VertexBuilder_OpenType(), -1);
+    });
 }
 
 TEST_F(Batcher, StateChangeBetweenQuadsSplitsTheBatch) {

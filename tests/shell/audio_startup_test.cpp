@@ -22,6 +22,7 @@
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
+#include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/sound_writers.h"
 
@@ -135,7 +136,7 @@ void AtRunEnd() {
 class AudioStartupTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        Runner_ResetLoopHooks();
+        vhtest::ForgetInProcessRun();
         AsyncEvent_Drain();
     }
     int Run(std::vector<std::string> extra) {

@@ -8,6 +8,7 @@
 #include "runner/shell/file_allow_list.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/console_capture.h"
+#include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -27,11 +28,7 @@ protected:
     }
     void TearDown() override {
         FileWorld::TearDown();
-        Console_SetOutputFile(kConsoleFileOutput, nullptr);
-        Console_SetOutputFile(kConsoleFileDebugOutput, nullptr);
-        Console_SetDummyPrints(false);
-        Console_SetStdoutOutput(true);
-        Console_SetDebugStringOutput(false);
+        vhtest::ResetConsoleSettings();
     }
 };
 }  // namespace

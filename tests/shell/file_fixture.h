@@ -1,16 +1,20 @@
 #pragma once
-// A clean file world per test: its own XDG and temporary folders, a game name and a game folder,
-// default options, and the console lines captured.
+// A clean file world per test: its own XDG and temporary folders (the variables are put back
+// afterwards), a game name and a game folder, empty allow lists, default options, and the console
+// lines captured.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/core/neighbours/game_header.h"
 #include "runner/shell/console.h"
+#include "runner/shell/file_allow_list.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/special_folders.h"
 #include "tests/support/test_env.h"
@@ -47,6 +51,10 @@ protected:
         root = ScratchDir(std::string(info->test_suite_name()) + "." + info->name());
         for (const char* sub : {"data", "config", "cache", "tmp", "game", "outside"})
             std::filesystem::create_directories(root / sub);
+        for (const char* name : kEnvironment) {
+            const char* value = std::getenv(name);
+            previousEnvironment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
@@ -60,6 +68,13 @@ protected:
         Runner_SetWorkingDirectory("");
         Runner_SetWindowFlags(0);
         Win32_ResetSavePrePend();
+        CacheDirectory_Reset();
+        // The allow lists only grow; entries of an earlier test (a folder of the same name made
+        // afresh on a repeat run) would let this one read and write where it must not.
+        for (FileAllowList* list : {&FileAllowList_Read(), &FileAllowList_Write()}) {
+            std::lock_guard<Mutex> guard(list->lock);
+            list->entries.clear();
+        }
         ResetOptions();
         ConsoleLines().clear();
         Console_SetOutputCallback([](const char* text) { ConsoleLines().push_back(text); });
@@ -67,8 +82,16 @@ protected:
     void TearDown() override {
         Console_SetOutputCallback(nullptr);
         std::filesystem::current_path(previousFolder);
+        for (const auto& [name, value] : previousEnvironment) {
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
     }
 
+    static constexpr const char* kEnvironment[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR", "HOME"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> previousEnvironment;
     std::filesystem::path previousFolder;
     std::filesystem::path SaveFolder() const { return root / "data" / "Kavrasto"; }
     static void WriteFile(const std::filesystem::path& path, const std::string& text) {

@@ -10,6 +10,7 @@ void Checked(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { ++g_calls[0]
 void Unchecked(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { ++g_calls[1]; }
 
 TEST(ReleaseMode, SwitchesDeclaredBuiltinsBetweenTheirHandlers) {
+    g_calls[0] = g_calls[1] = 0;
     Builtin_FreeTable();
     Builtin_Register("fixture_grid_set", Checked, 4);
     ReleaseMode_DeclareHandlers("fixture_grid_set", Checked, Unchecked);

@@ -6,8 +6,10 @@
 #include <ctime>
 
 #include "runner/core/memory_manager.h"
+#include "runner/shell/command_line.h"
 #include "runner/shell/file_allow_list.h"
 #include "runner/shell/file_system.h"
+#include "runner/shell/runner_main.h"
 #include "tests/shell/file_fixture.h"
 
 namespace {
@@ -57,6 +59,18 @@ TEST_F(SpecialFolders, CacheFolderNeedsAGameName) {
     EXPECT_EQ(std::string(CacheDirectory_Get()), expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     EXPECT_TRUE(FileAllowList_Allows(FileAllowList_Write(), (expected + "f").c_str()));
+}
+
+TEST_F(SpecialFolders, RestartIntoAnotherGameForgetsTheFirstGamesFolders) {
+    ASSERT_NE(CacheDirectory_Get(), nullptr);
+    Win32_GetSavePrePend();
+    g_RunnerCommandLine.exitGame = (root / "second.win").string();
+    std::string next;
+    ASSERT_TRUE(Runner_SetupRestart(&next));
+    Runner_SetGameName("Second");
+    ASSERT_NE(CacheDirectory_Get(), nullptr);
+    EXPECT_EQ(std::string(CacheDirectory_Get()), (root / "cache" / "Second").string() + "/");
+    EXPECT_EQ(Win32_GetSavePrePend(), (root / "data" / "Second").string() + "/");
 }
 
 TEST_F(SpecialFolders, DirectoryCreateMakesEveryMissingLevel) {

@@ -9,6 +9,7 @@
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,7 @@ namespace {
 
 class StartupTest : public ::testing::Test {
 protected:
-    void TearDown() override { Runner_ResetLoopHooks(); }
+    void TearDown() override { vhtest::ForgetInProcessRun(); }
 
     // Every run prints its start-up lines ("-debugoutput" makes the dummy console print).
     int Run(std::vector<std::string> arguments) {

@@ -1,0 +1,32 @@
+#pragma once
+// Process-wide state that one test can leave for the next when the whole program runs in one
+// process. Fixtures that change it put it back through these, so every test starts as in a fresh
+// process.
+#include "runner/core/variable_names.h"
+#include "runner/shell/console.h"
+#include "runner/shell/job_manager.h"
+#include "runner/shell/runner_loop_hooks.h"
+
+namespace vhtest {
+
+// The console settings the command line ("-output", "-debugoutput", ...) changes, at their defaults.
+inline void ResetConsoleSettings() {
+    Console_SetOutputFile(kConsoleFileOutput, nullptr);
+    Console_SetOutputFile(kConsoleFileDebugOutput, nullptr);
+    Console_SetDummyPrints(false);
+    Console_SetStdoutOutput(true);
+    Console_SetDebugStringOutput(false);
+}
+
+// What a game run inside the test program leaves: the job manager that start-up creates once per
+// process (its workers would run later file loads on a thread instead of in place), the code-format
+// flag the loaded game set, the installed loop steps and the console settings of its command line.
+inline void ForgetInProcessRun() {
+    Runner_ResetLoopHooks();
+    delete g_pJobManager;  // stops and joins its worker threads
+    g_pJobManager = nullptr;
+    Variable_SetNewFormat(false);
+    ResetConsoleSettings();
+}
+
+}  // namespace vhtest
