@@ -46,7 +46,6 @@ struct LoopState {
     bool vsyncOn = true;
     float refreshRate = 60.0f;
     bool vsyncSupported = false;  // no vertical-blank wait on this platform until the display says so
-    bool noDebug = true;
     uint8_t runState = 1;
     bool quitRequested = false;
     RunStepOverride stepOverride = nullptr;
@@ -97,6 +96,8 @@ MainLoopHooks DefaultHooks() {
     return h;
 }
 MainLoopHooks g_hooks = DefaultHooks();
+
+bool DrawingEnabled() { return !g_hooks.drawEnabled || g_hooks.drawEnabled(); }
 
 // The frame's wait: pacing by the display, main-thread jobs, pool trimming, then the sleep.
 void Wait(int64_t budget) {
@@ -159,7 +160,7 @@ void TickBody() {
         Call(g_hooks.beginFrame);
         Run_GameStep();
         Call(g_hooks.drawVirtualKeys);
-        const bool drawing = !g_hooks.drawEnabled || g_hooks.drawEnabled();
+        const bool drawing = DrawingEnabled();
         Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
         if (Run_StepChangeRoom()) return;
     }
@@ -218,8 +219,7 @@ void Run_StepDraw() {
     if (PendingRoomChange()) return;
     Call(g_hooks.textureUpdate);
     Call(g_hooks.removeDeadInstances);
-    const bool drawing = !g_hooks.drawEnabled || g_hooks.drawEnabled();
-    if (drawing) {
+    if (DrawingEnabled()) {
         Call(g_hooks.drawFrame);
         Call(g_hooks.processPendingInstances);
     }
@@ -295,7 +295,6 @@ void Run_SetDisplayTiming(bool vsyncOn, float refreshRate, bool vsyncSupported) 
     g_loop.refreshRate = refreshRate;
     g_loop.vsyncSupported = vsyncSupported;
 }
-void Run_SetNoDebug(bool noDebug) { g_loop.noDebug = noDebug; }
 
 int32_t Run_GetFps() { return g_loop.fps.fps; }
 int64_t Run_GetDeltaTime() { return g_loop.deltaTime; }

@@ -78,7 +78,6 @@ void Run_SetTimingMethod(int method);
 int Run_GetTimingMethod();
 // What the display reports: vsync switch, refresh rate and whether vsync timing works at all.
 void Run_SetDisplayTiming(bool vsyncOn, float refreshRate, bool vsyncSupported);
-void Run_SetNoDebug(bool noDebug);
 
 // Measured and derived values of the loop.
 int32_t Run_GetFps();               // whole frames counted in the last completed second

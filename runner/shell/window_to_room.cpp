@@ -91,10 +91,10 @@ void Window_ResetViewPorts() {
 
 int Window_ActiveViewPortCount() { return g_activeCount; }
 
-bool Window_ViewToRoom(int view, int x, int y, int* roomX, int* roomY) {
+namespace {
+// Window_ViewToRoom with the layout already taken (it must be usable).
+bool ViewToRoom(const Layout& l, int view, int x, int y, int* roomX, int* roomY) {
     if (!PortUsable(view)) return false;
-    const Layout l = CurrentLayout();
-    if (!l.Usable()) return false;
     const ViewPort& p = g_ports[view];
     Matrix vp;
     if (!Camera_GetViewProjection(p.camera, &vp) || !Matrix_Invert(&vp)) return false;
@@ -108,6 +108,13 @@ bool Window_ViewToRoom(int view, int x, int y, int* roomX, int* roomY) {
     *roomX = static_cast<int>(r[0] + 0.5);
     *roomY = static_cast<int>(r[1] + 0.5);
     return true;
+}
+}  // namespace
+
+bool Window_ViewToRoom(int view, int x, int y, int* roomX, int* roomY) {
+    if (!PortUsable(view)) return false;
+    const Layout l = CurrentLayout();
+    return l.Usable() && ViewToRoom(l, view, x, y, roomX, roomY);
 }
 
 void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
@@ -124,7 +131,7 @@ void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
         for (int view = 7; view >= 0; --view) {
             if (!Candidate(view)) continue;
             any = true;
-            Window_ViewToRoom(view, x, y, roomX, roomY);
+            ViewToRoom(l, view, x, y, roomX, roomY);
             if (PortHolds(g_ports[view], sx, sy)) return;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "runner/core/memory_manager.h"
 #include "runner/shell/console.h"
 #include "runner/shell/job_manager.h"
 #include "runner/shell/loadsave.h"
@@ -12,21 +13,18 @@
 namespace {
 std::atomic<int32_t> g_nextRequestId{0};
 
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(VH_ALLOC_NOCLEAR(n));
-    std::memcpy(copy, text, n);
-    return copy;
+// Lets the buffer go and frees the request with its texts.
+void FreeRequest(BufferAsyncRequest* request) {
+    Buffer_Release(request->buffer);
+    VH_FREE(request->fileName);
+    VH_FREE(request->groupName);
+    VH_FREE(request);
 }
 
 void Finish(void* user) {
     auto* request = static_cast<BufferAsyncRequest*>(user);
     if (request->callback) request->callback(request, request->user);
-    Buffer_Release(request->buffer);
-    VH_FREE(request->fileName);
-    VH_FREE(request->groupName);
-    VH_FREE(request);
+    FreeRequest(request);
 }
 
 // Under the table lock, which the frame loop holds while game code may touch the buffer.
@@ -76,8 +74,8 @@ int32_t Start(bool save, int32_t index, const char* fileName, int32_t offset, in
     request->id = g_nextRequestId.fetch_add(1);
     request->bufferIndex = index;
     request->buffer = buffer;
-    request->fileName = CopyText(fileName);
-    request->groupName = CopyText(groupName);
+    request->fileName = MemoryManager::StrDup(fileName);
+    request->groupName = MemoryManager::StrDup(groupName);
     request->offset = offset;
     request->size = size;
     request->save = save;
@@ -85,10 +83,7 @@ int32_t Start(bool save, int32_t index, const char* fileName, int32_t offset, in
     request->user = user;
     int32_t id = request->id;
     if (Jobs_SubmitOrRun(&Work, request) < 0) {
-        Buffer_Release(buffer);
-        VH_FREE(request->fileName);
-        VH_FREE(request->groupName);
-        VH_FREE(request);
+        FreeRequest(request);
         return -1;
     }
     return id;

@@ -69,6 +69,29 @@ bool IBuffer::Resize(int size) {
     return true;
 }
 
+int64_t IBuffer::WrapPut(int64_t pos, const uint8_t* bytes, int64_t n) {
+    for (int64_t done = 0; done < n;) {
+        if (pos >= m_Size) pos = 0;
+        const int64_t piece = std::min(n - done, int64_t(m_Size) - pos);
+        std::memcpy(m_pData + pos, bytes + done, size_t(piece));
+        done += piece;
+        pos += piece;
+        NoteUsed(pos);
+    }
+    return pos;
+}
+
+int64_t IBuffer::WrapGet(int64_t pos, uint8_t* bytes, int64_t n) const {
+    for (int64_t done = 0; done < n;) {
+        if (pos >= m_Size) pos = 0;
+        const int64_t piece = std::min(n - done, int64_t(m_Size) - pos);
+        std::memcpy(bytes + done, m_pData + pos, size_t(piece));
+        done += piece;
+        pos += piece;
+    }
+    return pos;
+}
+
 bool IBuffer::EnsureRoom(int64_t end) {
     if (end <= m_Size) return true;
     if (m_Kind != eBuffer_Grow || end > kMaxBlock) return false;
@@ -92,15 +115,7 @@ int64_t IBuffer::WriteBytes(const void* data, int64_t size, int64_t count) {
     int64_t pos = m_Position;
     if (m_Kind == eBuffer_Wrap) {
         if (m_Size <= 0) return 0;
-        int64_t done = 0;
-        while (done < n) {
-            if (pos >= m_Size) pos = 0;
-            int64_t piece = std::min(n - done, int64_t(m_Size) - pos);
-            std::memcpy(m_pData + pos, src + done, size_t(piece));
-            done += piece;
-            pos += piece;
-            NoteUsed(pos);
-        }
+        pos = WrapPut(pos, src, n);
         m_Position = int32_t(pos >= m_Size ? 0 : pos);
         return n;
     }
@@ -117,14 +132,7 @@ int64_t IBuffer::ReadBytes(void* out, int64_t size, int64_t count) {
     auto* dst = static_cast<uint8_t*>(out);
     int64_t pos = m_Position;
     if (m_Kind == eBuffer_Wrap) {
-        int64_t done = 0;
-        while (done < n) {
-            if (pos >= m_Size) pos = 0;
-            int64_t piece = std::min(n - done, int64_t(m_Size) - pos);
-            std::memcpy(dst + done, m_pData + pos, size_t(piece));
-            done += piece;
-            pos += piece;
-        }
+        pos = WrapGet(pos, dst, n);
         m_Position = int32_t(pos >= m_Size ? 0 : pos);
         return n;
     }

@@ -112,6 +112,10 @@ struct IBuffer : ManagedAlloc {
     void NoteUsed(int64_t end) {
         if (end > m_UsedSize) m_UsedSize = int32_t(std::min<int64_t>(end, m_Size));
     }
+    // Wrap buffers: n bytes copied in or out from pos, going round past the end; the position after
+    // the last byte (m_Size when it ended exactly at the end; pos itself when n is 0).
+    int64_t WrapPut(int64_t pos, const uint8_t* bytes, int64_t n);
+    int64_t WrapGet(int64_t pos, uint8_t* bytes, int64_t n) const;
     // Whole-value copies at pos (wrap buffers wrap, grow buffers grow); the position after them,
     // or -1 when the block cannot hold all n bytes. The buffer's position is not touched.
     int64_t PutAt(int64_t pos, const uint8_t* bytes, int64_t n);

@@ -152,14 +152,7 @@ int64_t IBuffer::PutAt(int64_t pos, const uint8_t* bytes, int64_t n) {
     if (pos < 0 || n < 0) return -1;
     if (m_Kind == eBuffer_Wrap) {
         if (m_Size <= 0 || n > m_Size) return -1;
-        for (int64_t done = 0; done < n;) {
-            if (pos >= m_Size) pos = 0;
-            int64_t piece = std::min(n - done, int64_t(m_Size) - pos);
-            std::memcpy(m_pData + pos, bytes + done, size_t(piece));
-            done += piece;
-            pos += piece;
-            NoteUsed(pos);
-        }
+        pos = WrapPut(pos, bytes, n);
         return pos >= m_Size ? 0 : pos;
     }
     if (!EnsureRoom(pos + n)) return -1;
@@ -172,13 +165,7 @@ int64_t IBuffer::GetAt(int64_t pos, uint8_t* bytes, int64_t n) const {
     if (pos < 0 || n < 0) return -1;
     if (m_Kind == eBuffer_Wrap) {
         if (m_Size <= 0 || n > m_Size) return -1;
-        for (int64_t done = 0; done < n;) {
-            if (pos >= m_Size) pos = 0;
-            int64_t piece = std::min(n - done, int64_t(m_Size) - pos);
-            std::memcpy(bytes + done, m_pData + pos, size_t(piece));
-            done += piece;
-            pos += piece;
-        }
+        pos = WrapGet(pos, bytes, n);
         return pos >= m_Size ? 0 : pos;
     }
     if (pos + n > m_Size) return -1;

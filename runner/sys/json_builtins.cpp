@@ -1,6 +1,4 @@
 // json_stringify and the text form of values as JSON.
-#include <cstring>
-
 #include "runner/core/builtin_table.h"
 #include "runner/core/memory_manager.h"
 #include "runner/sys/json_bridge.h"
@@ -26,10 +24,7 @@ char* Json_StringifyValue(const RValue* value) {
     const char* text = holder.object ? json_object_to_json_string_ext(
                                            holder.object, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE)
                                      : "null";
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(VH_ALLOC_NOCLEAR(n));
-    std::memcpy(copy, text, n);
-    return copy;
+    return MemoryManager::StrDup(text);
 }
 
 void JsonFunctions_Register() { Builtin_Register("json_stringify", &F_JsonStringify, 1); }

@@ -1,6 +1,5 @@
 #include "runner/sys/json_ds.h"
 
-#include <cstring>
 #include <string>
 
 #include "runner/builtins/ds/ds_kind.h"
@@ -143,9 +142,7 @@ char* DsMap_ToJsonText(int32_t index, char** text) {
     json_object* object = MapToJson(map);
     VisitedSet_Remove(map);
     const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
-    size_t n = std::strlen(json) + 1;
-    char* block = static_cast<char*>(VH_ALLOC_NOCLEAR(n));
-    std::memcpy(block, json, n);
+    char* block = MemoryManager::StrDup(json);
     json_object_put(object);
     VH_FREE(*text);
     *text = block;

@@ -6,7 +6,6 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
@@ -16,12 +15,7 @@
 int OS_GetType() { return 0; }
 
 char* OS_GetEnvironmentVariable(const char* name) {
-    const char* value = name ? std::getenv(name) : nullptr;
-    if (!value) return nullptr;
-    const size_t length = std::strlen(value);
-    auto* copy = static_cast<char*>(VH_ALLOC(length + 1));
-    std::memcpy(copy, value, length + 1);
-    return copy;
+    return MemoryManager::StrDup(name ? std::getenv(name) : nullptr);
 }
 
 int32_t OS_ParseVersion(const char* release) {
