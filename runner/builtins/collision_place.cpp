@@ -8,19 +8,14 @@
 const char* const kCollisionTestHandleError =
     "Collision test being called with handle that isn't a tilemap, instance or object %d\n";
 
-namespace {
-struct PlaceShape {
-    QBObjectBase* self;
-    float x, y;
-    CInstance* Instances(int32_t target, std::vector<CInstance*>* list) const {
-        return Command_InstancePlace(self, x, y, target, list);
-    }
-    bool Tilemap(int32_t id) const {
-        CInstance* i = Collision_SelfInstance(self);
-        return i && Tilemap_InstancePlace(i, x, y, id, true);
-    }
-};
-}  // namespace
+CInstance* PlaceShape::Instances(int32_t target, std::vector<CInstance*>* list) const {
+    return Command_InstancePlace(self, x, y, target, list);
+}
+
+bool PlaceShape::Tilemap(int32_t id) const {
+    CInstance* i = Collision_SelfInstance(self);
+    return i && Tilemap_InstancePlace(i, x, y, id, true);
+}
 
 int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const std::vector<CollisionTarget>& targets) {
     const PlaceShape s{self, x, y};
@@ -31,10 +26,4 @@ int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const std::ve
 
 int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const RValue* obj, const char* handleError) {
     return Instance_PlaceTarget(self, x, y, CollisionTarget_Resolve(obj, handleError));
-}
-
-void Instance_PlaceHits(QBObjectBase* self, float x, float y, const std::vector<CollisionTarget>& targets,
-                        std::vector<CollisionHit>* hits) {
-    const PlaceShape s{self, x, y};
-    Collision_All(targets, s, hits);
 }

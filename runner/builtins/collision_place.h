@@ -1,6 +1,6 @@
 #pragma once
 // Whether (and what) the calling instance would meet standing somewhere else: the place test of
-// instance_place, place_meeting, place_empty and move_and_collide.
+// instance_place, instance_place_list, place_meeting, place_empty and move_and_collide.
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +15,11 @@ extern const char* const kCollisionTestHandleError;
 int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const std::vector<CollisionTarget>& targets);
 int64_t Instance_PlaceTarget(QBObjectBase* self, float x, float y, const RValue* obj,
                              const char* handleError = kCollisionTestHandleError);
-// Every instance and tilemap self would meet at x, y, in target order.
-void Instance_PlaceHits(QBObjectBase* self, float x, float y, const std::vector<CollisionTarget>& targets,
-                        std::vector<CollisionHit>* hits);
+
+// The place test as a query shape (see collision_run.h): self stood at x, y.
+struct PlaceShape {
+    QBObjectBase* self;
+    float x, y;
+    CInstance* Instances(int32_t target, std::vector<CInstance*>* list) const;
+    bool Tilemap(int32_t id) const;
+};

@@ -26,18 +26,10 @@ COLLISION_HANDLER(F_InstancePlace) {
 }
 
 COLLISION_HANDLER(F_InstancePlaceList) {
-    const float x = Arg_GetFloat(args, argc, 0), y = Arg_GetFloat(args, argc, 1);
-    CDS_List* list = DsList_Lookup(Arg_GetInt32(args, argc, 3));
-    if (!list) return;
-    RValue_AssignReal(result, -4);
-    const bool ordered = Arg_GetBool(args, argc, 4);
-    std::vector<CollisionHit> hits;
-    Instance_PlaceHits(self, x, y,
-                       CollisionTarget_Resolve(Collision_Arg(args, argc, 2),
-                                               "instance_place_list being called with handle that isn't a tilemap, "
-                                               "instance or object %d\n"),
-                       &hits);
-    RValue_AssignReal(result, CollisionList_CopyToDsList(hits, list, x, y, ordered));
+    const PlaceShape s{self, Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1)};
+    Collision_ReturnList(result, args, argc, 3, 4, Collision_Arg(args, argc, 2),
+                         "instance_place_list being called with handle that isn't a tilemap, instance or object %d\n",
+                         s.x, s.y, s);
 }
 
 COLLISION_HANDLER(F_PlaceMeeting) {

@@ -1,15 +1,9 @@
 // The collision family's rows of the "Game.." category.
-#include <cstring>
-
 #include "runner/builtins/collision_builtins.h"
-#include "runner/core/builtin_table.h"
+#include "runner/builtins/named_rows.h"
 
 namespace {
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-};
-constexpr Row kRows[] = {
+constexpr NamedHandler kRows[] = {
     {"collision_point", F_CollisionPoint},
     {"collision_point_list", F_CollisionPointList},
     {"collision_rectangle", F_CollisionRectangle},
@@ -43,11 +37,4 @@ constexpr Row kRows[] = {
 };
 }  // namespace
 
-bool CollisionFunctions_Register(const char* name, int argCount) {
-    for (const Row& row : kRows)
-        if (std::strcmp(row.name, name) == 0) {
-            Builtin_Register(name, row.handler, argCount);
-            return true;
-        }
-    return false;
-}
+bool CollisionFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }

@@ -9,8 +9,6 @@
 #include "runner/core/runtime_errors.h"
 
 namespace {
-constexpr uint32_t kObjectRef = 0x1000000;
-
 uint32_t RefType(const RValue* v) { return uint32_t(uint64_t(v->i64) >> 32); }
 }  // namespace
 
@@ -34,7 +32,7 @@ std::vector<CollisionTarget> CollisionTarget_Resolve(const RValue* obj, const ch
             out.push_back({true, int32_t(uint32_t(obj->i64))});
             return out;
         }
-        if (type != kObjectRef && type != kInstanceRefType) Error_Raise(handleError, int(type));
+        if (type != kObjectRefType && type != kInstanceRefType) Error_Raise(handleError, int(type));
     }
     out.push_back({false, Arg_GetInt32(obj, 1, 0)});
     return out;

@@ -68,7 +68,7 @@ GAME_HANDLER(F_RoomNext) { RValue_AssignReal(result, Room_Next(Arg_GetInt32(args
 GAME_HANDLER(F_RoomPrevious) { RValue_AssignReal(result, Room_Previous(Arg_GetInt32(args, argc, 0))); }
 
 GAME_HANDLER(F_SchedulerResolutionSet) { Scheduler_SetResolution(Arg_GetInt32(args, argc, 0)); }
-GAME_HANDLER(F_SchedulerResolutionGet) { RValue_AssignReal(result, g_resolutionSet ? g_resolution : -1); }
+GAME_HANDLER(F_SchedulerResolutionGet) { RValue_AssignReal(result, Scheduler_GetResolution()); }
 
 // Clamped in milliseconds first: the microsecond count cannot overflow.
 GAME_HANDLER(F_Sleep) {

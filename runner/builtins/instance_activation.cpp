@@ -98,7 +98,7 @@ Region ReadRegion(RValue* args, int argc) {
 
 // Touching edges count as inside.
 bool BoxOutside(CInstance* i, const Region& r) {
-    if (i->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) i->ComputeBoundingBox(true);
+    i->UpdateBoundingBox(true);
     const InstanceBox& b = i->bbox;
     return b.top > r.bottom || r.top > b.bottom || b.left > r.right || r.left > b.right;
 }

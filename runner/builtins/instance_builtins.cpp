@@ -1,9 +1,8 @@
 // Creating, copying, changing, finding, counting and destroying instances by built-in.
 #include "runner/builtins/instance_builtins.h"
 
-#include <cstring>
-
 #include "runner/builtins/instance_builtins_shared.h"
+#include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
@@ -195,11 +194,7 @@ INSTANCE_HANDLER(F_InstanceChange) {
     Command_ChangeInstance(self, object, perform);
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-};
-constexpr Row kRows[] = {
+constexpr NamedHandler kRows[] = {
     {"instance_create_depth", F_InstanceCreateDepth}, {"instance_create_layer", F_InstanceCreateLayer},
     {"instance_destroy", F_InstanceDestroy},         {"instance_exists", F_InstanceExists},
     {"instance_find", F_InstanceFind},               {"instance_number", F_InstanceNumber},
@@ -248,11 +243,4 @@ int Instance_Number(QBObjectBase* self, QBObjectBase* other, int32_t target) {
     return Command_InstanceNumber(target);
 }
 
-bool InstanceFunctions_Register(const char* name, int argCount) {
-    for (const Row& row : kRows)
-        if (std::strcmp(row.name, name) == 0) {
-            Builtin_Register(name, row.handler, argCount);
-            return true;
-        }
-    return false;
-}
+bool InstanceFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }

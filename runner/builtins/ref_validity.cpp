@@ -1,35 +1,20 @@
 #include "runner/builtins/ref_validity.h"
 
-#include "runner/builtins/ds/ds_functions.h"
+#include "runner/builtins/ds/ds_table.h"
 #include "runner/builtins/time_source_registry.h"
 #include "runner/core/neighbours/resource_counts.h"
-#include "runner/core/rvalue_local.h"
 #include "runner/gfx/vertex_format.h"
 #include "runner/sys/buffer_table.h"
 
 namespace {
-// ds kinds by ref type: 1 map, 2 list, 3 stack, 4 queue, 5 grid, 6 priority; 0 for none.
-int DsKindOf(uint32_t type) {
-    switch (type) {
-    case 0x2000001: return 2;
-    case 0x2000002: return 1;
-    case 0x2000004: return 5;
-    case 0x2000008: return 4;
-    case 0x2000010: return 3;
-    case 0x2000020: return 6;
-    default: return 0;
-    }
-}
-
+// A live container of the ds kind whose handle type is type.
 bool DsExists(uint32_t type, int32_t index) {
-    RValue args[2] = {};
-    args[0].i64 = static_cast<int64_t>((uint64_t(type) << 32) | uint32_t(index));
-    args[0].kind = KIND_REF;
-    args[1].real = DsKindOf(type);
-    args[1].kind = KIND_NUMBER;
-    LocalValue result;
-    F_DsExists(result.get(), nullptr, nullptr, 2, args);
-    return RValue_Kind(result.get()) == KIND_BOOL || RValue_Kind(result.get()) == KIND_NUMBER ? result->real != 0 : false;
+    RValue ref{};
+    ref.i64 = static_cast<int64_t>((uint64_t(type) << 32) | uint32_t(index));
+    ref.kind = KIND_REF;
+    for (int kind = DS_KIND_FIRST; kind <= DS_KIND_LAST; ++kind)
+        if (Ds_RefType(kind) == type) return Ds_Exists(&ref, kind);
+    return false;
 }
 
 bool HandleExists(uint32_t type, int32_t index) {

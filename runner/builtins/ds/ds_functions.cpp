@@ -11,9 +11,7 @@ void F_DsExists(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* 
     result->real = 0;
     result->kind = KIND_BOOL;
     int32_t kind = Arg_GetInt32(args, argc, 1);
-    static const RValue kUndefined = {{0}, 0, KIND_UNDEFINED};
-    const RValue* id = argc > 0 ? &args[0] : &kUndefined;
-    result->real = Ds_Exists(id, kind) ? 1.0 : 0.0;
+    result->real = Ds_Exists(Ds_Val(args, argc, 0), kind) ? 1.0 : 0.0;
 }
 
 void F_DsSetPrecision(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
