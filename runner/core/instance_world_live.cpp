@@ -2,7 +2,9 @@
 
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/shell/object_table.h"
+#include "runner/shell/room_instances.h"
 
 QBObjectBase* LiveInstanceWorld::FindById(int32_t id) { return Instance_FindById(id); }
 uint32_t LiveInstanceWorld::Flags(QBObjectBase* o) {
@@ -37,6 +39,11 @@ void LiveInstanceWorld::PendingChangeList(std::vector<QBObjectBase*>& out) {
 void LiveInstanceWorld::PendingActivationList(std::vector<QBObjectBase*>& out) {
     for (CInstance* i : Instance_ActivationList()) out.push_back(i);
 }
+bool LiveInstanceWorld::HasCurrentRoom() { return RoomInstances_Current() != nullptr; }
+void LiveInstanceWorld::RoomActiveInstances(std::vector<QBObjectBase*>& out) {
+    if (RoomInstances* room = RoomInstances_Current()) out.insert(out.end(), room->active.begin(), room->active.end());
+}
+void LiveInstanceWorld::PerformEventAll(int32_t type, int32_t number) { ::PerformEventAll(type, number); }
 
 LiveInstanceWorld& LiveInstanceWorld_Get() {
     static LiveInstanceWorld world;

@@ -1,7 +1,7 @@
 #pragma once
 // The instance world variable access sees, answered from the real instances (instance-id map,
-// pending lists) and the object table. There are no rooms yet: no current room, no active list,
-// and PerformEventAll runs nothing until event dispatch exists.
+// pending lists), the object table, the current room (runner/shell/room_instances.h) and event
+// dispatch.
 #include "runner/core/neighbours/instance_world.h"
 
 class LiveInstanceWorld : public InstanceWorld {
@@ -16,6 +16,9 @@ public:
     void ObjectInstances(int32_t k, std::vector<QBObjectBase*>& out) override;
     void PendingChangeList(std::vector<QBObjectBase*>& out) override;
     void PendingActivationList(std::vector<QBObjectBase*>& out) override;
+    bool HasCurrentRoom() override;
+    void RoomActiveInstances(std::vector<QBObjectBase*>& out) override;
+    void PerformEventAll(int32_t type, int32_t number) override;
 };
 
 // The process-wide live world (the default InstanceWorld).

@@ -3,6 +3,7 @@
 
 #include "runner/core/neighbours/gfx_pending.h"
 #include "runner/gfx/matrix.h"
+#include "runner/shell/room.h"
 
 #include <algorithm>
 #include <cmath>

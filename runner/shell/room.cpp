@@ -235,4 +235,8 @@ void Room_FreeAll() {
 }
 
 CRoom* Room_Current() { return g_current; }
+void Room_GetCurrentSize(int* width, int* height) {
+    *width = g_current ? g_current->width : 1;
+    *height = g_current ? g_current->height : 1;
+}
 void Run_SetCurrentRoom(CRoom* room) { g_current = room; }

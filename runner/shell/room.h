@@ -97,4 +97,6 @@ void Room_FreeAll();
 // The current (live) room and its index.
 CRoom* Room_Current();
 int32_t Room_CurrentIndex();
+// The current room's size; 1 x 1 when no room runs.
+void Room_GetCurrentSize(int* width, int* height);
 void Run_SetCurrentRoom(CRoom* room);

@@ -4,6 +4,7 @@
 #include "runner/core/instance_world_live.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/with_block.h"
+#include "runner/shell/room_instances.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/instance_test_util.h"
 
@@ -65,6 +66,22 @@ TEST_F(WithBlocks, AllVisitsActiveInstancesLastToFirst) {
     int count = 1;
     EXPECT_TRUE(Visit(Num(-3), &count).empty());
     EXPECT_EQ(count, 0);
+}
+
+// Without an installed world, all is the current room's active list (none without a room).
+TEST_F(WithBlocks, DefaultWorldVisitsTheCurrentRoom) {
+    InstanceWorld_Set(nullptr);
+    CInstance* a = Make(0, 0);
+    CInstance* b = Make(0, 0);
+    for (CInstance* i : {a, b}) i->instanceFlags |= INSTANCE_FLAG_CREATED;
+    int count = 1;
+    EXPECT_TRUE(Visit(Num(-3), &count).empty());
+    EXPECT_EQ(count, 0);
+    RoomInstances room;
+    room.active = {a, b};
+    RoomInstances_SetCurrent(&room);
+    EXPECT_EQ(Visit(Num(-3)), (std::vector<QBObjectBase*>{b, a}));
+    RoomInstances_SetCurrent(nullptr);
 }
 
 TEST_F(WithBlocks, SelfOtherNooneGlobalUndefinedAndStructs) {

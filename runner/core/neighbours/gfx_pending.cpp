@@ -3,7 +3,3 @@
 void Surface_FreeAll() {}
 int Surface_CurrentTarget() { return -1; }
 float Surface_RenderTargetSign() { return 1.0f; }
-void Room_GetCurrentSize(int* width, int* height) {
-    *width = 1;
-    *height = 1;
-}

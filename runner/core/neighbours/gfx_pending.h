@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for graphics operations whose owners (surfaces, rooms) are
+// Stand-ins for graphics operations whose owners (surfaces) are
 // built later. Each keeps the name and contract the display and state code call; what each does
 // not do is said beside it.
 
@@ -11,5 +11,3 @@
 void Surface_FreeAll();                    // no surfaces exist yet
 int Surface_CurrentTarget();               // -1: drawing goes to the screen (always, no surfaces)
 float Surface_RenderTargetSign();          // +1: the vertical sign of the screen target
-// The current room's size; 1 x 1 (no rooms exist yet).
-void Room_GetCurrentSize(int* width, int* height);

@@ -1,7 +1,7 @@
 #pragma once
 // Instances, objects and the current room as variable access sees them. The default is the live
-// world over the real instances and the object table (instance_world_live.h); rooms do not exist
-// yet, so it has no current room and runs no events. Tests may install their own world.
+// world over the real instances, the object table and the current room (instance_world_live.h).
+// Tests may install their own world.
 #include <cstdint>
 #include <vector>
 
