@@ -53,9 +53,7 @@ void Graphics3DFunctions_Init() {
     GfxBuiltin_RegisterRows(kMatrixRows);
     Draw_SetColour(0xFFFFFFFF);
     GfxBuiltin_RegisterRows(kStackRows);
-    int gpuCount = 0;
-    const GfxBuiltinRow* gpu = GpuState_Rows(&gpuCount);
-    for (int i = 0; i < gpuCount; ++i) Builtin_Register(gpu[i].name, gpu[i].handler, gpu[i].argCount);
+    GpuState_RegisterRows();
     GfxBuiltin_RegisterRows(kLightRows);
     MatrixStack_Init();
 }

@@ -6,8 +6,8 @@
 
 #include "runner/gfx/gfx3d_builtins_rows.h"
 
-// The rows in registration order (gpu_set_sprite_cull .. gpu_get_scissor).
-const GfxBuiltinRow* GpuState_Rows(int* count);
+// Registers the rows in their fixed order (gpu_set_sprite_cull .. gpu_get_scissor).
+void GpuState_RegisterRows();
 
 // The sprite-culling-off flag that sprite drawing reads (0 at start: culling on).
 uint8_t GR_SpriteCullOff();

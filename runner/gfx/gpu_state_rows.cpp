@@ -346,10 +346,7 @@ uint8_t g_spriteCullOff = 0;
 
 }  // namespace
 
-const GfxBuiltinRow* GpuState_Rows(int* count) {
-    *count = static_cast<int>(sizeof kGpuRows / sizeof kGpuRows[0]);
-    return kGpuRows;
-}
+void GpuState_RegisterRows() { GfxBuiltin_RegisterRows(kGpuRows); }
 
 uint8_t GR_SpriteCullOff() { return g_spriteCullOff; }
 void GR_SetSpriteCullOff(uint8_t off) { g_spriteCullOff = off; }

@@ -34,6 +34,13 @@ std::string BoundedText(const GameDataFile& f, uint32_t offset) {
 
 ShaderProgram* CurrentProgram() { return Shader_Program(g_current); }
 
+// A reflected name is the game's name, or that name after the compiler's prefix.
+bool NameMatches(const std::string& have, const char* name, const char* prefix) {
+    if (have == name) return true;
+    const size_t n = std::strlen(prefix);
+    return have.compare(0, n, prefix) == 0 && have.compare(n, std::string::npos, name) == 0;
+}
+
 std::unique_ptr<Shader> ReadRecord(const GameDataFile& f, uint32_t at, int index) {
     auto s = std::make_unique<Shader>();
     s->index = index;
@@ -152,18 +159,16 @@ ShaderProgram* Shader_Program(const Shader* s) {
 int Shader_FindUniform(const Shader* s, const char* name) {
     ShaderProgram* p = Shader_Program(s);
     if (!p || !name) return -1;
-    const std::string prefixed = std::string("_") + name;
     for (size_t i = 0; i < p->uniforms.size(); ++i)
-        if (p->uniforms[i].name == name || p->uniforms[i].name == prefixed) return static_cast<int>(i);
+        if (NameMatches(p->uniforms[i].name, name, "_")) return static_cast<int>(i);
     return -1;
 }
 
 int Shader_FindSampler(const Shader* s, const char* name) {
     ShaderProgram* p = Shader_Program(s);
     if (!p || !name) return -1;
-    const std::string prefixed = std::string("sampler__") + name;
     for (const ShaderSampler& sm : p->samplers)
-        if (sm.name == name || sm.name == prefixed) return sm.reg;
+        if (NameMatches(sm.name, name, "sampler__")) return sm.reg;
     return -1;
 }
 

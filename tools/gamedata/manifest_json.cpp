@@ -4,8 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 void ManifestNode::Fail(const std::string& what) const { throw ManifestError("manifest: " + path_ + ": " + what); }
+
+std::vector<uint8_t> ManifestNode::ReadFile(const std::filesystem::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read " + path.string());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 ManifestNode ManifestNode::operator[](const char* key) const {
     const std::string path = path_.empty() ? key : path_ + "." + key;

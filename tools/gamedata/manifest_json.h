@@ -3,9 +3,11 @@
 #include <json-c/json.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/gamedata/manifest.h"
 
@@ -31,6 +33,8 @@ public:
     void CheckKeys(std::initializer_list<const char*> known) const;
 
     [[noreturn]] void Fail(const std::string& what) const;
+    // The whole file at `path`; a file that cannot be opened fails here ("cannot read <path>").
+    std::vector<uint8_t> ReadFile(const std::filesystem::path& path) const;
 
 private:
     json_object* node_;

@@ -1,8 +1,6 @@
 #include "tools/gamedata/manifest_shaders.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "runner/shell/gamedata/gamedata_tags.h"
@@ -17,9 +15,8 @@ namespace {
 std::string readSource(const ManifestNode& n, const std::filesystem::path& base) {
     const char* file = n.Text(nullptr);
     if (!file) n.Fail("a shader needs a GLSL file here");
-    std::ifstream in(base / file, std::ios::binary);
-    if (!in) n.Fail(std::string("cannot read ") + (base / file).string());
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = n.ReadFile(base / file);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 void check(GlslCompileCheck& gl, const ManifestNode& n, bool vertex, const std::string& source) {

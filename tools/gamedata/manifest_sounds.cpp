@@ -1,8 +1,6 @@
 #include "tools/gamedata/manifest_sounds.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "runner/shell/gamedata/gamedata_tags.h"
@@ -11,12 +9,6 @@
 #include "tools/gamedata/sound_writers.h"
 
 namespace {
-
-std::vector<uint8_t> readFile(const ManifestNode& n, const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) n.Fail("cannot read " + path.string());
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Seconds of sound in a PCM WAV image; -1 when the image is not one.
 float wavDuration(const std::vector<uint8_t>& b) {
@@ -78,7 +70,7 @@ void GameData_BuildSoundChunks(const ManifestNode& root, const std::filesystem::
             r.groupIndex = -1;
             r.duration = float(s["duration"].Number(-1.0));
         } else {
-            std::vector<uint8_t> image = readFile(s["file"], base / r.file);
+            std::vector<uint8_t> image = s["file"].ReadFile(base / r.file);
             r.duration = float(s["duration"].Number(wavDuration(image)));
             r.groupIndex = int32_t(data[size_t(group)].size());
             data[size_t(group)].push_back(std::move(image));

@@ -1,7 +1,5 @@
 #include "tools/gamedata/manifest_textures.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "runner/gfx/image/png_reader.h"
@@ -11,12 +9,6 @@
 #include "tools/gamedata/texture_writers.h"
 
 namespace {
-std::vector<uint8_t> readFile(const ManifestNode& n, const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) n.Fail("cannot read " + path.string());
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TpeRecord readTpe(const ManifestNode& n, int32_t pages) {
     n.CheckKeys({"x", "y", "w", "h", "x_offset", "y_offset", "crop_width", "crop_height", "original_width",
                  "original_height", "texture"});
@@ -81,7 +73,7 @@ void GameData_BuildTextureChunks(const ManifestNode& root, const std::filesystem
         p.CheckKeys({"file", "scale", "mips"});
         const char* file = p["file"].Text(nullptr);
         if (!file) p["file"].Fail("a texture page needs a PNG file");
-        std::vector<uint8_t> png = readFile(p["file"], base / file);
+        std::vector<uint8_t> png = p["file"].ReadFile(base / file);
         int width = 0, height = 0;
         if (!ReadPNG_GetSize(png.data(), png.size(), &width, &height)) p["file"].Fail("not a PNG image");
         TextureWrite t;
