@@ -8,6 +8,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/neighbours/room_views.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/object_table.h"
 #include "runner/shell/room_run.h"
@@ -239,4 +240,16 @@ void Room_GetCurrentSize(int* width, int* height) {
     *width = g_current ? g_current->width : 1;
     *height = g_current ? g_current->height : 1;
 }
-void Run_SetCurrentRoom(CRoom* room) { g_current = room; }
+void Run_SetCurrentRoom(CRoom* room) {
+    g_current = room;
+    // Window-to-room conversion (pointer positions) reads the room and its views from here.
+    RoomViews_SetRoom(room != nullptr, room ? room->width : 0, room ? room->height : 0);
+    for (int view = 0; view < kRoomViewCount; ++view) {
+        RoomViewFacts facts;
+        if (room) {
+            facts.visible = room->viewsEnabled && room->views[view].visible;
+            facts.surfaceId = room->views[view].surface;
+        }
+        RoomViews_SetView(view, facts);
+    }
+}

@@ -3,6 +3,7 @@
 #include "runner/core/neighbours/input.h"
 #include "runner/core/neighbours/room_views.h"
 #include "runner/shell/colour.h"
+#include "runner/shell/room.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 
@@ -163,4 +164,14 @@ TEST(Colour, HsvConversions) {
     EXPECT_EQ(clamped.h, 255);
     EXPECT_EQ(clamped.s, 0);
     EXPECT_EQ(clamped.v, 255);
+}
+
+TEST_F(WindowToRoomTest, TheCurrentRoomIsWhatPositionsConvertInto) {
+    CRoom room;
+    room.width = 1280;
+    room.height = 960;
+    Run_SetCurrentRoom(&room);
+    EXPECT_EQ(ToRoom(400, 240), std::make_pair(640, 480));
+    Run_SetCurrentRoom(nullptr);
+    EXPECT_EQ(ToRoom(400, 240), std::make_pair(320, 240));
 }

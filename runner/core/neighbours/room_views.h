@@ -1,5 +1,6 @@
 #pragma once
-// What window-to-room conversion reads from rooms, cameras and the room drawing, until they land.
+// What window-to-room conversion reads from rooms, cameras and the room drawing, until they land
+// (the current room sets the room and view facts as it changes).
 // The stand-in keeps plain values callers set: no current room, keep-aspect and application-surface
 // drawing on with display scale 1, and 2D cameras built from a rectangle (no camera objects,
 // no perspective).
