@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/audio/offline_device.h"
-#include "platform/audio/output_backend.h"
+#include "runner/audio/devices/offline_device.h"
+#include "runner/audio/devices/output_backend.h"
 #include "runner/audio/qbal/al.h"
 
 // One 1024-frame stereo float block with the given number of playing 16-bit mono sources at

@@ -1,11 +1,11 @@
 // Data structures: appends are amortised, a queue reuses its storage, a handle read is constant time.
 #include <benchmark/benchmark.h>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_list_engine.h"
-#include "runner/builtins/ds/ds_queue.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_queue.h"
+#include "runner/core/ds/ds_table.h"
 
 namespace {
 RValue Num(double d) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "runner/builtins/math_helpers.h"
-#include "runner/builtins/utf8.h"
-#include "runner/shell/random.h"
+#include "platform/text/utf8.h"
+#include "runner/core/base/random.h"
 
 namespace {
 void BM_MathRandomRange(benchmark::State& state) {

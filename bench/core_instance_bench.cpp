@@ -5,8 +5,8 @@
 
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/sprite_facts.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/object_table.h"
 
 namespace {
 // One object with a 32 x 32 sprite; the table is built once per benchmark.

@@ -2,9 +2,9 @@
 // and room record of a file the size of a small game.
 #include <benchmark/benchmark.h>
 
-#include "runner/shell/gamedata/gamedata_objects.h"
+#include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 

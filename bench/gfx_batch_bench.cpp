@@ -2,10 +2,10 @@
 // program bench/spritemark.
 #include "bench/quad_vertex.h"
 #include "platform/gpu/gpu_device.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"

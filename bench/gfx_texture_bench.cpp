@@ -1,6 +1,6 @@
 // Texture drawing on the recording device: rotated sprite frames through texture-page entries (the
 // path every sprite, glyph and tile takes), and the CPU mip chain of a 1024 x 1024 page.
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_device.h"

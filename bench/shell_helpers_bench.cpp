@@ -5,10 +5,10 @@
 #include <atomic>
 #include <vector>
 
-#include "runner/shell/crc32.h"
-#include "runner/shell/job_manager.h"
-#include "runner/shell/random.h"
-#include "runner/shell/stream.h"
+#include "runner/core/base/crc32.h"
+#include "runner/core/base/job_manager.h"
+#include "runner/core/base/random.h"
+#include "runner/core/base/stream.h"
 
 static void BM_Crc32(benchmark::State& state) {
     std::vector<uint8_t> bytes(static_cast<size_t>(state.range(0)), 0x5A);

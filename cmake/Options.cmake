@@ -5,7 +5,6 @@ if(VH_WERROR)
   target_compile_options(vh_flags INTERFACE -Werror)
 endif()
 target_include_directories(vh_flags INTERFACE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(vh_flags INTERFACE VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 if(VH_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -21,3 +20,7 @@ endif()
 if(VH_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# The standard headers nearly every source includes, compiled once per target.
+set(VH_PRECOMPILED_HEADERS <algorithm> <cstdint> <cstring> <functional> <memory> <string> <unordered_map>
+  <vector>)

@@ -10,3 +10,19 @@ function(vh_glob_sources out)
   endforeach()
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
+
+# vh_add_area(NAME DIR [BELOW...]) makes the static library of one area from the sources below DIR,
+# linked to the areas below it. A link check program takes the whole archive, so any call from the
+# area to an area above it (or to nothing) fails the build, not only the calls a test happens to use.
+function(vh_add_area name dir)
+  vh_glob_sources(sources ${dir})
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC vh_flags vh_deps ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${VH_PRECOMPILED_HEADERS})
+  set(check ${CMAKE_BINARY_DIR}/area_link_check.cpp)
+  if(NOT EXISTS ${check})
+    file(WRITE ${check} "int main() { return 0; }\n")
+  endif()
+  add_executable(${name}_link_check ${check})
+  target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" ${ARGN})
+endfunction()

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/shell/console.h"
+#include "platform/log/log_sink.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ thread_local std::string t_lastLog;
 
 void ReportLog(const char* what, const char* log) {
     t_lastLog = log;
-    Console_PrintfDebug("%s: %s\n", what, log);
+    Platform_Log("%s: %s\n", what, log);
 }
 
 constexpr int kPixelBufferBase = 14;  // uniform-block binding of pixel-stage constant buffer 0

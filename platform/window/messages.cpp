@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/window/virtual_keys.h"
-#include "runner/builtins/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace {
 Uint32 g_threadEvent = static_cast<Uint32>(-1);

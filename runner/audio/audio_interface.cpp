@@ -2,13 +2,13 @@
 
 #include <unordered_set>
 
-#include "platform/audio/qbal_services.h"
-#include "runner/builtins/ds/ds_map_engine.h"
+#include "runner/audio/devices/qbal_services.h"
+#include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/async_events.h"
+#include "runner/core/standins/async_events.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/console.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/loadsave.h"
 
 namespace {
 bool g_noAudio = false;

@@ -12,13 +12,13 @@
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/sound_builtin_values.h"
 #include "runner/audio/sound_builtins_internal.h"
-#include "runner/builtins/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
-#include "runner/shell/console.h"
-#include "runner/shell/game_options.h"
+#include "runner/core/base/console.h"
+#include "runner/core/game_options_state.h"
 
 namespace {
 

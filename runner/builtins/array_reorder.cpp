@@ -3,7 +3,7 @@
 #include "runner/builtins/array_range.h"
 #include "runner/builtins/array_storage.h"
 #include "runner/core/builtin_args.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 
 namespace {
 // 8 x n swaps of two drawn positions of [first, first + n), first draw first.

@@ -4,7 +4,7 @@
 
 #include "runner/builtins/collision_list.h"
 #include "runner/builtins/collision_run.h"
-#include "runner/builtins/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 

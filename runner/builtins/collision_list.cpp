@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "runner/builtins/ds/ds_list.h"
+#include "runner/core/ds/ds_list.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/tilemaps.h"
+#include "runner/builtins/standins/tilemaps.h"
 
 namespace {
 struct Ordered {

@@ -8,13 +8,13 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
-#include "runner/core/neighbours/game_state.h"
-#include "runner/shell/console.h"
+#include "runner/builtins/standins/game_state.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/game_change.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/instance_iterator.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 void SetInstanceRef(RValue* result, int32_t id) {
     RValue_Destroy(result);

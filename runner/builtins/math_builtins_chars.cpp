@@ -1,6 +1,6 @@
 // chr, ansi_char and ord: between character codes and one-character texts.
 #include "runner/builtins/math_builtins.h"
-#include "runner/builtins/utf8.h"
+#include "platform/text/utf8.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/rvalue.h"
 

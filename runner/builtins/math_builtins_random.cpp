@@ -5,7 +5,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_compare.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 
 VH_BUILTIN(F_Random) { RValue_AssignReal(result, Math_Random(Arg_GetReal(args, argc, 0))); }
 VH_BUILTIN(F_RandomRange) {

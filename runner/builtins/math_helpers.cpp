@@ -6,7 +6,7 @@
 #include "runner/builtins/math_shared.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/number_text.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 
 namespace {
 void CheckSeedWritable() {

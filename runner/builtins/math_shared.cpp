@@ -1,6 +1,6 @@
 #include "runner/builtins/math_shared.h"
 
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 
 double Math_Sign(double x) {
     if (x > 0) return 1;

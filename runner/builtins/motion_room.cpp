@@ -6,9 +6,9 @@
 #include "runner/builtins/motion_internal.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/sprite_facts.h"
 #include "runner/shell/motion_commands.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 #include "runner/shell/room.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "runner/builtins/ref_validity.h"
 
-#include "runner/builtins/ds/ds_table.h"
-#include "runner/builtins/time_source_registry.h"
-#include "runner/core/neighbours/resource_counts.h"
+#include "runner/core/ds/ds_table.h"
+#include "runner/shell/time_sources/time_source_registry.h"
+#include "runner/builtins/standins/resource_counts.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/buffers/buffer_table.h"
 
 namespace {
 // A live container of the ds kind whose handle type is type.

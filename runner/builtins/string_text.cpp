@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runner/builtins/utf8.h"
+#include "platform/text/utf8.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/rvalue.h"
 

@@ -6,7 +6,7 @@
 
 #include "runner/builtins/string_builtins.h"
 #include "runner/builtins/string_text.h"
-#include "runner/builtins/utf8.h"
+#include "platform/text/utf8.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"

@@ -3,7 +3,7 @@
 // test's message and gives false; an id that names no tilemap of the target room gives false.
 #include <cstdint>
 
-#include "runner/core/neighbours/tilemaps.h"
+#include "runner/builtins/standins/tilemaps.h"
 
 class CInstance;
 

@@ -3,8 +3,8 @@
 // a cell.
 #include <cstdint>
 
-#include "runner/core/neighbours/sprite_facts.h"
-#include "runner/core/neighbours/tilemaps.h"
+#include "runner/core/standins/sprite_facts.h"
+#include "runner/builtins/standins/tilemaps.h"
 
 struct TileMapQuery {
     TilemapView map;

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "runner/builtins/time_source_registry.h"
+#include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/runtime_errors.h"

@@ -1,6 +1,6 @@
 #include "runner/builtins/timeline.h"
 
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 void CTimeLine::ReleaseEntry(Entry entry) noexcept { delete EntryEvent(entry); }
 

@@ -2,10 +2,10 @@
 #include <memory>
 
 #include "runner/builtins/timeline.h"
-#include "runner/core/neighbours/error_context.h"
-#include "runner/shell/gamedata/gamedata_file.h"
-#include "runner/shell/gamedata/gamedata_objects.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_objects.h"
+#include "runner/core/object_table.h"
 
 namespace {
 constexpr int32_t kTimeLineEventType = 100000;

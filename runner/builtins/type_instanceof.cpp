@@ -8,7 +8,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"

@@ -3,7 +3,7 @@
 
 #include "runner/builtins/type_builtins.h"
 #include "runner/core/builtin_args.h"
-#include "runner/core/neighbours/instance_target.h"
+#include "runner/builtins/standins/instance_target.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/weak_ref.h"

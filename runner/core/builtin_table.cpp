@@ -5,7 +5,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/object.h"
-#include "runner/sys/extensions.h"
+#include "runner/core/extensions.h"
 #include "runner/core/script.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"

@@ -6,7 +6,7 @@
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance_variable_rows.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/object.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/variable_names.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 
 namespace {
 struct BuiltinTable {
@@ -96,11 +96,21 @@ bool BuiltinVar_Set(QBObjectBase* instance, int32_t row, int32_t arrayIndex, con
 
 bool BuiltinVar_CanSet(int32_t row) { return InTable(row) && B().rows[row].canSet; }
 
+namespace {
+constinit std::span<const BuiltinVarRegistrar> g_registrars;
+}  // namespace
+
 void BuiltinVar_InitTable() {
     ClearRows();
     B().names = new CStringHash(8);
     BuiltinVar_RegisterInstanceVars();
-    BuiltinVar_RegisterGlobals();
+    BuiltinVar_SetInstanceBoundary(BuiltinVar_Count());
+    for (BuiltinVarRegistrar registrar : g_registrars) registrar();
+}
+
+bool BuiltinVar_SetRegistrars(std::span<const BuiltinVarRegistrar> registrars) {
+    g_registrars = registrars;
+    return true;
 }
 
 void BuiltinVar_FreeTable() { ClearRows(); }

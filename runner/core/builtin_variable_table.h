@@ -3,6 +3,7 @@
 // is its variable id; rows below the instance-variable boundary are per-instance variables, the
 // rest are global. Main thread only; filled once before the game data is read.
 #include <cstdint>
+#include <span>
 
 class QBObjectBase;
 struct RValue;
@@ -35,10 +36,15 @@ bool BuiltinVar_Set(QBObjectBase* instance, int32_t row, int32_t arrayIndex, con
 // True when the row exists and may be written.
 bool BuiltinVar_CanSet(int32_t row);
 
-// Builds the table: instance rows, the boundary, then the global rows and the registrars.
+// The registrars of the rows after the instance rows, in row order. Each area registers the rows
+// whose data it owns; the composition root (runner/app) installs the ordered list, which must
+// outlive the table. Returns true so that it can run from a static initialiser.
+using BuiltinVarRegistrar = void (*)();
+bool BuiltinVar_SetRegistrars(std::span<const BuiltinVarRegistrar> registrars);
+
+// Builds the table: the instance rows, then the installed registrars (the first sets the boundary).
 void BuiltinVar_InitTable();
 void BuiltinVar_RegisterInstanceVars();
-void BuiltinVar_RegisterGlobals();
 // Frees the row names and the name hash (finalisation); the table is empty afterwards.
 void BuiltinVar_FreeTable();
 

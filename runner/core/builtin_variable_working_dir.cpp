@@ -1,6 +1,6 @@
 #include "runner/core/builtin_variable_working_dir.h"
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 struct WorkingDir {

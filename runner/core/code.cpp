@@ -7,7 +7,7 @@
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/script.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 bool g_CodeExecutionEnabled = true;
 bool g_ScriptTrace = false;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 float Round(float v) { return std::nearbyint(v); }

@@ -7,7 +7,7 @@
 
 #include "runner/core/collision_oriented_box.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/sprite_facts.h"
 
 namespace {
 // The shared prelude: refreshed box, live instance, a mask sprite with frames.

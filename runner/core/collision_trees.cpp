@@ -6,8 +6,7 @@
 #include <unordered_map>
 
 #include "runner/core/instance.h"
-#include "runner/shell/room_instances.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_IN_TREE |
@@ -99,12 +98,22 @@ void Collision_FreeTrees() {
     g_check.Clear();
 }
 
+namespace {
+constinit CollisionRoomSource g_roomSource = nullptr;
+}  // namespace
+
+bool Collision_SetRoomSource(CollisionRoomSource source) {
+    g_roomSource = source;
+    return true;
+}
+
 void Collision_RebuildTrees(bool clearQueried) {
     for (auto& t : g_trees) t = std::make_unique<CollisionTree>(1024);
-    RoomInstances* room = RoomInstances_Current();
-    if (!room) return;
+    const std::vector<CInstance*>* active = nullptr;
+    const std::vector<CInstance*>* deactivated = nullptr;
+    if (!g_roomSource || !g_roomSource(&active, &deactivated)) return;
     if (clearQueried) Object_ForEach([](CObject* o) { o->flags &= ~COBJECT_QUERIED; });
-    for (CInstance* i : room->active) {
+    for (CInstance* i : *active) {
         i->instanceFlags = (i->instanceFlags & ~INSTANCE_FLAG_IN_TREE) | INSTANCE_FLAG_BBOX_DIRTY;
         if (ObjectWantsTree(i) || (i->instanceFlags & INSTANCE_FLAG_SOLID)) {
             g_dirty.PushFront(i);
@@ -112,7 +121,7 @@ void Collision_RebuildTrees(bool clearQueried) {
         }
         if (!(i->instanceFlags & g_exclusion)) i->ComputeBoundingBox(true);
     }
-    for (CInstance* i : room->deactivated) i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
+    for (CInstance* i : *deactivated) i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
 }
 
 void Collision_RefreshDirty() {

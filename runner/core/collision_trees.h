@@ -27,6 +27,11 @@ void Collision_ResetTrees();
 void Collision_FreeTrees();
 // Empty trees, then every active instance of the current room re-enters through its box.
 void Collision_RebuildTrees(bool clearQueried);
+// Where the rebuild finds the current room's active and deactivated lists: false when no room runs.
+// The shell installs its rooms; returns true so that it can run from a static initialiser.
+using CollisionRoomSource = bool (*)(const std::vector<CInstance*>** active,
+                                     const std::vector<CInstance*>** deactivated);
+bool Collision_SetRoomSource(CollisionRoomSource source);
 // Recomputes the box (and so the entry) of every live instance on the dirty list; empties it.
 void Collision_RefreshDirty();
 // Rollback multiplayer: managed instances (0x200000) stay out of the trees while it runs.

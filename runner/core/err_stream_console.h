@@ -3,7 +3,7 @@
 // built in one before it is shown).
 #include <cstddef>
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 class TErrStreamConsole : public tagIConsole {
 public:

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/runner_shell.h"
-#include "runner/shell/console.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/base/host_window.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/core/standins/runner_shell.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/special_folders.h"
 
 namespace {
 ErrorDialogHandler g_handler = nullptr;
@@ -76,8 +77,8 @@ int ErrorDialog_Show(const ErrorDialogParams& params) {
     if (g_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
     if (Win32_MessageBoxesShown()) {
         SDL_Delay(100);
-        Window_ProcessMessages();
-        Window_ProcessMessages();
+        HostWindow_ProcessMessages();
+        HostWindow_ProcessMessages();
         std::string shown = text;
         for (;;) {
             int chosen = ShowBox(shown.c_str(), params.allowIgnore);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "runner/core/engine_exception.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/stack_trace.h"
 

@@ -7,8 +7,8 @@
 #include "runner/core/method.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/object.h"
-#include "runner/shell/console.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 void ResizeBitmap(GCState& s, bool clearAll) {

@@ -1,6 +1,6 @@
 // What the collector calls in every object to mark it.
 #include "runner/core/gc_internal.h"
-#include "runner/core/neighbours/runner_state.h"
+#include "runner/core/standins/runner_state.h"
 #include "runner/core/object.h"
 #include "runner/core/weak_ref.h"
 

@@ -1,6 +1,6 @@
 // The per-frame collector step and its scheduling policy, the settings and the statistics.
 #include "runner/core/gc_internal.h"
-#include "runner/core/neighbours/runner_state.h"
+#include "runner/core/standins/runner_state.h"
 #include "runner/core/object.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "runner/core/gc_internal.h"
 #include "runner/core/object.h"
-#include "runner/shell/console.h"
-#include "runner/shell/thread.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/thread.h"
 
 namespace {
 constexpr int kInitialCapacity = 128;

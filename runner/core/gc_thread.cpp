@@ -11,9 +11,9 @@
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
-#include "runner/shell/console.h"
-#include "runner/shell/thread.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/thread.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 struct HandOver {

@@ -6,10 +6,10 @@
 #include "runner/core/gc.h"
 #include "runner/core/gc_internal.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/draw_depth.h"
-#include "runner/core/neighbours/layers.h"
-#include "runner/shell/game_options.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/standins/draw_depth.h"
+#include "runner/core/standins/layers.h"
+#include "runner/core/game_options_state.h"
+#include "runner/core/object_table.h"
 
 namespace {
 int64_t g_stepStamp = 0;

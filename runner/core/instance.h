@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runner/core/collision_trees.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/object.h"
 
 class CObject;

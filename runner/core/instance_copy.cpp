@@ -2,7 +2,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/core/rvalue_array.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 void Instance_BarrierForCell(QBObjectBase* owner, const RValue* cell) {
     uint32_t k = RValue_Kind(cell);

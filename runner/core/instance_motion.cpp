@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
 
 namespace {

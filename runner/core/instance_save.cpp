@@ -1,6 +1,6 @@
 // The instance record of saved games: typed little-endian fields, then the members.
 #include "runner/core/instance.h"
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/variable_value_read.h"
 

@@ -8,9 +8,9 @@
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/layers.h"
-#include "runner/core/neighbours/sprite_facts.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/standins/layers.h"
+#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/object_table.h"
 
 namespace {
 constexpr uint32_t REF_TYPE_SPRITE = 0x1000001;

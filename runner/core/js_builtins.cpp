@@ -9,7 +9,7 @@
 #include "runner/core/js_convert.h"
 #include "runner/core/js_object.h"
 #include "runner/core/method_invoke.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
@@ -18,7 +18,7 @@
 #include "runner/core/script.h"
 #include "runner/core/script_exception.h"
 #include "runner/core/with_block.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "runner/core/js_property.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"

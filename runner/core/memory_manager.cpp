@@ -9,7 +9,7 @@
 
 #include "runner/core/bucket.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 constexpr uint32_t kMagic1 = 0xDEADC0DE;

@@ -8,7 +8,7 @@
 #include "runner/core/method_invoke.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_local.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 QBObjectBase* g_methodPrototype = nullptr;

@@ -11,7 +11,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 constexpr uint32_t kScriptRefType = 0x1000005;

@@ -3,7 +3,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
 #include "runner/core/struct_init.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 QBObjectBase* g_lists[OBJECT_KIND_COUNT];

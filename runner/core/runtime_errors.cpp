@@ -3,12 +3,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runner/core/base/host_window.h"
 #include "runner/core/error_dialog.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_string.h"
-#include "runner/shell/console.h"
-#include "runner/shell/game_options.h"
+#include "runner/core/base/console.h"
+#include "runner/core/game_options_state.h"
 
 bool g_ErrorsSuppressed = false;
 bool g_ErrorWhileSuppressed = false;
@@ -46,7 +47,7 @@ void Error_Deliver(const char* message, const char* longText, bool end) {
         bool abort = Error_ShowDialog(longText, !endGame);
         if (!endGame) endGame = abort;
     }
-    IO_Clear();
+    HostInput_Clear();
     RValue_AssignString(&g_lastError, longText);
     std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", message);
     if (!g_ErrorsSuppressed) Console_PrintfDebug("ERROR!!! :: %s\n", longText);
@@ -54,7 +55,7 @@ void Error_Deliver(const char* message, const char* longText, bool end) {
     if (endGame && Runner_GameActive()) {
         g_ErrorEnding = true;
         Room_SetPendingChange(-400);
-        Window_PostQuit();
+        HostWindow_PostQuit();
     }
 }
 

@@ -3,7 +3,7 @@
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/number_text.h"
-#include "runner/shell/crc32.h"
+#include "runner/core/base/crc32.h"
 
 namespace {
 uint32_t StringHash(const RValue* v) { return v->str ? CRC32_String(v->str->text) : 0; }

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/rvalue_text.h"

@@ -1,6 +1,6 @@
 #include "runner/core/memory_manager.h"
 #include "runner/core/rvalue_text.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 const void** g_entries = nullptr;

@@ -11,8 +11,8 @@
 #include "runner/core/method.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/core/neighbours/error_context.h"
-#include "runner/shell/console.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/core/base/console.h"
 
 namespace {
 constexpr const char* kScriptPrefix = "vhl_Script_";

@@ -9,7 +9,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
 #include "runner/core/stack_trace.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 class CurrentBuiltinSwap {

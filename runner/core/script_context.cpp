@@ -5,7 +5,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
 #include "runner/core/method.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/object.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runner/core/engine_globals.h"
 #include "runner/core/gc_globals.h"
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_text.h"

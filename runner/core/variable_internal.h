@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runner/core/gc.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 
 class QBObjectBase;
 struct RValue;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 

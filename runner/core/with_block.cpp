@@ -5,11 +5,11 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/object.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_convert.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 constexpr uint32_t kInstanceActiveBit = 0x4;

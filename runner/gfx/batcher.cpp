@@ -3,13 +3,13 @@
 
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <algorithm>
 #include <cstring>

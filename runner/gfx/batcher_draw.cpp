@@ -1,7 +1,7 @@
 // The batcher's draw call, built-in shaders and layouts, and the static buffers of frozen vertex
 // buffers.
 #include "platform/gpu/gpu_device.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
@@ -12,7 +12,7 @@
 #include "runner/gfx/shader_program.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <cstring>
 #include <vector>

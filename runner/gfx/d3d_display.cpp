@@ -1,17 +1,17 @@
 // Display start-up, device and swap-chain creation, device-loss recovery and shutdown.
 #include "runner/gfx/d3d_display.h"
 
-#include "runner/core/neighbours/debug_tools.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/debug_tools.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/batcher.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,6 +1,7 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
-#include "runner/core/neighbours/debug_tools.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/core/base/host_window.h"
+#include "runner/gfx/standins/debug_tools.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/texture_format.h"
@@ -9,7 +10,7 @@
 #include "runner/gfx/view.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/batcher.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
@@ -93,7 +94,7 @@ bool GR_D3D_Present() {
         const int times = (d.flags & 0x4000) ? 1 : 10;
         for (int i = 0; i < times; ++i) {
             if (d.window) SDL_ShowWindow(static_cast<SDL_Window*>(d.window));
-            Window_ProcessMessages();
+            HostWindow_ProcessMessages();
         }
     }
     if (d.presentCount == 1) SharedRunnerBlock_CountShownWindow();  // the old runner of a hand-over waits on it

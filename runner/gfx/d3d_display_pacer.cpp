@@ -1,8 +1,8 @@
 // The vsync frame pacer. The device layer has no vertical-blank wait, so the first pacing attempt
 // reports the fallback message and the frame loop keeps to sleep-based timing.
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The one reporter of failed device calls.
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <cstdio>
 #include <cstring>

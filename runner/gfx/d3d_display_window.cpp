@@ -1,13 +1,13 @@
 // Window modes, display resets and the monitor queries of the display (SDL in place of the
 // platform's window and monitor calls).
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <SDL2/SDL.h>
 

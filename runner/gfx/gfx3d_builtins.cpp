@@ -1,6 +1,6 @@
 #include "runner/gfx/gfx3d_builtins.h"
 
-#include "runner/core/neighbours/drawing.h"
+#include "runner/gfx/standins/drawing.h"
 #include "runner/gfx/gfx3d_builtins_handlers.h"
 #include "runner/gfx/gfx3d_builtins_rows.h"
 #include "runner/gfx/gpu_state_builtins.h"

@@ -1,7 +1,7 @@
 // The light built-ins and draw_flush / draw_texture_flush. Indices and colours are read as int32,
 // coordinates and ranges as 32-bit floats, switches as booleans.
 #include "runner/core/builtin_args.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/core/rvalue.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"

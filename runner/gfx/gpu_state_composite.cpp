@@ -1,7 +1,7 @@
 // The composite gpu_* built-ins: blend modes and equations, colour writes, fog, drawing depth,
 // sprite culling, scissor and the state stack.
 #include "runner/core/builtin_args.h"
-#include "runner/core/neighbours/draw_depth.h"
+#include "runner/core/standins/draw_depth.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"

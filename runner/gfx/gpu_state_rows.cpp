@@ -6,7 +6,7 @@
 #include "runner/gfx/gpu_state_builtins.h"
 #include "runner/gfx/gpu_state_handlers.h"
 #include "runner/gfx/render_state.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 

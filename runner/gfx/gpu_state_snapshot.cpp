@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_map_engine.h"
-#include "runner/builtins/ds/ds_mutex.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/gc.h"
 #include "runner/core/object_pool.h"

@@ -3,7 +3,7 @@
 
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 const char* const kSemantics[] = {"INVALID", "POSITION", "COLOR", "NORMAL", "TEXCOORD", "BLENDWEIGHT",

@@ -1,12 +1,12 @@
 #include "runner/gfx/render_state.h"
 
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/state_objects.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <cstring>
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/shader_program.h"
-#include "runner/shell/console.h"
-#include "runner/shell/gamedata/gamedata_error.h"
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_error.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 namespace {
 

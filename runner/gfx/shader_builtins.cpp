@@ -15,8 +15,8 @@
 #include "runner/gfx/shader.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/sys/buffer_table.h"
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/buffers/ibuffer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_device.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 int32_t Shader_UsageOfSemantic(const char* semantic) {
     static const char* const kNames[] = {"POSITION", "COLOR", "NORMAL", "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES",

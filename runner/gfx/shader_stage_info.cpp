@@ -1,7 +1,7 @@
 #include "runner/gfx/shader_stage_info.h"
 
-#include "runner/shell/gamedata/gamedata_error.h"
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_error.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 namespace {
 

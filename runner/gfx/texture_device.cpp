@@ -15,8 +15,8 @@
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_format.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/shell/console.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/special_folders.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Texture drawing primitives: every textured quad of sprites, surfaces, tiles, glyphs and particles.
 #include "runner/gfx/texture_draw.h"
 
-#include "runner/core/neighbours/draw_state.h"
+#include "runner/gfx/standins/draw_state.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"

@@ -3,9 +3,9 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/shell/console.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
-#include "runner/shell/gamedata/gamedata_textures.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/gfx/gamedata_textures.h"
 
 #include <deque>
 #include <map>

@@ -12,8 +12,8 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/shell/console.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/loadsave.h"
 
 #include <cstring>
 #include <mutex>

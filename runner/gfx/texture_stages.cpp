@@ -8,7 +8,7 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_format.h"
 #include "runner/gfx/texture_group.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <algorithm>
 #include <cstring>

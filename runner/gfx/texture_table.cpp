@@ -3,13 +3,13 @@
 #include "runner/gfx/texture_table.h"
 
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/sprites.h"
+#include "runner/gfx/standins/sprites.h"
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_format.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <cstring>
 #include <unordered_map>

@@ -6,7 +6,7 @@
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <algorithm>
 #include <cstring>

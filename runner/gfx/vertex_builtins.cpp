@@ -7,7 +7,7 @@
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/gfx/vertex_builtins_args.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/shell/release_mode.h"
+#include "runner/core/base/release_mode.h"
 
 #include <algorithm>
 

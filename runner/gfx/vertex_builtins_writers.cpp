@@ -7,7 +7,7 @@
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/gfx/vertex_builtins_args.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 #include <algorithm>
 #include <cmath>

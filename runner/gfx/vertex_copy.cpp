@@ -6,8 +6,8 @@
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/gfx/vertex_builtins_args.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/sys/buffer_copy.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/buffers/buffer_copy.h"
+#include "runner/core/buffers/buffer_table.h"
 
 #include <algorithm>
 #include <cstring>

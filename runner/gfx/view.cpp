@@ -1,9 +1,8 @@
 // Default view, visible area and frustum planes.
 #include "runner/gfx/view.h"
 
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/matrix.h"
-#include "runner/shell/room.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +60,21 @@ void GR_D3D_SetViewBounds(float x, float y, float w, float h, float angle) {
     g_View.bottom = y + (h + H) / 2;
 }
 
+namespace {
+using RoomSizeSource = void (*)(int*, int*);
+constinit RoomSizeSource g_roomSize = nullptr;
+}  // namespace
+
+bool View_SetRoomSizeSource(void (*source)(int* width, int* height)) {
+    g_roomSize = source;
+    return true;
+}
+
 void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
                              const Matrix* inverseViewProj) {
     if (projection.m[11] != 0.0f) {
         int rw = 1, rh = 1;
-        Room_GetCurrentSize(&rw, &rh);
+        if (g_roomSize) g_roomSize(&rw, &rh);
         g_View.x = g_View.y = g_View.angle = 0;
         g_View.width = static_cast<float>(rw);
         g_View.height = static_cast<float>(rh);

@@ -28,3 +28,7 @@ void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const
                              const Matrix* inverseViewProj);
 const FrustumPlanes* GR_D3D_GetFrustumPlanes();
 void Frustum_FromMatrix(FrustumPlanes* out, const Matrix& m);
+
+// Where the view from perspective matrices takes the room's size (1 x 1 until the rooms install
+// theirs). Returns true so that it can run from a static initialiser.
+bool View_SetRoomSizeSource(void (*source)(int* width, int* height));

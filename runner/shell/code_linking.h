@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runner/shell/compiled_code.h"
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 // Ends the run (exit code 1) after reporting "Error on load\nUnable to find <what> <name>\n".
 [[noreturn]] void GameData_LinkFailure(const char* what, const char* name);

@@ -5,11 +5,11 @@
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
 #include "runner/shell/event_perform.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/sprite_facts.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 int32_t g_passCounter = 0;

@@ -5,8 +5,8 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/shell/room_instances.h"
-#include "runner/core/neighbours/sprite_facts.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/object_table.h"
 
 namespace {
 void InsertOwn(const ObjectInstanceList& list, bool needSprite) {

@@ -5,12 +5,12 @@
 
 #include "runner/audio/audio_interface.h"
 #include "runner/core/gc.h"
-#include "runner/core/neighbours/physics.h"
-#include "runner/core/neighbours/runner_state.h"
+#include "runner/shell/standins/physics.h"
+#include "runner/core/standins/runner_state.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 
 RunnerCommandLine g_RunnerCommandLine;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "runner/core/error_report.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "runner/core/code.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/room.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 

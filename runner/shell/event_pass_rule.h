@@ -6,7 +6,7 @@
 #include "runner/core/instance.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 // Starts a pass: the stamp before the increment; instances made later are new to the pass.
 inline int64_t EventPass_NextStamp() {

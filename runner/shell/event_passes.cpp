@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "runner/builtins/time_source.h"
+#include "runner/shell/time_sources/time_source.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/input.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/shell/standins/input.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/room.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The "other" pass (outside room and intersect boundary) and the mouse pass. Views have no
 // cameras yet, so the per-view tests are not run.
 #include "runner/core/instance.h"
-#include "runner/core/neighbours/input.h"
+#include "runner/shell/standins/input.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/event_passes.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/room.h"
 #include "runner/shell/window_to_room.h"
 

@@ -6,7 +6,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/event_dispatch.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 EventPerformHook g_hook = nullptr;

@@ -10,9 +10,9 @@
 
 #include "runner/audio/audio_interface.h"
 #include "runner/gfx/d3d_display.h"
-#include "runner/shell/console.h"
-#include "runner/shell/shared_runner_block.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/shared_runner_block.h"
+#include "runner/core/files/special_folders.h"
 #include "runner/shell/window_handover.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 std::atomic<int64_t> g_accumulated{0};

@@ -4,25 +4,16 @@
 #include <cstring>
 #include <utility>
 
-#include "runner/core/neighbours/drawing.h"
+#include "runner/gfx/standins/drawing.h"
 #include "runner/shell/window.h"
 
 namespace {
-
-GameOptionsState Defaults() {
-    GameOptionsState defaults;
-    for (int bit : {10, 11, 12, 13, 14, 16, 18}) defaults.storedFlags[bit] = true;
-    return defaults;
-}
 
 bool Bit(uint32_t word, int bit) { return ((word >> bit) & 1u) != 0; }
 
 const char* Text(const char* text) { return text ? text : ""; }
 }  // namespace
 
-GameOptionsState g_GameOptions = Defaults();
-CommandLineOptions g_CommandLineOptions;
-uint32_t RunnerDebugFlags = 0;
 
 void Options_SetCommandLineSleepMargin(int32_t milliseconds) {
     g_GameOptions.sleepMargin = milliseconds;
@@ -37,20 +28,6 @@ void Options_SetCommandLineVertexBufferMethod(int32_t method) {
 void Options_SetCommandLineManualVSync() {
     g_GameOptions.manualVSync = true;
     g_CommandLineOptions.manualVSyncGiven = true;
-}
-
-void GameOptions_Reset() {
-    GameOptionsState defaults = Defaults();
-    GameOptionsState& o = g_GameOptions;
-    defaults.copyOnWriteArrays = o.copyOnWriteArrays;
-    defaults.sleepMargin = o.sleepMargin;
-    defaults.vertexBufferMethod = o.vertexBufferMethod;
-    defaults.manualVSync = o.manualVSync;
-    defaults.orientLandscape = o.orientLandscape;
-    defaults.orientLandscapeFlipped = o.orientLandscapeFlipped;
-    defaults.orientPortrait = o.orientPortrait;
-    defaults.orientPortraitFlipped = o.orientPortraitFlipped;
-    o = std::move(defaults);
 }
 
 void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {

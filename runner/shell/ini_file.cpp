@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/core/memory_manager.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/files/loadsave.h"
 
 IniFile::IniFile(const char* fileName, bool) : m_fileName(fileName ? fileName : ""), m_hasName(fileName != nullptr) {
     LoadText();

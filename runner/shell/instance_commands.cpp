@@ -9,7 +9,7 @@
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 namespace {
 CInstance* Extreme(float x, float y, int32_t target, bool nearest) {

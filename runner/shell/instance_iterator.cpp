@@ -5,7 +5,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/shell/room_instances.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 
 void CInstanceIterator::Init(int32_t target, QBObjectBase* self, QBObjectBase* other, bool includeDeactivated) {
     *this = CInstanceIterator{};

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "runner/builtins/ds/ds_grid.h"
-#include "runner/builtins/ds/ds_mutex.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_grid.h"
+#include "runner/core/ds/ds_mutex.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/rvalue_local.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/files/loadsave.h"
 
 namespace {
 // Splits the text into rows (line ends outside quotes), keeping quotes for the cell split.

@@ -5,16 +5,16 @@
 #include <iterator>
 
 #include "runner/core/compiled_functions.h"
-#include "runner/core/neighbours/game_header.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/command_line.h"
-#include "runner/shell/console.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/core/files/loadsave.h"
 #include "runner/shell/options_ini.h"
 #include "runner/shell/runner_process.h"
-#include "runner/shell/save_area.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/save_area.h"
+#include "runner/core/files/special_folders.h"
 
 namespace {
 

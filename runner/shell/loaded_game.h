@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/shell/compiled_code.h"
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "runner/shell/gamedata/gamedata_walk.h"
 
 struct DebugInfoFile {

@@ -10,7 +10,7 @@
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/trial_position.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <map>
 
-#include "runner/shell/console.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/base/console.h"
+#include "runner/core/object_table.h"
 
 namespace {
 std::map<int64_t, std::vector<int32_t>> g_lists;

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
-#include "runner/sys/extensions.h"
-#include "runner/core/neighbours/game_header.h"
-#include "runner/core/neighbours/physics.h"
-#include "runner/shell/console.h"
+#include "runner/core/extensions.h"
+#include "runner/core/standins/game_header.h"
+#include "runner/shell/standins/physics.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/files/loadsave.h"
 
 namespace {
 constexpr uint32_t kIniDebugFlags = 0x40000002u;

@@ -8,9 +8,10 @@
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/room_views.h"
+#include "runner/gfx/view.h"
+#include "runner/shell/standins/room_views.h"
 #include "runner/shell/event_dispatch.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/room_run.h"
 
 namespace {
@@ -240,6 +241,11 @@ void Room_GetCurrentSize(int* width, int* height) {
     *width = g_current ? g_current->width : 1;
     *height = g_current ? g_current->height : 1;
 }
+namespace {
+// The view from perspective matrices reads the live room's size.
+[[maybe_unused]] const bool g_roomSizeInstalled = View_SetRoomSizeSource(Room_GetCurrentSize);
+}  // namespace
+
 void Run_SetCurrentRoom(CRoom* room) {
     g_current = room;
     // Window-to-room conversion (pointer positions) reads the room and its views from here.

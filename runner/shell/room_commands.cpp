@@ -1,10 +1,10 @@
 // room_goto and friends, game_end and game_restart.
 #include "runner/shell/room_commands.h"
 
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/shell/event_perform.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/shell/instance_world_live.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 
@@ -16,6 +18,18 @@ bool g_orderInstalled = false;
 std::vector<int32_t> g_liveOrder;  // the live order as signed indices
 int32_t g_nextId = 100000;
 std::vector<CInstance*> g_created;
+// Wherever rooms exist, variable access sees them through the live world.
+[[maybe_unused]] const bool g_liveWorldInstalled = InstanceWorld_SetDefault(&LiveInstanceWorld_Get());
+
+// The collision trees rebuild from the current room's lists.
+bool CurrentRoomLists(const std::vector<CInstance*>** active, const std::vector<CInstance*>** deactivated) {
+    RoomInstances* room = RoomInstances_Current();
+    if (!room) return false;
+    *active = &room->active;
+    *deactivated = &room->deactivated;
+    return true;
+}
+[[maybe_unused]] const bool g_collisionRoomInstalled = Collision_SetRoomSource(CurrentRoomLists);
 }  // namespace
 
 RoomInstances* RoomInstances_Current() { return g_installed ? g_installed : Room_Current(); }

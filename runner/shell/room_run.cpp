@@ -3,25 +3,25 @@
 #include <memory>
 
 #include "runner/audio/audio_interface.h"
-#include "runner/builtins/time_source_registry.h"
+#include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/core/code.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/input.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/shell/standins/input.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_local.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_passes.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
-#include "runner/sys/extensions.h"
+#include "runner/core/extensions.h"
 
 namespace {
 

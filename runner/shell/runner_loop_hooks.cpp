@@ -1,7 +1,7 @@
 #include "runner/shell/runner_loop_hooks.h"
 
 #include "runner/audio/audio_interface.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "runner/shell/runner_loop_wiring.h"
 
-#include "runner/builtins/time_source.h"
-#include "runner/core/neighbours/input.h"
+#include "runner/shell/time_sources/time_source.h"
+#include "runner/shell/standins/input.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/event_passes.h"
@@ -10,7 +10,7 @@
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 #include "runner/shell/runner_loop_hooks.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 #include "runner/shell/window.h"
 
 namespace {

@@ -5,38 +5,37 @@
 #include <filesystem>
 
 #include "runner/audio/audio_interface.h"
+#include "runner/core/builtin_categories.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/game_header.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/shell/command_line.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/crash_handler.h"
-#include "runner/shell/crc32.h"
+#include "runner/core/base/crc32.h"
 #include "runner/shell/loaded_game.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/files/loadsave.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
-#include "runner/shell/shared_runner_block.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/base/shared_runner_block.h"
+#include "runner/core/files/special_folders.h"
 #include "runner/shell/startup.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 #include "runner/shell/unflatten.h"
-#include "runner/sys/buffer_table.h"
-#include "runner/sys/file_builtins.h"
-#include "runner/sys/quobble_builtins.h"
+#include "runner/core/buffers/buffer_table.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ void Runner_End() {
 
 void Runner_Finalise() {
     Guarded([] {
-        QuobbleFunctions_Free();
+        Builtin_FreeCategories();
         Builtin_FreeTable();
         Object_FreeEventLists();
         Room_FreeAll();
@@ -162,7 +161,6 @@ void Runner_Finalise() {
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();
-        FileFunctions_Free();
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 constexpr uint32_t kMainThreadMarker = 0x1337c0de;

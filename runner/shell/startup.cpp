@@ -11,14 +11,14 @@
 #include "runner/shell/banner.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/command_line.h"
-#include "runner/shell/console.h"
-#include "runner/shell/crc32.h"
-#include "runner/shell/job_manager.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/crc32.h"
+#include "runner/core/base/job_manager.h"
 #include "runner/shell/loaded_game.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_process.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 
 namespace {
 

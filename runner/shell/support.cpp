@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runner/core/neighbours/draw_state.h"
-#include "runner/core/neighbours/drawing.h"
+#include "runner/gfx/standins/draw_state.h"
+#include "runner/gfx/standins/drawing.h"
 #include "runner/shell/game_options.h"
 
 namespace {

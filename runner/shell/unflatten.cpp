@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace fs = std::filesystem;
 

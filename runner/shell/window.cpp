@@ -7,11 +7,12 @@
 #include <thread>
 
 #include "platform/window/cursors.h"
+#include "runner/core/base/host_window.h"
 #include "platform/window/monitors.h"
-#include "runner/core/neighbours/runner_shell.h"
-#include "runner/shell/console.h"
+#include "runner/core/standins/runner_shell.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/main_loop.h"
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 #include "runner/shell/window_handover.h"
 #include "runner/shell/window_state.h"
 
@@ -160,3 +161,9 @@ void Window_SetCaption(const char* text) {
 }
 
 void Window_StartResizeCountdown() { Runner_FrameTiming().displayResetCountdown = 10; }
+
+namespace {
+// The areas below the shell reach the window through these.
+[[maybe_unused]] const bool g_hostWindowInstalled = HostWindow_Install(
+    {Window_ProcessMessages, Window_PostQuit, Window_Handle, Window_GetCaption, Window_BaseWidth, Window_BaseHeight});
+}  // namespace

@@ -6,8 +6,8 @@
 
 #include "platform/window/cursors.h"
 #include "platform/window/monitors.h"
-#include "runner/core/neighbours/input.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/shell/standins/input.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_state.h"
 

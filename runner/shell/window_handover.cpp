@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "runner/gfx/d3d_display.h"
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/window_state.h"
 

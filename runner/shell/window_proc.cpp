@@ -3,9 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include "platform/window/virtual_keys.h"
-#include "runner/core/neighbours/input.h"
-#include "runner/core/neighbours/runner_shell.h"
-#include "runner/shell/console.h"
+#include "runner/shell/standins/input.h"
+#include "runner/core/standins/runner_shell.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"

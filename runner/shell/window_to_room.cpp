@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runner/core/neighbours/input.h"
-#include "runner/core/neighbours/room_views.h"
+#include "runner/shell/standins/input.h"
+#include "runner/shell/standins/room_views.h"
 #include "runner/shell/window.h"
 
 namespace {

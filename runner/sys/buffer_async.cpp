@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "runner/core/memory_manager.h"
-#include "runner/shell/console.h"
-#include "runner/shell/job_manager.h"
-#include "runner/shell/loadsave.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/job_manager.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/buffers/buffer_table.h"
 
 namespace {
 std::atomic<int32_t> g_nextRequestId{0};

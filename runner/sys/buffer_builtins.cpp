@@ -3,8 +3,8 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
-#include "runner/shell/console.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/base/console.h"
+#include "runner/core/buffers/buffer_table.h"
 
 namespace {
 constexpr uint32_t kBufferRefType = 0x8000001;

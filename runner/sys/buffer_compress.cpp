@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 
-#include "runner/shell/console.h"
-#include "runner/sys/ibuffer.h"
+#include "runner/core/base/console.h"
+#include "runner/core/buffers/ibuffer.h"
 
 uint8_t* IBuffer::Compress(int offset, int size, int* outSize) {
     if (outSize) *outSize = 0;

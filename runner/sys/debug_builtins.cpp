@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/builtins/string_format_placeholders.h"
 #include "runner/builtins/string_text.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/error_dialog.h"
-#include "runner/core/neighbours/debug_tools.h"
+#include "runner/gfx/standins/debug_tools.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/vm_bad_refs.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/sys/builtin_results.h"
 

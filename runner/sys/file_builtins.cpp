@@ -1,6 +1,6 @@
 #include "runner/sys/file_builtins.h"
 
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runner/core/neighbours/drawing.h"
-#include "runner/core/neighbours/room_views.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/shell/standins/room_views.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 

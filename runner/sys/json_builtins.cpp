@@ -1,7 +1,7 @@
 // json_stringify and the text form of values as JSON.
 #include "runner/core/builtin_table.h"
 #include "runner/core/memory_manager.h"
-#include "runner/sys/json_bridge.h"
+#include "runner/core/json/json_bridge.h"
 
 namespace {
 // Owns a json-c object on every exit.

@@ -2,7 +2,7 @@
 
 #include "runner/core/js_builtins.h"
 #include "runner/sys/http_builtins.h"
-#include "runner/sys/json_bridge.h"
+#include "runner/core/json/json_bridge.h"
 #include "runner/sys/system_functions.h"
 
 void MiscFunctions_Register() {

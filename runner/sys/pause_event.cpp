@@ -1,6 +1,6 @@
 #include "runner/sys/pause_event.h"
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 bool g_requested = false;

@@ -2,7 +2,7 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
-#include "runner/core/neighbours/input.h"
+#include "runner/shell/standins/input.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/window_to_room.h"
 

@@ -7,7 +7,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/command_line.h"
-#include "runner/shell/release_mode.h"
+#include "runner/core/base/release_mode.h"
 
 void F_VhlReleaseMode(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Runner_SetReleaseMode(Arg_GetReal(args, argc, 0) < 0.5);

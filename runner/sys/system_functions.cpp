@@ -2,7 +2,7 @@
 
 #include "runner/sys/debug_builtins.h"
 #include "runner/sys/event_builtins.h"
-#include "runner/sys/extension_stubs.h"
+#include "runner/core/extension_stubs.h"
 #include "runner/sys/game_speed_builtin.h"
 #include "runner/sys/gui_builtins.h"
 #include "runner/sys/os_builtins.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/offline_device.h"
-#include "platform/audio/output_backend.h"
+#include "runner/audio/devices/offline_device.h"
+#include "runner/audio/devices/output_backend.h"
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/qbal.h"
 

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "runner/audio/qbal/sound_asset.h"
-#include "runner/core/neighbours/game_header.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/save_area.h"
-#include "runner/shell/gamedata/gamedata_sound.h"
+#include "runner/core/files/save_area.h"
+#include "runner/audio/gamedata_sound.h"
 #include "tests/audio/runner_audio_fixture.h"
 
 using namespace audiotest;

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio/null_device.h"
-#include "platform/audio/sdl_device.h"
+#include "runner/audio/devices/null_device.h"
+#include "runner/audio/devices/sdl_device.h"
 #include "runner/audio/qbal/tracker.h"
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/test_env.h"

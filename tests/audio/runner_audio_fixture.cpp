@@ -5,13 +5,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_map_engine.h"
-#include "runner/core/neighbours/game_header.h"
+#include "runner/core/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 #include "tests/support/test_env.h"
 
 namespace audiotest {

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/qbal_services.h"
+#include "runner/audio/devices/qbal_services.h"
 #include "runner/audio/qbal/qbal_internal.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {

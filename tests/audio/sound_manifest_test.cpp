@@ -2,8 +2,8 @@
 
 #include "runner/audio/audio_group_file.h"
 #include "runner/audio/qbal/sound_asset.h"
-#include "runner/shell/gamedata/gamedata_sound.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/audio/gamedata_sound.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/audio/runner_audio_fixture.h"
 #include "tools/gamedata/manifest.h"
 

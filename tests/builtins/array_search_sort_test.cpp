@@ -4,7 +4,7 @@
 
 #include "runner/builtins/array_builtins.h"
 #include "runner/builtins/array_sort.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 #include "tests/builtins/array_test_util.h"
 
 using namespace arraytest;

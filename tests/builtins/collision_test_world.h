@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_list_engine.h"
 #include "runner/builtins/game_builtins.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue_array.h"

@@ -1,5 +1,5 @@
 #include "runner/builtins/ds/ds_grid_builtins.h"
-#include "runner/shell/release_mode.h"
+#include "runner/core/base/release_mode.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
 using namespace dstest;

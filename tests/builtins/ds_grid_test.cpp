@@ -1,10 +1,10 @@
-#include "runner/builtins/ds/ds_grid.h"
+#include "runner/core/ds/ds_grid.h"
 
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "runner/core/neighbours/debug_checks.h"
+#include "runner/core/standins/debug_checks.h"
 #include "tests/builtins/ds_test_util.h"
 #include "tests/support/console_capture.h"
 

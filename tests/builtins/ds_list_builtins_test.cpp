@@ -1,4 +1,4 @@
-#include "runner/builtins/ds/ds_list.h"
+#include "runner/core/ds/ds_list.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
 using namespace dstest;

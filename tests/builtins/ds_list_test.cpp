@@ -1,7 +1,7 @@
 #include <climits>
 #include <map>
 
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

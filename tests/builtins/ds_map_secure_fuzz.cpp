@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_destroy_all.h"
 #include "runner/builtins/ds/ds_map_secure.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/buffers/buffer_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {

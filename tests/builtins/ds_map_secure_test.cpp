@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <string>
 
-#include "runner/builtins/ds/ds_map.h"
+#include "runner/core/ds/ds_map.h"
 #include "runner/builtins/ds/ds_map_secure.h"
-#include "runner/sys/buffer_table.h"
-#include "runner/sys/sha1.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/base/sha1.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
 using namespace dstest;

@@ -1,10 +1,10 @@
-#include "runner/builtins/ds/ds_map.h"
+#include "runner/core/ds/ds_map.h"
 
 #include <cmath>
 
-#include "runner/builtins/ds/ds_list_engine.h"
-#include "runner/builtins/ds/ds_map_engine.h"
-#include "runner/shell/crc32.h"
+#include "runner/core/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/base/crc32.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_map_engine.h"
-#include "runner/builtins/ds/ds_mutex.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

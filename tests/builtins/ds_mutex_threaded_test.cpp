@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "runner/builtins/ds/ds_list_engine.h"
-#include "runner/builtins/ds/ds_mutex.h"
+#include "runner/core/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

@@ -1,7 +1,7 @@
-#include "runner/builtins/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_list_engine.h"
 #include <vector>
 
-#include "runner/builtins/ds/ds_nested.h"
+#include "runner/core/ds/ds_nested.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

@@ -1,6 +1,6 @@
-#include "runner/builtins/ds/ds_priority.h"
-#include "runner/builtins/ds/ds_queue.h"
-#include "runner/builtins/ds/ds_stack.h"
+#include "runner/core/ds/ds_priority.h"
+#include "runner/core/ds/ds_queue.h"
+#include "runner/core/ds/ds_stack.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

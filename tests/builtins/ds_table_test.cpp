@@ -1,9 +1,9 @@
 #include "runner/builtins/ds/ds_functions.h"
-#include "runner/builtins/ds/ds_list_engine.h"
-#include "runner/builtins/ds/ds_priority.h"
-#include "runner/builtins/ds/ds_queue.h"
-#include "runner/builtins/ds/ds_stack.h"
-#include "runner/core/neighbours/async_load.h"
+#include "runner/core/ds/ds_list_engine.h"
+#include "runner/core/ds/ds_priority.h"
+#include "runner/core/ds/ds_queue.h"
+#include "runner/core/ds/ds_stack.h"
+#include "runner/core/standins/async_load.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
-#include "runner/builtins/ds/ds_kind.h"
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_kind.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/builtin_table.h"
-#include "runner/core/neighbours/debug_checks.h"
+#include "runner/core/standins/debug_checks.h"
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"

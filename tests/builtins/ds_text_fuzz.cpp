@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/builtins/ds/ds_grid.h"
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_priority.h"
-#include "runner/builtins/ds/ds_queue.h"
-#include "runner/builtins/ds/ds_stack.h"
+#include "runner/core/ds/ds_grid.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_priority.h"
+#include "runner/core/ds/ds_queue.h"
+#include "runner/core/ds/ds_stack.h"
 #include "runner/core/gc_globals.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 template <class C>

@@ -1,12 +1,12 @@
 #include <string>
 
-#include "runner/builtins/ds/ds_grid.h"
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_map_text.h"
-#include "runner/builtins/ds/ds_priority.h"
-#include "runner/builtins/ds/ds_queue.h"
-#include "runner/builtins/ds/ds_stack.h"
-#include "runner/builtins/ds/ds_text.h"
+#include "runner/core/ds/ds_grid.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_text.h"
+#include "runner/core/ds/ds_priority.h"
+#include "runner/core/ds/ds_queue.h"
+#include "runner/core/ds/ds_stack.h"
+#include "runner/core/ds/ds_text.h"
 #include "tests/builtins/ds_test_util.h"
 #include "tests/support/console_capture.h"
 

@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/builtin_table.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/shell/event_perform.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 #include "tests/builtins/game_test_util.h"
 #include "tests/shell/console_capture.h"
 

@@ -5,7 +5,7 @@
 
 #include "runner/builtins/math_helpers.h"
 #include "runner/builtins/math_shared.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 #include "tests/builtins/math_test_util.h"
 
 using namespace mathtest;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/shell/random.h"
+#include "runner/core/base/random.h"
 #include "tests/builtins/motion_test_fixture.h"
 
 namespace {

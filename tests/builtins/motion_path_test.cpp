@@ -1,5 +1,5 @@
 // path_start and path_end from an instance's code.
-#include "runner/core/neighbours/paths.h"
+#include "runner/core/standins/paths.h"
 #include "tests/builtins/motion_test_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The motion-planning rows: argument checks and what they hand to the planners and grids.
 #include <string>
 
-#include "runner/core/neighbours/paths.h"
+#include "runner/core/standins/paths.h"
 #include "tests/builtins/motion_test_fixture.h"
 #include "tests/support/console_capture.h"
 

@@ -1,6 +1,6 @@
 // Ref_IsValid by reference-type group.
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/builtins/ref_validity.h"
 #include "tests/builtins/type_test_util.h"
 

@@ -12,7 +12,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 void Require(bool ok) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/neighbours/tilemaps.h"
+#include "runner/builtins/standins/tilemaps.h"
 
 namespace tiletest {
 

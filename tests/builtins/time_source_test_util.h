@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runner/builtins/time_builtins.h"
-#include "runner/builtins/time_source.h"
-#include "runner/builtins/time_source_configurable.h"
-#include "runner/builtins/time_source_registry.h"
+#include "runner/shell/time_sources/time_source.h"
+#include "runner/shell/time_sources/time_source_configurable.h"
+#include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/js_object.h"

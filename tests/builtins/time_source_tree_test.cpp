@@ -2,7 +2,7 @@
 // self-destruction, callbacks that change the tree, configuration errors and collector roots.
 #include <cmath>
 
-#include "runner/builtins/time_source_callback.h"
+#include "runner/shell/time_sources/time_source_callback.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc.h"

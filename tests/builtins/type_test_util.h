@@ -3,7 +3,7 @@
 // a fresh method cache, scripts and instances made for the test and removed afterwards.
 #include <vector>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_destroy_all.h"
 #include "runner/core/compiled_functions.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <limits>
 
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/js_object.h"
 #include "tests/builtins/type_test_util.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/builtins/utf8.h"
+#include "platform/text/utf8.h"
 #include "tests/builtins/math_test_util.h"
 
 using namespace mathtest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/builtin_table.h"
-#include "runner/sys/extensions.h"
+#include "runner/core/extensions.h"
 #include "runner/core/script.h"
 #include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"

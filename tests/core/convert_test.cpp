@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "runner/core/number_text.h"
-#include "runner/shell/crc32.h"
+#include "runner/core/base/crc32.h"
 #include "tests/core/convert_test_util.h"
 
 using namespace valtest;

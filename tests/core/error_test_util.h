@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/core/error_dialog.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"

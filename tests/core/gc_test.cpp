@@ -5,7 +5,7 @@
 #include "runner/core/gc_internal.h"
 #include "runner/core/js_object.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/neighbours/runner_state.h"
+#include "runner/core/standins/runner_state.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/value_cell_pool.h"

@@ -13,13 +13,13 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "tests/support/memory_buffer.h"
-#include "runner/core/neighbours/paths.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/paths.h"
+#include "runner/core/standins/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "tests/support/reported.h"
 
 namespace insttest {

@@ -10,7 +10,7 @@
 #include "runner/core/chunk_registry.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/value_cell_pool.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "tests/support/console_capture.h"
 
 using vhtest::ConsoleCapture;

@@ -12,7 +12,7 @@
 #include "tests/support/memory_buffer.h"
 #include "runner/core/number_text.h"
 #include "runner/core/rvalue_array.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "tests/core/convert_test_util.h"
 
 using namespace valtest;

@@ -10,7 +10,7 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
-#include "runner/core/neighbours/instance_world.h"
+#include "runner/core/standins/instance_world.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/core/builtin_table.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 

@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "runner/builtins/time_source.h"
-#include "runner/builtins/time_source_registry.h"
+#include "runner/shell/time_sources/time_source.h"
+#include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
@@ -24,7 +24,7 @@
 #include "runner/shell/runner_main.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "runner/shell/compiled_code.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 #include "runner/shell/window.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"

@@ -1,16 +1,16 @@
 #include "tests/gfx/batcher_fixture.h"
 
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/light.h"
 #include "runner/gfx/matrix_functions.h"
 #include "runner/gfx/render_state.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "tests/gfx/device_gl_fixture.h"
 
 #include <cstring>

@@ -1,14 +1,14 @@
 // The display on the null device (GL unavailable is simulated) and on GL under the offscreen driver.
 #include "platform/gpu/gpu_null_device.h"
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 #include "tests/gfx/device_gl_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The "3D.." built-ins through the call gate: registration order, matrices, the matrix stack,
 // lights and the flush rows.
 #include "runner/core/builtin_table.h"
-#include "runner/core/neighbours/drawing.h"
+#include "runner/gfx/standins/drawing.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/light.h"
 #include "runner/gfx/matrix_functions.h"

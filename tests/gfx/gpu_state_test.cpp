@@ -1,7 +1,7 @@
 // The gpu_* built-ins through the call gate: blend modes and equations, colour writes, value and
 // count checks, sampler forms, fog, scissor and the state snapshot.
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/struct_members.h"
 #include "runner/gfx/gfx3d_builtins.h"

@@ -13,7 +13,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/image/jpeg_reader.h"
 #include "runner/gfx/image/png_reader.h"
-#include "runner/shell/job_manager.h"
+#include "runner/core/base/job_manager.h"
 #include "tests/gfx/image_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace imagetest {
 

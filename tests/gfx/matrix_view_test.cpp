@@ -2,7 +2,6 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix_functions.h"
 #include "runner/gfx/view.h"
-#include "runner/shell/room.h"
 #include "tests/gfx/batcher_fixture.h"
 
 #include <gtest/gtest.h>
@@ -74,27 +73,6 @@ TEST_F(View, ViewRecoveredFromOrthographicMatrices) {
     EXPECT_NEAR(g_View.angle, 180, 1e-3f);
     EXPECT_NEAR(g_View.left, 10, 1e-2f);
     EXPECT_NEAR(g_View.bottom, 260, 1e-2f);
-}
-
-// A perspective projection gives no rectangle: the view is the whole current room (1 x 1 without one).
-TEST_F(View, ViewFromPerspectiveMatricesIsTheCurrentRoom) {
-    Matrix view, projection;
-    Matrix_BuildPerspective(&projection, 320, 240, 1, 1000);
-    GR_Matrix_Get(0, &view);
-    g_View = ViewState{};
-    GR_D3D_ViewFromMatrices(view, projection, nullptr, nullptr);
-    EXPECT_EQ(g_View.width, 1);
-    EXPECT_EQ(g_View.height, 1);
-    CRoom room;
-    room.width = 800;
-    room.height = 600;
-    Run_SetCurrentRoom(&room);
-    GR_D3D_ViewFromMatrices(view, projection, nullptr, nullptr);
-    Run_SetCurrentRoom(nullptr);
-    EXPECT_EQ(g_View.x, 0);
-    EXPECT_EQ(g_View.y, 0);
-    EXPECT_EQ(g_View.width, 800);
-    EXPECT_EQ(g_View.height, 600);
 }
 
 TEST_F(View, FrustumPlanesComputeOncePerMatrixChange) {

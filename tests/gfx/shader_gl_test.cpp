@@ -1,7 +1,7 @@
 // User shaders written by the game-data tool, drawn through the batcher on the GL device under the
 // offscreen driver and read back: uniform values, matrix changes while a shader stays current, the
 // base texture on the shader's own stage, and compile logs on the debug console.
-#include "runner/core/neighbours/gfx_pending.h"
+#include "runner/gfx/standins/gfx_pending.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
@@ -9,8 +9,8 @@
 #include "runner/gfx/shader.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/shell/gamedata/gamedata_file.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/gfx/batcher_fixture.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/glsl_reflect.h"

@@ -1,6 +1,6 @@
 #include "tests/gfx/texture_fixture.h"
 
-#include "runner/core/neighbours/game_header.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_gamedata.h"

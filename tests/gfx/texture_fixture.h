@@ -4,7 +4,7 @@
 // (4 x 4 green) in the Dynamic group "Level" whose file is written to "tex/Level_0.png" in the game
 // folder. TPEs 0-2 cover the pages. Loaded into the texture table over the display on the null or
 // the GL device.
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "tests/gfx/batcher_fixture.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/shell/job_manager.h"
+#include "runner/core/base/job_manager.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/shell/wait_for.h"
 

@@ -6,7 +6,7 @@
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"

@@ -4,7 +4,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/vertex_builtins.h"
-#include "runner/shell/release_mode.h"
+#include "runner/core/base/release_mode.h"
 #include "tests/gfx/vertex_buffer_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Vertex buffers created from byte buffers and updated from byte buffers and other vertex buffers.
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "tests/gfx/vertex_buffer_fixture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/gfx/vertex_copy.h"
 #include "runner/gfx/vertex_format.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "tests/gfx/batcher_fixture.h"
 
 #include <gtest/gtest.h>

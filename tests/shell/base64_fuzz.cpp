@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/shell/base64.h"
+#include "runner/core/base/base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

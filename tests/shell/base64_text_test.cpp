@@ -4,8 +4,8 @@
 #include <string>
 
 #include "runner/core/memory_manager.h"
-#include "runner/shell/base64.h"
-#include "runner/shell/wide_text.h"
+#include "runner/core/base/base64.h"
+#include "runner/core/base/wide_text.h"
 #include "tests/shell/console_capture.h"
 
 namespace {

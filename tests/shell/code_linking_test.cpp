@@ -4,7 +4,7 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/compiled_functions.h"
-#include "runner/sys/extensions.h"
+#include "runner/core/extensions.h"
 #include "runner/core/script.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_names.h"

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "runner/shell/console.h"
-#include "runner/shell/file_allow_list.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/file_allow_list.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/console_capture.h"
 #include "tests/support/process_state.h"

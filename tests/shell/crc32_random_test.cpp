@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runner/shell/crc32.h"
-#include "runner/shell/random.h"
+#include "runner/core/base/crc32.h"
+#include "runner/core/base/random.h"
 
 TEST(Crc32, AbcIsStandardCrcWithoutFinalInversion) {
     EXPECT_EQ(CRC32_Calc("abc", 3), 0xCADBBE3Du);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 
 namespace shelltest {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/neighbours/game_header.h"
-#include "runner/shell/console.h"
-#include "runner/shell/file_allow_list.h"
+#include "runner/core/standins/game_header.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/file_allow_list.h"
 #include "runner/shell/game_options.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 #include "tests/support/test_env.h"
 
 namespace vhtest {

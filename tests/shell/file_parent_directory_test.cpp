@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runner/shell/file_parent_directory.h"
+#include "runner/core/files/file_parent_directory.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;

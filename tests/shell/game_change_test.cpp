@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/shell/game_change.h"
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 #include "tests/shell/console_capture.h"
 #include "tests/shell/runner_block_fixture.h"
 #include "tests/support/test_env.h"

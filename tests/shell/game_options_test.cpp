@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/core/neighbours/drawing.h"
+#include "runner/gfx/standins/drawing.h"
 #include "runner/shell/window.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/gamedata_test_support.h"

@@ -1,7 +1,7 @@
 // The options chunk in both layouts.
 #include <gtest/gtest.h>
 
-#include "runner/shell/gamedata/gamedata_options.h"
+#include "runner/core/gamedata/gamedata_options.h"
 #include "tests/shell/gamedata_test_support.h"
 
 using namespace gdtest;

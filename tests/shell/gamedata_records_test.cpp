@@ -3,7 +3,7 @@
 
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_lists.h"
-#include "runner/shell/gamedata/gamedata_objects.h"
+#include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "tests/shell/gamedata_test_support.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/shell/console.h"
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "runner/shell/gamedata/gamedata_general.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 

@@ -1,5 +1,5 @@
 // The texture chunk readers: what the writers write reads back, and bad offsets or counts are refused.
-#include "runner/shell/gamedata/gamedata_textures.h"
+#include "runner/gfx/gamedata_textures.h"
 #include "tests/shell/gamedata_test_support.h"
 #include "tools/gamedata/texture_writers.h"
 

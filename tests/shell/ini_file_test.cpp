@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/shell/file_atomic_write.h"
+#include "runner/core/files/file_atomic_write.h"
 #include "tests/shell/file_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runner/shell/job_manager.h"
+#include "runner/core/base/job_manager.h"
 #include "tests/shell/console_capture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "runner/shell/job_manager.h"
+#include "runner/core/base/job_manager.h"
 #include "tests/shell/console_capture.h"
 #include "tests/shell/wait_for.h"
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <string>
 
-#include "runner/builtins/ds/ds_grid.h"
-#include "runner/builtins/ds/ds_table.h"
-#include "runner/core/neighbours/game_header.h"
+#include "runner/core/ds/ds_grid.h"
+#include "runner/core/ds/ds_table.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/shell/load_csv.h"
 #include "tests/support/test_env.h"

@@ -1,4 +1,4 @@
-#include "runner/shell/loadsave_file.h"
+#include "runner/core/files/loadsave_file.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/neighbours/error_context.h"
-#include "runner/core/neighbours/runner_shell.h"
-#include "runner/core/neighbours/runner_state.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/core/standins/runner_shell.h"
+#include "runner/core/standins/runner_state.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/main_loop.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "runner/shell/gamedata/gamedata_error.h"
+#include "runner/core/gamedata/gamedata_error.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "tests/shell/gamedata_test_support.h"
 
 using namespace gdtest;

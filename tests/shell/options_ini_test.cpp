@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/core/neighbours/physics.h"
+#include "runner/shell/standins/physics.h"
 #include "tests/shell/file_fixture.h"
 
 namespace {

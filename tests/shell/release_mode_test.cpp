@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/rvalue.h"
-#include "runner/shell/release_mode.h"
+#include "runner/core/base/release_mode.h"
 
 namespace {
 

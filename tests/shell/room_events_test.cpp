@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runner/core/neighbours/input.h"
+#include "runner/shell/standins/input.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/instance_commands.h"

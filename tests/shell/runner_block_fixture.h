@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 
 namespace shelltest {
 

@@ -1,12 +1,12 @@
-#include "runner/shell/save_area.h"
+#include "runner/core/files/save_area.h"
 
 #include <gtest/gtest.h>
 
 #include "runner/core/memory_manager.h"
-#include "runner/shell/file_allow_list.h"
-#include "runner/shell/file_atomic_write.h"
-#include "runner/shell/file_paths.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/files/file_allow_list.h"
+#include "runner/core/files/file_atomic_write.h"
+#include "runner/core/files/file_paths.h"
+#include "runner/core/files/loadsave.h"
 #include "tests/shell/file_fixture.h"
 
 namespace {

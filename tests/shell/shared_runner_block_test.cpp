@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 #include "tests/shell/console_capture.h"
 #include "tests/shell/runner_block_fixture.h"
 #include "tests/support/test_env.h"

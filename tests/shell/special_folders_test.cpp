@@ -1,4 +1,4 @@
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/shell/command_line.h"
-#include "runner/shell/file_allow_list.h"
-#include "runner/shell/file_system.h"
+#include "runner/core/files/file_allow_list.h"
+#include "runner/core/files/file_system.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/file_fixture.h"
 

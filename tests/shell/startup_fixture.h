@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "runner/shell/stream.h"
+#include "runner/core/base/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CStream view(const_cast<uint8_t*>(data), size, true);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/shell/stream.h"
+#include "runner/core/base/stream.h"
 #include "tests/shell/console_capture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "runner/shell/raise_error.h"
-#include "runner/shell/thread.h"
+#include "runner/core/base/raise_error.h"
+#include "runner/core/base/thread.h"
 #include "tests/shell/console_capture.h"
 #include "tests/shell/wait_for.h"
 

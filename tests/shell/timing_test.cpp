@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runner/shell/timing.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 int g_pumps = 0;

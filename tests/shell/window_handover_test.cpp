@@ -1,7 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "runner/shell/shared_runner_block.h"
+#include "runner/core/base/shared_runner_block.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/window_handover.h"

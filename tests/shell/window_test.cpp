@@ -7,8 +7,8 @@
 #include "platform/window/messages.h"
 #include "platform/window/monitors.h"
 #include "platform/window/virtual_keys.h"
-#include "runner/core/neighbours/input.h"
-#include "runner/core/neighbours/runner_shell.h"
+#include "runner/shell/standins/input.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runner/core/neighbours/input.h"
-#include "runner/core/neighbours/room_views.h"
+#include "runner/shell/standins/input.h"
+#include "runner/shell/standins/room_views.h"
 #include "runner/shell/colour.h"
 #include "runner/shell/room.h"
 #include "runner/shell/window.h"

@@ -10,14 +10,14 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/neighbours/error_context.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/shell/event_perform.h"
 #include "runner/shell/room_instances.h"
-#include "runner/core/neighbours/sprite_facts.h"
+#include "runner/core/standins/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
-#include "runner/shell/object_table.h"
+#include "runner/core/object_table.h"
 #include "tests/support/reported.h"
 
 namespace worldtest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace vhtest {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runner/core/memory_manager.h"
-#include "runner/shell/special_folders.h"
+#include "runner/core/files/special_folders.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The GL driver and SDL keep allocations until exit; leak reports would be noise.

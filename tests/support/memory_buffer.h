@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 
 namespace vhtest {
 

@@ -3,8 +3,8 @@
 // process. Fixtures that change it put it back through these, so every test starts as in a fresh
 // process.
 #include "runner/core/variable_names.h"
-#include "runner/shell/console.h"
-#include "runner/shell/job_manager.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/job_manager.h"
 #include "runner/shell/runner_loop_hooks.h"
 
 namespace vhtest {

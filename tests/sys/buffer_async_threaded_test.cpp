@@ -2,8 +2,8 @@
 #include <cstring>
 #include <thread>
 
-#include "runner/shell/job_manager.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/base/job_manager.h"
+#include "runner/core/files/loadsave.h"
 #include "runner/sys/buffer_async.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/sys/sys_test_util.h"

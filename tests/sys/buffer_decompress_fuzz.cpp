@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/sys/ibuffer.h"
+#include "runner/core/buffers/ibuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Buffer_Standard input(const_cast<uint8_t*>(data), int(size), eBuffer_Fixed, 1, false);

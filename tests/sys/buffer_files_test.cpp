@@ -5,8 +5,8 @@
 
 #include <zip.h>
 
-#include "runner/shell/loadsave.h"
-#include "runner/shell/save_area.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/files/save_area.h"
 #include "runner/sys/buffer_async.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/support/console_capture.h"

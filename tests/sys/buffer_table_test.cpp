@@ -2,7 +2,7 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/sys/buffer_builtins.h"
-#include "runner/sys/buffer_copy.h"
+#include "runner/core/buffers/buffer_copy.h"
 #include "tests/support/console_capture.h"
 #include "tests/sys/sys_test_util.h"
 

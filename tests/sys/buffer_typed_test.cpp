@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/sys/buffer_table.h"
-#include "runner/sys/half_float.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/buffers/half_float.h"
 #include "tests/support/console_capture.h"
 #include "tests/sys/sys_test_util.h"
 

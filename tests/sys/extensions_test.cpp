@@ -1,8 +1,8 @@
 // The extension layer that loads nothing, the stub built-ins and the rows of absent platform parts.
-#include "runner/sys/extensions.h"
+#include "runner/core/extensions.h"
 
-#include "runner/shell/gamedata/gamedata_file.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/reported.h"
 #include "tests/sys/sys_test_util.h"

@@ -3,8 +3,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "runner/core/neighbours/drawing.h"
-#include "runner/core/neighbours/room_views.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/shell/standins/room_views.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/window.h"
 #include "runner/sys/display_dpi.h"

@@ -8,7 +8,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/struct_members.h"
-#include "runner/sys/json_bridge.h"
+#include "runner/core/json/json_bridge.h"
 #include "tests/sys/sys_test_util.h"
 
 using systest::Num;

@@ -1,14 +1,14 @@
 #include <string>
 
-#include "runner/builtins/ds/ds_destroy_all.h"
-#include "runner/builtins/ds/ds_kind.h"
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_map.h"
-#include "runner/builtins/ds/ds_map_engine.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_destroy_all.h"
+#include "runner/core/ds/ds_kind.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/memory_manager.h"
-#include "runner/sys/json_ds.h"
+#include "runner/core/json/json_ds.h"
 #include "tests/sys/sys_test_util.h"
 
 using systest::Str;

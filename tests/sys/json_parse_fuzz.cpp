@@ -8,7 +8,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/memory_manager.h"
-#include "runner/sys/json_bridge.h"
+#include "runner/core/json/json_bridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool initialised = (GC_InitGlobals(), true);

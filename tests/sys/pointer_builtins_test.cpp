@@ -1,8 +1,8 @@
 // Pointer buttons as latched for the step, and pointer positions in room coordinates.
 #include "runner/sys/pointer_builtins.h"
 
-#include "runner/core/neighbours/input.h"
-#include "runner/core/neighbours/room_views.h"
+#include "runner/shell/standins/input.h"
+#include "runner/shell/standins/room_views.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 #include "tests/sys/sys_test_util.h"

@@ -6,7 +6,7 @@
 
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/buffers/buffer_table.h"
 
 namespace systest {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "runner/gfx/shader.h"
-#include "runner/shell/gamedata/gamedata_file.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/glsl_compile_check.h"
 #include "tools/gamedata/glsl_reflect.h"

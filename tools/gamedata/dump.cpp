@@ -6,10 +6,10 @@
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "runner/shell/gamedata/gamedata_lists.h"
-#include "runner/shell/gamedata/gamedata_objects.h"
-#include "runner/shell/gamedata/gamedata_options.h"
+#include "runner/core/gamedata/gamedata_objects.h"
+#include "runner/core/gamedata/gamedata_options.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 
 namespace {
 struct Out {

@@ -3,6 +3,6 @@
 // the runner's reader understands.
 #include <string>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 std::string GameData_DumpText(const GameDataFile& file);

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 
 ChunkBuilder& GameDataWriter::Add(uint32_t tag) {
     if (tag == GameData_Tag("STRG")) throw std::invalid_argument("the STRG chunk is made by the writer");

@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "runner/shell/console.h"
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest.h"

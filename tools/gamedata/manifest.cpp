@@ -4,7 +4,7 @@
 #include <iterator>
 #include <memory>
 
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/manifest_shaders.h"

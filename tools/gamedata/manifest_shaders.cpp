@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/glsl_compile_check.h"
 #include "tools/gamedata/glsl_reflect.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/sound_writers.h"

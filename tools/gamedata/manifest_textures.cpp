@@ -3,7 +3,7 @@
 #include <map>
 
 #include "runner/gfx/image/png_reader.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/texture_writers.h"

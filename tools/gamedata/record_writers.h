@@ -7,8 +7,8 @@
 
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
-#include "runner/shell/gamedata/gamedata_objects.h"
-#include "runner/shell/gamedata/gamedata_options.h"
+#include "runner/core/gamedata/gamedata_objects.h"
+#include "runner/core/gamedata/gamedata_options.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "tools/gamedata/chunk_builder.h"
 

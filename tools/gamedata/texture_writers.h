@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_textures.h"
+#include "runner/gfx/gamedata_textures.h"
 #include "tools/gamedata/chunk_builder.h"
 
 struct TextureWrite {

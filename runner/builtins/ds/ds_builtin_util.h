@@ -3,7 +3,7 @@
 // result writers, and the rows each group hands to the registration.
 #include <cstdint>
 
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 

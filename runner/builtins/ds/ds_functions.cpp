@@ -2,8 +2,8 @@
 
 #include "runner/builtins/ds/ds_builtin_util.h"
 #include "runner/builtins/ds/ds_grid_builtins.h"
-#include "runner/builtins/ds/ds_kind.h"
-#include "runner/builtins/ds/ds_table.h"
+#include "runner/core/ds/ds_kind.h"
+#include "runner/core/ds/ds_table.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 

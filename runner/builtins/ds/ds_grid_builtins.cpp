@@ -2,12 +2,12 @@
 #include "runner/builtins/ds/ds_grid_builtins.h"
 
 #include "runner/builtins/ds/ds_builtin_util.h"
-#include "runner/builtins/ds/ds_grid.h"
+#include "runner/core/ds/ds_grid.h"
 #include "runner/core/builtin_args.h"
-#include "runner/core/neighbours/mp_grid.h"
+#include "runner/builtins/standins/mp_grid.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/console.h"
-#include "runner/shell/release_mode.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/release_mode.h"
 
 namespace {
 

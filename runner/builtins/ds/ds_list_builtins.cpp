@@ -1,10 +1,10 @@
 // The ds_list built-ins.
 #include "runner/builtins/ds/ds_builtin_util.h"
-#include "runner/builtins/ds/ds_list.h"
-#include "runner/builtins/ds/ds_mutex.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // until the result is written: asynchronous producers create and fill maps on other threads.
 #include "runner/builtins/array_storage.h"
 #include "runner/builtins/ds/ds_builtin_util.h"
-#include "runner/builtins/ds/ds_map.h"
+#include "runner/core/ds/ds_map.h"
 #include "runner/builtins/ds/ds_map_secure.h"
-#include "runner/builtins/ds/ds_mutex.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "runner/builtins/ds/ds_map_text.h"
+#include "runner/core/ds/ds_map_text.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/memory_manager.h"
-#include "runner/shell/base64.h"
-#include "runner/shell/console.h"
-#include "runner/shell/loadsave.h"
-#include "runner/shell/loadsave_file.h"
-#include "runner/sys/buffer_table.h"
-#include "runner/sys/json_ds.h"
-#include "runner/sys/machine_guid.h"
-#include "runner/sys/sha1.h"
+#include "runner/core/base/base64.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/files/loadsave_file.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/json/json_ds.h"
+#include "runner/core/base/machine_guid.h"
+#include "runner/core/base/sha1.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The ds_priority built-ins.
 #include "runner/builtins/ds/ds_builtin_util.h"
-#include "runner/builtins/ds/ds_priority.h"
+#include "runner/core/ds/ds_priority.h"
 #include "runner/core/builtin_args.h"
 
 namespace {

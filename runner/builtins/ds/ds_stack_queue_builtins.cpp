@@ -1,7 +1,7 @@
 // The ds_stack and ds_queue built-ins.
 #include "runner/builtins/ds/ds_builtin_util.h"
-#include "runner/builtins/ds/ds_queue.h"
-#include "runner/builtins/ds/ds_stack.h"
+#include "runner/core/ds/ds_queue.h"
+#include "runner/core/ds/ds_stack.h"
 #include "runner/core/builtin_args.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/image/image_job.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 namespace {
 

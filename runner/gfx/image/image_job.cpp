@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "runner/gfx/image/image_common.h"
-#include "runner/shell/job_manager.h"
-#include "runner/shell/raise_error.h"
+#include "runner/core/base/job_manager.h"
+#include "runner/core/base/raise_error.h"
 
 void Image_Free(void* pixels) { MemoryManager::Free(pixels); }
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "runner/core/neighbours/texture_global_scale.h"
+#include "runner/gfx/standins/texture_global_scale.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/image_job.h"
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 PNGReader::~PNGReader() {
     if (ownsPixels) MemoryManager::Free(pixels);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/core/memory_manager.h"
-#include "runner/shell/console.h"
-#include "runner/shell/loadsave.h"
+#include "runner/core/base/console.h"
+#include "runner/core/files/loadsave.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 // Format versions from this one on use the separate-bytecode code entry and the counted link chunks.
 constexpr uint32_t kNewCodeFormatVersion = 15;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 constexpr uint32_t kGameDataFormatVersion = 17;  // the version this project writes
 constexpr uint32_t kDefaultDebuggerPort = 6502;

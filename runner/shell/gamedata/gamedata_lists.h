@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 // "GLOB": the global-script code ids; "VHEN": the code ids run when the game ends.
 std::vector<int32_t> GameData_ReadIdList(const GameDataFile& file, const GameDataChunk& chunk);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 struct RoomViewRecord {
     int32_t visible = 0;

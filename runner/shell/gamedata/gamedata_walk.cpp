@@ -1,7 +1,7 @@
 #include "runner/shell/gamedata/gamedata_walk.h"
 
-#include "runner/shell/console.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 
 GameDataPreScan GameData_PreScan(const GameDataFile& file) {
     GameDataPreScan scan;

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 
 struct GameDataPreScan {

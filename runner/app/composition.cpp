@@ -1,0 +1,93 @@
+// The composition root: the one place that lists the areas' registrations in start-up order. It is
+// linked whole wherever the whole runner is, so its lists are installed before main runs.
+#include "runner/core/builtin_categories.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/shell/builtin_variable_global_rows.h"
+#include "runner/sys/os_info.h"
+
+#include "runner/audio/sound_builtins.h"
+#include "runner/builtins/ds/ds_functions.h"
+#include "runner/builtins/game_builtins.h"
+#include "runner/builtins/math_registration.h"
+#include "runner/builtins/time_builtins.h"
+#include "runner/gfx/gfx3d_builtins.h"
+#include "runner/gfx/shader_builtins.h"
+#include "runner/gfx/vertex_builtins.h"
+#include "runner/gfx/vertex_format_builtins.h"
+#include "runner/core/base/console.h"
+#include "runner/sys/buffer_builtins.h"
+#include "runner/sys/file_builtins.h"
+#include "runner/sys/misc_builtins.h"
+#include "runner/sys/quobble_builtins.h"
+
+namespace {
+
+// The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
+// and says so on the debug console; the issue that builds a category puts its registrar in the row.
+// Compiled code that names one of their built-ins fails to link with "Unable to find function".
+void NoBuiltinsYet(const char* category) {
+    Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
+}
+void HighScoreNotYet() { Console_PrintfDebug("HighScore.. the high-score table is not in this runner yet\n"); }
+void GraphicNotYet() { NoBuiltinsYet("Graphic.."); }
+void ResourceNotYet() { NoBuiltinsYet("Resource.."); }
+void InteractionNotYet() { NoBuiltinsYet("Interaction.."); }
+void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
+void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
+void GamepadNotYet() { NoBuiltinsYet("Gamepad.."); }
+void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
+void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
+
+// "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
+void MiscCategory() { MiscFunctions_Register(); }
+
+// "Quobble..": the engine's own built-ins (the error-dialog and layer built-ins that follow them
+// are not in this runner yet).
+void QuobbleCategory() { QuobbleFunctions_Init(); }
+
+// "Buffers..": the byte-buffer built-ins, then the vertex-buffer built-ins.
+void BuffersCategory() {
+    BufferFunctions_Register();
+    VertexFunctions_Init();
+}
+
+// "Shaders..": the shader built-ins, then the vertex-format built-ins.
+void ShadersCategory() {
+    ShaderFunctions_Init();
+    VertexFormatFunctions_Init();
+}
+
+constexpr BuiltinCategory kCategories[] = {
+    {"HighScore..", HighScoreNotYet},
+    {"Game..", GameFunctions_Register},
+    {"Math..", MathFunctions_Init},
+    {"Graphic..", GraphicNotYet},
+    {"File..", FileFunctions_Register, FileFunctions_Free},
+    {"Resource..", ResourceNotYet},
+    {"Interaction..", InteractionNotYet},
+    {"3D..", Graphics3DFunctions_Init},
+    {"Particle..", ParticleNotYet},
+    {"Misc..", MiscCategory},
+    {"Time..", TimeFunctions_Init},
+    {"DS..", DsFunctions_Init},
+    {"Sound..", SoundFunctions_Init},
+    {"Physics..", PhysicsNotYet},
+    {"Gamepad..", GamepadNotYet},
+    {"Buffers..", BuffersCategory},
+    {"Networking..", NetworkingNotYet},
+    {"Shaders..", ShadersCategory},
+    {"Quobble..", QuobbleCategory, QuobbleFunctions_Free},
+    {"Multiplayer..", MultiplayerNotYet},
+};
+
+// The global built-in variable rows after the instance rows, in row order.
+constexpr BuiltinVarRegistrar kVariableRows[] = {
+    BuiltinVar_RegisterGlobals,
+    OS_RegisterBuiltinVariables,
+    BuiltinVar_RegisterRunnerRows,
+};
+
+[[maybe_unused]] const bool g_categoriesInstalled = Builtin_SetCategories(kCategories);
+[[maybe_unused]] const bool g_variableRowsInstalled = BuiltinVar_SetRegistrars(kVariableRows);
+
+}  // namespace

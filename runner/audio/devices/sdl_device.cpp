@@ -1,0 +1,84 @@
+#include "runner/audio/devices/sdl_device.h"
+
+#include <cstring>
+
+#include "runner/audio/qbal/mixer.h"
+
+namespace {
+
+bool SupportedChannels(int n) { return n == 1 || n == 2 || n == 4 || n == 6 || n == 7 || n == 8; }
+
+ALenum FloatFormatFor(int channels) {
+    switch (channels) {
+        case 2: return AL_FORMAT_STEREO_FLOAT32;
+        case 4: return AL_FORMAT_QUAD32;
+        case 6: return AL_FORMAT_51CHN32;
+        case 7: return AL_FORMAT_61CHN32;
+        case 8: return AL_FORMAT_71CHN32;
+        default: return AL_FORMAT_MONO_FLOAT32;
+    }
+}
+
+}  // namespace
+
+ALCdevice_sdl::~ALCdevice_sdl() {
+    StopMixThread();
+    if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool ALCdevice_sdl::Open(int allowedChanges) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;  // SDL converts to whatever the hardware takes
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = Callback;
+    want.userdata = this;
+    m_id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, allowedChanges);
+    if (!m_id) return false;
+    if (!SupportedChannels(have.channels)) {
+        SDL_CloseAudioDevice(m_id);
+        m_id = 0;
+        return false;
+    }
+    frequency = have.freq;
+    outputChannels = have.channels;
+    format = FloatFormatFor(have.channels);
+    return true;
+}
+
+void ALCdevice_sdl::OpenPlayback(const char*) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return qbalSetError(AL_INVALID_VALUE);
+    m_subsystem = true;
+    // A channel layout the mixer has no speakers for is asked for again as stereo.
+    if (!Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) &&
+        !Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))
+        qbalSetError(AL_INVALID_VALUE);
+}
+
+void ALCdevice_sdl::StartPlayback() {
+    if (m_id) SDL_PauseAudioDevice(m_id, 0);
+}
+
+void ALCdevice_sdl::StopPlayback() {
+    if (m_id) SDL_PauseAudioDevice(m_id, 1);
+}
+
+void ALCdevice_sdl::StopMixThread() {
+    // Closing waits for a running callback; the caller holds no mixer or context lock.
+    if (m_id) SDL_CloseAudioDevice(m_id);
+    m_id = 0;
+}
+
+void ALCdevice_sdl::Callback(void* arg, Uint8* stream, int length) {
+    auto* self = static_cast<ALCdevice_sdl*>(arg);
+    const int frameBytes = self->outputChannels * static_cast<int>(sizeof(float));
+    const int frames = length / frameBytes;
+    if (frames > 0) {
+        Mixer_CatchUp(self, frames);
+        Mixer_MixBlock(self, stream, frames, true);
+        Mixer_AdvanceSources(self, frames);
+    }
+    // Any tail shorter than a frame is still written.
+    std::memset(stream + frames * frameBytes, 0, static_cast<size_t>(length - frames * frameBytes));
+}

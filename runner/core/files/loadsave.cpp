@@ -1,0 +1,111 @@
+#include "runner/core/files/loadsave.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <string>
+
+#include "runner/core/memory_manager.h"
+#include "runner/core/base/job_manager.h"
+#include "runner/core/files/file_atomic_write.h"
+#include "runner/core/files/file_system.h"
+#include "runner/core/files/save_area.h"
+
+namespace {
+struct AsyncLoad {
+    std::string path;
+    FileLoadCallback callback;
+    void* user;
+};
+
+void RunAsyncLoad(void* user) {
+    AsyncLoad* job = static_cast<AsyncLoad*>(user);
+    int32_t size = 0;
+    char* bytes = job->path.empty() ? nullptr : LoadSave_ReadFile(job->path.c_str(), &size);
+    job->callback(bytes, size, job->user);
+    delete job;
+}
+
+char* ReadResolved(const std::string& path, int32_t* size) {
+    if (size) *size = 0;
+    return path.empty() ? nullptr : LoadSave_ReadFile(path.c_str(), size);
+}
+}  // namespace
+
+bool File_ExistsForRead(const char* name) {
+    std::string path = LoadSave_ReadPath(name);
+    return !path.empty() && LoadSave_FileExists(path.c_str());
+}
+
+bool LoadSave_SaveFileExists(const char* name) {
+    std::string path = LoadSave_SavePath(name);
+    return !path.empty() && LoadSave_FileExists(path.c_str());
+}
+
+char* File_LoadForRead(const char* name, int32_t* size) { return ReadResolved(LoadSave_ReadPath(name), size); }
+
+char* File_LoadFromSave(const char* name, int32_t* size) { return ReadResolved(LoadSave_SavePath(name), size); }
+
+char* File_LoadFromSaveOrRead(const char* name, int32_t* size) {
+    if (LoadSave_SaveFileExists(name)) return File_LoadFromSave(name, size);
+    return File_LoadForRead(name, size);
+}
+
+bool File_LoadAsync(const char* name, FileLoadCallback callback, void* user) {
+    if (!name || !callback) return false;
+    auto* job = new AsyncLoad{LoadSave_ReadPath(name), callback, user};
+    if (Jobs_SubmitOrRun(RunAsyncLoad, job) >= 0) return true;
+    delete job;
+    return false;
+}
+
+bool File_Delete(const char* name) {
+    std::string path = LoadSave_SavePath(name);
+    return !path.empty() && std::remove(path.c_str()) == 0;
+}
+
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int32_t length) {
+    if (length < 0) return false;
+    std::string path = LoadSave_SavePath(name);
+    if (path.empty()) return false;
+    char* folder = Support_GetDirectory(path.c_str());
+    bool haveFolder = !*folder || Directory_Create(folder);
+    VH_FREE(folder);
+    return haveFolder && File_WriteAtomic(path.c_str(), bytes, static_cast<size_t>(length));
+}
+
+char* LoadSave_ReadFile(const char* path, int32_t* size) {
+    if (size) *size = 0;
+    FILE* file = LoadSave_OpenFile(path, "rb");
+    if (!file) return nullptr;
+    struct stat info;
+    char* bytes = nullptr;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < INT32_MAX - 1) {
+        std::setvbuf(file, nullptr, _IOFBF, 32768);
+        size_t length = static_cast<size_t>(info.st_size);
+        bytes = static_cast<char*>(VH_ALLOC_NOCLEAR(length + 1));
+        if (std::fread(bytes, 1, length, file) == length) {
+            bytes[length] = '\0';
+            if (size) *size = static_cast<int32_t>(length);
+        } else {
+            VH_FREE(bytes);
+            bytes = nullptr;
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+FILE* LoadSave_OpenFile(const char* path, const char* mode) {
+    if (!path || !*path || !mode) return nullptr;
+    return std::fopen(path, mode);
+}
+
+bool LoadSave_FileExists(const char* path) {
+    FILE* file = LoadSave_OpenFile(path, "rb");
+    if (!file) return false;
+    struct stat info;
+    bool regular = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    std::fclose(file);
+    return regular;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The game data file held in one memory block for the whole run. Opening it checks the outer header
+// and every chunk's extent, so a walk only ever sees chunks that lie inside the block. Every read
+// below is bounds-checked against the block and goes through memcpy (no alignment is promised).
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runner/core/gamedata/gamedata_error.h"
+
+// One chunk: its tag, the absolute offset of its payload and the payload's size.
+struct GameDataChunk {
+    uint32_t tag = 0;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    uint32_t End() const { return offset + size; }
+};
+
+class GameDataFile {
+public:
+    // Takes the bytes of a whole file. Throws GameDataError when the outer size is wrong
+    // ("Error attempting to load wad file with unexpected size %d szFORM %d\n") or a chunk runs
+    // past the end of the block.
+    static GameDataFile FromBytes(std::vector<uint8_t> bytes);
+    // Reads a file whole; throws GameDataError when it cannot be read or is not a valid file.
+    static GameDataFile Load(const std::filesystem::path& path);
+
+    const uint8_t* Data() const { return bytes_.data(); }
+    uint32_t Size() const { return uint32_t(bytes_.size()); }
+    const std::vector<GameDataChunk>& Chunks() const { return chunks_; }
+    // The first chunk with the tag, or null.
+    const GameDataChunk* Find(uint32_t tag) const;
+
+    // Throws unless [offset, offset + length) lies inside the block; `what` names the item.
+    void Require(uint64_t offset, uint64_t length, const char* what) const;
+    // Throws unless `count` entries of `entrySize` bytes from `offset` lie inside the block.
+    void RequireArray(uint64_t offset, uint64_t count, uint64_t entrySize, const char* what) const;
+
+    uint8_t U8(uint64_t offset) const { return Read<uint8_t>(offset); }
+    uint16_t U16(uint64_t offset) const { return Read<uint16_t>(offset); }
+    int16_t I16(uint64_t offset) const { return Read<int16_t>(offset); }
+    uint32_t U32(uint64_t offset) const { return Read<uint32_t>(offset); }
+    int32_t I32(uint64_t offset) const { return Read<int32_t>(offset); }
+    uint64_t U64(uint64_t offset) const { return Read<uint64_t>(offset); }
+    float F32(uint64_t offset) const { return Read<float>(offset); }
+    // Link ids are patched into the loaded block in place; throws like the reads when outside it.
+    void WriteU32(uint64_t offset, uint32_t value) {
+        Require(offset, 4, "value");
+        std::memcpy(bytes_.data() + offset, &value, 4);
+    }
+
+    // The zero-terminated UTF-8 text at a string offset; null for offset 0. Throws when the offset
+    // lies outside the block or the text has no terminator inside it.
+    const char* String(uint32_t offset) const;
+    // Reads "u32 count, then count u32 entries" at an absolute offset, checked against the block.
+    std::vector<uint32_t> CountedList(uint64_t offset, const char* what) const;
+
+private:
+    GameDataFile() = default;
+    template <typename T>
+    T Read(uint64_t offset) const;
+
+    std::vector<uint8_t> bytes_;
+    std::vector<GameDataChunk> chunks_;
+};
+
+template <typename T>
+T GameDataFile::Read(uint64_t offset) const {
+    Require(offset, sizeof(T), "value");
+    T value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+    return value;
+}
+
+// Reads inside one chunk's payload: offsets are relative to the payload and checked against its end.
+class GameDataChunkReader {
+public:
+    GameDataChunkReader(const GameDataFile& file, const GameDataChunk& chunk) : file_(file), chunk_(chunk) {}
+    const GameDataFile& File() const { return file_; }
+    const GameDataChunk& Chunk() const { return chunk_; }
+    uint32_t Size() const { return chunk_.size; }
+    // Throws unless [at, at + length) lies inside the payload.
+    void Require(uint64_t at, uint64_t length, const char* what) const;
+    uint32_t U32(uint64_t at) const;
+    int32_t I32(uint64_t at) const { return int32_t(U32(at)); }
+    // Reads "u32 count, then count u32 entries" from payload offset `at`, checked against the payload.
+    std::vector<uint32_t> CountedList(uint64_t at, const char* what) const;
+
+private:
+    const GameDataFile& file_;
+    const GameDataChunk& chunk_;
+};
+
+// Records may share lists, so a hostile file could expand a small block into a huge table; a real file
+// never holds more list entries than it has 4-byte words, and readers spend this budget per entry.
+class GameDataBudget {
+public:
+    explicit GameDataBudget(const GameDataFile& file) : left_(file.Size() / 4) {}
+    void Spend(uint64_t count, const char* what) {
+        if (count > left_) GameData_Fail("Game data: %s exceed the size of the file\n", what);
+        left_ -= count;
+    }
+
+private:
+    uint64_t left_;
+};
+
+// Reads a chunk of "u32 count, then count record offsets": entry i is read by `read(offset, budget)`,
+// and left empty where the offset is 0.
+template <typename T, typename Read>
+std::vector<std::optional<T>> GameData_ReadRecordList(const GameDataFile& file, const GameDataChunk& chunk,
+                                                      const char* what, Read read) {
+    const std::vector<uint32_t> offsets = GameDataChunkReader(file, chunk).CountedList(0, what);
+    std::vector<std::optional<T>> records(offsets.size());
+    GameDataBudget budget(file);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (offsets[i] != 0) records[i] = read(offsets[i], budget);
+    return records;
+}

@@ -1,8 +1,0 @@
-#include "runner/core/neighbours/texture_global_scale.h"
-
-namespace {
-int g_scale = 1;
-}
-
-int TextureGlobalScale() { return g_scale; }
-void TextureGlobalScale_Set(int scale) { g_scale = scale; }

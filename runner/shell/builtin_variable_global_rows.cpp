@@ -1,0 +1,215 @@
+// The global rows, in registration order (the order gives the ids), then the registrars of the OS
+// values (the OS layer's), rollback and the live-wallpaper link. Rows whose subsystem (room sizes,
+// views, input, fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <string>
+
+#include "runner/shell/builtin_variable_global_rows.h"
+#include "runner/shell/builtin_variable_game_rows.h"
+#include "runner/core/builtin_variable_rows.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/builtin_variable_working_dir.h"
+#include "runner/core/standins/instance_world.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/base/console.h"
+#include "runner/shell/game_clock.h"
+#include "runner/shell/main_loop.h"
+#include "runner/core/files/special_folders.h"
+#include "runner/core/base/timing.h"
+
+namespace {
+struct GameValues {
+    double score = 0;
+    double lives = -1;
+    double health = 100;
+    double transitionKind = 0;
+};
+GameValues g_game;
+
+bool OutText(RValue* out, const char* text) {
+    RValue_AssignString(out, text);
+    return true;
+}
+// Folders end in a separator.
+std::string AsFolder(std::string text) {
+    if (text.empty() || (text.back() != '/' && text.back() != '\\')) text += '/';
+    return text;
+}
+
+bool GetPointer(RValue* out, intptr_t p) {
+    RValue_Release(out);
+    out->flags = 0;
+    out->ptr = reinterpret_cast<void*>(p);
+    out->kind = KIND_PTR;
+    return true;
+}
+bool GetPointerInvalid(QBObjectBase*, int32_t, RValue* out) { return GetPointer(out, -1); }
+bool GetPointerNull(QBObjectBase*, int32_t, RValue* out) { return GetPointer(out, 0); }
+bool GetUndefined(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutUndefined(out); }
+bool GetNaN(QBObjectBase*, int32_t, RValue* out) {
+    RValue_Release(out);
+    out->i64 = 0x7FF8000000000000LL;
+    out->kind = KIND_NUMBER;
+    return true;
+}
+bool GetInfinity(QBObjectBase*, int32_t, RValue* out) {
+    RValue_Release(out);
+    return BuiltinVar_OutNumber(out, std::numeric_limits<double>::infinity());
+}
+
+bool GetFps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Run_GetFps()); }
+
+bool GetTransitionKind(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.transitionKind); }
+bool SetTransitionKind(QBObjectBase*, int32_t, const RValue*) {
+    Console_Printf("BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn.cpp SV_TransitionKind() .\n");
+    g_game.transitionKind = 0;
+    return true;
+}
+bool GetTransitionSteps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, 0); }
+bool SetTransitionSteps(QBObjectBase*, int32_t, const RValue*) { return true; }
+
+bool GetScore(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.score); }
+bool SetScore(QBObjectBase*, int32_t, const RValue* v) {
+    g_game.score = BuiltinVar_Rounded(v);
+    return true;
+}
+bool GetLives(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.lives); }
+bool SetLives(QBObjectBase*, int32_t, const RValue* v) {
+    double old = g_game.lives;
+    g_game.lives = BuiltinVar_Rounded(v);
+    if (old > 0 && g_game.lives < 1) InstanceWorld_Get().PerformEventAll(7, 6);  // Other event 6: no more lives
+    return true;
+}
+bool GetHealth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.health); }
+bool SetHealth(QBObjectBase*, int32_t, const RValue* v) {
+    double old = g_game.health;
+    g_game.health = RValue_ToReal(v);
+    if (old > 0 && g_game.health <= 0) InstanceWorld_Get().PerformEventAll(7, 9);  // Other event 9: no more health
+    return true;
+}
+
+bool GetGameSaveId(QBObjectBase*, int32_t, RValue* out) { return OutText(out, AsFolder(Win32_GetSavePrePend()).c_str()); }
+bool GetWorkingDirectory(QBObjectBase*, int32_t, RValue* out) { return OutText(out, AsFolder(BuiltinVar_WorkingDirectory()).c_str()); }
+bool GetProgramDirectory(QBObjectBase*, int32_t, RValue* out) {
+    std::string path = Runner_GetExePath() ? Runner_GetExePath() : "";
+    size_t slash = path.find_last_of('/');
+    return OutText(out, AsFolder(slash == std::string::npos ? std::string() : path.substr(0, slash + 1)).c_str());
+}
+bool OutFolderOrUndefined(RValue* out, const char* folder) { return folder ? OutText(out, AsFolder(folder).c_str()) : BuiltinVar_OutUndefined(out); }
+bool GetTempDirectory(QBObjectBase*, int32_t, RValue* out) { return OutFolderOrUndefined(out, TempDirectory_Get()); }
+bool GetCacheDirectory(QBObjectBase*, int32_t, RValue* out) { return OutFolderOrUndefined(out, CacheDirectory_Get()); }
+
+bool GetCurrentTime(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, double(Timing_GetTime() / 1000)); }
+// The local calendar time (the date time-zone setting arrives with the date built-ins).
+std::tm Now() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+bool GetYear(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_year + 1900); }
+bool GetMonth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_mon + 1); }
+bool GetDay(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_mday); }
+bool GetWeekday(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_wday); }
+bool GetHour(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_hour); }
+bool GetMinute(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_min); }
+bool GetSecond(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_sec); }
+
+bool GetErrorOccurred(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, g_ErrorOccurred); }
+bool SetErrorOccurred(QBObjectBase*, int32_t, const RValue* v) {
+    g_ErrorOccurred = RValue_ToReal(v) >= 0.5;
+    return true;
+}
+// Shares the engine's string record (a reference, not a second owner); "" before the first report.
+bool GetErrorLast(QBObjectBase*, int32_t, RValue* out) {
+    const RValue* last = Error_LastErrorValue();
+    if (RValue_Kind(last) == KIND_STRING) {
+        RValue_Assign(out, last);
+        return true;
+    }
+    return OutText(out, "");
+}
+// A value that is not a text is stored as its text.
+bool SetErrorLast(QBObjectBase*, int32_t, const RValue* v) {
+    RValue text{};
+    BuiltinVar_AssignAsText(&text, v);
+    Error_SetLastError(&text);
+    RValue_Release(&text);
+    return true;
+}
+
+void Pending(std::initializer_list<const char*> names, bool writable) {
+    for (const char* name : names) BuiltinVar_RegisterPending(name, writable);
+}
+
+void RegisterRollback() {
+    Pending({"rollback_current_frame", "rollback_confirmed_frame", "rollback_event_id", "rollback_event_param",
+             "rollback_game_running", "rollback_api_server"},
+            false);
+}
+
+void RegisterWallpaper() { Pending({"wallpaper_config", "wallpaper_subscription_data"}, false); }
+}  // namespace
+
+void BuiltinVar_RegisterGlobals() {
+    BuiltinVar_SetInstanceBoundary(BuiltinVar_Count());
+    Pending({"argument_relative"}, false);
+    BuiltinVar_RegisterArgumentRows();
+    Pending({"debug_mode"}, false);
+    BuiltinVar_Register("pointer_invalid", GetPointerInvalid, nullptr);
+    BuiltinVar_Register("pointer_null", GetPointerNull, nullptr);
+    BuiltinVar_Register("undefined", GetUndefined, nullptr);
+    BuiltinVar_Register("NaN", GetNaN, nullptr);
+    BuiltinVar_Register("infinity", GetInfinity, nullptr);
+    BuiltinVar_RegisterRoomRow();
+    BuiltinVar_RegisterRoomOrderRows();
+    BuiltinVar_Register("transition_kind", GetTransitionKind, SetTransitionKind);
+    BuiltinVar_Register("transition_steps", GetTransitionSteps, SetTransitionSteps);
+    BuiltinVar_Register("score", GetScore, SetScore);
+    BuiltinVar_Register("lives", GetLives, SetLives);
+    BuiltinVar_Register("health", GetHealth, SetHealth);
+    Pending({"game_id", "game_display_name", "game_project_name"}, false);
+    BuiltinVar_Register("game_save_id", GetGameSaveId, nullptr);
+    BuiltinVar_Register("working_directory", GetWorkingDirectory, nullptr);
+    BuiltinVar_Register("program_directory", GetProgramDirectory, nullptr);
+    BuiltinVar_Register("temp_directory", GetTempDirectory, nullptr);
+    BuiltinVar_Register("cache_directory", GetCacheDirectory, nullptr);
+    BuiltinVar_RegisterInstanceCountRows();
+    Pending({"room_width", "room_height", "room_caption"}, true);
+    BuiltinVar_Register("room_speed", GameClock_GetRoomSpeed, GameClock_SetRoomSpeed);
+    Pending({"room_persistent", "view_enabled"}, true);
+    Pending({"view_current"}, false);
+    Pending({"view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport", "view_yport",
+             "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed", "view_vspeed",
+             "view_object", "view_surface_id", "view_camera"},
+            true);
+    Pending({"mouse_x", "mouse_y"}, false);
+    Pending({"mouse_button", "mouse_lastbutton", "keyboard_key", "keyboard_lastkey", "keyboard_lastchar",
+             "keyboard_string", "cursor_sprite"},
+            true);
+    BuiltinVar_RegisterCaptionRows();
+    BuiltinVar_Register("fps", GetFps, nullptr);
+    Pending({"fps_real"}, false);
+    BuiltinVar_Register("current_time", GetCurrentTime, nullptr);
+    BuiltinVar_Register("current_year", GetYear, nullptr);
+    BuiltinVar_Register("current_month", GetMonth, nullptr);
+    BuiltinVar_Register("current_day", GetDay, nullptr);
+    BuiltinVar_Register("current_weekday", GetWeekday, nullptr);
+    BuiltinVar_Register("current_hour", GetHour, nullptr);
+    BuiltinVar_Register("current_minute", GetMinute, nullptr);
+    BuiltinVar_Register("current_second", GetSecond, nullptr);
+    Pending({"event_type", "event_number", "event_object", "event_action"}, false);
+    BuiltinVar_Register("error_occurred", GetErrorOccurred, SetErrorOccurred);
+    BuiltinVar_Register("error_last", GetErrorLast, SetErrorLast);
+    Pending({"application_surface"}, false);
+    Pending({"font_texture_page_size"}, true);
+    Pending({"audio_bus_main"}, false);
+}
+
+void BuiltinVar_RegisterRunnerRows() {
+    RegisterRollback();
+    RegisterWallpaper();
+}
