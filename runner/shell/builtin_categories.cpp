@@ -54,7 +54,7 @@ void ShadersCategory() {
 
 constexpr BuiltinCategory kCategories[] = {
     {"HighScore..", HighScoreNotYet},
-    {"Game..", GameFunctions_Register},
+    {"Game..", GameFunctions_Init},
     {"Math..", MathFunctions_Init},
     {"Graphic..", GraphicNotYet},
     {"File..", FileFunctions_Register},
