@@ -59,7 +59,7 @@ void ShadersCategory() {
 
 constexpr BuiltinCategory kCategories[] = {
     {"HighScore..", HighScoreNotYet},
-    {"Game..", GameFunctions_Register},
+    {"Game..", GameFunctions_Init},
     {"Math..", MathFunctions_Init},
     {"Graphic..", GraphicNotYet},
     {"File..", FileFunctions_Register, FileFunctions_Free},

@@ -31,17 +31,6 @@ inline void Array_SwapElements(RValueArray* array, int32_t i, int32_t j) {
     array->elements[j] = t;
 }
 
-// The current owner token set to token for the scope (stores in place under the array's own owner).
-class ArrayOwnerScope {
-public:
-    explicit ArrayOwnerScope(uint64_t token) : m_saved(g_CurrentArrayOwner) { g_CurrentArrayOwner = token; }
-    ~ArrayOwnerScope() { g_CurrentArrayOwner = m_saved; }
-    ArrayOwnerScope(const ArrayOwnerScope&) = delete;
-    ArrayOwnerScope& operator=(const ArrayOwnerScope&) = delete;
-
-private:
-    uint64_t m_saved;
-};
 
 // Values held with their own references, released with the list (also while an error unwinds).
 class ArrayValueList {

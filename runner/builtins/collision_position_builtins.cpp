@@ -69,8 +69,9 @@ COLLISION_HANDLER(F_PositionMeeting) {
 }
 
 COLLISION_HANDLER(F_PositionEmpty) {
-    const Position s{self, Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1)};
-    RValue_AssignReal(result, s.Instances(-3, nullptr) ? 0 : 1);
+    const float x = Arg_GetFloat(args, argc, 0), y = Arg_GetFloat(args, argc, 1);
+    CInstance* caller = Collision_SelfInstance(self);
+    RValue_AssignReal(result, Command_PositionMeeting(x, y, caller ? Instance_GetCollisionSpace(caller) : 0, -3) ? 0 : 1);
 }
 
 COLLISION_HANDLER(F_PositionChange) {

@@ -12,4 +12,4 @@ int32_t Scheduler_GetResolution();
 // Registers one game or room control built-in by name; false for a name this file lacks.
 bool GameControlFunctions_Register(const char* name, int argCount);
 // Registers the 99 names of the "Game.." category in order.
-void GameFunctions_Register();
+void GameFunctions_Init();

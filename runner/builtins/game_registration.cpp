@@ -41,7 +41,7 @@ constexpr GameRow kGameRows[] = {
 static_assert(sizeof(kGameRows) / sizeof(kGameRows[0]) == 99);
 }  // namespace
 
-void GameFunctions_Register() {
+void GameFunctions_Init() {
     for (const GameRow& row : kGameRows) {
         if (InstanceFunctions_Register(row.name, row.argCount)) continue;
         if (GameControlFunctions_Register(row.name, row.argCount)) continue;

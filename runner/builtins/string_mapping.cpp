@@ -1,6 +1,7 @@
 // Mapping and filtering character by character. Results are reserved to the input's length, so a
 // call allocates once in the usual case.
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "runner/builtins/string_builtins.h"
@@ -9,6 +10,7 @@
 #include "platform/text/utf8.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/rvalue.h"
+#include "runner/core/rvalue_string.h"
 
 namespace {
 template <typename Map>
@@ -76,6 +78,8 @@ VH_BUILTIN(F_StringRepeat) {
     std::string out;
     if (count > 0) {
         const size_t bytes = std::strlen(text);
+        // A string holds at most 2^31 - 1 bytes; the call gate reports the failed allocation.
+        if (bytes * size_t(count) > ~STRING_CONST_BIT) throw std::length_error("string_repeat");
         out.reserve(bytes * size_t(count));
         for (int32_t i = 0; i < count; ++i) out.append(text, bytes);
     }

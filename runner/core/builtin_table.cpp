@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/object.h"
@@ -108,9 +110,26 @@ RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* res
         Error_Raise("Unknown built-in function %d", index);
         return result;
     }
-    CurrentBuiltinScope scope(&g_table[index]);
-    g_table[index].handler(result, self, other, argc, copies);
+    Builtin_RunEntry(&g_table[index], result, self, other, argc, copies);
     return result;
+}
+
+void Builtin_RunEntry(const BuiltinFunctionEntry* entry, RValue* result, QBObjectBase* self, QBObjectBase* other,
+                      int argc, RValue* args) {
+    bool outOfMemory = false;
+    {
+        CurrentBuiltinScope scope(entry);
+        try {
+            entry->handler(result, self, other, argc, args);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::length_error&) {
+            outOfMemory = true;
+        }
+    }
+    // Raised outside the handler's scope: the game sees a runtime error it can survive (the
+    // handler's own containers are gone by now), not the end of the process.
+    if (outOfMemory) Error_Raise("Memory allocation failed: %s() could not get the memory it asked for", Builtin_NameOf(entry));
 }
 
 void Builtin_Unavailable(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {

@@ -43,6 +43,11 @@ inline const char* Builtin_CurrentName() { return Builtin_NameOf(g_CurrentBuilti
 // it undefined, runs the handler as the current built-in and returns result. An index outside the
 // table raises "Unknown built-in function %d" and leaves the result undefined.
 RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, int index, RValue** args);
+// Runs entry's handler as the current built-in (every call of a built-in goes through here). A
+// handler whose container cannot grow (std::bad_alloc, std::length_error) raises "Memory allocation
+// failed: %s() could not get the memory it asked for" instead of ending the process.
+void Builtin_RunEntry(const BuiltinFunctionEntry* entry, RValue* result, QBObjectBase* self, QBObjectBase* other,
+                      int argc, RValue* args);
 
 // Handler of a row whose subsystem is not in this runner yet: the row keeps its name and id (compiled
 // code links by name) and a call raises "%s() is not available in this runner yet".

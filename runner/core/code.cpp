@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/script.h"
 #include "runner/core/base/console.h"
@@ -13,7 +15,6 @@ bool g_CodeExecutionEnabled = true;
 bool g_ScriptTrace = false;
 int g_CurrentArgCount = 0;
 RValue* g_CurrentArgs = nullptr;
-QBObjectBase* g_CurrentOwner = nullptr;
 CCode* g_CurrentCode = nullptr;
 
 namespace {
@@ -84,30 +85,43 @@ void Code_FreeTable() {
     t.clear();
 }
 
+void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase*, int argc, RValue* args) {
+    if (!compiled || !compiled->function) {
+        if (buffer) Console_PrintfDebug("no bytecode interpreter: code %d not run\n", index);
+        return;
+    }
+    struct Frame {
+        CCode* code = g_CurrentCode;
+        ErrorCodeUnit unit;  // before hadUnit: filled by its initialiser
+        bool hadUnit;
+        ArrayOwnerScope owner;
+        Frame(CCode* running, QBObjectBase* self) : hadUnit(ErrorContext_CodeUnit(&unit)), owner(Array_OwnerToken(self)) {
+            g_CurrentCode = running;
+            ErrorCodeUnit now;
+            now.name = running->name;
+            ErrorContext_SetCodeUnit(&now);
+        }
+        ~Frame() {
+            g_CurrentCode = code;
+            ErrorContext_SetCodeUnit(hadUnit ? &unit : nullptr);
+        }
+    } frame(this, self);
+    if (start == 1) {
+        std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
+        for (size_t i = 0; i < pointers.size(); ++i) pointers[i] = &args[i];
+        reinterpret_cast<CompiledRoutine>(compiled->function)(self, other, result, argc > 0 ? argc : 0, pointers.data());
+    } else {
+        reinterpret_cast<CompiledEventRoutine>(compiled->function)(self, other, this, result);
+    }
+}
+
 bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
     if (!g_CodeExecutionEnabled || !code) return true;
     g_ErrorOccurred = false;
     LocalValue scratch;
     if (!result) result = scratch.get();
     if (code->kind == CODE_KIND_EVENT || code->kind == CODE_KIND_SCRIPT) {
-        if (code->compiled && code->compiled->function) {
-            struct RestoreRunning {
-                QBObjectBase* owner = g_CurrentOwner;
-                CCode* code = g_CurrentCode;
-                ~RestoreRunning() {
-                    g_CurrentOwner = owner;
-                    g_CurrentCode = code;
-                }
-            } restore;
-            g_CurrentOwner = self;
-            g_CurrentCode = code;
-            if (code->start == 1)
-                reinterpret_cast<CompiledRoutine>(code->compiled->function)(self, other, result, 0, nullptr);
-            else
-                reinterpret_cast<CompiledEventRoutine>(code->compiled->function)(self, other, code, result);
-        } else if (code->buffer) {
-            Console_PrintfDebug("no bytecode interpreter: code %d not run\n", code->index);
-        }
+        code->Run(self, other, result, nullptr, 0, nullptr);  // native units get no arguments
     } else if (code->kind == CODE_KIND_CONSTANT && result) {
         RValue_Assign(result, &code->constant);
     }

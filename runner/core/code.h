@@ -28,6 +28,11 @@ struct CCode : public ManagedAlloc {
 
     // The unit's own statics struct, made on first use.
     QBObjectBase* GetStatics();
+    // Runs the unit's body for (self, other) as one function frame: self is the owner token and the
+    // unit the running unit (both restored afterwards, also while an engine exception unwinds), and
+    // the unit is the error report's code unit. Native scripts receive the arguments; native events
+    // get the unit. A bytecode body needs the interpreter, which this runner does not have.
+    void Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc, RValue* args);
 
     CCode* next = nullptr;
     int32_t kind = 0;
@@ -74,8 +79,7 @@ extern bool g_ScriptTrace;
 // The arguments of the running function (bytecode reads them as its arguments).
 extern int g_CurrentArgCount;
 extern RValue* g_CurrentArgs;
-// The running self (the owner of arrays written by the code) and the running unit.
-extern QBObjectBase* g_CurrentOwner;
+// The running unit (the running self is the owner token, g_CurrentArrayOwner).
 extern CCode* g_CurrentCode;
 
 // Saves the current-arguments state and installs (count, args); restores it on scope exit.

@@ -7,6 +7,7 @@
 #include "runner/core/js_property.h"
 #include "runner/core/method_invoke.h"
 #include "runner/core/object_pool.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/base/console.h"
 
@@ -123,6 +124,7 @@ int Method_TryCallOnSelf(QBObjectBase* object, RValue* result, const RValue* val
         std::vector<RValue*> pointers(argc > 0 ? size_t(argc) : 0);
         for (int i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
         GC_PushContext(self);
+        ArrayOwnerScope owner(Array_OwnerToken(self));  // the method's frame
         ref->compiled(self, object, out, argc, pointers.data());
         GC_PopContext(1);
     } else {

@@ -7,6 +7,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/ref_types.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
@@ -64,6 +65,7 @@ void Method_CallObject(QBObjectBase* self, QBObjectBase* other, RValue* result, 
     } else if (m->compiled) {
         std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
         for (int i = 0; i < argc; ++i) pointers[size_t(i)] = &args[i];
+        ArrayOwnerScope owner(Array_OwnerToken(self));  // the method's frame
         m->compiled(self, other, result, argc, pointers.data());
     } else if (m->functionId >= 0) {
         Script_CallById(m->functionId, self, other, argc, result, args);
@@ -90,6 +92,7 @@ RValue* Method_InvokePtrs(QBObjectBase* self, QBObjectBase* other, RValue* resul
     if (m->compiled) {
         QBObjectBase* s = BoundSelf(m, self);
         GCContextScope context(s);
+        ArrayOwnerScope owner(Array_OwnerToken(s));  // the method's frame
         m->compiled(s, other, result, argc, args);
         return result;
     }

@@ -12,6 +12,9 @@ Nursery::~Nursery() {
 
 void* Nursery::Alloc(int n) {
     if (n < 0) return nullptr;
+    // Every allocation keeps the next one 8-byte aligned (values and pointers live here).
+    if (n > INT32_MAX - 7) return nullptr;
+    n = (n + 7) & ~7;
     if (m_remaining < n) {
         int64_t size = int64_t(m_target) * 3 / 2;
         if (size < n) size = int64_t(n) * 3 / 2;

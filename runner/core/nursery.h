@@ -11,7 +11,8 @@ public:
     Nursery& operator=(const Nursery&) = delete;
     ~Nursery();
 
-    // n bytes; when the chunk is short, a new chunk of target x 3/2 (at least n x 3/2) is taken.
+    // n bytes, 8-byte aligned (n is rounded up to a multiple of 8); when the chunk is short, a new
+    // chunk of target x 3/2 (at least n x 3/2) is taken.
     void* Alloc(int n);
     // Gives back the most recent allocation; any other pointer is ignored.
     void Release(void* p);

@@ -118,7 +118,7 @@ void CObject::Reset() {
     depth = 0;
 }
 
-void CObject::LoadFromRecord(const ObjectRecord& r) {
+void CObject::LoadFromChunk(const ObjectRecord& r) {
     Reset();
     spriteIndex = r.spriteIndex;
     flags = (r.visible ? COBJECT_VISIBLE : 0) | (r.managed ? COBJECT_MANAGED : 0) | (r.solid ? COBJECT_SOLID : 0) |
@@ -232,7 +232,7 @@ void Object_LoadFromRecords(const std::vector<std::optional<ObjectRecord>>& reco
     for (int32_t i = 0; i < n; ++i) {
         if (!records[i]) continue;
         auto* o = new CObject(i);
-        o->LoadFromRecord(*records[i]);
+        o->LoadFromChunk(*records[i]);
         o->SetName(records[i]->name);
         g_table->Insert(i, o);
     }

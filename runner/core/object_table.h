@@ -77,7 +77,9 @@ public:
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
 
-    void LoadFromRecord(const ObjectRecord& record);
+    // Takes the fields and events of the object's "OBJT" record (event code is attached on first
+    // dispatch).
+    void LoadFromChunk(const ObjectRecord& record);
     // Frees the old name; keeps a copy, or null for a null or empty text.
     void SetName(const char* text);
     // Back to the constructor's defaults; the instances on the lists are not touched.

@@ -39,8 +39,25 @@ struct ArrayIndexError {
 
 // Array reference counting (on by default; a game option). Off: no counts, no owners, no copies.
 inline bool g_ArrayRefCounting = true;
-// Owner token of the running function frame.
+// The current owner token: the running function frame's self while game code runs, the object
+// holding a member while that member's value or element is accessed, 0 outside game code. An
+// array whose owner differs from it is copied before a write through a shared reference.
 inline uint64_t g_CurrentArrayOwner = 0;
+// The token that stands for an object (its address; null gives 0).
+inline uint64_t Array_OwnerToken(const QBObjectBase* object) { return reinterpret_cast<uintptr_t>(object); }
+
+// The current owner token set to token for the scope, restored on exit and while an engine
+// exception unwinds.
+class ArrayOwnerScope {
+public:
+    explicit ArrayOwnerScope(uint64_t token) : m_saved(g_CurrentArrayOwner) { g_CurrentArrayOwner = token; }
+    ~ArrayOwnerScope() { g_CurrentArrayOwner = m_saved; }
+    ArrayOwnerScope(const ArrayOwnerScope&) = delete;
+    ArrayOwnerScope& operator=(const ArrayOwnerScope&) = delete;
+
+private:
+    uint64_t m_saved;
+};
 inline ArrayIndexError g_ArrayIndexError = {};
 // Handle of the array whose element a write-mode access returned (null after reads).
 inline GCArrayThing* g_ArrayElementGCOwner = nullptr;

@@ -21,9 +21,12 @@ int32_t Low32(const RValue* v) { return static_cast<int32_t>(v->i64); }
 // A struct converts through its primitive number; a null object has none.
 double PrimitiveOf(const RValue* v) { return v->obj ? Object_PrimitiveNumber(v->obj) : 0.0; }
 
+// NaN gives 0; a value beyond the 64-bit range (infinities included) saturates toward its sign.
 int64_t RealToInt64(double d) {
+    constexpr double kTwo63 = 9223372036854775808.0;
     if (std::isnan(d)) return 0;
-    if (std::isinf(d)) return d > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    if (d >= kTwo63) return std::numeric_limits<int64_t>::max();
+    if (d < -kTwo63) return std::numeric_limits<int64_t>::min();
     return Real_TruncToInt64(d);
 }
 }  // namespace

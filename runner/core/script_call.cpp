@@ -12,17 +12,6 @@
 #include "runner/core/base/console.h"
 
 namespace {
-class CurrentBuiltinSwap {
-public:
-    explicit CurrentBuiltinSwap(const BuiltinFunctionEntry* e) : m_saved(g_CurrentBuiltin) { g_CurrentBuiltin = e; }
-    CurrentBuiltinSwap(const CurrentBuiltinSwap&) = delete;
-    CurrentBuiltinSwap& operator=(const CurrentBuiltinSwap&) = delete;
-    ~CurrentBuiltinSwap() { g_CurrentBuiltin = m_saved; }
-
-private:
-    const BuiltinFunctionEntry* m_saved;
-};
-
 bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, RValue* result, RValue* values) {
     if (s->code) {
         CCode* code = s->code;
@@ -44,6 +33,7 @@ bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, R
     if (!s->compiled->function) return false;
     std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
     for (int i = 0; i < argc; ++i) pointers[size_t(i)] = &values[i];
+    ArrayOwnerScope owner(Array_OwnerToken(self));  // the script's frame
     reinterpret_cast<CompiledRoutine>(s->compiled->function)(self, other, result, argc, pointers.data());
     return true;
 }
@@ -58,7 +48,6 @@ bool Script_CallById(int id, QBObjectBase* self, QBObjectBase* other, int argc, 
     }
     const BuiltinFunctionEntry* entry = Builtin_EntryAt(id);
     if (!entry || !entry->handler) return false;
-    CurrentBuiltinSwap current(entry);
     StackTraceFrame frame;
     StackTraceFrame::Push(&frame, entry->name);
     frame.line = -1;
@@ -66,7 +55,7 @@ bool Script_CallById(int id, QBObjectBase* self, QBObjectBase* other, int argc, 
         StackTraceFrame* f;
         ~Pop() { StackTraceFrame::Pop(f); }
     } pop{&frame};
-    entry->handler(result, self, other, argc, values);
+    Builtin_RunEntry(entry, result, self, other, argc, values);
     return true;
 }
 

@@ -4,9 +4,11 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
 #include "runner/core/method.h"
-#include "runner/core/standins/instance_world.h"
 #include "runner/core/object.h"
+#include "runner/core/rvalue_array.h"
 
 namespace {
 ScriptContext g_defaultContext;
@@ -14,8 +16,20 @@ ScriptContext* g_context = &g_defaultContext;
 }  // namespace
 
 int32_t ScriptContext::CurrentInstanceId() {
-    QBObjectBase* self = g_CurrentOwner;
-    return self && self->kind == OBJECT_KIND_INSTANCE ? InstanceWorld_Get().Id(self) : -1;
+    // The running self is the owner token; it is compared, never followed, since array_set_owner
+    // may have set a token that names no object.
+    struct Search {
+        uint64_t token;
+        int32_t id;
+    } search{g_CurrentArrayOwner, -1};
+    if (!search.token) return -1;
+    Instance_ForEachMapped(
+        [](CInstance* i, void* context) {
+            auto* s = static_cast<Search*>(context);
+            if (s->id < 0 && Array_OwnerToken(i) == s->token) s->id = i->id;
+        },
+        &search);
+    return search.id;
 }
 
 QBObjectBase* ScriptContext::CurrentStatics() { return g_CurrentCode ? g_CurrentCode->GetStatics() : nullptr; }

@@ -1,7 +1,8 @@
 #pragma once
 // What variable access needs from the running code: the running instance, the running code
 // unit's statics, and built-in functions read as values. The default context answers from the
-// code runner (Code_Execute keeps the running self and unit); tests may install their own.
+// code runner (the owner token is the running self; CCode::Run keeps the running unit); tests may
+// install their own.
 #include <cstdint>
 
 class QBObjectBase;

@@ -32,6 +32,7 @@ bool Variable_GetGlobalSlot(int32_t slot, int32_t arrayIndex, RValue* out, bool 
     if (create && RValue_Kind(cell) != KIND_ARRAY) Variable_MakeEmptyArray(global, cell);
     bool ok;
     {
+        ArrayOwnerScope owner(Array_OwnerToken(global));
         GcContextScope scope(global);
         ok = RValue_AccessArrayElement(out, cell, global, arrayIndex, create, flag2);
     }
@@ -45,6 +46,7 @@ bool Variable_GetGlobalSlot(int32_t slot, int32_t arrayIndex, RValue* out, bool 
 void Variable_SetGlobalSlot(int32_t slot, int32_t arrayIndex, const RValue* value) {
     RValue* cell = Variable_GlobalSlotCell(slot);
     if (!cell) return;
+    ArrayOwnerScope owner(Array_OwnerToken(Variable_GlobalObject()));
     GcContextScope scope(Variable_GlobalObject());
     bool wasUnset = RValue_Kind(cell) == KIND_UNSET;
     uint32_t flags = cell->flags;

@@ -72,7 +72,9 @@ bool Variable_GetFromObject(QBObjectBase* object, int32_t id, int32_t arrayIndex
         cell = object->GetOrAddHashedMember(id);
         Variable_MakeEmptyArray(object, cell);
     }
-    // The holder owns the arrays element access may create.
+    // The holder owns the member's arrays: an unowned one becomes its, and a copy taken here is
+    // copied before another frame writes through it.
+    ArrayOwnerScope owner(Array_OwnerToken(holder));
     GcContextScope scope(holder);
     return RValue_AccessArrayElement(out, cell, object, arrayIndex, create, flag2);
 }
@@ -94,6 +96,7 @@ bool Variable_SetOnObject(QBObjectBase* object, int32_t id, int32_t arrayIndex, 
         if (inherited && RValue_HoldsProperty(inherited)) cell = inherited;
     }
     if (!cell) cell = object->GetOrAddHashedMember(id);
+    ArrayOwnerScope owner(Array_OwnerToken(object));
     RValue_SetArrayElement(cell, value, object, arrayIndex);
     return true;
 }

@@ -17,6 +17,7 @@ std::vector<QBObjectBase*> RoomActive() {
 }
 
 void WriteQuiet(QBObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value) {
+    ArrayOwnerScope owner(Array_OwnerToken(object));
     GcContextScope scope(object);
     RValue_SetArrayElement(Variable_OwnCell(object, id), value, object, arrayIndex);
 }

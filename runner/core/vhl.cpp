@@ -1,6 +1,10 @@
 #include "runner/core/vhl.h"
 
 #include "runner/core/gc_globals.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
 
 void Vhl_RegisterFunctions(const VhlFunction* rows, int count) {
@@ -14,9 +18,23 @@ void Vhl_RegisterVariables(const VhlVariableLink* rows, int count) {
 
 namespace vhl {
 
+LocalValue Read(QBObjectBase* object, int32_t id) {
+    LocalValue out;
+    Variable_GetFromObject(object, id, ARRAY_INDEX_WHOLE, out.get());
+    return out;
+}
+
+LocalValue ReadIndex(QBObjectBase* object, int32_t id, int32_t i) {
+    LocalValue out;
+    RValue target{};
+    target.obj = object;
+    target.kind = KIND_OBJECT;
+    Variable_GetFromTarget(&target, id, i, out.get());
+    return out;
+}
+
 void Set(QBObjectBase* object, int32_t id, const RValue& value) {
-    WriteScope scope(object);
-    RValue_Assign(object->GetOwnVar(id), &value);
+    Variable_SetOnObject(object, id, ARRAY_INDEX_WHOLE, &value);
 }
 
 void SetReal(QBObjectBase* object, int32_t id, double value) {
@@ -27,8 +45,35 @@ void SetReal(QBObjectBase* object, int32_t id, double value) {
 }
 
 void SetString(QBObjectBase* object, int32_t id, const char* text) {
-    RValue* cell = object->GetOwnVar(id);
-    RValue_AssignString(cell, text);
+    LocalValue v;
+    RValue_AssignString(v.get(), text);
+    Set(object, id, *v);
+}
+
+void SetIndex(QBObjectBase* object, int32_t id, int32_t i, const RValue& value) {
+    Variable_SetOnObject(object, id, i, &value);
+}
+
+namespace {
+// Element access records an index error; game code reports it as the variable reads do.
+void RaiseRecordedIndexError() {
+    if (g_ArrayIndexError.failed)
+        Error_Raise("Variable Index [%d] out of range [%d]", g_ArrayIndexError.index, g_ArrayIndexError.length);
+}
+}  // namespace
+
+void SetIndex(LocalValue& local, int32_t i, const RValue& value) {
+    g_ArrayIndexError.failed = false;
+    RValue_SetArrayElement(local.get(), &value, nullptr, i);
+    RaiseRecordedIndexError();
+}
+
+LocalValue Index(LocalValue& local, int32_t i) {
+    LocalValue out;
+    g_ArrayIndexError.failed = false;
+    RValue_AccessArrayElement(out.get(), local.get(), nullptr, i, false, false);
+    RaiseRecordedIndexError();
+    return out;
 }
 
 const RValue& Arg(int argc, RValue** args, int i) {

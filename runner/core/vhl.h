@@ -20,6 +20,7 @@
 #include "runner/core/object.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_convert.h"
+#include "runner/core/rvalue_local.h"
 #include "runner/core/stack_trace.h"
 
 // A row of the game's compiled-function table.
@@ -63,13 +64,31 @@ public:
     ~WriteScope() { GC_PopContext(1); }
 };
 
-// Member id's cell for reading (own, else inherited; created unset when missing).
+// Member id's cell for reading (own, else inherited; created unset when missing). The cell itself:
+// copy an array out of it with Read, so that the copy is not written in place later.
 inline RValue* Get(QBObjectBase* object, int32_t id) { return object->LookupVar(id); }
 inline double Real(QBObjectBase* object, int32_t id) { return RValue_ToReal(Get(object, id)); }
-// Stores a copy of value into object's own member id under the write barrier.
+
+// Arrays are copy-on-write by owner: while game code runs, the running frame's self is the owner
+// token (CCode::Run and the script and method calls set it), and while a member is accessed the
+// object holding it is. These go through the runtime's variable access so that rule holds:
+//   var local = other.list;  ->  LocalValue local = vhl::Read(other, v_list);
+//   local[0] = 9;            ->  vhl::SetIndex(local, 0, num);   (copies other's array first)
+//   other.list[0] = 9;       ->  vhl::SetIndex(other, v_list, 0, num);
+// object.id (built-in rows on instances, members along the prototype chain; unset when missing).
+LocalValue Read(QBObjectBase* object, int32_t id);
+// object.id[i]; an index error is raised as a runtime error.
+LocalValue ReadIndex(QBObjectBase* object, int32_t id, int32_t i);
+// object.id = value and object.id[i] = value, under the write barrier.
 void Set(QBObjectBase* object, int32_t id, const RValue& value);
 void SetReal(QBObjectBase* object, int32_t id, double value);
 void SetString(QBObjectBase* object, int32_t id, const char* text);
+void SetIndex(QBObjectBase* object, int32_t id, int32_t i, const RValue& value);
+// local[i] = value for a local variable: a local that is not an array becomes one; an array
+// shared with an owner other than the running frame is copied before the store.
+void SetIndex(LocalValue& local, int32_t i, const RValue& value);
+// local[i]; an index error is raised as a runtime error.
+LocalValue Index(LocalValue& local, int32_t i);
 
 // Argument i, or undefined when the caller passed fewer.
 const RValue& Arg(int argc, RValue** args, int i);

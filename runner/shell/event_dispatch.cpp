@@ -1,5 +1,7 @@
 #include "runner/shell/event_dispatch.h"
 
+#include <string>
+
 #include "runner/core/code.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/instance.h"
@@ -7,6 +9,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/event_names.h"
 #include "runner/shell/room.h"
 
 namespace {
@@ -14,13 +17,30 @@ namespace {
 EventState g_current;
 int g_depth = 0;
 
-// Restores the depth and the current-event state however the event ends.
+// Restores the depth, the current-event state and the error report's event however the event
+// ends.
 struct DepthGuard {
     EventState saved = g_current;
+    ErrorEventContext savedContext = ErrorContext_Event();
+    std::string eventName;  // the report's text, kept while the event runs (nested events name theirs)
     DepthGuard() { ++g_depth; }
     ~DepthGuard() {
         --g_depth;
         g_current = saved;
+        ErrorContext_SetEvent(savedContext);
+    }
+    // The event that now runs, as the error report's header names it.
+    void Name(int32_t type, int32_t number, int32_t object) {
+        eventName = Event_GetDisplayName(type, number);
+        ErrorEventContext context;
+        context.type = type;
+        context.number = number;
+        context.eventName = eventName.c_str();
+        const char* objectName = Object_GetName(object);
+        context.objectName = objectName ? objectName : "";
+        const CRoom* room = Room_Current();
+        context.roomName = room ? room->name.c_str() : "";
+        ErrorContext_SetEvent(context);
     }
 };
 
@@ -67,6 +87,7 @@ void PerformObjectEventDirect(QBObjectBase* instance, QBObjectBase* other, int32
         return;
     }
     g_current = {type, number, event->owner};
+    guard.Name(type, number, event->owner);
     if (CEvent_LoadCode(event)) CEvent_Execute(event, instance, other);
 }
 

@@ -61,6 +61,12 @@ CInstance* Command_InstancePosition(const ShapeQuery& q, float x, float y, int s
     return Walk(any, [&](CInstance* i) { return i->CollidePoint(x, y, true); }, true, space);
 }
 
+bool Command_PositionMeeting(float x, float y, int space, int32_t target) {
+    ShapeQuery q;
+    q.target = target;
+    return Command_InstancePosition(q, x, y, space) != nullptr;
+}
+
 CInstance* Command_CollisionCircle(const ShapeQuery& q, float x1, float y1, float x2, float y2) {
     return Walk(q, [&](CInstance* i) { return i->CollideEllipse(x1, y1, x2, y2, q.precise); }, false, 0);
 }

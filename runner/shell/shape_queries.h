@@ -20,6 +20,8 @@ CInstance* Command_CollisionPoint(const ShapeQuery& q, float x, float y);
 // Live instances of the target in that space whose shape contains the point, always precise
 // (q.precise and q.notme are not read).
 CInstance* Command_InstancePosition(const ShapeQuery& q, float x, float y, int space);
+// True when Command_InstancePosition finds an instance (position_empty is its negation).
+bool Command_PositionMeeting(float x, float y, int space, int32_t target);
 // The ellipse inscribed in the box (collision_circle passes x - r, y - r, x + r, y + r).
 CInstance* Command_CollisionCircle(const ShapeQuery& q, float x1, float y1, float x2, float y2);
 CInstance* Command_CollisionRectangle(const ShapeQuery& q, float x1, float y1, float x2, float y2, int space);

@@ -105,7 +105,7 @@ TEST_F(SysRegistrars, EachRegistrarEntersItsNames) {
 
 TEST_F(SysRegistrars, QuobbleReusesTheGameHandlers) {
     const char* shared[] = {"scheduler_resolution_get", "scheduler_resolution_set", "game_change", "game_end"};
-    GameFunctions_Register();
+    GameFunctions_Init();
     std::vector<BuiltinHandler> game;
     for (const char* name : shared) game.push_back(HandlerOf(name));
     Builtin_FreeTable();

@@ -50,7 +50,7 @@ protected:
         WorldFixture::SetUp();
         Ds_FreeTables();
         Builtin_FreeTable();
-        GameFunctions_Register();
+        GameFunctions_Init();
         SpriteFacts tiles;
         tiles.width = 32;
         tiles.height = 8;

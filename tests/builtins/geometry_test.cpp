@@ -13,7 +13,7 @@ class GeometryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Builtin_FreeTable();
-        GameFunctions_Register();
+        GameFunctions_Init();
     }
     void TearDown() override { Builtin_FreeTable(); }
     static double Call(const char* name, const std::vector<double>& values) {

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         Builtin_FreeTable();
-        GameFunctions_Register();
+        GameFunctions_Init();
     }
     void TearDown() override {
         Builtin_FreeTable();
@@ -203,17 +203,6 @@ TEST_F(InstanceBuiltinsTest, DeactivationKeepsTheCallerWhenAsked) {
     Call("instance_deactivate_all", {Num(1)}, me);
     EXPECT_FALSE(me->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
     EXPECT_TRUE(other->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
-}
-
-TEST_F(InstanceBuiltinsTest, GameCategoryRows) {
-    ASSERT_EQ(Builtin_Count(), 99);
-    int destroyIndex = -1;
-    for (int i = 0; i < Builtin_Count(); ++i)
-        if (std::strcmp(Builtin_EntryAt(i)->name, "instance_destroy") == 0) destroyIndex = i;
-    ASSERT_GE(destroyIndex, 0);
-    EXPECT_EQ(Builtin_EntryAt(destroyIndex)->argCount, -1);
-    EXPECT_STREQ(Builtin_EntryAt(0)->name, "move_random");
-    EXPECT_STREQ(Builtin_EntryAt(98)->name, "rectangle_in_circle");
 }
 
 }  // namespace

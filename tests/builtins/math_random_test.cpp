@@ -7,6 +7,7 @@
 #include "runner/builtins/math_shared.h"
 #include "runner/core/base/random.h"
 #include "tests/builtins/math_test_util.h"
+#include "tests/support/fresh_process.h"
 
 using namespace mathtest;
 
@@ -22,6 +23,18 @@ TEST_F(MathBuiltins, SeededMixedSequenceRepeats) {
         EXPECT_EQ(Real("irandom", {Num(10)}), 9);
         EXPECT_EQ(Real("irandom", {Num(-3)}), 0);
     }
+}
+
+// A game that never seeds still draws a spread of values: the generator starts from its table
+// state (word k = x_k, x_0 = 0, x_(k+1) = (x_k * 214013 + 2531011) >> 16), not from zeros.
+using MathRandomDeathTest = MathBuiltins;
+TEST_F(MathRandomDeathTest, UnseededGeneratorStartsFromTheTableState) {
+    EXPECT_IN_FRESH_PROCESS({
+        EXPECT_DOUBLE_EQ(Real("random", {Num(1)}), 2169774798.0 / 4294967296.0);
+        std::set<double> drawn;
+        for (int i = 0; i < 20; ++i) drawn.insert(Real("irandom", {Num(9)}));
+        EXPECT_GT(drawn.size(), 3u);
+    });
 }
 
 // Compiled code's helpers draw exactly as the built-ins do.

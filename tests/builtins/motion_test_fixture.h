@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         WorldFixture::SetUp();
         Builtin_FreeTable();
-        GameFunctions_Register();
+        GameFunctions_Init();
         Run_SetCurrentRoom(&liveRoom);
     }
     void TearDown() override {

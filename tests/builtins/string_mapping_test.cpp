@@ -36,5 +36,9 @@ TEST_F(StringBuiltins, Repeat) {
     EXPECT_EQ(Text("string_repeat", {*Str("ab"), Num(3)}), "ababab");
     EXPECT_EQ(Text("string_repeat", {*Str("ab"), Num(0)}), "");
     EXPECT_EQ(Text("string_repeat", {*Str("ab"), Num(-2)}), "");
+    // Past what a string can hold: a runtime error the game survives, not the end of the process.
+    EXPECT_EQ(Raised("string_repeat", {*Str("ab"), Num(2147483647)}),
+              "Memory allocation failed: string_repeat() could not get the memory it asked for");
+    EXPECT_EQ(Text("string_repeat", {*Str("ab"), Num(2)}), "abab");
 }
 }  // namespace

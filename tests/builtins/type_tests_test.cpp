@@ -126,9 +126,23 @@ TEST_F(TypeTests, ConversionsKeepTheirErrors) {
     g_ErrorsSuppressed = true;
     EXPECT_EQ(RValue_Kind(Call("real", {*word}).get()), uint32_t(KIND_UNDEFINED)) << "a failed conversion gives no number";
     g_ErrorsSuppressed = false;
-    LocalValue big = Call("int64", {Num(-4e12)});
-    EXPECT_EQ(RValue_Kind(big.get()), uint32_t(KIND_INT64));
-    EXPECT_EQ(big->i64, -4000000000000);
+    // Finite reals beyond the 64-bit range saturate toward their sign; NaN gives 0.
+    const struct {
+        double real;
+        int64_t expected;
+    } int64Cases[] = {{-4e12, -4000000000000},
+                      {1e19, INT64_MAX},
+                      {9223372036854775808.0, INT64_MAX},
+                      {9223372036854774784.0, 9223372036854774784},
+                      {-1e19, INT64_MIN},
+                      {-9223372036854775808.0, INT64_MIN},
+                      {1e300, INT64_MAX},
+                      {NAN, 0}};
+    for (const auto& c : int64Cases) {
+        LocalValue big = Call("int64", {Num(c.real)});
+        EXPECT_EQ(RValue_Kind(big.get()), uint32_t(KIND_INT64)) << c.real;
+        EXPECT_EQ(big->i64, c.expected) << c.real;
+    }
     EXPECT_TRUE(Yes("bool", {I32(2)}));
     LocalValue hex = Str("ff");
     LocalValue p = Call("ptr", {*hex});

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <functional>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
@@ -147,6 +149,34 @@ TEST_F(CallGate, NumberingFollowsEachReader) {
     EXPECT_EQ(Raised({arr}, [](RValue*, int argc, RValue* a) { EXPECT_NE(Arg_GetArray(a, argc, 0, false), nullptr); }), "");
     EXPECT_EQ(Raised({arr}, [](RValue*, int argc, RValue* a) { EXPECT_EQ(Arg_GetArray(a, argc, 0, true), nullptr); }),
               "test_fn :: argument 0 cannot be an immutable array");
+}
+
+// A handler whose container cannot grow reports a runtime error and the game goes on.
+TEST_F(CallGate, AFailedContainerGrowthIsARuntimeError) {
+    const std::string expected = "Memory allocation failed: test_fn() could not get the memory it asked for";
+    EXPECT_EQ(Raised({}, [](RValue*, int, RValue*) { throw std::bad_alloc(); }), expected);
+    EXPECT_EQ(Raised({}, [](RValue*, int, RValue*) {
+                  std::vector<RValue> v;
+                  v.reserve(v.max_size() + 1);
+              }),
+              expected);
+    EXPECT_EQ(g_CurrentBuiltin, nullptr);
+    EXPECT_EQ(Raised({Num(2)}, [](RValue* r, int argc, RValue* a) { RValue_AssignReal(r, Arg_GetReal(a, argc, 0)); }), "");
+}
+
+// A callable made from a number lives in nursery memory after whatever the handler read before it.
+TEST_F(CallGate, CallableFromANumberIsAligned) {
+    Call({Num(12), Num(0), Num(123456)}, [](RValue*, int argc, RValue* a) {
+        EXPECT_STREQ(Arg_GetString(a, argc, 0), "12");  // 3 bytes of nursery text
+        const RValue* method = Arg_GetCallable(a, argc, 1, nullptr, nullptr);
+        ASSERT_NE(method, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(method) % alignof(RValue), 0u);
+        EXPECT_EQ(RValue_Kind(method), uint32_t(KIND_OBJECT));
+        EXPECT_STREQ(Arg_GetString(a, argc, 2), "123456");
+        const RValue* again = Arg_GetCallable(a, argc, 1, nullptr, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(again) % alignof(RValue), 0u);
+    });
+    EXPECT_FALSE(g_ErrorOccurred);
 }
 
 TEST_F(CallGate, BoolAndStringReaders) {

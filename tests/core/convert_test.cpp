@@ -86,7 +86,7 @@ TEST(Convert, ScalarsByKind) {
         {Num(0.5), false, 0, 0, 0.5},
         {Num(0.50001), true, 0, 0, 0.50001},
         {Num(-2.9), false, -2, -2, -2.9},
-        {Num(1e30), true, INT32_MIN, INT64_MIN, 1e30},
+        {Num(1e30), true, INT32_MIN, INT64_MAX, 1e30},
         {Num(inf), true, INT32_MIN, INT64_MAX, inf},
         {Num(-inf), false, INT32_MIN, INT64_MIN, -inf},
         {Num(-9223372036854775808.0), false, INT32_MIN, INT64_MIN, -9223372036854775808.0},

@@ -13,34 +13,51 @@ TEST(Nursery, ChunksGrowByHalfOfTheTargetOrTheRequest) {
     EXPECT_EQ(n.TargetSize(), 90);
 
     Nursery m;
-    m.Alloc(67);  // target 100
-    ASSERT_EQ(m.TargetSize(), 100);
-    m.Alloc(120);  // 150, not 180
-    EXPECT_EQ(m.TargetSize(), 150);
+    m.Alloc(64);  // target 96
+    ASSERT_EQ(m.TargetSize(), 96);
+    m.Alloc(120);  // 144, not 180
+    EXPECT_EQ(m.TargetSize(), 144);
 }
 
 TEST(Nursery, OverflowChunkStartsWithItsOwnRoom) {
     Nursery n;
     n.Alloc(40);  // chunk of 60, 20 left
-    auto* p = static_cast<uint8_t*>(n.Alloc(30));  // new chunk of 90
-    EXPECT_EQ(n.Remaining(), 60);
-    auto* q = static_cast<uint8_t*>(n.Alloc(60));
-    EXPECT_EQ(q, p + 30);  // fits in the same chunk
-    EXPECT_EQ(n.Remaining(), 0);
+    auto* p = static_cast<uint8_t*>(n.Alloc(32));  // new chunk of 90
+    EXPECT_EQ(n.Remaining(), 58);
+    auto* q = static_cast<uint8_t*>(n.Alloc(56));
+    EXPECT_EQ(q, p + 32);  // fits in the same chunk
+    EXPECT_EQ(n.Remaining(), 2);
 }
 
 TEST(Nursery, OnlyTheLatestAllocationIsReleased) {
     Nursery n;
-    void* a = n.Alloc(10);
-    void* b = n.Alloc(10);
+    void* a = n.Alloc(16);
+    void* b = n.Alloc(16);
     int left = n.Remaining();
     n.Release(a);
     EXPECT_EQ(n.Remaining(), left);
     n.Release(b);
-    EXPECT_EQ(n.Remaining(), left + 10);
+    EXPECT_EQ(n.Remaining(), left + 16);
     n.Release(b);  // forgotten after the first release
-    EXPECT_EQ(n.Remaining(), left + 10);
-    EXPECT_EQ(n.Alloc(10), b);
+    EXPECT_EQ(n.Remaining(), left + 16);
+    EXPECT_EQ(n.Alloc(16), b);
+}
+
+// Values and pointers are stored in nursery memory: an odd-sized text before them must not
+// leave them misaligned.
+TEST(Nursery, EveryAllocationIsEightByteAligned) {
+    Nursery n;
+    void* previous = nullptr;
+    for (int size : {1, 7, 8, 13, 16, 3, 200, 5}) {
+        void* p = n.Alloc(size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << size;
+        EXPECT_NE(p, previous);
+        previous = p;
+    }
+    void* text = n.Alloc(3);
+    n.Release(text);  // gives back the padded size
+    EXPECT_EQ(n.Alloc(3), text);
+    EXPECT_EQ(n.Alloc(INT32_MAX), nullptr);
 }
 
 TEST(Nursery, ResetSettlesMainBufferAtTheTarget) {

@@ -28,22 +28,11 @@ void RaiseFromScript() {
 }
 }  // namespace
 
-TEST_F(ErrorReport, StepEventErrorNamesEventObjectAndScriptFramesFirst) {
-    ErrorEventContext e;
-    e.type = 3;
-    e.number = 0;
-    e.eventName = "Step Event0";
-    e.objectName = "obj_x";
-    ErrorContext_SetEvent(e);
-    ErrorCodeUnit unit;
-    unit.name = "vhl_Object_obj_x_Step_0";
-    ErrorContext_SetCodeUnit(&unit);
-
+// The header's event and object come from a dispatched event (tests/shell/dispatched_game_code_test).
+TEST_F(ErrorReport, TraceListsTheMostRecentFrameFirstAndTheReportAsksToEnd) {
     TraceFrameGuard event("vhl_Object_obj_x_Step_0");
     event.SetLine(12);
     RaiseFromScript();
-    EXPECT_EQ(LastError(), "ERROR in action number 1\nof Step Event0 for object obj_x:\nVariable hp not set\n"
-                           "at vhl_Object_obj_x_Step_0\n");
     EXPECT_STREQ(Error_LastText(), "Variable hp not set");
     EXPECT_TRUE(g_ErrorOccurred);
     ASSERT_EQ(g_dialogs.size(), 1u);

@@ -33,7 +33,7 @@ void CreateSources(int count) {
     std::memset(g_sources, 0, sizeof(ALuint) * static_cast<size_t>(count));
     qbalGenSources(count, g_sources);
     QBAL_CHECK("Generating sources");
-    Ogg_Init(count);
+    COggAudio::Init(count);
 }
 
 void DeleteSources() {

@@ -23,11 +23,12 @@ struct COggThread : OggOwner {
     void* handle = nullptr;
 };
 
-struct COggAudio {
+// The stream threads and their channel total.
+struct OggStreams {
     std::vector<std::unique_ptr<COggThread>> threads;
     int channelTotal = 0;
 };
-COggAudio g_ogg;
+OggStreams g_ogg;
 
 // One pass over a thread's channels; true when the thread is to end.
 bool InnerLoop(COggThread* t) {
@@ -171,7 +172,7 @@ int SeenState(const SOggChannel* c) {
 
 }  // namespace
 
-void Ogg_Init(int voiceCount) {
+void COggAudio::Init(int voiceCount) {
     g_ogg.threads.clear();
     for (int i = 0; i < kThreads; ++i) g_ogg.threads.push_back(std::make_unique<COggThread>());
     g_ogg.channelTotal = voiceCount - voiceCount % kThreads;

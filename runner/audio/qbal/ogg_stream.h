@@ -9,8 +9,10 @@ struct CNoise;
 class CSoundAsset;
 struct SOggChannel;
 
-// Sets up idle threads for a voice count (channels: the count rounded down to a multiple of 4).
-void Ogg_Init(int voiceCount);
+struct COggAudio {
+    // Sets up idle threads for a voice count (channels: the count rounded down to a multiple of 4).
+    static void Init(int voiceCount);
+};
 // Stops and joins every stream thread and frees them.
 void Ogg_StopAll();
 int Ogg_ThreadCount();

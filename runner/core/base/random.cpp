@@ -3,7 +3,20 @@
 namespace {
 constexpr uint32_t kTemperMask = 0xDA442D24u;
 
-uint32_t g_words[16];
+// The state before any seed: word k = x_k with x_0 = 0 and x_(k+1) = (x_k * 214013 + 2531011) >> 16,
+// so a game that never seeds still draws a spread of values rather than zeros forever.
+struct Words {
+    uint32_t w[16];
+    constexpr Words() : w{} {
+        uint32_t x = 0;
+        for (uint32_t& word : w) {
+            word = x;
+            x = (x * 214013u + 2531011u) >> 16;
+        }
+    }
+};
+constinit Words g_state;
+uint32_t (&g_words)[16] = g_state.w;
 uint32_t g_index = 0;
 uint32_t g_seed = 0;
 }  // namespace
