@@ -7,6 +7,7 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/neighbours/error_context.h"
 #include "runner/core/neighbours/input.h"
+#include "runner/shell/collision_query.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/game_clock.h"
@@ -135,5 +136,7 @@ void Run_Update() {
         }))
         return;
     if (!group(HandleOther)) return;
+    // Rooms have no physics world yet, so the collision pass always runs.
+    if (!group(HandleCollision)) return;
     group([] { HandleStep(2); });
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "runner/core/neighbours/drawing.h"
+#include "runner/shell/timing.h"
 #include "runner/shell/window.h"
 
 namespace {
@@ -25,7 +26,7 @@ CommandLineOptions g_CommandLineOptions;
 uint32_t RunnerDebugFlags = 0;
 
 void Options_SetCommandLineSleepMargin(int32_t milliseconds) {
-    g_GameOptions.sleepMargin = milliseconds;
+    Timing_SetSleepMargin(milliseconds);
     g_CommandLineOptions.sleepMarginGiven = true;
 }
 
@@ -43,7 +44,6 @@ void GameOptions_Reset() {
     GameOptionsState defaults = Defaults();
     GameOptionsState& o = g_GameOptions;
     defaults.copyOnWriteArrays = o.copyOnWriteArrays;
-    defaults.sleepMargin = o.sleepMargin;
     defaults.vertexBufferMethod = o.vertexBufferMethod;
     defaults.manualVSync = o.manualVSync;
     defaults.orientLandscape = o.orientLandscape;
@@ -86,7 +86,7 @@ void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
         const char* name = Text(rawName);
         const char* value = Text(rawValue);
         if (!std::strcmp(name, "@@SleepMargin")) {
-            o.sleepMargin = std::atoi(value);
+            Timing_SetSleepMargin(std::atoi(value));
         } else if (!std::strcmp(name, "@@DrawColour")) {
             o.defaultDrawColour = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
             Draw_SetColour(o.defaultDrawColour);

@@ -10,6 +10,7 @@
 #include "runner/shell/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/loadsave.h"
+#include "runner/shell/timing.h"
 
 namespace {
 constexpr uint32_t kIniDebugFlags = 0x40000002u;
@@ -91,8 +92,7 @@ void Options_ApplyIni(const IniFile* ini) {
     if (const char* sync = Value(ini, "Windows", "AlternateSyncMethod"); sync && !g_CommandLineOptions.manualVSyncGiven)
         o.manualVSync = std::atoi(sync) != 0;
     if (const char* margin = Value(ini, "Windows", "SleepMargin"); margin && !g_CommandLineOptions.sleepMarginGiven) {
-        int value = std::atoi(margin);
-        o.sleepMargin = value < 0 ? 0 : value;
+        Timing_SetSleepMargin(std::atoi(margin));  // negative values become 0
     }
 }
 

@@ -16,6 +16,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
+#include "runner/shell/runner_main.h"
 #include "runner/shell/timing.h"
 #include "tests/builtins/game_test_util.h"
 #include "tests/shell/console_capture.h"
@@ -48,7 +49,7 @@ protected:
         Run_SetGameEndList({});
         Room_SetPendingChange(-1);
         Runner_SetExitCode(0);
-        Scheduler_SetResolution(0);
+        Timer_SetResolution(0);
         Room_FreeAll();
         Builtin_FreeTable();
     }
