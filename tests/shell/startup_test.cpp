@@ -72,7 +72,7 @@ TEST_F(StartupTest, MissingGameFileExitsWithOne) {
         EXPECT_EQ(Run({"-headless", "-game", name}), 1);
         const std::string full = name[0] == '/' ? name : (dir / name).string();
         EXPECT_EQ(Count("Unable to find game!!: " + full), 1u);
-        EXPECT_EQ(Count("not allowing file operation"), 0u);
+        EXPECT_EQ(Count("missing.win"), 2u);  // the dummy console's "RunnerLoadGame: " line and the message
         EXPECT_EQ(Count("FAILED to load File"), 0u);
     }
     fs::current_path(previous);
