@@ -144,11 +144,27 @@ void Translate(const SDL_Event& e) {
 }
 }  // namespace
 
-bool Platform_InitVideo() {
+bool Platform_InitVideo(bool* noDisplay) {
+    if (noDisplay) *noDisplay = false;
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // A closed window is our Close message; SDL must not add a quit of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = asked && *asked;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (noDisplay) *noDisplay = !driverAsked;
+        return false;
+    }
+    // Without a display server SDL falls back to a driver that shows nothing (offscreen, dummy); a
+    // window there would run unseen until killed. Only an asked-for driver may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool unseen = !driver || SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                        SDL_GetNumVideoDisplays() < 1;
+    if (unseen && !driverAsked) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (noDisplay) *noDisplay = true;
+        return false;
+    }
     if (g_threadEvent == static_cast<Uint32>(-1)) g_threadEvent = SDL_RegisterEvents(1);
     return true;
 }

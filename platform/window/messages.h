@@ -45,8 +45,10 @@ struct WindowMessage {
     int64_t wparam = 0, lparam = 0;
 };
 
-// Starts SDL's event and video subsystems (idempotent); false when SDL cannot start them.
-bool Platform_InitVideo();
+// Starts SDL's event and video subsystems (idempotent); false when SDL cannot start them. With no
+// SDL_VIDEODRIVER set, finding no display (SDL would fall back to a driver that shows nothing) also
+// fails, and *noDisplay (when given) says that this was the reason.
+bool Platform_InitVideo(bool* noDisplay = nullptr);
 bool Platform_VideoReady();
 // The next message, or false when the queue is empty. One SDL event may give several messages;
 // they come out in order.

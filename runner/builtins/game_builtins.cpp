@@ -13,6 +13,7 @@
 #include "runner/shell/game_change.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
+#include "runner/shell/runner_main.h"
 #include "runner/shell/runner_process.h"
 #include "runner/core/base/timing.h"
 
@@ -20,10 +21,6 @@ namespace {
 
 #define GAME_HANDLER(name) \
     void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
-
-int32_t g_resolution = 0;
-bool g_resolutionSet = false;
-int32_t g_savedMargin = 0;
 
 // A game-end script may set the exit code again; the line carries the final one.
 void EndGame() {
@@ -67,8 +64,9 @@ GAME_HANDLER(F_RoomRestart) {
 GAME_HANDLER(F_RoomNext) { RValue_AssignReal(result, Room_Next(Arg_GetInt32(args, argc, 0))); }
 GAME_HANDLER(F_RoomPrevious) { RValue_AssignReal(result, Room_Previous(Arg_GetInt32(args, argc, 0))); }
 
-GAME_HANDLER(F_SchedulerResolutionSet) { Scheduler_SetResolution(Arg_GetInt32(args, argc, 0)); }
-GAME_HANDLER(F_SchedulerResolutionGet) { RValue_AssignReal(result, Scheduler_GetResolution()); }
+// The same record that start-up sets: the built-ins see and replace the runner's period.
+GAME_HANDLER(F_SchedulerResolutionSet) { Timer_SetResolution(Arg_GetInt32(args, argc, 0)); }
+GAME_HANDLER(F_SchedulerResolutionGet) { RValue_AssignReal(result, Timer_GetResolution()); }
 
 // Clamped in milliseconds first: the microsecond count cannot overflow.
 GAME_HANDLER(F_Sleep) {
@@ -87,23 +85,6 @@ constexpr NamedHandler kRows[] = {
 };
 
 }  // namespace
-
-// There is no system timer period to request here: any period in 1..1,000,000 ms is recorded.
-void Scheduler_SetResolution(int32_t ms) {
-    if (g_resolutionSet) {
-        Console_Printf("Unsetting previous scheduler resolution of %d\n", g_resolution);
-        Timing_SetSleepMargin(g_savedMargin);
-        g_resolutionSet = false;
-    }
-    if (ms <= 0) return;
-    g_resolution = std::min(ms, 1000000);
-    g_resolutionSet = true;
-    Console_Printf("Setting scheduler resolution to %d\n", g_resolution);
-    g_savedMargin = Timing_GetSleepMargin();
-    if (g_savedMargin > g_resolution) Timing_SetSleepMargin(g_resolution);
-}
-
-int32_t Scheduler_GetResolution() { return g_resolutionSet ? g_resolution : -1; }
 
 void Game_EndFromArgs(int argc, RValue** args) {
     if (argc > 0) Runner_SetExitCode(Arg_GetInt32(args[0], 1, 0));

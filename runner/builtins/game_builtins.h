@@ -6,9 +6,6 @@ struct RValue;
 
 // The game_end of compiled code.
 void Game_EndFromArgs(int argc, RValue** args);
-void Scheduler_SetResolution(int32_t ms);
-// -1 when none is requested.
-int32_t Scheduler_GetResolution();
 // Registers one game or room control built-in by name; false for a name this file lacks.
 bool GameControlFunctions_Register(const char* name, int argCount);
 // Registers the 99 names of the "Game.." category in order.

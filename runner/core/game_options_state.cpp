@@ -16,7 +16,6 @@ void GameOptions_Reset() {
     GameOptionsState defaults = GameOptions_Defaults();
     GameOptionsState& o = g_GameOptions;
     defaults.copyOnWriteArrays = o.copyOnWriteArrays;
-    defaults.sleepMargin = o.sleepMargin;
     defaults.vertexBufferMethod = o.vertexBufferMethod;
     defaults.manualVSync = o.manualVSync;
     defaults.orientLandscape = o.orientLandscape;

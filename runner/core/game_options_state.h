@@ -32,7 +32,7 @@ struct GameOptionsState {
     std::vector<std::string> extraOptionValues;
 
     // Not reset by the chunk walk: the command line and "options.ini" set these before it runs.
-    int32_t sleepMargin = 10;                // ms of each frame's wait that is spun, not slept
+    // The sleep margin is not here: its one record is the frame wait's (Timing_GetSleepMargin).
     int32_t vertexBufferMethod = 0;          // 0 single, 1 multiple, 2 none
     bool manualVSync = false;
     bool orientLandscape = true, orientLandscapeFlipped = true;   // stored; no effect here

@@ -100,7 +100,7 @@ bool Shader_CreateProgram(const GameDataFile& f, Shader& s) {
         ShaderStageInfo vertex, pixel;
         std::string reason;
         if (!ShaderStageInfo_Read(f, s.vertexDesc, &vertex, &reason) || !ShaderStageInfo_Read(f, s.pixelDesc, &pixel, &reason)) {
-            Console_PrintfDebug("shader \"%s\": %s\n", s.name.c_str(), reason.c_str());
+            Console_Printf("shader \"%s\": %s\n", s.name.c_str(), reason.c_str());
             return false;
         }
         auto program = std::make_unique<ShaderProgram>(std::move(vertex), std::move(pixel));

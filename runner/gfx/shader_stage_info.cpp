@@ -5,6 +5,10 @@
 
 namespace {
 
+// The largest constant buffer the device binds; a larger declared size would only allocate a shadow
+// the device can never take.
+constexpr int32_t kMaxConstantBufferBytes = 65536;
+
 std::string NameAt(const GameDataFile& f, uint64_t base, uint32_t rel) {
     if (rel == 0) return std::string();
     const char* s = f.String(static_cast<uint32_t>(base + rel));
@@ -33,6 +37,12 @@ bool ShaderStageInfo_Read(const GameDataFile& f, uint32_t offset, ShaderStageInf
         uint64_t t = Table(f, b, f.U32(b + 0x1C), nb, 20, "constant buffer");
         for (int32_t i = 0; i < nb; ++i, t += 20)
             info.buffers.push_back({NameAt(f, b, f.U32(t)), f.I32(t + 4), f.I32(t + 8), f.I32(t + 12), f.I32(t + 16)});
+        for (const auto& buf : info.buffers) {
+            if (buf.size < 0) GameData_Fail("shader constant buffer \"%s\" has a negative size", buf.name.c_str());
+            if (buf.size > kMaxConstantBufferBytes)
+                GameData_Fail("shader constant buffer \"%s\" is %d bytes, more than the device's limit of %d",
+                              buf.name.c_str(), buf.size, kMaxConstantBufferBytes);
+        }
         t = Table(f, b, f.U32(b + 0x20), nc, 32, "constant");
         for (int32_t i = 0; i < nc; ++i, t += 32) {
             ShaderStageInfo::Constant c{NameAt(f, b, f.U32(t)), f.I32(t + 4), f.I32(t + 8), f.I32(t + 12),
@@ -50,8 +60,6 @@ bool ShaderStageInfo_Read(const GameDataFile& f, uint32_t offset, ShaderStageInf
         t = Table(f, b, f.U32(b + 0x2C), ni, 20, "input element");
         for (int32_t i = 0; i < ni; ++i, t += 20)
             info.inputs.push_back({NameAt(f, b, f.U32(t)), f.I32(t + 4), {f.I32(t + 8), f.I32(t + 12), f.I32(t + 16)}});
-        for (const auto& buf : info.buffers)
-            if (buf.size < 0) GameData_Fail("shader constant buffer \"%s\" has a negative size", buf.name.c_str());
         const uint32_t codeRel = f.U32(b + 0x30);
         if (codeSize < 0 || (codeSize > 0 && codeRel == 0)) GameData_Fail("shader code is missing");
         if (codeSize > 0) {

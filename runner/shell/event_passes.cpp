@@ -7,6 +7,9 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/shell/standins/input.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/shell/standins/input.h"
+#include "runner/shell/collision_query.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/game_clock.h"
@@ -135,5 +138,7 @@ void Run_Update() {
         }))
         return;
     if (!group(HandleOther)) return;
+    // Rooms have no physics world yet, so the collision pass always runs.
+    if (!group(HandleCollision)) return;
     group([] { HandleStep(2); });
 }

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/core/base/timing.h"
 #include "runner/shell/window.h"
 
 namespace {
@@ -16,7 +18,7 @@ const char* Text(const char* text) { return text ? text : ""; }
 
 
 void Options_SetCommandLineSleepMargin(int32_t milliseconds) {
-    g_GameOptions.sleepMargin = milliseconds;
+    Timing_SetSleepMargin(milliseconds);
     g_CommandLineOptions.sleepMarginGiven = true;
 }
 
@@ -63,7 +65,7 @@ void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
         const char* name = Text(rawName);
         const char* value = Text(rawValue);
         if (!std::strcmp(name, "@@SleepMargin")) {
-            o.sleepMargin = std::atoi(value);
+            Timing_SetSleepMargin(std::atoi(value));
         } else if (!std::strcmp(name, "@@DrawColour")) {
             o.defaultDrawColour = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
             Draw_SetColour(o.defaultDrawColour);

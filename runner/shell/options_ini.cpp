@@ -10,6 +10,8 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/core/files/loadsave.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 constexpr uint32_t kIniDebugFlags = 0x40000002u;
@@ -91,8 +93,7 @@ void Options_ApplyIni(const IniFile* ini) {
     if (const char* sync = Value(ini, "Windows", "AlternateSyncMethod"); sync && !g_CommandLineOptions.manualVSyncGiven)
         o.manualVSync = std::atoi(sync) != 0;
     if (const char* margin = Value(ini, "Windows", "SleepMargin"); margin && !g_CommandLineOptions.sleepMarginGiven) {
-        int value = std::atoi(margin);
-        o.sleepMargin = value < 0 ? 0 : value;
+        Timing_SetSleepMargin(std::atoi(margin));  // negative values become 0
     }
 }
 

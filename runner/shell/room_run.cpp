@@ -5,7 +5,9 @@
 #include "runner/audio/audio_interface.h"
 #include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/core/code.h"
+#include "runner/core/collision_trees.h"
 #include "runner/core/engine_exception.h"
+#include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
@@ -21,6 +23,9 @@
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
+#include "runner/core/extensions.h"
+#include "runner/shell/support.h"
+#include "runner/shell/window_builtins.h"
 #include "runner/core/extensions.h"
 
 namespace {
@@ -238,8 +243,13 @@ void Run_EndGame() {
     Run_FreeLiveRooms();
     // The rest of the game end runs only once every extension has finished.
     if (!Extension_Finalize()) return;
+    WindowCore_SetCursor(0);
     Audio_EndGame();
+    Draw_ResetState();
+    // The next game (a restart) starts with empty trees, not the freed instances of this one.
+    Collision_ResetTrees();
     TimeSources_Reset();
+    GC_Step(4);
 }
 
 void Run_FreeLiveRooms() {

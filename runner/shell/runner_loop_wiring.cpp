@@ -5,6 +5,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/event_passes.h"
+#include "runner/shell/game_options.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
@@ -18,17 +19,27 @@ namespace {
 int g_width = 0, g_height = 0;
 int64_t g_lastRealTime = 0;
 
+// The header's window flags and display name shape the window; "-inawindow" keeps it windowed.
 void CreateWindow(int width, int height) {
     g_width = width > 0 ? width : 640;
     g_height = height > 0 ? height : 480;
     WindowCreateInfo info;
     info.width = g_width;
     info.height = g_height;
-    info.inAWindow = true;
+    if (const auto& header = Runner_LoadedGame().scan.header) {
+        info.windowFlags = header->windowFlags;
+        info.displayName = header->DisplayNameOrDefault();
+    }
+    info.inAWindow = g_RunnerCommandLine.inAWindow;
+    info.showCursor = g_GameOptions.showCursor;
     Window_Create(info);
 }
 
-bool InitGraphics() { return !Window_Exists() || GR_D3D_Init(Window_Handle(), g_width, g_height, 0); }
+// Without a window only a headless run goes on: a frame loop with nothing to show would never end.
+bool InitGraphics() {
+    if (!Window_Exists()) return g_RunnerCommandLine.headless;
+    return GR_D3D_Init(Window_Handle(), g_width, g_height, 0);
+}
 
 void RunStart() {
     const LoadedGame& game = Runner_LoadedGame();

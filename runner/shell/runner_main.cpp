@@ -34,6 +34,8 @@
 #include "runner/core/files/special_folders.h"
 #include "runner/shell/startup.h"
 #include "runner/core/base/timing.h"
+#include "runner/shell/support.h"
+#include "runner/core/base/timing.h"
 #include "runner/shell/unflatten.h"
 #include "runner/core/buffers/buffer_table.h"
 
@@ -43,10 +45,19 @@ constexpr int kTimerPeriodMin = 1;
 constexpr int kTimerPeriodMax = 1000000;
 int g_timerPeriod = -1;
 int g_savedSleepMargin = 0;
+int g_loweredSleepMargin = 0;
 
 std::string FolderOf(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return parent.string();
+}
+
+// The executable's path is the resolved one; the game's is compared in the same form.
+bool IsBesideTheExecutable(const std::string& path) {
+    const std::string shipped = FolderOf(Runner_GetExePath());
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(FolderOf(path), error);
+    return !shipped.empty() && !error && folder == std::filesystem::path(shipped);
 }
 
 // Runs a start-up or shutdown step inside the engine-exception guard.
@@ -83,7 +94,10 @@ bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions
         Crash_Install(g_RunnerCommandLine.fullMiniDump, g_RunnerCommandLine.miniDumpDir);
     std::string& path = Runner_GameFilePath();
     if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
-    if (first && options.unflatten && !path.empty()) Runner_UnflattenFolder(FolderOf(path));
+    // Only the folder the game ships in is unflattened: a game named by "-game" elsewhere (a
+    // downloads folder, say) must never have its neighbours moved.
+    if (first && options.unflatten && !path.empty() && IsBesideTheExecutable(path))
+        Runner_UnflattenFolder(FolderOf(Runner_GetExePath()));
     if (!Runner_PreInit()) return false;
     Timer_SetResolution(kTimerPeriodMin);
 
@@ -155,12 +169,14 @@ void Runner_Finalise() {
     Guarded([] {
         Builtin_FreeCategories();
         Builtin_FreeTable();
-        Object_FreeEventLists();
         Room_FreeAll();
+        // The rooms and their instances go first: the event lists outlive everything that walks them.
+        Object_FreeEventLists();
         Object_FreeAll();
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();
+        Draw_ResetState();
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();
@@ -194,14 +210,16 @@ void Runner_RequestGameEnd(int code) {
 void Timer_SetResolution(int periodMs) {
     if (g_timerPeriod >= 0) {
         Console_Printf("Unsetting previous scheduler resolution of %d\n", g_timerPeriod);
-        Timing_SetSleepMargin(g_savedSleepMargin);
+        // A margin set since (options.ini, the options chunk) is newer than the saved one and stays.
+        if (Timing_GetSleepMargin() == g_loweredSleepMargin) Timing_SetSleepMargin(g_savedSleepMargin);
         g_timerPeriod = -1;
     }
     if (periodMs <= 0) return;
     g_timerPeriod = std::clamp(periodMs, kTimerPeriodMin, kTimerPeriodMax);
     Console_Printf("Setting scheduler resolution to %d\n", g_timerPeriod);
     g_savedSleepMargin = Timing_GetSleepMargin();
-    Timing_SetSleepMargin(std::min(g_savedSleepMargin, g_timerPeriod));
+    g_loweredSleepMargin = std::min(g_savedSleepMargin, g_timerPeriod);
+    Timing_SetSleepMargin(g_loweredSleepMargin);
 }
 
 int Timer_GetResolution() { return g_timerPeriod; }

@@ -6,7 +6,8 @@
 
 struct RunnerEntryOptions {
     bool installCrashHandler = true;  // tests run the entry without touching the process's signals
-    bool unflatten = true;            // move "@" files in the game's folder into their folders
+    bool unflatten = true;            // move "@" files beside the executable into their folders, when
+                                      // the game run is the one shipped there
 };
 
 // Runs the runner with arguments (the program path first); returns the process exit code.
@@ -26,6 +27,8 @@ bool Runner_SetupRestart(std::string* next);
 void Runner_RequestGameEnd(int code);
 
 // The scheduler resolution (this platform has none to set: the period and the lowered sleep margin
-// are kept so the built-ins and the frame loop see them). -1 when none is set.
+// are kept so the built-ins and the frame loop see them). -1 when none is set. One record for the
+// start-up and the scheduler_resolution_* built-ins. Ending a resolution restores the margin it
+// lowered, unless the margin was set again since.
 void Timer_SetResolution(int periodMs);
 int Timer_GetResolution();

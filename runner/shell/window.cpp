@@ -60,7 +60,11 @@ bool Window_Create(const WindowCreateInfo& info) {
     w.normalStyle = WindowStyle::Normal;
     w.windowedStyle = ((flags & (1u << 14)) || Runner_IsLiveWallpaper()) ? WindowStyle::Borderless : WindowStyle::Normal;
     w.showCursor = info.showCursor;
-    if (!Platform_InitVideo()) {
+    bool noDisplay = false;
+    if (!Platform_InitVideo(&noDisplay)) {
+        if (noDisplay)
+            Console_Printf("No display found: there is no desktop session to open the game's window on. Start the "
+                           "game from a desktop session, or set SDL_VIDEODRIVER to choose a video driver.\n");
         Console_Printf("Failed to create mainwindow\n");
         return false;
     }

@@ -8,6 +8,7 @@
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
+#include "tools/gamedata/shader_writers.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
@@ -60,11 +61,21 @@ TEST_F(StartupTest, HeadlessRunPrintsTheStartUpLinesInOrder) {
     }
 }
 
+// One line names the file; no sandbox refusal and no failed load of an empty name come before it.
 TEST_F(StartupTest, MissingGameFileExitsWithOne) {
     const fs::path dir = vhtest::ScratchDir("startup_missing");
-    EXPECT_EQ(Run({"-headless", "-game", (dir / "missing.win").string()}), 1);
-    EXPECT_TRUE(capture.Contains("Unable to find game!!: "));
-    EXPECT_TRUE(capture.Contains("missing.win"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    for (const std::string& name : {(dir / "elsewhere" / "missing.win").string(), std::string("missing.win")}) {
+        SCOPED_TRACE(name);
+        capture.Clear();
+        EXPECT_EQ(Run({"-headless", "-game", name}), 1);
+        const std::string full = name[0] == '/' ? name : (dir / name).string();
+        EXPECT_EQ(Count("Unable to find game!!: " + full), 1u);
+        EXPECT_EQ(Count("missing.win"), 2u);  // the dummy console's "RunnerLoadGame: " line and the message
+        EXPECT_EQ(Count("FAILED to load File"), 0u);
+    }
+    fs::current_path(previous);
 }
 
 TEST_F(StartupTest, HeadlessWithoutAGameExitsWithOneAndNoBox) {
@@ -87,6 +98,44 @@ TEST_F(StartupTest, UnknownFunctionOrChunkFailsTheRun) {
     EXPECT_TRUE(capture.Contains("Process Chunk: OBJT"));  // the other chunks still load
     EXPECT_TRUE(capture.Contains("Failed to load the game\n"));
     EXPECT_FALSE(capture.Contains("Run_Start\n"));
+}
+
+// Sizes the file declares are checked before anything is allocated for them.
+TEST_F(StartupTest, DeclaredSizesBeyondTheFileOrTheDeviceAreRefused) {
+    const fs::path dir = vhtest::ScratchDir("startup_sizes");
+    GameSpec globals;  // a 60-byte variable chunk declaring 214 million globals
+    globals.more = [](GameDataWriter& w) {
+        ChunkBuilder& vari = w.Add(GameData_Tag("VARI"));
+        vari.U32(0x0CCCCCCC);
+        vari.U32(0);
+        vari.U32(0);
+        vari.Zeros(48);
+    };
+    EXPECT_EQ(Run({"-headless", "-game", WriteGame(dir / "globals.win", globals).string()}), 1);
+    EXPECT_NE(std::string(Error_LastText()).find("214748364 global variables declared, but the variable chunk holds 2 records"),
+              std::string::npos)
+        << Error_LastText();
+
+    GameSpec shaders;
+    shaders.more = [](GameDataWriter& w) {
+        const auto shader = [](const char* name, int32_t bufferSize) {
+            ShaderWrite s;
+            s.name = name;
+            for (ShaderStageWrite* stage : {&s.vertex, &s.pixel}) {
+                stage->described = true;
+                stage->info.buffers.push_back({"vh_Block", 0, 0, 0, bufferSize});
+                stage->info.code = "void main() {}\n";
+            }
+            return s;
+        };
+        GameData_WriteShaders(w.Add(GameData_Tag("SHDR")), {shader("sh_limit", 65536), shader("sh_big", 65552)});
+    };
+    capture.Clear();
+    EXPECT_EQ(Run({"-headless", "-game", WriteGame(dir / "shaders.win", shaders).string()}), 0);
+    EXPECT_EQ(Count("shader \"sh_big\": shader constant buffer \"vh_Block\" is 65552 bytes, more than the device's "
+                    "limit of 65536"),
+              1u);
+    EXPECT_EQ(Count("sh_limit"), 0u);
 }
 
 TEST_F(StartupTest, AKnownBuiltinLinksAndTheGameRuns) {

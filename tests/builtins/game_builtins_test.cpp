@@ -19,6 +19,8 @@
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
 #include "runner/core/base/timing.h"
+#include "runner/shell/runner_main.h"
+#include "runner/core/base/timing.h"
 #include "tests/builtins/game_test_util.h"
 #include "tests/shell/console_capture.h"
 #include "tests/support/builtin_rows.h"
@@ -51,7 +53,7 @@ protected:
         Run_SetGameEndList({});
         Room_SetPendingChange(-1);
         Runner_SetExitCode(0);
-        Scheduler_SetResolution(0);
+        Timer_SetResolution(0);
         Room_FreeAll();
         Builtin_FreeTable();
     }

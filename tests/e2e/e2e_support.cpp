@@ -60,4 +60,16 @@ GeneralRecord WriteHeader(GameDataWriter& w, const char* name, uint32_t width, u
     return header;
 }
 
+void WriteOneObjectRoom(GameDataWriter& w, const ObjectRecord& object, uint32_t version) {
+    GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {object}, version);
+    RoomRecord room;
+    room.name = "room0";
+    room.speed = 60;
+    RoomInstanceRecord placed;
+    placed.objectIndex = 0, placed.id = 100001;
+    room.instances = {placed};
+    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {room}, version);
+    GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, version);
+}
+
 }  // namespace e2etest

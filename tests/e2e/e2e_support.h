@@ -8,6 +8,7 @@
 
 #include "runner/core/rvalue.h"
 #include "runner/shell/gamedata/gamedata_general.h"
+#include "runner/core/gamedata/gamedata_objects.h"
 
 class GameDataWriter;
 
@@ -30,5 +31,8 @@ std::string ReadFile(const std::filesystem::path& path);
 // game; returns the header for the records that follow.
 GeneralRecord WriteHeader(GameDataWriter& w, const char* name, uint32_t width, uint32_t height,
                           std::vector<uint32_t> roomOrder);
+// Writes the object chunk with `object` alone, one room "room0" (speed 60) holding instance 100001
+// of it, and an empty code chunk (the compiled functions stand in for the code).
+void WriteOneObjectRoom(GameDataWriter& w, const ObjectRecord& object, uint32_t version);
 
 }  // namespace e2etest

@@ -63,15 +63,7 @@ fs::path WriteGame(const fs::path& path) {
     ObjectRecord mover;
     mover.name = "mover";
     mover.events = {{3, 0, 0}, {7, 3, 1}};
-    GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {mover}, header.version);
-    RoomRecord room;
-    room.name = "room0";
-    room.speed = 60;
-    RoomInstanceRecord a;
-    a.objectIndex = 0, a.id = 100001;
-    room.instances = {a};
-    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {room}, header.version);
-    GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
+    e2etest::WriteOneObjectRoom(w, mover, header.version);
     w.WriteFile(path);
     return path;
 }

@@ -5,6 +5,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/game_options.h"
+#include "runner/core/base/timing.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ protected:
         Runner_GameFilePath().clear();
         g_ShowErrorDialogs = true;
         Physics_RouteAssertsToErrors(false);
-        g_GameOptions.sleepMargin = 10;
+        Timing_SetSleepMargin(10);
         g_CommandLineOptions = CommandLineOptions{};
     }
     static void Parse(std::vector<std::string> arguments) {
@@ -98,7 +99,7 @@ TEST_F(CommandLineTest, MonitorValues) {
 
 TEST_F(CommandLineTest, SleepMarginZeroWinsOverTheIniFile) {
     Parse({"-sleepmargin", "0"});
-    EXPECT_EQ(g_GameOptions.sleepMargin, 0);
+    EXPECT_EQ(Timing_GetSleepMargin(), 0);
     EXPECT_TRUE(g_CommandLineOptions.sleepMarginGiven);
 }
 

@@ -17,6 +17,8 @@
 #include "runner/core/files/file_allow_list.h"
 #include "runner/shell/game_options.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/core/files/special_folders.h"
+#include "runner/core/base/timing.h"
 #include "tests/support/test_env.h"
 
 namespace vhtest {
@@ -38,7 +40,7 @@ inline void ReadFileInto(const std::filesystem::path& path, std::string& text) {
 inline void ResetOptions() {
     g_CommandLineOptions = CommandLineOptions{};
     g_GameOptions.copyOnWriteArrays = true;
-    g_GameOptions.sleepMargin = 10;
+    Timing_SetSleepMargin(10);
     g_GameOptions.vertexBufferMethod = 0;
     g_GameOptions.manualVSync = false;
     GameOptions_Reset();

@@ -4,6 +4,7 @@
 
 #include "runner/gfx/standins/drawing.h"
 #include "runner/shell/window.h"
+#include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/gamedata_test_support.h"
 
@@ -34,7 +35,7 @@ TEST_F(GameOptionsTest, LastSleepMarginWinsAndOtherPairsAreKept) {
     record.pairs = {{"@@SleepMargin", "3"},  {"@@Custom", "on"},        {"@@SleepMargin", "12"},
                     {"@@VersionMajor", "1"}, {"@@VersionRevision", "4"}, {"@@Other", nullptr}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
-    EXPECT_EQ(g_GameOptions.sleepMargin, 12);
+    EXPECT_EQ(Timing_GetSleepMargin(), 12);
     EXPECT_EQ(g_GameOptions.versionMajor, 1);
     EXPECT_EQ(g_GameOptions.versionRevision, 4);
     EXPECT_EQ(g_GameOptions.extraOptionNames, (std::vector<std::string>{"@@Custom", "@@Other"}));
@@ -93,14 +94,14 @@ TEST_F(GameOptionsTest, ChunkIsDecodedAndAppliedAndAnUnknownLayoutChangesNothing
     const GameDataFile good = GameDataFile::FromBytes(w.Finish());
     ASSERT_TRUE(GameOptions_LoadChunk(good, good.Chunks()[0], 17));
     EXPECT_TRUE(g_GameOptions.freezeWhenInactive);
-    EXPECT_EQ(g_GameOptions.sleepMargin, 1);
+    EXPECT_EQ(Timing_GetSleepMargin(), 1);
 
     vhtest::ResetOptions();
     c.PatchI32(4, 3);  // layout version 3
     const GameDataFile unknown = GameDataFile::FromBytes(w.Finish());
     EXPECT_FALSE(GameOptions_LoadChunk(unknown, unknown.Chunks()[0], 17));
     EXPECT_FALSE(g_GameOptions.freezeWhenInactive);
-    EXPECT_EQ(g_GameOptions.sleepMargin, 10);
+    EXPECT_EQ(Timing_GetSleepMargin(), 10);
 }
 
 TEST_F(GameOptionsTest, ResetRestoresDefaultsButKeepsEarlierSources) {
@@ -119,7 +120,7 @@ TEST_F(GameOptionsTest, ResetRestoresDefaultsButKeepsEarlierSources) {
     EXPECT_EQ(g_GameOptions.loadingAlpha, 255);
     EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF000000u);
     EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
-    EXPECT_EQ(g_GameOptions.sleepMargin, 4);
+    EXPECT_EQ(Timing_GetSleepMargin(), 4);
 }
 
 }  // namespace

@@ -80,4 +80,52 @@ TEST_F(KavrastoExe, ExitStartsTheSecondGameOnce) {
     EXPECT_EQ(r.output.find("RunnerLoadGame: ", again + 1), std::string::npos);  // no third run
 }
 
+// With no display server SDL would fall back to a driver that shows nothing; unless a driver was
+// asked for, the runner says so and ends instead of running unseen until killed.
+TEST_F(KavrastoExe, WithoutADisplayItSaysSoAndEnds) {
+    const fs::path dir = vhtest::ScratchDir("kavrasto_no_display");
+    const fs::path game = startuptest::WriteGame(dir / "game.win");
+    const fs::path log = dir / "output.txt";
+    const std::string command = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 "
+                                "timeout -s KILL 60 '" + Kavrasto().string() + "' -game '" + game.string() + "' > '" +
+                                log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("No display found"), std::string::npos) << output;
+}
+
+// "@" names are unflattened beside the executable when it runs the game shipped there, and never
+// in a folder that "-game" names elsewhere.
+TEST_F(KavrastoExe, UnflattensOnlyTheFolderItShipsIn) {
+    const fs::path dir = vhtest::ScratchDir("kavrasto_unflatten");
+    const fs::path shipped = dir / "shipped", downloads = dir / "downloads";
+    fs::create_directories(shipped);
+    fs::create_directories(downloads);
+    const fs::path exe = shipped / "kavrasto";
+    fs::copy_file(Kavrasto(), exe, fs::copy_options::overwrite_existing);
+    startuptest::WriteGame(shipped / "data.win");
+    std::ofstream(shipped / "music@intro.ogg") << "shipped";
+    const fs::path game = startuptest::WriteGame(downloads / "game.win");
+    std::ofstream(downloads / "holiday@photo.jpg") << "mine";
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + exe.string() + "' -headless " + arguments +
+                                    " > '" + (dir / "output.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    EXPECT_EQ(run("-game '" + game.string() + "'"), 0);
+    EXPECT_TRUE(fs::exists(downloads / "holiday@photo.jpg"));
+    EXPECT_FALSE(fs::exists(downloads / "holiday"));
+    EXPECT_TRUE(fs::exists(shipped / "music@intro.ogg"));  // not the game being run
+
+    EXPECT_EQ(run(""), 0);  // the shipped data.win
+    EXPECT_FALSE(fs::exists(shipped / "music@intro.ogg"));
+    EXPECT_TRUE(fs::exists(shipped / "music" / "intro.ogg"));
+    EXPECT_TRUE(fs::exists(downloads / "holiday@photo.jpg"));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runner/shell/standins/physics.h"
+#include "runner/shell/standins/physics.h"
+#include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
 
 namespace {
@@ -17,17 +19,17 @@ std::unique_ptr<IniFile> Ini(const char* text) {
 
 TEST_F(OptionsIni, SleepMarginClampsAndLosesToTheCommandLineButNotToTheChunk) {
     Options_ApplyIniDefaults(Ini("[Windows]\nSleepMargin=-5\n").get());
-    EXPECT_EQ(g_GameOptions.sleepMargin, 0);
+    EXPECT_EQ(Timing_GetSleepMargin(), 0);
 
     Options_SetCommandLineSleepMargin(7);
     Options_ApplyIniDefaults(Ini("[Windows]\nSleepMargin=-5\n").get());
-    EXPECT_EQ(g_GameOptions.sleepMargin, 7);
+    EXPECT_EQ(Timing_GetSleepMargin(), 7);
 
     GameOptions_Reset();
     OptionsRecord record;
     record.pairs = {{"@@SleepMargin", "2"}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
-    EXPECT_EQ(g_GameOptions.sleepMargin, 2);
+    EXPECT_EQ(Timing_GetSleepMargin(), 2);
 }
 
 TEST_F(OptionsIni, OrientationValues) {
@@ -92,7 +94,7 @@ TEST_F(OptionsIni, ReadsTheFileBesideTheGame) {
     auto ini = Options_ReadIni((root / "game" / "data.win").c_str(), &path);
     ASSERT_NE(ini, nullptr);
     Options_ApplyIniDefaults(ini.get());
-    EXPECT_EQ(g_GameOptions.sleepMargin, 3);
+    EXPECT_EQ(Timing_GetSleepMargin(), 3);
     Options_ApplyIniDefaults(nullptr);
 }
 

@@ -5,12 +5,21 @@
 #include <algorithm>
 
 #include "runner/shell/standins/input.h"
+#include "runner/shell/standins/input.h"
+#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/collision_trees.h"
+#include "runner/core/gc.h"
+#include "runner/gfx/standins/draw_state.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/shell/game_options.h"
+#include "runner/shell/window_builtins.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/instance_commands.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/runner_process.h"
 #include "tests/shell/room_game_fixture.h"
+#include "tests/shell/world_fixture.h"
 
 using namespace roomgame;
 
@@ -19,6 +28,8 @@ namespace {
 // Step 0 begin/1 step/2 end; Other 2 game start, 3 game end, 4 room start, 5 room end.
 const std::vector<std::pair<int, int>> kParentEvents = {{14, 0}, {0, 0}, {3, 0}, {7, 2}, {7, 3},
                                                          {7, 4}, {7, 5}, {2, 0}};
+
+using worldtest::UseBoxSprite;
 
 class RoomEvents : public ::testing::Test {
 protected:
@@ -180,6 +191,70 @@ TEST_F(RoomEvents, OutsideRoomFiresOncePerExitAndIntersectBoundaryEveryStep) {
     EXPECT_EQ(Trace(), (std::vector<std::string>{"walker:7,0", "walker:7,1"}));
 }
 
+TEST_F(RoomEvents, CollisionEventsFireBetweenOtherAndEndStep) {
+    UseBoxSprite();
+    Game g;
+    g.AddObject("mover", -1, {{3, 0}, {4, 1}, {3, 2}});
+    g.AddObject("wall", -1, {});
+    for (auto& o : g.objects) o->spriteIndex = 0;
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001), g.Placed(1, 100002)});
+    Run_StartGame();
+    CInstance* mover = Instance_FindById(100001);
+    CInstance* wall = Instance_FindById(100002);
+    ASSERT_TRUE(mover && wall);
+    mover->SetPosition(100, 100);
+    wall->SetPosition(120, 100);  // boxes overlap
+    g.RunSteps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"mover:3,0", "mover:4,1", "mover:3,2"}));
+    Trace().clear();
+    mover->SetPosition(300, 100);  // apart: no collision
+    g.RunSteps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"mover:3,0", "mover:3,2"}));
+    Trace().clear();
+    mover->hspeed = -170;  // the motion step carries it back onto the wall
+    g.RunSteps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"mover:3,0", "mover:4,1", "mover:3,2"}));
+    Run_EndGame();
+    SpriteFacts_Clear();
+}
+
+// What one game leaves must not reach a restarted one: the cursor, the draw state, the collision
+// trees (which would still hold the ended game's freed instances) and its garbage.
+TEST_F(RoomEvents, GameEndResetsCursorDrawStateAndCollisionTrees) {
+    UseBoxSprite();
+    Game g;
+    g.AddObject("mover", -1, {{3, 2}, {4, 1}});
+    g.AddObject("wall", -1, {});
+    for (auto& o : g.objects) o->spriteIndex = 0;
+    g.LoadObjects();
+    g.AddRoom("room", {g.Placed(0, 100001), g.Placed(1, 100002)});
+    Actions()["mover:3,2"] = [](CInstance*) {  // after the collision pass has filled the trees
+        WindowCore_SetCursor(-1);
+        Draw_SetColour(0x00123456);
+        Draw_SetAlpha(0.25f);
+        Game_End(0);
+    };
+    Run_StartGame();
+    ASSERT_TRUE(g.RunSteps(3));
+    const auto treeHits = [] {
+        int hits = 0;
+        for (int space = 0; space < 3; ++space)
+            Collision_GetTree(space)->Search({-1e6f, -1e6f, 1e6f, 1e6f}, [&](CInstance*) { return ++hits, true; });
+        return hits;
+    };
+    EXPECT_GT(treeHits(), 0);  // the movers' collision events put both in the tree
+    Run_EndGame();
+    EXPECT_EQ(WindowCore_GetCursor(), 0);
+    EXPECT_EQ(Draw_GetColour(), g_GameOptions.defaultDrawColour);
+    EXPECT_EQ(Draw_GetAlpha(), 1.0f);
+    EXPECT_EQ(treeHits(), 0);
+    GCStats stats;
+    GC_GetStats(&stats);
+    EXPECT_EQ(stats.generationCollected, 4);
+    SpriteFacts_Clear();
+}
+
 TEST(EventNames, DisplayNames) {
     EXPECT_STREQ(Event_GetDisplayName(2, 3), "Alarm Event for alarm 3");
     EXPECT_STREQ(Event_GetDisplayName(7, 4), "Other Event: Room Start");
@@ -211,8 +286,13 @@ TEST(RoomRecords, AddedInstancesTakeTheNextIdAndRunNoCode) {
 
 TEST(RoomRecords, ExtraViewsAreIgnoredAndNegativeObjectsNeverMade) {
     RoomRecord r;
+    r.flags = 1;  // views enabled
     r.views.resize(10, RoomViewRecord{});
-    r.views[9]->visible = 1;
+    for (int v = 0; v < 10; ++v) {
+        r.views[size_t(v)]->viewX = 10 * v;
+        r.views[size_t(v)]->portWidth = 100 + v;
+        r.views[size_t(v)]->visible = v >= 8;  // only the two extra records are visible
+    }
     RoomInstanceRecord placed;
     placed.objectIndex = -1;
     r.instances.push_back(placed);
@@ -221,6 +301,14 @@ TEST(RoomRecords, ExtraViewsAreIgnoredAndNegativeObjectsNeverMade) {
     CRoom live;
     live.CopyFrom(&room, false, true);
     EXPECT_TRUE(live.active.empty());
+    for (const CRoom* c : {&room, &live}) {
+        for (int v = 0; v < kRoomViewCount; ++v) {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(c->views[v].viewX, 10.0f * float(v));  // each record lands on its own view
+            EXPECT_EQ(c->views[v].portWidth, 100 + v);
+            EXPECT_FALSE(c->views[v].visible);  // records 8 and 9 overwrote nothing
+        }
+    }
 }
 
 }  // namespace

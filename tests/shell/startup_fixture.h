@@ -36,6 +36,7 @@ struct GameSpec {
     std::string name = "startup_fixture";
     std::vector<FunctionLinkRecord> functions;  // FUNC records (no occurrences)
     bool unknownChunk = false;                  // adds a chunk "ZZZZ"
+    std::function<void(GameDataWriter&)> more;  // adds further chunks after the code
 };
 
 // Writes a small game (header, options, objects, code and its function and variable links) to path.
@@ -54,6 +55,7 @@ inline std::filesystem::path WriteGame(const std::filesystem::path& path, const 
     GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
     if (!spec.functions.empty()) GameData_WriteFunctions(w.Add(GameData_Tag("FUNC")), spec.functions, header.version);
     if (spec.unknownChunk) w.Add(GameData_Tag("ZZZZ")).U32(7);
+    if (spec.more) spec.more(w);
     w.WriteFile(path);
     return path;
 }

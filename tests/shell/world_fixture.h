@@ -30,6 +30,16 @@ inline std::vector<PerformedEvent>& Performed() {
     return log;
 }
 
+// Sprite 0: 32 x 32 with its origin (16, 16) in the middle.
+inline void UseBoxSprite() {
+    SpriteFacts s;
+    s.width = s.height = 32;
+    s.originX = s.originY = 16;
+    s.bboxRight = s.bboxBottom = 31;
+    s.frameCount = 1;
+    SpriteFacts_Set(0, s);
+}
+
 // Objects: 0 "a" (collides with 1), 1 "b" (collides with 0), 2 "wall" (solid), 3 "plain",
 // 4 "child" of 3, 5 "ender" (Destroy, Clean Up, Create, PreCreate). All use a 32 x 32 sprite
 // with origin (16, 16).
@@ -41,12 +51,7 @@ protected:
         g_ErrorsSuppressed = false;
         g_ErrorOccurred = false;
         SpriteFacts_Clear();
-        SpriteFacts s;
-        s.width = s.height = 32;
-        s.originX = s.originY = 16;
-        s.bboxRight = s.bboxBottom = 31;
-        s.frameCount = 1;
-        SpriteFacts_Set(0, s);
+        UseBoxSprite();
         std::vector<std::optional<ObjectRecord>> records(6);
         const char* names[] = {"a", "b", "wall", "plain", "child", "ender"};
         for (int i = 0; i < 6; ++i) {

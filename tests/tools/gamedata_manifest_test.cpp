@@ -1,5 +1,11 @@
 // The gamedata tool: manifests to files, and the dump listing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
@@ -14,6 +20,13 @@
 #include "tools/gamedata/manifest.h"
 
 namespace {
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const char* kManifest = R"({
   "version": 17,
   "general": {"name": "Kavrasto", "fps": 60, "window_width": 1280, "window_height": 720,
@@ -99,6 +112,31 @@ TEST(GamedataManifest, DumpListsChunksWithTheirSizes) {
     EXPECT_NE(text.find("\"obj_board\""), std::string::npos);
     EXPECT_NE(text.find("instance 100001 object 0 at 10,20"), std::string::npos);
     EXPECT_NE(text.find("\"vhl_Object_obj_board_Create_0\" 4 bytes"), std::string::npos);
+}
+
+// The gamedata command itself: a damaged chunk is listed with its error and the exit code says so.
+TEST(GamedataManifest, DumpOfABadStringOffsetFailsTheCommand) {
+    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "gamedata";
+    if (!fs::exists(tool)) GTEST_SKIP() << "no gamedata command at " << tool;
+    const fs::path dir = vhtest::ScratchDir("gamedata_dump_bad");
+    GameDataWriter w;
+    ChunkBuilder& feat = w.Add(GameData_Tag("FEAT"));
+    feat.U32(1);
+    feat.U32(0x7FFFFFF0);  // a string offset far outside the file
+    w.WriteFile(dir / "bad.win");
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    const std::string command = "'" + tool.string() + "' dump '" + (dir / "bad.win").string() + "' > '" + out.string() +
+                                "' 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadText(out).find("FEAT  size 8"), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("  error: "), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(err).find("1 chunk could not be read"), std::string::npos) << ReadText(err);
+
+    int errors = -1;  // an intact file dumps with no errors
+    GameData_DumpText(GameDataFile::FromBytes(GameData_BuildFromManifestText(kManifest)), &errors);
+    EXPECT_EQ(errors, 0);
 }
 
 TEST(GamedataManifest, FaultsNameTheField) {

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
@@ -119,8 +120,9 @@ void dumpChunk(Out& out, const GameDataFile& file, const GameDataChunk& c, uint3
 }
 }  // namespace
 
-std::string GameData_DumpText(const GameDataFile& file) {
+std::string GameData_DumpText(const GameDataFile& file, int* errorCount) {
     Out out;
+    int errors = 0;
     out("game data: %u bytes, outer size %u, %zu chunks\n", file.Size(), file.Size() - 8, file.Chunks().size());
     uint32_t version = kGameDataFormatVersion;
     if (const GameDataChunk* gen = file.Find(GameData_Tag("GEN8")); gen && gen->size >= 2)
@@ -131,8 +133,11 @@ std::string GameData_DumpText(const GameDataFile& file) {
         try {
             dumpChunk(out, file, c, version);
         } catch (const GameDataError& e) {
-            out("  error: %s", e.what());
+            const std::string text = e.what();
+            out("  error: %s%s", text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n");
+            ++errors;
         }
     }
+    if (errorCount) *errorCount = errors;
     return out.text;
 }

@@ -5,4 +5,6 @@
 
 #include "runner/core/gamedata/gamedata_file.h"
 
-std::string GameData_DumpText(const GameDataFile& file);
+// A chunk that cannot be read gets an "error:" line in place of its records and counts in
+// *errorCount (when given), so a caller can fail on a damaged file.
+std::string GameData_DumpText(const GameDataFile& file, int* errorCount = nullptr);

@@ -25,8 +25,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (argc == 3 && std::strcmp(argv[1], "dump") == 0) {
-            std::fputs(GameData_DumpText(GameDataFile::Load(argv[2])).c_str(), stdout);
-            return 0;
+            int errors = 0;
+            std::fputs(GameData_DumpText(GameDataFile::Load(argv[2]), &errors).c_str(), stdout);
+            if (errors == 0) return 0;
+            std::fprintf(stderr, "gamedata: %s: %d chunk%s could not be read (see the error lines)\n", argv[2], errors,
+                         errors == 1 ? "" : "s");
+            return 1;
         }
         return usage();
     } catch (const std::exception& e) {

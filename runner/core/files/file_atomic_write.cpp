@@ -1,10 +1,14 @@
 #include "runner/core/files/file_atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,6 +32,38 @@ FILE* CreateTemporary(const std::string& path, std::string& tempPath) {
     }
     return nullptr;
 }
+
+// The writer id of a temporary of base ("<base>.tmp.<pid>.<n>"), or 0 when name is not one.
+pid_t TemporaryWriter(const char* name, const std::string& base) {
+    const std::string prefix = base + ".tmp.";
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return 0;
+    const char* at = name + prefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at || *end != '.' || pid <= 0) return 0;
+    const char* counter = end + 1;
+    std::strtoul(counter, &end, 10);
+    return end != counter && *end == '\0' ? pid_t(pid) : 0;
+}
+
+// A writer killed mid-save leaves its temporary behind. Once a save of the same file succeeds,
+// temporaries of writers that no longer run are removed; this process's own (another thread may be
+// writing one now) and those of live processes stay.
+void RemoveStaleTemporaries(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = TemporaryWriter(entry->d_name, base);
+        if (writer == 0 || writer == ::getpid()) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
 }  // namespace
 
 void File_SetWriteHook(FileWriteHook hook) { g_writeHook = hook ? hook : PlainWrite; }
@@ -41,7 +77,10 @@ bool File_WriteAtomic(const char* path, const void* bytes, size_t length) {
     ok = std::fflush(file) == 0 && ok;
     ok = ok && ::fsync(::fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(tempPath.c_str(), path) == 0) return true;
+    if (ok && std::rename(tempPath.c_str(), path) == 0) {
+        RemoveStaleTemporaries(path);
+        return true;
+    }
     ::unlink(tempPath.c_str());
     return false;
 }

@@ -2,6 +2,7 @@
 // Writing a whole file so that a crash or a failed write never loses the old contents: the bytes go
 // to a new temporary file in the same folder, are flushed to the disk, and only then is the
 // temporary renamed over the target. On any failure the temporary is removed and the old file stays.
+// Temporaries that killed writers left beside the target are removed by the next successful write.
 #include <cstddef>
 #include <cstdio>
 

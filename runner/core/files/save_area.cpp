@@ -1,5 +1,9 @@
 #include "runner/core/files/save_area.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "runner/core/standins/game_header.h"
@@ -21,6 +25,30 @@ int Store(char* out, size_t capacity, const std::string& path) {
     return 0;
 }
 
+// Lexical resolution cannot see symbolic links: a link planted below root (the save or game
+// folder) could lead the open out of it. Walks the components of path below root that exist; a
+// link among them must resolve (dangling links do not) to a place inside root.
+bool NoLinkLeaves(const std::string& path, const std::string& root) {
+    char buffer[PATH_MAX];
+    if (!::realpath(root.c_str(), buffer)) return true;  // no root yet: nothing below it exists
+    const std::string realRoot = buffer;
+    std::string at = realRoot;
+    const std::string_view below = Path_RelativeTo(path, root);
+    for (size_t start = 0; start < below.size();) {
+        size_t end = below.find('/', start);
+        if (end == std::string_view::npos) end = below.size();
+        if (at.empty() || at.back() != '/') at += '/';
+        at.append(below.substr(start, end - start));
+        start = end + 1;
+        struct stat info;
+        if (::lstat(at.c_str(), &info) != 0) return true;  // the rest is made fresh, as folders
+        if (!S_ISLNK(info.st_mode)) continue;
+        if (!::realpath(at.c_str(), buffer) || !Path_IsInside(buffer, realRoot)) return false;
+        at = buffer;
+    }
+    return true;
+}
+
 // The game's folder; the current folder stands in until start-up has set it.
 std::string GameFolder(const std::string& current) {
     std::string folder = Runner_GetGameFolder();
@@ -36,23 +64,27 @@ std::string ResolveRead(const char* name) {
     const std::string current = Path_CurrentFolder();
     const std::string full = Path_MakeAbsolute(current, name);
     const std::string game = GameFolder(current);
+    const bool open = SaveArea_SandboxOff() || FileAllowList_Allows(FileAllowList_Read(), full.c_str());
+    std::string result;
     if (Path_IsInside(full, current)) {
-        if (Path_IsInside(full, game)) return full;
-        return Path_MakeAbsolute(game, Path_RelativeTo(full, current));
+        result = Path_IsInside(full, game) ? full : Path_MakeAbsolute(game, Path_RelativeTo(full, current));
+    } else {
+        const std::string working = WorkingDirectory(current);
+        if (!working.empty() && Path_IsInside(full, working))
+            result = Path_MakeAbsolute(game, Path_RelativeTo(full, working));
     }
-    const std::string working = WorkingDirectory(current);
-    if (!working.empty() && Path_IsInside(full, working))
-        return Path_MakeAbsolute(game, Path_RelativeTo(full, working));
-    if (SaveArea_SandboxOff() || FileAllowList_Allows(FileAllowList_Read(), full.c_str())) return full;
-    return {};
+    if (!result.empty()) return open || NoLinkLeaves(result, game) ? result : std::string();
+    return open ? full : std::string();
 }
 
-std::string ResolveSave(const char* name) {
+// quiet: a refusal prints nothing (the caller only asks where a file might be).
+std::string ResolveSave(const char* name, bool quiet) {
+    const auto refuse = [quiet](const std::string& path) {
+        if (!quiet) Console_Printf("Error! not allowing file operation with filename '%s'.\n", path.c_str());
+        return std::string();
+    };
     const std::string save = Win32_GetSavePrePend();
-    if (save.empty()) {
-        Console_Printf("Error! not allowing file operation with filename '%s'.\n", name);
-        return {};
-    }
+    if (save.empty()) return refuse(name);
     const std::string full = Path_MakeAbsolute(save, name);
     const bool allowed = FileAllowList_Allows(FileAllowList_Write(), full.c_str());
     if (!SaveArea_SandboxOff()) {
@@ -67,15 +99,17 @@ std::string ResolveSave(const char* name) {
             result = Path_MakeAbsolute(save, Path_RelativeTo(full, current));
         else if (!working.empty() && Path_IsInside(full, working))
             result = Path_MakeAbsolute(save, Path_RelativeTo(full, working));
+        if (!result.empty() && !allowed && !NoLinkLeaves(result, save)) return refuse(result);
         if (!result.empty()) {
             if (allowed) Console_Printf("Warning! Save location - redirected to: '%s'\n", result.c_str());
             return result;
         }
     }
     if (SaveArea_SandboxOff() || allowed) return full;
-    Console_Printf("Error! not allowing file operation with filename '%s'.\n", full.c_str());
-    return {};
+    return refuse(full);
 }
+
+std::string ResolveSaveReported(const char* name) { return ResolveSave(name, false); }
 
 int Resolve(char* out, size_t capacity, const char* name, std::string (*resolve)(const char*)) {
     if (out && capacity) out[0] = '\0';
@@ -91,7 +125,7 @@ int LoadSave_ResolveReadPath(char* out, size_t capacity, const char* name) {
 }
 
 int LoadSave_ResolveSavePath(char* out, size_t capacity, const char* name) {
-    return Resolve(out, capacity, name, ResolveSave);
+    return Resolve(out, capacity, name, ResolveSaveReported);
 }
 
 std::string LoadSave_ReadPath(const char* name) {
@@ -104,4 +138,10 @@ std::string LoadSave_SavePath(const char* name) {
     char path[kLoadSavePathCapacity];
     LoadSave_ResolveSavePath(path, sizeof path, name);
     return path;
+}
+
+std::string LoadSave_SavePathQuiet(const char* name) {
+    if (!name || !*name) return {};
+    const std::string path = ResolveSave(name, true);
+    return path.size() < kLoadSavePathCapacity ? path : std::string();
 }

@@ -33,6 +33,8 @@ int LoadSave_ResolveSavePath(char* out, size_t capacity, const char* name);
 // Convenience forms returning the path ("" when refused).
 std::string LoadSave_ReadPath(const char* name);
 std::string LoadSave_SavePath(const char* name);
+// LoadSave_SavePath without the refusal line, for looking up where a file might be.
+std::string LoadSave_SavePathQuiet(const char* name);
 
 // True when game option bit 28 switched the sandbox off and the runner is not a live wallpaper.
 bool SaveArea_SandboxOff();

@@ -72,6 +72,12 @@ VariablesRecord GameData_ReadVariables(const GameDataFile& file, const GameDataC
     r.globalCount = file.U32(base);
     r.memberCount = file.U32(base + 4);
     r.flags = file.U32(base + 8);
+    // The global count sizes the preloaded name table: every global has a record here, so a count
+    // beyond the records the chunk holds is damage, not a table to allocate.
+    const uint64_t records = (chunk.size - 12) / kVariableRecordSize;
+    if (r.globalCount > records)
+        GameData_Fail("Game data: %u global variables declared, but the variable chunk holds %llu records\n",
+                      r.globalCount, static_cast<unsigned long long>(records));
     for (uint64_t at = 12; at + kVariableRecordSize <= chunk.size; at += kVariableRecordSize) {
         const uint32_t name = file.U32(base + at);
         if (name == 0) break;

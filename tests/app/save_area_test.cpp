@@ -2,7 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "runner/core/builtin_table.h"
 #include "runner/core/memory_manager.h"
+#include "runner/core/files/file_allow_list.h"
+#include "runner/core/files/file_atomic_write.h"
+#include "runner/core/files/file_paths.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/sys/file_builtins.h"
 #include "runner/core/files/file_allow_list.h"
 #include "runner/core/files/file_atomic_write.h"
 #include "runner/core/files/file_paths.h"
@@ -132,6 +146,52 @@ TEST_F(SaveArea, OptionBit28SwitchesTheSandboxOffExceptForWallpapers) {
     EXPECT_FALSE(LoadSave_WriteSaveFile(outside.c_str(), "x", 1));
 }
 
+// Game code and the file built-ins only name files; links planted in the save or game folder must
+// not carry those names out of the sandbox, any more than ".." does.
+TEST_F(SaveArea, LinksLeadingOutOfTheSandboxAreRefused) {
+    namespace fs = std::filesystem;
+    WriteFile(root / "outside" / "secret.txt", "secret");
+    WriteFile(root / "outside" / "grid.csv", "a,b\n");
+    fs::create_directories(SaveFolder() / "real");
+    fs::create_directory_symlink(root / "outside", SaveFolder() / "escape");
+    fs::create_symlink(root / "outside" / "secret.txt", SaveFolder() / "save.dat");
+    fs::create_symlink(root / "outside" / "new.txt", SaveFolder() / "dangling.dat");
+    fs::create_directory_symlink(SaveFolder() / "real", SaveFolder() / "inner");
+    fs::create_directory_symlink(root / "outside", root / "game" / "levels");
+    fs::create_symlink(root / "outside" / "grid.csv", root / "game" / "grid.csv");
+
+    for (const char* name : {"escape/x.txt", "dangling.dat", "save.dat"}) {
+        vhtest::ConsoleLines().clear();
+        EXPECT_FALSE(LoadSave_WriteSaveFile(name, "data", 4)) << name;
+        EXPECT_TRUE(Printed("Error! not allowing file operation with filename '" + (SaveFolder() / name).string() + "'.\n"))
+            << name;
+    }
+    EXPECT_FALSE(fs::exists(root / "outside" / "x.txt"));
+    EXPECT_FALSE(fs::exists(root / "outside" / "new.txt"));
+    EXPECT_EQ(ReadFile(root / "outside" / "secret.txt"), "secret");
+    int32_t size = 0;
+    EXPECT_EQ(File_LoadFromSave("save.dat", &size), nullptr);
+    EXPECT_EQ(File_LoadForRead("levels/secret.txt", &size), nullptr);
+    EXPECT_FALSE(File_ExistsForRead("levels/secret.txt"));
+
+    // load_csv through the call gate reads the game folder: the planted link gives no grid.
+    FileFunctions_Register();
+    int id = -1;
+    ASSERT_TRUE(Function_ResolveName("load_csv", &id));
+    LocalValue name;
+    RValue_InitString(name.get(), "grid.csv");
+    RValue* args[] = {name.get()};
+    LocalValue result;
+    Builtin_CallByIndex(nullptr, nullptr, result.get(), 1, id, args);
+    EXPECT_EQ(RValue_Kind(result.get()), KIND_REF);
+    EXPECT_EQ(int32_t(uint32_t(result->i64)), -1);  // no grid
+    Builtin_FreeTable();
+
+    // A link that stays inside its folder is followed.
+    EXPECT_TRUE(LoadSave_WriteSaveFile("inner/ok.txt", "ok", 2));
+    EXPECT_EQ(ReadFile(SaveFolder() / "real" / "ok.txt"), "ok");
+}
+
 TEST_F(SaveArea, NoSaveFolderRefusesSaves) {
     Runner_SetGameName("");
     Win32_ResetSavePrePend();
@@ -157,6 +217,40 @@ TEST_F(SaveArea, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(ReadFile(SaveFolder() / "save.dat"), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SaveFolder()), {}), 1);
     EXPECT_TRUE(LoadSave_WriteSaveFile("save.dat", fresh.data(), static_cast<int32_t>(fresh.size())));
+    EXPECT_EQ(ReadFile(SaveFolder() / "save.dat"), fresh);
+}
+
+// Each child is killed in the middle of its save, as a player closing the game from outside would.
+TEST_F(SaveArea, TemporariesOfKilledSavesGoWithTheNextSave) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(LoadSave_WriteSaveFile("save.dat", "old", 3));
+    const std::string fresh(1 << 16, 'n');
+    for (int kill = 0; kill < 3; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            File_SetWriteHook([](const void* data, size_t size, FILE* file) -> size_t {
+                std::fwrite(data, 1, size / 2, file);
+                std::fflush(file);
+                ::raise(SIGKILL);
+                return 0;
+            });
+            LoadSave_WriteSaveFile("save.dat", fresh.data(), static_cast<int32_t>(fresh.size()));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    WriteFile(SaveFolder() / "save.dat.tmp.notes", "not a temporary");
+    EXPECT_EQ(std::distance(fs::directory_iterator(SaveFolder()), {}), 5);
+    EXPECT_EQ(ReadFile(SaveFolder() / "save.dat"), "old");
+
+    ASSERT_TRUE(LoadSave_WriteSaveFile("save.dat", fresh.data(), static_cast<int32_t>(fresh.size())));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(SaveFolder())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"save.dat", "save.dat.tmp.notes"}));
     EXPECT_EQ(ReadFile(SaveFolder() / "save.dat"), fresh);
 }
 
