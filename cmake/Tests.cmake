@@ -66,6 +66,7 @@ function(vh_add_fuzz_target source area)
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tests/support/fuzz/replay_main.cpp)
     target_link_libraries(${target} PRIVATE varnholt)
     add_test(NAME ${target} COMMAND ${target} ${seeds})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz)
+    # 77: a seed folder of the shared test data is absent (a clone without it), so the replay skips.
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz SKIP_RETURN_CODE 77)
   endif()
 endfunction()
