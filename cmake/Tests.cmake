@@ -74,6 +74,7 @@ function(vh_add_fuzz_target source libs)
     target_link_libraries(${target} PRIVATE ${libs})
     target_compile_definitions(${target} PRIVATE VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${target} COMMAND ${target} ${seeds})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz)
+    # 77: a seed folder of the shared test data is absent (a clone without it), so the replay skips.
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz SKIP_RETURN_CODE 77)
   endif()
 endfunction()

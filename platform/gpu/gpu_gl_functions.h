@@ -53,6 +53,7 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                    \
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                  \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(PFNGLDRAWARRAYSPROC, DrawArrays)         \
+    X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)                                          \
     X(PFNGLFLUSHPROC, Flush) X(PFNGLFINISHPROC, Finish)
 
 struct GlFunctions {

@@ -231,7 +231,9 @@ void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
     auto* t = static_cast<GlTexture*>(view->texture);
     if (t->backBuffer) {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        const GLenum back = GL_BACK;
+        // glDrawBuffers takes only single buffers: GL_BACK is refused (Mesa raises an error and
+        // keeps whatever draw buffer was set), so the window's back buffer is named exactly.
+        const GLenum back = GL_BACK_LEFT;
         gl.DrawBuffers(1, &back);
     } else {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);

@@ -269,9 +269,14 @@ void GlDevice::BindVertexInputs(Program& p) {
                 case GpuElementFormat::Float3: size = 3; break;
                 case GpuElementFormat::Float4: size = 4; break;
                 case GpuElementFormat::UByte4Norm: type = GL_UNSIGNED_BYTE; normalized = GL_TRUE; break;
+                case GpuElementFormat::UByte4: type = GL_UNSIGNED_BYTE; break;
             }
-            gl.VertexAttribPointer(loc, size, type, normalized, static_cast<GLsizei>(stride_),
-                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(vbOffset_ + e.offset)));
+            const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(vbOffset_ + e.offset));
+            // Integer inputs (uvec4) read garbage through the float path: they need the integer pointer.
+            if (e.format == GpuElementFormat::UByte4)
+                gl.VertexAttribIPointer(loc, size, type, static_cast<GLsizei>(stride_), at);
+            else
+                gl.VertexAttribPointer(loc, size, type, normalized, static_cast<GLsizei>(stride_), at);
             enabled |= 1 << loc;
         }
     }

@@ -137,7 +137,8 @@ struct GpuMapped {
 
 enum class GpuTopology : uint8_t { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip };
 
-enum class GpuElementFormat : uint8_t { Float1, Float2, Float3, Float4, UByte4Norm };
+// UByte4Norm reaches shaders as floats 0-1 (colours); UByte4 as unsigned integers.
+enum class GpuElementFormat : uint8_t { Float1, Float2, Float3, Float4, UByte4Norm, UByte4 };
 struct GpuInputElement {
     const char* semantic;  // "POSITION", "COLOR", "TEXCOORD", "NORMAL", ...
     uint32_t index;

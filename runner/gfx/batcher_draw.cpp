@@ -66,8 +66,11 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
         device->SetInputLayout(userLayout);
         device->SetShader(GpuStage::Vertex, program->vs);
         device->SetShader(GpuStage::Pixel, program->ps);
-        g_D3DStateShadow.Apply(true);
         program->BindConstantBuffers();
+        // The program's buffers take the built-in slots: the built-in shaders' next draw must upload
+        // and bind theirs again, so their bits stay set and they are not applied here.
+        g_D3DStateShadow.dirty |= SHADOW_CONSTANTS;
+        g_D3DStateShadow.Apply(false);
         device->Draw(static_cast<uint32_t>(count), 0);
         return;
     }

@@ -63,13 +63,13 @@ void InputLayoutCache::Release() {
 
 const char* VertexUsage_SemanticName(uint32_t usage) { return usage < 15 ? kSemantics[usage] : kSemantics[0]; }
 
-// The device layer has no unsigned-integer vertex format: ubyte4 elements are read normalised.
 GpuElementFormat VertexElement_DeviceFormat(uint32_t type) {
     switch (type) {
         case 1: return GpuElementFormat::Float1;
         case 2: return GpuElementFormat::Float2;
         case 3: return GpuElementFormat::Float3;
-        case 5: case 6: return GpuElementFormat::UByte4Norm;
+        case 5: return GpuElementFormat::UByte4Norm;
+        case 6: return GpuElementFormat::UByte4;
         default: return GpuElementFormat::Float4;
     }
 }

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -6,7 +8,13 @@
 #include "runner/audio/qbal/ogg_channel.h"
 #include "runner/audio/qbal/ogg_decode.h"
 #include "runner/audio/qbal/sound_asset.h"
-#include "tests/audio/sound_fixture.h"
+#include "runner/core/neighbours/game_header.h"
+#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/shell/gamedata/gamedata_sound.h"
+#include "runner/shell/gamedata/gamedata_tags.h"
+#include "tests/audio/sound_builtins_fixture.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/sound_writers.h"
 
 using namespace audiotest;
 
@@ -34,6 +42,18 @@ bool WaitFilled(ALuint source) {
     return false;
 }
 
+// Renders frames in small steps, letting the stream thread refill before each one.
+std::vector<float> RenderStream(ALCdevice_offline* device, ALuint source, int frames, int step) {
+    std::vector<float> out;
+    std::vector<float> block(static_cast<size_t>(step));
+    for (int done = 0; done < frames; done += step) {
+        EXPECT_TRUE(WaitFilled(source)) << "at frame " << done;
+        device->Render(block.data(), step);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
 class StreamTest : public SoundTest {
 protected:
     // Registers the sweep twice: streamed (kind 102) and decoded whole (kind 103).
@@ -47,17 +67,6 @@ protected:
         QBAL_GroupSetAssetData(0, 1, m_sweep.data());
         StartOffline(AL_FORMAT_MONO_FLOAT32, 44100);
     }
-    // Renders frames in small steps, letting the stream thread refill before each one.
-    std::vector<float> RenderStream(ALuint source, int frames, int step) {
-        std::vector<float> out;
-        std::vector<float> block(static_cast<size_t>(step));
-        for (int done = 0; done < frames; done += step) {
-            EXPECT_TRUE(WaitFilled(source)) << "at frame " << done;
-            Device()->Render(block.data(), step);
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        return out;
-    }
     std::vector<uint8_t> m_sweep;
 };
 
@@ -66,7 +75,7 @@ TEST_F(StreamTest, StreamedOutputEqualsTheWholeDecodedSound) {
     int streamed = Play(0);
     ASSERT_GT(streamed, 0);
     ALuint source = Noise_Find(streamed)->Source();
-    std::vector<float> a = RenderStream(source, 44100, 1024);
+    std::vector<float> a = RenderStream(Device(), source, 44100, 1024);
     // The same start on a fresh library, from the sound decoded whole.
     QBAL_Shutdown();
     StartSweep();
@@ -116,6 +125,95 @@ TEST_F(StreamTest, AStreamThatEndsFreesItsVoice) {
     bool ended = false;
     while (QBAL_PollPlaybackEnded(&e) == 0) ended |= e.soundInstanceId == id;
     EXPECT_TRUE(ended);
+}
+
+// A sound of kind 100 streams from its own file beside the game, as the game data names it.
+class FileStreamTest : public SoundBuiltinsTest {
+protected:
+    // The sound chunks of a game whose sound 0 is the sweep: streamed from "sweep.ogg" (kind 100) or
+    // decoded whole from the default group's data (kind 103).
+    void LoadGame(int kind) {
+        SoundRecord sweep;
+        sweep.name = "snd_sweep";
+        sweep.kind = kind;
+        if (kind == 100) sweep.file = "sweep.ogg";
+        GameDataWriter w;
+        GameData_WriteAudioGroups(w.Add(GameData_Tag("AGRP")), {"audiogroup_default"});
+        GameData_WriteSounds(w.Add(GameData_Tag("SOND")), {sweep});
+        std::vector<std::vector<uint8_t>> images;
+        if (kind != 100) images.push_back(m_image);
+        GameData_WriteAudioData(w.Add(GameData_Tag("AUDO")), images);
+        m_file = std::make_unique<GameDataFile>(GameDataFile::FromBytes(w.Finish()));
+        const GameDataChunk* groups = m_file->Find(GameData_Tag("AGRP"));
+        const GameDataChunk* sounds = m_file->Find(GameData_Tag("SOND"));
+        const GameDataChunk* data = m_file->Find(GameData_Tag("AUDO"));
+        ASSERT_TRUE(groups && sounds && data);
+        Audio_LoadGroupChunk(*m_file, *groups);
+        Audio_LoadSoundChunk(*m_file, *sounds);
+        Audio_LoadAudioChunk(*m_file, *data);
+        StartOffline(AL_FORMAT_MONO_FLOAT32, 44100);
+    }
+    // audio_play_sound(0, 0, false) through the call gate: the voice's id.
+    int PlayThroughTheGate() {
+        Result r = Call("audio_play_sound", {Num(0), Num(0), Num(0)});
+        EXPECT_EQ(r.error, "");
+        return RValue_Kind(&r.value) == KIND_NUMBER ? static_cast<int>(r.value.real) : -1;
+    }
+
+    static int LinesWith(const std::string& text) {
+        int n = 0;
+        for (const std::string& line : Log()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    std::vector<uint8_t> m_image = ReadFixture("sweep_mono_44100.ogg");
+    std::unique_ptr<GameDataFile> m_file;
+};
+
+TEST_F(FileStreamTest, AnExternalOggFilePlaysAsTheSoundDecodedWhole) {
+    Runner_SetWorkingDirectory(GameFolder().c_str());
+    WriteGameFile("sweep.ogg", m_image);
+    LoadGame(100);
+    int type = -1;
+    ASSERT_EQ(QBAL_AudioGetType(0, &type), 0);
+    EXPECT_EQ(type, 1);
+    const int streamed = PlayThroughTheGate();
+    ASSERT_GT(streamed, 0);
+    const std::vector<float> a = RenderStream(Device(), Noise_Find(streamed)->Source(), 44100, 1024);
+    // The position needs the stream's rate, which the library probes from the file.
+    float position = -1;
+    ASSERT_EQ(QBAL_AudioGetPlaybackPosition(streamed, &position), 0);
+    EXPECT_NEAR(position, a.size() / 44100.0, 1.0 / 44100.0);
+    QBAL_Tick();
+    EXPECT_EQ(LinesWith("Failed to open"), 0);
+
+    QBAL_Shutdown();
+    LoadGame(103);
+    const int decoded = PlayThroughTheGate();
+    ASSERT_GT(decoded, 0);
+    std::vector<float> b(a.size());
+    Device()->Render(b.data(), static_cast<int>(b.size()));
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i;
+}
+
+TEST_F(FileStreamTest, AMissingFileEndsTheVoiceWithTheFailure) {
+    Runner_SetWorkingDirectory(GameFolder().c_str());
+    WriteGameFile("sweep.ogg", m_image);
+    LoadGame(100);
+    const int id = PlayThroughTheGate();  // found once at the first play of the run
+    ASSERT_GT(id, 0);
+    QBAL_AudioStop(id);
+    std::filesystem::remove(GameFolder() / "sweep.ogg");
+    const int again = PlayThroughTheGate();
+    ASSERT_GT(again, 0);
+    int playing = 1;
+    for (int i = 0; i < 2000 && playing; ++i) {
+        QBAL_Tick();
+        QBAL_AudioIsPlaying(again, &playing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(playing, 0);
+    EXPECT_GE(LinesWith("Failed to open " + (GameFolder() / "sweep.ogg").string() + "\n"), 1);
 }
 
 }  // namespace

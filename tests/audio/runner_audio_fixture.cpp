@@ -30,6 +30,11 @@ void RunnerAudioTest::SetUp() {
     Runner_SetWorkingDirectory("");
     Win32_ResetSavePrePend();
     Audio_SetNoAudio(false);
+    // Group data that library-level tests loaded (and own) is still queued for hand-back; the
+    // runner's shut-down would free it as its own.
+    void* stale = nullptr;
+    while (QBAL_GroupPollReleasedData(&stale) == QBAL_OK) {
+    }
     AsyncEvent_Drain();
     Ds_FreeTables();
     m_console = std::make_unique<vhtest::ConsoleCapture>();

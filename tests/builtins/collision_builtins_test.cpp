@@ -173,7 +173,10 @@ TEST_F(CollisionBuiltinsTest, ListRowsNeedAList) {
         {"instance_place_list", {Num(0), Num(0), Num(-3), Num(7), Num(0)}},
     };
     CInstance* self = Make(0, 0, 0);
-    for (auto [name, args] : cases) {
+    // Plain names, not structured bindings: clang before 16 cannot capture those in the lambda.
+    for (const auto& row : cases) {
+        const char* name = row.first;
+        const std::vector<RValue>& args = row.second;
         RValue r;
         EXPECT_EQ(Reported([&] { r = Call(name, args, self); }), "Data structure with index does not exist.") << name;
         EXPECT_EQ(r.kind, KIND_UNDEFINED) << name;
@@ -199,8 +202,11 @@ TEST_F(CollisionBuiltinsTest, HandlesOfOtherTypesRaiseTheRowsMessage) {
     };
     CInstance* self = Make(0, 0, 0);
     DsList_Create();
-    for (auto [name, args, prefix] : cases) {
-        EXPECT_EQ(Reported([&] { Call(name, args, self); }),
+    for (const auto& row : cases) {
+        const auto& [name, args, prefix] = row;
+        const char* called = name;
+        const std::vector<RValue>& arguments = args;
+        EXPECT_EQ(Reported([&] { Call(called, arguments, self); }),
                   prefix + " being called with handle that isn't a tilemap, instance or object 33554433\n")
             << name;
     }

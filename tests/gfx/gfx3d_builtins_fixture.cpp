@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace vhgfx {
 
@@ -48,20 +49,14 @@ void BuiltinCallTest::TearDown() {
     NullDisplayTest::TearDown();
 }
 
-int BuiltinCallTest::IndexOf(const char* name) {
-    for (int i = 0; i < Builtin_Count(); ++i) {
-        const char* n = nullptr;
-        BuiltinHandler h = nullptr;
-        int argc = 0;
-        Builtin_GetEntry(i, &n, &h, &argc);
-        if (n && std::strcmp(n, name) == 0) return i;
-    }
-    return -1;
+int BuiltinIndexOf(const char* name) {
+    int id = -1;
+    return Function_ResolveName(name, &id) && id < kFunctionIdScriptBase ? id : -1;
 }
 
-CallResult BuiltinCallTest::Call(const char* name, std::vector<LocalValue> args) {
+CallResult CallBuiltin(const char* name, std::vector<LocalValue> args) {
     CallResult out;
-    const int index = IndexOf(name);
+    const int index = BuiltinIndexOf(name);
     EXPECT_GE(index, 0) << name << " is not registered";
     std::vector<RValue*> pointers;
     for (LocalValue& a : args) pointers.push_back(a.get());
@@ -73,6 +68,12 @@ CallResult BuiltinCallTest::Call(const char* name, std::vector<LocalValue> args)
     out.value = result;
     RValue_Destroy(&result);
     return out;
+}
+
+int BuiltinCallTest::IndexOf(const char* name) { return BuiltinIndexOf(name); }
+
+CallResult BuiltinCallTest::Call(const char* name, std::vector<LocalValue> args) {
+    return CallBuiltin(name, std::move(args));
 }
 
 }  // namespace vhgfx

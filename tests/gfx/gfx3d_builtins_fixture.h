@@ -20,6 +20,9 @@ struct CallResult {
 };
 
 LocalValue Num(double d);
+// By name through the call gate, over whatever the built-in table holds.
+int BuiltinIndexOf(const char* name);  // -1 when not registered
+CallResult CallBuiltin(const char* name, std::vector<LocalValue> args = {});
 LocalValue Array(const std::vector<double>& values);
 
 class BuiltinCallTest : public NullDisplayTest {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,24 @@ namespace {
 
 fs::path PngDir() { return vhtest::SharedDataDir() / "testdata" / "png"; }
 
+// Every PNG below the folder, its subfolders included.
 std::vector<fs::path> PngsIn(const std::string& folder) {
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(PngDir() / folder))
-        if (e.path().extension() == ".png") files.push_back(e.path());
+    for (const auto& e : fs::recursive_directory_iterator(PngDir() / folder))
+        if (e.is_regular_file() && e.path().extension() == ".png") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// The tests over the shared real-world files; a clone without the shared folder skips them.
+class ImagePngFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"suite", "crashers", "badpal"})
+            if (!fs::is_directory(PngDir() / folder))
+                GTEST_SKIP() << "shared test data folder " << (PngDir() / folder).string() << " is missing";
+    }
+};
 
 // The runtime applies no gamma correction; the reference would. Replacing the colour-space chunks by
 // an sRGB chunk makes the reference decode the stored samples as they are (it would take 16-bit data
@@ -85,18 +97,22 @@ std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_
 
 }  // namespace
 
-TEST(ImagePng, EveryConformanceImageMatchesTheReferenceDecode) {
+TEST_F(ImagePngFiles, EveryConformanceImageMatchesTheReferenceDecode) {
     auto files = PngsIn("suite");
-    ASSERT_GE(files.size(), 50u);
+    ASSERT_GE(files.size(), 60u);
+    std::set<fs::path> folders;
     for (const auto& path : files) {
-        SCOPED_TRACE(path.filename().string());
+        SCOPED_TRACE(fs::relative(path, PngDir()).string());
+        folders.insert(path.parent_path());
         auto file = ReadFile(path);
         Decoded ours = Decode(file);
         ASSERT_TRUE(ours.ok);
-        // The reference misreads the interlaced 16-bit files, so every interlaced image ("i" prefix) is
-        // held to the reference decode of its non-interlaced twin: same pixels, different layout.
+        // The reference misreads interlaced files (16-bit ones, and low-depth ones in their own folder),
+        // so every interlaced image ("i" prefix) is held to the reference decode of its non-interlaced
+        // twin in the suite's top folder: same pixels, different layout.
         std::string name = path.filename().string();
-        auto reference = name[0] == 'i' ? ReadFile(path.parent_path() / name.substr(1)) : file;
+        auto reference = name[0] == 'i' ? ReadFile(PngDir() / "suite" / name.substr(1)) : file;
+        ASSERT_FALSE(reference.empty()) << "no non-interlaced twin";
         std::vector<uint8_t> expected;
         int w = 0, h = 0;
         ASSERT_TRUE(imagetest::ReferencePng(AsStoredSamples(reference), &expected, &w, &h));
@@ -108,9 +124,15 @@ TEST(ImagePng, EveryConformanceImageMatchesTheReferenceDecode) {
             if (ours.pixels[i] != expected[i]) ++mismatches;
         EXPECT_EQ(mismatches, 0u);
     }
+    // Every folder of the suite was visited.
+    for (const auto& e : fs::recursive_directory_iterator(PngDir() / "suite")) {
+        if (e.is_directory()) {
+            EXPECT_EQ(folders.count(e.path()), 1u) << e.path();
+        }
+    }
 }
 
-TEST(ImagePng, SixteenBitDecodesToEightBitRgba) {
+TEST_F(ImagePngFiles, SixteenBitDecodesToEightBitRgba) {
     // basn2c16 and its interlaced twin are 16-bit truecolour; both come out as 4 bytes a pixel and agree.
     auto plain = Decode(ReadFile(PngDir() / "suite" / "basn2c16.png"));
     auto interlaced = Decode(ReadFile(PngDir() / "suite" / "ibasn2c16.png"));
@@ -120,7 +142,7 @@ TEST(ImagePng, SixteenBitDecodesToEightBitRgba) {
     for (size_t i = 3; i < plain.pixels.size(); i += 4) ASSERT_EQ(plain.pixels[i], 255);
 }
 
-TEST(ImagePng, MalformedFilesAreRefusedOrDecodedSafely) {
+TEST_F(ImagePngFiles, MalformedFilesAreRefusedOrDecodedSafely) {
     for (const char* folder : {"crashers", "badpal"}) {
         for (const auto& path : PngsIn(folder)) {
             SCOPED_TRACE(path.filename().string());
@@ -144,7 +166,7 @@ TEST(ImagePng, BadSignatureSaysNotAPng) {
     EXPECT_EQ(console.Text(), "Not a PNG\n");
 }
 
-TEST(ImagePng, TruncatedDataFailsWithTheErrorLine) {
+TEST_F(ImagePngFiles, TruncatedDataFailsWithTheErrorLine) {
     auto file = ReadFile(PngDir() / "suite" / "basn6a08.png");
     for (size_t cut : {size_t(8), size_t(20), size_t(33), file.size() / 2, file.size() - 13}) {
         SCOPED_TRACE(cut);
@@ -160,7 +182,7 @@ TEST(ImagePng, TruncatedDataFailsWithTheErrorLine) {
     }
 }
 
-TEST(ImagePng, GetSizeReadsOnlyTheHeader) {
+TEST_F(ImagePngFiles, GetSizeReadsOnlyTheHeader) {
     auto file = ReadFile(PngDir() / "suite" / "basn0g01.png");
     int w = 0, h = 0;
     ASSERT_TRUE(ReadPNG_GetSize(file.data(), 61, &w, &h));  // up to the first IDAT header

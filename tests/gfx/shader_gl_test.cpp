@@ -12,6 +12,7 @@
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/gfx/batcher_fixture.h"
+#include "tests/gfx/glsl_shader_fixture.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/glsl_reflect.h"
 #include "tools/gamedata/shader_writers.h"
@@ -60,21 +61,9 @@ protected:
     }
     // One record per pixel shader, each with the placing vertex shader, as the tool writes them.
     void Load(std::initializer_list<const char*> pixelShaders) {
-        std::vector<ShaderWrite> records;
-        for (const char* ps : pixelShaders) {
-            GlslProgram p = Glsl_Reflect(kPlaceVS, ps);
-            ShaderWrite& s = records.emplace_back();
-            s.name = "sh" + std::to_string(records.size() - 1);
-            s.kind = 1;
-            s.vertex.described = s.pixel.described = true;
-            s.vertex.info = std::move(p.vertex.info);
-            s.pixel.info = std::move(p.pixel.info);
-            s.attributes = p.vertex.inputNames;
-        }
-        GameDataWriter w;
-        GameData_WriteShaders(w.Add(GameData_Tag("SHDR")), records);
-        file_ = std::make_unique<GameDataFile>(GameDataFile::FromBytes(w.Finish()));
-        Shader_LoadChunk(*file_, *file_->Find(GameData_Tag("SHDR")));
+        std::vector<std::pair<const char*, const char*>> pairs;
+        for (const char* ps : pixelShaders) pairs.emplace_back(kPlaceVS, ps);
+        file_ = vhgfx::LoadGlslShaders(pairs);
     }
     void Use(int index) {
         Shader_SetPending(Shader_Get(index));

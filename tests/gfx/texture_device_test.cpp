@@ -1,15 +1,20 @@
 // Device textures on the null device: size clamps, mip chains, the render-target stack, CPU copies,
-// stage binding and the "RAW " blocks.
+// stage binding, the "RAW " blocks and encoded images above the size limit.
 #include "runner/core/memory_manager.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_device.h"
 #include "tests/gfx/batcher_fixture.h"
+#include "tests/gfx/image_test_support.h"
 
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -159,6 +164,95 @@ TEST_F(DeviceTextures, RawBlocksShorterThanTheirHeaderAreRefused) {
     ASSERT_TRUE(GR_D3D_PrepareTexture(bad));
     EXPECT_EQ(bad->d3d->texture->cpu, std::vector<uint8_t>(64 * 64 * 4, 0)) << "no pixels read past the block";
     EXPECT_EQ(GR_D3D_CreateTextureFromImage("nope", 4, nullptr, nullptr, nullptr, false), nullptr);
+}
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+void PutBE32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
+}
+Bytes Le(std::initializer_list<uint32_t> words, int bytesEach) {
+    Bytes b;
+    for (uint32_t w : words)
+        for (int i = 0; i < bytesEach; ++i) b.push_back(uint8_t(w >> (8 * i)));
+    return b;
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes b;
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+
+// A real 1 x 1 PNG whose header then claims width x 1.
+Bytes WidePng(uint32_t width) {
+    Bytes b = imagetest::EncodePng({1, 2, 3, 255}, 1, 1);
+    PutBE32(b, 16, width);
+    PutBE32(b, 29, uint32_t(crc32(0, b.data() + 12, 17)));
+    return b;
+}
+// A real 8 x 8 JPEG whose frame header then claims width x 8.
+Bytes WideJpeg(uint16_t width) {
+    Bytes b = imagetest::EncodeJpeg(Bytes(64, 128), 8, 8, 1);
+    for (size_t i = 0; i + 9 < b.size(); ++i) {
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 7] = uint8_t(width >> 8);
+            b[i + 8] = uint8_t(width);
+            break;
+        }
+    }
+    return b;
+}
+Bytes Bzip(const Bytes& payload) {
+    Bytes packed(payload.size() * 2 + 600);
+    unsigned int n = unsigned(packed.size());
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &n,
+                                       const_cast<char*>(reinterpret_cast<const char*>(payload.data())),
+                                       unsigned(payload.size()), 9, 0, 0),
+              BZ_OK);
+    packed.resize(n);
+    return packed;
+}
+}  // namespace
+
+// Every decoder refuses a header above 16384 pixels before it allocates by it, and says so.
+TEST_F(DeviceTextures, ImagesAboveTheSizeLimitAreRefusedBeforeTheirPixels) {
+    const Bytes wideQiof = Cat({Text("fioq"), Le({20000, 1}, 2), Le({0}, 4), {0x40}});
+    const struct Case {
+        const char* name;
+        Bytes data;
+        std::string said;  // on the console, or as the raised error ("" for neither)
+    } cases[] = {
+        // First, while the peak is low: 16 bytes declaring an 800 MB payload allocate nothing.
+        {"qiof 16 bytes", Cat({Text("2zoq"), Le({1, 1}, 2), Le({0x32000000}, 4), Text("BZh9")}), ""},
+        {"png", WidePng(20000), "ReadPNG :: image of 20000 x 1 pixels refused: wider or higher than 16384 pixels\n"},
+        {"gif", Cat({Text("GIF89a"), Le({20000, 1}, 2), {0x80, 0, 0, 0, 0, 0, 255, 255, 255, ';'}}),
+         "ReadGIF :: image of 20000 x 1 pixels refused: wider or higher than 16384 pixels\n"},
+        {"jpeg", WideJpeg(20000), "ReadJPEG :: image of 20000 x 8 pixels refused: wider or higher than 16384 pixels"},
+        {"dds", Cat({Text("DDS "), Le({124, 0, 4, 20000}, 4), Bytes(56, 0), Le({32, 4}, 4), Text("DXT5"), Bytes(40, 0)}),
+         "DDS :: image of 20000 x 4 pixels refused: wider or higher than 16384 pixels\n"},
+        {"qiof", wideQiof, "QIOF_Read :: image of 20000 x 1 pixels refused: wider or higher than 16384 pixels\n"},
+        {"qiof compressed", Cat({Text("2zoq"), Le({1, 1}, 2), Le({0x32000000}, 4), Bzip(wideQiof)}),
+         "QIOF_Read :: image of 20000 x 1 pixels refused: wider or higher than 16384 pixels\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vhgfx::g_printed.clear();
+        g_ErrorOccurred = false;
+        const uint64_t live = MemoryManager::GetLiveBytes(), peak = MemoryManager::GetPeakBytes();
+        auto* copy = static_cast<uint8_t*>(VH_ALLOC(c.data.size()));
+        std::memcpy(copy, c.data.data(), c.data.size());
+        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(c.data.size()), nullptr, nullptr, nullptr, false));
+        ASSERT_NE(t, nullptr);
+        GR_D3D_PrepareTexture(t);
+        EXPECT_LE(MemoryManager::GetPeakBytes(), std::max(peak, live + (8u << 20)));
+        const std::string raised = g_ErrorOccurred ? Error_LastText() : "";
+        if (!c.said.empty()) {
+            EXPECT_TRUE(vhgfx::g_printed.find(c.said) != std::string::npos || raised == c.said)
+                << vhgfx::g_printed << raised;
+        }
+    }
 }
 
 }  // namespace

@@ -71,7 +71,11 @@ TEST_F(Consoles, NullFormatPrintsANewLineAndLongLinesAreCut) {
     shelltest::ConsoleCapture capture;
     Console_SetStdoutOutput(false);
     const char* none = nullptr;
+    // A null format is the case under test; clang would refuse a non-literal one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     Console_Main().Output(none);
+#pragma GCC diagnostic pop
     const std::string longLine(5000, 'x');
     Console_Printf("%s", longLine.c_str());
     Console_PrintfDebug("%s", longLine.c_str());

@@ -69,20 +69,45 @@ bool SOggChannel::ReadInfo(CSoundAsset* into) {
     return true;
 }
 
+namespace {
+int OnFileOpened(void* file, void* channel) {
+    static_cast<SOggChannel*>(channel)->FileOpened(file);
+    return 0;
+}
+int OnFileFailed(void* channel) {
+    static_cast<SOggChannel*>(channel)->FileFailed();
+    return 0;
+}
+}  // namespace
+
 void SOggChannel::OpenAsset(CSoundAsset* a) {
     asset = a;
     if (a->streamed) {
-        // Streams from files are opened by the stream layer (Ogg_OpenFile) before priming.
-        state = 0;
-        owner->AddError("Failed to open %s\n", a->path.c_str());
-        std::lock_guard<TableMutex> hold(owner->lock);
-        playState = 0;
-        active = false;
+        // The hook calls back once the file is open (state 1 until then).
+        g_files.open(a->path.c_str(), this, OnFileOpened, OnFileFailed);
         return;
     }
     reader = OggMemoryReader{a->compressedData, a->compressedSize};
-    if (int r = Ogg_OpenMemory(&vf, &reader); r != 0) {
-        owner->AddError("ov_open_callbacks returned %d -> %s\n", r, Ogg_ErrorText(r));
+    DecoderOpened(Ogg_OpenMemory(&vf, &reader));
+}
+
+void SOggChannel::FileOpened(void* file) {
+    const int r = Ogg_OpenFile(&vf, file);
+    if (r != 0) g_files.close(file);
+    DecoderOpened(r);
+}
+
+void SOggChannel::FileFailed() {
+    state = 0;
+    owner->AddError("Failed to open %s\n", asset ? asset->path.c_str() : "");
+    std::lock_guard<TableMutex> hold(owner->lock);
+    playState = 0;
+    active = false;
+}
+
+void SOggChannel::DecoderOpened(int result) {
+    if (result != 0) {
+        owner->AddError("ov_open_callbacks returned %d -> %s\n", result, Ogg_ErrorText(result));
         std::lock_guard<TableMutex> hold(owner->lock);
         state = 0;
         active = false;

@@ -39,8 +39,11 @@ struct SOggChannel {
     SOggChannel& operator=(const SOggChannel&) = delete;
 
     void Init(ALuint sourceName);
-    // Opens the decoder over an asset's image or file; runs priming. False when nothing opened.
+    // Opens the decoder over an asset's image or file and primes once it is open.
     void OpenAsset(CSoundAsset* asset);
+    // The file hook's answers for an asset streamed from a file.
+    void FileOpened(void* file);
+    void FileFailed();
     void Primed();
     int DecodeBuffer(ALuint buffer, bool looping);
     void Update();
@@ -80,6 +83,8 @@ struct SOggChannel {
     double voiceLoopStart = 0.0, voiceLoopEnd = 0.0;
 
 private:
+    // Primes a decoder that opened (result 0), or ends the channel with the decoder's error.
+    void DecoderOpened(int result);
     void Unqueue(int count);
     void Ended();
 };

@@ -92,10 +92,30 @@ ALuint DecompressOgg(CSoundAsset* asset) {
     return name;
 }
 
+namespace {
+int ProbeOpened(void* file, void* asset) {
+    OggVorbis_File decoder;
+    std::memset(&decoder, 0, sizeof decoder);
+    if (Ogg_OpenFile(&decoder, file) != 0) {
+        g_files.close(file);
+        return 0;
+    }
+    ReadInfo(&decoder, static_cast<CSoundAsset*>(asset));
+    ov_clear(&decoder);  // closes the file
+    return 0;
+}
+int ProbeFailed(void* asset) {
+    QBAL_LOG(2, "Failed to open %s\n", static_cast<CSoundAsset*>(asset)->path.c_str());
+    return 0;
+}
+}  // namespace
+
 void Ogg_ReadStreamInfo(CSoundAsset* asset) {
     if (asset->streamed) {
-        if (asset->path.empty()) QBAL_LOG(2, "Error: No path found for asset '%s'\n", asset->name.c_str());
-        // Streams from files are not probed by this library yet.
+        if (asset->path.empty())
+            QBAL_LOG(2, "Error: No path found for asset '%s'\n", asset->name.c_str());
+        else
+            g_files.open(asset->path.c_str(), asset, ProbeOpened, ProbeFailed);
         return;
     }
     if (!asset->compressedData || asset->compressedSize == 0) return;

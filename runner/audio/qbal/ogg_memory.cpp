@@ -1,8 +1,11 @@
 #include "runner/audio/qbal/ogg_memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "runner/audio/qbal/qbal_internal.h"
 
 namespace {
 
@@ -30,10 +33,27 @@ int Seek(void* source, ogg_int64_t offset, int whence) {
 int Close(void*) { return 0; }
 long Tell(void* source) { return static_cast<long>(static_cast<OggMemoryReader*>(source)->position); }
 
+size_t FileRead(void* out, size_t size, size_t count, void* file) { return qbal::g_files.read(out, size, count, file); }
+int FileSeek(void* file, ogg_int64_t offset, int whence) {
+    // The hook takes 32-bit offsets; a stream that needs more cannot be seeked.
+    if (offset < INT32_MIN || offset > INT32_MAX) return -1;
+    return qbal::g_files.seek(file, static_cast<int32_t>(offset), whence) == 0 ? 0 : -1;
+}
+int FileClose(void* file) {
+    qbal::g_files.close(file);
+    return 0;
+}
+long FileTell(void* file) { return qbal::g_files.tell(file); }
+
 }  // namespace
 
 int Ogg_OpenMemory(OggVorbis_File* file, OggMemoryReader* reader) {
     reader->position = 0;
     ov_callbacks callbacks = {Read, Seek, Close, Tell};
     return ov_open_callbacks(reader, file, nullptr, 0, callbacks);
+}
+
+int Ogg_OpenFile(OggVorbis_File* decoder, void* file) {
+    ov_callbacks callbacks = {FileRead, FileSeek, FileClose, FileTell};
+    return ov_open_callbacks(file, decoder, nullptr, 0, callbacks);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A Tremor decoder opened over bytes in memory.
+// A Tremor decoder opened over bytes in memory, or over a file of the installed file hooks.
 #include <tremor/ivorbisfile.h>
 
 #include <cstddef>
@@ -13,3 +13,7 @@ struct OggMemoryReader {
 
 // ov_open_callbacks over reader (which must outlive the decoder); returns its result.
 int Ogg_OpenMemory(OggVorbis_File* file, OggMemoryReader* reader);
+
+// ov_open_callbacks over a file opened by the file hook; returns its result. On success ov_clear
+// closes the file through the hook; on failure the caller still owns it.
+int Ogg_OpenFile(OggVorbis_File* decoder, void* file);

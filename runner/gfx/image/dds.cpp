@@ -36,7 +36,7 @@ bool DDS_GetInfo(const void* data, size_t size, int* width, int* height, int* ki
     size_t offset = BlockOffset(in, size);
     if (!offset) return false;
     uint32_t h = ReadU32(in + 12), w = ReadU32(in + 16);
-    if (!Image_SizeAllowed(w, h)) return false;
+    if (!Image_CheckSize(w, h, "DDS")) return false;
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     if (offset == kHeaderEnd)
@@ -49,7 +49,7 @@ bool DDS_GetInfo(const void* data, size_t size, int* width, int* height, int* ki
 uint8_t* DDS_ReadBlocks(const void* data, size_t size, int width, int height) {
     const auto* in = static_cast<const uint8_t*>(data);
     size_t offset = BlockOffset(in, size);
-    if (!offset || !Image_SizeAllowed(width, height)) return nullptr;
+    if (!offset || !Image_CheckSize(width, height, "DDS")) return nullptr;
     // Whole blocks: an image whose sides are not multiples of 4 still has full edge blocks, and the
     // upload reads them.
     size_t bytes = DDS_BlockBytes(width, height);

@@ -60,7 +60,7 @@ bool ReadFirstFrame(GifFileType* gif, FirstFrame& frame) {
             if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
             frame.desc = gif->Image;
             int w = frame.desc.Width, h = frame.desc.Height;
-            if (!Image_SizeAllowed(w, h)) return false;
+            if (!Image_CheckSize(w, h, "ReadGIF")) return false;
             frame.raster.assign(static_cast<size_t>(w) * h, 0);
             if (frame.desc.Interlace) {
                 static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
@@ -118,16 +118,16 @@ uint8_t* ReadGIF(const void* data, size_t size, int* width, int* height, uint8_t
     GifCloser file{DGifOpen(&in, ReadFromMemory, &error)};
     GifFileType* gif = file.gif;
     if (!gif) return nullptr;
+    if (!Image_CheckSize(gif->SWidth, gif->SHeight, "ReadGIF")) {
+        Console_PrintfDebug("ReadGIF :: a GIF error occured\n");
+        return nullptr;
+    }
     FirstFrame frame;
     if (!ReadFirstFrame(gif, frame)) {
         Console_PrintfDebug("ReadGIF :: a GIF error occured\n");
         return nullptr;
     }
     int w = gif->SWidth, h = gif->SHeight;
-    if (!Image_SizeAllowed(w, h)) {
-        Console_PrintfDebug("ReadGIF :: a GIF error occured\n");
-        return nullptr;
-    }
     auto* out = static_cast<uint8_t*>(VH_ALLOC(static_cast<size_t>(w) * h * 4));
     *width = w;
     *height = h;

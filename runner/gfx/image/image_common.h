@@ -12,6 +12,12 @@ inline bool Image_SizeAllowed(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kImageMaxDimension && height <= kImageMaxDimension;
 }
 
+// The text that refuses an image above the limit, naming the reader and the size (no newline).
+void Image_SizeErrorText(char* out, size_t capacity, const char* reader, int64_t width, int64_t height);
+// Image_SizeAllowed, checked from the header before anything is sized by it; a side above the limit
+// also prints the refusal on the debug console, so a texture that stays blank says why.
+bool Image_CheckSize(int64_t width, int64_t height, const char* reader);
+
 // Frees pixels returned by the QIOF, GIF, JPEG and DDS decoders (and by a PNG job).
 void Image_Free(void* pixels);
 

@@ -93,6 +93,11 @@ bool Decompress(Decoder& d, uint8_t** pixels, uint8_t** row, int* width, int* he
     while ((rc = jpeg_read_header(&d.info, TRUE)) == JPEG_HEADER_TABLES_ONLY) {
     }
     if (rc != JPEG_HEADER_OK) return false;
+    if (d.info.image_width > kImageMaxDimension || d.info.image_height > kImageMaxDimension) {
+        if (d.err.message)
+            Image_SizeErrorText(d.err.message, JMSG_LENGTH_MAX, "ReadJPEG", d.info.image_width, d.info.image_height);
+        return false;
+    }
     if (!pixelsToo) {
         jpeg_calc_output_dimensions(&d.info);
         *width = static_cast<int>(d.info.output_width);

@@ -96,7 +96,7 @@ void DecodeOps(const uint8_t* in, size_t size, uint8_t* out, size_t pixelCount) 
 uint8_t* ReadPlain(const uint8_t* in, size_t size, int* width, int* height) {
     if (size < kHeaderSize || std::memcmp(in, "fioq", 4) != 0) return nullptr;
     int w = ReadU16(in + 4), h = ReadU16(in + 6);
-    if (!Image_SizeAllowed(w, h)) return nullptr;
+    if (!Image_CheckSize(w, h, "QIOF_Read")) return nullptr;
     size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     auto* out = static_cast<uint8_t*>(VH_ALLOC(count * 4));
     DecodeOps(in + kHeaderSize, size - kHeaderSize, out, count);
@@ -105,22 +105,47 @@ uint8_t* ReadPlain(const uint8_t* in, size_t size, int* width, int* height) {
     return out;
 }
 
+// Decompresses up to n more bytes into out; the bzip2 result (BZ_OK while the stream goes on and the
+// output is full) and the bytes produced.
+int Inflate(bz_stream& bz, char* out, unsigned n, unsigned* produced) {
+    bz.next_out = out;
+    bz.avail_out = n;
+    int rc = BZ_OK;
+    while (rc == BZ_OK && bz.avail_out > 0) {
+        const unsigned before = bz.avail_out, inBefore = bz.avail_in;
+        rc = BZ2_bzDecompress(&bz);
+        if (rc == BZ_OK && bz.avail_out == before && bz.avail_in == inBefore) rc = BZ_UNEXPECTED_EOF;
+    }
+    *produced = n - bz.avail_out;
+    return rc;
+}
+
 uint8_t* ReadCompressed(const uint8_t* in, size_t size, int* width, int* height) {
-    uint32_t declared = ReadU32(in + 8);
-    // The payload can never be bigger than the largest image in its least compact encoding.
-    constexpr uint64_t kMaxPayload =
-        kHeaderSize + 5ull * kImageMaxDimension * static_cast<uint64_t>(kImageMaxDimension);
-    if (declared < kHeaderSize || declared > kMaxPayload || size - kHeaderSize > 0xFFFFFFFFu)
-        return nullptr;
-    auto* payload = static_cast<char*>(VH_ALLOC_NOCLEAR(declared));
-    unsigned int length = declared;
-    int rc = BZ2_bzBuffToBuffDecompress(payload, &length,
-                                        const_cast<char*>(reinterpret_cast<const char*>(in + kHeaderSize)),
-                                        static_cast<unsigned int>(size - kHeaderSize), 1, 0);
+    const uint32_t declared = ReadU32(in + 8);
+    if (declared < kHeaderSize || size - kHeaderSize > 0xFFFFFFFFu) return nullptr;
+    bz_stream bz{};
+    if (BZ2_bzDecompressInit(&bz, 0, 1) != BZ_OK) return nullptr;
+    bz.next_in = const_cast<char*>(reinterpret_cast<const char*>(in + kHeaderSize));
+    bz.avail_in = static_cast<unsigned int>(size - kHeaderSize);
+    // The payload's own header comes out first and sizes the rest: the declared size alone must not
+    // decide an allocation, and a plain image never needs more than 5 bytes a pixel.
+    uint8_t header[kHeaderSize];
+    unsigned got = 0;
+    int rc = Inflate(bz, reinterpret_cast<char*>(header), kHeaderSize, &got);
     uint8_t* pixels = nullptr;
-    if (rc == BZ_OK)
-        pixels = ReadPlain(reinterpret_cast<const uint8_t*>(payload), length, width, height);
-    MemoryManager::Free(payload);
+    if ((rc == BZ_OK || rc == BZ_STREAM_END) && got == kHeaderSize && std::memcmp(header, "fioq", 4) == 0 &&
+        Image_CheckSize(ReadU16(header + 4), ReadU16(header + 6), "QIOF_Read")) {
+        const uint64_t most = kHeaderSize + 5ull * ReadU16(header + 4) * ReadU16(header + 6);
+        const uint32_t capacity = static_cast<uint32_t>(declared < most ? declared : most);
+        auto* payload = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(capacity));
+        std::memcpy(payload, header, kHeaderSize);
+        unsigned rest = 0;
+        if (rc == BZ_OK) rc = Inflate(bz, reinterpret_cast<char*>(payload + kHeaderSize), capacity - kHeaderSize, &rest);
+        // As with a one-call decompression, the whole stream must fit the buffer.
+        if (rc == BZ_STREAM_END) pixels = ReadPlain(payload, kHeaderSize + rest, width, height);
+        MemoryManager::Free(payload);
+    }
+    BZ2_bzDecompressEnd(&bz);
     return pixels;
 }
 

@@ -9,7 +9,7 @@ bool RawImage_GetInfo(const void* data, size_t size, int* width, int* height, ui
     if (!in || size < kRawImageHeaderSize || std::memcmp(in, "RAW ", 4) != 0) return false;
     uint32_t word[3];
     std::memcpy(word, in + 4, sizeof word);  // little-endian host
-    if (!Image_SizeAllowed(word[0], word[1])) return false;
+    if (!Image_CheckSize(word[0], word[1], "RAW")) return false;
     if (static_cast<uint64_t>(word[0]) * word[1] * RawImage_BytesPerPixel(word[2]) > size - kRawImageHeaderSize)
         return false;
     *width = static_cast<int>(word[0]);
