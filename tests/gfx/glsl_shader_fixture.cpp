@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runner/gfx/shader.h"
-#include "runner/shell/gamedata/gamedata_tags.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/glsl_reflect.h"
 #include "tools/gamedata/shader_writers.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/shell/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_file.h"
 
 namespace vhgfx {
 

@@ -14,7 +14,7 @@
 #include "runner/gfx/vertex_builtins.h"
 #include "runner/gfx/vertex_format.h"
 #include "runner/gfx/vertex_format_builtins.h"
-#include "runner/sys/buffer_table.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "tests/gfx/gfx3d_builtins_fixture.h"
 #include "tests/gfx/glsl_shader_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runner/shell/console.h"
+#include "runner/core/base/console.h"
 
 void Image_SizeErrorText(char* out, size_t capacity, const char* reader, int64_t width, int64_t height) {
     std::snprintf(out, capacity, "%s :: image of %lld x %lld pixels refused: wider or higher than %d pixels", reader,
