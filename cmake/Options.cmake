@@ -21,6 +21,3 @@ if(VH_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# The standard headers nearly every source includes, compiled once per target.
-set(VH_PRECOMPILED_HEADERS <algorithm> <cstdint> <cstring> <functional> <memory> <string> <unordered_map>
-  <vector>)

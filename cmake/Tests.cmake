@@ -28,12 +28,6 @@ function(vh_add_test_program name label)
   target_link_libraries(${name} PRIVATE vh_test_support)
   target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}"
     VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Every test source includes GoogleTest: parse it once per program. With the precompiled header
-  # GCC 12 then reports out-of-bounds copies inside the standard string's inlined code that do not exist.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${VH_PRECOMPILED_HEADERS})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
-  endif()
   if(label)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
   else()
