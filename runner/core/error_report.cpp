@@ -65,8 +65,8 @@ std::string Error_Header(const char* text, int actionNumber) {
                         e.timeLineName, text);
         break;
     default:
-        header = Format("%sERROR in action number %d\nof %s for object %s:\n%s", "", actionNumber, e.eventName,
-                        e.objectName, text);
+        header = Format("%sERROR in action number %d\nof %s for object %s:\n%s", "", actionNumber,
+                        e.displayName ? e.displayName(e.type, e.number) : e.eventName, e.objectName, text);
         break;
     }
     if (header.size() > kHeaderMax) header.resize(kHeaderMax);

@@ -1,7 +1,5 @@
 #include "runner/shell/event_dispatch.h"
 
-#include <string>
-
 #include "runner/core/code.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/instance.h"
@@ -22,7 +20,6 @@ int g_depth = 0;
 struct DepthGuard {
     EventState saved = g_current;
     ErrorEventContext savedContext = ErrorContext_Event();
-    std::string eventName;  // the report's text, kept while the event runs (nested events name theirs)
     DepthGuard() { ++g_depth; }
     ~DepthGuard() {
         --g_depth;
@@ -31,11 +28,10 @@ struct DepthGuard {
     }
     // The event that now runs, as the error report's header names it.
     void Name(int32_t type, int32_t number, int32_t object) {
-        eventName = Event_GetDisplayName(type, number);
         ErrorEventContext context;
         context.type = type;
         context.number = number;
-        context.eventName = eventName.c_str();
+        context.displayName = Event_GetDisplayName;
         const char* objectName = Object_GetName(object);
         context.objectName = objectName ? objectName : "";
         const CRoom* room = Room_Current();

@@ -10,6 +10,9 @@ struct ErrorEventContext {
     int32_t type = 0;                  // -2 room creation code, -1 shader compilation, 100000 time line
     int32_t number = 0;                // event number, or the time-line step
     const char* eventName = "";        // display name of (type, number)
+    // When set, the report asks it for the display name instead: the name is only made when an
+    // error is reported, not for every event run.
+    const char* (*displayName)(int32_t type, int32_t number) = nullptr;
     const char* objectName = "";       // the current object (or "")
     const char* timeLineName = "";     // the current time line
     const char* roomName = "";         // the current room
