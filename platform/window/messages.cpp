@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <deque>
 
 #include "platform/window/virtual_keys.h"
@@ -33,12 +34,29 @@ int32_t ButtonNumber(Uint8 sdlButton) {
     }
 }
 
+// Pointer id 0 is the mouse's and -1 a lifted touch: finger ids are moved off both.
+int64_t PointerIdOfFinger(SDL_FingerID finger) {
+    if (finger >= 0) return finger + 1;
+    return finger == INT64_MIN ? finger : finger - 1;
+}
+
 void FingerPosition(const SDL_TouchFingerEvent& f, WindowMessage* m) {
     int w = 0, h = 0;
     if (SDL_Window* window = SDL_GetWindowFromID(f.windowID)) SDL_GetWindowSize(window, &w, &h);
     m->x = static_cast<int32_t>(f.x * static_cast<float>(w));
     m->y = static_cast<int32_t>(f.y * static_cast<float>(h));
-    m->pointerId = static_cast<int64_t>(f.fingerId);
+    m->pointerId = PointerIdOfFinger(f.fingerId);
+}
+
+// The editing keys type a control character as well; SDL sends no text for them.
+uint32_t ControlCharacterOfKey(int vk) {
+    switch (vk) {
+        case kVkBackspace: return 8;
+        case kVkTab: return 9;
+        case kVkReturn: return 13;
+        case kVkEscape: return 27;
+        default: return 0;
+    }
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& e) {
@@ -83,12 +101,18 @@ void Translate(const SDL_Event& e) {
             m.modifiers = Modifiers();
             m.system = (m.modifiers & 2) != 0;
             g_pending.push_back(m);
+            const uint32_t control = e.type == SDL_KEYDOWN ? ControlCharacterOfKey(vk.code) : 0;
+            if (control != 0) {
+                WindowMessage typed = Make(WindowMessageType::Char);
+                typed.character = control;
+                g_pending.push_back(typed);
+            }
             break;
         }
         case SDL_TEXTINPUT:
-            for (char16_t unit : Platform_Utf16FromUtf8(e.text.text)) {
+            for (const char* text = e.text.text; *text;) {
                 WindowMessage m = Make(WindowMessageType::Char);
-                m.unit = unit;
+                m.character = Utf8_GetChar(&text);
                 g_pending.push_back(m);
             }
             break;
@@ -190,21 +214,4 @@ bool Platform_PostThreadMessage(uint32_t code, int64_t wparam, int64_t lparam) {
     e.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(wparam));
     e.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(lparam));
     return SDL_PushEvent(&e) == 1;
-}
-
-std::u16string Platform_Utf16FromUtf8(const char* text) {
-    std::u16string out;
-    if (!text) return out;
-    while (*text) {
-        uint32_t cp = Utf8_GetChar(&text);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
 }

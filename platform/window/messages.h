@@ -16,7 +16,7 @@ enum class WindowMessageType {
     ActivateApp,
     KeyDown,
     KeyUp,
-    Char,          // one UTF-16 unit of typed text
+    Char,          // one typed character (a code point; Backspace, Tab, Return, Escape type 8, 9, 13, 27)
     MouseMove,
     MouseWheel,    // delta in 120ths of a notch, positive away from the user
     ButtonDown,    // button 1 left, 2 right, 3 middle, 4 and 5 the side buttons
@@ -38,7 +38,7 @@ struct WindowMessage {
     bool system = false;           // the key came with Alt held
     bool active = false;           // Activate / ActivateApp
     int32_t modifiers = 0;         // shift 1, alt 2, control 4
-    uint32_t unit = 0;             // Char
+    uint32_t character = 0;        // Char
     int32_t delta = 0;             // MouseWheel
     int64_t pointerId = 0;
     uint32_t code = 0;             // Thread
@@ -55,6 +55,3 @@ bool Platform_VideoReady();
 bool Platform_PollMessage(WindowMessage* out);
 // Posts a message without a window (any thread); false when the queue cannot take it.
 bool Platform_PostThreadMessage(uint32_t code, int64_t wparam, int64_t lparam);
-
-// UTF-8 text as UTF-16 units (surrogate or out-of-range code points become U+FFFD).
-std::u16string Platform_Utf16FromUtf8(const char* text);

@@ -14,6 +14,7 @@
 #include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
+#include "runner/input/platform_stubs.h"
 #include "runner/core/base/console.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
@@ -41,9 +42,12 @@ void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }
 
-// "Quobble..": the engine's own built-ins (the error-dialog and layer built-ins that follow them
-// are not in this runner yet).
-void QuobbleCategory() { QuobbleFunctions_Init(); }
+// "Quobble..": the engine's own built-ins, then the other app models' stubs (the layer built-ins
+// that follow them are not in this runner yet).
+void QuobbleCategory() {
+    QuobbleFunctions_Init();
+    ErrorDialogFunctions_Register();
+}
 
 // "Buffers..": the byte-buffer built-ins, then the vertex-buffer built-ins.
 void BuffersCategory() {

@@ -18,25 +18,43 @@ namespace {
 ErrorDialogHandler g_handler = nullptr;
 bool g_breakOnError = false;
 
-enum { kAbort = 3, kIgnore = 4, kCopy = 1063, kClear = 1064 };
-
 // One round of the SDL box; -1 when it could not be shown.
-int ShowBox(const char* text, bool allowIgnore) {
+int ShowBox(const ErrorDialogParams& shown) {
     SDL_MessageBoxButtonData buttons[4];
     int n = 0;
-    buttons[n++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAbort, "Abort"};
-    if (allowIgnore) buttons[n++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIgnore, "Ignore"};
-    buttons[n++] = {0, kCopy, "Copy"};
-    buttons[n++] = {0, kClear, "Clear"};
+    buttons[n++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kErrorDialogAbort, "Abort"};
+    if (shown.allowIgnore) buttons[n++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kErrorDialogIgnore, "Ignore"};
+    buttons[n++] = {0, kErrorDialogCopy, "Copy"};
+    buttons[n++] = {0, kErrorDialogClear, "Clear"};
     SDL_MessageBoxData data{};
     data.flags = SDL_MESSAGEBOX_ERROR;
     data.title = "Code Error";
-    data.message = text;
+    data.message = shown.text;
     data.numbuttons = n;
     data.buttons = buttons;
     int chosen = -1;
     if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
     return chosen;
+}
+
+// The box until Abort or Ignore; -1 when it cannot be shown. Copy and Clear keep it open.
+int RunBox(const char* text, bool allowIgnore) {
+    bool hasText = true;
+    for (;;) {
+        const ErrorDialogParams shown{hasText ? text : " ", allowIgnore};
+        const int chosen = g_handler ? g_handler(shown) : ShowBox(shown);
+        switch (chosen) {
+            case kErrorDialogAbort: return 1;
+            case kErrorDialogIgnore: return allowIgnore ? 0 : 1;
+            case kErrorDialogCopy:
+                // After Clear there is nothing to copy: the clipboard keeps what it holds.
+                if (hasText) SDL_SetClipboardText(text);
+                break;
+            case kErrorDialogClear: hasText = false; break;
+            case -1: return -1;
+            default: return allowIgnore ? 0 : 1;  // closed without a choice
+        }
+    }
 }
 }  // namespace
 
@@ -72,23 +90,16 @@ void ErrorDialog_SetBreakOnError(bool on) { g_breakOnError = on; }
 bool ErrorDialog_BreakOnError() { return g_breakOnError; }
 
 int ErrorDialog_Show(const ErrorDialogParams& params) {
-    if (g_handler) return g_handler(params);
     const char* text = params.text ? params.text : "";
+    if (g_handler) return RunBox(text, params.allowIgnore);
     if (g_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
     if (Win32_MessageBoxesShown()) {
-        SDL_Delay(100);
-        HostWindow_ProcessMessages();
-        HostWindow_ProcessMessages();
-        std::string shown = text;
-        for (;;) {
-            int chosen = ShowBox(shown.c_str(), params.allowIgnore);
-            if (chosen == kAbort) return 1;
-            if (chosen == kIgnore) return 0;
-            if (chosen == kCopy) SDL_SetClipboardText(shown.c_str());
-            else if (chosen == kClear) shown.clear();
-            else if (chosen < 0) break;  // no display: fall through to the console
-            else return params.allowIgnore ? 0 : 1;  // closed without a choice
+        for (int round = 0; round < 2; ++round) {
+            SDL_Delay(100);
+            HostWindow_ProcessMessages();
         }
+        const int result = RunBox(text, params.allowIgnore);
+        if (result >= 0) return result;  // else no display: the console has it
     }
     Console_Printf("%s\n", text);
     return 0;

@@ -1,6 +1,6 @@
 // The global rows, in registration order (the order gives the ids), then the registrars of the OS
 // values (the OS layer's), rollback and the live-wallpaper link. Rows whose subsystem (room sizes,
-// views, input, fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
+// views, fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -18,6 +18,8 @@
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/input/input_variables.h"
+#include "runner/shell/window_to_room.h"
 #include "runner/core/base/timing.h"
 
 namespace {
@@ -59,6 +61,10 @@ bool GetInfinity(QBObjectBase*, int32_t, RValue* out) {
     RValue_Release(out);
     return BuiltinVar_OutNumber(out, std::numeric_limits<double>::infinity());
 }
+
+// The mouse of device 0 in room coordinates.
+bool GetMouseX(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Window_MouseRoomX(0)); }
+bool GetMouseY(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Window_MouseRoomY(0)); }
 
 bool GetFps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Run_GetFps()); }
 
@@ -186,10 +192,10 @@ void BuiltinVar_RegisterGlobals() {
              "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed", "view_vspeed",
              "view_object", "view_surface_id", "view_camera"},
             true);
-    Pending({"mouse_x", "mouse_y"}, false);
-    Pending({"mouse_button", "mouse_lastbutton", "keyboard_key", "keyboard_lastkey", "keyboard_lastchar",
-             "keyboard_string", "cursor_sprite"},
-            true);
+    BuiltinVar_Register("mouse_x", GetMouseX, nullptr);
+    BuiltinVar_Register("mouse_y", GetMouseY, nullptr);
+    IO_RegisterBuiltinVariables();
+    Pending({"cursor_sprite"}, true);
     BuiltinVar_RegisterCaptionRows();
     BuiltinVar_Register("fps", GetFps, nullptr);
     Pending({"fps_real"}, false);

@@ -6,9 +6,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/standins/input.h"
-#include "runner/core/standins/error_context.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
@@ -49,21 +47,21 @@ void HandleKeyPressEvent(int32_t key) { CommonPass(9, key); }
 void HandleKeyReleaseEvent(int32_t key) { CommonPass(10, key); }
 
 void HandleKeyboard() {
-    const IO_KeyState& keys = IO_GetKeyState();
-    // The input layer's any-key flags are only set while recorded input plays back.
-    bool anyHeld = keys.anyHeld || keys.anyPressed;
-    bool anyPressed = keys.anyPressed;
-    bool anyReleased = keys.anyReleased;
+    const InputFrameState& keys = IO_Frame();
+    // The input layer's any-key extras are only set while recorded input plays back.
+    bool anyHeld = keys.anyKeyHeld || keys.anyKeyPressed;
+    bool anyPressed = keys.anyKeyPressed;
+    bool anyReleased = keys.anyKeyReleased;
     for (int32_t key = 8; key <= 255; ++key) {
-        if (keys.held[key] || keys.pressed[key]) {
+        if (keys.keyHeld[key] || keys.keyPressed[key]) {
             HandleKeyboardEvent(key);
             anyHeld = true;
         }
-        if (keys.pressed[key]) {
+        if (keys.keyPressed[key]) {
             HandleKeyPressEvent(key);
             anyPressed = true;
         }
-        if (keys.released[key]) {
+        if (keys.keyReleased[key]) {
             HandleKeyReleaseEvent(key);
             anyReleased = true;
         }

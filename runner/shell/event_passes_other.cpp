@@ -1,7 +1,7 @@
 // The "other" pass (outside room and intersect boundary) and the mouse pass. Views have no
 // cameras yet, so the per-view tests are not run.
 #include "runner/core/instance.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/event_passes.h"

@@ -8,7 +8,8 @@
 #include "runner/core/mutex.h"
 #include "runner/gfx/standins/debug_tools.h"
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
+#include "runner/input/standins/input_devices.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/core/standins/runner_state.h"
 #include "runner/core/nursery.h"
@@ -88,7 +89,7 @@ MainLoopHooks DefaultHooks() {
     h.endFrame = DefaultEndFrame;
     h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.applyRenderStates = DefaultApplyRenderStates;
-    h.updateInput = IO_UpdateInput;
+    h.updateInput = IO_Update;
     h.textureUpdate = DefaultTextureUpdate;
     h.gcStep = DefaultGcStep;
     h.windowActive = DefaultWindowActive;

@@ -11,7 +11,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/base/console.h"

@@ -1,7 +1,7 @@
 #include "runner/shell/runner_loop_wiring.h"
 
 #include "runner/shell/time_sources/time_source.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/event_passes.h"
@@ -78,6 +78,7 @@ void Runner_InstallLoop() {
     hooks.createWindow = CreateWindow;
     hooks.initGraphics = InitGraphics;
     hooks.ioInit = IO_Init;
+    hooks.ioEnd = IO_End;
     hooks.processMessages = Window_ProcessMessages;
     hooks.runStart = RunStart;
     hooks.runTick = RunTick;

@@ -154,7 +154,6 @@ bool Window_HasFocus() { return g_window.focused; }
 
 const WindowResizeRequest& Window_GetResizeRequest() { return g_window.resize; }
 void Window_ClearResizeRequest() { g_window.resize = WindowResizeRequest{}; }
-const PointerSlot* Window_PointerSlots() { return g_window.pointers; }
 
 void Window_SetColour(uint32_t colour) { g_window.colour = colour; }
 uint32_t Window_GetColour() { return g_window.colour; }

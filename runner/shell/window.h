@@ -60,15 +60,6 @@ struct WindowResizeRequest {
 const WindowResizeRequest& Window_GetResizeRequest();
 void Window_ClearResizeRequest();
 
-// Touch pointers: 128 slots {state, x, y, id}; state 0 free, 0x80000003 just pressed, 0x80000002 moved.
-struct PointerSlot {
-    int32_t state = 0;
-    int32_t x = 0, y = 0;
-    int64_t id = -1;
-};
-constexpr int kPointerSlots = 128;
-const PointerSlot* Window_PointerSlots();
-
 // Background colour (BGR, alpha forced to 0xFF) and caption.
 void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();

@@ -6,7 +6,8 @@
 
 #include "platform/window/cursors.h"
 #include "platform/window/monitors.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
+#include "runner/input/input_window.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_state.h"
@@ -137,7 +138,7 @@ int WindowCore_CursorIndexForKind(int kind) {
 void Window_ApplyCursor() {
     const WindowState& w = Window_State();
     const int index = WindowCore_CursorIndexForKind(w.cursorKind);
-    if (w.mouseLocked || !w.showCursor)
+    if (IO_MouseLocked() || !w.showCursor)
         Platform_SetCursor(CursorShape::None);
     else if (index >= 0)
         Platform_SetCursor(static_cast<CursorShape>(index));
@@ -148,33 +149,30 @@ int WindowCore_GetCursor() { return Window_State().cursorKind; }
 void WindowCore_SetCursor(int kind) {
     WindowState& w = Window_State();
     w.cursorKind = kind;
-    if (!w.mouseLocked && w.showCursor && WindowCore_CursorIndexForKind(kind) >= 0) Window_ApplyCursor();
+    if (!IO_MouseLocked() && w.showCursor && WindowCore_CursorIndexForKind(kind) >= 0) Window_ApplyCursor();
 }
 
+// The lock and its settle count are the input's: the latch holds a locked mouse at the centre.
 void WindowCore_MouseSetLocked(bool on) {
-    WindowState& w = Window_State();
-    if (w.mouseLocked == on) return;
-    w.mouseLocked = on;
-    w.mouseSettleFrames = 10;
+    if (IO_MouseLocked() == on) return;
+    IO_SetMouseLocked(on);
     Window_ApplyCursor();
 }
-bool WindowCore_MouseGetLocked() { return Window_State().mouseLocked; }
+bool WindowCore_MouseGetLocked() { return IO_MouseLocked(); }
 
-int WindowCore_MouseGetX() {
-    int x = 0, y = 0;
-    IO_GetMousePosition(0, &x, &y);
-    return x;
-}
-int WindowCore_MouseGetY() {
-    int x = 0, y = 0;
-    IO_GetMousePosition(0, &x, &y);
-    return y;
-}
+int WindowCore_MouseGetX() { return IO_DeviceMouseX(0); }
+int WindowCore_MouseGetY() { return IO_DeviceMouseY(0); }
 
 void WindowCore_MouseSet(int x, int y) {
     if (!Window_HasFocus()) return;
     if (SDL_Window* w = Sdl()) SDL_WarpMouseInWindow(w, x, y);
 }
+
+namespace {
+// Input holds a locked mouse at the client centre.
+[[maybe_unused]] const bool g_inputWindowInstalled =
+    IO_InstallWindow({Window_ClientWidth, Window_ClientHeight, WindowCore_MouseSet});
+}  // namespace
 
 int WindowCore_GetVisibleRects(int x1, int y1, int x2, int y2, std::vector<int>* out) {
     const std::vector<MonitorRect> monitors = Platform_GetMonitors();

@@ -3,7 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "platform/window/virtual_keys.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
+#include "runner/input/pointer_slots.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
@@ -14,8 +15,7 @@
 namespace {
 constexpr uint32_t kResizeAfterSize = 0x404;
 constexpr uint32_t kResizeAfterDrag = 0x405;
-constexpr int32_t kPointerPressed = static_cast<int32_t>(0x80000003u);
-constexpr int32_t kPointerMoved = static_cast<int32_t>(0x80000002u);
+constexpr double kWheelNotch = 120.0;
 
 void Close() {
     Console_Printf("###game_end###254\n");
@@ -26,9 +26,9 @@ void Close() {
 void SendKey(const WindowMessage& m, bool down) {
     auto send = [&](int key) {
         if (down)
-            IO_HandleKeyDown(key, m.modifiers, m.repeat);
+            IO_HandleKeyDown(key, m.repeat);
         else
-            IO_HandleKeyUp(key, m.modifiers);
+            IO_HandleKeyUp(key);
     };
     if (m.key == kVkControl) {
         send(kVkControl);
@@ -36,7 +36,7 @@ void SendKey(const WindowMessage& m, bool down) {
     } else if (m.key == kVkAlt) {
         send(kVkAlt);
         send(m.extended ? kVkRightAlt : kVkLeftAlt);
-    } else if (m.key != kVkProcessKey && m.key != 242) {
+    } else {
         send(m.key);
     }
 }
@@ -44,6 +44,7 @@ void SendKey(const WindowMessage& m, bool down) {
 void KeyDown(const WindowMessage& m) {
     // Alt+F4 belongs to the window manager, which closes the window (a Close message).
     if (m.system && m.key == kVkF4) return;
+    if (m.key == kVkProcessKey || m.key == 242) return;
     SendKey(m, true);
     if (m.system && m.key == kVkReturn && !m.repeat && g_GameOptions.altEnterTogglesFullscreen)
         WindowCore_SetFullscreen(!WindowCore_GetFullscreen());
@@ -61,42 +62,54 @@ void ButtonUp(const WindowMessage& m) {
     IO_HandleMouseUp(m.button, m.x, m.y);
 }
 
-PointerSlot* FindPointer(int64_t id) {
-    for (PointerSlot& slot : Window_State().pointers)
-        if (slot.state < 0 && slot.id == id) return &slot;
-    return nullptr;
+void Wheel(const WindowMessage& m) {
+    if (m.delta == 0) return;
+    IO_SetPendingWheelDelta(0.0f, float(m.delta / kWheelNotch));
+    if (m.delta > 0)
+        IO_HandleWheelUp();
+    else
+        IO_HandleWheelDown();
 }
 
+// A touch point takes the first free slot; one below 10 is also that pointer device.
 void PointerDown(const WindowMessage& m) {
-    PointerSlot* slots = Window_State().pointers;
-    for (int i = 0; i < kPointerSlots; ++i) {
-        if (slots[i].state < 0) continue;
-        slots[i] = {kPointerPressed, m.x, m.y, m.pointerId};
-        IO_HandleTouch(i, m.x, m.y, true);
-        return;
-    }
+    const int slot = PointerSlot_FirstFree(kPointerSlots);
+    if (slot < 0) return;
+    IO_PointerSlots()[slot] = {kPointerWentDown, m.x, m.y, m.pointerId};
+    IO_SetDevicePosition(slot, m.x, m.y);
+    IO_SetDeviceDown(slot, true);
 }
 
 void PointerUpdate(const WindowMessage& m) {
-    if (PointerSlot* slot = FindPointer(m.pointerId)) {
-        slot->x = m.x;
-        slot->y = m.y;
-        slot->state = kPointerMoved;
-        IO_HandleTouch(static_cast<int>(slot - Window_State().pointers), m.x, m.y, true);
-    }
+    const int slot = PointerSlot_Find(m.pointerId);
+    if (slot < 0) return;
+    IO_PointerSlots()[slot] = {kPointerStillDown, m.x, m.y, m.pointerId};
+    IO_SetDevicePosition(slot, m.x, m.y);
+    IO_SetDeviceDown(slot, true);
 }
 
 void PointerUp(const WindowMessage& m) {
-    if (PointerSlot* slot = FindPointer(m.pointerId)) {
-        IO_HandleTouch(static_cast<int>(slot - Window_State().pointers), m.x, m.y, false);
-        slot->id = -1;
-        slot->state = 0;
-    }
+    const int slot = PointerSlot_Find(m.pointerId);
+    if (slot < 0) return;
+    IO_PointerSlots()[slot] = {0, m.x, m.y, -1};
+    IO_SetDeviceDown(slot, false);
 }
 
 void Focus(bool on) {
     Window_State().focused = on;
     Runner_SharedBlock()->windowHasFocus = on ? 1 : 0;
+}
+
+// Keys and the system mouse's buttons are dropped when the application is switched, either way.
+void Activate() {
+    IO_ClearKeyboard();
+    IO_ClearMouse(0);
+}
+
+// No button of any device stays down once the focus is gone.
+void ReleaseAllButtons() {
+    for (int device = 0; device < kInputDevices; ++device)
+        for (int button = 1; button <= kInputButtons; ++button) IO_ClearMouseButton(button, device);
 }
 }  // namespace
 
@@ -113,36 +126,24 @@ void Window_HandleMessage(const WindowMessage& m) {
         case WindowMessageType::SetFocus: Focus(true); break;
         case WindowMessageType::KillFocus:
             Focus(false);
-            IO_ResetMouseButtons();
+            ReleaseAllButtons();
             break;
-        case WindowMessageType::Activate:
-            if (!m.active) IO_ClearOnDeactivate();
-            break;
-        case WindowMessageType::ActivateApp:
-            IO_ReleaseAllKeys();
-            Focus(m.active);
-            break;
+        case WindowMessageType::Activate: Activate(); break;
+        case WindowMessageType::ActivateApp: Focus(m.active); break;
         case WindowMessageType::KeyDown: KeyDown(m); break;
         case WindowMessageType::KeyUp:
             if (!(m.system && m.key == kVkF4)) SendKey(m, false);
             break;
-        case WindowMessageType::Char: IO_HandleChar(m.unit); break;
-        case WindowMessageType::MouseMove:
-            w.mouseX = static_cast<int16_t>(m.x);
-            w.mouseY = static_cast<int16_t>(m.y);
-            IO_SetMousePosition(0, w.mouseX, w.mouseY);
-            break;
-        case WindowMessageType::MouseWheel:
-            if (m.delta / 120 > 0) IO_HandleWheelUp(m.x, m.y);
-            if (m.delta / 120 < 0) IO_HandleWheelDown(m.x, m.y);
-            break;
+        case WindowMessageType::Char: IO_HandleChar(m.character); break;
+        case WindowMessageType::MouseMove: IO_SetPendingMousePosition(int16_t(m.x), int16_t(m.y)); break;
+        case WindowMessageType::MouseWheel: Wheel(m); break;
         case WindowMessageType::ButtonDown: ButtonDown(m); break;
         case WindowMessageType::ButtonUp: ButtonUp(m); break;
         case WindowMessageType::PointerDown: PointerDown(m); break;
         case WindowMessageType::PointerUpdate: PointerUpdate(m); break;
         case WindowMessageType::PointerUp: PointerUp(m); break;
         case WindowMessageType::DeviceChange:
-            // Gamepads are found by the input subsystem; there is nothing to re-read here yet.
+            // Gamepads are not read yet: there is nothing to re-read here.
             break;
         case WindowMessageType::Thread: Window_HandleThreadMessage(m.code, m.wparam, m.lparam); break;
         case WindowMessageType::None: break;

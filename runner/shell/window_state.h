@@ -25,12 +25,8 @@ struct WindowState {
     std::string caption;
     uint32_t colour = 0xFF000000u;
     int cursorKind = 0;
-    bool mouseLocked = false;
-    int mouseSettleFrames = 0;
-    int mouseX = 0, mouseY = 0;
-    int buttonsDown = 0;
+    int buttonsDown = 0;  // the mouse is captured while any is down
     WindowResizeRequest resize;
-    PointerSlot pointers[kPointerSlots];
 };
 
 WindowState& Window_State();

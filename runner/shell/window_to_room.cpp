@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/shell/standins/room_views.h"
 #include "runner/shell/window.h"
 
@@ -169,9 +169,8 @@ void Window_RoomToWindow(int view, int x, int y, int* windowX, int* windowY) {
 namespace {
 void MouseRoom(int device, int* roomX, int* roomY) {
     *roomX = *roomY = 0;
-    if (device < 0 || device >= kInputMouseDevices) return;
-    int x = 0, y = 0;
-    IO_GetMousePosition(device, &x, &y);
+    if (!IO_ValidDevice(device)) return;
+    const int x = IO_DeviceMouseX(device), y = IO_DeviceMouseY(device);
     if (!RoomViews_HasRoom()) {
         *roomX = x;
         *roomY = y;
@@ -181,9 +180,8 @@ void MouseRoom(int device, int* roomX, int* roomY) {
 }
 
 void ViewMouse(int view, int* roomX, int* roomY) {
-    int x = 0, y = 0;
+    const int x = IO_DeviceMouseX(0), y = IO_DeviceMouseY(0);
     *roomX = *roomY = 0;
-    IO_GetMousePosition(0, &x, &y);
     Window_ViewToRoom(view, x, y, roomX, roomY);
 }
 }  // namespace

@@ -2,31 +2,17 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/window_to_room.h"
 
-int IO_DeviceMouseX(int device) {
-    int x = 0, y = 0;
-    IO_GetMousePosition(device, &x, &y);
-    return x;
-}
-
-int IO_DeviceMouseY(int device) {
-    int x = 0, y = 0;
-    IO_GetMousePosition(device, &x, &y);
-    return y;
-}
-
 namespace {
-constexpr int kFirstButton = 1, kLastButton = 5;
-
 bool ButtonEdge(int device, int button, bool (*edge)(int button, int device)) {
-    if (device < 0 || device >= kInputMouseDevices) return false;
-    if (button >= kFirstButton && button <= kLastButton) return edge(button, device);
+    if (!IO_ValidDevice(device)) return false;
+    if (IO_ValidButton(button)) return edge(button, device);
     if (button != 0 && button != -1) return false;
     bool any = false;
-    for (int b = kFirstButton; b <= kLastButton; ++b) any |= edge(b, device);
+    for (int b = 1; b <= kInputButtons; ++b) any |= edge(b, device);
     return button == -1 ? any : !any;
 }
 

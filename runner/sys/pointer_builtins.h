@@ -2,10 +2,6 @@
 // Pointer devices (the mouse is device 0, touches 0..9) as the game reads them: the state the input
 // layer latched for this step, positions in room coordinates through the view under the pointer.
 
-// Window-space position of device 0..9; 0 for any other device.
-int IO_DeviceMouseX(int device);
-int IO_DeviceMouseY(int device);
-
 // Button 1..5 of device went down (released: went up) this step; button 0 asks whether none did,
 // -1 whether any did; any other button, or a device outside 0..9, gives false.
 bool Pointer_ButtonPressed(int device, int button);

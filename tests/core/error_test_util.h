@@ -22,9 +22,10 @@ struct ShownDialog {
 inline std::vector<ShownDialog> g_dialogs;
 inline int g_dialogAnswer = 0;
 
+// g_dialogAnswer 1 chooses Abort, 0 Ignore.
 inline int RecordDialog(const ErrorDialogParams& p) {
     g_dialogs.push_back({p.text, p.allowIgnore});
-    return g_dialogAnswer;
+    return g_dialogAnswer == 1 ? kErrorDialogAbort : kErrorDialogIgnore;
 }
 
 class ErrorState : public ::testing::Test {

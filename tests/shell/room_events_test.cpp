@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "runner/shell/standins/input.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
+#include "runner/shell/window.h"
 #include "runner/core/standins/sprite_facts.h"
 #include "runner/core/collision_trees.h"
 #include "runner/core/gc.h"
@@ -108,14 +108,18 @@ TEST_F(RoomEvents, AKeyPressedAndReleasedInOneStepGivesAllThreeEvents) {
     g.AddRoom("room", {g.Placed(0, 100001)});
     Run_StartGame();
     IO_Clear();
-    IO_HandleKeyDown(65, 0, false);
-    IO_HandleKeyUp(65, 0);
-    IO_UpdateInput();
+    for (WindowMessageType type : {WindowMessageType::KeyDown, WindowMessageType::KeyUp}) {
+        WindowMessage key;
+        key.type = type;
+        key.key = 65;
+        Window_HandleMessage(key);
+    }
+    IO_Update();
     g.RunSteps(1);
     const std::vector<std::string> expected = {"keys:5,65", "keys:9,65", "keys:10,65"};
     EXPECT_EQ(Trace(), expected);
     Trace().clear();
-    IO_UpdateInput();
+    IO_Update();
     g.RunSteps(1);
     EXPECT_EQ(Trace(), std::vector<std::string>{"keys:5,0"});  // no key held: Keyboard <no key>
     IO_Clear();

@@ -7,7 +7,8 @@
 #include "platform/window/messages.h"
 #include "platform/window/monitors.h"
 #include "platform/window/virtual_keys.h"
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
+#include "runner/input/pointer_slots.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
@@ -58,12 +59,6 @@ TEST(VirtualKeys, ScancodesGiveTheDesktopKeyNumbers) {
     }
 }
 
-TEST(WindowText, TypedTextArrivesAsUtf16Units) {
-    EXPECT_EQ(Platform_Utf16FromUtf8("aé"), u"aé");
-    EXPECT_EQ(Platform_Utf16FromUtf8("\xF0\x9F\x98\x80"), std::u16string({0xD83D, 0xDE00}));
-    EXPECT_EQ(Platform_Utf16FromUtf8(nullptr), u"");
-}
-
 TEST(Monitors, PickTheLargestOverlapElseTheNearest) {
     const std::vector<MonitorRect> monitors = {{0, 0, 1920, 1080, true}, {1920, 0, 3840, 1080, false}};
     EXPECT_EQ(Monitor_PickForRect(monitors, {1800, 100, 2200, 400, false}), 1);
@@ -93,35 +88,47 @@ void Touch(WindowMessageType type, int64_t id, int x, int y) {
 
 TEST(WindowProc, ControlAndAltSendTheGenericThenTheSideKey) {
     IO_Init();
+    IO_Update();  // the first step after start-up resyncs
     Send(WindowMessageType::KeyDown, kVkControl);
     Send(WindowMessageType::KeyDown, kVkAlt, true);
     Send(WindowMessageType::KeyDown, kVkProcessKey);  // dropped
-    IO_UpdateInput();
-    const IO_KeyState& k = IO_GetKeyState();
-    EXPECT_TRUE(k.pressed[17] && k.pressed[162] && !k.pressed[163]);
-    EXPECT_TRUE(k.pressed[18] && k.pressed[165] && !k.pressed[164]);
-    EXPECT_FALSE(k.pressed[229]);
+    Send(WindowMessageType::KeyDown, 242);            // dropped
+    IO_Update();
+    EXPECT_TRUE(IO_KeyCheckPressed(17) && IO_KeyCheckPressed(162) && !IO_KeyCheckPressed(163));
+    EXPECT_TRUE(IO_KeyCheckPressed(18) && IO_KeyCheckPressed(165) && !IO_KeyCheckPressed(164));
+    EXPECT_FALSE(IO_KeyCheckPressed(229) || IO_KeyCheckPressed(242));
     Send(WindowMessageType::KeyUp, kVkControl);
-    IO_UpdateInput();
-    EXPECT_TRUE(IO_GetKeyState().released[17] && IO_GetKeyState().released[162]);
+    IO_Update();
+    EXPECT_TRUE(IO_KeyCheckReleased(17) && IO_KeyCheckReleased(162));
+    IO_Init();
 }
 
 TEST(WindowProc, TouchFingersTakeTheFirstFreeSlots) {
+    IO_Init();
+    IO_Update();
     for (int i = 0; i < 4; ++i) Touch(WindowMessageType::PointerDown, 100 + i, 10 * i, 5);
-    const PointerSlot* slots = Window_PointerSlots();
+    const PointerSlot* slots = IO_PointerSlots();
     EXPECT_EQ(slots[3].id, 103);
     EXPECT_EQ(slots[3].state, static_cast<int32_t>(0x80000003u));
-    EXPECT_TRUE(IO_GetTouch(3).down);
+    IO_Update();
+    // Slots below 10 are pointer devices: down and pressed on the left button at their position.
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 3) && IO_MouseButtonDown(1, 3));
+    EXPECT_EQ(IO_DeviceMouseX(3), 30);
     Touch(WindowMessageType::PointerUpdate, 101, 40, 50);
     EXPECT_EQ(slots[1].state, static_cast<int32_t>(0x80000002u));
     EXPECT_EQ(slots[1].x, 40);
     Touch(WindowMessageType::PointerUp, 999, 0, 0);  // unknown: nothing changes
+    EXPECT_EQ(IO_DeviceMouseX(1), 40);
     Touch(WindowMessageType::PointerUp, 101, 40, 50);
     EXPECT_EQ(slots[1].state, 0);
     EXPECT_EQ(slots[1].id, -1);
+    IO_Update();
+    EXPECT_TRUE(IO_MouseButtonReleased(1, 1) && !IO_MouseButtonDown(1, 1));
+    EXPECT_TRUE(IO_MouseButtonDown(1, 3) && !IO_MouseButtonPressed(1, 3));
     Touch(WindowMessageType::PointerDown, 200, 1, 1);  // the freed slot is reused
     EXPECT_EQ(slots[1].id, 200);
     for (int64_t id : {100, 102, 103, 200}) Touch(WindowMessageType::PointerUp, id, 0, 0);
+    IO_Init();
 }
 
 TEST(WindowProc, ResizeRequestsFollowSizeChangesOutsideFullscreen) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/shell/standins/room_views.h"
 #include "runner/shell/colour.h"
 #include "runner/shell/room.h"
@@ -117,7 +117,12 @@ TEST_F(WindowToRoomTest, UnusableViewsWriteNothing) {
 
 TEST_F(WindowToRoomTest, MouseDevicesConvertThroughTheViews) {
     TwoViews();
-    IO_SetMousePosition(0, 80 + 400, 100);
+    WindowMessage move;
+    move.type = WindowMessageType::MouseMove;
+    move.x = 80 + 400;
+    move.y = 100;
+    Window_HandleMessage(move);
+    IO_Update();
     EXPECT_EQ(Window_MouseRoomX(0), 1080);
     EXPECT_EQ(Window_MouseRoomY(0), 100);
     EXPECT_EQ(Window_MouseRoomX(10), 0);

@@ -1,7 +1,7 @@
 // Pointer buttons as latched for the step, and pointer positions in room coordinates.
 #include "runner/sys/pointer_builtins.h"
 
-#include "runner/shell/standins/input.h"
+#include "runner/input/input.h"
 #include "runner/shell/standins/room_views.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
@@ -11,11 +11,23 @@
 namespace {
 using systest::Num;
 
+// One message through the window procedure.
+void Send(WindowMessageType type, int x, int y, int button = 0, int64_t pointerId = 0) {
+    WindowMessage m;
+    m.type = type;
+    m.x = x;
+    m.y = y;
+    m.button = button;
+    m.pointerId = pointerId;
+    Window_HandleMessage(m);
+}
+
 class PointerBuiltinsTest : public systest::SystemRowsTest {
 protected:
     void SetUp() override {
         SystemRowsTest::SetUp();
         IO_Init();
+        IO_Update();  // the first step after start-up resyncs
         Window_ResetViewPorts();
         Camera_ClearAll();
         RoomViews_SetRoom(false, 0, 0);
@@ -38,37 +50,38 @@ protected:
 };
 
 TEST_F(PointerBuiltinsTest, ButtonArgumentSelectsOneButtonNoneOrAny) {
-    IO_HandleMouseDown(2, 10, 10, 1);  // right button of device 1
-    IO_UpdateInput();
+    Send(WindowMessageType::ButtonDown, 10, 10, 2);  // the right button: the system mouse, device 0
+    IO_Update();
     struct Case {
         double device, button, expected;
     };
     const Case cases[] = {
-        {1, 2, 1}, {1, 1, 0}, {1, 3, 0}, {1, 4, 0}, {1, 5, 0},  // one button
-        {1, 0, 0}, {1, -1, 1},                                   // none / any
-        {0, 0, 1}, {0, -1, 0},                                   // a device where nothing went down
-        {1, 6, 0}, {1, -2, 0},                                   // other button values
+        {0, 2, 1}, {0, 1, 0}, {0, 3, 0}, {0, 4, 0}, {0, 5, 0},  // one button
+        {0, 0, 0}, {0, -1, 1},                                   // none / any
+        {1, 0, 1}, {1, -1, 0},                                   // a device where nothing went down
+        {0, 6, 0}, {0, -2, 0},                                   // other button values
         {10, -1, 0}, {-1, 0, 0},                                 // devices outside 0..9
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pressed(c.device, c.button), c.expected) << "device " << c.device << " button " << c.button;
-    EXPECT_EQ(Released(1, 2), 0);
+    EXPECT_EQ(Released(0, 2), 0);
+    Send(WindowMessageType::ButtonUp, 10, 10, 2);
 }
 
 TEST_F(PointerBuiltinsTest, EdgesLastOneStepAndAreLatchedAtTheInputPhase) {
-    IO_HandleMouseDown(1, 5, 5, 0);
+    Send(WindowMessageType::ButtonDown, 5, 5, 1);
     EXPECT_EQ(Pressed(0, 1), 0);  // not before the step's input phase
-    IO_UpdateInput();
+    IO_Update();
     EXPECT_EQ(Pressed(0, 1), 1);
     EXPECT_EQ(Pressed(0, 1), 1);  // every call of the step sees the same state
-    IO_HandleMouseUp(1, 5, 5, 0);
+    Send(WindowMessageType::ButtonUp, 5, 5, 1);
     EXPECT_EQ(Released(0, 1), 0);
-    IO_UpdateInput();
+    IO_Update();
     EXPECT_EQ(Pressed(0, 1), 0);
     EXPECT_EQ(Released(0, 1), 1);
     EXPECT_EQ(Released(0, -1), 1);
     EXPECT_EQ(Released(0, 0), 0);
-    IO_UpdateInput();
+    IO_Update();
     EXPECT_EQ(Released(0, 1), 0);
     EXPECT_EQ(Released(0, 0), 1);
 }
@@ -79,7 +92,11 @@ TEST_F(PointerBuiltinsTest, PositionsAreWholeRoomCoordinatesThroughTheScrolledVi
     RoomViews_SetView(0, {true, -1});
     Camera_Set2D(3, 200, 100, 320, 240, 0);
     Window_RegisterViewPort(0, 200, 100, 320, 240, 0, 0, 640, 480, 3);
-    IO_SetMousePosition(2, 101, 51);
+    // Two touch points take slots (devices) 0 and 1, a third device 2.
+    Send(WindowMessageType::PointerDown, 1, 1, 0, 7);
+    Send(WindowMessageType::PointerDown, 2, 2, 0, 8);
+    Send(WindowMessageType::PointerDown, 101, 51, 0, 9);
+    IO_Update();
     EXPECT_EQ(Call("device_mouse_x", {Num(2)}).real, 250);
     EXPECT_EQ(Call("device_mouse_y", {Num(2)}).real, 125);
     EXPECT_EQ(IO_DeviceMouseX(2), 101);  // the window position
@@ -89,10 +106,12 @@ TEST_F(PointerBuiltinsTest, PositionsAreWholeRoomCoordinatesThroughTheScrolledVi
         EXPECT_EQ(Call("device_mouse_y", {Num(device)}).real, 0);
     }
     EXPECT_EQ(IO_DeviceMouseX(10), 0);
+    for (int64_t id : {7, 8, 9}) Send(WindowMessageType::PointerUp, 0, 0, 0, id);
 }
 
 TEST_F(PointerBuiltinsTest, OutsideARoomThePositionIsTheWindowPosition) {
-    IO_SetMousePosition(0, 33, 44);
+    Send(WindowMessageType::MouseMove, 33, 44);
+    IO_Update();
     EXPECT_EQ(Call("device_mouse_x", {Num(0)}).real, 33);
     EXPECT_EQ(Call("device_mouse_y", {Num(0)}).real, 44);
 }
