@@ -123,6 +123,9 @@ void IO_LatchPending() {
 
     int loopFrom = 0;
     MouseDevice(p, f, &loopFrom);
+    // Device 0 is the system mouse again, but a touch point that left slot 0 still reports its release.
+    if (loopFrom == 1 && (p.previousDeviceDown[0] & 1) && !(p.deviceDown[0] & 1))
+        f.mouseReleased[IO_ButtonSlot(1, 0)] = 1;
     // Touch points (and the held mouse) by their device words; only the left button is tracked so.
     for (int d = loopFrom; d < kInputDevices; ++d) {
         const uint32_t down = p.deviceDown[d];
