@@ -91,16 +91,21 @@ bool ErrorDialog_BreakOnError() { return g_breakOnError; }
 
 int ErrorDialog_Show(const ErrorDialogParams& params) {
     const char* text = params.text ? params.text : "";
-    if (g_handler) return RunBox(text, params.allowIgnore);
-    if (g_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
-    if (Win32_MessageBoxesShown()) {
-        for (int round = 0; round < 2; ++round) {
-            SDL_Delay(100);
-            HostWindow_ProcessMessages();
+    int result = -1;
+    if (g_handler) {
+        result = RunBox(text, params.allowIgnore);
+    } else {
+        if (g_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
+        if (Win32_MessageBoxesShown()) {
+            for (int round = 0; round < 2; ++round) {
+                SDL_Delay(100);
+                HostWindow_ProcessMessages();
+            }
+            result = RunBox(text, params.allowIgnore);
         }
-        const int result = RunBox(text, params.allowIgnore);
-        if (result >= 0) return result;  // else no display: the console has it
     }
+    if (result >= 0) return result;
+    // No box (switched off, or no display to show one on): the console has the text.
     Console_Printf("%s\n", text);
     return 0;
 }

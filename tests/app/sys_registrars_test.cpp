@@ -136,6 +136,13 @@ TEST_F(SysRegistrars, StartUpRegistrationFindsEveryNameWithItsArgumentCount) {
     }
 }
 
+TEST_F(SysRegistrars, QuobbleEndsWithTheOtherAppModelsStubs) {
+    InitVHLFunctions();
+    EXPECT_EQ(IdOf("win8_livetile_tile_notification"), IdOf("parameter_string") + 1);
+    EXPECT_EQ(IdOf("uwp_livetile_tile_clear"), IdOf("win8_livetile_notification_end") + 1);
+    EXPECT_EQ(Run("uwp_appbar_add_element", {Num(1), Num(2), Num(3), Num(4), Num(5), Num(6), Num(7)}).value->real, 0);
+}
+
 TEST_F(SysRegistrars, ReleaseModeSwitchesTheGridAccessorsAndTheChecksFlag) {
     InitVHLFunctions();  // the grid accessors declare their handler pairs
     const BuiltinHandler checkedGet = HandlerOf("ds_grid_get");

@@ -1,8 +1,12 @@
 // The dialog text layout, the fallback without a dialog and the native-debugger test.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <SDL2/SDL.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/window/messages.h"
 #include "runner/core/error_dialog.h"
 #include "tests/shell/console_capture.h"
 
@@ -43,3 +47,78 @@ TEST(ErrorDialog, TracerPidLine) {
     EXPECT_FALSE(Debugger_TracerInStatus("Name:\tx\n"));
     EXPECT_FALSE(Debugger_IsAttached());  // tests do not run under a tracer
 }
+
+namespace {
+// The box as a user drives it: the buttons chosen in turn, and what each round showed.
+std::vector<int> g_choices;
+std::vector<ErrorDialogParams> g_rounds;
+std::vector<std::string> g_shownTexts;
+int ScriptedBox(const ErrorDialogParams& shown) {
+    g_rounds.push_back(shown);
+    g_shownTexts.emplace_back(shown.text);
+    if (g_choices.empty()) return kErrorDialogAbort;
+    const int next = g_choices.front();
+    g_choices.erase(g_choices.begin());
+    return next;
+}
+
+class ErrorDialogBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Platform_InitVideo());
+        g_rounds.clear();
+        g_shownTexts.clear();
+        ErrorDialog_SetHandler(ScriptedBox);
+    }
+    void TearDown() override { ErrorDialog_SetHandler(nullptr); }
+    static int Show(std::vector<int> choices, const char* text, bool allowIgnore) {
+        g_choices = std::move(choices);
+        return ErrorDialog_Show({text, allowIgnore});
+    }
+    static std::string Clipboard() {
+        char* text = SDL_GetClipboardText();
+        std::string copy = text ? text : "";
+        SDL_free(text);
+        return copy;
+    }
+};
+
+TEST_F(ErrorDialogBox, AbortAndIgnoreEndTheDialog) {
+    const struct {
+        std::vector<int> choices;
+        bool allowIgnore;
+        int result;
+    } cases[] = {
+        {{kErrorDialogAbort}, false, 1},
+        {{kErrorDialogAbort}, true, 1},
+        {{kErrorDialogIgnore}, true, 0},
+        {{kErrorDialogIgnore}, false, 1},  // not offered: cannot mean Ignore
+        {{2}, true, 0},                    // closed without a choice
+        {{2}, false, 1},
+    };
+    for (const auto& c : cases) {
+        g_rounds.clear();
+        EXPECT_EQ(Show(c.choices, "boom", c.allowIgnore), c.result) << c.choices[0] << " " << c.allowIgnore;
+        ASSERT_EQ(g_rounds.size(), 1u);
+        EXPECT_EQ(g_rounds[0].allowIgnore, c.allowIgnore);  // Ignore is offered only when allowed
+    }
+}
+
+TEST_F(ErrorDialogBox, CopyPutsTheTextOnTheClipboardUntilClearDropsIt) {
+    ASSERT_EQ(SDL_SetClipboardText("before"), 0);
+    EXPECT_EQ(Show({kErrorDialogCopy, kErrorDialogAbort}, "ERROR añ€", false), 1);
+    EXPECT_EQ(Clipboard(), "ERROR añ€");
+
+    ASSERT_EQ(SDL_SetClipboardText("before"), 0);
+    g_shownTexts.clear();
+    EXPECT_EQ(Show({kErrorDialogClear, kErrorDialogCopy, kErrorDialogIgnore}, "ERROR again", true), 0);
+    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_EQ(g_shownTexts, (std::vector<std::string>{"ERROR again", " ", " "}));
+}
+
+TEST_F(ErrorDialogBox, NoBoxToShowFallsBackToTheConsole) {
+    shelltest::ConsoleCapture console;
+    EXPECT_EQ(Show({-1}, "nowhere to show", false), 0);
+    EXPECT_TRUE(console.Contains("nowhere to show"));
+}
+}  // namespace
