@@ -1,12 +1,13 @@
 #include "runner/input/input_state.h"
 
 namespace {
-InputState Initial() {
+constexpr InputState Initial() {
     InputState s{};
     for (int k = 0; k < kInputKeys; ++k) s.keyMap[k] = k;
     return s;
 }
-InputState g_input = Initial();
+// Constant-initialised with the identity key map: ready before any static initialiser runs.
+constinit InputState g_input = Initial();
 }  // namespace
 
 InputState& IO_State() { return g_input; }

@@ -1,7 +1,8 @@
 #include "runner/input/input_window.h"
 
 namespace {
-InputWindow g_window;
+// Constant-initialised, so the window's installer may run from any static initialiser.
+constinit InputWindow g_window{};
 }  // namespace
 
 bool IO_InstallWindow(const InputWindow& window) {
