@@ -11,6 +11,7 @@
 #include "runner/gfx/shader.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/core/builtin_categories.h"
+#include "runner/shell/asset_chunk_readers.h"
 #include "runner/shell/code_linking.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
@@ -29,8 +30,7 @@ namespace {
 // exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
-    GameData_Tag("LANG"), GameData_Tag("SPRT"),
-    GameData_Tag("BGND"), GameData_Tag("FONT"), GameData_Tag("TMLN"), GameData_Tag("TAGS"), GameData_Tag("PATH"),
+    GameData_Tag("SPRT"), GameData_Tag("FONT"), GameData_Tag("PATH"),
     GameData_Tag("PSEM"), GameData_Tag("PSYS"), GameData_Tag("SCPT"),
     GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
 };
@@ -63,6 +63,9 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     const uint32_t version = game.Version();
     std::unordered_map<uint32_t, GameDataChunkHandler> h;
     for (uint32_t tag : kNotLoadedYet) h[tag] = NotLoadedYet;
+    // The asset tables (time lines, tilesets, language tables, tags) register their readers from above.
+    for (const AssetChunkReader& r : AssetChunkReaders_All())
+        if (r.read) h[r.tag] = r.read;
     h[GameData_Tag("GEN8")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.scan.header = GameData_ReadGeneral(f, c);
         ApplyHeader(*game.scan.header);
@@ -140,6 +143,7 @@ bool GameData_ProcessChunks(LoadedGame& game) {
     LoadingGeneration loading;
     GC_InitGlobals();
     Error_SetVariableTablesExist(true);
+    AssetChunkReaders_InitAll();
 
     const bool result = GameData_DispatchChunks(file, Handlers(game));
     GameData_LinkCompiledCode(game.descriptor);

@@ -15,6 +15,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/room.h"
+#include "runner/shell/timeline_pass.h"
 
 namespace {
 
@@ -101,10 +102,12 @@ void Run_ProcessPendingInstances() {
 void Run_Update() {
     CRoom* room = Room_Current();
     if (!room) return;
+    bool anyTimeLine = false;
     {
         const std::vector<CInstance*> list = room->active;
         for (CInstance* i : list) {
             if (!Instance_IsLive(i)) continue;
+            anyTimeLine = anyTimeLine || (i->instanceFlags & INSTANCE_FLAG_TIMELINE_RUNNING);
             i->xprevious = i->x;
             i->yprevious = i->y;
             if (i->pathState) i->pathState->positionPrevious = i->pathState->position;
@@ -117,6 +120,7 @@ void Run_Update() {
         return !Stop();
     };
     if (!group([] { HandleStep(1); })) return;
+    if (anyTimeLine && !group(HandleTimeLine)) return;
     if (!group([] { HandleTimeSources(Run_GetDeltaTime()); })) return;
     if (!group(HandleAlarm)) return;
     if (!group(HandleKeyboard)) return;

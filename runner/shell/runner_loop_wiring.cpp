@@ -3,6 +3,7 @@
 #include "runner/shell/time_sources/time_source.h"
 #include "runner/input/input.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/shell/asset_chunk_readers.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/event_passes.h"
 #include "runner/shell/game_options.h"
@@ -38,7 +39,9 @@ void CreateWindow(int width, int height) {
 // Without a window only a headless run goes on: a frame loop with nothing to show would never end.
 bool InitGraphics() {
     if (!Window_Exists()) return g_RunnerCommandLine.headless;
-    return GR_D3D_Init(Window_Handle(), g_width, g_height, 0);
+    if (!GR_D3D_Init(Window_Handle(), g_width, g_height, 0)) return false;
+    AssetChunkReaders_InitTextures();
+    return true;
 }
 
 void RunStart() {

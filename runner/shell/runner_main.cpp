@@ -19,6 +19,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/vertex_buffer.h"
+#include "runner/shell/asset_chunk_readers.h"
 #include "runner/shell/command_line.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/crash_handler.h"
@@ -173,6 +174,8 @@ void Runner_Finalise() {
         // The rooms and their instances go first: the event lists outlive everything that walks them.
         Object_FreeEventLists();
         Object_FreeAll();
+        // The asset tables point into the game data and own textures: they go while both exist.
+        AssetChunkReaders_FinaliseAll();
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();

@@ -18,6 +18,7 @@
 #include "runner/core/object_table.h"
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_process.h"
+#include "runner/shell/timeline_pass.h"
 #include "runner/core/files/special_folders.h"
 
 namespace {
@@ -103,14 +104,13 @@ bool StartupSteps() {
 bool PrepareGame() {
     Console_Printf("Audio_Init()\n");
     Audio_Init();
-    // Time lines and sequences have no preparation in this runner yet: their steps print their
-    // lines and succeed.
     Console_Printf("Game_Prepare()\n");
-    const auto none = [] { return true; };
     if (!PrepareStep("Script_Prepare() \n", [] { return Script_Prepare(Runner_LoadedGame().globalScripts); },
                      "Failed to compile the scripts."))
         return false;
-    if (!PrepareStep("TimeLine_Prepare() \n", none, "Failed to compile the actions in the time lines.")) return false;
+    if (!PrepareStep("TimeLine_Prepare() \n", [] { return TimeLine_Source().prepareAll(); },
+                     "Failed to compile the actions in the time lines."))
+        return false;
     if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."))
         return false;
     Console_Printf("Room_Prepare() \n");

@@ -44,6 +44,12 @@ uint32_t ChunkBuilder::Ref(Label label) {
     return at;
 }
 
+uint32_t ChunkBuilder::RefChunk(uint32_t tag, uint32_t position) {
+    const uint32_t at = U32(0);
+    chunkRefs_.push_back({at, tag, position});
+    return at;
+}
+
 void ChunkBuilder::PatchU32(uint32_t at, uint32_t v) {
     if (uint64_t(at) + 4 > bytes_.size()) throw std::out_of_range("ChunkBuilder::PatchU32 past the end");
     std::memcpy(bytes_.data() + at, &v, 4);

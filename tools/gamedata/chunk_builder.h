@@ -39,6 +39,10 @@ public:
     void Bind(Label label);
     uint32_t Ref(Label label);
 
+    // A u32 that becomes the absolute offset of payload position `position` of the chunk with `tag`
+    // (the first such chunk); laying out a file without that chunk fails.
+    uint32_t RefChunk(uint32_t tag, uint32_t position);
+
     // Overwrites a value written before.
     void PatchU32(uint32_t at, uint32_t v);
     void PatchI32(uint32_t at, int32_t v) { PatchU32(at, uint32_t(v)); }
@@ -51,7 +55,13 @@ public:
         uint32_t at;
         Label label;
     };
+    struct ChunkFixup {
+        uint32_t at;
+        uint32_t tag;
+        uint32_t position;
+    };
     const std::vector<StringFixup>& StringFixups() const { return strings_; }
+    const std::vector<ChunkFixup>& ChunkFixups() const { return chunkRefs_; }
     const std::vector<LabelFixup>& LabelFixups() const { return refs_; }
     // Payload position of a bound label; throws std::logic_error for an unbound one.
     uint32_t LabelPosition(Label label) const;
@@ -63,5 +73,6 @@ private:
     std::vector<uint8_t> bytes_;
     std::vector<StringFixup> strings_;
     std::vector<LabelFixup> refs_;
+    std::vector<ChunkFixup> chunkRefs_;
     std::vector<int64_t> labels_;  // -1 while unbound
 };

@@ -87,6 +87,12 @@ std::vector<uint8_t> GameDataWriter::Finish() const {
             put32(out, payload[i] + f.at, pool.offsets[pool.index.at(f.text)]);
         for (const auto& f : order[i]->LabelFixups())
             put32(out, payload[i] + f.at, uint32_t(payload[i] + order[i]->LabelPosition(f.label)));
+        for (const auto& f : order[i]->ChunkFixups()) {
+            const auto target = std::find_if(order.begin(), order.end(), [&](const ChunkBuilder* c) { return c->Tag() == f.tag; });
+            if (target == order.end())
+                throw std::logic_error("a reference into chunk " + GameData_TagName(f.tag) + ", which the file lacks");
+            put32(out, payload[i] + f.at, uint32_t(payload[size_t(target - order.begin())] + f.position));
+        }
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/manifest_assets.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/manifest_shaders.h"
 #include "tools/gamedata/manifest_sounds.h"
@@ -18,17 +19,6 @@ using Names = std::map<std::string, int32_t>;
 constexpr const char* kEventTypes[] = {"Create",  "Destroy",  "Alarm",      "Step",    "Collision",
                                        "Keyboard", "Mouse",   "Other",      "Draw",    "KeyPress",
                                        "KeyRelease", "",      "CleanUp",    "Gesture", "PreCreate"};
-
-// Names of the entries of a section ("name" members), for references by name.
-Names collectNames(const ManifestNode& list) {
-    Names names;
-    for (size_t i = 0; i < list.Length(); ++i) {
-        const ManifestNode item = list.At(i);
-        if (item.Present() && !item.IsNull())
-            if (const char* name = item["name"].Text(nullptr)) names.emplace(name, int32_t(i));
-    }
-    return names;
-}
 
 std::vector<uint8_t> hexBytes(const ManifestNode& node) {
     const char* text = node.Text("");
@@ -269,7 +259,8 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
            std::vector<GameDataExtraFile>& files) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
-                    "texture_groups", "audio_groups", "sounds", "shaders"});
+                    "texture_groups", "audio_groups", "sounds", "shaders", "timelines", "tilesets", "languages",
+                    "tags"});
     GameData_BuildTextureChunks(root, base, w, files);
     GameData_BuildSoundChunks(root, base, w, files);
     GameData_BuildShaderChunk(root, base, w);
@@ -277,10 +268,11 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     const int64_t version = root["version"].Int(kGameDataFormatVersion);
     if (version < 1 || version > 255) root["version"].Fail("must be 1 to 255");
     m.version = uint32_t(version);
-    m.code = collectNames(root["code"]);
-    m.objects = collectNames(root["objects"]);
-    m.rooms = collectNames(root["rooms"]);
+    m.code = ManifestNames(root["code"]);
+    m.objects = ManifestNames(root["objects"]);
+    m.rooms = ManifestNames(root["rooms"]);
 
+    GameData_BuildAssetChunks(root, w, m.code);
     const std::vector<CodeEntryRecord> code = readCode(root["code"], m);
     const auto objects = readSparse<ObjectRecord>(root["objects"], [&](const ManifestNode& n) { return readObject(n, m); });
     int32_t nextId = 100001;

@@ -94,3 +94,13 @@ void ManifestNode::CheckKeys(std::initializer_list<const char*> known) const {
         if (!found) Fail(std::string("unknown member \"") + key + "\"");
     }
 }
+
+std::map<std::string, int32_t> ManifestNames(const ManifestNode& list) {
+    std::map<std::string, int32_t> names;
+    for (size_t i = 0; i < list.Length(); ++i) {
+        const ManifestNode item = list.At(i);
+        if (item.Present() && !item.IsNull())
+            if (const char* name = item["name"].Text(nullptr)) names.emplace(name, int32_t(i));
+    }
+    return names;
+}

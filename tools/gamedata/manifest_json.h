@@ -11,6 +11,10 @@
 
 #include "tools/gamedata/manifest.h"
 
+class ManifestNode;
+// Names of the entries of a section ("name" members) -> their indices, for references by name.
+std::map<std::string, int32_t> ManifestNames(const ManifestNode& list);
+
 class ManifestNode {
 public:
     ManifestNode(json_object* node, std::string path) : node_(node), path_(std::move(path)) {}

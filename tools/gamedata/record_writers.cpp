@@ -71,22 +71,30 @@ void GameData_WriteOptionsOld(ChunkBuilder& out, const OptionsRecord& r) {
 }
 
 namespace {
-// Writes "u32 count, then a reference per entry" and returns the labels, one per filled entry
-// (entries that are empty get offset 0 and an unused label).
 template <typename T>
 std::vector<ChunkBuilder::Label> writeOffsetList(ChunkBuilder& out, const std::vector<std::optional<T>>& items) {
-    out.U32(uint32_t(items.size()));
-    std::vector<ChunkBuilder::Label> labels;
-    for (const auto& item : items) {
-        labels.push_back(out.NewLabel());
-        if (item)
-            out.Ref(labels.back());
-        else
-            out.U32(0);
-    }
-    return labels;
+    return GameData_WriteOffsetList(out, items);
 }
 
+}  // namespace
+
+void GameData_WriteEventRecord(ChunkBuilder& out, int32_t number, int32_t codeIndex) {
+    out.I32(number);
+    if (codeIndex < 0) {
+        out.U32(0);
+        out.U32(0);
+        return;
+    }
+    // An action list of one action whose record carries the code index.
+    const ChunkBuilder::Label action = out.NewLabel();
+    out.U32(1);
+    out.Ref(action);
+    out.Bind(action);
+    out.Zeros(kActionCodeIndexOffset);
+    out.I32(codeIndex);
+}
+
+namespace {
 void writeObjectEvents(ChunkBuilder& out, const std::vector<ObjectEventRecord>& events) {
     int32_t types = 0;
     for (const auto& e : events) types = std::max(types, e.type + 1);
@@ -101,21 +109,8 @@ void writeObjectEvents(ChunkBuilder& out, const std::vector<ObjectEventRecord>& 
         std::vector<ChunkBuilder::Label> entries;
         for (size_t i = 0; i < byType[t].size(); ++i) out.Ref(entries.emplace_back(out.NewLabel()));
         for (size_t i = 0; i < byType[t].size(); ++i) {
-            const ObjectEventRecord& e = *byType[t][i];
             out.Bind(entries[i]);
-            out.I32(e.number);
-            if (e.codeIndex < 0) {
-                out.U32(0);
-                out.U32(0);
-                continue;
-            }
-            // An action list of one action whose record carries the code index.
-            const ChunkBuilder::Label action = out.NewLabel();
-            out.U32(1);
-            out.Ref(action);
-            out.Bind(action);
-            out.Zeros(kActionCodeIndexOffset);
-            out.I32(e.codeIndex);
+            GameData_WriteEventRecord(out, byType[t][i]->number, byType[t][i]->codeIndex);
         }
     }
 }

@@ -12,6 +12,22 @@
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "tools/gamedata/chunk_builder.h"
 
+// Writes "u32 count, then a reference per entry" and returns the labels, one per entry (entries that
+// are empty get offset 0 and an unused label).
+template <typename T>
+std::vector<ChunkBuilder::Label> GameData_WriteOffsetList(ChunkBuilder& out, const std::vector<std::optional<T>>& items) {
+    out.U32(uint32_t(items.size()));
+    std::vector<ChunkBuilder::Label> labels;
+    for (const auto& item : items) {
+        labels.push_back(out.NewLabel());
+        if (item)
+            out.Ref(labels.back());
+        else
+            out.U32(0);
+    }
+    return labels;
+}
+
 // "GEN8" in the layout of record.version (room order placed for that version's band).
 void GameData_WriteGeneral(ChunkBuilder& out, const GeneralRecord& record);
 // "OPTN": the new layout (marker -1, layout version 2), or the old one with one i32 per option.
@@ -20,6 +36,9 @@ void GameData_WriteOptionsOld(ChunkBuilder& out, const OptionsRecord& record);
 // "OBJT": records for the filled entries, offset 0 for the empty ones.
 void GameData_WriteObjects(ChunkBuilder& out, const std::vector<std::optional<ObjectRecord>>& objects,
                            uint32_t formatVersion);
+// One event record {number, action count, first action} whose single action carries the code index;
+// a code index below 0 writes an event without action.
+void GameData_WriteEventRecord(ChunkBuilder& out, int32_t number, int32_t codeIndex);
 // "ROOM": records with their view and instance lists; non-zero background and tile counts write
 // legacy lists of that many empty entries.
 void GameData_WriteRooms(ChunkBuilder& out, const std::vector<std::optional<RoomRecord>>& rooms,

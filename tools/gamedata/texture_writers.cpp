@@ -48,6 +48,8 @@ void GameData_WriteTpes(ChunkBuilder& out, const std::vector<TpeRecord>& tpes) {
     }
 }
 
+uint32_t GameData_TpePosition(size_t count, size_t index) { return uint32_t(4 + 4 * count + kTpeRecordSize * index); }
+
 void GameData_WriteEmbeddedImages(ChunkBuilder& out, const std::vector<EmbeddedImageWrite>& images) {
     std::vector<ChunkBuilder::Label> labels;
     out.U32(1);

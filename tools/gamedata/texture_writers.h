@@ -19,5 +19,7 @@ struct EmbeddedImageWrite {
 
 void GameData_WriteTextures(ChunkBuilder& out, const std::vector<TextureWrite>& textures);
 void GameData_WriteTpes(ChunkBuilder& out, const std::vector<TpeRecord>& tpes);
+// Payload position of entry `index` in a "TPAG" of `count` entries (for references from other chunks).
+uint32_t GameData_TpePosition(size_t count, size_t index);
 void GameData_WriteEmbeddedImages(ChunkBuilder& out, const std::vector<EmbeddedImageWrite>& images);
 void GameData_WriteTextureGroups(ChunkBuilder& out, const std::vector<TextureGroupRecord>& groups);

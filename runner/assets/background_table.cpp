@@ -1,0 +1,96 @@
+#include "runner/assets/background_table.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runner/assets/background.h"
+#include "runner/assets/background_record.h"
+#include "runner/assets/load_report.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/gfx/image/bitmap32.h"
+#include "runner/gfx/texture_table.h"
+#include "runner/shell/asset_chunk_readers.h"
+
+namespace {
+
+struct BackgroundSlot {
+    std::unique_ptr<CBackground> background;
+    std::string name;
+};
+
+std::vector<BackgroundSlot> g_slots;
+
+[[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
+    {GameData_Tag("BGND"), Background_Init, Background_LoadChunk, Background_Finalise, Tileset_InitTextures});
+
+}  // namespace
+
+void Background_Init() { g_slots.clear(); }
+
+void Background_Finalise() {
+    g_slots.clear();
+    g_slots.shrink_to_fit();
+}
+
+void Background_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
+    std::vector<uint32_t> offsets;
+    try {
+        offsets = GameDataChunkReader(file, chunk).CountedList(0, "tileset list");
+    } catch (const GameDataError& e) {
+        Assets_ReportBadData("BGND", "tileset list", e, "no tilesets loaded");
+        return;
+    }
+    g_slots.clear();
+    g_slots.resize(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] == 0) continue;
+        auto background = std::make_unique<CBackground>();
+        try {
+            const char* name = Background_ReadRecord(file, offsets[i], *background);
+            g_slots[i].name = name ? name : "";
+            g_slots[i].background = std::move(background);
+        } catch (const GameDataError& e) {
+            Assets_ReportBadData("BGND", ("tileset " + std::to_string(i)).c_str(), e, "left empty");
+        }
+    }
+}
+
+void Tileset_InitTextures() {
+    for (BackgroundSlot& s : g_slots) {
+        CBackground* b = s.background.get();
+        if (!b || !b->image || b->textureId >= 0) continue;
+        b->textureId = GR_Texture_CreateFromBitmap(b->image.get());
+        if (b->textureId < 0) continue;
+        if (b->preload) GR_Texture_Prefetch(b->textureId);
+        if (b->GetTexture()) continue;
+        const int16_t w = int16_t(b->image->GetWidth()), h = int16_t(b->image->GetHeight());
+        b->ownedTpe = new TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(b->textureId)};
+        b->width = w;
+        b->height = h;
+    }
+}
+
+CBackground* Background_Get(int32_t index) {
+    return index >= 0 && size_t(index) < g_slots.size() ? g_slots[size_t(index)].background.get() : nullptr;
+}
+
+bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
+int32_t Background_Count() { return int32_t(g_slots.size()); }
+
+int32_t Background_Find(const char* name) {
+    if (!name) return -1;
+    for (size_t i = 0; i < g_slots.size(); ++i)
+        if (g_slots[i].background && g_slots[i].name == name) return int32_t(i);
+    return -1;
+}
+
+const char* Background_GetName(int32_t index) {
+    return Background_Exists(index) ? g_slots[size_t(index)].name.c_str() : "<undefined>";
+}
+
+void Background_ListIds(std::vector<int32_t>& ids) {
+    for (size_t i = 0; i < g_slots.size(); ++i)
+        if (g_slots[i].background) ids.push_back(int32_t(i));
+}

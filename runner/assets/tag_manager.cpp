@@ -1,0 +1,196 @@
+#include "runner/assets/tag_manager.h"
+
+#include <memory>
+#include <vector>
+
+#include "runner/builtins/standins/resource_counts.h"
+#include "runner/core/containers/chash_map.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/core/memory_manager.h"
+#include "runner/shell/asset_chunk_readers.h"
+
+namespace {
+
+void FreeList(AssetTagList* list) {
+    VH_FREE(list->tags);
+    delete list;
+}
+
+struct TagMaps {
+    CHashMap<const char*, const char*> names{8};
+    CHashMap<int32_t, AssetTagList*> assets{8};
+    std::vector<char*> ownedTexts;  // run-time tags
+
+    ~TagMaps() {
+        assets.ForEach([](const auto& e) { FreeList(e.value); });
+        for (char* text : ownedTexts) VH_FREE(text);
+    }
+};
+
+// Null until a chunk is read or a tag is added: every query then answers as on empty maps.
+std::unique_ptr<TagMaps> g_maps;
+
+bool LoadTags(const GameDataFile& file, const GameDataChunk& chunk) { return TagManager::LoadChunk(file, chunk); }
+
+[[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
+    {GameData_Tag("TAGS"), TagManager::Init, [](const GameDataFile& f, const GameDataChunk& c) { LoadTags(f, c); },
+     TagManager::Finalise, nullptr});
+
+TagMaps& Maps() {
+    if (!g_maps) g_maps = std::make_unique<TagMaps>();
+    return *g_maps;
+}
+
+AssetTagList* FindList(int32_t index, int32_t kind) {
+    if (!g_maps) return nullptr;
+    auto* e = g_maps->assets.Find(TagManager::AssetKey(index, kind));
+    return e ? e->value : nullptr;
+}
+
+bool Holds(const AssetTagList& list, const char* tag) {
+    for (int32_t i = 0; i < list.count; ++i)
+        if (list.tags[i] == tag) return true;
+    return false;
+}
+
+// The interned tags of the texts (a copy: the caller's array is left as it is).
+std::vector<const char*> Interned(const char* const* texts, int n, bool create) {
+    std::vector<const char*> tags(texts, texts + (n > 0 ? n : 0));
+    tags.resize(size_t(TagManager::Intern(tags.data(), int(tags.size()), create)));
+    return tags;
+}
+
+template <typename Add>
+void ForEachTagged(const char* const* texts, int n, Add add) {
+    const std::vector<const char*> tags = Interned(texts, n, false);
+    if (tags.empty() || !g_maps) return;
+    g_maps->assets.ForEach([&](const auto& e) {
+        for (const char* tag : tags) {
+            if (Holds(*e.value, tag)) {
+                add(e.key);
+                return;
+            }
+        }
+    });
+}
+
+}  // namespace
+
+int TagManager::Intern(const char** texts, int n, bool create) {
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const char* text = texts[i];
+        if (!text) continue;
+        if (g_maps) {
+            if (auto* e = g_maps->names.Find(text)) {
+                texts[kept++] = e->value;
+                continue;
+            }
+        }
+        if (!create || !*text) continue;
+        char* copy = MemoryManager::StrDup(text);
+        Maps().ownedTexts.push_back(copy);
+        Maps().names.Insert(copy, copy);
+        texts[kept++] = copy;
+    }
+    return kept;
+}
+
+bool TagManager::AddTags(int32_t index, int32_t kind, const char* const* texts, int n) {
+    if (index < 0) return false;
+    AssetTagList* list = FindList(index, kind);
+    if (!list) {
+        list = new AssetTagList();
+        Maps().assets.Insert(AssetKey(index, kind), list);
+    }
+    const std::vector<const char*> tags = Interned(texts, n, true);
+    if (list->count + int32_t(tags.size()) > list->capacity) {
+        list->capacity = list->count + int32_t(tags.size());
+        list->tags = static_cast<const char**>(VH_REALLOC(list->tags, sizeof(const char*) * uint64_t(list->capacity)));
+    }
+    bool added = false;
+    for (const char* tag : tags) {
+        if (Holds(*list, tag)) continue;
+        list->tags[list->count++] = tag;
+        added = true;
+    }
+    return added;
+}
+
+bool TagManager::RemoveTags(int32_t index, int32_t kind, const char* const* texts, int n) {
+    AssetTagList* list = index < 0 ? nullptr : FindList(index, kind);
+    if (!list) return false;
+    bool removed = false;
+    for (const char* tag : Interned(texts, n, false)) {
+        for (int32_t i = 0; i < list->count; ++i) {
+            if (list->tags[i] != tag) continue;
+            list->tags[i] = list->tags[--list->count];
+            removed = true;
+            break;
+        }
+    }
+    return removed;
+}
+
+bool TagManager::ClearTags(int32_t index, int32_t kind) {
+    AssetTagList* list = index < 0 ? nullptr : FindList(index, kind);
+    if (!list) return false;
+    list->count = 0;
+    return true;
+}
+
+bool TagManager::HasTags(int32_t index, int32_t kind, const char* const* texts, int n, bool all) {
+    const AssetTagList* list = FindList(index, kind);
+    if (!list) return false;
+    const std::vector<const char*> tags = Interned(texts, n, false);
+    if (all && int(tags.size()) < n) return false;
+    if (tags.empty()) return all;
+    for (const char* tag : tags)
+        if (Holds(*list, tag) != all) return !all;
+    return all;
+}
+
+const AssetTagList* TagManager::GetTags(int32_t index, int32_t kind) { return FindList(index, kind); }
+
+std::vector<const char*> TagManager::GetAssets(const char* const* texts, int n) {
+    std::vector<const char*> names;
+    names.reserve(256);
+    ForEachTagged(texts, n, [&](int32_t key) {
+        if (const char* name = Asset_GetName(key & 0xFFFFFF, key >> 24)) names.push_back(name);
+    });
+    return names;
+}
+
+std::vector<int32_t> TagManager::GetAssetIds(const char* const* texts, int32_t kind, int n) {
+    std::vector<int32_t> ids;
+    ids.reserve(256);
+    ForEachTagged(texts, n, [&](int32_t key) {
+        if (kind == -1 || (key >> 24) == kind) ids.push_back(key & 0xFFFFFF);
+    });
+    return ids;
+}
+
+const char* TagManager::EnterTag(const char* text) {
+    TagMaps& maps = Maps();
+    if (auto* e = maps.names.Find(text)) return e->value;
+    maps.names.Insert(text, text);
+    return text;
+}
+
+// A record may name a text by another offset than the tag list did: it is entered through the map,
+// so the list's pointers are always the map's.
+void TagManager::SetLoadedTags(int32_t key, const std::vector<const char*>& texts) {
+    TagMaps& maps = Maps();
+    if (auto* e = maps.assets.Find(key)) {
+        FreeList(e->value);
+        maps.assets.Delete(key);
+    }
+    auto* list = new AssetTagList();
+    list->count = list->capacity = int32_t(texts.size());
+    list->tags = static_cast<const char**>(VH_ALLOC(sizeof(const char*) * (texts.size() + 1)));
+    for (size_t i = 0; i < texts.size(); ++i) list->tags[i] = EnterTag(texts[i]);
+    maps.assets.Insert(key, list);
+}
+
+void TagManager::Init() { g_maps.reset(); }
+void TagManager::Finalise() { g_maps.reset(); }

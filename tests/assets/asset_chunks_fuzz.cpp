@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the asset table readers (TMLN, BGND, LANG, TAGS) as the chunk walk runs
+// them, then reads everything they loaded. Bad input must leave empty slots or tables, never a read
+// outside the block.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "runner/assets/background.h"
+#include "runner/assets/background_table.h"
+#include "runner/assets/language_tables.h"
+#include "runner/assets/tag_manager.h"
+#include "runner/assets/timeline_table.h"
+#include "runner/builtins/timeline.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/shell/asset_chunk_readers.h"
+
+namespace {
+size_t Touch(const char* text) { return text ? std::strlen(text) : 0; }
+
+void ReadBack() {
+    for (int32_t i = 0; i < TimeLine_Count(); ++i) {
+        Touch(TimeLine_GetName(i));
+        if (const CTimeLine* t = TimeLine_Get(i))
+            for (int m = 0; m < t->GetMomentCount(); ++m) t->GetMomentTime(m);
+    }
+    for (int32_t i = 0; i < Background_Count(); ++i) {
+        const CBackground* b = Background_Get(i);
+        if (!b) continue;
+        Touch(Background_GetName(i));
+        for (int tile = 0; tile < b->tileCount && tile < 64; ++tile)
+            for (int f = 0; f < b->framesPerTile && f < 64; ++f) b->GetTileFrame(tile, f);
+    }
+    const LanguageTables& l = Language_Tables();
+    for (int32_t k = 0; k < l.entryCount; ++k) Touch(l.keys[k]);
+    for (int32_t i = 0; i < l.languageCount; ++i) {
+        Touch(l.languages[i].name);
+        Touch(l.languages[i].secondName);
+        for (int32_t k = 0; k < l.entryCount; ++k) Touch(l.languages[i].strings[k]);
+    }
+    for (int32_t index = 0; index < 8; ++index)
+        for (int32_t kind = 0; kind < 14; ++kind)
+            if (const AssetTagList* list = TagManager::GetTags(index, kind))
+                for (int32_t i = 0; i < list->count; ++i) Touch(list->tags[i]);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console_SetStdoutOutput(false);
+    try {
+        const GameDataFile file = GameDataFile::FromBytes(std::vector<uint8_t>(data, data + size));
+        AssetChunkReaders_InitAll();
+        for (const AssetChunkReader& r : AssetChunkReaders_All())
+            for (const GameDataChunk& c : file.Chunks())
+                if (c.tag == r.tag && c.size) r.read(file, c);
+        ReadBack();
+        AssetChunkReaders_FinaliseAll();
+    } catch (const GameDataError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,6 @@
+// The graphics test fixtures (display on the recording and the GL device, texture game data, image
+// encoders), built into this program as well: the tileset tests draw through them.
+#include "tests/gfx/batcher_fixture.cpp"
+#include "tests/gfx/device_gl_fixture.cpp"
+#include "tests/gfx/image_test_support.cpp"
+#include "tests/gfx/texture_fixture.cpp"

@@ -1,0 +1,12 @@
+#pragma once
+// The manifest's asset table sections: `timelines` (TMLN), `tilesets` (BGND), `languages` (LANG) and
+// `tags` (TAGS), documented in tools/gamedata/README.md.
+#include <cstdint>
+#include <map>
+#include <string>
+
+class ManifestNode;
+class GameDataWriter;
+
+// Adds the chunks of the sections present; `code` names the code entries moments may refer to.
+void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const std::map<std::string, int32_t>& code);
