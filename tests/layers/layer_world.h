@@ -13,13 +13,16 @@
 #include "runner/layers/standins/backgrounds.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/loaded_game.h"
+#include "runner/shell/main_loop.h"
 #include "tests/shell/room_game_fixture.h"
 #include "tools/gamedata/manifest.h"
 
 namespace layertest {
 
 struct World : roomgame::Game {
+    World() { Run_SetRunning(true); }
     ~World() {
+        Run_SetRunning(false);
         Run_FreeLiveRooms();
         Run_PersistentList().clear();
         Room_FreeAll();  // the definitions point into the data: they go first
@@ -28,13 +31,17 @@ struct World : roomgame::Game {
         SpriteFacts_Clear();
         RoomLayerManager::SetTargetRoomIndex(-1);
     }
-    // Reads the manifest's game data as the runner does; the objects of the test game (AddObject)
-    // replace the manifest's, so their events run native trace functions.
+    // Reads the manifest's game data as the runner does. Objects of the test game added after it
+    // (AddObject, LoadObjects) replace the manifest's, so their events run native trace functions.
     void Load(const std::string& manifest) {
         Runner_LoadedGame().data = GameDataFile::FromBytes(GameData_BuildFromManifestText(manifest));
         Runner_GetHeaderInformation(Runner_LoadedGame());
         ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
-        if (!objects.empty()) LoadObjects();
+    }
+    // The test game's objects in place of the manifest's.
+    void LoadObjects() {
+        Object_FreeAll();
+        roomgame::Game::LoadObjects();
     }
     void Start(int32_t room) {
         Object_BuildEventLists();
