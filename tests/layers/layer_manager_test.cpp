@@ -167,6 +167,29 @@ TEST_F(Manager, TheTargetRoomIsTheDefinitionUnlessARunningRoomIsKept) {
     EXPECT_EQ(Named("Added")->depth, 7);
 }
 
+TEST(CarriedInstances, KeepTheirNamedLayerInTheNextRoom) {
+    World w;
+    w.Load(Manifest(R"([
+      {"name": "rm_a", "record_version": 2, "instances": [{"object": "obj", "id": 100001}],
+       "layers": [{"name": "Keep", "id": 1, "type": "instances", "depth": 30, "instances": [100001]}]},
+      {"name": "rm_b", "record_version": 2, "layers": [{"name": "Other", "id": 2, "type": "assets", "depth": 1}]}])"));
+    w.AddObject("obj", -1, {}, true);
+    w.LoadObjects();
+    w.Start(0);
+    CInstance* kept = Instance_FindById(100001);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->layer, 1);
+    Room_SetPendingChange(1);
+    Run_ChangeRoom();
+    ASSERT_EQ(Room_CurrentIndex(), 1);
+    CRoomLayer* keep = Named("keep");
+    ASSERT_NE(keep, nullptr);  // made again by name in the room that lacked it
+    EXPECT_FALSE(keep->dynamic);
+    EXPECT_EQ(kept->layer, keep->id);
+    EXPECT_EQ(InstanceIds(keep), (std::vector<int32_t>{100001}));
+    EXPECT_EQ(Depths(Current()), (std::vector<int32_t>{1, 30}));
+}
+
 TEST(LayerIdsDeathTest, TheFirstElementIsZeroAndRunTimeLayersFollowTheRoomData) {
     EXPECT_IN_FRESH_PROCESS({
         World w;
