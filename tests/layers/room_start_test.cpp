@@ -41,6 +41,8 @@ TEST(RoomStart, AToolWrittenRoomStartsWithEveryLayerAndItsInstancesBound) {
     EXPECT_EQ(Depths(room), (std::vector<int32_t>{-50, 0, 100, 200, 300, 400, 500}));
 
     // The instances layer listed 7, 8, 9: loading reversed them, the room copy put them back.
+    EXPECT_EQ(InstanceIds(RoomLayerManager::GetLayerFromID(Room_Get(0)->layers, 3)),
+              (std::vector<int32_t>{100009, 100008, 100007}));
     CRoomLayer* instances = Named("instances");
     EXPECT_EQ(InstanceIds(instances), (std::vector<int32_t>{100007, 100008, 100009}));
     for (int32_t id : {100007, 100008, 100009}) {
