@@ -16,12 +16,17 @@
 #include "runner/gfx/vertex_format_builtins.h"
 #include "runner/input/platform_stubs.h"
 #include "runner/core/base/console.h"
+#include "runner/layers/layer_manager.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
 #include "runner/sys/misc_builtins.h"
 #include "runner/sys/quobble_builtins.h"
 
 namespace {
+
+// The room layers: the layer area's hooks file installs the manager behind the rooms and instances
+// from its static initialiser; naming it here links that file wherever the whole runner is.
+[[maybe_unused]] RoomLayers* (*const g_roomLayers)() = RoomLayerManager::CurrentRoom;
 
 // The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
 // and says so on the debug console; the issue that builds a category puts its registrar in the row.

@@ -9,8 +9,8 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/method.h"
 #include "runner/shell/event_perform.h"
-#include "runner/builtins/standins/layer_lookup.h"
-#include "runner/core/standins/layers.h"
+#include "runner/core/room_layer_hooks.h"
+#include "runner/layers/layer_manager.h"
 #include "runner/shell/room_instances.h"
 #include "runner/builtins/standins/rollback_lock.h"
 #include "runner/core/runtime_errors.h"
@@ -101,21 +101,26 @@ INSTANCE_HANDLER(F_InstanceCreateLayer) {
     float x = Arg_GetFloat(args, argc, 0);
     int32_t object = Arg_GetInt32(args, argc, 3);
     SetInstanceRef(result, -4);
-    if (named) layer = Layer_FindByName(name);
+    RoomLayers* room = RoomLayerManager::CurrentRoom();
+    if (named) {
+        const CRoomLayer* found = RoomLayerManager::GetLayerFromName(room, name);
+        layer = found ? found->id : -1;
+    }
     if (named && layer < 0) {
         Error_Raise("instance_create_layer :: specified layer \"%s\" does not exist", name);
         return;
     }
     if (!Object_ExistsForCreation(object)) return;
-    if (!Layer_Exists(layer)) {
+    const CRoomLayer* target = RoomLayerManager::GetLayerFromID(room, layer);
+    if (!target) {
         Console_Printf("Specified layer does not exist\n");
         return;
     }
     if (!RoomInstances_Current()) return;
     Rollback_CheckCreate(object);
-    CInstance* i = RoomInstances_CreateInstance(object, x, y, Layer_Depth(layer));
+    // Created on the layer, at its depth.
+    CInstance* i = RoomInstances_CreateInstance(object, x, y, float(target->depth), layer);
     if (!i) return;
-    Layer_AddInstance(i, layer);
     RunCreation(i, values);
     SetInstanceRef(result, i->id);
 }
@@ -175,13 +180,17 @@ INSTANCE_HANDLER(F_InstanceCopy) {
         Error_RaiseText("instance_copy : source is not an instance");
         return;
     }
-    CInstance* copy = RoomInstances_CreateInstance(source->objectIndex, source->x, source->y, source->depth);
+    // The copy goes on the source's layer (or the dynamic layer of its depth) and keeps that place
+    // through the copy of the source's state.
+    CInstance* copy = RoomInstances_CreateInstance(source->objectIndex, source->x, source->y, source->depth,
+                                                   source->layer);
     if (!copy) return RValue_AssignReal(result, -1);
-    int32_t id = copy->id;
+    const int32_t id = copy->id, layer = copy->layer;
+    const uint32_t layerBits = copy->instanceFlags & INSTANCE_LAYER_FLAGS;
     copy->CopyFrom(source, true);
     copy->id = id;
-    copy->instanceFlags &= ~INSTANCE_FLAG_ON_LAYER;
-    if (source->layer >= 0 && Layer_Exists(source->layer)) Layer_AddInstance(copy, source->layer);
+    copy->layer = layer;
+    copy->instanceFlags = (copy->instanceFlags & ~INSTANCE_LAYER_FLAGS) | layerBits;
     copy->ComputeBoundingBox(true);
     if (perform) RunCreation(copy, nullptr);
     SetInstanceRef(result, copy->id);

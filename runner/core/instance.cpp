@@ -7,7 +7,6 @@
 #include "runner/core/gc_internal.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/draw_depth.h"
-#include "runner/core/standins/layers.h"
 #include "runner/core/game_options_state.h"
 #include "runner/core/object_table.h"
 

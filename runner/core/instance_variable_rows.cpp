@@ -8,7 +8,7 @@
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/standins/layers.h"
+#include "runner/core/room_layer_hooks.h"
 #include "runner/core/standins/sprite_facts.h"
 #include "runner/core/object_table.h"
 

@@ -82,7 +82,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
         GameData_LoadObjects(f, c, version);
     };
     h[GameData_Tag("ROOM")] = [version](const GameDataFile& f, const GameDataChunk& c) {
-        Room_LoadTemplates(GameData_ReadRooms(f, c, version));
+        Room_LoadTemplates(GameData_ReadRooms(f, c, version), &f);
     };
     h[GameData_Tag("EMBI")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadEmbeddedImages(f, c); };
     h[GameData_Tag("TGIN")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadTextureGroups(f, c); };

@@ -5,6 +5,7 @@
 #include "runner/shell/time_sources/time_source.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/room_layer_hooks.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
 #include "runner/shell/collision_query.h"
@@ -89,14 +90,17 @@ void Run_UpdateAnimations(CInstance* i) {
 
 void Run_ProcessPendingInstances() {
     CRoom* room = Room_Current();
-    std::vector<CInstance*>& activation = Instance_ActivationList();
-    if (!activation.empty() && room) activation.clear();
+    if (room) room->UpdateActiveLists();
     std::vector<CInstance*>& changes = Instance_ChangeList();
     const std::vector<CInstance*> changed = changes;
     changes.clear();
     for (CInstance* i : changed) i->CommitObjectChange();
-    // No layers yet: a depth change has no layer to move the instance to.
-    Instance_DepthChangeList().clear();
+    // Instances whose depth was set move to the layer of their new depth.
+    std::vector<CInstance*>& depths = Instance_DepthChangeList();
+    const std::vector<CInstance*> moved = depths;
+    depths.clear();
+    if (room)
+        for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
 }
 
 void Run_Update() {
@@ -114,6 +118,7 @@ void Run_Update() {
             Run_UpdateAnimations(i);
         }
     }
+    room->UpdateLayers();
     const auto group = [](auto&& pass) {
         pass();
         Run_ProcessPendingInstances();

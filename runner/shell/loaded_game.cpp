@@ -135,6 +135,13 @@ const uint8_t* GameData_GetDebugInfo(int index) {
     return debug.file->Data() + offset;
 }
 
+bool GameData_Contains(const void* pointer) {
+    const std::optional<GameDataFile>& data = Runner_LoadedGame().data;
+    if (!data || !pointer) return false;
+    const auto* p = static_cast<const uint8_t*>(pointer);
+    return p >= data->Data() && p < data->Data() + data->Size();
+}
+
 void GameData_Free() {
     LoadedGame& game = Runner_LoadedGame();
     game = LoadedGame{};

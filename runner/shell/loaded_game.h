@@ -46,5 +46,9 @@ void GameData_ReadDebugFile(const std::string& gamePath, DebugInfoFile& debug);
 // Pointer into the debug file for code unit i, or null.
 const uint8_t* GameData_GetDebugInfo(int index);
 
+// True when the pointer lies inside the loaded game data block (texts and arrays there are used in
+// place: never freed or written).
+bool GameData_Contains(const void* pointer);
+
 // Frees the block, the descriptor and the debug file.
 void GameData_Free();

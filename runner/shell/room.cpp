@@ -12,6 +12,7 @@
 #include "runner/shell/standins/room_views.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/core/object_table.h"
+#include "runner/core/room_layer_hooks.h"
 #include "runner/shell/room_run.h"
 
 namespace {
@@ -33,13 +34,17 @@ bool HeldByPersistentList(int32_t id) {
 
 }  // namespace
 
+CRoom::CRoom() : layers(RoomLayers_Hooks().create()) { Clear(); }
+
 CRoom::~CRoom() {
     // Instances still here are the room's own; carried persistent ones were detached at room end.
     const std::vector<CInstance*> list = active;
     for (CInstance* i : list) RemoveInstance(i, true);
+    RoomLayers_Hooks().destroy(layers);
 }
 
 void CRoom::Clear() {
+    RoomLayers_Hooks().reset(layers);
     width = 640;
     height = 480;
     speed = 30;
@@ -51,7 +56,7 @@ void CRoom::Clear() {
     for (RoomView& v : views) v = RoomView();
 }
 
-void CRoom::LoadFromRecord(const RoomRecord& r) {
+void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
     Clear();
     name = r.name ? r.name : "";
     caption = r.caption ? r.caption : "";
@@ -90,6 +95,7 @@ void CRoom::LoadFromRecord(const RoomRecord& r) {
         e.angle = i.angle;
         records.push_back(e);
     }
+    if (file && r.recordVersion >= 2 && r.layersOffset) RoomLayers_Hooks().load(layers, *file, r.layersOffset);
 }
 
 int32_t CRoom::AddTile(float x, float y, int32_t objectIndex) {
@@ -113,6 +119,7 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
     creationCode = source->creationCode;
     for (int v = 0; v < kRoomViewCount; ++v) views[v] = source->views[v];
     records = source->records;
+    RoomLayers_Hooks().copy(layers, source->layers);
     if (!createInstances) return;
     creationOrder.clear();
     for (const RoomInstanceEntry& e : records) {
@@ -130,11 +137,12 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
         GC_AddRoot(i);
         active.push_back(i);
         Instance_AddToIdMap(i);
+        RoomLayers_Hooks().bindPlacedInstance(layers, i);
         creationOrder.push_back(e.id);
     }
 }
 
-CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex) {
+CInstance* CRoom::NewInstance(float x, float y, int32_t objectIndex) {
     auto* i = new CInstance(x, y, Room_NextInstanceId(), objectIndex, true);
     GC_AddRoot(i);
     active.push_back(i);
@@ -142,9 +150,21 @@ CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex) {
     return i;
 }
 
-CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex) {
-    CInstance* i = CreateInstance(x, y, objectIndex);
+void CRoom::Place(CInstance* i, int32_t layerId) {
+    i->layer = layerId;
+    RoomLayers_Hooks().addInstance(layers, i);
+}
+
+CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex, int32_t layerId) {
+    CInstance* i = NewInstance(x, y, objectIndex);
+    Place(i, layerId);
+    return i;
+}
+
+CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex, int32_t layerId) {
+    CInstance* i = NewInstance(x, y, objectIndex);
     i->depth = depth;
+    Place(i, layerId);
     return i;
 }
 
@@ -160,6 +180,7 @@ void CRoom::AddInstance(CInstance* i, bool atHead) {
 }
 
 void CRoom::RemoveInstance(CInstance* i, bool dropRoot) {
+    RoomLayers_Hooks().removeInstance(layers, i);
     Instance_RemoveFromIdMap(i);
     for (auto it = active.begin(); it != active.end(); ++it)
         if (*it == i) {
@@ -171,6 +192,15 @@ void CRoom::RemoveInstance(CInstance* i, bool dropRoot) {
     Instance_RemoveFromPendingLists(i);
     GC_RemoveRoot(i);
 }
+
+void CRoom::UpdateActiveLists() {
+    std::vector<CInstance*>& changed = Instance_ActivationList();
+    if (this == Room_Current())
+        for (CInstance* i : changed) RoomLayers_Hooks().reorderInstance(layers, i);
+    changed.clear();
+}
+
+void CRoom::UpdateLayers() { RoomLayers_Hooks().update(layers); }
 
 void CRoom::RemoveDeadInstances() {
     const std::vector<CInstance*> list = active;
@@ -184,7 +214,7 @@ void CRoom::CleanUpPersistentInstances() {
         if (i->instanceFlags & INSTANCE_FLAG_PERSISTENT) PerformEvent(i, i, 12, 0);
 }
 
-void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records) {
+void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records, const GameDataFile* file) {
     g_templates.clear();
     for (const auto& r : records) {
         if (!r) {
@@ -192,7 +222,7 @@ void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records) {
             continue;
         }
         auto room = std::make_unique<CRoom>();
-        room->LoadFromRecord(*r);
+        room->LoadFromRecord(*r, file);
         g_templates.push_back(std::move(room));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Rooms: templates read from the room records (never run) and live rooms made from them on entry.
-// Layers, cameras, physics and drawing are not here yet: instances sit in a depth-ordered active
-// list, views are kept as plain records.
+// A room keeps its layer state as an opaque record of the layer area (runner/core/room_layer_hooks.h).
+// Cameras, physics and drawing are not here yet: views are kept as plain records.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +11,9 @@
 #include "runner/shell/gamedata/gamedata_rooms.h"
 
 class CInstance;
+class GameDataFile;
 struct CCode;
+struct RoomLayers;
 
 constexpr int kRoomViewCount = 8;
 
@@ -44,26 +46,36 @@ struct RoomInstanceEntry {
 // The room's instance lists are the record the instance commands, iterator and collision trees read.
 class CRoom : public RoomInstances {
 public:
-    CRoom() { Clear(); }
+    CRoom();
     ~CRoom();
     CRoom(const CRoom&) = delete;
     CRoom& operator=(const CRoom&) = delete;
 
+    // The defaults, with no layers.
     void Clear();
-    void LoadFromRecord(const RoomRecord& record);
-    // Makes this room from source; with createInstances the placed instances are made.
+    // The layers come from the record's layer list in file (record version 2 and up).
+    void LoadFromRecord(const RoomRecord& record, const GameDataFile* file = nullptr);
+    // Makes this room from source (its layers copied); with createInstances the placed instances
+    // are made and bound to their instance elements.
     void CopyFrom(const CRoom* source, bool clear, bool createInstances);
 
-    // New instance with the next id on the active list (also added to its object and id map).
-    CInstance* CreateInstance(float x, float y, int32_t objectIndex);
-    CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+    // New instance with the next id on the active list (also added to its object and id map), put on
+    // the layer with layerId when there is one, else on the dynamic layer of its depth.
+    CInstance* CreateInstance(float x, float y, int32_t objectIndex, int32_t layerId = -1);
+    CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex, int32_t layerId = -1);
     // Appends a placed-instance record at (x, y) truncated, with the next instance id and no code;
     // gives the id (room_instance_add).
     int32_t AddTile(float x, float y, int32_t objectIndex);
     // Links an existing instance (object lists, id map, active list).
     void AddInstance(CInstance* instance, bool atHead);
-    // Takes the instance off the active list and the id map; with dropRoot it is no longer a root.
+    // Takes the instance off its layer, the active list and the id map; with dropRoot it is no
+    // longer a root.
     void RemoveInstance(CInstance* instance, bool dropRoot);
+    // After activation changes (the pending activation list): each changed instance's layer element
+    // goes to the end of its list (deactivated) or the front (activated).
+    void UpdateActiveLists();
+    // Once per step before the Begin Step events: layer scrolling and element animation.
+    void UpdateLayers();
     void RemoveDeadInstances();
     void CleanUpPersistentInstances();
 
@@ -78,10 +90,15 @@ public:
     RoomView views[kRoomViewCount];
     std::vector<RoomInstanceEntry> records;
     std::vector<int32_t> creationOrder;   // ids of the instances made at room creation
+    RoomLayers* layers;                   // owned; null without the layer area
+
+private:
+    CInstance* NewInstance(float x, float y, int32_t objectIndex);
+    void Place(CInstance* instance, int32_t layerId);
 };
 
-// Room templates (the ROOM chunk) and the room order.
-void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records);
+// Room templates (the ROOM chunk, with their layers from file) and the room order.
+void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records, const GameDataFile* file = nullptr);
 void Room_SetOrder(const std::vector<uint32_t>& order);
 // A template with a name only (tests and room_add).
 int32_t Room_AddTemplate(CRoom* room);

@@ -58,10 +58,10 @@ bool RoomInstances_Exists(int32_t index) {
 int32_t RoomInstances_NextInstanceId() { return g_nextId; }
 void RoomInstances_SetNextInstanceId(int32_t id) { g_nextId = id; }
 
-CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth) {
+CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth, int32_t layerId) {
     if (!g_installed) {
         CRoom* live = Room_Current();
-        return live ? live->CreateInstanceAtDepth(x, y, depth, object) : nullptr;
+        return live ? live->CreateInstanceAtDepth(x, y, depth, object, layerId) : nullptr;
     }
     auto* i = new CInstance(x, y, g_nextId++, object, true);
     i->depth = depth;

@@ -23,8 +23,9 @@ void RoomInstances_SetOrder(const std::vector<int32_t>& order);
 const std::vector<int32_t>& RoomInstances_Order();
 bool RoomInstances_Exists(int32_t index);
 // Creates an instance of object at (x, y) in the current room with the next instance id: added to
-// the id map, the object's lists and the room's active list. Null without a room.
-CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth);
+// the id map, the object's lists and the room's active list, and put on the layer with layerId
+// (else on the dynamic layer of its depth). Null without a room.
+CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth, int32_t layerId = -1);
 // The id the next created instance takes.
 int32_t RoomInstances_NextInstanceId();
 void RoomInstances_SetNextInstanceId(int32_t id);

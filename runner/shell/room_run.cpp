@@ -13,6 +13,7 @@
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
 #include "runner/core/object_pool.h"
+#include "runner/core/room_layer_hooks.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/event_dispatch.h"
@@ -69,18 +70,24 @@ void PlaceCarried(CRoom* room) {
     for (CarriedInstance& c : g_carried) {
         CInstance* carried = c.instance;
         if (!carried) continue;
-        // No layers yet: the instance keeps the name of its layer for the layer module.
         CInstance* kept = nullptr;
         for (CInstance* i : room->active)
             if (i->id == carried->id && i != carried) kept = i;
+        CInstance* placed = kept ? kept : carried;
         if (kept) {
+            // The copy brings the carried instance's state, but the kept one stays where its element is
+            // until it moves to the carried instance's layer below.
+            const uint32_t layerBits = kept->instanceFlags & INSTANCE_LAYER_FLAGS;
+            const int32_t layer = kept->layer;
             kept->CopyFrom(carried, false);
             kept->depth = carried->depth;
-            kept->instanceFlags |= INSTANCE_FLAG_FROM_PERSISTENT_LIST;
+            kept->instanceFlags = (kept->instanceFlags & ~INSTANCE_LAYER_FLAGS) | layerBits | INSTANCE_FLAG_FROM_PERSISTENT_LIST;
+            kept->layer = layer;
         } else {
             room->AddInstance(carried, true);
             carried->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_FROM_PERSISTENT_LIST;
         }
+        RoomLayers_Hooks().placeCarried(room->layers, placed, c.layerName.c_str());
         c.instance = nullptr;
     }
     g_carried.clear();
@@ -104,6 +111,7 @@ void RunRoomCreationCode(CRoom* room) {
 }  // namespace
 
 std::vector<CarriedInstance>& Run_PersistentList() { return g_carried; }
+CRoom* Run_LiveRoom(int32_t index) { return index >= 0 && size_t(index) < g_live.size() ? g_live[size_t(index)].get() : nullptr; }
 int32_t Room_CurrentIndex() { return g_currentIndex; }
 int32_t Room_NextInstanceId() { return ++g_lastInstanceId; }
 void Room_SetLastInstanceId(int32_t id) { g_lastInstanceId = id; }
@@ -154,7 +162,10 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     }
     room->index = index;
     Run_SetCurrentRoom(room);
+    RoomLayers_Hooks().startRoom(room->layers);
     PlaceCarried(room);
+    // Every element's run-time side, and every instance not yet on a layer placed by its depth.
+    RoomLayers_Hooks().instantiate(room->layers);
     if (!reentered) CreateRoomInstances(room);
     PendingPass();
     if (gameStart) {
@@ -185,7 +196,9 @@ void Run_EndRoom(bool gameEnd) {
     g_carried.clear();
     for (CInstance* i : room->active) {
         if (!(i->instanceFlags & INSTANCE_FLAG_PERSISTENT) || !Instance_IsLive(i)) continue;
-        g_carried.push_back({i, std::string()});
+        // A named layer is looked up again by name in the next room.
+        const char* layerName = RoomLayers_Hooks().namedLayerOf(room->layers, i);
+        g_carried.push_back({i, layerName ? layerName : ""});
     }
     // Carried instances leave this room (they stay alive as roots).
     for (CarriedInstance& c : g_carried) room->RemoveInstance(c.instance, false);
@@ -198,7 +211,7 @@ void Run_EndRoom(bool gameEnd) {
             Instance_RemoveFromIdMap(i);
         }
     } else {
-        // The room goes: its own instances get their Clean Up first.
+        // The room goes: its own instances get their Clean Up first, then its elements are detached.
         const std::vector<CInstance*> list = room->active;
         for (CInstance* i : list) {
             if (i->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_PERSISTENT))
@@ -206,6 +219,7 @@ void Run_EndRoom(bool gameEnd) {
             i->instanceFlags |= INSTANCE_FLAG_DESTROY_DONE;
             PerformEvent(i, i, 12, 0);
         }
+        RoomLayers_Hooks().clean(room->layers);
         for (auto& live : g_live)
             if (live.get() == room) live.reset();
     }

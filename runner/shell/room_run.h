@@ -16,6 +16,9 @@ struct CarriedInstance {
     std::string layerName;
 };
 std::vector<CarriedInstance>& Run_PersistentList();
+// The running room of that index (the current one, or a persistent room kept from a visit); null
+// when none.
+CRoom* Run_LiveRoom(int32_t index);
 
 void Run_StartGame();
 void Run_StartRoom(int32_t index, bool gameStart);

@@ -8,6 +8,7 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_assets.h"
 #include "tools/gamedata/manifest_json.h"
+#include "tools/gamedata/manifest_layers.h"
 #include "tools/gamedata/manifest_shaders.h"
 #include "tools/gamedata/manifest_sounds.h"
 #include "tools/gamedata/manifest_textures.h"
@@ -40,6 +41,8 @@ std::vector<uint8_t> hexBytes(const ManifestNode& node) {
 struct Manifest {
     uint32_t version = kGameDataFormatVersion;
     Names code, objects, rooms;
+    int32_t nextLayerId = 1;
+    std::vector<std::vector<RoomLayerRecord>> layers;  // per room index
     std::vector<std::vector<uint8_t>> bytecode;  // keeps the bytes the code records point at
 };
 
@@ -120,7 +123,7 @@ void readPair(const ManifestNode& n, int32_t& a, int32_t& b) {
 
 RoomRecord readRoom(const ManifestNode& n, const Manifest& m, int32_t& nextId) {
     n.CheckKeys({"name", "caption", "width", "height", "speed", "persistent", "colour", "show_colour",
-                 "creation_code", "flags", "record_version", "physics", "views", "instances"});
+                 "creation_code", "flags", "record_version", "physics", "views", "instances", "layers"});
     RoomRecord r;
     r.name = n["name"].Text(nullptr);
     r.caption = n["caption"].Text(nullptr);
@@ -277,6 +280,13 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     const auto objects = readSparse<ObjectRecord>(root["objects"], [&](const ManifestNode& n) { return readObject(n, m); });
     int32_t nextId = 100001;
     const auto rooms = readSparse<RoomRecord>(root["rooms"], [&](const ManifestNode& n) { return readRoom(n, m, nextId); });
+    m.layers.resize(rooms.size());
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        if (!rooms[i]) continue;
+        const ManifestNode list = root["rooms"].At(i)["layers"];
+        m.layers[i] = GameData_ReadManifestLayers(list, m.nextLayerId);
+        if (!m.layers[i].empty() && m.version < 6) list.Fail("layers need format version 6 or later");
+    }
 
     GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), readGeneral(root["general"], m, rooms.size(), nextId - 1));
     if (root["options"].Present()) {
@@ -287,7 +297,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     }
     if (root["global_scripts"].Present()) GameData_WriteIdList(w.Add(GameData_Tag("GLOB")), readIds(root["global_scripts"], m));
     if (root["objects"].Present()) GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), objects, m.version);
-    if (root["rooms"].Present()) GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), rooms, m.version);
+    if (root["rooms"].Present()) GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), rooms, m.version, m.layers);
     if (root["code"].Present()) GameData_WriteCode(w.Add(GameData_Tag("CODE")), code, m.version);
     if (const ManifestNode v = root["variables"]; v.Present()) {
         v.CheckKeys({"globals", "members", "flags", "entries"});

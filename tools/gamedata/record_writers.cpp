@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/gamedata/layer_writers.h"
+
 void GameData_WriteGeneral(ChunkBuilder& out, const GeneralRecord& r) {
     const uint32_t v = r.version;
     out.U8(r.debugDisabled ? 1 : 0);
@@ -154,7 +156,9 @@ void writeLegacyList(ChunkBuilder& out, uint32_t count, ChunkBuilder::Label labe
     out.Zeros(4ull * count);
 }
 
-void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version) {
+void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version, const std::vector<RoomLayerRecord>& layers) {
+    const bool withLayers = !layers.empty() && version >= 6;
+    const int16_t recordVersion = withLayers ? std::max<int16_t>(r.recordVersion, 2) : r.recordVersion;
     out.String(r.name);
     out.String(r.caption);
     out.I32(r.width);
@@ -165,9 +169,9 @@ void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version) {
     out.I32(r.showColour);
     out.I32(r.creationCode);
     out.U16(r.flags);
-    out.I16(r.recordVersion);
+    out.I16(recordVersion);
     const ChunkBuilder::Label backgrounds = out.NewLabel(), views = out.NewLabel(), instances = out.NewLabel(),
-                              tiles = out.NewLabel();
+                              tiles = out.NewLabel(), layerList = out.NewLabel();
     r.backgroundCount ? out.Ref(backgrounds) : out.U32(0);
     out.Ref(views);
     out.Ref(instances);
@@ -178,8 +182,8 @@ void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version) {
         out.F32(r.gravityX);
         out.F32(r.gravityY);
         out.F32(r.pixelsToMetres);
-        if (r.recordVersion > 1) out.U32(r.layersOffset);
-        if (r.recordVersion > 2) out.U32(r.sequencesOffset);
+        if (recordVersion > 1) withLayers ? out.Ref(layerList) : out.U32(r.layersOffset);
+        if (recordVersion > 2) out.U32(r.sequencesOffset);
     }
     if (r.backgroundCount) writeLegacyList(out, r.backgroundCount, backgrounds);
     out.Bind(views);
@@ -213,6 +217,7 @@ void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version) {
         out.I32(n.preCreateCode);
     }
     if (r.tileCount) writeLegacyList(out, r.tileCount, tiles);
+    if (withLayers) GameData_WriteRoomLayers(out, layerList, layers);
 }
 }  // namespace
 
@@ -227,12 +232,13 @@ void GameData_WriteObjects(ChunkBuilder& out, const std::vector<std::optional<Ob
 }
 
 void GameData_WriteRooms(ChunkBuilder& out, const std::vector<std::optional<RoomRecord>>& rooms,
-                         uint32_t formatVersion) {
+                         uint32_t formatVersion, const std::vector<std::vector<RoomLayerRecord>>& layers) {
     const auto labels = writeOffsetList(out, rooms);
+    const std::vector<RoomLayerRecord> none;
     for (size_t i = 0; i < rooms.size(); ++i) {
         if (!rooms[i]) continue;
         out.Bind(labels[i]);
-        writeRoom(out, *rooms[i], formatVersion);
+        writeRoom(out, *rooms[i], formatVersion, i < layers.size() ? layers[i] : none);
     }
 }
 

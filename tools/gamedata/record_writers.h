@@ -9,6 +9,7 @@
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/core/gamedata/gamedata_options.h"
+#include "runner/layers/gamedata_layers.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "tools/gamedata/chunk_builder.h"
 
@@ -40,9 +41,10 @@ void GameData_WriteObjects(ChunkBuilder& out, const std::vector<std::optional<Ob
 // a code index below 0 writes an event without action.
 void GameData_WriteEventRecord(ChunkBuilder& out, int32_t number, int32_t codeIndex);
 // "ROOM": records with their view and instance lists; non-zero background and tile counts write
-// legacy lists of that many empty entries.
+// legacy lists of that many empty entries. A room with an entry in `layers` that is not empty gets
+// that layer list and is written as record version 2 (or its own when higher; format version 6 up).
 void GameData_WriteRooms(ChunkBuilder& out, const std::vector<std::optional<RoomRecord>>& rooms,
-                         uint32_t formatVersion);
+                         uint32_t formatVersion, const std::vector<std::vector<RoomLayerRecord>>& layers = {});
 // "CODE": entries in the given order (the compiled-function table's order).
 void GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& entries, uint32_t formatVersion);
 // "FUNC" and "VARI".

@@ -1,0 +1,73 @@
+// Finding rooms, layers and elements.
+#include "runner/layers/layer_manager.h"
+
+#include "runner/shell/room.h"
+#include "runner/shell/room_run.h"
+
+namespace {
+
+int32_t g_targetRoom = -1;
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameIgnoringAsciiCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    return *a == *b;
+}
+
+}  // namespace
+
+namespace RoomLayerManager {
+
+RoomLayers* GetTargetRoom() {
+    if (g_targetRoom == -1) return CurrentRoom();
+    if (CRoom* live = Run_LiveRoom(g_targetRoom); live && live->persistent) return live->layers;
+    if (CRoom* definition = Room_Get(g_targetRoom)) return definition->layers;
+    return CurrentRoom();
+}
+
+int32_t GetTargetRoomIndex() { return g_targetRoom; }
+void SetTargetRoomIndex(int32_t index) { g_targetRoom = index; }
+
+CRoomLayer* GetLayerFromID(RoomLayers* room, int32_t id) {
+    if (!room) return nullptr;
+    auto* e = room->layerMap.Find(id);
+    return e ? e->value : nullptr;
+}
+
+CRoomLayer* GetLayerFromName(RoomLayers* room, const char* name) {
+    if (!room || !name) return nullptr;
+    for (CRoomLayer* l = room->first; l; l = l->next)
+        if (l->name && SameIgnoringAsciiCase(l->name, name)) return l;
+    return nullptr;
+}
+
+CRoomLayer* GetLayerAtDepth(RoomLayers* room, int32_t depth, bool dynamicOnly) {
+    if (!room) return nullptr;
+    for (CRoomLayer* l = room->first; l && l->depth <= depth; l = l->next)
+        if (l->depth == depth && (!dynamicOnly || l->dynamic)) return l;
+    return nullptr;
+}
+
+CRoomLayerElement* GetElementFromID(RoomLayers* room, int32_t id, CRoomLayer** outLayer) {
+    if (!room) return nullptr;
+    CRoomLayerElement* found = room->elementCache;
+    if (!found || found->id != id) {
+        auto* e = room->elementMap.Find(id);
+        found = e ? e->value : nullptr;
+        if (found) room->elementCache = found;
+    }
+    if (outLayer) *outLayer = found ? found->layer : nullptr;
+    return found;
+}
+
+int32_t GetInstanceLayerID(RoomLayers* room, int32_t instanceId) {
+    if (!room) return -1;
+    auto* e = room->instanceElements.Find(instanceId);
+    return e && e->value->layer ? e->value->layer->id : -1;
+}
+
+void StartRoom() {}
+
+}  // namespace RoomLayerManager

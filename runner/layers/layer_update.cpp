@@ -1,0 +1,83 @@
+// The per-step layer update: scrolling, and the animation of backgrounds, sprites and tilemaps.
+#include <cmath>
+
+#include "runner/core/instance.h"
+#include "runner/layers/layer_manager.h"
+#include "runner/layers/standins/backgrounds.h"
+#include "runner/layers/standins/sprite_playback.h"
+#include "runner/shell/game_clock.h"
+
+namespace {
+
+// Wrapped once into 0 .. count.
+float WrapOnce(float index, float count) {
+    if (index >= count) return index - count;
+    if (index < 0) return index + count;
+    return index;
+}
+
+void AdvanceBackground(BackgroundSettings* s, double fps) {
+    SpritePlayback sprite;
+    const float frames = Sprite_GetPlayback(s->spriteIndex, &sprite) ? float(sprite.frameCount) : 0.0f;
+    if (s->speedType == 1) {
+        s->imageIndex += s->imageSpeed;
+    } else {
+        if (fps == 0) return;
+        s->imageIndex += float(s->imageSpeed / fps);
+    }
+    s->imageIndex = WrapOnce(s->imageIndex, frames);
+}
+
+void AdvanceSprite(SpriteElement* e, double fps) {
+    SpritePlayback sprite;
+    if (!Sprite_GetPlayback(e->spriteIndex, &sprite)) return;
+    double step = sprite.speed;
+    if (!sprite.perGameFrame) {
+        if (fps == 0) return;
+        step /= fps;
+    }
+    e->imageIndex = WrapOnce(e->imageIndex + float(step * e->imageSpeed), float(sprite.frameCount));
+}
+
+void AdvanceTilemap(TilemapElement* e, double fps) {
+    const TilesetFacts* tileset = Background_Get(e->tilesetIndex);
+    // Without a frame length or a frame count the frame would not be a number.
+    if (!tileset || tileset->frameLength <= 0 || tileset->frameCount <= 0 || fps == 0) return;
+    const double increment = 1000000.0 / double(tileset->frameLength) / fps;
+    e->frame = std::fmod(e->frame + float(increment), float(tileset->frameCount));
+}
+
+// The walk of a layer's elements stops at its first deactivated instance.
+void AdvanceElements(CRoomLayer* l, double fps) {
+    for (CRoomLayerElement* e = l->firstElement; e; e = e->next) {
+        switch (e->kind) {
+            case eLayerElement_Instance: {
+                const CInstance* i = static_cast<InstanceElement*>(e)->instance;
+                if (i && (i->instanceFlags & INSTANCE_FLAG_DEACTIVATED)) return;
+                break;
+            }
+            case eLayerElement_Background:
+                if (auto* s = static_cast<BackgroundElement*>(e)->settings) AdvanceBackground(s, fps);
+                break;
+            case eLayerElement_Sprite: AdvanceSprite(static_cast<SpriteElement*>(e), fps); break;
+            case eLayerElement_Tilemap: AdvanceTilemap(static_cast<TilemapElement*>(e), fps); break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+namespace RoomLayerManager {
+
+void UpdateLayers(RoomLayers* room) {
+    if (!room) return;
+    const double fps = GameClock::GetFPS();
+    for (CRoomLayer* l = room->first; l; l = l->next) {
+        l->xOffset += l->hSpeed;
+        l->yOffset += l->vSpeed;
+        AdvanceElements(l, fps);
+    }
+}
+
+}  // namespace RoomLayerManager

@@ -1,0 +1,23 @@
+#pragma once
+// Sequence instances for sequence elements, until the sequence subsystem lands. The null manager
+// makes none: every CreateInstance answers null, so sequence elements stay uninstantiated.
+#include <cstdint>
+
+struct CSequenceInstance {
+    int32_t id = -1;
+    int32_t sequenceIndex = -1;
+    float headPosition = 0;
+    float speedScale = 1;
+};
+
+namespace SequenceManager {
+// A new instance in the first free slot, or null when none can be made (always, here).
+CSequenceInstance* CreateInstance();
+// Stops and frees an instance.
+void DestroyInstance(CSequenceInstance* instance);
+CSequenceInstance* GetInstance(int32_t id);
+// True when the sequence index names a sequence (never, here).
+bool SequenceExists(int32_t index);
+// Runs the sequence's event method on the instance: 0 create, 1 destroy, 12 clean up.
+void PerformInstanceEvent(CSequenceInstance* instance, int32_t event);
+}  // namespace SequenceManager
