@@ -1,5 +1,6 @@
 #include "runner/assets/background_table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/layers/tileset_facts.h"
 #include "runner/shell/asset_chunk_readers.h"
 
 namespace {
@@ -24,6 +26,17 @@ std::vector<BackgroundSlot> g_slots;
 
 [[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
     {GameData_Tag("BGND"), Background_Init, Background_LoadChunk, Background_Finalise, Tileset_InitTextures});
+
+// Tilemaps on layers animate by their tileset's frames per tile and frame length.
+bool FactsOf(int32_t index, TilesetFacts* out) {
+    const CBackground* b = Background_Get(index);
+    if (!b) return false;
+    out->frameCount = b->framesPerTile;
+    out->frameLength = b->frameLength > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(b->frameLength);
+    return true;
+}
+
+[[maybe_unused]] const bool g_factsInstalled = (TilesetFacts_Install(FactsOf), true);
 
 }  // namespace
 

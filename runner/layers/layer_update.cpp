@@ -3,7 +3,7 @@
 
 #include "runner/core/instance.h"
 #include "runner/layers/layer_manager.h"
-#include "runner/layers/standins/backgrounds.h"
+#include "runner/layers/tileset_facts.h"
 #include "runner/layers/standins/sprite_playback.h"
 #include "runner/shell/game_clock.h"
 
@@ -40,11 +40,13 @@ void AdvanceSprite(SpriteElement* e, double fps) {
 }
 
 void AdvanceTilemap(TilemapElement* e, double fps) {
-    const TilesetFacts* tileset = Background_Get(e->tilesetIndex);
+    TilesetFacts tileset;
     // Without a frame length or a frame count the frame would not be a number.
-    if (!tileset || tileset->frameLength <= 0 || tileset->frameCount <= 0 || fps == 0) return;
-    const double increment = 1000000.0 / double(tileset->frameLength) / fps;
-    e->frame = std::fmod(e->frame + float(increment), float(tileset->frameCount));
+    if (!TilesetFacts_Get(e->tilesetIndex, &tileset) || tileset.frameLength <= 0 || tileset.frameCount <= 0 ||
+        fps == 0)
+        return;
+    const double increment = 1000000.0 / double(tileset.frameLength) / fps;
+    e->frame = std::fmod(e->frame + float(increment), float(tileset.frameCount));
 }
 
 // The walk of a layer's elements stops at its first deactivated instance.

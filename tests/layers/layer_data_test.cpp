@@ -85,7 +85,7 @@ TEST(LayerUpdate, BackgroundsAndTilemapsAnimateEachStep) {
     SpriteFacts facts;
     facts.frameCount = 4;
     SpriteFacts_Set(0, facts);
-    Background_SetFacts(4, {3, 100000});  // three frames of 0.1 s
+    SetTileset(4, {3, 100000});  // three frames of 0.1 s
     GameClock::SetFPS(60);
     w.Start(0);
     auto* sky = static_cast<BackgroundElement*>(Named("Sky")->firstElement)->settings;

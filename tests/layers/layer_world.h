@@ -4,13 +4,14 @@
 // events leave a trace; the rooms and their layers come from the manifest.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "runner/core/instance.h"
 #include "runner/core/standins/sprite_facts.h"
 #include "runner/layers/layer_manager.h"
-#include "runner/layers/standins/backgrounds.h"
+#include "runner/layers/tileset_facts.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/shell/main_loop.h"
@@ -18,6 +19,21 @@
 #include "tools/gamedata/manifest.h"
 
 namespace layertest {
+
+// Tilesets for the layer update: the tileset table is above the layers, so tests install their own.
+inline std::map<int32_t, TilesetFacts>& TestTilesets() {
+    static std::map<int32_t, TilesetFacts> table;
+    return table;
+}
+inline void SetTileset(int32_t index, TilesetFacts facts) {
+    TestTilesets()[index] = facts;
+    TilesetFacts_Install([](int32_t i, TilesetFacts* out) {
+        auto it = TestTilesets().find(i);
+        if (it == TestTilesets().end()) return false;
+        *out = it->second;
+        return true;
+    });
+}
 
 struct World : roomgame::Game {
     World() { Run_SetRunning(true); }
@@ -27,7 +43,8 @@ struct World : roomgame::Game {
         Run_PersistentList().clear();
         Room_FreeAll();  // the definitions point into the data: they go first
         Runner_LoadedGame() = LoadedGame{};
-        Background_ClearFacts();
+        TilesetFacts_Install(nullptr);
+        TestTilesets().clear();
         SpriteFacts_Clear();
         RoomLayerManager::SetTargetRoomIndex(-1);
     }
