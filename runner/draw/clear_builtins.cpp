@@ -11,23 +11,23 @@ namespace {
 bool Given(const RValue* args, int argc, int i) { return i < argc && RValue_Kind(&args[i]) != KIND_UNDEFINED; }
 }  // namespace
 
-DRAW_HANDLER(F_DrawClear) { GR_Draw_Clear(uint32_t(Arg_GetInt32(args, argc, 0)) | 0xFF000000u); }
+BUILTIN_HANDLER(F_DrawClear) { GR_Draw_Clear(uint32_t(Arg_GetInt32(args, argc, 0)) | 0xFF000000u); }
 
-DRAW_HANDLER(F_DrawClearAlpha) {
+BUILTIN_HANDLER(F_DrawClearAlpha) {
     GR_Draw_ClearAlpha(uint32_t(Arg_GetInt32(args, argc, 0)), Arg_GetFloat(args, argc, 1));
 }
 
-DRAW_HANDLER(F_DrawClearDepth) {
+BUILTIN_HANDLER(F_DrawClearDepth) {
     if (argc != 1) return Error_RaiseText("draw_clear_depth() - should be passed a single parameter");
     GR_Draw_ClearDepth(Arg_GetFloat(args, argc, 0));
 }
 
-DRAW_HANDLER(F_DrawClearStencil) {
+BUILTIN_HANDLER(F_DrawClearStencil) {
     if (argc != 1) return Error_RaiseText("draw_clear_stencil() - should be passed a single parameter");
     GR_Draw_ClearStencil(uint32_t(Arg_GetInt32(args, argc, 0)));
 }
 
-DRAW_HANDLER(F_DrawClearExt) {
+BUILTIN_HANDLER(F_DrawClearExt) {
     const bool colour = Given(args, argc, 0), alpha = Given(args, argc, 1);
     if (colour && !alpha)
         return Error_RaiseText("draw_clear_ext() - argument alpha must be specified if argument col is not undefined");

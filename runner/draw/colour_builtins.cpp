@@ -10,25 +10,25 @@ int32_t ColourArg(const RValue* args, int argc) { return Arg_GetInt32(args, argc
 ColourHSV HsvArg(const RValue* args, int argc) { return Colour_ToHSV(uint32_t(ColourArg(args, argc))); }
 }  // namespace
 
-DRAW_HANDLER(F_MakeColorRgb) {
+BUILTIN_HANDLER(F_MakeColorRgb) {
     RValue_AssignReal(result, Colour_Make(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1),
                                           Arg_GetInt32(args, argc, 2)));
 }
 
-DRAW_HANDLER(F_MakeColorHsv) {
+BUILTIN_HANDLER(F_MakeColorHsv) {
     const ColourHSV hsv =
         Colour_MakeHSV(Arg_GetFloat(args, argc, 0), Arg_GetFloat(args, argc, 1), Arg_GetFloat(args, argc, 2));
     RValue_AssignReal(result, Colour_FromHSV(hsv));
 }
 
-DRAW_HANDLER(F_ColorGetRed) { RValue_AssignReal(result, Colour_GetRed(ColourArg(args, argc))); }
-DRAW_HANDLER(F_ColorGetGreen) { RValue_AssignReal(result, Colour_GetGreen(ColourArg(args, argc))); }
-DRAW_HANDLER(F_ColorGetBlue) { RValue_AssignReal(result, Colour_GetBlue(ColourArg(args, argc))); }
-DRAW_HANDLER(F_ColorGetHue) { RValue_AssignReal(result, HsvArg(args, argc).h); }
-DRAW_HANDLER(F_ColorGetSaturation) { RValue_AssignReal(result, HsvArg(args, argc).s); }
-DRAW_HANDLER(F_ColorGetValue) { RValue_AssignReal(result, HsvArg(args, argc).v); }
+BUILTIN_HANDLER(F_ColorGetRed) { RValue_AssignReal(result, Colour_GetRed(ColourArg(args, argc))); }
+BUILTIN_HANDLER(F_ColorGetGreen) { RValue_AssignReal(result, Colour_GetGreen(ColourArg(args, argc))); }
+BUILTIN_HANDLER(F_ColorGetBlue) { RValue_AssignReal(result, Colour_GetBlue(ColourArg(args, argc))); }
+BUILTIN_HANDLER(F_ColorGetHue) { RValue_AssignReal(result, HsvArg(args, argc).h); }
+BUILTIN_HANDLER(F_ColorGetSaturation) { RValue_AssignReal(result, HsvArg(args, argc).s); }
+BUILTIN_HANDLER(F_ColorGetValue) { RValue_AssignReal(result, HsvArg(args, argc).v); }
 
-DRAW_HANDLER(F_MergeColor) {
+BUILTIN_HANDLER(F_MergeColor) {
     const uint32_t a = uint32_t(Arg_GetInt32(args, argc, 0)), b = uint32_t(Arg_GetInt32(args, argc, 1));
     RValue_AssignReal(result, Colour_Merge(a, b, Arg_GetFloat(args, argc, 2)));
 }

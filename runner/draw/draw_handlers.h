@@ -1,80 +1,74 @@
 #pragma once
 // Handlers of the "Graphic.." built-ins that this runner implements (registered by
 // Graphics_RegisterBuiltins).
-class QBObjectBase;
-struct RValue;
-
-// Handlers use only some of the gate's arguments.
-#define DRAW_HANDLER(name)                                                                             \
-    void name([[maybe_unused]] RValue* result, [[maybe_unused]] QBObjectBase* self,                  \
-              [[maybe_unused]] QBObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+#include "runner/core/builtin_table.h"
 
 // Switches and draw state (draw_state_builtins.cpp)
-DRAW_HANDLER(F_DrawEnableDrawevent);
-DRAW_HANDLER(F_DrawSetColor);
-DRAW_HANDLER(F_DrawSetAlpha);
-DRAW_HANDLER(F_DrawGetColor);
-DRAW_HANDLER(F_DrawGetAlpha);
-DRAW_HANDLER(F_DrawGetCirclePrecision);
-DRAW_HANDLER(F_DrawSetCirclePrecision);
-DRAW_HANDLER(F_ShaderEnableCornerId);
-DRAW_HANDLER(F_DrawEnableSkeletonBlendmodes);
-DRAW_HANDLER(F_DrawGetEnableSkeletonBlendmodes);
-DRAW_HANDLER(F_DrawEnableSwfAa);
-DRAW_HANDLER(F_DrawSetSwfAaLevel);
-DRAW_HANDLER(F_DrawGetSwfAaLevel);
+BUILTIN_HANDLER(F_DrawEnableDrawevent);
+BUILTIN_HANDLER(F_DrawSetColor);
+BUILTIN_HANDLER(F_DrawSetAlpha);
+BUILTIN_HANDLER(F_DrawGetColor);
+BUILTIN_HANDLER(F_DrawGetAlpha);
+BUILTIN_HANDLER(F_DrawGetCirclePrecision);
+BUILTIN_HANDLER(F_DrawSetCirclePrecision);
+BUILTIN_HANDLER(F_ShaderEnableCornerId);
+BUILTIN_HANDLER(F_DrawEnableSkeletonBlendmodes);
+BUILTIN_HANDLER(F_DrawGetEnableSkeletonBlendmodes);
+BUILTIN_HANDLER(F_DrawEnableSwfAa);
+BUILTIN_HANDLER(F_DrawSetSwfAaLevel);
+BUILTIN_HANDLER(F_DrawGetSwfAaLevel);
 
 // Colours (colour_builtins.cpp)
-DRAW_HANDLER(F_MakeColorRgb);
-DRAW_HANDLER(F_MakeColorHsv);
-DRAW_HANDLER(F_ColorGetRed);
-DRAW_HANDLER(F_ColorGetGreen);
-DRAW_HANDLER(F_ColorGetBlue);
-DRAW_HANDLER(F_ColorGetHue);
-DRAW_HANDLER(F_ColorGetSaturation);
-DRAW_HANDLER(F_ColorGetValue);
-DRAW_HANDLER(F_MergeColor);
+BUILTIN_HANDLER(F_MakeColorRgb);
+BUILTIN_HANDLER(F_MakeColorHsv);
+BUILTIN_HANDLER(F_ColorGetRed);
+BUILTIN_HANDLER(F_ColorGetGreen);
+BUILTIN_HANDLER(F_ColorGetBlue);
+BUILTIN_HANDLER(F_ColorGetHue);
+BUILTIN_HANDLER(F_ColorGetSaturation);
+BUILTIN_HANDLER(F_ColorGetValue);
+BUILTIN_HANDLER(F_MergeColor);
 
 // Reading pixels (getpixel_builtins.cpp)
-DRAW_HANDLER(F_DrawGetpixel);
-DRAW_HANDLER(F_DrawGetpixelExt);
+BUILTIN_HANDLER(F_DrawGetpixel);
+BUILTIN_HANDLER(F_DrawGetpixelExt);
 
 // Clears (clear_builtins.cpp)
-DRAW_HANDLER(F_DrawClear);
-DRAW_HANDLER(F_DrawClearAlpha);
-DRAW_HANDLER(F_DrawClearDepth);
-DRAW_HANDLER(F_DrawClearStencil);
-DRAW_HANDLER(F_DrawClearExt);
+BUILTIN_HANDLER(F_DrawClear);
+BUILTIN_HANDLER(F_DrawClearAlpha);
+BUILTIN_HANDLER(F_DrawClearDepth);
+BUILTIN_HANDLER(F_DrawClearStencil);
+BUILTIN_HANDLER(F_DrawClearExt);
 
 // Shapes (shape_builtins.cpp)
-DRAW_HANDLER(F_DrawPoint);
-DRAW_HANDLER(F_DrawLine);
-DRAW_HANDLER(F_DrawLineWidth);
-DRAW_HANDLER(F_DrawRectangle);
-DRAW_HANDLER(F_DrawRoundrect);
-DRAW_HANDLER(F_DrawRoundrectExt);
-DRAW_HANDLER(F_DrawCircle);
-DRAW_HANDLER(F_DrawEllipse);
-DRAW_HANDLER(F_DrawArrow);
-DRAW_HANDLER(F_DrawButton);
-DRAW_HANDLER(F_DrawHealthbar);
-DRAW_HANDLER(F_DrawPath);
-DRAW_HANDLER(F_DrawPointColor);
-DRAW_HANDLER(F_DrawLineColor);
-DRAW_HANDLER(F_DrawLineWidthColor);
-DRAW_HANDLER(F_DrawRectangleColor);
-DRAW_HANDLER(F_DrawRoundrectColor);
-DRAW_HANDLER(F_DrawRoundrectColorExt);
-DRAW_HANDLER(F_DrawCircleColor);
-DRAW_HANDLER(F_DrawEllipseColor);
+BUILTIN_HANDLER(F_DrawPoint);
+BUILTIN_HANDLER(F_DrawLine);
+BUILTIN_HANDLER(F_DrawLineWidth);
+BUILTIN_HANDLER(F_DrawRectangle);
+BUILTIN_HANDLER(F_DrawRoundrect);
+BUILTIN_HANDLER(F_DrawRoundrectExt);
+BUILTIN_HANDLER(F_DrawCircle);
+BUILTIN_HANDLER(F_DrawEllipse);
+BUILTIN_HANDLER(F_DrawArrow);
+BUILTIN_HANDLER(F_DrawButton);
+BUILTIN_HANDLER(F_DrawHealthbar);
+BUILTIN_HANDLER(F_DrawPath);
+BUILTIN_HANDLER(F_DrawPointColor);
+BUILTIN_HANDLER(F_DrawLineColor);
+BUILTIN_HANDLER(F_DrawLineWidthColor);
+BUILTIN_HANDLER(F_DrawRectangleColor);
+BUILTIN_HANDLER(F_DrawRoundrectColor);
+BUILTIN_HANDLER(F_DrawRoundrectColorExt);
+BUILTIN_HANDLER(F_DrawCircleColor);
+BUILTIN_HANDLER(F_DrawEllipseColor);
 
 // Triangles and user primitives (primitive_builtins.cpp)
-DRAW_HANDLER(F_DrawTriangle);
-DRAW_HANDLER(F_DrawTriangleColor);
-DRAW_HANDLER(F_DrawPrimitiveBegin);
-DRAW_HANDLER(F_DrawPrimitiveBeginTexture);
-DRAW_HANDLER(F_DrawPrimitiveEnd);
-DRAW_HANDLER(F_DrawVertex);
-DRAW_HANDLER(F_DrawVertexColor);
-DRAW_HANDLER(F_DrawVertexTexture);
-DRAW_HANDLER(F_DrawVertexTextureColor);
+BUILTIN_HANDLER(F_DrawTriangle);
+BUILTIN_HANDLER(F_DrawTriangleColor);
+BUILTIN_HANDLER(F_DrawPrimitiveBegin);
+BUILTIN_HANDLER(F_DrawPrimitiveBeginTexture);
+BUILTIN_HANDLER(F_DrawPrimitiveEnd);
+BUILTIN_HANDLER(F_DrawVertex);
+BUILTIN_HANDLER(F_DrawVertexColor);
+BUILTIN_HANDLER(F_DrawVertexTexture);
+BUILTIN_HANDLER(F_DrawVertexTextureColor);

@@ -20,7 +20,7 @@ int Pixel(float v) {
 }  // namespace
 
 // The position goes through the view being drawn into the window; an unreadable pixel is 0.
-DRAW_HANDLER(F_DrawGetpixelExt) {
+BUILTIN_HANDLER(F_DrawGetpixelExt) {
     int x = 0, y = 0;
     Window_RoomToWindow(Draw_CurrentView(), Pixel(Arg_GetFloat(args, argc, 0)), Pixel(Arg_GetFloat(args, argc, 1)),
                         &x, &y);
@@ -28,7 +28,7 @@ DRAW_HANDLER(F_DrawGetpixelExt) {
 }
 
 // Without alpha: a colour word keeps its low 24 bits and an array its first three channels.
-DRAW_HANDLER(F_DrawGetpixel) {
+BUILTIN_HANDLER(F_DrawGetpixel) {
     F_DrawGetpixelExt(result, self, other, argc, args);
     if (RValue_Kind(result) == KIND_NUMBER) {
         RValue_AssignReal(result, double(uint32_t(result->real) & 0xFFFFFFu));

@@ -19,107 +19,107 @@ struct Args {
 constexpr float kRoundRectRadius = 10;
 }  // namespace
 
-DRAW_HANDLER(F_DrawPoint) {
+BUILTIN_HANDLER(F_DrawPoint) {
     const Args a{args, argc};
     GR_Draw_Point(a.F(0), a.F(1));
 }
 
-DRAW_HANDLER(F_DrawPointColor) {
+BUILTIN_HANDLER(F_DrawPointColor) {
     const Args a{args, argc};
     GR_Draw_PointColour(a.F(0), a.F(1), a.C(2));
 }
 
-DRAW_HANDLER(F_DrawLine) {
+BUILTIN_HANDLER(F_DrawLine) {
     const Args a{args, argc};
     GR_Draw_Line(a.F(0), a.F(1), a.F(2), a.F(3));
 }
 
-DRAW_HANDLER(F_DrawLineColor) {
+BUILTIN_HANDLER(F_DrawLineColor) {
     const Args a{args, argc};
     GR_Draw_LineColour(a.F(0), a.F(1), a.F(2), a.F(3), a.C(4), a.C(5));
 }
 
-DRAW_HANDLER(F_DrawLineWidth) {
+BUILTIN_HANDLER(F_DrawLineWidth) {
     const Args a{args, argc};
     GR_Draw_LineWidth(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4));
 }
 
-DRAW_HANDLER(F_DrawLineWidthColor) {
+BUILTIN_HANDLER(F_DrawLineWidthColor) {
     const Args a{args, argc};
     GR_Draw_LineWidthColour(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), a.C(5), a.C(6));
 }
 
-DRAW_HANDLER(F_DrawRectangle) {
+BUILTIN_HANDLER(F_DrawRectangle) {
     const Args a{args, argc};
     GR_Draw_Rectangle(a.F(0), a.F(1), a.F(2), a.F(3), a.B(4));
 }
 
-DRAW_HANDLER(F_DrawRectangleColor) {
+BUILTIN_HANDLER(F_DrawRectangleColor) {
     const Args a{args, argc};
     GR_Draw_RectangleColour(a.F(0), a.F(1), a.F(2), a.F(3), a.C(4), a.C(5), a.C(6), a.C(7), a.B(8));
 }
 
-DRAW_HANDLER(F_DrawRoundrect) {
+BUILTIN_HANDLER(F_DrawRoundrect) {
     const Args a{args, argc};
     GR_Draw_RoundRect(a.F(0), a.F(1), a.F(2), a.F(3), kRoundRectRadius, kRoundRectRadius, a.B(4));
 }
 
 // Here the outline counts when above 0, not above 0.5.
-DRAW_HANDLER(F_DrawRoundrectExt) {
+BUILTIN_HANDLER(F_DrawRoundrectExt) {
     const Args a{args, argc};
     GR_Draw_RoundRect(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6) > 0);
 }
 
-DRAW_HANDLER(F_DrawRoundrectColor) {
+BUILTIN_HANDLER(F_DrawRoundrectColor) {
     const Args a{args, argc};
     GR_Draw_RoundRectColour(a.F(0), a.F(1), a.F(2), a.F(3), kRoundRectRadius, kRoundRectRadius, a.C(4), a.C(5),
                             a.B(6));
 }
 
-DRAW_HANDLER(F_DrawRoundrectColorExt) {
+BUILTIN_HANDLER(F_DrawRoundrectColorExt) {
     const Args a{args, argc};
     GR_Draw_RoundRectColour(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), a.F(5), a.C(6), a.C(7), a.B(8));
 }
 
-DRAW_HANDLER(F_DrawCircle) {
+BUILTIN_HANDLER(F_DrawCircle) {
     const Args a{args, argc};
     GR_Draw_Circle(a.F(0), a.F(1), a.F(2), a.B(3));
 }
 
-DRAW_HANDLER(F_DrawCircleColor) {
+BUILTIN_HANDLER(F_DrawCircleColor) {
     const Args a{args, argc};
     GR_Draw_CircleColour(a.F(0), a.F(1), a.F(2), a.C(3), a.C(4), a.B(5));
 }
 
-DRAW_HANDLER(F_DrawEllipse) {
+BUILTIN_HANDLER(F_DrawEllipse) {
     const Args a{args, argc};
     GR_Draw_Ellipse(a.F(0), a.F(1), a.F(2), a.F(3), a.B(4));
 }
 
-DRAW_HANDLER(F_DrawEllipseColor) {
+BUILTIN_HANDLER(F_DrawEllipseColor) {
     const Args a{args, argc};
     GR_Draw_EllipseColour(a.F(0), a.F(1), a.F(2), a.F(3), a.C(4), a.C(5), a.B(6));
 }
 
-DRAW_HANDLER(F_DrawArrow) {
+BUILTIN_HANDLER(F_DrawArrow) {
     const Args a{args, argc};
     GR_Draw_Arrow(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4));
 }
 
-DRAW_HANDLER(F_DrawButton) {
+BUILTIN_HANDLER(F_DrawButton) {
     const Args a{args, argc};
     GR_Draw_Button(a.F(0), a.F(1), a.F(2), a.F(3), a.B(4));
 }
 
 // The mid colour is halfway between the min and max colours.
-DRAW_HANDLER(F_DrawHealthbar) {
+BUILTIN_HANDLER(F_DrawHealthbar) {
     const Args a{args, argc};
     const uint32_t min = a.C(6), max = a.C(7);
     GR_Draw_Healthbar(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), a.C(5), min, Colour_Merge(min, max, 0.5), max,
                       Arg_GetInt32(args, argc, 8), a.B(9), a.B(10));
 }
 
-DRAW_HANDLER(F_DrawPath) {
+BUILTIN_HANDLER(F_DrawPath) {
     const Args a{args, argc};
     const CPath* path = Path_Get(Arg_GetInt32(args, argc, 0));
     if (!path) return Error_RaiseText("Trying to drawn non-existing path.");
