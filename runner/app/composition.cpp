@@ -10,6 +10,7 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
+#include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_builtins.h"
@@ -35,7 +36,6 @@ void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
 void HighScoreNotYet() { Console_PrintfDebug("HighScore.. the high-score table is not in this runner yet\n"); }
-void GraphicNotYet() { NoBuiltinsYet("Graphic.."); }
 void ResourceNotYet() { NoBuiltinsYet("Resource.."); }
 void InteractionNotYet() { NoBuiltinsYet("Interaction.."); }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
@@ -70,7 +70,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"HighScore..", HighScoreNotYet},
     {"Game..", GameFunctions_Init},
     {"Math..", MathFunctions_Init},
-    {"Graphic..", GraphicNotYet},
+    {"Graphic..", Graphics_RegisterBuiltins},
     {"File..", FileFunctions_Register, FileFunctions_Free},
     {"Resource..", ResourceNotYet},
     {"Interaction..", InteractionNotYet},

@@ -8,6 +8,11 @@ struct RValue;
 
 using BuiltinHandler = void (*)(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 
+// Defines or declares a handler that uses only some of the gate's arguments.
+#define BUILTIN_HANDLER(name)                                                                          \
+    void name([[maybe_unused]] RValue* result, [[maybe_unused]] QBObjectBase* self,                  \
+              [[maybe_unused]] QBObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+
 struct BuiltinFunctionEntry {
     const char* name;  // the caller's text, not copied
     BuiltinHandler handler;

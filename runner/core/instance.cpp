@@ -6,7 +6,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/gc_internal.h"
 #include "runner/core/instance_lists.h"
-#include "runner/core/standins/draw_depth.h"
+#include "runner/core/draw_state.h"
 #include "runner/core/game_options_state.h"
 #include "runner/core/object_table.h"
 
@@ -40,7 +40,7 @@ CInstance* Instance_From(QBObjectBase* object) {
 
 float Object_GetDrawDepth(QBObjectBase* object) {
     CInstance* i = Instance_From(object);
-    return i ? i->depth : GR_GetDrawDepth();
+    return i ? i->depth : g_DrawState.depth;
 }
 
 CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool addToObjectList)

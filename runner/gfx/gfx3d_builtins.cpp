@@ -1,6 +1,6 @@
 #include "runner/gfx/gfx3d_builtins.h"
 
-#include "runner/gfx/standins/drawing.h"
+#include "runner/core/draw_state.h"
 #include "runner/gfx/gfx3d_builtins_handlers.h"
 #include "runner/gfx/gfx3d_builtins_rows.h"
 #include "runner/gfx/gpu_state_builtins.h"
@@ -51,7 +51,7 @@ constexpr GfxBuiltinRow kLightRows[] = {
 
 void Graphics3DFunctions_Init() {
     GfxBuiltin_RegisterRows(kMatrixRows);
-    Draw_SetColour(0xFFFFFFFF);
+    g_DrawState.colour = 0xFFFFFFFFu;
     GfxBuiltin_RegisterRows(kStackRows);
     GpuState_RegisterRows();
     GfxBuiltin_RegisterRows(kLightRows);

@@ -1,13 +1,9 @@
 #pragma once
 // Handlers of the "3D.." built-ins that this runner implements (registered by
 // Graphics3DFunctions_Init).
-class QBObjectBase;
-struct RValue;
+#include "runner/core/builtin_table.h"
 
-// Handlers use only some of the gate's arguments.
-#define GFX3D_HANDLER(name)                                                                            \
-    void name([[maybe_unused]] RValue* result, [[maybe_unused]] QBObjectBase* self,                  \
-              [[maybe_unused]] QBObjectBase* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+#define GFX3D_HANDLER(name) BUILTIN_HANDLER(name)
 
 GFX3D_HANDLER(F_MatrixGet);
 GFX3D_HANDLER(F_MatrixSet);

@@ -1,5 +1,6 @@
 // The light built-ins and draw_flush / draw_texture_flush. Indices and colours are read as int32,
 // coordinates and ranges as 32-bit floats, switches as booleans.
+#include "runner/core/rvalue_real_array.h"
 #include "runner/core/builtin_args.h"
 #include "runner/gfx/standins/gfx_pending.h"
 #include "runner/core/rvalue.h"
@@ -37,7 +38,7 @@ GFX3D_HANDLER(F_DrawLightGet) {
     // The index is read only when given, so a wrong count gets its own message.
     const int32_t index = argc >= 1 ? Arg_GetInt32(args, argc, 0) : 0;
     double values[7];
-    if (LightFn_Get(argc, index, values)) Gfx3D_SetRealArray(result, values, 7);
+    if (LightFn_Get(argc, index, values)) RValue_MakeRealArray(result, values, 7);
 }
 
 GFX3D_HANDLER(F_DrawGetLighting) { RValue_AssignReal(result, LightFn_GetLighting() ? 1.0 : 0.0); }

@@ -3,6 +3,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
+#include "runner/core/rvalue_real_array.h"
 
 MatrixArg Gfx3D_ReadMatrixArg(const RValue* args, int argc, int i, float storage[16]) {
     for (int k = 0; k < 16; ++k) storage[k] = 0.0f;
@@ -14,19 +15,8 @@ MatrixArg Gfx3D_ReadMatrixArg(const RValue* args, int argc, int i, float storage
     return {storage, a->length};
 }
 
-void Gfx3D_SetRealArray(RValue* result, const double* values, int n) {
-    // The last element first so the array is sized once.
-    for (int k = n - 1; k >= 0; --k) {
-        RValue v;
-        v.flags = 0;
-        v.kind = KIND_NUMBER;
-        v.real = values[k];
-        RValue_SetArrayElement(result, &v, nullptr, k);
-    }
-}
-
 void Gfx3D_SetFloatArray(RValue* result, const float* values, int n) {
     double d[16];
     for (int k = 0; k < n && k < 16; ++k) d[k] = values[k];
-    Gfx3D_SetRealArray(result, d, n < 16 ? n : 16);
+    RValue_MakeRealArray(result, d, n < 16 ? n : 16);
 }

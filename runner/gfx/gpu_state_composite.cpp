@@ -1,7 +1,8 @@
 // The composite gpu_* built-ins: blend modes and equations, colour writes, fog, drawing depth,
 // sprite culling, scissor and the state stack.
+#include "runner/core/rvalue_real_array.h"
 #include "runner/core/builtin_args.h"
-#include "runner/core/standins/draw_depth.h"
+#include "runner/core/draw_state.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
@@ -158,7 +159,7 @@ GFX3D_HANDLER(F_GpuSetFog) {
 GFX3D_HANDLER(F_GpuSetDepth) {
     RValue_AssignReal(result, -1.0);
     if (argc != 1) return Error_RaiseText("gpu_set_depth() - wrong number of parameters (takes a single numeric parameter)");
-    GR_SetDrawDepth(Arg_GetFloat(args, argc, 0));
+    g_DrawState.depth = Arg_GetFloat(args, argc, 0);  // unclamped, unlike Graphics_SetDepth
 }
 
 GFX3D_HANDLER(F_GpuSetSpriteCull) {
@@ -198,7 +199,7 @@ GFX3D_HANDLER(F_GpuGetBlendModeExt) {
     RValue_AssignReal(result, 0.0);
     if (!NoArguments(argc, "gpu_get_blendmode_ext() - shouldn't take any arguments")) return;
     const double v[2] = {double(M().GetRenderState(RS::srcblend)), double(M().GetRenderState(RS::destblend))};
-    Gfx3D_SetRealArray(result, v, 2);
+    RValue_MakeRealArray(result, v, 2);
 }
 
 GFX3D_HANDLER(F_GpuGetBlendModeExtSepAlpha) {
@@ -206,7 +207,7 @@ GFX3D_HANDLER(F_GpuGetBlendModeExtSepAlpha) {
     if (!NoArguments(argc, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments")) return;
     const double v[4] = {double(M().GetRenderState(RS::srcblend)), double(M().GetRenderState(RS::destblend)),
                          double(M().GetRenderState(RS::srcblendalpha)), double(M().GetRenderState(RS::destblendalpha))};
-    Gfx3D_SetRealArray(result, v, 4);
+    RValue_MakeRealArray(result, v, 4);
 }
 
 GFX3D_HANDLER(F_GpuGetBlendEquation) {
@@ -220,7 +221,7 @@ GFX3D_HANDLER(F_GpuGetBlendEquationSepAlpha) {
     if (!NoArguments(argc, "gpu_get_blendequation_sepalpha() - shouldn't take any arguments")) return;
     const double v[2] = {EquationOfBlendOp(M().GetRenderState(RS::blendop)),
                          EquationOfBlendOp(M().GetRenderState(RS::blendopalpha))};
-    Gfx3D_SetRealArray(result, v, 2);
+    RValue_MakeRealArray(result, v, 2);
 }
 
 GFX3D_HANDLER(F_GpuGetColourWriteEnable) {
@@ -229,20 +230,20 @@ GFX3D_HANDLER(F_GpuGetColourWriteEnable) {
     const uint32_t mask = M().GetRenderState(RS::colorwriteenable);
     double v[4];
     for (int i = 0; i < 4; ++i) v[i] = (mask >> i) & 1u;
-    Gfx3D_SetRealArray(result, v, 4);
+    RValue_MakeRealArray(result, v, 4);
 }
 
 GFX3D_HANDLER(F_GpuGetFog) {
     const double v[4] = {M().GetRenderState(RS::fogenable) != 0 ? 1.0 : 0.0, double(M().GetRenderState(RS::fogcolor)),
                          RenderState_BitsFloat(M().GetRenderState(RS::fogstart)),
                          RenderState_BitsFloat(M().GetRenderState(RS::fogend))};
-    Gfx3D_SetRealArray(result, v, 4);
+    RValue_MakeRealArray(result, v, 4);
 }
 
 GFX3D_HANDLER(F_GpuGetDepth) {
     RValue_AssignReal(result, 0.0);
     if (!NoArguments(argc, "gpu_get_depth() - shouldn't take any arguments")) return;
-    RValue_AssignReal(result, GR_GetDrawDepth());
+    RValue_AssignReal(result, g_DrawState.depth);
 }
 
 GFX3D_HANDLER(F_GpuGetSpriteCull) {

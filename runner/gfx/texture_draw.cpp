@@ -1,7 +1,8 @@
 // Texture drawing primitives: every textured quad of sprites, surfaces, tiles, glyphs and particles.
 #include "runner/gfx/texture_draw.h"
 
-#include "runner/gfx/standins/draw_state.h"
+#include "runner/core/draw_state.h"
+#include "runner/gfx/standins/active_camera.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -100,7 +101,7 @@ void PageUV(const TexturePageEntry* tpe, const TexturePage* e, float uv[4]) {
 bool GR_Texture_DrawQuad(GRTexture* t, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                          float u0, float v0, float u1, float v1, const uint32_t c[4]) {
     auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, t, 24, 6));
-    const float z = Graphics_GetDepth();
+    const float z = g_DrawState.depth;
     const V tl{u0, v0, c[0], x1, y1, z}, tr{u1, v0, c[1], x2, y2, z}, br{u1, v1, c[2], x3, y3, z},
         bl{u0, v1, c[3], x4, y4, z};
     v[0] = tl;
@@ -116,8 +117,7 @@ bool GR_Texture_Draw(int id, float xorig, float yorig, float x, float y, float x
                      uint32_t colour, float alpha) {
     TexturePage* e = EntryForId(id);
     if (!e) return false;
-    uint32_t c[4];
-    GR_Colour_MakeQuad(colour, alpha, c);
+    const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     if (e->width == 0 || e->height == 0) {
         e->width = e->height = e->deviceWidth = e->deviceHeight = 8;
         e->texelWidth = e->texelHeight = 0.125f;
@@ -131,8 +131,7 @@ bool GR_Texture_Draw(int id, float xorig, float yorig, float x, float y, float x
 bool GR_Texture_DrawSimple(int id, float x, float y) {
     TexturePage* e = EntryForId(id);
     if (!e) return false;
-    uint32_t c[4];
-    GR_Colour_MakeQuad(0xFFFFFF, Draw_GetAlpha(), c);
+    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_DrawState.Alpha());
     Pt p[4];
     Corners(x, y, 0, 0, e->width, e->height, 0, 1, p);
     return Quad(e->texture, p, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight, c);
@@ -142,8 +141,7 @@ bool GR_Texture_DrawPart(int id, float left, float top, float width, float heigh
                          float yscale, float angle, uint32_t colour, float alpha) {
     TexturePage* e = EntryForId(id);
     if (!e) return false;
-    uint32_t c[4];
-    GR_Colour_MakeQuad(colour, alpha, c);
+    const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     Pt p[4];
     Corners(x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f, p);
     return Quad(e->texture, p, left * e->texelWidth, top * e->texelHeight, (left + width) * e->texelWidth,
@@ -184,7 +182,7 @@ void GR_Texture_DrawTiled(int id, float xorig, float yorig, float x, float y, fl
     if (!tiley && !(top + height > float(sy))) return;
     const float ox0 = -xorig * xscale, oy0 = -yorig * yscale;
     const float ox1 = e->width * xscale + ox0, oy1 = e->height * yscale + oy0;
-    const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight, z = Graphics_GetDepth();
+    const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight, z = g_DrawState.depth;
     for (int cx = sx; float(cx) < left + width; cx += tw) {
         for (int cy = sy; float(cy) < top + height; cy += th) {
             auto* v = static_cast<V*>(VertexBuilder_AllocVerts(6, e->texture, 24, 4));
@@ -208,8 +206,7 @@ bool GR_Texture_DrawTPE(TexturePageEntry* tpe, float xorig, float yorig, float x
     Corners(x, y, dx0, dy0, dx0 + tpe->crop_width * xscale, dy0 + tpe->crop_height * yscale, angle, 0.001f, p);
     float uv[4];
     PageUV(tpe, e, uv);
-    uint32_t c[4];
-    GR_Colour_MakeQuad(colour, alpha, c);
+    const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
 }
 
@@ -221,8 +218,7 @@ bool GR_Texture_DrawTPESimple(TexturePageEntry* tpe, float x, float y) {
     Corners(x + tpe->x_offset, y + tpe->y_offset, 0, 0, tpe->crop_width, tpe->crop_height, 0, 1, p);
     float uv[4];
     PageUV(tpe, e, uv);
-    uint32_t c[4];
-    GR_Colour_MakeQuad(0xFFFFFF, Draw_GetAlpha(), c);
+    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_DrawState.Alpha());
     return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
 }
 
@@ -239,8 +235,7 @@ bool GR_Texture_DrawTPEPart(TexturePageEntry* tpe, float left, float top, float 
     const float kx = float(tpe->w) / float(tpe->crop_width ? tpe->crop_width : 1);
     const float ky = float(tpe->h) / float(tpe->crop_height ? tpe->crop_height : 1);
     const float u0 = (tpe->x + left * kx) * e->texelWidth, v0 = (tpe->y + top * ky) * e->texelHeight;
-    uint32_t cols[4];
-    GR_Colour_MakeQuad(colour, alpha, cols);
+    const uint32_t* cols = GR_Colour_MakeQuad(colour, alpha);
     return Quad(e->texture, p, u0, v0, u0 + width * kx * e->texelWidth, v0 + height * ky * e->texelHeight, cols);
 }
 
@@ -265,8 +260,7 @@ bool GR_Texture_DrawTPEPos(TexturePageEntry* tpe, float x1, float y1, float x2, 
     if (!e) return false;
     float uv[4];
     PageUV(tpe, e, uv);
-    uint32_t c[4];
-    GR_Colour_MakeQuad(colour, alpha, c);
+    const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     return GR_Texture_DrawQuad(e->texture, x1, y1, x2, y2, x3, y3, x4, y4, uv[0], uv[1], uv[2], uv[3], c);
 }
 
@@ -293,10 +287,9 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
     const double y0 = tiley && th > 0 ? std::fmod(y - top, th) + top - th : y;
     float uv[4];
     PageUV(tpe, e, uv);
-    uint32_t c[4];
-    GR_Colour_MakeQuad(colour, alpha, c);
+    const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     const float ox = tpe->x_offset * std::fabs(xscale), oy = tpe->y_offset * std::fabs(yscale);
-    const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = Graphics_GetDepth();
+    const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = g_DrawState.depth;
     int block = VertexBuilder_GetMaxVerts();
     if (block > 6) block -= block % 6;
     const int64_t total = rows * cols * 6;

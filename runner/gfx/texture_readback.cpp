@@ -2,9 +2,11 @@
 #include "runner/gfx/texture_readback.h"
 
 #include "runner/core/memory_manager.h"
+#include "runner/core/rvalue.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
+#include "runner/gfx/surface_pixel_value.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/texture_format.h"
@@ -79,6 +81,17 @@ uint8_t* GR_D3D_ReadFrameRect(int x, int y, int& w, int& h, uint32_t* formatOut)
     GRTexture* frame = GR_D3D_FrameTarget();
     if (formatOut && frame) *formatOut = frame->format;
     return GR_D3D_ReadTextureRect(frame, x, y, w, h);
+}
+
+bool GR_ReadPixelValue(int x, int y, RValue* result) {
+    RValue_AssignReal(result, 0);
+    int w = 1, h = 1;
+    uint32_t format = 6;
+    uint8_t* block = GR_D3D_ReadFrameRect(x, y, w, h, &format);
+    if (!block) return false;
+    const bool read = Surface_PixelToValue(result, block, format) == 1;
+    VH_FREE(block);
+    return read;
 }
 
 float* GR_D3D_ReadDepthFloats(GRTexture* t) {

@@ -6,7 +6,6 @@
 namespace {
 double Channel(uint32_t c, int shift) { return static_cast<double>((c >> shift) & 0xFF); }
 uint32_t Clamp255(double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); }
-uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
 }  // namespace
 
 ColourHSV Colour_ToHSV(uint32_t colour) {
@@ -50,22 +49,29 @@ uint32_t Colour_FromHSV(const ColourHSV& hsv) {
         case 4: r = t, g = p, b = v; break;
         default: r = v, g = p, b = q; break;
     }
-    return Pack(Clamp255(r * 255 + 0.5), Clamp255(g * 255 + 0.5), Clamp255(b * 255 + 0.5));
+    return Colour_Pack(Clamp255(r * 255 + 0.5), Clamp255(g * 255 + 0.5), Clamp255(b * 255 + 0.5));
 }
 
 uint32_t Colour_Merge(uint32_t a, uint32_t b, double amount) {
     auto mix = [&](int shift) {
         return Clamp255(std::rint(Channel(a, shift) * (1 - amount) + Channel(b, shift) * amount));
     };
-    return Pack(mix(0), mix(8), mix(16));
+    return Colour_Pack(mix(0), mix(8), mix(16));
+}
+
+uint32_t Colour_Pack(uint32_t r, uint32_t g, uint32_t b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
+
+uint32_t Colour_AlphaToByte(float alpha) {
+    if (!(alpha > 0)) return 0;  // NaN too: it has no byte
+    return uint32_t(std::min(alpha, 1.0f) * 255.0f);
 }
 
 uint32_t Colour_Multiply(uint32_t a, uint32_t b) {
     auto mul = [&](int shift) { return ((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) / 255; };
-    return Pack(mul(0), mul(8), mul(16));
+    return Colour_Pack(mul(0), mul(8), mul(16));
 }
 
-uint32_t Colour_FromBytes(const uint8_t* rgb) { return Pack(rgb[0], rgb[1], rgb[2]); }
+uint32_t Colour_FromBytes(const uint8_t* rgb) { return Colour_Pack(rgb[0], rgb[1], rgb[2]); }
 
 void Colour_StoreBytes(uint8_t* out, uint32_t colour) {
     out[0] = static_cast<uint8_t>(colour & 0xFF);

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "runner/gfx/standins/drawing.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/core/draw_state.h"
 #include "runner/core/base/timing.h"
 #include "runner/shell/window.h"
 
@@ -68,8 +67,7 @@ void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
             Timing_SetSleepMargin(std::atoi(value));
         } else if (!std::strcmp(name, "@@DrawColour")) {
             o.defaultDrawColour = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
-            Draw_SetColour(o.defaultDrawColour);
-            Draw_SetInitialColour(o.defaultDrawColour);
+            g_DrawState.colour = g_DrawState.initialColour = o.defaultDrawColour;
         } else if (!std::strcmp(name, "@@VersionMajor")) {
             o.versionMajor = std::atoi(value);
         } else if (!std::strcmp(name, "@@VersionMinor")) {

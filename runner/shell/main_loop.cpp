@@ -82,7 +82,7 @@ void DefaultDisplayReset() {
     Window_ClearResizeRequest();
 }
 
-MainLoopHooks DefaultHooks() {
+constexpr MainLoopHooks DefaultHooks() {
     MainLoopHooks h;
     h.audioUpdate = Audio_Update;
     h.beginFrame = DefaultBeginFrame;
@@ -96,7 +96,8 @@ MainLoopHooks DefaultHooks() {
     h.displayReset = DefaultDisplayReset;
     return h;
 }
-MainLoopHooks g_hooks = DefaultHooks();
+// Constant-initialised, so areas above may install their hooks from static initialisers.
+constinit MainLoopHooks g_hooks = DefaultHooks();
 
 bool DrawingEnabled() { return !g_hooks.drawEnabled || g_hooks.drawEnabled(); }
 

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "runner/gfx/standins/draw_state.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/core/draw_state.h"
 #include "runner/shell/game_options.h"
 
 namespace {
@@ -56,7 +55,6 @@ const uint8_t* BuiltinImages_Get(int32_t index, int32_t* size) {
 }
 
 void Draw_ResetState() {
-    // No fonts or text alignment exist yet; the colour and alpha are what the drawing code keeps.
-    Draw_SetColour(g_GameOptions.defaultDrawColour);
-    Draw_SetAlpha(1.0f);
+    // No fonts or text alignment exist yet: the colour from the options, fully opaque.
+    g_DrawState.colour = g_GameOptions.defaultDrawColour | 0xFF000000u;
 }

@@ -1,6 +1,7 @@
 #include "tests/gfx/batcher_fixture.h"
 
 #include "runner/gfx/standins/gfx_pending.h"
+#include "runner/core/draw_state.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/standins/runner_shell.h"
@@ -32,6 +33,7 @@ void Common(int width, int height) {
     Console_SetOutputCallback(Capture);
     Lights_Reset();
     MatrixStack_Clear();
+    g_DrawState = DrawState{};  // one test's drawing depth or alpha must not hide the next one's quads
     // The display's own reset keeps some applied states (a fresh process starts them at 0), so a
     // blend state an earlier test set would reach this one's draws.
     g_RenderStateManager = RenderStateManager{};

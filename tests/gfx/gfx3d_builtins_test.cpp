@@ -1,7 +1,7 @@
 // The "3D.." built-ins through the call gate: registration order, matrices, the matrix stack,
 // lights and the flush rows.
 #include "runner/core/builtin_table.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/core/draw_state.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/light.h"
 #include "runner/gfx/matrix_functions.h"
@@ -75,12 +75,12 @@ TEST_F(Gfx3DBuiltins, RegistersTheCategoryInOrderWithItsCounts) {
 }
 
 TEST_F(Gfx3DBuiltins, InitSetsTheDrawColourAndResetsTheStack) {
-    Draw_SetColour(0x12345678);
+    g_DrawState.colour = 0x12345678u;
     Call("matrix_stack_set", {Array(Translation(1, 2, 3))});
     Call("matrix_stack_push");
     Builtin_FreeTable();
     Graphics3DFunctions_Init();
-    EXPECT_EQ(Draw_GetColour(), 0xFFFFFFFFu);
+    EXPECT_EQ(g_DrawState.colour, 0xFFFFFFFFu);
     EXPECT_EQ(MatrixStack_TopIndex(), 0);
     ExpectMatrixNear(Call("matrix_stack_top"), Identity(), 0);
 }

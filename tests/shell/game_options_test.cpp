@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/gfx/standins/drawing.h"
+#include "runner/core/draw_state.h"
 #include "runner/shell/window.h"
 #include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
@@ -22,11 +22,11 @@ TEST_F(GameOptionsTest, DrawColourTakesHexOrDecimalWhole) {
     record.pairs = {{"@@DrawColour", "0xFF00FF00"}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF00FF00u);
-    EXPECT_EQ(Draw_GetColour(), 0xFF00FF00u);
-    EXPECT_EQ(Draw_GetInitialColour(), 0xFF00FF00u);
+    EXPECT_EQ(g_DrawState.colour, 0xFF00FF00u);
+    EXPECT_EQ(g_DrawState.initialColour, 0xFF00FF00u);
     record.pairs = {{"@@DrawColour", "4278190335"}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
-    EXPECT_EQ(Draw_GetColour(), 4278190335u);
+    EXPECT_EQ(g_DrawState.colour, 4278190335u);
     EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
 }
 

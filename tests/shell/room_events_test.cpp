@@ -9,8 +9,7 @@
 #include "runner/core/standins/sprite_facts.h"
 #include "runner/core/collision_trees.h"
 #include "runner/core/gc.h"
-#include "runner/gfx/standins/draw_state.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/core/draw_state.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/room_instances.h"
@@ -235,8 +234,7 @@ TEST_F(RoomEvents, GameEndResetsCursorDrawStateAndCollisionTrees) {
     g.AddRoom("room", {g.Placed(0, 100001), g.Placed(1, 100002)});
     Actions()["mover:3,2"] = [](CInstance*) {  // after the collision pass has filled the trees
         WindowCore_SetCursor(-1);
-        Draw_SetColour(0x00123456);
-        Draw_SetAlpha(0.25f);
+        g_DrawState.colour = 0x40123456u;  // alpha 0.25
         Game_End(0);
     };
     Run_StartGame();
@@ -250,8 +248,7 @@ TEST_F(RoomEvents, GameEndResetsCursorDrawStateAndCollisionTrees) {
     EXPECT_GT(treeHits(), 0);  // the movers' collision events put both in the tree
     Run_EndGame();
     EXPECT_EQ(WindowCore_GetCursor(), 0);
-    EXPECT_EQ(Draw_GetColour(), g_GameOptions.defaultDrawColour);
-    EXPECT_EQ(Draw_GetAlpha(), 1.0f);
+    EXPECT_EQ(g_DrawState.colour, g_GameOptions.defaultDrawColour | 0xFF000000u);
     EXPECT_EQ(treeHits(), 0);
     GCStats stats;
     GC_GetStats(&stats);

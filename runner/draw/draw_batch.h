@@ -1,0 +1,28 @@
+#pragma once
+// Where the shape routines and user primitives put their vertices: the device batcher, or an
+// allocator a test installs to keep exactly what a routine emitted. Shapes draw with the blank
+// texture (the display's 1 x 1 white texture).
+#include "runner/gfx/vertex_buffer.h"
+
+#include <cstdint>
+
+struct GRTexture;
+
+// The batcher's built-in layouts.
+struct DrawVertex16 {
+    float x, y, z;
+    uint32_t colour;
+};
+struct DrawVertex24 {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+
+void DrawBatch_SetAllocForTest(VertexAllocFn alloc);  // null: the batcher
+void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n);
+GRTexture* DrawBatch_BlankTexture();
+
+// Space for n vertices of a shape in the blank texture.
+DrawVertex16* DrawBatch_Shape16(int kind, int n);
+DrawVertex24* DrawBatch_Shape24(int kind, int n);

@@ -1,0 +1,3 @@
+#include "runner/gfx/standins/active_camera.h"
+
+bool Camera_ActiveIsPerspective() { return false; }
