@@ -18,6 +18,8 @@ void OggOwner::AddError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    // Stream threads add errors while the tick reports them.
+    std::lock_guard<TableMutex> hold(lock);
     size_t used = std::strlen(error);
     std::snprintf(error + used, sizeof error - used, "%s", line);
     errorFlag = true;
