@@ -5,17 +5,10 @@
 
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_sampling.h"
-#include "runner/gfx/standins/debug_tools.h"
 
 using namespace spritetest;
 
 namespace {
-struct ProfilerMark {
-    ProfilerMark() { Profiler::PushMark(6, 3); }
-    ~ProfilerMark() { Profiler::PopMark(); }
-    ProfilerMark(const ProfilerMark&) = delete;
-    ProfilerMark& operator=(const ProfilerMark&) = delete;
-};
 
 // One side of a test: the sprite, its mask and where it stands.
 struct Side {

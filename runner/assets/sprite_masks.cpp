@@ -134,6 +134,8 @@ void CSprite::GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual
     if (mode == SPRITE_BBOX_AUTOMATIC) {
         SpriteBox box{kFloatMax, kFloatMax, -kFloatMax, -kFloatMax};
         const bool trim = ownsTPEs && numBitmaps > 0;
+        // Trimming starts from whole-frame entries, so a second generation does not trim twice.
+        if (trim) RebuildTPEs();
         for (size_t f = 0; f < frames.size(); ++f) {
             const CBitmap32* b = frames[f];
             if (!b || !b->IsValid()) continue;
@@ -147,8 +149,10 @@ void CSprite::GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual
                         box.left = std::min(box.left, float(k)), box.right = std::max(box.right, float(k));
                         box.top = std::min(box.top, float(j)), box.bottom = std::max(box.bottom, float(j));
                     }
-                    if (alpha) minx = std::min(minx, k), maxx = std::max(maxx, k), miny = std::min(miny, j),
-                               maxy = std::max(maxy, j);
+                    if (alpha) {
+                        minx = std::min(minx, k), maxx = std::max(maxx, k);
+                        miny = std::min(miny, j), maxy = std::max(maxy, j);
+                    }
                 }
             if (!trim || f >= size_t(numTPEs) || !tpes[f]) continue;
             TexturePageEntry* e = tpes[f];

@@ -8,6 +8,7 @@
 
 #include "runner/assets/sprite.h"
 #include "runner/core/rvalue_compare.h"
+#include "runner/gfx/standins/debug_tools.h"
 
 namespace spritetest {
 
@@ -31,6 +32,14 @@ inline bool UnitScale(float scale) {
     const double eps = Math_GetEpsilon();
     return scale >= float(1 - eps) && scale <= float(1 + eps);
 }
+
+// The sprite and tile tests run inside a profiler mark of group 6, id 3.
+struct ProfilerMark {
+    ProfilerMark() { Profiler::PushMark(6, 3); }
+    ~ProfilerMark() { Profiler::PopMark(); }
+    ProfilerMark(const ProfilerMark&) = delete;
+    ProfilerMark& operator=(const ProfilerMark&) = delete;
+};
 
 // Room point to image point for an instance at (x, y).
 struct Mapper {

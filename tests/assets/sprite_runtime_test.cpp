@@ -193,6 +193,29 @@ TEST_F(RuntimeSprite, MergingBitmapSpritesResizesTheSourceFramesAndRecomputesThe
     delete large;
 }
 
+TEST_F(RuntimeSprite, AutomaticGenerationTrimsOwnedEntriesToTheOpaquePixelsOnce) {
+    TBitmap* b = Bitmap(4, 3, 0x00000000u);
+    uint8_t* row = nullptr;
+    int stride = 0;
+    b->Lock(0, &row, &stride);
+    const uint32_t red = 0xFF0000FFu;
+    std::memcpy(row + stride + 8, &red, 4);  // the one opaque pixel, at (2, 1)
+    CSprite s;
+    s.CreateFromBitmap(b, 1, false, false, false, 0, 0, true);
+    delete b;
+    for (int pass = 0; pass < 2; ++pass) {
+        s.GenerateMasks(true, SPRITE_BBOX_AUTOMATIC, {}, SPRITE_SHAPE_PRECISE, 0);
+        const TexturePageEntry* e = s.tpes[0];
+        EXPECT_EQ(e->x, 2) << pass;
+        EXPECT_EQ(e->y, 1) << pass;
+        EXPECT_EQ(e->crop_width, 1) << pass;
+        EXPECT_EQ(e->x_offset, 2) << pass;
+        EXPECT_EQ(e->original_width, 4) << pass;
+    }
+    EXPECT_EQ(s.bbox.left, 2);
+    EXPECT_TRUE(s.TestMaskPixel(2, 1, s.GetCollisionMask(0)));
+}
+
 // Frames read back from texture pages under the offscreen GL driver.
 using ReadBack = spritetest::SpriteData<vhgfx::GlDisplayTest>;
 
