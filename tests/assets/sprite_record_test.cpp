@@ -219,6 +219,11 @@ TEST_F(ToolWritten, ASpriteReadsBackAsWritten) {
     // Entries resolved before the texture chunk remapped them to the page's texture.
     EXPECT_EQ(s->tpes[1], GR_Texture_GameDataTpeAt(1));
     EXPECT_EQ(s->tpes[1]->texture, GR_Texture_GameDataTpeAt(0)->texture);
+    // Once the box changes, the stored masks no longer fit it: the sprite collides by its box.
+    Sprite_Get(0)->SetBBoxMode(SPRITE_BBOX_FULL_IMAGE);
+    EXPECT_EQ(s->bbox.right, 7);
+    EXPECT_EQ(s->GetCollisionMask(0), nullptr);
+    EXPECT_TRUE(s->TestMaskPixel(7, 0, s->GetCollisionMask(0)));
     const CSprite* box = Sprite_Get(2);
     EXPECT_EQ(box->collisionKind, 0);
     EXPECT_EQ(box->CollisionMaskCount(), 0);
