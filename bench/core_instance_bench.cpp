@@ -5,18 +5,30 @@
 
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/core/object_table.h"
 
 namespace {
+// A box sprite of 32 x 32 with its origin in the middle, in a table of its own.
+SpriteFacts* BoxSprite(int32_t index) {
+    static SpriteFacts s = [] {
+        SpriteFacts f;
+        f.numFrames = 1;
+        f.width = f.height = 32;
+        f.xOrigin = f.yOrigin = 16;
+        f.bbox = {0, 0, 31, 31};
+        f.collisionKind = SPRITE_COLLISION_BOX;
+        return f;
+    }();
+    return index == 0 ? &s : nullptr;
+}
+int32_t OneSprite() { return 1; }
+const SpriteTableSource kBoxTable{BoxSprite, OneSprite};
+
 // One object with a 32 x 32 sprite; the table is built once per benchmark.
 void SetUpWorld() {
     GC_InitGlobals();
-    SpriteFacts s;
-    s.width = s.height = 32;
-    s.originX = s.originY = 16;
-    s.bboxRight = s.bboxBottom = 31;
-    SpriteFacts_Set(0, s);
+    SpriteFacts_Install(&kBoxTable);
     std::vector<std::optional<ObjectRecord>> records(1);
     records[0].emplace();
     records[0]->spriteIndex = 0;

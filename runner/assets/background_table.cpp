@@ -79,7 +79,7 @@ void Tileset_InitTextures() {
         if (b->preload) GR_Texture_Prefetch(b->textureId);
         if (b->GetTexture()) continue;
         const int16_t w = int16_t(b->image->GetWidth()), h = int16_t(b->image->GetHeight());
-        b->ownedTpe = new TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(b->textureId)};
+        b->ownedTpe = new TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, b->textureId};
         b->width = w;
         b->height = h;
     }

@@ -6,7 +6,7 @@
 #include "runner/builtins/motion_internal.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/shell/motion_commands.h"
 #include "runner/core/base/random.h"
 #include "runner/shell/room.h"

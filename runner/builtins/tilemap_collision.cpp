@@ -84,8 +84,9 @@ bool LineMeetsCell(const TileQuad& cell, float x1, float y1, float x2, float y2)
 
 namespace {
 // The rectangle and ellipse tests: a box shape whose imprecise answer per cell is plain(cell, box).
-template <class Plain>
-bool BoxShapeTest(int32_t tilemap, TileShape shape, float x1, float y1, float x2, float y2, bool prec, Plain&& plain) {
+template <class Plain, class Precise>
+bool BoxShapeTest(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec, Plain&& plain,
+                  Precise&& preciseTest) {
     TileMapQuery q;
     if (!TileMap_Begin(tilemap, "Tilemap_CollisionRect() - could not find tileset for this map", &q)) return false;
     const bool precise = prec && q.spritePrecise;
@@ -94,18 +95,24 @@ bool BoxShapeTest(int32_t tilemap, TileShape shape, float x1, float y1, float x2
         const TileQuad cell = q.CellQuad(c, r);
         if (!precise) return plain(cell, b);
         if (CellMisses(cell, b)) return false;
-        return Tilemaps_World().ShapeMaskTest(q.set.spriteIndex, shape, cell, q.SourceQuad(shown, word), b.minX, b.minY,
-                                              b.maxX, b.maxY);
+        return preciseTest(*q.sprite, cell, q.SourceQuad(shown, word), SpriteBox{b.minX, b.minY, b.maxX, b.maxY});
     });
 }
 }  // namespace
 
 bool Tilemap_CollisionRect(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {
-    return BoxShapeTest(tilemap, TileShape::Rectangle, x1, y1, x2, y2, prec, [](const TileQuad&, const Box&) { return true; });
+    return BoxShapeTest(
+        tilemap, x1, y1, x2, y2, prec, [](const TileQuad&, const Box&) { return true; },
+        [](const SpriteFacts& s, const TileQuad& cell, const TileQuad& tile, const SpriteBox& box) {
+            return s.CollideTileRectangle(cell, tile, box);
+        });
 }
 
 bool Tilemap_CollisionEllipse(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {
-    return BoxShapeTest(tilemap, TileShape::Ellipse, x1, y1, x2, y2, prec, EllipseMeetsCell);
+    return BoxShapeTest(tilemap, x1, y1, x2, y2, prec, EllipseMeetsCell,
+                        [](const SpriteFacts& s, const TileQuad& cell, const TileQuad& tile, const SpriteBox& box) {
+                            return s.CollideTileEllipse(cell, tile, box);
+                        });
 }
 
 bool Tilemap_CollisionLine(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec) {
@@ -130,7 +137,6 @@ bool Tilemap_CollisionLine(int32_t tilemap, float x1, float y1, float x2, float 
             by = yAt(bx);
             if ((ay < cell.y[0] && by < cell.y[0]) || (ay >= cell.y[2] && by >= cell.y[2])) return false;
         }
-        return Tilemaps_World().ShapeMaskTest(q.set.spriteIndex, TileShape::Line, cell, q.SourceQuad(shown, word), ax,
-                                              ay, bx, by);
+        return q.sprite->CollideTileLine(cell, q.SourceQuad(shown, word), ax, ay, bx, by);
     });
 }

@@ -21,8 +21,8 @@ bool TileMap_Begin(int32_t tilemap, const char* missingTileset, TileMapQuery* q)
     }
     // A tileset without a cell size covers nothing (and would divide by zero).
     if (q->set.tileWidth <= 0 || q->set.tileHeight <= 0 || !q->set.frames) return false;
-    q->sprite = Sprite_Get(q->set.spriteIndex);
-    if (!q->sprite || q->sprite->maskCount <= 0) return false;
+    q->sprite = SpriteFacts_Get(q->set.spriteIndex);
+    if (!q->sprite || q->sprite->CollisionMaskCount() <= 0) return false;
     q->columns = q->sprite->width / q->set.tileWidth;
     if (q->columns < 1) q->columns = 1;
     q->originX = q->map.x + q->map.layerX;

@@ -3,13 +3,13 @@
 // a cell.
 #include <cstdint>
 
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/builtins/standins/tilemaps.h"
 
 struct TileMapQuery {
     TilemapView map;
     TilesetView set;
-    const SpriteFacts* sprite = nullptr;
+    const SpriteFacts* sprite = nullptr;  // the tileset's sprite, with collision masks
     int32_t columns = 1;  // tiles per row of the mask image
     float originX = 0, originY = 0;
     int32_t mask = 0;  // map mask AND global mask

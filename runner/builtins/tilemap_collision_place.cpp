@@ -7,21 +7,12 @@
 #include "runner/core/instance.h"
 #include "runner/shell/trial_position.h"
 
-namespace {
-bool MaskPixel(const TileMaskView& m, int32_t x, int32_t y) {
-    if (x < m.left || x > m.right || y < m.top || y > m.bottom || x < 0 || y < 0 || x >= m.width || y >= m.height)
-        return false;
-    const int32_t stride = (m.width + 7) / 8;
-    return (m.bits[y * stride + x / 8] >> (7 - x % 8)) & 1;
-}
-}  // namespace
-
 bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t tilemap, bool prec) {
     TrialPosition trial(instance, x, y);
     instance->UpdateBoundingBox(false);
     const int32_t maskSprite = instance->MaskSprite();
-    const SpriteFacts* own = Sprite_Get(maskSprite);
-    if (!own || own->maskCount <= 0) return false;
+    const SpriteFacts* own = SpriteFacts_Get(maskSprite);
+    if (!own || own->CollisionMaskCount() <= 0) return false;
     TileMapQuery q;
     if (!TileMap_Begin(tilemap, "Tilemap_InstancePlace() - could not find tileset for this map", &q)) return false;
     const bool precise = prec && (q.spritePrecise || own->collisionKind == SPRITE_COLLISION_PRECISE);
@@ -39,10 +30,9 @@ bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t tilema
             if (shown == 0) continue;
             const TileQuad cell = q.CellQuad(c, r);
             if (precise) {
-                if (Tilemaps_World().InstanceMaskTest(maskSprite, int32_t(instance->imageIndex), b.left, b.top, b.right,
-                                                      b.bottom, instance->x, instance->y, instance->imageXScale,
-                                                      instance->imageYScale, instance->imageAngle, cell,
-                                                      q.SourceQuad(shown, word), q.set.spriteIndex))
+                if (own->CollideTileInstance(int32_t(instance->imageIndex), {b.left, b.top, b.right, b.bottom},
+                                             instance->x, instance->y, instance->imageXScale, instance->imageYScale,
+                                             instance->imageAngle, cell, q.SourceQuad(shown, word), q.sprite))
                     return true;
                 continue;
             }
@@ -65,8 +55,6 @@ bool Tilemap_PointPlace(int32_t tilemap, float x, float y) {
     const int32_t shown = q.ShownTile(c, r, &word);
     if (shown == 0) return false;
     if (!q.spritePrecise) return true;
-    TileMaskView mask;
-    if (!Tilemaps_World().SpriteMask(q.set.spriteIndex, &mask) || !mask.bits) return true;
     const TileQuad cell = q.CellQuad(c, r);
     const TileQuad s = q.SourceQuad(shown, word);
     const float fx = (x - cell.x[0]) / q.tw(), fy = (y - cell.y[0]) / q.th();
@@ -76,5 +64,5 @@ bool Tilemap_PointPlace(int32_t tilemap, float x, float y) {
     const float sx0 = std::min({s.x[0], s.x[1], s.x[2]}), sy0 = std::min({s.y[0], s.y[1], s.y[2]});
     const int32_t px = std::clamp(int32_t(std::clamp(mx, -1e9f, 1e9f)), int32_t(sx0), int32_t(sx0) + q.set.tileWidth - 1);
     const int32_t py = std::clamp(int32_t(std::clamp(my, -1e9f, 1e9f)), int32_t(sy0), int32_t(sy0) + q.set.tileHeight - 1);
-    return MaskPixel(mask, px, py);
+    return q.sprite->TestTilePixel(px, py);
 }

@@ -4,21 +4,29 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/object_table.h"
 
 namespace {
 float Round(float v) { return std::nearbyint(v); }
 
-// Offsets of the mask rectangle from the instance origin, scaled (before rotation).
+// Offsets of the mask rectangle from the instance origin, scaled (before rotation). A nine-slice
+// sprite stretches its box by slices; its scaled box has inclusive far edges in integer mode.
 struct Offsets {
     float left, top, right, bottom;
 };
 Offsets MaskOffsets(const SpriteFacts& m, float xscale, float yscale) {
-    float ox = static_cast<float>(m.originX), oy = static_cast<float>(m.originY);
-    return {xscale * (std::min(m.bboxLeft, m.bboxRight) - ox), yscale * (std::min(m.bboxTop, m.bboxBottom) - oy),
-            xscale * (std::max(m.bboxLeft, m.bboxRight) - ox + 1), yscale * (std::max(m.bboxTop, m.bboxBottom) - oy + 1)};
+    if (m.NineSliceEnabled()) {
+        SpriteBox b;
+        m.GetScaledBBox(&b, xscale, yscale);
+        const float e = Instance_IntegerCollisions() ? 1.0f : 0.0f;
+        return {b.left, b.top, b.right + e, b.bottom + e};
+    }
+    const SpriteBox& box = m.bbox;
+    float ox = static_cast<float>(m.xOrigin), oy = static_cast<float>(m.yOrigin);
+    return {xscale * (std::min(box.left, box.right) - ox), yscale * (std::min(box.top, box.bottom) - oy),
+            xscale * (std::max(box.left, box.right) - ox + 1), yscale * (std::max(box.top, box.bottom) - oy + 1)};
 }
 
 bool Finite(const InstanceBox& b) {
@@ -33,7 +41,7 @@ void CInstance::UpdateBoundingBox(bool updateTree) {
 void CInstance::ComputeBoundingBox(bool updateTree) {
     const InstanceBox old = bbox;
     const bool integer = Instance_IntegerCollisions();
-    const SpriteFacts* m = Sprite_Get(MaskSprite());
+    const SpriteFacts* m = SpriteFacts_Get(MaskSprite());
     if (!m) {
         bbox = {x, y, x, y};
         instanceFlags &= ~(INSTANCE_FLAG_PRECISE | INSTANCE_FLAG_BBOX_DIRTY);
@@ -53,12 +61,16 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
             bbox.right = Round(bbox.right) - 1;
             bbox.bottom = Round(bbox.bottom) - 1;
         }
+    } else if (m->NineSliceEnabled()) {
+        SpriteBox b;
+        m->GetScaledBBox(&b, imageXScale, imageYScale);
+        bbox = {b.left + x, b.top + y, b.right + x, b.bottom + y};
     } else {
-        float ox = static_cast<float>(m->originX), oy = static_cast<float>(m->originY);
-        bbox.left = (m->bboxLeft - ox) * imageXScale + x;
-        bbox.right = bbox.left + imageXScale * (m->bboxRight - m->bboxLeft + 1);
-        bbox.top = (m->bboxTop - oy) * imageYScale + y;
-        bbox.bottom = bbox.top + imageYScale * (m->bboxBottom - m->bboxTop + 1);
+        float ox = static_cast<float>(m->xOrigin), oy = static_cast<float>(m->yOrigin);
+        bbox.left = (m->bbox.left - ox) * imageXScale + x;
+        bbox.right = bbox.left + imageXScale * (m->bbox.right - m->bbox.left + 1);
+        bbox.top = (m->bbox.top - oy) * imageYScale + y;
+        bbox.bottom = bbox.top + imageYScale * (m->bbox.bottom - m->bbox.top + 1);
         if (integer) {
             bbox.left = Round(bbox.left);
             bbox.right = Round(bbox.right);
@@ -89,7 +101,7 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
 }
 
 void CInstance::GetOrientedBox(OrientedBox* out) {
-    const SpriteFacts* m = Sprite_Get(MaskSprite());
+    const SpriteFacts* m = SpriteFacts_Get(MaskSprite());
     Offsets o = m ? MaskOffsets(*m, imageXScale, imageYScale) : Offsets{0, 0, 0, 0};
     float a = -imageAngle * kInstancePi / 180.0f;
     float c = std::cos(a), s = std::sin(a);

@@ -1,33 +1,34 @@
 // Point, rectangle, line, ellipse and instance tests: the box first, then the rotated rectangle
-// (collision kind 2), then the per-pixel test only when asked for precision and the shape is
-// precise (0x200). Margins differ between float and integer mode on purpose: integer boxes store
-// right and bottom one less.
+// (collision kind 2), then the sprite's per-pixel test only when asked for precision and the shape
+// is precise (0x200). Margins differ between float and integer mode on purpose: integer boxes store
+// right and bottom one less. In integer mode positions and shapes go to the sprite rounded.
 #include <algorithm>
 #include <cmath>
 
 #include "runner/core/collision_oriented_box.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 
 namespace {
 // The shared prelude: refreshed box, live instance, a mask sprite with frames.
 const SpriteFacts* PreludeSprite(CInstance* self) {
     self->UpdateBoundingBox(true);
     if (self->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED)) return nullptr;
-    const SpriteFacts* m = Sprite_Get(self->MaskSprite());
-    return m && m->frameCount > 0 ? m : nullptr;
-}
-
-bool PreciseShape(CInstance* self, bool integer) {
-    float sx = integer ? std::nearbyint(self->x) : self->x;
-    float sy = integer ? std::nearbyint(self->y) : self->y;
-    return Sprite_PreciseShape(self->MaskSprite(), static_cast<int32_t>(self->imageIndex), sx, sy, self->imageXScale,
-                               self->imageYScale, self->imageAngle);
+    const SpriteFacts* m = SpriteFacts_Get(self->MaskSprite());
+    return m && m->numFrames > 0 ? m : nullptr;
 }
 
 const SpriteFacts* MaskWithFrames(const CInstance* i) {
-    const SpriteFacts* m = Sprite_Get(i->MaskSprite());
-    return m && m->frameCount > 0 ? m : nullptr;
+    const SpriteFacts* m = SpriteFacts_Get(i->MaskSprite());
+    return m && m->numFrames > 0 ? m : nullptr;
+}
+
+int32_t Frame(const CInstance* i) { return static_cast<int32_t>(i->imageIndex); }
+SpriteBox Box(const InstanceBox& b) { return {b.left, b.top, b.right, b.bottom}; }
+// Rounded to the nearest integer, ties to even (the current rounding mode).
+int32_t Round(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+SpriteBox RoundedBox(float minx, float miny, float maxx, float maxy) {
+    return {std::nearbyint(minx), std::nearbyint(miny), std::nearbyint(maxx), std::nearbyint(maxy)};
 }
 }  // namespace
 
@@ -44,12 +45,12 @@ bool CInstance::CollidePoint(float px, float py, bool precise) {
         if (!OrientedBox_ContainsPoint(box, px, py)) return false;
     }
     if (!precise || m->collisionKind != SPRITE_COLLISION_PRECISE) return true;
-    if (integer) {
-        return Sprite_PrecisePoint(MaskSprite(), static_cast<int32_t>(imageIndex), std::nearbyint(x), std::nearbyint(y),
-                                   imageXScale, imageYScale, imageAngle, std::nearbyint(px), std::nearbyint(py));
-    }
-    return Sprite_PrecisePoint(MaskSprite(), static_cast<int32_t>(imageIndex), x, y, imageXScale, imageYScale,
-                               imageAngle, px, py);
+    if (integer)
+        return m->CollidePointInt(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale, imageAngle,
+                                  Round(px), Round(py));
+    // The float test takes the position truncated toward zero.
+    return m->CollidePoint(Frame(this), Box(bbox), static_cast<int32_t>(x), static_cast<int32_t>(y), imageXScale,
+                           imageYScale, imageAngle, px, py);
 }
 
 bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool precise) {
@@ -65,7 +66,13 @@ bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool pr
         GetOrientedBox(&box);
         if (!OrientedBox_Overlaps(box, OrientedBox_FromRect(minx, miny, maxx, maxy))) return false;
     }
-    if (precise && (instanceFlags & INSTANCE_FLAG_PRECISE)) return PreciseShape(this, integer);
+    if (precise && (instanceFlags & INSTANCE_FLAG_PRECISE)) {
+        if (integer)
+            return m->CollideRectangleInt(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale,
+                                          imageAngle, RoundedBox(minx, miny, maxx, maxy));
+        return m->CollideRectangle(Frame(this), Box(bbox), x, y, imageXScale, imageYScale, imageAngle,
+                                   {minx, miny, maxx, maxy});
+    }
     if (integer) return true;
     return std::floor(std::max(minx, bbox.left) + 0.5f) != std::floor(std::min(maxx, bbox.right) + 0.5f) &&
            std::floor(std::max(miny, bbox.top) + 0.5f) != std::floor(std::min(maxy, bbox.bottom) + 0.5f);
@@ -103,8 +110,11 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise
         GetOrientedBox(&box);
         if (!OrientedBox_OverlapsLine(box, x1, y1, x2, y2)) return false;
     }
-    if (precise && (instanceFlags & INSTANCE_FLAG_PRECISE)) return PreciseShape(this, integer);
-    return true;
+    if (!precise || !(instanceFlags & INSTANCE_FLAG_PRECISE)) return true;
+    if (integer)
+        return m->CollideLineInt(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale, imageAngle,
+                                 Round(x1), Round(y1), Round(x2), Round(y2));
+    return m->CollideLine(Frame(this), Box(bbox), x, y, imageXScale, imageYScale, imageAngle, x1, y1, x2, y2);
 }
 
 bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool precise) {
@@ -136,7 +146,8 @@ bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec
         if (!OrientedBox_OverlapsEllipse(box, cxr, cyr, std::fabs(x1 - x2) / 2, std::fabs(y2 - y1) / 2)) return false;
     }
     if (!precise || !(instanceFlags & INSTANCE_FLAG_PRECISE)) return true;
-    return PreciseShape(this, true);
+    return m->CollideEllipse(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale, imageAngle,
+                             {float(L), float(T), float(R), float(B)});
 }
 
 bool CInstance::CollideInstance(CInstance* other, bool refresh) {
@@ -164,7 +175,15 @@ bool CInstance::CollideInstance(CInstance* other, bool refresh) {
         other->GetOrientedBox(&ob);
         if (!OrientedBox_Overlaps(oa, ob)) return false;
     }
-    if (preciseAny) return PreciseShape(this, integer) && PreciseShape(other, integer);
+    if (preciseAny) {
+        if (integer)
+            return ma->CollideSpriteInt(Frame(this), Box(a), x, y, imageXScale, imageYScale, imageAngle, mb,
+                                        Frame(other), Box(b), other->x, other->y, other->imageXScale,
+                                        other->imageYScale, other->imageAngle);
+        return ma->CollideSprite(Frame(this), Box(a), x, y, imageXScale, imageYScale, imageAngle, mb, Frame(other),
+                                 Box(b), other->x, other->y, other->imageXScale, other->imageYScale,
+                                 other->imageAngle);
+    }
     if (integer) return true;
     return std::floor(std::max(a.left, b.left) + 0.49999f) != std::floor(std::min(a.right, b.right) + 0.5f) &&
            std::floor(std::max(a.top, b.top) + 0.49999f) != std::floor(std::min(a.bottom, b.bottom) + 0.5f);

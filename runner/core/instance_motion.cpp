@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
 
 namespace {
@@ -132,9 +132,9 @@ void CInstance::SetSpriteIndex(int32_t index) {
     if (index == spriteIndex) return;
     lastFrameCount = -1;
     spriteIndex = index;
-    if (const SpriteFacts* s = Sprite_Get(index)) {
-        // Sequence sprites are not known to the stand-in, so the head is left alone.
-        if (static_cast<int32_t>(imageIndex) >= s->frameCount) imageIndex = 0;
+    if (const SpriteFacts* s = SpriteFacts_Get(index)) {
+        // No sprite takes its frames from a sequence here (none is made), so the head is left alone.
+        if (static_cast<int32_t>(imageIndex) >= s->numFrames) imageIndex = 0;
     }
     instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     pendingFrameAdvance = 0;
@@ -149,6 +149,6 @@ void CInstance::SetMaskIndex(int32_t index) {
 }
 
 float CInstance::GetImageNumber() const {
-    const SpriteFacts* s = Sprite_Get(spriteIndex);
-    return s ? static_cast<float>(s->frameCount) : 0.0f;
+    const SpriteFacts* s = SpriteFacts_Get(spriteIndex);
+    return s ? static_cast<float>(s->numFrames) : 0.0f;
 }

@@ -9,7 +9,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/room_layer_hooks.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/core/object_table.h"
 
 namespace {
@@ -168,9 +168,9 @@ bool GetImageNumber(QBObjectBase* self, int32_t, RValue* out) {
 template <int Which>
 bool GetSpriteMeasure(QBObjectBase* self, int32_t, RValue* out) {
     INSTANCE_OR_FAIL(self);
-    const SpriteFacts* s = Sprite_Get(inst->spriteIndex);
+    const SpriteFacts* s = SpriteFacts_Get(inst->spriteIndex);
     if (!s) return BuiltinVar_OutNumber(out, 0);
-    const int32_t values[4] = {s->width, s->height, s->originX, s->originY};
+    const int32_t values[4] = {s->width, s->height, s->xOrigin, s->yOrigin};
     const float scale = (Which % 2 == 0) ? inst->imageXScale : inst->imageYScale;
     return BuiltinVar_OutNumber(out, static_cast<float>(values[Which]) * scale);
 }

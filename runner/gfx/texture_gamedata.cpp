@@ -33,6 +33,11 @@ TexturePageEntry* GR_Texture_GameDataTpe(uint32_t offset) {
     return it == g_tpeByOffset.end() ? nullptr : it->second;
 }
 
+TexturePageEntry* GR_Texture_GameDataTpeRead(const GameDataFile& file, uint32_t offset) {
+    if (TexturePageEntry* known = GR_Texture_GameDataTpe(offset)) return known;
+    return Store(GameData_ReadTpeAt(file, offset));
+}
+
 TexturePageEntry* GR_Texture_GameDataTpeAt(int index) {
     return index >= 0 && size_t(index) < g_tpeList.size() ? g_tpeList[size_t(index)] : nullptr;
 }
@@ -116,7 +121,7 @@ bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk)
     // Every TPE read from the game data (the TPE chunk's and any only an embedded image names).
     for (TexturePageEntry& tpe : g_tpeStore) {
         if (tpe.texture >= 0 && size_t(tpe.texture) < remap.size()) {
-            tpe.texture = int16_t(remap[size_t(tpe.texture)] & 0xFFFF);
+            tpe.texture = remap[size_t(tpe.texture)];
         } else {
             Console_PrintfDebug("what!!!!\n");
             tpe.texture = -1;  // never draw an unrelated texture with a stale index

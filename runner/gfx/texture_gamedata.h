@@ -17,6 +17,10 @@ bool GameData_LoadTpes(const GameDataFile& file, const GameDataChunk& chunk);
 bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk);
 // The game data's TPE read from an absolute offset (null when none was loaded there).
 TexturePageEntry* GR_Texture_GameDataTpe(uint32_t offset);
+// The same, read now when the texture-page chunk has not been yet (chunks that come before it, such
+// as the sprites, point at their entries); the texture chunk remaps it like every other. Throws
+// GameDataError when the entry does not lie inside the file.
+TexturePageEntry* GR_Texture_GameDataTpeRead(const GameDataFile& file, uint32_t offset);
 // The TPE of the texture-page chunk's entry i, or null.
 TexturePageEntry* GR_Texture_GameDataTpeAt(int index);
 // Forgets every TPE, embedded image and group of the game data.

@@ -3,7 +3,7 @@
 #include "runner/gfx/texture_table.h"
 
 #include "runner/core/memory_manager.h"
-#include "runner/gfx/standins/sprites.h"
+#include "runner/gfx/sprite_frames.h"
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_format.h"

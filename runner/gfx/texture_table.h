@@ -27,13 +27,15 @@ struct TexturePage {
     uint8_t internalGroup;
 };
 
-// The game-data record (22 bytes in the file).
+// A texture-page entry: the game data's record (22 bytes in the file, its texture id 16 bits) or one
+// made at run time. The texture id is kept whole, so run-time entries over textures past 32767 still
+// name their texture.
 struct TexturePageEntry {
     int16_t x, y, w, h;
     int16_t x_offset, y_offset;
     int16_t crop_width, crop_height;
     int16_t original_width, original_height;
-    int16_t texture;
+    int32_t texture;
 };
 
 struct EmbeddedImage {

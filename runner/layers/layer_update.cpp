@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/tileset_facts.h"
-#include "runner/layers/standins/sprite_playback.h"
 #include "runner/shell/game_clock.h"
 
 namespace {
@@ -17,8 +17,7 @@ float WrapOnce(float index, float count) {
 }
 
 void AdvanceBackground(BackgroundSettings* s, double fps) {
-    SpritePlayback sprite;
-    const float frames = Sprite_GetPlayback(s->spriteIndex, &sprite) ? float(sprite.frameCount) : 0.0f;
+    const float frames = float(Sprite_GetFrameCount(s->spriteIndex));
     if (s->speedType == 1) {
         s->imageIndex += s->imageSpeed;
     } else {
@@ -28,15 +27,16 @@ void AdvanceBackground(BackgroundSettings* s, double fps) {
     s->imageIndex = WrapOnce(s->imageIndex, frames);
 }
 
+// No sprite takes its frames from a sequence here (none is made), so every sprite plays its frames.
 void AdvanceSprite(SpriteElement* e, double fps) {
-    SpritePlayback sprite;
-    if (!Sprite_GetPlayback(e->spriteIndex, &sprite)) return;
-    double step = sprite.speed;
-    if (!sprite.perGameFrame) {
+    const SpriteFacts* sprite = SpriteFacts_Get(e->spriteIndex);
+    if (!sprite) return;
+    double step = sprite->playbackSpeed;
+    if (sprite->playbackSpeedType != 1) {
         if (fps == 0) return;
         step /= fps;
     }
-    e->imageIndex = WrapOnce(e->imageIndex + float(step * e->imageSpeed), float(sprite.frameCount));
+    e->imageIndex = WrapOnce(e->imageIndex + float(step * e->imageSpeed), float(sprite->numFrames));
 }
 
 void AdvanceTilemap(TilemapElement* e, double fps) {

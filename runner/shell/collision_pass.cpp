@@ -5,7 +5,7 @@
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
 #include "runner/shell/event_perform.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
@@ -90,8 +90,8 @@ void HandleCollision() {
         });
         CollisionTrees_UnlinkCheck(e);
         if (e->instanceFlags & INSTANCE_FLAG_PRECISE) {
-            const SpriteFacts* s = Sprite_Get(e->MaskSprite());
-            if (s && s->maskCount > 1) again.push_back(e);
+            const SpriteFacts* s = SpriteFacts_Get(e->MaskSprite());
+            if (s && s->CollisionMaskCount() > 1) again.push_back(e);
         }
         e->checkStamp = g_passCounter;
     }

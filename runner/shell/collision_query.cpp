@@ -5,14 +5,14 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/shell/room_instances.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/core/object_table.h"
 
 namespace {
 void InsertOwn(const ObjectInstanceList& list, bool needSprite) {
     list.ForEach([&](CInstance* i) {
         if (i->instanceFlags & Collision_ExclusionMask()) return;
-        if (needSprite && !Sprite_Get(i->MaskSprite())) return;
+        if (needSprite && !SpriteFacts_Get(i->MaskSprite())) return;
         // Boxes are computed lazily: an out-of-date box would file the entry in the wrong place.
         i->UpdateBoundingBox(false);
         CollisionTrees_InsertCurrent(i);

@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the asset table readers (TMLN, BGND, LANG, TAGS) as the chunk walk runs
-// them, then reads everything they loaded. Bad input must leave empty slots or tables, never a read
-// outside the block.
+// Feeds arbitrary bytes to the asset table readers (SPRT, TMLN, BGND, LANG, TAGS) as the chunk walk
+// runs them, then reads everything they loaded. Bad input must leave empty slots or tables, never a
+// read outside the block.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,17 +9,39 @@
 #include "runner/assets/background.h"
 #include "runner/assets/background_table.h"
 #include "runner/assets/language_tables.h"
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
 #include "runner/assets/tag_manager.h"
 #include "runner/assets/timeline_table.h"
 #include "runner/builtins/timeline.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
+#include "runner/gfx/texture_gamedata.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/shell/asset_chunk_readers.h"
 
 namespace {
 size_t Touch(const char* text) { return text ? std::strlen(text) : 0; }
 
+// Every frame's entry and every pixel of every mask of every sprite.
+void ReadSprites() {
+    for (int32_t i = 0; i < Sprite_Count(); ++i) {
+        const CSprite* s = Sprite_Get(i);
+        if (!s) continue;
+        Touch(Sprite_GetName(i));
+        for (int32_t f = 0; f < s->numTPEs && f < 64; ++f)
+            if (s->tpes[f]) Touch(s->tpes[f]->w > 0 ? "w" : "");
+        for (int32_t f = 0; f < s->numFrames && f < 4; ++f) {
+            const uint8_t* mask = s->GetCollisionMask(f);
+            for (int32_t y = int32_t(s->bbox.top); y <= int32_t(s->bbox.bottom) && y < int32_t(s->bbox.top) + 64; ++y)
+                for (int32_t x = int32_t(s->bbox.left); x <= int32_t(s->bbox.right) && x < int32_t(s->bbox.left) + 64; ++x)
+                    s->TestMaskPixel(x, y, mask);
+        }
+    }
+}
+
 void ReadBack() {
+    ReadSprites();
     for (int32_t i = 0; i < TimeLine_Count(); ++i) {
         Touch(TimeLine_GetName(i));
         if (const CTimeLine* t = TimeLine_Get(i))
@@ -56,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (c.tag == r.tag && c.size) r.read(file, c);
         ReadBack();
         AssetChunkReaders_FinaliseAll();
+        GR_Texture_UnloadGameData();  // the entries the sprites read
     } catch (const GameDataError&) {
     }
     return 0;

@@ -121,9 +121,9 @@ TEST_F(CollisionBuiltinsTest, PlaceSnapped) {
 }
 
 TEST_F(CollisionBuiltinsTest, ListRowsAppendNearestFirstByOrigin) {
-    SpriteFacts corner;  // origin at the top-left: the box lies right of and below the origin
+    TestSprite corner;  // origin at the top-left: the box lies right of and below the origin
     corner.width = corner.height = 32;
-    corner.bboxRight = corner.bboxBottom = 31;
+    corner.bbox.right = corner.bbox.bottom = 31;
     SpriteFacts_Set(3, corner);
     CInstance* a = Make(-12, -12, 3);
     a->SetSpriteIndex(3);

@@ -51,7 +51,7 @@ protected:
         Ds_FreeTables();
         Builtin_FreeTable();
         GameFunctions_Init();
-        SpriteFacts tiles;
+        TestSprite tiles;
         tiles.width = 32;
         tiles.height = 8;
         SpriteFacts_Set(1, tiles);

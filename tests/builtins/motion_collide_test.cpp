@@ -98,7 +98,7 @@ TEST_F(MoveAndCollideTest, SingleStepsAreExactInSinglePrecision) {
 // A target array is tried in its order at every candidate; a tilemap is listed by its reference.
 TEST_F(MoveAndCollideTest, TilemapsInATargetArray) {
     tiletest::World world;
-    SpriteFacts tiles;
+    TestSprite tiles;
     tiles.width = 32;
     tiles.height = 8;
     SpriteFacts_Set(1, tiles);

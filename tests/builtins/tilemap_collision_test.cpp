@@ -15,7 +15,7 @@ class TilemapCollisionTest : public worldtest::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        SpriteFacts tiles;
+        TestSprite tiles;
         tiles.width = 32;
         tiles.height = 8;
         tiles.collisionKind = SPRITE_COLLISION_PRECISE;
@@ -36,6 +36,7 @@ protected:
         world.AddMap(kPrecise, 0, 90, kTop, 4, 3, 10);
         world.AddMap(kPlain, 1, 90, kTop, 4, 3, 10);
         world.AddMap(kNoTileset, 9, 0, 0, 2, 2);
+        world.Record(0);  // the instances' sprite
         world.SetCell(kPlain, 1, 1, 3);
     }
     tiletest::World world;

@@ -1,13 +1,51 @@
 #pragma once
 // A tilemap world for tests: maps and tilesets held by value, a sprite mask given as rows of
-// '#'/'.' text, and the pixel tests answering a settable value while recording the quads they saw.
+// '#'/'.' text, and the sprites' tile tests answering a settable value while recording the quads
+// they saw.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runner/builtins/standins/tilemaps.h"
+#include "tests/support/sprite_facts_table.h"
 
 namespace tiletest {
+
+struct Recorder {
+    bool pixelAnswer = true;
+    std::vector<TileQuad> cellsTested;
+};
+
+// A test sprite whose tile tests record the cell and answer the recorder's value; its tile pixels
+// come from rows of '#'/'.' text (none: solid).
+struct RecordingSprite : SpriteFacts {
+    RecordingSprite(const SpriteFacts& facts, Recorder* r) : SpriteFacts(facts), recorder(r) {}
+    bool Record(const TileQuad& cell) const {
+        recorder->cellsTested.push_back(cell);
+        return recorder->pixelAnswer;
+    }
+    bool CollideTileRectangle(const TileQuad& cell, const TileQuad&, const SpriteBox&) const override {
+        return Record(cell);
+    }
+    bool CollideTileEllipse(const TileQuad& cell, const TileQuad&, const SpriteBox&) const override {
+        return Record(cell);
+    }
+    bool CollideTileLine(const TileQuad& cell, const TileQuad&, float, float, float, float) const override {
+        return Record(cell);
+    }
+    bool CollideTileInstance(int32_t, const SpriteBox&, float, float, float, float, float, const TileQuad& cell,
+                             const TileQuad&, const SpriteFacts*) const override {
+        return Record(cell);
+    }
+    bool TestTilePixel(int32_t x, int32_t y) const override {
+        if (rows.empty()) return true;
+        if (y < 0 || x < 0 || y >= int32_t(rows.size()) || x >= int32_t(rows[0].size())) return false;
+        return rows[size_t(y)][size_t(x)] == '#';
+    }
+    Recorder* recorder;
+    std::vector<std::string> rows;
+};
 
 struct Map {
     TilemapView view;
@@ -48,20 +86,13 @@ public:
         s.framesPerTile = 1;
         s.spriteIndex = sprite;
     }
-    void SetMask(int32_t sprite, const std::vector<std::string>& rows) {
-        TileMaskView& v = masks[sprite];
-        std::vector<uint8_t>& b = maskBits[sprite];
-        v.width = int32_t(rows[0].size());
-        v.height = int32_t(rows.size());
-        const int32_t stride = (v.width + 7) / 8;
-        b.assign(size_t(stride * v.height), 0);
-        for (int32_t y = 0; y < v.height; ++y)
-            for (int32_t x = 0; x < v.width; ++x)
-                if (rows[size_t(y)][size_t(x)] == '#') b[size_t(y * stride + x / 8)] |= uint8_t(0x80 >> (x % 8));
-        v.left = v.top = 0;
-        v.right = v.width - 1;
-        v.bottom = v.height - 1;
+    // The sprite already in the test table starts recording (and reads its tile pixels from rows).
+    void Record(int32_t sprite, const std::vector<std::string>& rows = {}) {
+        auto recording = std::make_shared<RecordingSprite>(*SpriteFacts_Get(sprite), &recorder);
+        recording->rows = rows;
+        SpriteFacts_Put(sprite, recording);
     }
+    void SetMask(int32_t sprite, const std::vector<std::string>& rows) { Record(sprite, rows); }
 
     bool FindMap(int32_t id, TilemapView* out) const override {
         auto it = maps.find(id);
@@ -78,31 +109,14 @@ public:
         return true;
     }
     int32_t GlobalMask() const override { return globalMask; }
-    bool SpriteMask(int32_t sprite, TileMaskView* out) const override {
-        auto it = masks.find(sprite);
-        if (it == masks.end()) return false;
-        *out = it->second;
-        out->bits = maskBits.at(sprite).data();
-        return true;
-    }
-    bool ShapeMaskTest(int32_t, TileShape, const TileQuad& cell, const TileQuad&, float, float, float, float) const override {
-        cellsTested.push_back(cell);
-        return pixelAnswer;
-    }
-    bool InstanceMaskTest(int32_t, int32_t, float, float, float, float, float, float, float, float, float,
-                          const TileQuad& cell, const TileQuad&, int32_t) const override {
-        cellsTested.push_back(cell);
-        return pixelAnswer;
-    }
 
     std::map<int32_t, Map> maps;
     std::map<int32_t, TilesetView> sets;
     std::map<int32_t, std::vector<int32_t>> frames;
-    std::map<int32_t, TileMaskView> masks;
-    std::map<int32_t, std::vector<uint8_t>> maskBits;
     int32_t globalMask = 0x7fffffff;
-    bool pixelAnswer = true;
-    mutable std::vector<TileQuad> cellsTested;
+    Recorder recorder;
+    bool& pixelAnswer = recorder.pixelAnswer;
+    std::vector<TileQuad>& cellsTested = recorder.cellsTested;
 };
 
 }  // namespace tiletest

@@ -42,8 +42,8 @@ TEST_F(Collision, BoxesOfTheSquareSpriteAt100) {
 }
 
 TEST_F(Collision, Angle90SwapsWidthAndHeight) {
-    SpriteFacts wide = Square32();
-    wide.bboxRight = 63;  // 64 x 32
+    TestSprite wide = Square32();
+    wide.bbox.right = 63;  // 64 x 32
     SpriteFacts_Set(1, wide);
     for (bool integer : {false, true}) {
         g_GameOptions.collisionOption = integer;

@@ -16,7 +16,7 @@
 #include "runner/core/buffers/ibuffer.h"
 #include "tests/support/memory_buffer.h"
 #include "runner/core/standins/paths.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "tests/support/sprite_facts_table.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
 #include "runner/core/object_table.h"
@@ -25,12 +25,12 @@
 namespace insttest {
 
 // A 32 x 32 sprite with box 0..31 and origin (16, 16).
-inline SpriteFacts Square32(int32_t kind = 0) {
-    SpriteFacts s;
+inline TestSprite Square32(int32_t kind = 0) {
+    TestSprite s;
     s.width = s.height = 32;
-    s.originX = s.originY = 16;
-    s.bboxLeft = s.bboxTop = 0;
-    s.bboxRight = s.bboxBottom = 31;
+    s.xOrigin = s.yOrigin = 16;
+    s.bbox.left = s.bbox.top = 0;
+    s.bbox.right = s.bbox.bottom = 31;
     s.collisionKind = kind;
     return s;
 }

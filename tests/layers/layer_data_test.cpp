@@ -82,8 +82,8 @@ const char* kAnimated = R"([{"name": "rm", "record_version": 2, "speed": 60, "la
 TEST(LayerUpdate, BackgroundsAndTilemapsAnimateEachStep) {
     World w;
     w.Load(Manifest(kAnimated));
-    SpriteFacts facts;
-    facts.frameCount = 4;
+    TestSprite facts;
+    facts.numFrames = 4;
     SpriteFacts_Set(0, facts);
     SetTileset(4, {3, 100000});  // three frames of 0.1 s
     GameClock::SetFPS(60);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/core/instance.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "tests/support/sprite_facts_table.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/tileset_facts.h"
 #include "runner/shell/chunk_dispatch.h"

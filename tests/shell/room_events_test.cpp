@@ -6,7 +6,7 @@
 
 #include "runner/input/input.h"
 #include "runner/shell/window.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "tests/support/sprite_facts_table.h"
 #include "runner/core/collision_trees.h"
 #include "runner/core/gc.h"
 #include "runner/core/draw_state.h"

@@ -13,7 +13,7 @@
 #include "runner/core/standins/error_context.h"
 #include "runner/shell/event_perform.h"
 #include "runner/shell/room_instances.h"
-#include "runner/core/standins/sprite_facts.h"
+#include "tests/support/sprite_facts_table.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
@@ -32,11 +32,11 @@ inline std::vector<PerformedEvent>& Performed() {
 
 // Sprite 0: 32 x 32 with its origin (16, 16) in the middle.
 inline void UseBoxSprite() {
-    SpriteFacts s;
+    TestSprite s;
     s.width = s.height = 32;
-    s.originX = s.originY = 16;
-    s.bboxRight = s.bboxBottom = 31;
-    s.frameCount = 1;
+    s.xOrigin = s.yOrigin = 16;
+    s.bbox.right = s.bbox.bottom = 31;
+    s.numFrames = 1;
     SpriteFacts_Set(0, s);
 }
 

@@ -11,6 +11,7 @@
 #include "tools/gamedata/manifest_layers.h"
 #include "tools/gamedata/manifest_shaders.h"
 #include "tools/gamedata/manifest_sounds.h"
+#include "tools/gamedata/manifest_sprites.h"
 #include "tools/gamedata/manifest_textures.h"
 #include "tools/gamedata/record_writers.h"
 
@@ -40,7 +41,7 @@ std::vector<uint8_t> hexBytes(const ManifestNode& node) {
 
 struct Manifest {
     uint32_t version = kGameDataFormatVersion;
-    Names code, objects, rooms;
+    Names code, objects, rooms, sprites;
     int32_t nextLayerId = 1;
     std::vector<std::vector<RoomLayerRecord>> layers;  // per room index
     std::vector<std::vector<uint8_t>> bytecode;  // keeps the bytes the code records point at
@@ -70,14 +71,14 @@ ObjectRecord readObject(const ManifestNode& n, const Manifest& m) {
                  "physics", "events"});
     ObjectRecord o;
     o.name = n["name"].Text(nullptr);
-    o.spriteIndex = int32_t(n["sprite"].Int(-1));
+    o.spriteIndex = int32_t(n["sprite"].IntOrName(-1, m.sprites, "sprite"));
     o.visible = n["visible"].Bool(true);
     o.managed = n["managed"].Bool(false);
     o.solid = n["solid"].Bool(false);
     o.depth = int32_t(n["depth"].Int(0));
     o.persistent = n["persistent"].Bool(false);
     o.parentIndex = int32_t(n["parent"].IntOrName(-1, m.objects, "object"));
-    o.maskIndex = int32_t(n["mask"].Int(-1));
+    o.maskIndex = int32_t(n["mask"].IntOrName(-1, m.sprites, "sprite"));
     const ManifestNode p = n["physics"];
     p.CheckKeys({"enabled", "sensor", "shape", "density", "restitution", "group", "linear_damping",
                  "angular_damping", "friction", "awake", "kinematic", "points"});
@@ -262,11 +263,12 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
            std::vector<GameDataExtraFile>& files) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
-                    "texture_groups", "audio_groups", "sounds", "shaders", "timelines", "tilesets", "languages",
-                    "tags"});
+                    "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "timelines", "tilesets",
+                    "languages", "tags"});
     GameData_BuildTextureChunks(root, base, w, files);
     GameData_BuildSoundChunks(root, base, w, files);
     GameData_BuildShaderChunk(root, base, w);
+    GameData_BuildSpriteChunk(root, base, w);
     Manifest m;
     const int64_t version = root["version"].Int(kGameDataFormatVersion);
     if (version < 1 || version > 255) root["version"].Fail("must be 1 to 255");
@@ -274,6 +276,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     m.code = ManifestNames(root["code"]);
     m.objects = ManifestNames(root["objects"]);
     m.rooms = ManifestNames(root["rooms"]);
+    m.sprites = ManifestNames(root["sprites"]);
 
     GameData_BuildAssetChunks(root, w, m.code);
     const std::vector<CodeEntryRecord> code = readCode(root["code"], m);

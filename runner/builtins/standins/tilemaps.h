@@ -1,8 +1,10 @@
 #pragma once
-// The room's tilemaps, their tilesets and the tile-mask pixel tests, until the layer and sprite
-// subsystems land. The null world has no tilemaps and no tilesets; its pixel tests answer true (a
-// precise tile collides like its cell). Tests install their own world. Main thread only.
+// The room's tilemaps and their tilesets, until the tilemap built-ins land. The null world has no
+// tilemaps and no tilesets. Tests install their own world. Main thread only. The tile-mask pixel
+// tests are the tileset sprite's (runner/core/sprite_facts.h).
 #include <cstdint>
+
+#include "runner/core/sprite_facts.h"  // TileQuad
 
 // A tilemap element of the target room that has a layer and tile data.
 struct TilemapView {
@@ -25,22 +27,6 @@ struct TilesetView {
     int32_t spriteIndex = -1;
 };
 
-// Frame 0's collision mask: one bit per pixel, rows padded to whole bytes, most significant bit
-// first; pixels outside the bounding box (inclusive) are clear.
-struct TileMaskView {
-    const uint8_t* bits = nullptr;
-    int32_t width = 0, height = 0;
-    int32_t left = 0, top = 0, right = -1, bottom = -1;
-};
-
-// Four corners: top-left, top-right, bottom-right, bottom-left.
-struct TileQuad {
-    float x[4];
-    float y[4];
-};
-
-enum class TileShape { Rectangle, Ellipse, Line };
-
 class TilemapWorld {
 public:
     virtual ~TilemapWorld() = default;
@@ -50,15 +36,6 @@ public:
     virtual bool FindTileset(int32_t index, TilesetView* out) const = 0;
     // ANDed with every tile word.
     virtual int32_t GlobalMask() const = 0;
-    // False when the sprite has no mask data (the tile then counts as solid).
-    virtual bool SpriteMask(int32_t sprite, TileMaskView* out) const = 0;
-    // A set pixel of the tile (cell quad mapped onto the source quad) lies under the shape.
-    virtual bool ShapeMaskTest(int32_t sprite, TileShape shape, const TileQuad& cell, const TileQuad& source, float x1,
-                               float y1, float x2, float y2) const = 0;
-    // A set pixel of the instance's transformed mask meets a set pixel of the tile.
-    virtual bool InstanceMaskTest(int32_t instanceSprite, int32_t imageIndex, float left, float top, float right,
-                                  float bottom, float x, float y, float xscale, float yscale, float angle,
-                                  const TileQuad& cell, const TileQuad& source, int32_t tilesetSprite) const = 0;
 };
 
 const TilemapWorld& Tilemaps_World();

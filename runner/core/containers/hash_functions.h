@@ -22,3 +22,8 @@ uint32_t Hash_Murmur3(const void* data, int length, uint32_t seed);
 inline uint32_t Hash_CString(const char* text) {
     return Hash_Murmur3(text, text ? static_cast<int>(std::strlen(text)) : 0, 0);
 }
+// Byte by byte up to the first difference or the end of a; equal when the last bytes compared are.
+inline bool CString_Equals(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// A sprite: frames of a common size with an origin, a bounding box and optional precise collision
+// masks. Bitmap sprites draw from texture-page entries (the game data's, or run-time ones over their
+// own textures); vector and skeleton sprites keep their data in the stand-ins of this area. The
+// fields the lower areas read (size, origin, box, frame count, collision kind, playback) are the
+// SpriteFacts base's. Main thread only.
+#include <cstdint>
+
+#include "runner/core/memory_manager.h"
+#include "runner/core/sprite_facts.h"
+
+class CBitmap32;
+class CNineSliceData;
+class CSequence;
+class CSkeletonSprite;
+class GameDataFile;
+class Sprite_GCProxy;
+class TBitmap;
+struct TexturePageEntry;
+
+// One run-time collision mask: R x S bytes over the box it was built for.
+struct SpriteMask {
+    int32_t size = 0;
+    uint8_t* bits = nullptr;
+};
+
+// Bounding-box modes.
+constexpr int32_t SPRITE_BBOX_AUTOMATIC = 0;
+constexpr int32_t SPRITE_BBOX_FULL_IMAGE = 1;
+constexpr int32_t SPRITE_BBOX_MANUAL = 2;
+
+// Shape kinds of mask generation (sprite_collision_mask).
+constexpr int32_t SPRITE_SHAPE_PRECISE = 0;
+constexpr int32_t SPRITE_SHAPE_RECTANGLE = 1;
+constexpr int32_t SPRITE_SHAPE_ELLIPSE = 2;
+constexpr int32_t SPRITE_SHAPE_DIAMOND = 3;
+
+// Row stride S and row count R of a mask over a box.
+int32_t SpriteMask_Stride(const SpriteBox& box);
+int32_t SpriteMask_Rows(const SpriteBox& box);
+
+class CSprite : public SpriteFacts, public ManagedAlloc {
+public:
+    CSprite() = default;
+    ~CSprite() override { Clear(); }
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    // Frees what the sprite owns and returns it to the defaults (playback, game-data masks and
+    // fromGameData stay).
+    void Clear();
+    // The frame rule: floor, truncate, modulo numFrames made non-negative (0 without frames).
+    int32_t WrapFrame(double frame) const;
+
+    // --- the game data (the record's layout is in sprite_record.cpp) ---
+    // Reads the record at `at`; throws GameDataError for a record that does not fit the file.
+    bool LoadFromGameData(const GameDataFile& file, uint32_t at);
+
+    // --- run-time frames ---
+    void Assign(const CSprite& source);
+    void AddFromSprite(const CSprite& source);
+    void AddFromSurface(TBitmap* bitmap, bool removeBackground, bool smooth, bool direct);
+    void CreateFromBitmap(TBitmap* bitmap, int32_t kind, bool transparentImage, bool smoothEdges, bool preloadTextures,
+                          int32_t originX, int32_t originY, bool direct);
+    void CreateTextures(bool raw);
+    void RebuildTPEs();
+    void FreeTextures();
+    CBitmap32* GenerateBitmapDataForFrame(int32_t frame) const;
+    bool GenerateAllBitmaps();
+    // The frame's texture-page entry as a texture handle, else its texture id; -1 for none.
+    int64_t GetTexture(int32_t frame) const;
+    TBitmap* GetFrameBitmap(int32_t frame) const;
+    // A new {left, top, right, bottom} (freed by the caller with delete[]).
+    float* GetFrameRect(int32_t frame) const;
+    void SetNineSlice(CNineSliceData* nine);
+
+    // --- boxes and masks ---
+    void ComputeBoundingRadius();
+    void ComputeBoundingBox();
+    void FreeMasks();
+    void RebuildPreciseMasks();
+    void GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual, int32_t kind, uint32_t tolerance);
+    void BuildFrameMask(const SpriteMask* accumulator, SpriteMask* target, const CBitmap32* bitmap, int32_t kind,
+                        uint32_t tolerance) const;
+    const uint8_t* GetCollisionMask(int32_t frame) const;
+    bool TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const;
+
+    // --- box settings and alpha ---
+    void SetAlphaFromSprite(const CSprite& source);
+    void SetManualBBox(const SpriteBox& box);
+    void SetBBoxMode(int32_t mode);
+
+    // --- SpriteFacts ---
+    int32_t CollisionMaskCount() const override { return masksBuilt ? maskCount : maskDataCount; }
+    void GetScaledBBox(SpriteBox* out, float xscale, float yscale) const override;
+    bool NineSliceEnabled() const override;
+    bool CollidePointInt(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
+                         float angle, int32_t px, int32_t py) const override;
+    bool CollidePoint(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
+                      float angle, float px, float py) const override;
+    bool CollideRectangleInt(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
+                             float angle, const SpriteBox& query) const override;
+    bool CollideRectangle(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale,
+                          float angle, const SpriteBox& query) const override;
+    bool CollideLineInt(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
+                        float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const override;
+    bool CollideLine(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale, float angle,
+                     float x1, float y1, float x2, float y2) const override;
+    bool CollideEllipse(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
+                        float angle, const SpriteBox& ellipse) const override;
+    bool CollideSpriteInt(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale,
+                          float angle, const SpriteFacts* other, int32_t otherFrame, const SpriteBox& otherBox,
+                          float ox, float oy, float oxscale, float oyscale, float oangle) const override;
+    bool CollideSprite(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale, float angle,
+                       const SpriteFacts* other, int32_t otherFrame, const SpriteBox& otherBox, float ox, float oy,
+                       float oxscale, float oyscale, float oangle) const override;
+    bool CollideTileRectangle(const TileQuad& cell, const TileQuad& tile, const SpriteBox& query) const override;
+    bool CollideTileEllipse(const TileQuad& cell, const TileQuad& tile, const SpriteBox& ellipse) const override;
+    bool CollideTileLine(const TileQuad& cell, const TileQuad& tile, float x1, float y1, float x2,
+                         float y2) const override;
+    bool TestTilePixel(int32_t x, int32_t y) const override;
+    bool CollideTileInstance(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale,
+                             float angle, const TileQuad& cell, const TileQuad& tile,
+                             const SpriteFacts* tileset) const override;
+
+    // The fields beyond the base's, in the sprite's own terms.
+    int32_t maskCount = 0;
+    SpriteMask* masks = nullptr;  // owned when masksBuilt
+    int32_t numBitmaps = 0;
+    CBitmap32** bitmaps = nullptr;
+    int32_t numTextures = 0;
+    int32_t* textures = nullptr;  // -1 for none
+    TexturePageEntry** tpes = nullptr;  // the game data's entries (not owned) or run-time ones (ownsTPEs)
+    CSkeletonSprite* skeletonData = nullptr;
+    const uint8_t* maskData = nullptr;  // the game data's masks (not owned)
+    const char* name = nullptr;         // set by the sprite table
+    CSequence* sequence = nullptr;
+    CNineSliceData* nineSlice = nullptr;
+    Sprite_GCProxy* gcProxy = nullptr;
+    int32_t bboxMode = SPRITE_BBOX_AUTOMATIC;
+    int32_t boundingRadius = 0;
+    int32_t numTPEs = 0;
+    int32_t index = 0;
+    int32_t maskDataCount = 0;
+    // The box the game data's masks were stored for: they are read only while the box is this one.
+    SpriteBox maskDataBox;
+    bool fromGameData = false;
+    bool masksBuilt = false;
+    bool transparent = true;
+    bool smooth = false;
+    bool preload = true;
+    bool separateMasks = true;
+    bool ownsTPEs = false;
+
+private:
+    // The list of the game data's entries (not the entries) belongs to the sprite that read it.
+    bool ownsTpeList = false;
+    void FreeOwnedTPEs();
+    void ReleaseTextures();
+    void SetBitmapCount(int32_t count);
+    // Duplicates a texture by read-back; -1 when it is not resident or cannot be read.
+    static int32_t DuplicateTexture(int32_t id);
+};

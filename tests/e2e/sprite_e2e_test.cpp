@@ -1,0 +1,93 @@
+// A precise sprite through the product path: the gamedata tool writes the sprite with its masks
+// from a texture page, the runner reads the game, places the instance and its Step event asks
+// position_meeting over a transparent and over an opaque pixel inside the instance's box.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+
+#include "runner/core/rvalue_convert.h"
+#include "runner/shell/compiled_code.h"
+#include "runner/shell/runner_loop_wiring.h"
+#include "runner/shell/runner_main.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/gfx/image_test_support.h"
+#include "tests/support/test_env.h"
+#include "tools/gamedata/manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using e2etest::Call;
+using e2etest::Real;
+
+void Meets(QBObjectBase* self, double x, double y) {
+    const RValue hit = Call(self, "position_meeting", {Real(x), Real(y), Real(0)});
+    std::printf("TRACE position_meeting %g,%g %s\n", x, y, RValue_ToBool(&hit) ? "true" : "false");
+}
+
+// The instance stands at (100, 100); its 4 x 4 sprite is a ring one pixel wide.
+void vhl_Object_obj_ring_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+    Meets(self, 101.5, 101.5);  // inside the box, over the transparent middle
+    Meets(self, 100.5, 101.5);  // over the ring
+    Meets(self, 103.5, 103.5);
+    Meets(self, 104.5, 101.5);  // right of the box
+    std::fflush(stdout);
+    Call(self, "game_end", {Real(4)});
+}
+
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_ring_Step_0)};
+
+void Provide(CompiledCodeDescriptor* out) {
+    out->functions = kFunctions;
+    out->functionCount = int32_t(std::size(kFunctions));
+}
+
+fs::path WriteGame(const fs::path& dir) {
+    const uint32_t ring = 0xFF0000FFu;
+    std::vector<uint8_t> rgba(4 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (x == 0 || y == 0 || x == 3 || y == 3) std::memcpy(&rgba[size_t(y * 4 + x) * 4], &ring, 4);
+    const std::vector<uint8_t> png = imagetest::EncodePng(rgba, 4, 4);
+    std::ofstream(dir / "ring.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const char* manifest = R"({
+      "general": {"name": "sprite_e2e"},
+      "texture_pages": [{"file": "ring.png"}],
+      "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}],
+      "sprites": [{"name": "spr_ring", "frames": [0]}],
+      "code": [],
+      "objects": [{"name": "obj_ring", "sprite": "spr_ring", "events": [{"type": "Step", "code": 0}]}],
+      "rooms": [{"name": "room0", "speed": 60, "instances": [{"x": 100, "y": 100, "object": "obj_ring"}]}]
+    })";
+    GameData_WriteBuild(GameData_BuildAllFromManifestText(manifest, dir), dir / "game.win");
+    return dir / "game.win";
+}
+
+// The runner itself, run only as the child of the test below.
+TEST(SpriteE2EChild, Runs) {
+    const char* game = std::getenv("VH_SPRITE_E2E_GAME");
+    if (!game) GTEST_SKIP() << "runs as the child of SpriteE2E";
+    CompiledCode_SetProvider(Provide);
+    Runner_InstallLoop();
+    const int code = Runner_Main({"kavrasto", "-game", game});
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+TEST(SpriteE2E, PositionMeetingTestsThePixelsOfAToolWrittenSprite) {
+    const fs::path dir = vhtest::ScratchDir("sprite_e2e");
+    const fs::path game = WriteGame(dir);
+    const e2etest::ChildRun r =
+        e2etest::RunSelf("VH_SPRITE_E2E_GAME='" + game.string() + "'", "SpriteE2EChild.Runs", dir / "output.txt");
+    EXPECT_EQ(r.code, 4) << r.output;
+    for (const char* line : {"TRACE position_meeting 101.5,101.5 false\n", "TRACE position_meeting 100.5,101.5 true\n",
+                             "TRACE position_meeting 103.5,103.5 true\n", "TRACE position_meeting 104.5,101.5 false\n"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "tools/gamedata/sprite_writers.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "tools/gamedata/record_writers.h"
+#include "tools/gamedata/texture_writers.h"
+
+int32_t GameData_SpriteMaskStride(int32_t left, int32_t right) { return int32_t(uint32_t(right - left + 1 + 7) >> 3); }
+int32_t GameData_SpriteMaskRows(int32_t top, int32_t bottom) { return bottom - top + 1; }
+
+void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<SpriteWrite>>& sprites,
+                           size_t tpeCount) {
+    const std::vector<ChunkBuilder::Label> labels = GameData_WriteOffsetList(out, sprites);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        if (!sprites[i]) continue;
+        const SpriteWrite& s = *sprites[i];
+        const size_t maskSize = size_t(GameData_SpriteMaskRows(s.bboxTop, s.bboxBottom)) *
+                                size_t(GameData_SpriteMaskStride(s.bboxLeft, s.bboxRight));
+        for (const auto& mask : s.masks)
+            if (mask.size() != maskSize) throw std::invalid_argument("sprite mask does not fit its box");
+        out.Bind(labels[i]);
+        out.String(s.name);
+        for (int32_t v : {s.width, s.height, s.bboxLeft, s.bboxRight, s.bboxBottom, s.bboxTop}) out.I32(v);
+        out.U32(s.transparent);
+        out.U32(s.smooth);
+        out.U32(s.preload);
+        for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin, -1, 3, 0}) out.I32(v);
+        out.F32(s.playbackSpeed);
+        out.I32(s.playbackSpeedType);
+        out.U32(0);  // no sequence of its own
+        const ChunkBuilder::Label nine = out.NewLabel();
+        if (s.nineSlice) out.Ref(nine);
+        else out.U32(0);
+        out.U32(uint32_t(s.frames.size()));
+        for (int32_t tpe : s.frames) {
+            if (tpe < 0) {
+                out.U32(0);
+                continue;
+            }
+            if (size_t(tpe) >= tpeCount) throw std::out_of_range("sprite entry " + std::to_string(tpe) + " is not in TPAG");
+            out.RefChunk(GameData_Tag("TPAG"), GameData_TpePosition(tpeCount, size_t(tpe)));
+        }
+        out.U32(uint32_t(s.masks.size()));
+        for (const auto& mask : s.masks) out.Raw(mask.data(), mask.size());
+        out.Align(4);
+        if (!s.nineSlice) continue;
+        out.Bind(nine);
+        const NineSliceWrite& n = *s.nineSlice;
+        for (int32_t v : {n.left, n.top, n.right, n.bottom, int32_t(n.enabled)}) out.I32(v);
+        for (int32_t mode : n.tileModes) out.I32(mode);
+    }
+}
