@@ -167,6 +167,18 @@ void GR_D3D_SetViewport(int x, int y, int width, int height) {
     GR_D3D_SetViewportRect(x, y, width, height);
 }
 
+void GR_D3D_SetCanvasSize(int width, int height) {
+    D3DDisplay& d = g_Display;
+    width = std::min(width, GR_D3D_MaxTextureSize());
+    height = std::min(height, GR_D3D_MaxTextureSize());
+    if (width == d.canvasWidth && height == d.canvasHeight) return;
+    d.canvasWidth = width;
+    d.canvasHeight = height;
+    if (!d.device) return;
+    GR_D3D_SetViewport(0, 0, width, height);
+    GR_D3D_SetDefaultView(0, 0, float(width), float(height), 0);
+}
+
 void GR_D3D_SetDisplaySize(int width, int height) {
     D3DDisplay& d = g_Display;
     width = std::min(width, d.windowWidth);
