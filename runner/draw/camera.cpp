@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runner/core/gc.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/view.h"
 
 namespace {

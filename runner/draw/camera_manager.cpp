@@ -6,6 +6,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/object_table.h"
 #include "runner/draw/camera.h"
+#include "runner/draw/surface_stack.h"
 #include "runner/shell/room.h"
 
 namespace {
@@ -121,6 +122,7 @@ void DestroyCamera(int32_t id) {
     // Outside a room the view-camera entries are not rebuilt below: none may keep the camera.
     for (CCamera*& entry : t.viewCameras)
         if (entry == camera) entry = nullptr;
+    SurfaceStack_ForgetCamera(id);
     delete camera;
     t.slots[size_t(slot)] = nullptr;
     if (t.cachedSlot == slot) t.cachedSlot = -1;

@@ -4,8 +4,9 @@
 
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
+#include "runner/draw/app_surface.h"
 #include "runner/gfx/standins/drawing.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"

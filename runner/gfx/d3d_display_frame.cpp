@@ -1,7 +1,7 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/core/base/host_window.h"
 #include "runner/gfx/standins/debug_tools.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/texture_format.h"

@@ -1,7 +1,7 @@
 // Default view, visible area and frustum planes.
 #include "runner/gfx/view.h"
 
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/matrix.h"
 
 #include <algorithm>

@@ -217,7 +217,7 @@ void BuiltinVar_RegisterGlobals() {
     Pending({"event_type", "event_number", "event_object", "event_action"}, false);
     BuiltinVar_Register("error_occurred", GetErrorOccurred, SetErrorOccurred);
     BuiltinVar_Register("error_last", GetErrorLast, SetErrorLast);
-    Pending({"application_surface"}, false);
+    BuiltinVar_Register("application_surface", BuiltinVar_Get_application_surface, nullptr);
     Pending({"font_texture_page_size"}, true);
     Pending({"audio_bus_main"}, false);
 }

@@ -5,6 +5,9 @@
 #include "runner/shell/room.h"
 
 namespace {
+using AppSurfaceSource = int32_t (*)();
+constinit AppSurfaceSource g_appSurface = nullptr;
+
 RoomView* ViewOf(int32_t view) {
     CRoom* room = Room_Current();
     if (!room) return nullptr;
@@ -60,4 +63,13 @@ bool BuiltinVar_Set_view_surface_id(QBObjectBase*, int32_t view, const RValue* v
     if (!v) return true;
     v->surface = RValue_Kind(value) == KIND_REF ? int32_t(uint32_t(value->i64)) : RValue_ToInt32(value);
     return true;
+}
+
+bool ViewVariables_SetAppSurfaceSource(int32_t (*id)()) {
+    g_appSurface = id;
+    return true;
+}
+
+bool BuiltinVar_Get_application_surface(QBObjectBase*, int32_t, RValue* out) {
+    return BuiltinVar_OutRef(out, REF_TYPE_SURFACE, g_appSurface ? g_appSurface() : int32_t(0xFEEEDEAD));
 }

@@ -26,5 +26,11 @@ bool BuiltinVar_Set_view_hport(QBObjectBase* self, int32_t view, const RValue* v
 // A surface reference or a plain id.
 bool BuiltinVar_Set_view_surface_id(QBObjectBase* self, int32_t view, const RValue* value);
 
+// application_surface: the application surface as a surface reference. The surfaces live above the
+// shell and install where its id comes from; without them there is none (0xFEEEDEAD).
+bool BuiltinVar_Get_application_surface(QBObjectBase* self, int32_t index, RValue* out);
+// Returns true so that it can run from a static initialiser.
+bool ViewVariables_SetAppSurfaceSource(int32_t (*id)());
+
 // The reference type of surfaces.
 constexpr uint32_t REF_TYPE_SURFACE = 0x8000004;

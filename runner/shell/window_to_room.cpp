@@ -36,12 +36,11 @@ Layout CurrentLayout() {
     Layout l{static_cast<double>(Window_ClientWidth()), static_cast<double>(Window_ClientHeight()),
              static_cast<double>(Window_BaseWidth()), static_cast<double>(Window_BaseHeight())};
     Draw_GetDisplayScale(&l.scaleX, &l.scaleY);
-    if (Draw_KeepAspect() && Draw_AppSurfaceEnabled() && l.windowHeight > 0 && l.baseHeight > 0 &&
-        l.baseWidth > 0) {
-        if (l.windowWidth / l.windowHeight < l.baseWidth / l.baseHeight)
-            l.offsetY = std::rint((l.windowHeight - l.baseHeight / l.baseWidth * l.windowWidth) * 0.5);
-        else
-            l.offsetX = std::rint((l.windowWidth - l.baseWidth / l.baseHeight * l.windowHeight) * 0.5);
+    if (l.windowHeight > 0) {
+        const Letterbox box = Window_Letterbox(l.baseWidth, l.baseHeight, l.windowWidth, l.windowHeight,
+                                               Draw_KeepAspect() && Draw_AppSurfaceEnabled());
+        l.offsetX = box.left;
+        l.offsetY = box.top;
     }
     return l;
 }
@@ -216,8 +215,19 @@ int Window_ViewMouseGetY(int view) {
 
 void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom) {
     const Layout l = CurrentLayout();
-    *left = static_cast<int>(std::rint(l.offsetX));
-    *top = static_cast<int>(std::rint(l.offsetY));
-    *right = static_cast<int>(std::rint(l.offsetX + l.InnerWidth()));
-    *bottom = static_cast<int>(std::rint(l.offsetY + l.InnerHeight()));
+    *left = static_cast<int>(l.offsetX);
+    *top = static_cast<int>(l.offsetY);
+    *right = static_cast<int>(l.offsetX + l.InnerWidth());
+    *bottom = static_cast<int>(l.offsetY + l.InnerHeight());
+}
+
+Letterbox Window_Letterbox(double surfaceWidth, double surfaceHeight, double width, double height, bool keepAspect) {
+    if (!keepAspect || surfaceWidth <= 0 || surfaceHeight <= 0) return {0, 0, width, height};
+    const double ratio = surfaceWidth / surfaceHeight;
+    if (height > width / ratio) {
+        const double h = surfaceHeight / surfaceWidth * width;
+        return {0, (height - h) / 2, width, h};
+    }
+    if (width / ratio > height) return {(width - ratio * height) / 2, 0, ratio * height, height};
+    return {0, 0, width, height};
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/gfx/matrix.h"
+#include "runner/draw/app_surface.h"
 #include "runner/gfx/standins/drawing.h"
 
 namespace {

@@ -1,8 +1,6 @@
 // Null frame drawing: plain values.
 #include "runner/gfx/standins/drawing.h"
 
-#include "runner/core/base/host_window.h"
-
 namespace {
 struct FrameFacts {
     bool inGUIPass = false;
@@ -17,10 +15,6 @@ bool Draw_InGUIPass() { return g_frame.inGUIPass; }
 void Draw_SetInGUIPass(bool on) { g_frame.inGUIPass = on; }
 int Draw_CurrentView() { return g_frame.currentView; }
 void Draw_SetCurrentView(int view) { g_frame.currentView = view; }
-void Draw_GetAppSurfaceSize(int* width, int* height) {
-    *width = HostWindow_BaseWidth();
-    *height = HostWindow_BaseHeight();
-}
 
 bool Draw_KeepAspect() { return g_frame.keepAspect; }
 bool Draw_AppSurfaceEnabled() { return g_frame.appSurface; }

@@ -7,8 +7,6 @@ void Draw_SetInGUIPass(bool on);
 // The view being drawn (view_current): 0 until the frame drawing sets it for each view it draws.
 int Draw_CurrentView();
 void Draw_SetCurrentView(int view);
-// The application surface's current size; no surface is made here, so it is the window's base size.
-void Draw_GetAppSurfaceSize(int* width, int* height);
 
 // The frame's layout of the application surface in the window: keep-aspect (letterboxed), the
 // surface in use this frame (on), and the view scale between the surface and the view ports (1).
