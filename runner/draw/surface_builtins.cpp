@@ -40,6 +40,11 @@ const CSurface* ExistingArg(const RValue* args, int argc, int i) {
     return s;
 }
 
+// Four integer arguments from first on: x, y, width, height.
+void RectArgs(const RValue* args, int argc, int first, int rect[4]) {
+    for (int i = 0; i < 4; ++i) rect[i] = Arg_GetInt32(args, argc, first + i);
+}
+
 GRTexture* DeviceTexture(int32_t texture) {
     TexturePage* page = GR_Texture_GetEntry(texture);
     return page ? page->texture : nullptr;
@@ -51,19 +56,14 @@ void Copy(const RValue* args, int argc, bool part) {
     const CSurface* source = ExistingArg(args, argc, 3);
     if (!source) return;
     const int x = Arg_GetInt32(args, argc, 1), y = Arg_GetInt32(args, argc, 2);
-    int left = 0, top = 0, width = source->width, height = source->height;
-    if (part) {
-        left = Arg_GetInt32(args, argc, 4);
-        top = Arg_GetInt32(args, argc, 5);
-        width = Arg_GetInt32(args, argc, 6);
-        height = Arg_GetInt32(args, argc, 7);
-    }
+    int rect[4] = {0, 0, source->width, source->height};
+    if (part) RectArgs(args, argc, 4, rect);
     if (!GR_Surface_SetTargetExt(0, destination->id, -1)) return;
     g_RenderStateManager.PushState();
     g_RenderStateManager.SetRenderState(12, 0);
     g_RenderStateManager.SetRenderState(1, 0);
-    GR_D3D_CopySurfaceRect(DeviceTexture(destination->texture), x, y, DeviceTexture(source->texture), left, top, width,
-                           height);
+    GR_D3D_CopySurfaceRect(DeviceTexture(destination->texture), x, y, DeviceTexture(source->texture), rect[0], rect[1],
+                           rect[2], rect[3]);
     g_RenderStateManager.PopState(true);
     GR_Surface_ResetTarget();
 }
@@ -100,15 +100,11 @@ void Save(const RValue* args, int argc, bool part) {
         return;
     }
     const char* name = Arg_GetString(args, argc, 1);
-    int x = 0, y = 0, width = s->width, height = s->height;
-    if (part) {
-        x = Arg_GetInt32(args, argc, 2);
-        y = Arg_GetInt32(args, argc, 3);
-        width = Arg_GetInt32(args, argc, 4);
-        height = Arg_GetInt32(args, argc, 5);
-    }
+    int rect[4] = {0, 0, s->width, s->height};
+    if (part) RectArgs(args, argc, 2, rect);
+    const int width = rect[2], height = rect[3];
     // A size that is not positive, or whose pixels cannot be addressed, is refused before allocating.
-    uint8_t* pixels = GR_Surface_ReadPart(s->id, x, y, width, height);
+    uint8_t* pixels = GR_Surface_ReadPart(s->id, rect[0], rect[1], width, height);
     if (!pixels) {
         Console_PrintfDebug("%s: nothing to save from a %d x %d rectangle\n", part ? "surface_save_part" : "surface_save",
                             width, height);

@@ -6,33 +6,15 @@
 #include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/d3d_display.h"
 #include "tests/draw/camera_fixture.h"
+#include "tests/draw/draw_fixture.h"
 
 namespace {
 
 using vhgfx::CallBuiltin;
 using vhgfx::Num;
 
-class CameraGl : public vhgfx::GlDisplayTest {
+class CameraGl : public vhdraw::DrawGlTest {
 protected:
-    void SetUp() override {
-        GlDisplayTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        g_ShowErrorDialogs = false;
-        Builtin_FreeTable();
-        g_DrawState = DrawState{};
-        Graphics_RegisterBuiltins();
-        Camera_RegisterBuiltins();
-        CameraManager::Reset();
-        GR_D3D_BeginFrame();
-    }
-    void TearDown() override {
-        GR_D3D_EndFrame(false);
-        CameraManager::Reset();
-        Builtin_FreeTable();
-        g_DrawState = DrawState{};
-        g_ShowErrorDialogs = true;
-        GlDisplayTest::TearDown();
-    }
     static double Pixel(int x, int y) { return CallBuiltin("draw_getpixel", {Num(x), Num(y)}).value->real; }
 };
 

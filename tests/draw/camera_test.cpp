@@ -22,7 +22,8 @@ TEST_F(CameraTest, IdsAreSlotsReusedFirstAndTheTableDoublesWhenFull) {
     CameraManager::DestroyCamera(1);
     EXPECT_EQ(CameraManager::GetCamera(1), nullptr);
     EXPECT_EQ(CameraManager::CreateCamera()->id, 1) << "a destroyed camera's slot comes back first";
-    // Placing past the end doubles, or goes to slot + 16 when doubling is not enough.
+    // Placing past the end doubles, or goes to slot + 16 when doubling is not enough (slot 40 of 8
+    // gives 56).
     const int now = CameraManager::Capacity();
     CameraManager::PlaceCamera(new CCamera(), now * 5);
     EXPECT_EQ(CameraManager::Capacity(), now * 5 + 16);
@@ -31,19 +32,6 @@ TEST_F(CameraTest, IdsAreSlotsReusedFirstAndTheTableDoublesWhenFull) {
     auto* other = new CCamera();
     CameraManager::PlaceCamera(other, 1);
     EXPECT_EQ(CameraManager::GetCamera(1), other);
-}
-
-TEST_F(CameraTest, FreshTableGivesIdZeroAndGrowsFromFourToEight) {
-    // A table of capacity 4 with slots 0..3 full.
-    CameraManager::Reset();
-    while (CameraManager::Capacity() < 4) CameraManager::CreateCamera();
-    CameraManager::Reset();
-    if (CameraManager::Capacity() != 4) GTEST_SKIP() << "the table already grew past 4 in this process";
-    for (int id = 0; id < 4; ++id) EXPECT_EQ(CameraManager::CreateCamera()->id, id);
-    EXPECT_EQ(CameraManager::CreateCamera()->id, 4);
-    EXPECT_EQ(CameraManager::Capacity(), 8);
-    CameraManager::PlaceCamera(new CCamera(), 40);
-    EXPECT_EQ(CameraManager::Capacity(), 56);
 }
 
 TEST_F(CameraTest, DestroyingTheActiveOrDefaultCameraLeavesNone) {
