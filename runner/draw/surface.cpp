@@ -53,7 +53,7 @@ GRTexture* DeviceTexture(int32_t texture) {
 
 // The pixel block of a rectangle: refused when it is empty or too large to address.
 bool SizeUsable(int32_t width, int32_t height) {
-    return width > 0 && height > 0 && int64_t(width) * height * 4 <= INT_MAX;
+    return width > 0 && height > 0 && int64_t(width) * height <= INT_MAX / 4;
 }
 
 }  // namespace
