@@ -2,7 +2,7 @@
 // program bench/spritemark.
 #include "bench/quad_vertex.h"
 #include "platform/gpu/gpu_device.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/standins/runner_shell.h"

@@ -6,7 +6,7 @@
 #include "bench/quad_vertex.h"
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/memory_manager.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"

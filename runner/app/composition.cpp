@@ -10,6 +10,7 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
+#include "runner/draw/camera_wiring.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
@@ -28,6 +29,9 @@ namespace {
 // The room layers: the layer area's hooks file installs the manager behind the rooms and instances
 // from its static initialiser; naming it here links that file wherever the whole runner is.
 [[maybe_unused]] RoomLayers* (*const g_roomLayers)() = RoomLayerManager::CurrentRoom;
+// The cameras behind the rooms' views and the pre-initialisation's camera built-ins: installed by
+// the drawing area's camera wiring, linked by naming it.
+[[gnu::used]] const CameraHooks& (*const g_cameras)() = Camera_ShellHooks;
 
 // The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
 // and says so on the debug console; the issue that builds a category puts its registrar in the row.

@@ -3,6 +3,7 @@
 #include "runner/core/ds/ds_table.h"
 #include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/builtins/standins/resource_counts.h"
+#include "runner/draw/surface.h"
 #include "runner/gfx/vertex_format.h"
 #include "runner/core/buffers/buffer_table.h"
 
@@ -26,7 +27,7 @@ bool HandleExists(uint32_t type, int32_t index) {
     case 0x8000001: return index < Buffer_Count();
     case 0x8000002: return index < VertexBuffer_Count();
     case 0x8000003: return index < VertexFormat_Count();
-    case 0x8000004: return index < Surface_NextId();
+    case 0x8000004: return index < GR_Surface_NextId();
     case 0x8000005: return TimeSource_Exists(index);
     default: return true;  // particle emitters, layers, flex panels
     }

@@ -3,7 +3,7 @@
 
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/memory_manager.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/d3d_display.h"

@@ -1,7 +1,7 @@
 // The batcher's draw call, built-in shaders and layouts, and the static buffers of frozen vertex
 // buffers.
 #include "platform/gpu/gpu_device.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"

@@ -2,7 +2,7 @@
 #include "runner/gfx/d3d_display.h"
 
 #include "runner/gfx/standins/debug_tools.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"

@@ -45,6 +45,8 @@ struct D3DDisplay {
     GpuAdapterDesc adapter;
     int outputWidth = 0, outputHeight = 0;
     int pendingWidth = -1, pendingHeight = -1;
+    // The canvas the room is drawn for (GR_D3D_SetCanvasSize).
+    int canvasWidth = 640, canvasHeight = 480;
     int requestedWindowedWidth = -1, requestedWindowedHeight = -1;
 };
 
@@ -64,6 +66,9 @@ bool GR_D3D_WaitForVSync();
 void GR_D3D_DrawFrameToBackBuffer();
 void GR_D3D_RecoverDevice();
 void GR_D3D_SetViewport(int x, int y, int width, int height);
+// Both clamped to the largest texture size; a change is recorded and, with a device, becomes the
+// viewport and the 2D view.
+void GR_D3D_SetCanvasSize(int width, int height);
 void GR_D3D_SetDisplaySize(int width, int height);
 void GR_D3D_GetDisplaySize(int* width, int* height);
 bool GR_D3D_Reset();

@@ -1,7 +1,7 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/core/base/host_window.h"
 #include "runner/gfx/standins/debug_tools.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/texture_format.h"
@@ -165,6 +165,18 @@ void GR_D3D_SetViewport(int x, int y, int width, int height) {
     d.viewport[2] = static_cast<float>(width);
     d.viewport[3] = static_cast<float>(height);
     GR_D3D_SetViewportRect(x, y, width, height);
+}
+
+void GR_D3D_SetCanvasSize(int width, int height) {
+    D3DDisplay& d = g_Display;
+    width = std::min(width, GR_D3D_MaxTextureSize());
+    height = std::min(height, GR_D3D_MaxTextureSize());
+    if (width == d.canvasWidth && height == d.canvasHeight) return;
+    d.canvasWidth = width;
+    d.canvasHeight = height;
+    if (!d.device) return;
+    GR_D3D_SetViewport(0, 0, width, height);
+    GR_D3D_SetDefaultView(0, 0, float(width), float(height), 0);
 }
 
 void GR_D3D_SetDisplaySize(int width, int height) {

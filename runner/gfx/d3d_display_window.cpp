@@ -1,6 +1,6 @@
 // Window modes, display resets and the monitor queries of the display (SDL in place of the
 // platform's window and monitor calls).
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/standins/runner_shell.h"

@@ -2,7 +2,7 @@
 // coordinates and ranges as 32-bit floats, switches as booleans.
 #include "runner/core/rvalue_real_array.h"
 #include "runner/core/builtin_args.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/core/rvalue.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"

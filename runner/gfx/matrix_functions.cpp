@@ -1,7 +1,7 @@
 // Cores of the matrix built-ins and the matrix stack.
 #include "runner/gfx/matrix_functions.h"
 
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/view.h"
 

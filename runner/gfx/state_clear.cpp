@@ -1,5 +1,5 @@
 // GR_D3D_Clear: device clears for whole targets, a drawn quad for a smaller viewport.
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/matrix.h"

@@ -1,6 +1,6 @@
 #include "runner/gfx/state_objects.h"
 
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/matrix.h"

@@ -2,7 +2,7 @@
 #include "runner/gfx/texture_draw.h"
 
 #include "runner/core/draw_state.h"
-#include "runner/gfx/standins/active_camera.h"
+#include "runner/gfx/active_camera.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"

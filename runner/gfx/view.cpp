@@ -1,7 +1,7 @@
 // Default view, visible area and frustum planes.
 #include "runner/gfx/view.h"
 
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/matrix.h"
 
 #include <algorithm>
@@ -23,13 +23,19 @@ float Distance(const float a[3], const float b[3]) {
 }
 }  // namespace
 
-void GR_D3D_SetDefaultView(float x, float y, float w, float h, float angle) {
+void GR_Matrix_MarkChanged() { g_View.changed = true; }
+
+void GR_D3D_SetViewRect(float x, float y, float w, float h, float angle) {
     g_View.x = x;
     g_View.y = y;
     g_View.width = w;
     g_View.height = h;
     g_View.angle = angle;
     GR_D3D_SetViewBounds(x, y, w, h, angle);
+}
+
+void GR_D3D_SetDefaultView(float x, float y, float w, float h, float angle) {
+    GR_D3D_SetViewRect(x, y, w, h, angle);
     const float a = -angle * kDegToRad;
     const float eye[3] = {x + w / 2, y + h / 2, -16000.0f};
     const float target[3] = {x + w / 2, y + h / 2, 0.0f};

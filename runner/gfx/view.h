@@ -10,6 +10,8 @@ struct ViewState {
     // The projection last built here.
     bool orthographic = true;
     float znear = 1.0f, zfar = 32000.0f;
+    // The view-changed mark: a view port or render target changed since the mark was last taken.
+    bool changed = false;
 };
 extern ViewState g_View;
 
@@ -21,8 +23,11 @@ struct FrustumPlanes {
 // Set whenever the view or projection matrix changes; cleared when the planes are rebuilt.
 extern bool g_FrustumDirty;
 
+void GR_Matrix_MarkChanged();
 void GR_D3D_SetDefaultView(float x, float y, float width, float height, float angle);
 void GR_D3D_SetViewBounds(float x, float y, float width, float height, float angle);
+// Records the current view rectangle and culls by it (no matrices change).
+void GR_D3D_SetViewRect(float x, float y, float width, float height, float angle);
 // inverseView and inverseViewProj may be null (they are then computed).
 void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
                              const Matrix* inverseViewProj);

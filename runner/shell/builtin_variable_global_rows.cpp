@@ -1,6 +1,7 @@
 // The global rows, in registration order (the order gives the ids), then the registrars of the OS
 // values (the OS layer's), rollback and the live-wallpaper link. Rows whose subsystem (room sizes,
-// views, fonts, audio, rollback, the wallpaper link) is not built yet are registered pending.
+// the old view fields, fonts, audio, rollback, the wallpaper link) is not built yet are registered
+// pending.
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/input/input_variables.h"
+#include "runner/shell/view_variables.h"
 #include "runner/shell/window_to_room.h"
 #include "runner/core/base/timing.h"
 
@@ -188,10 +190,15 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("room_speed", GameClock_GetRoomSpeed, GameClock_SetRoomSpeed);
     Pending({"room_persistent", "view_enabled"}, true);
     Pending({"view_current"}, false);
-    Pending({"view_visible", "view_xview", "view_yview", "view_wview", "view_hview", "view_xport", "view_yport",
-             "view_wport", "view_hport", "view_angle", "view_hborder", "view_vborder", "view_hspeed", "view_vspeed",
-             "view_object", "view_surface_id", "view_camera"},
-            true);
+    BuiltinVar_Register("view_visible", BuiltinVar_Get_view_visible, BuiltinVar_Set_view_visible);
+    Pending({"view_xview", "view_yview", "view_wview", "view_hview"}, true);
+    BuiltinVar_Register("view_xport", BuiltinVar_Get_view_xport, BuiltinVar_Set_view_xport);
+    BuiltinVar_Register("view_yport", BuiltinVar_Get_view_yport, BuiltinVar_Set_view_yport);
+    BuiltinVar_Register("view_wport", BuiltinVar_Get_view_wport, BuiltinVar_Set_view_wport);
+    BuiltinVar_Register("view_hport", BuiltinVar_Get_view_hport, BuiltinVar_Set_view_hport);
+    Pending({"view_angle", "view_hborder", "view_vborder", "view_hspeed", "view_vspeed", "view_object"}, true);
+    BuiltinVar_Register("view_surface_id", BuiltinVar_Get_view_surface_id, BuiltinVar_Set_view_surface_id);
+    BuiltinVar_Register("view_camera", BuiltinVar_Get_view_camera, BuiltinVar_Set_view_camera);
     BuiltinVar_Register("mouse_x", GetMouseX, nullptr);
     BuiltinVar_Register("mouse_y", GetMouseY, nullptr);
     IO_RegisterBuiltinVariables();
@@ -210,7 +217,7 @@ void BuiltinVar_RegisterGlobals() {
     Pending({"event_type", "event_number", "event_object", "event_action"}, false);
     BuiltinVar_Register("error_occurred", GetErrorOccurred, SetErrorOccurred);
     BuiltinVar_Register("error_last", GetErrorLast, SetErrorLast);
-    Pending({"application_surface"}, false);
+    BuiltinVar_Register("application_surface", BuiltinVar_Get_application_surface, nullptr);
     Pending({"font_texture_page_size"}, true);
     Pending({"audio_bus_main"}, false);
 }

@@ -12,6 +12,7 @@
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/core/builtin_categories.h"
 #include "runner/shell/asset_chunk_readers.h"
+#include "runner/shell/camera_hooks.h"
 #include "runner/shell/code_linking.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
@@ -143,6 +144,7 @@ bool GameData_ProcessChunks(LoadedGame& game) {
     GC_InitGlobals();
     Error_SetVariableTablesExist(true);
     AssetChunkReaders_InitAll();
+    CameraHooks_Get().gameDataLoad();
 
     const bool result = GameData_DispatchChunks(file, Handlers(game));
     GameData_LinkCompiledCode(game.descriptor);

@@ -9,7 +9,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/gfx/view.h"
-#include "runner/shell/standins/room_views.h"
+#include "runner/shell/camera_hooks.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/core/object_table.h"
 #include "runner/core/room_layer_hooks.h"
@@ -80,6 +80,7 @@ void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
         dst.borderH = src.borderH, dst.borderV = src.borderV;
         dst.speedH = src.speedH, dst.speedV = src.speedV;
         dst.followObject = src.followObject;
+        dst.camera = CameraHooks_Get().fromView(dst);
     }
     records.clear();
     for (const RoomInstanceRecord& i : r.instances) {
@@ -117,7 +118,11 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
     colour = source->colour, showColour = source->showColour;
     viewsEnabled = source->viewsEnabled;
     creationCode = source->creationCode;
-    for (int v = 0; v < kRoomViewCount; ++v) views[v] = source->views[v];
+    // Each view shows a room-owned copy of the definition's camera.
+    for (int v = 0; v < kRoomViewCount; ++v) {
+        views[v] = source->views[v];
+        views[v].camera = CameraHooks_Get().clone(source->views[v].camera);
+    }
     records = source->records;
     RoomLayers_Hooks().copy(layers, source->layers);
     if (!createInstances) return;
@@ -276,16 +281,4 @@ namespace {
 [[maybe_unused]] const bool g_roomSizeInstalled = View_SetRoomSizeSource(Room_GetCurrentSize);
 }  // namespace
 
-void Run_SetCurrentRoom(CRoom* room) {
-    g_current = room;
-    // Window-to-room conversion (pointer positions) reads the room and its views from here.
-    RoomViews_SetRoom(room != nullptr, room ? room->width : 0, room ? room->height : 0);
-    for (int view = 0; view < kRoomViewCount; ++view) {
-        RoomViewFacts facts;
-        if (room) {
-            facts.visible = room->viewsEnabled && room->views[view].visible;
-            facts.surfaceId = room->views[view].surface;
-        }
-        RoomViews_SetView(view, facts);
-    }
-}
+void Run_SetCurrentRoom(CRoom* room) { g_current = room; }

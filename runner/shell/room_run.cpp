@@ -21,6 +21,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/camera_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/runner_process.h"
@@ -166,6 +167,7 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     PlaceCarried(room);
     // Every element's run-time side, and every instance not yet on a layer placed by its depth.
     RoomLayers_Hooks().instantiate(room->layers);
+    CameraHooks_Get().startRoom(room);
     if (!reentered) CreateRoomInstances(room);
     PendingPass();
     if (gameStart) {
@@ -204,6 +206,7 @@ void Run_EndRoom(bool gameEnd) {
     for (CarriedInstance& c : g_carried) room->RemoveInstance(c.instance, false);
     g_InstanceListsChanged = true;
     g_InstanceWithListsChanged = true;
+    CameraHooks_Get().endRoom(room);
     if (room->persistent) {
         // Frozen until the next visit: off the object lists and the id map.
         for (CInstance* i : room->active) {

@@ -20,6 +20,7 @@
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/shell/asset_chunk_readers.h"
+#include "runner/shell/camera_hooks.h"
 #include "runner/shell/command_line.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/crash_handler.h"
@@ -155,6 +156,7 @@ bool Runner_PreInit() {
         std::setlocale(LC_TIME, "");
         BuiltinVar_InitTable();
         Variable_InitNameTables(0, 0);
+        CameraHooks_Get().registerBuiltins();
         if (Runner_LoopHooks().processMessages) Runner_LoopHooks().processMessages();
     });
     return true;

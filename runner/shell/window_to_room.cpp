@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/standins/drawing.h"
 #include "runner/input/input.h"
-#include "runner/shell/standins/room_views.h"
+#include "runner/shell/camera_hooks.h"
+#include "runner/shell/room.h"
 #include "runner/shell/window.h"
 
 namespace {
@@ -33,12 +36,11 @@ Layout CurrentLayout() {
     Layout l{static_cast<double>(Window_ClientWidth()), static_cast<double>(Window_ClientHeight()),
              static_cast<double>(Window_BaseWidth()), static_cast<double>(Window_BaseHeight())};
     Draw_GetDisplayScale(&l.scaleX, &l.scaleY);
-    if (Draw_KeepAspect() && Draw_AppSurfaceEnabled() && l.windowHeight > 0 && l.baseHeight > 0 &&
-        l.baseWidth > 0) {
-        if (l.windowWidth / l.windowHeight < l.baseWidth / l.baseHeight)
-            l.offsetY = std::rint((l.windowHeight - l.baseHeight / l.baseWidth * l.windowWidth) * 0.5);
-        else
-            l.offsetX = std::rint((l.windowWidth - l.baseWidth / l.baseHeight * l.windowHeight) * 0.5);
+    if (l.windowHeight > 0) {
+        const Letterbox box = Window_Letterbox(l.baseWidth, l.baseHeight, l.windowWidth, l.windowHeight,
+                                               Draw_KeepAspect() && Draw_AppSurfaceEnabled());
+        l.offsetX = box.left;
+        l.offsetY = box.top;
     }
     return l;
 }
@@ -55,10 +57,15 @@ bool PortUsable(int view) {
     return p.active && p.portWidth != 0 && p.portHeight != 0;
 }
 
+// A view the current room shows on screen (not into a surface) with a port drawn this frame.
 bool Candidate(int view) {
-    const RoomViewFacts facts = RoomViews_GetView(view);
-    return facts.visible && facts.surfaceId == -1 && g_ports[view].active;
+    const CRoom* room = Room_Current();
+    if (!room || !room->viewsEnabled || view < 0 || view >= kRoomViewCount) return false;
+    const RoomView& v = room->views[view];
+    return v.visible && v.surface == -1 && g_ports[view].active;
 }
+
+bool ViewProjection(int camera, Matrix* out) { return CameraHooks_Get().viewProjection(camera, out); }
 
 bool PortHolds(const ViewPort& p, double sx, double sy) {
     return sx >= p.portX && sx < p.portX + p.portWidth && sy >= p.portY && sy < p.portY + p.portHeight;
@@ -97,7 +104,7 @@ bool ViewToRoom(const Layout& l, int view, int x, int y, int* roomX, int* roomY)
     if (!PortUsable(view)) return false;
     const ViewPort& p = g_ports[view];
     Matrix vp;
-    if (!Camera_GetViewProjection(p.camera, &vp) || !Matrix_Invert(&vp)) return false;
+    if (!ViewProjection(p.camera, &vp) || !Matrix_Invert(&vp)) return false;
     double sx, sy;
     Scaled(l, x, y, &sx, &sy);
     const double nx = (sx - p.portX) / p.portWidth * 2 - 1;
@@ -119,7 +126,7 @@ bool Window_ViewToRoom(int view, int x, int y, int* roomX, int* roomY) {
 
 void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
     const Layout l = CurrentLayout();
-    if (!RoomViews_HasRoom()) {
+    if (!Room_Current()) {
         *roomX = static_cast<int>(x - l.offsetX);
         *roomY = static_cast<int>(y - l.offsetY);
         return;
@@ -136,8 +143,7 @@ void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
         }
     }
     if (any) return;
-    int roomWidth = 0, roomHeight = 0;
-    RoomViews_GetRoomSize(&roomWidth, &roomHeight);
+    const int roomWidth = Room_Current()->width, roomHeight = Room_Current()->height;
     // A minimised window has no drawable area: the position stays at the origin.
     *roomX = l.InnerWidth() > 0 ? static_cast<int>((x - l.offsetX) * roomWidth / l.InnerWidth()) : 0;
     *roomY = l.InnerHeight() > 0 ? static_cast<int>((y - l.offsetY) * roomHeight / l.InnerHeight()) : 0;
@@ -145,7 +151,7 @@ void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
 
 int Window_GetViewAt(int x, int y) {
     const Layout l = CurrentLayout();
-    if (!RoomViews_HasRoom() || !l.Usable()) return -1;
+    if (!Room_Current() || !l.Usable()) return -1;
     double sx, sy;
     Scaled(l, x, y, &sx, &sy);
     for (int view = 7; view >= 0; --view)
@@ -157,7 +163,7 @@ void Window_RoomToWindow(int view, int x, int y, int* windowX, int* windowY) {
     *windowX = x;
     *windowY = y;
     Matrix vp;
-    if (!PortUsable(view) || !Camera_GetViewProjection(g_ports[view].camera, &vp)) return;
+    if (!PortUsable(view) || !ViewProjection(g_ports[view].camera, &vp)) return;
     const ViewPort& p = g_ports[view];
     double r[4];
     Transform(vp, x, y, r);
@@ -171,7 +177,7 @@ void MouseRoom(int device, int* roomX, int* roomY) {
     *roomX = *roomY = 0;
     if (!IO_ValidDevice(device)) return;
     const int x = IO_DeviceMouseX(device), y = IO_DeviceMouseY(device);
-    if (!RoomViews_HasRoom()) {
+    if (!Room_Current()) {
         *roomX = x;
         *roomY = y;
         return;
@@ -209,8 +215,19 @@ int Window_ViewMouseGetY(int view) {
 
 void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom) {
     const Layout l = CurrentLayout();
-    *left = static_cast<int>(std::rint(l.offsetX));
-    *top = static_cast<int>(std::rint(l.offsetY));
-    *right = static_cast<int>(std::rint(l.offsetX + l.InnerWidth()));
-    *bottom = static_cast<int>(std::rint(l.offsetY + l.InnerHeight()));
+    *left = static_cast<int>(l.offsetX);
+    *top = static_cast<int>(l.offsetY);
+    *right = static_cast<int>(l.offsetX + l.InnerWidth());
+    *bottom = static_cast<int>(l.offsetY + l.InnerHeight());
+}
+
+Letterbox Window_Letterbox(double surfaceWidth, double surfaceHeight, double width, double height, bool keepAspect) {
+    if (!keepAspect || surfaceWidth <= 0 || surfaceHeight <= 0) return {0, 0, width, height};
+    const double ratio = surfaceWidth / surfaceHeight;
+    if (height > width / ratio) {
+        const double h = surfaceHeight / surfaceWidth * width;
+        return {0, (height - h) / 2, width, h};
+    }
+    if (width / ratio > height) return {(width - ratio * height) / 2, 0, ratio * height, height};
+    return {0, 0, width, height};
 }

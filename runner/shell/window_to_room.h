@@ -28,5 +28,13 @@ int Window_MouseRoomX(int device);
 int Window_MouseRoomY(int device);
 int Window_ViewMouseGetX(int view);
 int Window_ViewMouseGetY(int view);
-// The application surface's rectangle in the window.
+// The application surface's rectangle in the window (the margins truncated).
 void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom);
+
+// Where a surface of surfaceWidth x surfaceHeight shows in a width x height area: the whole area,
+// or with keep-aspect the surface's proportions centred with equal margins (not rounded). The one
+// letterbox of the window: the picture and the pointer positions both come from it.
+struct Letterbox {
+    double left, top, width, height;
+};
+Letterbox Window_Letterbox(double surfaceWidth, double surfaceHeight, double width, double height, bool keepAspect);

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "runner/gfx/matrix.h"
+#include "runner/draw/app_surface.h"
 #include "runner/gfx/standins/drawing.h"
-#include "runner/shell/standins/room_views.h"
-#include "runner/shell/window.h"
-#include "runner/shell/window_to_room.h"
 
 namespace {
 GuiSettings g_gui;
@@ -14,37 +13,12 @@ AppSurfaceSwitches g_app;
 void Changed() {
     if (Draw_InGUIPass()) Draw_UpdateGUIView();
 }
-
-struct GuiTransform {
-    float xScale, yScale, xOffset, yOffset;
-};
-
-// Scales and offsets about the window's centre.
-GuiTransform BuildTransform() {
-    const int windowW = Window_ClientWidth(), windowH = Window_ClientHeight();
-    if (g_gui.maximised) {
-        const float halfW = std::floor(windowW / 2.0f), halfH = std::floor(windowH / 2.0f);
-        return {g_gui.xScale, g_gui.yScale,
-                (g_gui.xOffset == kGuiOffsetUnset ? 0.0f : g_gui.xOffset) - halfW,
-                (g_gui.yOffset == kGuiOffsetUnset ? 0.0f : g_gui.yOffset) - halfH};
-    }
-    int guiW = windowW, guiH = windowH;
-    if (Draw_AppSurfaceEnabled()) Draw_GetAppSurfaceSize(&guiW, &guiH);
-    if (g_gui.width >= 0) guiW = g_gui.width;
-    if (g_gui.height >= 0) guiH = g_gui.height;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-    const float w = float(right - left), h = float(bottom - top);
-    return {w / float(guiW), h / float(guiH), -w / 2, -h / 2};
-}
-
-float Inverse(int windowPos, int windowSize, float offset, float scale) {
-    if (scale == 0 || !std::isfinite(scale)) return 0;
-    return (float(windowPos) - float(windowSize) / 2 - offset) / scale;
-}
 }  // namespace
 
 const GuiSettings& Gui_Settings() { return g_gui; }
+namespace {
+[[maybe_unused]] const bool g_settingsInstalled = Draw_SetGuiSettingsSource(Gui_Settings);
+}  // namespace
 void Gui_ResetSettings() { g_gui = GuiSettings{}; }
 
 void Gui_SetSize(int width, int height) {
@@ -67,9 +41,13 @@ void Gui_SetMaximise(int count, const double* values) {
 }
 
 void Window_ToGUI(int windowX, int windowY, float* guiX, float* guiY) {
-    const GuiTransform t = BuildTransform();
-    *guiX = Inverse(windowX, Window_ClientWidth(), t.xOffset, t.xScale);
-    *guiY = Inverse(windowY, Window_ClientHeight(), t.yOffset, t.yScale);
+    Matrix inverse;
+    Draw_BuildGUIMatrices(nullptr, &inverse);
+    const float x = float(windowX) * inverse.m[0] + inverse.m[12];
+    const float y = float(windowY) * inverse.m[5] + inverse.m[13];
+    // A window with no drawable area has no GUI position.
+    *guiX = std::isfinite(x) ? x : 0.0f;
+    *guiY = std::isfinite(y) ? y : 0.0f;
 }
 float Window_ToGUIX(int windowX, int windowY) {
     float x, y;

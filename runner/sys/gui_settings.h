@@ -3,14 +3,9 @@
 // window-to-GUI transform built from them, and the application-surface switches the frame drawing
 // reads. Main thread only.
 
-constexpr float kGuiOffsetUnset = 2147483648.0f;
+#include "runner/draw/gui_transform.h"
 
-struct GuiSettings {
-    int width = -1, height = -1;  // -1: the application surface's size
-    bool maximised = false;
-    float xScale = 1.0f, yScale = 1.0f;
-    float xOffset = kGuiOffsetUnset, yOffset = kGuiOffsetUnset;
-};
+// The one record of the GUI settings; the drawing area's GUI transform reads it.
 const GuiSettings& Gui_Settings();
 void Gui_ResetSettings();
 // Both run Draw_UpdateGUIView while the in-GUI-pass flag is set.
@@ -19,7 +14,7 @@ void Gui_SetSize(int width, int height);
 // x offset, y offset (count of them, 0..4); a pair given as -1, -1 stores nothing.
 void Gui_SetMaximise(int count, const double* values);
 
-// Window position to GUI position through the GUI transform.
+// Window position to GUI position through the GUI transform's inverse.
 float Window_ToGUIX(int windowX, int windowY);
 float Window_ToGUIY(int windowX, int windowY);
 void Window_ToGUI(int windowX, int windowY, float* guiX, float* guiY);

@@ -1,7 +1,15 @@
 #include "tests/draw/draw_fixture.h"
 
 #include "runner/core/draw_state.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/draw/camera_builtins.h"
+#include "runner/draw/camera_manager.h"
 #include "runner/draw/graphics_builtins.h"
+#include "runner/draw/surface.h"
+#include "runner/draw/surface_stack.h"
+#include "runner/draw/view_setup.h"
+#include "runner/gfx/d3d_display.h"
 
 namespace vhdraw {
 
@@ -36,6 +44,30 @@ std::vector<Emitted> DrawTest::Take() {
 }
 
 void DrawTest::UseBatcher() { DrawBatch_SetAllocForTest(nullptr); }
+
+void DrawGlTest::SetUp() {
+    GlDisplayTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    g_ShowErrorDialogs = false;
+    Builtin_FreeTable();
+    g_DrawState = DrawState{};
+    Graphics_RegisterBuiltins();
+    Camera_RegisterBuiltins();
+    CameraManager::Reset();
+    Draw_InitFrameCamera();
+    GR_D3D_BeginFrame();
+}
+
+void DrawGlTest::TearDown() {
+    while (SurfaceStack_Depth() > 0) GR_Surface_ResetTarget();
+    GR_Surface_FreeAll();
+    GR_D3D_EndFrame(false);
+    CameraManager::Reset();
+    Builtin_FreeTable();
+    g_DrawState = DrawState{};
+    g_ShowErrorDialogs = true;
+    GlDisplayTest::TearDown();
+}
 
 LocalValue Undefined() {
     LocalValue v;

@@ -3,6 +3,7 @@
 // display, with the shapes' vertices captured as they leave the drawing area (kind, texture,
 // layout and the vertices) instead of going to the batcher.
 #include "runner/draw/draw_batch.h"
+#include "tests/gfx/batcher_fixture.h"
 #include "tests/gfx/gfx3d_builtins_fixture.h"
 
 #include <cstring>
@@ -42,5 +43,13 @@ protected:
 };
 
 LocalValue Undefined();
+
+// The "Graphic.." and camera built-ins on the GL device under the offscreen driver, inside an open
+// frame, with the frame camera made as the game data load makes it and no surface left behind.
+class DrawGlTest : public vhgfx::GlDisplayTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 }  // namespace vhdraw

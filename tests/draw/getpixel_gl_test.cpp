@@ -13,24 +13,8 @@ namespace {
 using vhgfx::CallBuiltin;
 using vhgfx::Num;
 
-class DrawGl : public vhgfx::GlDisplayTest {
+class DrawGl : public vhdraw::DrawGlTest {
 protected:
-    void SetUp() override {
-        GlDisplayTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        g_ShowErrorDialogs = false;
-        Builtin_FreeTable();
-        g_DrawState = DrawState{};
-        Graphics_RegisterBuiltins();
-        GR_D3D_BeginFrame();
-    }
-    void TearDown() override {
-        GR_D3D_EndFrame(false);
-        Builtin_FreeTable();
-        g_DrawState = DrawState{};
-        g_ShowErrorDialogs = true;
-        GlDisplayTest::TearDown();
-    }
     static double Pixel(const char* name, int x, int y) { return CallBuiltin(name, {Num(x), Num(y)}).value->real; }
 };
 

@@ -1,6 +1,6 @@
 #include "tests/gfx/batcher_fixture.h"
 
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/core/draw_state.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"

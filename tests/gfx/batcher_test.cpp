@@ -1,6 +1,6 @@
 // The batcher on the recording device: batching, flushing, fans and strips, the ring buffers,
 // layouts and the built-in shader objects.
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"

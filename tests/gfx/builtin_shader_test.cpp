@@ -1,6 +1,6 @@
 // The built-in shaders on the GL device under the offscreen driver: real pixels of textured
 // quads, alpha test, fog, lights, and the frame copied into the window's back buffer.
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"

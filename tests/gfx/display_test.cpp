@@ -1,6 +1,6 @@
 // The display on the null device (GL unavailable is simulated) and on GL under the offscreen driver.
 #include "platform/gpu/gpu_null_device.h"
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"

@@ -1,7 +1,7 @@
 // User shaders written by the game-data tool, drawn through the batcher on the GL device under the
 // offscreen driver and read back: uniform values, matrix changes while a shader stays current, the
 // base texture on the shader's own stage, and compile logs on the debug console.
-#include "runner/gfx/standins/gfx_pending.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"

@@ -1,34 +1,71 @@
 #include <gtest/gtest.h>
 
 #include "runner/input/input.h"
-#include "runner/shell/standins/room_views.h"
+#include <map>
+
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/shell/camera_hooks.h"
+#include "runner/shell/graphics_view.h"
 #include "runner/shell/colour.h"
 #include "runner/shell/room.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 
 namespace {
+// The cameras live above the shell: the tests stand in 2D cameras by id.
+std::map<int, Matrix>& Cameras() {
+    static std::map<int, Matrix> cameras;
+    return cameras;
+}
+void Camera2D(int id, float x, float y, float w, float h) {
+    Matrix view, projection;
+    Graphics_BuildViewArea(x, y, w, h, 0, 1.0f, &view, &projection);
+    Matrix_Multiply(&Cameras()[id], view, projection);
+}
+CameraHooks TestCameras() {
+    CameraHooks hooks = CameraHooks_Get();
+    hooks.viewProjection = [](int32_t id, Matrix* out) {
+        auto it = Cameras().find(id);
+        if (it == Cameras().end()) return false;
+        *out = it->second;
+        return true;
+    };
+    return hooks;
+}
+
 // A 640 x 480 application surface in an 800 x 480 window: 80-pixel margins left and right.
 class WindowToRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        saved_ = &CameraHooks_Get();
+        hooks_ = TestCameras();
+        CameraHooks_Install(hooks_);
         Window_ResetViewPorts();
-        Camera_ClearAll();
-        RoomViews_SetRoom(false, 0, 0);
+        Cameras().clear();
+        Run_SetCurrentRoom(nullptr);
         Window_SetSizesForTest(640, 480, 800, 480);
     }
     void TearDown() override {
-        SetUp();
+        Window_ResetViewPorts();
+        Cameras().clear();
+        Run_SetCurrentRoom(nullptr);
         Window_SetSizesForTest(0, 0, 0, 0);
+        CameraHooks_Install(*saved_);
+    }
+    void SetRoom(int width, int height) {
+        room_.width = width;
+        room_.height = height;
+        Run_SetCurrentRoom(&room_);
     }
     // Two on-screen views: view 0 shows room (0, 0, 320, 480) in port (0, 0, 320, 480); view 1
     // shows room (1000, 0, 160, 240) in port (320, 0, 160, 240).
-    static void TwoViews() {
-        RoomViews_SetRoom(true, 2000, 480);
-        RoomViews_SetView(0, {true, -1});
-        RoomViews_SetView(1, {true, -1});
-        Camera_Set2D(10, 0, 0, 320, 480, 0);
-        Camera_Set2D(11, 1000, 0, 160, 240, 0);
+    void TwoViews() {
+        SetRoom(2000, 480);
+        room_.viewsEnabled = true;
+        room_.views[0].visible = room_.views[1].visible = true;
+        Camera2D(10, 0, 0, 320, 480);
+        Camera2D(11, 1000, 0, 160, 240);
         Window_RegisterViewPort(0, 0, 0, 320, 480, 0, 0, 320, 480, 10);
         Window_RegisterViewPort(1, 1000, 0, 160, 240, 320, 0, 160, 240, 11);
     }
@@ -37,6 +74,9 @@ protected:
         Window_ToRoom(x, y, &rx, &ry);
         return {rx, ry};
     }
+    const CameraHooks* saved_ = nullptr;
+    CameraHooks hooks_{};
+    CRoom room_;
 };
 }  // namespace
 
@@ -61,7 +101,7 @@ TEST_F(WindowToRoomTest, WithoutARoomOnlyTheLetterboxMarginsAreTakenOff) {
 }
 
 TEST_F(WindowToRoomTest, ARoomWithoutViewsScalesToTheRoomSize) {
-    RoomViews_SetRoom(true, 1280, 960);
+    SetRoom(1280, 960);
     EXPECT_EQ(ToRoom(80 + 320, 240), std::make_pair(640, 480));
 }
 
@@ -82,7 +122,7 @@ TEST_F(WindowToRoomTest, APointInNeitherViewGoesThroughTheLowestNumberedOne) {
     EXPECT_EQ(Window_GetViewAt(80 + 500, 400), -1);
     EXPECT_EQ(ToRoom(80 + 500, 400), std::make_pair(500, 400));  // view 0 extended past its port
     // A view drawn to a surface, or an invisible one, is not a candidate.
-    RoomViews_SetView(0, {true, 3});
+    room_.views[0].surface = 3;
     EXPECT_EQ(Window_GetViewAt(80 + 100, 100), -1);
 }
 
@@ -94,7 +134,8 @@ TEST_F(WindowToRoomTest, AMinimisedWindowNeverDividesByZero) {
     EXPECT_EQ(rx, 7);
     EXPECT_EQ(Window_GetViewAt(10, 10), -1);
     Window_ToRoom(10, 10, &rx, &ry);
-    RoomViews_SetRoom(true, 100, 100);  // no views: by room size
+    room_.viewsEnabled = false;  // no views: by room size
+    SetRoom(100, 100);
     EXPECT_EQ(ToRoom(10, 10), std::make_pair(0, 0));
     Window_SetSizesForTest(0, 0, 0, 0);  // nor a zero base size
     EXPECT_EQ(ToRoom(10, 10), std::make_pair(0, 0));
@@ -127,7 +168,7 @@ TEST_F(WindowToRoomTest, MouseDevicesConvertThroughTheViews) {
     EXPECT_EQ(Window_MouseRoomY(0), 100);
     EXPECT_EQ(Window_MouseRoomX(10), 0);
     EXPECT_EQ(Window_ViewMouseGetX(0), 400);  // through view 0 whatever the port
-    RoomViews_SetRoom(false, 0, 0);
+    Run_SetCurrentRoom(nullptr);
     EXPECT_EQ(Window_MouseRoomX(0), 480);  // no room: the raw window position
 }
 

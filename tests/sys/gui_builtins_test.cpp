@@ -4,7 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "runner/gfx/standins/drawing.h"
-#include "runner/shell/standins/room_views.h"
+#include "runner/gfx/view.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/window.h"
 #include "runner/sys/display_dpi.h"
@@ -88,14 +88,20 @@ TEST_F(GuiBuiltinsTest, MaximiseStoresOnlyWhatIsGivenAndNotAMinusOnePair) {
 }
 
 TEST_F(GuiBuiltinsTest, TheGuiViewIsRebuiltOnlyDuringTheGuiPass) {
-    const int before = Draw_GUIViewUpdateCount();
+    g_View = ViewState{};
     Call("display_set_gui_size", {Num(320), Num(240)});
-    Call("display_set_gui_maximise", {});
-    EXPECT_EQ(Draw_GUIViewUpdateCount(), before);
+    EXPECT_EQ(g_View.right, 0.0f) << "outside the GUI pass nothing is rebuilt";
     Draw_SetInGUIPass(true);
     Call("display_set_gui_size", {Num(320), Num(240)});
-    Call("display_set_gui_maximise", {});
-    EXPECT_EQ(Draw_GUIViewUpdateCount(), before + 2);
+    // The culling rectangle is the window in GUI coordinates.
+    EXPECT_EQ(g_View.left, 0.0f);
+    EXPECT_EQ(g_View.top, 0.0f);
+    EXPECT_EQ(g_View.right, 320.0f);
+    EXPECT_EQ(g_View.bottom, 240.0f);
+    Call("display_set_gui_maximise", {Num(2), Num(2)});
+    EXPECT_EQ(g_View.right, 320.0f);
+    EXPECT_EQ(g_View.bottom, 240.0f);
+    g_View = ViewState{};
 }
 
 TEST_F(GuiBuiltinsTest, WindowToGuiFollowsTheSizeOrTheMaximisedScaleAndOffset) {
@@ -120,6 +126,10 @@ TEST_F(GuiBuiltinsTest, WindowToGuiFollowsTheSizeOrTheMaximisedScaleAndOffset) {
     Gui_SetSize(320, 240);
     Window_SetSizesForTest(640, 480, 800, 480);
     EXPECT_EQ(gui(80, 480), std::make_pair(0.0f, 240.0f));
+    // A GUI size of 0 counts as unset: the application surface's size, never a division by zero.
+    Window_SetSizesForTest(640, 480, 640, 480);
+    Gui_SetSize(0, 0);
+    EXPECT_EQ(gui(320, 240), std::make_pair(320.0f, 240.0f));
 }
 
 TEST_F(GuiBuiltinsTest, ApplicationSurfaceSwitches) {

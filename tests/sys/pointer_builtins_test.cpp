@@ -2,7 +2,10 @@
 #include "runner/sys/pointer_builtins.h"
 
 #include "runner/input/input.h"
-#include "runner/shell/standins/room_views.h"
+#include "runner/draw/camera.h"
+#include "runner/draw/camera_manager.h"
+#include "runner/draw/camera_wiring.h"
+#include "runner/shell/room.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 #include "tests/sys/sys_test_util.h"
@@ -10,6 +13,9 @@
 
 namespace {
 using systest::Num;
+
+// Window-to-room conversion reads the cameras through the wiring's hooks.
+[[gnu::used]] const CameraHooks& (*const g_cameras)() = Camera_ShellHooks;
 
 // One message through the window procedure.
 void Send(WindowMessageType type, int x, int y, int button = 0, int64_t pointerId = 0) {
@@ -29,15 +35,15 @@ protected:
         IO_Init();
         IO_Update();  // the first step after start-up resyncs
         Window_ResetViewPorts();
-        Camera_ClearAll();
-        RoomViews_SetRoom(false, 0, 0);
+        CameraManager::Reset();
+        Run_SetCurrentRoom(nullptr);
         Window_SetSizesForTest(640, 480, 640, 480);
     }
     void TearDown() override {
         IO_Init();
         Window_ResetViewPorts();
-        Camera_ClearAll();
-        RoomViews_SetRoom(false, 0, 0);
+        CameraManager::Reset();
+        Run_SetCurrentRoom(nullptr);
         Window_SetSizesForTest(0, 0, 0, 0);
         SystemRowsTest::TearDown();
     }
@@ -88,25 +94,32 @@ TEST_F(PointerBuiltinsTest, EdgesLastOneStepAndAreLatchedAtTheInputPhase) {
 
 TEST_F(PointerBuiltinsTest, PositionsAreWholeRoomCoordinatesThroughTheScrolledView) {
     // View 0 shows room (200, 100, 320, 240) in a 640 x 480 port: half a room pixel per window pixel.
-    RoomViews_SetRoom(true, 2000, 2000);
-    RoomViews_SetView(0, {true, -1});
-    Camera_Set2D(3, 200, 100, 320, 240, 0);
-    Window_RegisterViewPort(0, 200, 100, 320, 240, 0, 0, 640, 480, 3);
+    CRoom room;
+    room.width = room.height = 2000;
+    room.viewsEnabled = true;
+    room.views[0].visible = true;
+    CCamera* camera = CameraManager::CreateCamera();
+    camera->viewX = 200, camera->viewY = 100, camera->viewWidth = 320, camera->viewHeight = 240;
+    camera->RebuildMatrices();
+    room.views[0].camera = camera->id;
+    Run_SetCurrentRoom(&room);
+    Window_RegisterViewPort(0, 200, 100, 320, 240, 0, 0, 640, 480, camera->id);
     // Two touch points take slots (devices) 0 and 1, a third device 2.
     Send(WindowMessageType::PointerDown, 1, 1, 0, 7);
     Send(WindowMessageType::PointerDown, 2, 2, 0, 8);
-    Send(WindowMessageType::PointerDown, 101, 51, 0, 9);
+    Send(WindowMessageType::PointerDown, 102, 52, 0, 9);
     IO_Update();
-    EXPECT_EQ(Call("device_mouse_x", {Num(2)}).real, 250);
-    EXPECT_EQ(Call("device_mouse_y", {Num(2)}).real, 125);
-    EXPECT_EQ(IO_DeviceMouseX(2), 101);  // the window position
-    EXPECT_EQ(IO_DeviceMouseY(2), 51);
+    EXPECT_EQ(Call("device_mouse_x", {Num(2)}).real, 251);
+    EXPECT_EQ(Call("device_mouse_y", {Num(2)}).real, 126);
+    EXPECT_EQ(IO_DeviceMouseX(2), 102);  // the window position
+    EXPECT_EQ(IO_DeviceMouseY(2), 52);
     for (double device : {10.0, -1.0}) {
         EXPECT_EQ(Call("device_mouse_x", {Num(device)}).real, 0);
         EXPECT_EQ(Call("device_mouse_y", {Num(device)}).real, 0);
     }
     EXPECT_EQ(IO_DeviceMouseX(10), 0);
     for (int64_t id : {7, 8, 9}) Send(WindowMessageType::PointerUp, 0, 0, 0, id);
+    Run_SetCurrentRoom(nullptr);
 }
 
 TEST_F(PointerBuiltinsTest, OutsideARoomThePositionIsTheWindowPosition) {

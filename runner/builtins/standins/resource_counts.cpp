@@ -22,7 +22,6 @@ int32_t Instance_NextId() {
 int32_t DebugRef_Count() { return 0; }
 int32_t ParticleSystem_Count() { return 0; }
 int32_t ParticleType_Count() { return 0; }
-int32_t Surface_NextId() { return 0; }
 
 const char* Asset_GetName(int32_t index, int32_t assetKind) {
     switch (assetKind) {

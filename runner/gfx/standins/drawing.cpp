@@ -1,21 +1,30 @@
-// Null frame drawing: the GUI pass flag is a plain value and a GUI view rebuild is only counted.
+// Null frame drawing: plain values.
 #include "runner/gfx/standins/drawing.h"
 
-#include "runner/core/base/host_window.h"
-
 namespace {
-bool g_inGUIPass = false;
-int g_guiViewUpdates = 0;
-int g_currentView = 0;
+struct FrameFacts {
+    bool inGUIPass = false;
+    int currentView = 0;
+    bool keepAspect = true, appSurface = true;
+    float scaleX = 1.0f, scaleY = 1.0f;
+};
+FrameFacts g_frame;
 }  // namespace
 
-bool Draw_InGUIPass() { return g_inGUIPass; }
-void Draw_SetInGUIPass(bool on) { g_inGUIPass = on; }
-void Draw_UpdateGUIView() { ++g_guiViewUpdates; }
-int Draw_GUIViewUpdateCount() { return g_guiViewUpdates; }
-int Draw_CurrentView() { return g_currentView; }
-void Draw_SetCurrentView(int view) { g_currentView = view; }
-void Draw_GetAppSurfaceSize(int* width, int* height) {
-    *width = HostWindow_BaseWidth();
-    *height = HostWindow_BaseHeight();
+bool Draw_InGUIPass() { return g_frame.inGUIPass; }
+void Draw_SetInGUIPass(bool on) { g_frame.inGUIPass = on; }
+int Draw_CurrentView() { return g_frame.currentView; }
+void Draw_SetCurrentView(int view) { g_frame.currentView = view; }
+
+bool Draw_KeepAspect() { return g_frame.keepAspect; }
+bool Draw_AppSurfaceEnabled() { return g_frame.appSurface; }
+void Draw_GetDisplayScale(float* x, float* y) {
+    *x = g_frame.scaleX;
+    *y = g_frame.scaleY;
+}
+void Draw_SetAppSurfaceLayout(bool keepAspect, bool appSurfaceEnabled, float scaleX, float scaleY) {
+    g_frame.keepAspect = keepAspect;
+    g_frame.appSurface = appSurfaceEnabled;
+    g_frame.scaleX = scaleX;
+    g_frame.scaleY = scaleY;
 }

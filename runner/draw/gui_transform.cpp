@@ -1,0 +1,86 @@
+#include "runner/draw/gui_transform.h"
+
+#include <cmath>
+
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/matrix.h"
+#include "runner/draw/app_surface.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/surface_hooks.h"
+#include "runner/gfx/view.h"
+#include "runner/shell/window.h"
+#include "runner/shell/window_to_room.h"
+
+namespace {
+const GuiSettings& DefaultSettings() {
+    static const GuiSettings defaults;
+    return defaults;
+}
+using Source = const GuiSettings& (*)();
+constinit Source g_settings = DefaultSettings;
+Matrix g_inverse = Matrix_Identity();
+}  // namespace
+
+bool Draw_SetGuiSettingsSource(const GuiSettings& (*source)()) {
+    g_settings = source ? source : DefaultSettings;
+    return true;
+}
+
+const Matrix& Draw_GUIInverse() { return g_inverse; }
+
+GuiTransform Draw_BuildGUIMatrices(Matrix* view, Matrix* inverse) {
+    const GuiSettings& gui = g_settings();
+    const int windowW = Window_ClientWidth(), windowH = Window_ClientHeight();
+    GuiTransform t;
+    if (gui.maximised) {
+        const float halfW = std::floor(windowW / 2.0f), halfH = std::floor(windowH / 2.0f);
+        t = {gui.xScale, gui.yScale, (gui.xOffset == kGuiOffsetUnset ? 0.0f : gui.xOffset) - halfW,
+             (gui.yOffset == kGuiOffsetUnset ? 0.0f : gui.yOffset) - halfH};
+    } else {
+        int surfaceW = windowW, surfaceH = windowH;
+        if (Draw_AppSurfaceEnabled()) Draw_GetAppSurfaceSize(&surfaceW, &surfaceH);
+        // A size of 0 counts as unset, so the scale never divides by zero.
+        const float guiW = float(gui.width > 0 ? gui.width : surfaceW);
+        const float guiH = float(gui.height > 0 ? gui.height : surfaceH);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
+        const float w = float(right - left), h = float(bottom - top);
+        t = {w / guiW, h / guiH, -w / 2, -h / 2};
+    }
+    Matrix m = Matrix_Identity();
+    m.m[0] = t.xScale;
+    m.m[5] = t.yScale;
+    m.m[12] = t.xOffset;
+    m.m[13] = t.yOffset;
+    m.m[14] = 16000.0f;
+    g_inverse = Matrix_Identity();
+    g_inverse.m[0] = 1.0f / t.xScale;
+    g_inverse.m[5] = 1.0f / t.yScale;
+    g_inverse.m[12] = -(float(windowW) / 2 + t.xOffset) / t.xScale;
+    g_inverse.m[13] = -(float(windowH) / 2 + t.yOffset) / t.yScale;
+    g_inverse.m[14] = -1.0f;
+    if (view) *view = m;
+    if (inverse) *inverse = g_inverse;
+    return t;
+}
+
+void Draw_UpdateGUIView() {
+    Matrix view;
+    const GuiTransform t = Draw_BuildGUIMatrices(&view, nullptr);
+    GR_Matrix_Set(0, view);
+    // The window in GUI coordinates, rounded outward.
+    const float w = float(Window_ClientWidth()), h = float(Window_ClientHeight());
+    g_View.left = std::floor((-w / 2 - t.xOffset) / t.xScale);
+    g_View.right = std::ceil((w / 2 - t.xOffset) / t.xScale);
+    g_View.top = std::floor((-h / 2 - t.yOffset) / t.yScale);
+    g_View.bottom = std::ceil((h / 2 - t.yOffset) / t.yScale);
+}
+
+void Draw_SetupGUIPass() {
+    const int w = Window_ClientWidth(), h = Window_ClientHeight();
+    GR_D3D_SetViewport(0, 0, w, h);
+    Matrix projection;
+    Matrix_BuildOrtho(&projection, float(w), -(Surface_RenderTargetSign() * float(h)), 1.0f, 32000.0f);
+    GR_Matrix_Set(1, projection);
+    Draw_UpdateGUIView();
+}

@@ -1,0 +1,219 @@
+#include "runner/draw/surface_stack.h"
+
+#include "runner/core/base/console.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/draw/camera.h"
+#include "runner/draw/camera_manager.h"
+#include "runner/draw/gui_transform.h"
+#include "runner/draw/surface.h"
+#include "runner/draw/view_setup.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/gpu_state_builtins.h"
+#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/surface_hooks.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
+#include "runner/gfx/view.h"
+
+namespace {
+
+struct StackEntry {
+    int32_t viewport[4];
+    float view[5];  // x, y, width, height, angle
+    Matrix viewMatrix, projection;
+    int32_t camera;
+    uint8_t spriteCullOff;
+    int32_t targets[4];
+    int32_t depthTarget;
+};
+
+struct Targets {
+    int32_t stage[4] = {-1, -1, -1, -1};
+    int32_t depth = -1;
+    StackEntry entries[kSurfaceStackSize];
+    int32_t count = 0;
+};
+Targets g_targets;
+
+GRTexture* DeviceTexture(int32_t texture) {
+    TexturePage* page = GR_Texture_GetEntry(texture);
+    return page ? page->texture : nullptr;
+}
+
+void Save(StackEntry& e) {
+    const D3DDisplay& d = g_Display;
+    for (int i = 0; i < 4; ++i) e.viewport[i] = int32_t(d.viewport[i]);
+    if (const CCamera* camera = CameraManager::GetActiveCamera()) {
+        const float view[5] = {camera->viewX, camera->viewY, camera->viewWidth, camera->viewHeight, camera->angle};
+        for (int i = 0; i < 5; ++i) e.view[i] = view[i];
+        e.viewMatrix = camera->GetViewMat();
+        e.projection = camera->GetProjMat();
+        e.camera = camera->id;
+    } else {
+        const float view[5] = {g_View.x, g_View.y, g_View.width, g_View.height, g_View.angle};
+        for (int i = 0; i < 5; ++i) e.view[i] = view[i];
+        e.camera = -1;
+    }
+    e.spriteCullOff = GR_SpriteCullOff();
+    for (int i = 0; i < 4; ++i) e.targets[i] = g_targets.stage[i];
+    e.depthTarget = g_targets.depth;
+}
+
+void ApplySaved(CCamera* camera, const StackEntry& e) {
+    camera->SetViewMat(e.viewMatrix);
+    camera->SetProjMat(e.projection);
+    camera->ApplyMatrices();
+}
+
+// After a pop that changed the targets: the saved viewport, then the saved view.
+void RestoreView(const StackEntry& e) {
+    GR_D3D_SetViewport(e.viewport[0], e.viewport[1], e.viewport[2], e.viewport[3]);
+    const int32_t frame = CameraManager::FrameCameraId();
+    CCamera* saved = e.camera >= 0 ? CameraManager::GetCamera(e.camera) : nullptr;
+    bool byRectangle = e.camera == -1 || (e.camera == -2) || !saved;
+    if (saved) {
+        CameraManager::SetActiveCamera(saved->id);
+        ApplySaved(saved, e);
+        byRectangle = saved->id == frame;
+    }
+    if (!byRectangle) return;
+    CCamera* active = CameraManager::GetActiveCamera();
+    Draw_SetCameraViewRect(e.view[0], e.view[1], e.view[2], e.view[3], e.view[4], active);
+    // An entry without a camera holds no matrices.
+    if (e.camera != -1 && active) ApplySaved(active, e);
+}
+
+const SurfaceHooks kHooks = {GR_Surface_FreeAll, GR_Surface_GetTarget};
+[[maybe_unused]] const bool g_installed = SurfaceHooks_Install(kHooks);
+
+}  // namespace
+
+bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
+    Targets& t = g_targets;
+    if (stage < 0 || stage > 3) {
+        Console_PrintfDebug("surface_set_target failing as stage not valid %d %d\n", stage, t.count);
+        return false;
+    }
+    if (stage == 0 && depth == -1) depth = surface;
+    const bool changes = surface != t.stage[stage] || (stage == 0 && depth != t.depth);
+    if (changes && !GR_D3D_Device()) {
+        Console_PrintfDebug("surface_set_target failing as graphics are not valid %d\n", t.count);
+        return false;
+    }
+    if (changes) VertexBuilder_Flush();
+    const CSurface* s = GR_Surface_Get(surface);
+    if (!s) {
+        Error_Raise("Trying to set a surface target that does not exist.");
+        return false;
+    }
+    GRTexture* depthTexture = nullptr;
+    if (depth != -1) {
+        const CSurface* d = GR_Surface_Get(depth);
+        if (!d) {
+            Error_Raise("Trying to use a depth buffer of a surface target that does not exist.");
+            return false;
+        }
+        depthTexture = d->depthTexture != -1 ? DeviceTexture(d->depthTexture) : nullptr;
+    }
+    GRTexture* texture = DeviceTexture(s->texture);
+    if (!texture) {
+        Console_PrintfDebug("surface_set_target failing as texture is NULL\n");
+        return false;
+    }
+    if (t.count >= kSurfaceStackSize) {
+        Error_Raise("Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+        return false;
+    }
+    if (stage != 0) {
+        if (!changes) return true;
+        t.stage[stage] = surface;
+        return GR_D3D_SetRenderTarget(stage, texture, nullptr);
+    }
+    Save(t.entries[t.count]);
+    ++t.count;
+    if (!changes) return true;  // the entry balances a later reset
+    if (!GR_D3D_PushTargets()) {
+        Error_Raise("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+        return false;
+    }
+    if (!GR_D3D_SetRenderTarget(0, texture, depthTexture)) {
+        Console_PrintfDebug("surface_set_target failing as SetRenderTarget failed %d\n", t.count);
+        return false;
+    }
+    GR_D3D_SetViewport(0, 0, s->width, s->height);
+    Draw_SetFrameCameraView(0, 0, float(s->width), float(s->height), 0);
+    t.stage[0] = surface;
+    t.depth = depth;
+    GR_Matrix_MarkChanged();
+    return true;
+}
+
+bool GR_Surface_SetTarget(int32_t surface, int32_t depth) { return GR_Surface_SetTargetExt(0, surface, depth); }
+
+bool GR_Surface_ResetTarget() {
+    Targets& t = g_targets;
+    if (t.count == 0) {
+        Error_Raise("Unbalanced surface stack. you are trying to pop a surface that has not been set.");
+        return false;
+    }
+    const StackEntry& e = t.entries[t.count - 1];
+    bool differ = e.depthTarget != t.depth;
+    for (int i = 0; i < 4; ++i) differ = differ || e.targets[i] != t.stage[i];
+    if (differ) {
+        if (!GR_D3D_Device()) {
+            Console_PrintfDebug("surface_reset_target failing as graphics not valid %d\n", t.count);
+            return false;
+        }
+        VertexBuilder_Flush();
+        if (!GR_D3D_PopTargets()) {
+            Console_PrintfDebug("surface_reset_target failing as RestoreRenderTarget fails %d\n", t.count);
+            return false;
+        }
+    }
+    --t.count;
+    for (int i = 0; i < 4; ++i) t.stage[i] = e.targets[i];
+    t.depth = e.depthTarget;
+    GR_SetSpriteCullOff(e.spriteCullOff);
+    if (Draw_InGUIPass() && t.count == 0) {
+        Draw_SetupGUIPass();
+    } else if (differ) {
+        RestoreView(e);
+    }
+    if (differ) GR_Matrix_MarkChanged();
+    return true;
+}
+
+int32_t GR_Surface_GetTarget() { return g_targets.stage[0]; }
+int32_t GR_Surface_GetDepthTarget() { return g_targets.depth; }
+int32_t GR_Surface_GetTargetExt(int32_t stage) { return stage >= 0 && stage < 4 ? g_targets.stage[stage] : -1; }
+
+bool SurfaceStack_IsCurrentTarget(int32_t id) {
+    const Targets& t = g_targets;
+    if (id >= 0 && t.depth == id) return true;
+    for (int32_t s : t.stage)
+        if (s == id) return true;
+    return false;
+}
+
+bool GR_Surface_IsTarget(int32_t id) {
+    if (SurfaceStack_IsCurrentTarget(id)) return true;
+    const Targets& t = g_targets;
+    for (int32_t n = 0; n < t.count; ++n) {
+        if (t.entries[n].depthTarget == id) return true;
+        for (int32_t s : t.entries[n].targets)
+            if (s == id) return true;
+    }
+    return false;
+}
+
+int32_t SurfaceStack_Depth() { return g_targets.count; }
+
+void SurfaceStack_ForgetCamera(int32_t camera) {
+    for (int32_t n = 0; n < g_targets.count; ++n)
+        if (g_targets.entries[n].camera == camera) g_targets.entries[n].camera = -2;
+}
+
+int32_t SurfaceStack_SavedCamera(int32_t entry) {
+    return entry >= 0 && entry < g_targets.count ? g_targets.entries[entry].camera : -1;
+}

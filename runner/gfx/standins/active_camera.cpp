@@ -1,3 +1,0 @@
-#include "runner/gfx/standins/active_camera.h"
-
-bool Camera_ActiveIsPerspective() { return false; }

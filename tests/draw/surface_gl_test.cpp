@@ -1,0 +1,90 @@
+// Surfaces on the GL device under the offscreen driver: drawing into them, reading them back and
+// copying between them, as game code does through the call gate.
+#include <cstring>
+
+#include "runner/core/builtin_table.h"
+#include "runner/core/draw_state.h"
+#include "runner/core/memory_manager.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/draw/app_surface.h"
+#include "runner/draw/graphics_builtins.h"
+#include "runner/draw/surface.h"
+#include "runner/draw/surface_stack.h"
+#include "runner/gfx/d3d_display.h"
+#include "tests/draw/camera_fixture.h"
+#include "tests/draw/draw_fixture.h"
+
+namespace {
+
+using vhgfx::CallBuiltin;
+using vhgfx::Num;
+
+class SurfaceGl : public vhdraw::DrawGlTest {
+protected:
+    static LocalValue Create(int w, int h) { return CallBuiltin("surface_create", {Num(w), Num(h)}).value; }
+    static double Pixel(const LocalValue& s, int x, int y, const char* name = "surface_getpixel") {
+        return CallBuiltin(name, {s, Num(x), Num(y)}).value->real;
+    }
+    // Fills the surface with the colour through draw_clear while it is the target.
+    static void Fill(const LocalValue& s, double colour) {
+        CallBuiltin("surface_set_target", {s});
+        CallBuiltin("draw_clear", {Num(colour)});
+        CallBuiltin("surface_reset_target");
+    }
+};
+
+TEST_F(SurfaceGl, DrawnPixelsReadBackWithAndWithoutAlpha) {
+    LocalValue s = Create(8, 8);
+    Fill(s, 0x000000);
+    CallBuiltin("surface_set_target", {s});
+    CallBuiltin("draw_set_colour", {Num(0x0000FF)});
+    CallBuiltin("draw_rectangle", {Num(0), Num(0), Num(3), Num(7), Num(0)});  // the left half
+    CallBuiltin("surface_reset_target");
+    EXPECT_EQ(Pixel(s, 1, 4), 255.0) << "red without its alpha";
+    EXPECT_EQ(Pixel(s, 1, 4, "surface_getpixel_ext"), 4278190335.0);
+    EXPECT_EQ(Pixel(s, 6, 4), 0.0);
+    EXPECT_EQ(CallBuiltin("surface_getpixel", {Num(99), Num(0), Num(0)}).error, "Trying to use non-existing surface.");
+
+    // Half outside: the requested size, zero where the surface is not.
+    const int id = int(uint32_t(s->i64));
+    uint8_t* part = GR_Surface_ReadPart(id, -2, 0, 4, 1);
+    ASSERT_NE(part, nullptr);
+    uint32_t words[4];
+    std::memcpy(words, part, sizeof words);
+    VH_FREE(part);
+    EXPECT_EQ(words[0], 0u);
+    EXPECT_EQ(words[1], 0u);
+    EXPECT_EQ(words[2], 0xFF0000FFu);
+    EXPECT_EQ(words[3], 0xFF0000FFu);
+}
+
+TEST_F(SurfaceGl, CopyPartCopiesJustItsRectangle) {
+    LocalValue from = Create(8, 8), to = Create(8, 8);
+    Fill(from, 0x00FF00);
+    Fill(to, 0x000000);
+    CallBuiltin("surface_copy_part", {to, Num(4), Num(4), from, Num(0), Num(0), Num(2), Num(2)});
+    EXPECT_EQ(Pixel(to, 4, 4), double(0x00FF00));
+    EXPECT_EQ(Pixel(to, 5, 5), double(0x00FF00));
+    EXPECT_EQ(Pixel(to, 6, 6), 0.0) << "outside the copied rectangle";
+    EXPECT_EQ(Pixel(to, 3, 4), 0.0);
+    EXPECT_EQ(SurfaceStack_Depth(), 0) << "the copy balances its target";
+    CallBuiltin("surface_copy", {to, Num(0), Num(0), from});
+    EXPECT_EQ(Pixel(to, 7, 7), double(0x00FF00));
+}
+
+TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
+    // A 2:1 surface in the 32 x 32 window: a band 16 high in the middle.
+    LocalValue s = Create(16, 8);
+    Fill(s, 0x0000FF);
+    const int id = int(uint32_t(s->i64));
+    AppSurface_SetId(id);
+    CallBuiltin("draw_clear", {Num(0)});
+    Draw_AppSurfaceToWindow(id, 0, 0, kWidth, kHeight, true, true);
+    const std::vector<uint32_t> frame = ReadFrame();
+    EXPECT_EQ(frame[16 * kWidth + 16] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(frame[2 * kWidth + 16] & 0xFFFFFF, 0u) << "the top margin";
+    EXPECT_EQ(frame[29 * kWidth + 16] & 0xFFFFFF, 0u) << "the bottom margin";
+    AppSurface_Reset();
+}
+
+}  // namespace
