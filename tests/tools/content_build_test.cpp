@@ -103,7 +103,7 @@ TEST(ContentBuild, TheIndexHeaderHoldsEveryKindsNumbers) {
     const std::string header = Content_IndexHeader(Content_ReadIndex(VH_CONTENT_DIR));
     for (const char* line : {"inline constexpr int32_t spr_anger_face = 19;", "inline constexpr int32_t obj_man_head = 98;",
                              "inline constexpr int32_t snd_time_up = 1181;", "inline constexpr int32_t room_game = 2;",
-                             "inline constexpr int32_t spr_unused_", "inline constexpr int32_t ag_celebration = 48;"})
+                             "inline constexpr int32_t obj_unused_", "inline constexpr int32_t ag_celebration = 48;"})
         EXPECT_NE(header.find(line), std::string::npos) << line;
 }
 }  // namespace
