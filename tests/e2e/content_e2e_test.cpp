@@ -1,5 +1,5 @@
 // The project's content through the runner: the data file built from content/ is loaded as a game;
-// a probe instance lists what the tables hold (checked against the catalogue below) and asks
+// a probe instance lists what the tables hold (checked against the game's needs below) and asks
 // position_meeting over a precise sprite drawn by the art generator.
 #include <gtest/gtest.h>
 #include <json-c/json.h>
@@ -156,7 +156,7 @@ TEST_F(ContentE2E, NamesTheCodeLooksUpAreFound) {
     EXPECT_TRUE((*sprites_)[382].name == "spr_zbon_eyes_37" || (*sprites_)[383].name == "spr_zbon_eyes_37");
 }
 
-TEST_F(ContentE2E, SpritesMatchTheCatalogue) {
+TEST_F(ContentE2E, SpritesHaveTheFramesSizesAndOriginsTheGameNeeds) {
     struct Row {
         int index;
         const char* name;  // null where the game names it by number only
