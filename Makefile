@@ -16,10 +16,13 @@ build: deps
 	$(call configure,build,-DCMAKE_BUILD_TYPE=Release)
 	cmake --build build
 
+# Both build the data file from content/ first (target game_data).
 play: build
-	@if [ -f build/data.win ]; then ./build/kavrasto -game build/data.win; else ./build/kavrasto; fi
+	cmake --build build --target game_data
+	./build/kavrasto -game build/data.win
 
 test: build
+	cmake --build build --target game_data
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
 
 test-asan: deps

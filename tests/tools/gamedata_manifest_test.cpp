@@ -17,6 +17,7 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
+#include "tools/content/content_command.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
@@ -164,8 +165,9 @@ TEST(GamedataManifest, FaultsNameTheField) {
 }
 
 TEST(GamedataManifest, GameManifestNamesKavrastoAt60Fps) {
-    const auto bytes = GameData_BuildFromManifest(std::filesystem::path(VH_SOURCE_DIR) / "content/manifest.json");
-    const GameDataFile file = GameDataFile::FromBytes(bytes);
+    const auto out = vhtest::ScratchDir("game_manifest") / "data.win";
+    ContentCommand_Build(VH_CONTENT_DIR, out);
+    const GameDataFile file = GameDataFile::Load(out);
     const GeneralRecord g = GameData_ReadGeneral(file, *file.Find(GameData_Tag("GEN8")));
     EXPECT_EQ(g.version, 17);
     EXPECT_STREQ(g.projectName, "Kavrasto");

@@ -11,6 +11,7 @@
 #include "runner/core/gamedata/gamedata_options.h"
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "tools/gamedata/dump_assets.h"
 
 namespace {
 struct Out {
@@ -115,7 +116,7 @@ void dumpChunk(Out& out, const GameDataFile& file, const GameDataChunk& c, uint3
         case GameData_Tag("FEAT"):
             for (const char* t : GameData_ReadStringList(file, c)) out("  \"%s\"\n", q(t));
             break;
-        default: break;
+        default: GameData_DumpAssetChunk(file, c, out.text); break;
     }
 }
 }  // namespace

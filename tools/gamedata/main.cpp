@@ -1,5 +1,7 @@
 // gamedata: builds a game data file from a manifest, or lists one.
 //   gamedata build MANIFEST.json -o FILE
+//   gamedata build CONTENT_FOLDER -o FILE
+//   gamedata header CONTENT_FOLDER -o FILE
 //   gamedata dump FILE
 #include <cstdio>
 #include <cstring>
@@ -8,12 +10,13 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
+#include "tools/content/content_command.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest.h"
 
 static int usage() {
-    std::fputs("usage: gamedata build MANIFEST.json -o FILE\n       gamedata dump FILE\n", stderr);
+    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata dump FILE\n", stderr);
     return 2;
 }
 
@@ -21,7 +24,12 @@ int main(int argc, char** argv) {
     Console_SetStdoutOutput(false);  // a failed test compile is reported once, by the error below
     try {
         if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0) {
-            GameData_WriteBuild(GameData_BuildAllFromManifest(argv[2]), argv[4]);
+            if (ContentCommand_IsFolder(argv[2])) ContentCommand_Build(argv[2], argv[4]);
+            else GameData_WriteBuild(GameData_BuildAllFromManifest(argv[2]), argv[4]);
+            return 0;
+        }
+        if (argc == 5 && std::strcmp(argv[1], "header") == 0 && std::strcmp(argv[3], "-o") == 0) {
+            ContentCommand_WriteHeader(argv[2], argv[4]);
             return 0;
         }
         if (argc == 3 && std::strcmp(argv[1], "dump") == 0) {

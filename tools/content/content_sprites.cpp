@@ -1,0 +1,220 @@
+#include "tools/content/content_sprites.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tools/content/content_art.h"
+#include "tools/content/content_files.h"
+#include "tools/content/content_pack.h"
+#include "tools/gamedata/manifest.h"
+
+namespace {
+// An origin further than this from the frame is taken for a typing slip (the worker's pupils sit
+// about 105 pixels off theirs, so the frame's own size is not the bound).
+constexpr int kOriginBound = 4096;
+constexpr int kSizeMax = kContentPageMax - kContentPadding;
+
+const ContentKind& spriteKind() { return kContentKinds[0]; }
+
+[[noreturn]] void fail(json_object* entry, const std::string& what) {
+    throw ManifestError("content: " + ContentFile_Where(spriteKind(), entry) + ": " + what);
+}
+
+json_object* member(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+
+int64_t intMember(json_object* entry, json_object* o, const char* key, int64_t fallback) {
+    json_object* v = member(o, key);
+    if (!v) return fallback;
+    if (!json_object_is_type(v, json_type_int)) fail(entry, std::string("\"") + key + "\" must be an integer");
+    return json_object_get_int64(v);
+}
+
+uint32_t colour(json_object* entry, json_object* look, const char* key, uint32_t fallback) {
+    json_object* v = member(look, key);
+    if (!v) return fallback;
+    const char* text = json_object_get_string(v);
+    char* end = nullptr;
+    const unsigned long rgb = text[0] == '#' ? std::strtoul(text + 1, &end, 16) : 0;
+    if (text[0] != '#' || std::strlen(text) != 7 || *end) fail(entry, std::string("look.") + key + " must be \"#rrggbb\"");
+    return uint32_t(rgb);
+}
+
+void checkKeys(json_object* entry, json_object* o, std::initializer_list<const char*> known, const char* where) {
+    json_object_object_foreach(o, key, value) {
+        (void)value;
+        bool ok = false;
+        for (const char* k : known) ok = ok || std::strcmp(k, key) == 0;
+        if (!ok) fail(entry, std::string("unknown member \"") + where + key + "\"");
+    }
+}
+
+struct Sprite {
+    json_object* entry;
+    std::string name;
+    int width = 1, height = 1, frames = 1, group = 0;
+    int originX = 0, originY = 0;
+    bool drawn = false;  // without a look the frame is one transparent pixel (an unused index)
+    ContentLook look;
+    std::vector<std::unique_ptr<ContentImage>> images;
+};
+
+Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
+    checkKeys(e, e,
+              {"index", "name", "note", "frames", "size", "origin", "group", "look", "bbox_mode", "bbox",
+               "collision_kind", "playback_speed", "playback_speed_type"},
+              "");
+    Sprite s;
+    s.entry = e;
+    s.name = json_object_get_string(member(e, "name"));
+    s.frames = int(intMember(e, e, "frames", 1));
+    if (s.frames < 1) fail(e, "frames must be at least 1 (" + std::to_string(s.frames) + ")");
+    json_object* look = member(e, "look");
+    s.drawn = look != nullptr;
+    if (json_object* size = member(e, "size")) {
+        if (!json_object_is_type(size, json_type_array) || json_object_array_length(size) != 2)
+            fail(e, "size must be [width, height]");
+        s.width = json_object_get_int(json_object_array_get_idx(size, 0));
+        s.height = json_object_get_int(json_object_array_get_idx(size, 1));
+    } else if (s.drawn) {
+        s.width = s.height = 64;
+    }
+    if (s.width < 1 || s.height < 1 || s.width > kSizeMax || s.height > kSizeMax)
+        fail(e, "size must lie within 1.." + std::to_string(kSizeMax));
+    if (json_object* origin = member(e, "origin")) {
+        if (json_object_is_type(origin, json_type_string)) {
+            const std::string where = json_object_get_string(origin);
+            if (where == "centre") s.originX = s.width / 2, s.originY = s.height / 2;
+            else if (where == "bottom_centre") s.originX = s.width / 2, s.originY = s.height;
+            else if (where != "top_left") fail(e, "origin must be [x, y], \"top_left\", \"centre\" or \"bottom_centre\"");
+        } else if (json_object_is_type(origin, json_type_array) && json_object_array_length(origin) == 2) {
+            s.originX = json_object_get_int(json_object_array_get_idx(origin, 0));
+            s.originY = json_object_get_int(json_object_array_get_idx(origin, 1));
+        } else {
+            fail(e, "origin must be [x, y], \"top_left\", \"centre\" or \"bottom_centre\"");
+        }
+    }
+    if (std::abs(s.originX) > kOriginBound || std::abs(s.originY) > kOriginBound)
+        fail(e, "origin (" + std::to_string(s.originX) + ", " + std::to_string(s.originY) + ") lies beyond " +
+                    std::to_string(kOriginBound) + " pixels");
+    if (json_object* g = member(e, "group")) {
+        auto it = groups.find(json_object_get_string(g));
+        if (it == groups.end()) fail(e, std::string("no texture group named \"") + json_object_get_string(g) + "\"");
+        s.group = it->second;
+    }
+    if (look) {
+        checkKeys(e, look, {"shape", "fill", "line", "label", "first_char"}, "look.");
+        if (json_object* shape = member(look, "shape")) s.look.shape = json_object_get_string(shape);
+        if (!ContentArt_KnownShape(s.look.shape)) fail(e, "unknown look.shape \"" + s.look.shape + "\"");
+        s.look.fill = colour(e, look, "fill", s.look.fill);
+        s.look.line = colour(e, look, "line", s.look.line);
+        if (json_object* label = member(look, "label")) s.look.label = json_object_get_boolean(label);
+        s.look.firstChar = int(intMember(e, look, "first_char", 48));
+    }
+    return s;
+}
+
+void draw(Sprite& s) {
+    for (int f = 0; f < s.frames; ++f) {
+        if (s.drawn)
+            s.images.push_back(std::make_unique<ContentImage>(
+                ContentArt_Draw(s.look, s.name, s.width, s.height, f, s.frames)));
+        else
+            s.images.push_back(std::make_unique<ContentImage>(ContentImage{1, 1, {0}}));
+    }
+}
+
+json_object* intList(std::initializer_list<int> values) {
+    json_object* list = json_object_new_array();
+    for (int v : values) json_object_array_add(list, json_object_new_int(v));
+    return list;
+}
+
+// The sprite's record: the writer's own members are passed on as they stand.
+json_object* spriteRecord(const Sprite& s, json_object* frames) {
+    json_object* r = json_object_new_object();
+    json_object_object_add(r, "name", json_object_new_string(s.name.c_str()));
+    json_object_object_add(r, "frames", frames);
+    json_object_object_add(r, "width", json_object_new_int(s.width));
+    json_object_object_add(r, "height", json_object_new_int(s.height));
+    json_object_object_add(r, "origin", intList({s.originX, s.originY}));
+    for (const char* key : {"bbox_mode", "bbox", "collision_kind", "playback_speed", "playback_speed_type"})
+        if (json_object* v = member(s.entry, key)) json_object_object_add(r, key, json_object_get(v));
+    return r;
+}
+}  // namespace
+
+void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const std::vector<json_object*>& groupEntries,
+                          const std::filesystem::path& work, json_object* out) {
+    std::map<std::string, int> groupIndex;
+    for (size_t g = 0; g < groupEntries.size(); ++g)
+        groupIndex[json_object_get_string(member(groupEntries[g], "name"))] = int(g);
+    if (groupEntries.empty() && !spriteEntries.empty())
+        throw ManifestError("content: texture_groups.json: sprites need at least the default texture group");
+    std::vector<Sprite> sprites;
+    for (json_object* e : spriteEntries) sprites.push_back(readSprite(e, groupIndex));
+    std::filesystem::create_directories(work);
+    for (Sprite& s : sprites) draw(s);
+
+    json_object* pageList = json_object_new_array();
+    json_object* tpeList = json_object_new_array();
+    std::vector<std::vector<int>> frameTpes(sprites.size());
+    json_object* groupList = json_object_new_array();
+    int tpeCount = 0;
+    for (size_t g = 0; g < groupEntries.size(); ++g) {
+        std::vector<const ContentImage*> frames;
+        std::vector<std::pair<size_t, int>> owner;  // sprite, frame
+        json_object* groupSprites = json_object_new_array();
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            if (sprites[i].group != int(g)) continue;
+            json_object_array_add(groupSprites, json_object_new_int(int(i)));
+            for (int f = 0; f < sprites[i].frames; ++f) {
+                frames.push_back(sprites[i].images[size_t(f)].get());
+                owner.emplace_back(i, f);
+            }
+        }
+        const std::string groupName = json_object_get_string(member(groupEntries[g], "name"));
+        const ContentPages pages = ContentPack_Place(frames);
+        const int firstPage = int(json_object_array_length(pageList));
+        json_object* groupPages = json_object_new_array();
+        for (int p = 0; p < pages.pageCount; ++p) {
+            const std::filesystem::path file = work / (groupName + "_" + std::to_string(p) + ".png");
+            ContentPack_WritePage(pages, p, frames, file);
+            json_object* page = json_object_new_object();
+            json_object_object_add(page, "file", json_object_new_string(file.c_str()));
+            json_object_array_add(pageList, page);
+            json_object_array_add(groupPages, json_object_new_int(firstPage + p));
+        }
+        for (size_t k = 0; k < frames.size(); ++k) {
+            json_object* tpe = json_object_new_object();
+            json_object_object_add(tpe, "x", json_object_new_int(pages.placed[k].x));
+            json_object_object_add(tpe, "y", json_object_new_int(pages.placed[k].y));
+            json_object_object_add(tpe, "w", json_object_new_int(frames[k]->width));
+            json_object_object_add(tpe, "h", json_object_new_int(frames[k]->height));
+            json_object_object_add(tpe, "texture", json_object_new_int(firstPage + pages.placed[k].page));
+            json_object_array_add(tpeList, tpe);
+            frameTpes[owner[k].first].push_back(tpeCount++);
+        }
+        json_object* group = json_object_new_object();
+        json_object_object_add(group, "name", json_object_new_string(groupName.c_str()));
+        json_object_object_add(group, "textures", groupPages);
+        json_object_object_add(group, "sprites", groupSprites);
+        json_object_array_add(groupList, group);
+    }
+    json_object* spriteList = json_object_new_array();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        json_object* frames = json_object_new_array();
+        for (int t : frameTpes[i]) json_object_array_add(frames, json_object_new_int(t));
+        json_object_array_add(spriteList, spriteRecord(sprites[i], frames));
+    }
+    json_object_object_add(out, "texture_pages", pageList);
+    json_object_object_add(out, "tpes", tpeList);
+    json_object_object_add(out, "sprites", spriteList);
+    if (!groupEntries.empty()) json_object_object_add(out, "texture_groups", groupList);
+}
