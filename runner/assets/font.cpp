@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/assets/glyph_cache.h"
+#include "runner/gfx/presented_frames.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
 
@@ -34,6 +36,11 @@ CFontVH::~CFontVH() { Clear(); }
 
 void CFontVH::Clear() {
     FreeCacheTexture();
+    cache.reset();
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    fileBytes.clear();
+    cacheMissing = false;
     glyphs.clear();
     ownedGlyphs.clear();
     delete ownedTpe;
@@ -60,23 +67,29 @@ void CFontVH::SetOwnedGlyphs(std::vector<std::unique_ptr<uint16_t[]>> records) {
     for (const auto& r : ownedGlyphs) glyphs.push_back(Glyph_Of(r));
 }
 
-FontGlyph* CFontVH::Find(uint32_t code) const {
+int32_t CFontVH::Find(uint32_t code) const {
     int low = 0, high = int(glyphs.size()) - 1;
     while (low <= high) {
         const int mid = low + (high - low) / 2;
         const uint32_t c = glyphs[size_t(mid)]->ch;
-        if (c == code) return glyphs[size_t(mid)];
+        if (c == code) return mid;
         if (c < code)
             low = mid + 1;
         else
             high = mid - 1;
     }
-    return nullptr;
+    return -1;
 }
 
 FontGlyph* CFontVH::GetGlyph(uint32_t code, bool forDrawing) {
-    FontGlyph* g = Find(code);
-    if (!g && code != kGlyphFallback) return GetGlyph(kGlyphFallback, forDrawing);
+    const int32_t index = Find(code);
+    if (index < 0) return code != kGlyphFallback ? GetGlyph(kGlyphFallback, forDrawing) : nullptr;
+    FontGlyph* g = glyphs[size_t(index)];
+    if (forDrawing && cache && g->w > 0 && g->h > 0) {
+        const int frame = Debug_PresentedFrameCount();
+        if (g->x == kGlyphNotCached && g->y == kGlyphNotCached) cache->AddGlyph(index, frame, antiAlias != 0);
+        if (CacheSlot* s = cache->SlotOf(index)) s->frame = frame;
+    }
     return g;
 }
 
@@ -104,11 +117,19 @@ float Font_RunWidth(CFontVH* font, const uint32_t* text, int n, float spacing) {
 }
 
 void CFontVH::EnableSDF(bool on) {
-    if (IsFreeType()) sdfEnabled = on;
+    if (!cache) return;
+    sdfEnabled = on;
+    if (cache->sdf == on) return;
+    cache->sdf = on;
+    cache->Rebuild();
 }
 
 void CFontVH::SetSDFSpread(int spread) {
-    if (IsFreeType()) sdfSpread = spread;
+    if (!cache) return;
+    sdfSpread = spread;
+    if (cache->spread == spread) return;
+    cache->spread = spread;
+    if (cache->sdf) cache->Rebuild();
 }
 
 TexturePageEntry* CFontVH::GetTexture() const {
@@ -119,4 +140,5 @@ TexturePageEntry* CFontVH::GetTexture() const {
 void CFontVH::FreeCacheTexture() {
     if (cacheTexture >= 0) GR_Texture_Free(cacheTexture);
     cacheTexture = -1;
+    if (cache) cache->ForgetTexture();
 }

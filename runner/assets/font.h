@@ -9,6 +9,7 @@
 
 #include "runner/assets/font_effects.h"
 #include "runner/assets/font_glyph.h"
+#include "runner/assets/glyph_cache.h"
 
 class GameDataFile;
 class QBObjectBase;
@@ -20,6 +21,9 @@ public:
     // A sprite font: the map's characters (UTF-8) take the sprite's frames in order; valid is
     // cleared when the sprite does not exist or has no frames.
     CFontVH(int32_t spriteIndex, const char* characterMap, bool proportional, int32_t separation);
+    // A FreeType font (font_add) from a font file or face name; valid is cleared when the file cannot
+    // be found or FreeType refuses it. First and last are kept within 0 .. 255.
+    CFontVH(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last);
     virtual ~CFontVH();
     CFontVH(const CFontVH&) = delete;
     CFontVH& operator=(const CFontVH&) = delete;
@@ -36,7 +40,7 @@ public:
     int GetLineHeight() const { return int(float(lineHeight) * yScale); }
     // Width of a zero-terminated 32-bit text; no kerning.
     int LineWidth(const uint32_t* text, int spacing);
-    bool IsFreeType() const { return false; }
+    bool IsFreeType() const { return cache != nullptr; }
     bool IsSDFEnabled() const { return sdfEnabled; }
     int GetSDFSpread() const { return sdfSpread; }
     // FreeType fonts only: bitmap and sprite fonts keep what their data says.
@@ -48,6 +52,9 @@ public:
     TexturePageEntry* GetTexture() const;
     int32_t GetCacheTexture() const { return cacheTexture; }
     void FreeCacheTexture();
+    GlyphCache* Cache() const { return cache.get(); }
+    // True when a FreeType font could not get its cache texture (it stays valid and draws nothing).
+    bool CacheTextureMissing() const { return cacheMissing; }
 
     int32_t GlyphCount() const { return int32_t(glyphs.size()); }
     FontGlyph* GlyphAt(int32_t i) const { return glyphs[size_t(i)]; }
@@ -74,10 +81,19 @@ public:
     void SetOwnedGlyphs(std::vector<std::unique_ptr<uint16_t[]>> records);
 
 private:
-    FontGlyph* Find(uint32_t code) const;
+    int32_t Find(uint32_t code) const;  // the glyph's index, or -1
+    void LoadFreeType();
     std::vector<FontGlyph*> glyphs;
     std::vector<std::unique_ptr<uint16_t[]>> ownedGlyphs;
+    std::vector<uint8_t> fileBytes;  // the face reads from them while it lives
+    FT_Face face = nullptr;
+    std::unique_ptr<GlyphCache> cache;
+    bool cacheMissing = false;
 };
+
+// font_add_enable_aa: FreeType fonts added while it is on render anti-aliased (on at start).
+void Font_SetAddAntiAlias(bool on);
+bool Font_AddAntiAlias();
 
 // Width of n characters of a 32-bit text, stopping at a 0 character; kept in float.
 float Font_RunWidth(CFontVH* font, const uint32_t* text, int n, float spacing);

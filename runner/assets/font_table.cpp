@@ -5,6 +5,8 @@
 
 #include "platform/text/utf8.h"
 #include "runner/assets/font.h"
+#include "runner/assets/freetype_library.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/assets/load_report.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
@@ -60,16 +62,27 @@ std::string ConsecutiveMap(int32_t sprite, int32_t first) {
 
 }  // namespace
 
-void Font_Init() {
+namespace {
+
+void Empty() {
     g_table.slots.clear();
     g_table.slots.shrink_to_fit();
     g_table.capacity = 0;
 }
 
+}  // namespace
+
+// The faces belong to the library, so the fonts go before it is started again.
+void Font_Init() {
+    Empty();
+    FreeType_Init();
+}
+
 void Font_Finalise() {
     for (FontSlot& s : g_table.slots)
         if (s.font) s.font->FreeCacheTexture();
-    Font_Init();
+    Empty();
+    FreeType_Done();
 }
 
 void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
@@ -82,7 +95,7 @@ void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
         Assets_ReportBadData("FONT", "font list", e, "no fonts loaded");
         return;
     }
-    Font_Init();
+    Empty();
     g_table.slots.resize(offsets.size());
     g_table.capacity = int32_t(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
@@ -121,6 +134,15 @@ const char* Font_GetName(int32_t index) {
 void Font_ListIds(std::vector<int32_t>& ids) {
     for (size_t i = 0; i < g_table.slots.size(); ++i)
         if (g_table.slots[i].font) ids.push_back(int32_t(i));
+}
+
+int32_t Font_AddFile(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last) {
+    auto font = std::make_unique<CFontVH>(file, size, bold, italic, first, last);
+    if (!font->valid) return -1;
+    const bool missing = font->CacheTextureMissing();
+    const int32_t index = Append(std::move(font));
+    if (missing) Error_Raise("Couldn't initialise glyph cache due to missing texture");
+    return index;
 }
 
 int32_t Font_AddSprite(int32_t sprite, int32_t first, int32_t proportional, int32_t separation) {

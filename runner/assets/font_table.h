@@ -8,9 +8,9 @@ class CFontVH;
 class GameDataFile;
 struct GameDataChunk;
 
-// Before the chunks (also on a restart): destroys every font and empties the table.
+// Before the chunks (also on a restart): destroys every font, empties the table and (re)starts FreeType.
 void Font_Init();
-// At shutdown: frees every font's cache texture, then as Font_Init.
+// At shutdown: frees every font's cache texture, destroys the fonts and ends FreeType.
 void Font_Finalise();
 // "FONT": u32 count, then record offsets (0 for an empty slot). A record that does not fit the file
 // prints a console line and leaves its slot empty; a list that does not fit leaves the table empty.
@@ -24,6 +24,9 @@ int32_t Font_Find(const char* name);        // first filled slot with exactly th
 const char* Font_GetName(int32_t index);    // "<undefined>" for a bad index or an empty slot
 void Font_ListIds(std::vector<int32_t>& ids);  // appends the filled indices, ascending
 
+// font_add: a FreeType font named "__newfont<index>", or -1 (nothing added) when it cannot be loaded.
+// A font whose cache texture could not be made is added and then raises the runtime error.
+int32_t Font_AddFile(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last);
 // font_add_sprite: the map is `first` and the frame count's following characters.
 int32_t Font_AddSprite(int32_t sprite, int32_t first, int32_t proportional, int32_t separation);
 // font_add_sprite_ext: a new sprite font named "__newfont<index>", or -1 when it is not valid.
