@@ -14,7 +14,6 @@ namespace {
 
 bool g_addAntiAlias = true;
 
-constexpr uint32_t kClearTexel = 0x00FFFFFF;
 
 // The pairs {c2, amount} for every face character c2 in first..last kerned before `right`.
 std::vector<KerningPair> KerningBefore(FT_Face face, FT_UInt right, uint32_t first, uint32_t last) {
@@ -107,13 +106,9 @@ void CFontVH::LoadFreeType() {
     SetOwnedGlyphs(std::move(records));
     lineHeight = FreeType_Ceil(face->size->metrics.height);
 
-    // Small faces get small textures: halve while the cells would outnumber 4 per character.
-    const int64_t characters = int64_t(glyphs.size());
-    const int64_t cellW = FreeType_Ceil(face->size->metrics.max_advance) + 4, cellH = int64_t(lineHeight) + 4;
-    int64_t side = Font_TexturePageSize();
-    while (side > 0 && cellW > 0 && cellH > 0 && side * side / (cellW * cellH) > 4 * characters) side /= 2;
-    const int s = int(std::clamp<int64_t>(side, 0, 1 << 15));
-    std::vector<uint32_t> clear(size_t(s) * size_t(s), kClearTexel);
+    const int s = GlyphCache_TextureSize(Font_TexturePageSize(), FreeType_Ceil(face->size->metrics.max_advance),
+                                         lineHeight, int64_t(glyphs.size()));
+    std::vector<uint32_t> clear(size_t(s) * size_t(s), kGlyphCacheClearTexel);
     cacheTexture = s > 0 ? GR_Texture_CreateFromPixels(s, s, clear.data(), int(clear.size() * 4), 6) : -1;
     cacheMissing = cacheTexture < 0;
     cache = std::make_unique<GlyphCache>(face, &glyphs, cacheTexture, s, sdfEnabled, sdfSpread);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kClearTexel = 0x00FFFFFF;  // white, alpha 0
 
 GRTexture* TextureOf(int id) {
     TexturePage* page = id >= 0 ? GR_Texture_GetEntry(id) : nullptr;
@@ -20,6 +19,13 @@ GRTexture* TextureOf(int id) {
 }
 
 }  // namespace
+
+int GlyphCache_TextureSize(int64_t pageSize, int maxAdvance, int lineHeight, int64_t characters) {
+    const int64_t cellW = int64_t(maxAdvance) + 4, cellH = int64_t(lineHeight) + 4;
+    int64_t side = std::min<int64_t>(pageSize, 1 << 15);
+    while (side > 0 && cellW > 0 && cellH > 0 && side * side / (cellW * cellH) > 4 * characters) side /= 2;
+    return int(std::max<int64_t>(side, 0));
+}
 
 GlyphCache::GlyphCache(FT_Face f, std::vector<FontGlyph*>* g, int id, int size, bool sdfOn, int spreadInUse)
     : sdf(sdfOn), spread(spreadInUse), face(f), glyphs(g), slotOf(g->size(), nullptr), textureId(id),
@@ -45,7 +51,7 @@ void GlyphCache::Fill(int left, int top, int width, int height) {
     if (!t || !t->cpu) return;
     for (int y = std::max(top, 0); y < std::min(top + height, t->height); ++y)
         for (int x = std::max(left, 0); x < std::min(left + width, t->width); ++x)
-            std::memcpy(t->cpu + (size_t(y) * size_t(t->width) + size_t(x)) * 4, &kClearTexel, 4);
+            std::memcpy(t->cpu + (size_t(y) * size_t(t->width) + size_t(x)) * 4, &kGlyphCacheClearTexel, 4);
 }
 
 void GlyphCache::Rebuild() {
@@ -136,7 +142,7 @@ CacheSlot* GlyphCache::AddGlyph(int32_t index, int frame, bool antiAliased) {
             uint8_t* dst = t->cpu + (size_t(s->y + top + r) * size_t(t->width) + size_t(s->x)) * 4;
             for (int c = 0; c < int(bitmap.width); ++c) {
                 const uint8_t alpha = mono ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
-                const uint32_t texel = kClearTexel | (uint32_t(alpha) << 24);
+                const uint32_t texel = kGlyphCacheClearTexel | (uint32_t(alpha) << 24);
                 std::memcpy(dst + size_t(c) * 4, &texel, 4);
             }
         }

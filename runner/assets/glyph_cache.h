@@ -10,6 +10,13 @@
 
 struct FontGlyph;
 
+// Every texel outside a glyph: white with alpha 0.
+constexpr uint32_t kGlyphCacheClearTexel = 0x00FFFFFF;
+
+// The cache texture's side: from `pageSize`, halved while the estimated cells (max advance + 4 by
+// line height + 4) would outnumber four per character.
+int GlyphCache_TextureSize(int64_t pageSize, int maxAdvance, int lineHeight, int64_t characters);
+
 struct CacheSlot {
     CacheSlot* next = nullptr;
     CacheSlot* prev = nullptr;

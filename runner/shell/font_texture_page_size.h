@@ -3,5 +3,6 @@
 #include <cstdint>
 
 int32_t Font_TexturePageSize();
+void Font_SetTexturePageSize(int32_t size);
 // The built-in variable's row.
 void BuiltinVar_RegisterFontTexturePageSize();
