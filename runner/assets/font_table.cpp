@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/utf8.h"
+#include "runner/assets/default_font.h"
 #include "runner/assets/font.h"
 #include "runner/assets/freetype_library.h"
 #include "runner/core/runtime_errors.h"
@@ -82,6 +83,7 @@ void Font_Finalise() {
     for (FontSlot& s : g_table.slots)
         if (s.font) s.font->FreeCacheTexture();
     Empty();
+    DefaultFont_Free();
     FreeType_Done();
 }
 

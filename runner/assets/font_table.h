@@ -10,7 +10,7 @@ struct GameDataChunk;
 
 // Before the chunks (also on a restart): destroys every font, empties the table and (re)starts FreeType.
 void Font_Init();
-// At shutdown: frees every font's cache texture, destroys the fonts and ends FreeType.
+// At shutdown: frees every font's cache texture, destroys the fonts and the default font, ends FreeType.
 void Font_Finalise();
 // "FONT": u32 count, then record offsets (0 for an empty slot). A record that does not fit the file
 // prints a console line and leaves its slot empty; a list that does not fit leaves the table empty.

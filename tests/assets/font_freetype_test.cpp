@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "runner/assets/default_font.h"
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
 #include "runner/assets/glyph_cache.h"
@@ -202,6 +203,41 @@ TEST_F(FreeTypeGl, AGlyphRendersIntoTheCacheTexture) {
             EXPECT_EQ(pixels[size_t(y) * size_t(t->width) + size_t(x)], Texel(t, x, y));
             inked += (Texel(t, x, y) >> 24) > 128;
         }
+    EXPECT_GT(inked, 20);
+}
+
+// The compiled-in default font: made on first need with its page as a texture.
+TEST_F(FreeTypeGl, TheDefaultFontIsMadeOnceFromItsRecordWithItsPage) {
+    CFontVH* f = DefaultFont();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(DefaultFont(), f);
+    EXPECT_EQ(Font_Find("builtin"), -1) << "not in the table";
+    EXPECT_EQ(f->size, 11.0f);
+    EXPECT_TRUE(f->bold);
+    EXPECT_EQ(f->first, 32u);
+    EXPECT_EQ(f->last, 127u);
+    EXPECT_EQ(f->antiAlias, 2);
+    ASSERT_EQ(f->GlyphCount(), 96);
+    int tallest = 0;
+    for (int32_t i = 0; i < 96; ++i) {
+        EXPECT_EQ(f->GlyphAt(i)->ch, 32 + i);
+        EXPECT_EQ(f->GlyphAt(i)->kerningCount, 0);
+        tallest = std::max<int>(tallest, f->GlyphAt(i)->h);
+    }
+    EXPECT_EQ(f->lineHeight, tallest);
+    EXPECT_EQ(f->GetAdvance('W'), f->GetAdvance('i')) << "monospaced";
+    const TexturePageEntry* tpe = f->GetTexture();
+    ASSERT_NE(tpe, nullptr);
+    GRTexture* t = GR_Texture_GetEntry(tpe->texture)->texture;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(tpe->w, t->width);
+    EXPECT_EQ(tpe->original_height, t->height);
+    ASSERT_TRUE(GR_D3D_PrepareTexture(t));
+    const std::vector<uint32_t> pixels = Read(t->d3d->texture);
+    const FontGlyph* m = f->GetGlyph('M', true);
+    int inked = 0;
+    for (int y = m->y; y < m->y + m->h; ++y)
+        for (int x = m->x; x < m->x + m->w; ++x) inked += (pixels[size_t(y) * size_t(t->width) + size_t(x)] >> 24) > 128;
     EXPECT_GT(inked, 20);
 }
 
