@@ -12,6 +12,8 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/struct_members.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "tests/assets/asset_data.h"
 #include "tests/assets/sprite_data.h"
@@ -382,6 +384,65 @@ TEST(FontEffectSettings, StructKeysAreClampedAndReportedWithBritishSpellings) {
     EXPECT_EQ(RValue_Kind(Struct_GetMember(out, "glowEnable")), uint32_t(KIND_BOOL));
     EXPECT_EQ(RValue_ToReal(Struct_GetMember(out, "thickness")), 32);
     EXPECT_EQ(RValue_ToReal(Struct_GetMember(out, "dropShadowColour")), double(0xFF000000u));
+}
+
+}  // namespace
+
+namespace {
+
+using ToolFonts = spritetest::SpriteData<vhgfx::GlDisplayTest>;
+
+// The gamedata tool renders each font onto a page of its own: loaded, the glyphs' rectangles on the
+// page hold their ink, plain and as a distance field.
+TEST_F(ToolFonts, AToolWrittenFontLoadsWithItsPage) {
+    Load({"#"}, R"(, "tpes": [{"x": 0, "y": 0, "w": 1, "h": 1, "texture": 0}],
+      "fonts": [{"name": "fnt_plain", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 14,
+                 "characters": {"first": 32, "last": 90, "ranges": [[9647, 9647]]}, "ascender_offset": 2},
+                null,
+                {"name": "fnt_sdf", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "size": 20,
+                 "characters": {"ranges": [[65, 70]]}, "sdf_spread": 6, "bold": true}])");
+    ASSERT_EQ(Font_Count(), 3);
+    EXPECT_FALSE(Font_Exists(1));
+    struct Case {
+        int32_t index;
+        const char* name;
+        uint32_t first, last;
+        bool sdf;
+    };
+    for (const Case c : {Case{0, "fnt_plain", 32, 9647, false}, Case{2, "fnt_sdf", 65, 70, true}}) {
+        CFontVH* f = Font_Get(c.index);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(Font_Find(c.name), c.index);
+        EXPECT_EQ(f->first, c.first);
+        EXPECT_EQ(f->last, c.last);
+        EXPECT_EQ(f->IsSDFEnabled(), c.sdf);
+        EXPECT_GT(f->lineHeight, 10);
+        const FontGlyph* a = f->GetGlyph('A', true);
+        ASSERT_NE(a, nullptr);
+        ASSERT_GT(a->w, 0);
+        const TexturePageEntry* tpe = f->GetTexture();
+        ASSERT_NE(tpe, nullptr) << c.name;
+        TexturePage* page = GR_Texture_Fetch(tpe->texture, false, true, true, false);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->texture, nullptr);
+        ASSERT_TRUE(GR_D3D_PrepareTexture(page->texture));
+        const std::vector<uint32_t> pixels = Read(page->texture->d3d->texture);
+        int inked = 0, outside = 0;
+        for (int y = 0; y < page->texture->height; ++y)
+            for (int x = 0; x < page->texture->width; ++x) {
+                const bool in = x >= a->x && x < a->x + a->w && y >= a->y && y < a->y + a->h;
+                const uint32_t alpha = pixels[size_t(y) * size_t(page->texture->width) + size_t(x)] >> 24;
+                if (in) inked += alpha > 128;
+                if (!in && (x == a->x - 1 || y == a->y - 1) && x >= a->x - 1 && y >= a->y - 1 &&
+                    x <= a->x + a->w && y <= a->y + a->h)
+                    outside += alpha;  // the one-pixel border stays clear
+            }
+        EXPECT_GT(inked, 20) << c.name;
+        EXPECT_EQ(outside, 0) << c.name;
+    }
+    EXPECT_EQ(Font_Get(0)->ascenderOffset, 2);
+    EXPECT_EQ(Font_Get(0)->GetGlyph(0x4E00, false)->ch, kGlyphFallback) << "U+25AF was written";
+    EXPECT_LT(Font_Get(0)->GetGlyph('V', false)->FindKerning('A'), 0) << "kerning among the written characters";
 }
 
 }  // namespace
