@@ -12,6 +12,8 @@
 #include "runner/assets/font_table.h"
 #include "runner/assets/glyph_cache.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/presented_frames.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/font_texture_page_size.h"
@@ -204,6 +206,11 @@ TEST_F(FreeTypeGl, AGlyphRendersIntoTheCacheTexture) {
             inked += (Texel(t, x, y) >> 24) > 128;
         }
     EXPECT_GT(inked, 20);
+    // Each presented frame advances the counter the cells are stamped with.
+    const int before = Debug_PresentedFrameCount();
+    ASSERT_TRUE(GR_D3D_BeginFrame());
+    ASSERT_TRUE(GR_D3D_EndFrame(true));
+    EXPECT_EQ(Debug_PresentedFrameCount(), before + 1);
 }
 
 // The compiled-in default font: made on first need with its page as a texture.

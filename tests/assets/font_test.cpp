@@ -262,6 +262,15 @@ TEST(FontGlyphs, AMissingCodeFallsBackToTheRectangleElseTakesNoSpace) {
     EXPECT_EQ(without->LineWidth(text, 0), 16);
 }
 
+TEST(FontGlyphs, MetricsThatDoNotFitTheRecordAreClampedNotWrapped) {
+    EXPECT_EQ(Glyph_ClampU16(-3), 0);
+    EXPECT_EQ(Glyph_ClampU16(70000), 0xFFFF);
+    EXPECT_EQ(Glyph_ClampU16(17), 17);
+    EXPECT_EQ(Glyph_ClampI16(-40000), INT16_MIN);
+    EXPECT_EQ(Glyph_ClampI16(40000), INT16_MAX);
+    EXPECT_EQ(Glyph_ClampI16(-7), -7);
+}
+
 TEST(FontGlyphs, WidthsTruncateAsTheyGo) {
     auto f = FontOf({{'A', 7}, {'B', 9}});
     f->xScale = 1.5f;
