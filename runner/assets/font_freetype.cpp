@@ -32,7 +32,7 @@ std::vector<KerningPair> KerningBefore(FT_Face face, FT_UInt right, uint32_t fir
 std::unique_ptr<uint16_t[]> Record(uint16_t code, const std::vector<KerningPair>& kerning) {
     auto record = Glyph_Allocate(uint16_t(kerning.size()));
     Glyph_Of(record)->ch = code;
-    std::memcpy(record.get() + 8, kerning.data(), kerning.size() * sizeof(KerningPair));
+    if (!kerning.empty()) std::memcpy(record.get() + 8, kerning.data(), kerning.size() * sizeof(KerningPair));
     return record;
 }
 
