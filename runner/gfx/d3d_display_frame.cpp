@@ -1,4 +1,5 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
+#include "runner/gfx/presented_frames.h"
 #include "runner/core/base/host_window.h"
 #include "runner/gfx/standins/debug_tools.h"
 #include "runner/gfx/surface_hooks.h"
@@ -59,7 +60,11 @@ void TrackRefresh() {
     if (d.refreshRate >= d.compositionRefreshRate) d.refreshRate = d.compositionRefreshRate;
 }
 
+int g_presentedFrames = 0;
+
 }  // namespace
+
+int Debug_PresentedFrameCount() { return g_presentedFrames; }
 
 bool GR_D3D_BeginFrame() {
     if (!g_Display.device) return false;
@@ -123,6 +128,7 @@ bool GR_D3D_Present() {
         }
     }
     TrackRefresh();
+    g_presentedFrames += 1;
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
+#include "runner/shell/font_texture_page_size.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/input/input_variables.h"
 #include "runner/shell/view_variables.h"
@@ -218,7 +219,7 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("error_occurred", GetErrorOccurred, SetErrorOccurred);
     BuiltinVar_Register("error_last", GetErrorLast, SetErrorLast);
     BuiltinVar_Register("application_surface", BuiltinVar_Get_application_surface, nullptr);
-    Pending({"font_texture_page_size"}, true);
+    BuiltinVar_RegisterFontTexturePageSize();
     Pending({"audio_bus_main"}, false);
 }
 

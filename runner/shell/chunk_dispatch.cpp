@@ -31,7 +31,7 @@ namespace {
 // exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
-    GameData_Tag("FONT"), GameData_Tag("PATH"), GameData_Tag("PSEM"), GameData_Tag("PSYS"),
+    GameData_Tag("PATH"), GameData_Tag("PSEM"), GameData_Tag("PSYS"),
     GameData_Tag("SCPT"), GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
 };
 
@@ -63,7 +63,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     const uint32_t version = game.Version();
     std::unordered_map<uint32_t, GameDataChunkHandler> h;
     for (uint32_t tag : kNotLoadedYet) h[tag] = NotLoadedYet;
-    // The asset tables (sprites, time lines, tilesets, language tables, tags) register their readers from above.
+    // The asset tables (sprites, fonts, time lines, tilesets, language tables, tags) register their readers from above.
     for (const AssetChunkReader& r : AssetChunkReaders_All())
         if (r.read) h[r.tag] = r.read;
     h[GameData_Tag("GEN8")] = [&game](const GameDataFile& f, const GameDataChunk& c) {

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the asset table readers (SPRT, TMLN, BGND, LANG, TAGS) as the chunk walk
+// Feeds arbitrary bytes to the asset table readers (SPRT, FONT, TMLN, BGND, LANG, TAGS) as the chunk walk
 // runs them, then reads everything they loaded. Bad input must leave empty slots or tables, never a
 // read outside the block.
 #include <cstddef>
@@ -8,6 +8,8 @@
 
 #include "runner/assets/background.h"
 #include "runner/assets/background_table.h"
+#include "runner/assets/font.h"
+#include "runner/assets/font_table.h"
 #include "runner/assets/language_tables.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
@@ -40,8 +42,28 @@ void ReadSprites() {
     }
 }
 
+// Every glyph record with its kerning pairs, and a width over every glyph's code.
+void ReadFonts() {
+    for (int32_t i = 0; i < Font_Count(); ++i) {
+        CFontVH* f = Font_Get(i);
+        if (!f) continue;
+        Touch(Font_GetName(i));
+        std::vector<uint32_t> text;
+        for (int32_t g = 0; g < f->GlyphCount() && g < 256; ++g) {
+            const FontGlyph* glyph = f->GlyphAt(g);
+            for (uint16_t k = 0; k < glyph->kerningCount; ++k) glyph->FindKerning(glyph->Kerning()[k].other);
+            text.push_back(glyph->ch ? glyph->ch : 1);
+        }
+        text.push_back(0);
+        f->LineWidth(text.data(), 1);
+        f->GetGlyph(0x25AF, false);
+        f->GetTexture();
+    }
+}
+
 void ReadBack() {
     ReadSprites();
+    ReadFonts();
     for (int32_t i = 0; i < TimeLine_Count(); ++i) {
         Touch(TimeLine_GetName(i));
         if (const CTimeLine* t = TimeLine_Get(i))

@@ -11,6 +11,7 @@
 #include "tools/gamedata/manifest_layers.h"
 #include "tools/gamedata/manifest_shaders.h"
 #include "tools/gamedata/manifest_sounds.h"
+#include "tools/gamedata/manifest_fonts.h"
 #include "tools/gamedata/manifest_sprites.h"
 #include "tools/gamedata/manifest_textures.h"
 #include "tools/gamedata/record_writers.h"
@@ -264,8 +265,9 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "timelines", "tilesets",
-                    "languages", "tags"});
-    GameData_BuildTextureChunks(root, base, w, files);
+                    "languages", "tags", "fonts"});
+    FontSection fonts = GameData_RenderFonts(root, base);
+    GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);
     GameData_BuildShaderChunk(root, base, w);
     GameData_BuildSpriteChunk(root, base, w);
@@ -279,6 +281,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     m.sprites = ManifestNames(root["sprites"]);
 
     GameData_BuildAssetChunks(root, w, m.code);
+    GameData_BuildFontChunk(root, fonts, w, m.version);
     const std::vector<CodeEntryRecord> code = readCode(root["code"], m);
     const auto objects = readSparse<ObjectRecord>(root["objects"], [&](const ManifestNode& n) { return readObject(n, m); });
     int32_t nextId = 100001;

@@ -5,6 +5,7 @@
 #include "runner/gfx/image/png_reader.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/manifest_fonts.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/texture_writers.h"
 
@@ -37,7 +38,7 @@ std::vector<int32_t> readIds(const ManifestNode& n) {
 }  // namespace
 
 void GameData_BuildTextureChunks(const ManifestNode& root, const std::filesystem::path& base, GameDataWriter& w,
-                                 std::vector<GameDataExtraFile>& files) {
+                                 std::vector<GameDataExtraFile>& files, const GeneratedPages* generated) {
     const ManifestNode pages = root["texture_pages"], groupList = root["texture_groups"];
     const int32_t pageCount = int32_t(pages.Length());
 
@@ -94,10 +95,21 @@ void GameData_BuildTextureChunks(const ManifestNode& root, const std::filesystem
         textures.push_back(std::move(t));
     }
 
-    if (const ManifestNode list = root["tpes"]; list.Present()) {
+    const bool extra = generated && !generated->pngs.empty();
+    if (const ManifestNode list = root["tpes"]; list.Present() || extra) {
         std::vector<TpeRecord> tpes;
         for (size_t i = 0; i < list.Length(); ++i) tpes.push_back(readTpe(list.At(i), pageCount));
+        if (extra) tpes.insert(tpes.end(), generated->tpes.begin(), generated->tpes.end());
         GameData_WriteTpes(w.Add(GameData_Tag("TPAG")), tpes);
+    }
+    for (size_t i = 0; extra && i < generated->pngs.size(); ++i) {
+        TextureWrite t;
+        int width = 0, height = 0;
+        ReadPNG_GetSize(generated->pngs[i].data(), generated->pngs[i].size(), &width, &height);
+        t.record.width = uint32_t(width);
+        t.record.height = uint32_t(height);
+        t.image = generated->pngs[i];
+        textures.push_back(std::move(t));
     }
     if (const ManifestNode list = root["embedded_images"]; list.Present()) {
         std::vector<EmbeddedImageWrite> images;
@@ -109,5 +121,5 @@ void GameData_BuildTextureChunks(const ManifestNode& root, const std::filesystem
         GameData_WriteEmbeddedImages(w.Add(GameData_Tag("EMBI")), images);
     }
     if (groupList.Present()) GameData_WriteTextureGroups(w.Add(GameData_Tag("TGIN")), groups);
-    if (pages.Present()) GameData_WriteTextures(w.Add(GameData_Tag("TXTR")), textures);
+    if (pages.Present() || extra) GameData_WriteTextures(w.Add(GameData_Tag("TXTR")), textures);
 }

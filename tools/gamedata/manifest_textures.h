@@ -16,5 +16,7 @@ using GameDataExtraFile = std::pair<std::string, std::vector<uint8_t>>;
 // Adds TPAG, EMBI, TGIN and TXTR for the sections present. Page files are read relative to `base`;
 // the pages of Dynamic groups become extra files named "%s/%s_%d%s" (directory, group name, file
 // number, extension), or "%s_%d%s" without a directory.
+// Generated pages (the fonts') follow the manifest's pages and entries.
+struct GeneratedPages;
 void GameData_BuildTextureChunks(const ManifestNode& root, const std::filesystem::path& base, GameDataWriter& w,
-                                 std::vector<GameDataExtraFile>& files);
+                                 std::vector<GameDataExtraFile>& files, const GeneratedPages* generated = nullptr);

@@ -1,0 +1,18 @@
+#pragma once
+// The compiled-in record of the default font, generated at build time (tools/gamedata/default_font_gen)
+// from DejaVu Sans Mono Bold.
+#include <cstdint>
+
+struct DefaultFontData {
+    const char* faceName;
+    float size;
+    bool bold, italic;
+    uint32_t rangeWord;  // bits 0-15 first character, bits 24-31 anti-aliasing level + 1
+    uint32_t last;
+    int32_t glyphCount;
+    const int16_t (*glyphs)[8];  // code, x, y, w, h, shift, offset, kerning count (0)
+    const uint8_t* png;
+    uint32_t pngSize;
+};
+
+const DefaultFontData& DefaultFont_Data();

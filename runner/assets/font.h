@@ -1,0 +1,104 @@
+#pragma once
+// A font of the font table: a bitmap font from the game data (glyph images on a texture page), a
+// sprite font (each glyph a sprite frame), or the built-in default font. Glyph records are sorted by
+// character code.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/assets/font_effects.h"
+#include "runner/assets/font_glyph.h"
+#include "runner/assets/glyph_cache.h"
+
+class GameDataFile;
+class QBObjectBase;
+struct TexturePageEntry;
+
+class CFontVH {
+public:
+    CFontVH() = default;
+    // A sprite font: the map's characters (UTF-8) take the sprite's frames in order; valid is
+    // cleared when the sprite does not exist or has no frames.
+    CFontVH(int32_t spriteIndex, const char* characterMap, bool proportional, int32_t separation);
+    // A FreeType font (font_add) from a font file or face name; valid is cleared when the file cannot
+    // be found or FreeType refuses it. First and last are kept within 0 .. 255.
+    CFontVH(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last);
+    virtual ~CFontVH();
+    CFontVH(const CFontVH&) = delete;
+    CFontVH& operator=(const CFontVH&) = delete;
+
+    // Frees what the font owns and returns it to the defaults.
+    void Clear();
+    // Reads the record at `at` in the layout of the file's format version; the glyph records stay
+    // inside the file. Throws GameDataError (the font cleared) for a record that does not fit.
+    const char* LoadFromChunk(const GameDataFile& file, uint32_t at, uint32_t formatVersion);
+
+    // The glyph of `code`, else the U+25AF glyph, else null (the character is skipped).
+    FontGlyph* GetGlyph(uint32_t code, bool forDrawing);
+    int GetAdvance(uint32_t code);
+    int GetLineHeight() const { return int(float(lineHeight) * yScale); }
+    // Width of a zero-terminated 32-bit text; no kerning.
+    int LineWidth(const uint32_t* text, int spacing);
+    bool IsFreeType() const { return cache != nullptr; }
+    bool IsSDFEnabled() const { return sdfEnabled; }
+    int GetSDFSpread() const { return sdfSpread; }
+    // FreeType fonts only: bitmap and sprite fonts keep what their data says.
+    void EnableSDF(bool on);
+    void SetSDFSpread(int spread);
+    // A new plain struct with the 19 effect keys (British spellings).
+    QBObjectBase* GetEffects() const;
+    // The texture-page entry when there is one.
+    TexturePageEntry* GetTexture() const;
+    int32_t GetCacheTexture() const { return cacheTexture; }
+    void FreeCacheTexture();
+    GlyphCache* Cache() const { return cache.get(); }
+    // True when a FreeType font could not get its cache texture (it stays valid and draws nothing).
+    bool CacheTextureMissing() const { return cacheMissing; }
+
+    int32_t GlyphCount() const { return int32_t(glyphs.size()); }
+    FontGlyph* GlyphAt(int32_t i) const { return glyphs[size_t(i)]; }
+
+    std::string name;
+    uint32_t tpeOffset = 0;                // the game data's entry, 0 for none
+    TexturePageEntry* ownedTpe = nullptr;  // the default font's
+    float size = 12.0f;
+    int32_t ascenderOffset = 0;
+    int32_t ascender = 0;
+    int32_t sdfSpread = 0;
+    FontEffects effects;
+    int32_t antiAlias = 0;
+    uint32_t first = 32, last = 128;
+    int32_t spriteIndex = -1;
+    int32_t lineHeight = 0;
+    int32_t cacheTexture = -1;
+    float xScale = 1.0f, yScale = 1.0f;
+    bool bold = false, italic = false;
+    bool valid = true;
+    bool sdfEnabled = false;
+
+    // Adopts records built at run time (sorted by the caller).
+    void SetOwnedGlyphs(std::vector<std::unique_ptr<uint16_t[]>> records);
+
+private:
+    int32_t Find(uint32_t code) const;  // the glyph's index, or -1
+    void LoadFreeType();
+    std::vector<FontGlyph*> glyphs;
+    std::vector<std::unique_ptr<uint16_t[]>> ownedGlyphs;
+    std::vector<uint8_t> fileBytes;  // the face reads from them while it lives
+    FT_Face face = nullptr;
+    std::unique_ptr<GlyphCache> cache;
+    bool cacheMissing = false;
+};
+
+// font_add_enable_aa: FreeType fonts added while it is on render anti-aliased (on at start).
+void Font_SetAddAntiAlias(bool on);
+bool Font_AddAntiAlias();
+
+// Width of n characters of a 32-bit text, stopping at a 0 character; kept in float.
+float Font_RunWidth(CFontVH* font, const uint32_t* text, int n, float spacing);
+// A new record of the glyph layout with room for `kerningCount` pairs, zeroed.
+std::unique_ptr<uint16_t[]> Glyph_Allocate(uint16_t kerningCount);
+inline FontGlyph* Glyph_Of(const std::unique_ptr<uint16_t[]>& record) {
+    return reinterpret_cast<FontGlyph*>(record.get());
+}

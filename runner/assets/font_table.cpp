@@ -1,0 +1,178 @@
+#include "runner/assets/font_table.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/text/utf8.h"
+#include "runner/assets/default_font.h"
+#include "runner/assets/font.h"
+#include "runner/assets/freetype_library.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/assets/load_report.h"
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/shell/asset_chunk_readers.h"
+#include "runner/shell/gamedata/gamedata_general.h"
+
+namespace {
+
+struct FontSlot {
+    std::unique_ptr<CFontVH> font;
+    std::unique_ptr<std::string> name;  // null for an empty slot
+};
+
+struct FontTable {
+    std::vector<FontSlot> slots;
+    int32_t capacity = 0;
+};
+FontTable g_table;
+
+[[maybe_unused]] const bool g_readerInstalled =
+    AssetChunkReaders_Register({GameData_Tag("FONT"), Font_Init, Font_LoadChunk, Font_Finalise, nullptr});
+
+// The layout of a record follows the format version of the file's header.
+uint32_t FormatVersion(const GameDataFile& file) {
+    const GameDataChunk* general = file.Find(GameData_Tag("GEN8"));
+    return general ? GameData_ReadGeneral(file, *general).version : kGameDataFormatVersion;
+}
+
+int32_t Append(std::unique_ptr<CFontVH> font) {
+    if (int32_t(g_table.slots.size()) == g_table.capacity) {
+        g_table.capacity += 5;
+        g_table.slots.reserve(size_t(g_table.capacity));
+    }
+    const int32_t index = int32_t(g_table.slots.size());
+    g_table.slots.push_back({std::move(font), std::make_unique<std::string>("__newfont" + std::to_string(index))});
+    return index;
+}
+
+// The map of font_add_sprite: the frame count's characters from `first`, as UTF-8.
+std::string ConsecutiveMap(int32_t sprite, int32_t first) {
+    const CSprite* s = Sprite_Get(sprite);
+    std::string map;
+    for (int32_t i = 0; s && i < s->numFrames; ++i) {
+        char buffer[4];
+        char* cursor = buffer;
+        Utf8_PutChar(&cursor, uint32_t(first + i));
+        map.append(buffer, size_t(cursor - buffer));
+    }
+    return map;
+}
+
+}  // namespace
+
+namespace {
+
+void Empty() {
+    g_table.slots.clear();
+    g_table.slots.shrink_to_fit();
+    g_table.capacity = 0;
+}
+
+}  // namespace
+
+// The faces belong to the library, so the fonts go before it is started again.
+void Font_Init() {
+    Empty();
+    FreeType_Init();
+}
+
+void Font_Finalise() {
+    for (FontSlot& s : g_table.slots)
+        if (s.font) s.font->FreeCacheTexture();
+    Empty();
+    DefaultFont_Free();
+    FreeType_Done();
+}
+
+void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
+    std::vector<uint32_t> offsets;
+    uint32_t version = 0;
+    try {
+        offsets = GameDataChunkReader(file, chunk).CountedList(0, "font list");
+        version = FormatVersion(file);
+    } catch (const GameDataError& e) {
+        Assets_ReportBadData("FONT", "font list", e, "no fonts loaded");
+        return;
+    }
+    Empty();
+    g_table.slots.resize(offsets.size());
+    g_table.capacity = int32_t(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        if (offsets[i] == 0) continue;
+        auto font = std::make_unique<CFontVH>();
+        try {
+            const char* name = font->LoadFromChunk(file, offsets[i], version);
+            g_table.slots[i].name = std::make_unique<std::string>(name ? name : "");
+            g_table.slots[i].font = std::move(font);
+        } catch (const GameDataError& e) {
+            Assets_ReportBadData("FONT", ("font " + std::to_string(i)).c_str(), e, "left empty");
+        }
+    }
+}
+
+CFontVH* Font_Get(int32_t index) {
+    return index >= 0 && size_t(index) < g_table.slots.size() ? g_table.slots[size_t(index)].font.get() : nullptr;
+}
+
+bool Font_Exists(int32_t index) { return Font_Get(index) != nullptr; }
+int32_t Font_Count() { return int32_t(g_table.slots.size()); }
+int32_t Font_Capacity() { return g_table.capacity; }
+
+int32_t Font_Find(const char* name) {
+    if (!name) return -1;
+    for (size_t i = 0; i < g_table.slots.size(); ++i)
+        if (g_table.slots[i].font && g_table.slots[i].name && *g_table.slots[i].name == name) return int32_t(i);
+    return -1;
+}
+
+const char* Font_GetName(int32_t index) {
+    if (!Font_Exists(index) || !g_table.slots[size_t(index)].name) return "<undefined>";
+    return g_table.slots[size_t(index)].name->c_str();
+}
+
+void Font_ListIds(std::vector<int32_t>& ids) {
+    for (size_t i = 0; i < g_table.slots.size(); ++i)
+        if (g_table.slots[i].font) ids.push_back(int32_t(i));
+}
+
+int32_t Font_AddFile(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last) {
+    auto font = std::make_unique<CFontVH>(file, size, bold, italic, first, last);
+    if (!font->valid) return -1;
+    const bool missing = font->CacheTextureMissing();
+    const int32_t index = Append(std::move(font));
+    if (missing) Error_Raise("Couldn't initialise glyph cache due to missing texture");
+    return index;
+}
+
+int32_t Font_AddSprite(int32_t sprite, int32_t first, int32_t proportional, int32_t separation) {
+    return Font_AddSpriteString(sprite, ConsecutiveMap(sprite, first).c_str(), proportional, separation);
+}
+
+int32_t Font_AddSpriteString(int32_t sprite, const char* characterMap, int32_t proportional, int32_t separation) {
+    auto font = std::make_unique<CFontVH>(sprite, characterMap, proportional == 1, separation);
+    return font->valid ? Append(std::move(font)) : -1;
+}
+
+bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, int32_t proportional, int32_t separation) {
+    return Font_ReplaceSpriteString(font, sprite, ConsecutiveMap(sprite, first).c_str(), proportional, separation);
+}
+
+bool Font_ReplaceSpriteString(int32_t font, int32_t sprite, const char* characterMap, int32_t proportional,
+                              int32_t separation) {
+    if (font < 0 || size_t(font) >= g_table.slots.size()) return false;
+    auto replacement = std::make_unique<CFontVH>(sprite, characterMap, proportional == 1, separation);
+    if (!replacement->valid) return false;
+    FontSlot& slot = g_table.slots[size_t(font)];
+    slot.font = std::move(replacement);
+    if (!slot.name) slot.name = std::make_unique<std::string>("__newfont" + std::to_string(font));
+    return true;
+}
+
+bool Font_Delete(int32_t index) {
+    if (!Font_Exists(index)) return false;
+    g_table.slots[size_t(index)] = FontSlot{};
+    return true;
+}

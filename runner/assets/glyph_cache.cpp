@@ -1,0 +1,153 @@
+#include "runner/assets/glyph_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/assets/font_glyph.h"
+#include "runner/core/base/console.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_readback.h"
+#include "runner/gfx/texture_table.h"
+
+namespace {
+
+
+GRTexture* TextureOf(int id) {
+    TexturePage* page = id >= 0 ? GR_Texture_GetEntry(id) : nullptr;
+    return page ? page->texture : nullptr;
+}
+
+}  // namespace
+
+int GlyphCache_TextureSize(int64_t pageSize, int maxAdvance, int lineHeight, int64_t characters) {
+    const int64_t cellW = int64_t(maxAdvance) + 4, cellH = int64_t(lineHeight) + 4;
+    int64_t side = std::min<int64_t>(pageSize, 1 << 15);
+    while (side > 0 && cellW > 0 && cellH > 0 && side * side / (cellW * cellH) > 4 * characters) side /= 2;
+    return int(std::max<int64_t>(side, 0));
+}
+
+GlyphCache::GlyphCache(FT_Face f, std::vector<FontGlyph*>* g, int id, int size, bool sdfOn, int spreadInUse)
+    : sdf(sdfOn), spread(spreadInUse), face(f), glyphs(g), slotOf(g->size(), nullptr), textureId(id),
+      textureWidth(size), textureHeight(size) {
+    Fill(0, 0, size, size);
+}
+
+GlyphCache::~GlyphCache() { Release(); }
+
+void GlyphCache::Release() {
+    for (auto& s : storage)
+        if (s->glyph >= 0) {
+            (*glyphs)[size_t(s->glyph)]->x = (*glyphs)[size_t(s->glyph)]->y = kGlyphNotCached;
+            slotOf[size_t(s->glyph)] = nullptr;
+        }
+    storage.clear();
+    head = tail = nullptr;
+    slotCount = 0;
+}
+
+void GlyphCache::Fill(int left, int top, int width, int height) {
+    GRTexture* t = TextureOf(textureId);
+    if (!t || !t->cpu) return;
+    for (int y = std::max(top, 0); y < std::min(top + height, t->height); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + width, t->width); ++x)
+            std::memcpy(t->cpu + (size_t(y) * size_t(t->width) + size_t(x)) * 4, &kGlyphCacheClearTexel, 4);
+}
+
+void GlyphCache::Rebuild() {
+    VertexBuilder_Flush();
+    Release();
+    if (cellWidth <= 0 || cellHeight <= 0) return;
+    const int stepX = cellWidth + 2 * kPadX, stepY = cellHeight + 2 * kPadY;
+    slotCount = std::max(1, (textureHeight / stepY) * (textureWidth / stepX));
+    int x = kPadX, y = kPadY;
+    for (int i = 0; i < slotCount; ++i) {
+        auto s = std::make_unique<CacheSlot>();
+        s->x = x, s->y = y;
+        s->prev = tail;
+        if (tail) tail->next = s.get();
+        tail = s.get();
+        if (!head) head = s.get();
+        storage.push_back(std::move(s));
+        x += stepX;
+        if (x > textureWidth - kPadX - cellWidth) x = kPadX, y += stepY;
+    }
+}
+
+void GlyphCache::MoveToHead(CacheSlot* s) {
+    if (s == head) return;
+    s->prev->next = s->next;
+    if (s->next)
+        s->next->prev = s->prev;
+    else
+        tail = s->prev;
+    s->prev = nullptr;
+    s->next = head;
+    head->prev = s;
+    head = s;
+}
+
+CacheSlot* GlyphCache::AddGlyph(int32_t index, int frame, bool antiAliased) {
+    FontGlyph* g = (*glyphs)[size_t(index)];
+    bool rendered = FT_Load_Char(face, g->ch, FT_LOAD_DEFAULT) == 0 &&
+                    FT_Render_Glyph(face->glyph, antiAliased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
+    if (rendered && sdf) {
+        FreeType_UseSpread(spread);
+        rendered = FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) == 0;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int top = rendered ? std::max(0, FreeType_Ceil(face->size->metrics.ascender - slot->metrics.horiBearingY)) : 0;
+    if (rendered && (int(bitmap.width) > cellWidth || top + int(bitmap.rows) > cellHeight)) {
+        cellWidth = std::max(cellWidth, int(bitmap.width));
+        cellHeight = std::max(cellHeight, top + int(bitmap.rows));
+        Rebuild();
+    }
+    if (!head) return nullptr;
+
+    CacheSlot* s = tail;
+    MoveToHead(s);
+    if (s->glyph >= 0) {
+        if (s->frame == frame) VertexBuilder_Flush();  // queued quads still sample this cell
+        FontGlyph* old = (*glyphs)[size_t(s->glyph)];
+        old->x = old->y = kGlyphNotCached;
+        slotOf[size_t(s->glyph)] = nullptr;
+    }
+    s->glyph = index;
+    slotOf[size_t(index)] = s;
+    g->x = uint16_t(s->x);
+    g->y = uint16_t(s->y);
+
+    const int left = s->x - kPadX, cellTop = s->y - kPadY;
+    const int right = left + cellWidth + 2 * kPadX, bottom = cellTop + cellHeight + 2 * kPadY;
+    if (left < 0 || cellTop < 0 || right > textureWidth || bottom > textureHeight) {
+        Console_Printf("ERROR: Font cache too small for font glyph - cache size is %dx%d, glyph bounds are %d,%d to %d,%d\n",
+                       textureWidth, textureHeight, left, cellTop, right, bottom);
+        g->x = g->y = kGlyphNotCached;
+        s->glyph = -1;
+        slotOf[size_t(index)] = nullptr;
+        return nullptr;
+    }
+    Fill(left, cellTop, right - left, bottom - cellTop);
+    GRTexture* t = TextureOf(textureId);
+    if (rendered) {
+        g->w = Glyph_ClampU16(bitmap.width);
+        g->h = Glyph_ClampU16(int64_t(top) + bitmap.rows);
+        g->shift = Glyph_ClampI16(FreeType_Ceil(slot->metrics.horiAdvance));
+        g->offset = Glyph_ClampI16(FreeType_Ceil(slot->metrics.horiBearingX));
+        const int rows = std::min(int(bitmap.rows), cellHeight - top);
+        const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO, grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
+        for (int r = 0; t && t->cpu && (mono || grey) && r < rows; ++r) {
+            const uint8_t* src = bitmap.buffer + ptrdiff_t(r) * bitmap.pitch;
+            uint8_t* dst = t->cpu + (size_t(s->y + top + r) * size_t(t->width) + size_t(s->x)) * 4;
+            for (int c = 0; c < int(bitmap.width); ++c) {
+                const uint8_t alpha = mono ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
+                const uint32_t texel = kGlyphCacheClearTexel | (uint32_t(alpha) << 24);
+                std::memcpy(dst + size_t(c) * 4, &texel, 4);
+            }
+        }
+    }
+    GR_D3D_UploadRectFromCopy(t, left, cellTop, right - left, bottom - cellTop);
+    s->frame = frame;
+    return s;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The glyph cache of a FreeType font: glyph images are rendered on first draw into cells of one
+// texture, least recently used cell first. The texels are written into the texture's CPU copy and
+// the changed cell is uploaded.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runner/assets/freetype_library.h"
+
+struct FontGlyph;
+
+// Every texel outside a glyph: white with alpha 0.
+constexpr uint32_t kGlyphCacheClearTexel = 0x00FFFFFF;
+
+// The cache texture's side: from `pageSize`, halved while the estimated cells (max advance + 4 by
+// line height + 4) would outnumber four per character.
+int GlyphCache_TextureSize(int64_t pageSize, int maxAdvance, int lineHeight, int64_t characters);
+
+struct CacheSlot {
+    CacheSlot* next = nullptr;
+    CacheSlot* prev = nullptr;
+    int32_t glyph = -1;  // index into the font's glyph table; -1 while free
+    int x = 0, y = 0;    // the cell's top-left inside the padding
+    int frame = -1;      // the presented-frame count of its last use
+};
+
+class GlyphCache {
+public:
+    GlyphCache(FT_Face face, std::vector<FontGlyph*>* glyphs, int textureId, int size, bool sdf, int spread);
+    ~GlyphCache();
+    GlyphCache(const GlyphCache&) = delete;
+    GlyphCache& operator=(const GlyphCache&) = delete;
+
+    // Drops every cached glyph and lays the cells out again for the current cell size.
+    void Rebuild();
+    // Renders glyph `index` into the least recently used cell; null when it stays out of the cache.
+    CacheSlot* AddGlyph(int32_t index, int frame, bool antiAliased);
+    void Release();
+    // The slot holding glyph `index`, or null.
+    CacheSlot* SlotOf(int32_t index) const { return slotOf[size_t(index)]; }
+
+    int TextureId() const { return textureId; }
+    void ForgetTexture() { textureId = -1; }
+    int SlotCount() const { return slotCount; }
+    int CellWidth() const { return cellWidth; }
+    int CellHeight() const { return cellHeight; }
+
+    bool sdf = false;
+    int spread = 0;
+
+private:
+    void Fill(int left, int top, int width, int height);
+    void MoveToHead(CacheSlot* s);
+
+    FT_Face face;
+    std::vector<FontGlyph*>* glyphs;
+    std::vector<CacheSlot*> slotOf;
+    std::vector<std::unique_ptr<CacheSlot>> storage;
+    CacheSlot* head = nullptr;
+    CacheSlot* tail = nullptr;
+    int textureId = -1;
+    int slotCount = 0;
+    int cellWidth = -1, cellHeight = -1;
+    int textureWidth = 0, textureHeight = 0;
+    static constexpr int kPadX = 2, kPadY = 2;
+};

@@ -1,0 +1,141 @@
+#include "tools/gamedata/font_raster.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+int Ceil(FT_Pos v) { return int((v + 63) >> 6); }
+int16_t ClampI16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+uint16_t ClampU16(int64_t v) { return uint16_t(std::clamp<int64_t>(v, 0, 0xFFFF)); }
+
+struct Rendered {
+    GlyphWrite glyph;
+    int top = 0;
+    int rows = 0;
+    std::vector<uint8_t> alpha;  // glyph.w x rows
+};
+
+void Check(FT_Error e, const std::string& what) {
+    if (e != 0) throw std::runtime_error(what + " (FreeType error " + std::to_string(e) + ")");
+}
+
+// Shelf packing, tallest first, into the smallest power-of-two square that takes every glyph.
+void Pack(std::vector<Rendered>& glyphs, RasterFont& out) {
+    std::vector<Rendered*> order;
+    for (Rendered& g : glyphs) order.push_back(&g);
+    std::stable_sort(order.begin(), order.end(), [](const Rendered* a, const Rendered* b) { return a->glyph.h > b->glyph.h; });
+    for (int side = 16;; side *= 2) {
+        if (side > 16384) throw std::runtime_error("the glyphs do not fit a 16384 x 16384 page");
+        int x = 0, y = 0, shelf = 0;
+        bool fits = true;
+        for (Rendered* g : order) {
+            const int w = g->glyph.w + 2, h = g->glyph.h + 2;
+            if (g->glyph.w == 0 || g->glyph.h == 0) continue;
+            if (x + w > side) x = 0, y += shelf, shelf = 0;
+            if (w > side || y + h > side) {
+                fits = false;
+                break;
+            }
+            g->glyph.x = uint16_t(x + 1);
+            g->glyph.y = uint16_t(y + 1);
+            x += w;
+            shelf = std::max(shelf, h);
+        }
+        if (!fits) continue;
+        out.width = out.height = side;
+        break;
+    }
+    out.rgba.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+    for (size_t i = 0; i < out.rgba.size(); i += 4) out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 0xFF;
+    for (const Rendered& g : glyphs)
+        for (int r = 0; g.glyph.w && r < g.rows; ++r)
+            for (int c = 0; c < g.glyph.w; ++c)
+                out.rgba[((size_t(g.glyph.y) + size_t(g.top + r)) * size_t(out.width) + g.glyph.x + size_t(c)) * 4 + 3] =
+                    g.alpha[size_t(r) * g.glyph.w + size_t(c)];
+}
+
+}  // namespace
+
+RasterFont Font_Rasterise(const std::vector<uint8_t>& bytes, const std::string& faceName, float size,
+                          const std::vector<uint32_t>& codes, int antiAlias, int sdfSpread, bool keepMissing) {
+    FT_Library lib = nullptr;
+    Check(FT_Init_FreeType(&lib), "FreeType does not start");
+    const std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> libGuard(lib, FT_Done_FreeType);
+    FT_Face face = nullptr;
+    Check(FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face), faceName + ": not a font FreeType reads");
+    Check(FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64.0f), 96, 96), faceName + ": the size is refused");
+    Check(FT_Select_Charmap(face, FT_ENCODING_UNICODE), faceName + ": no Unicode character map");
+    if (sdfSpread > 0) {
+        FT_Int spread = sdfSpread;
+        Check(FT_Property_Set(lib, "bsdf", "spread", &spread), "SDF spread " + std::to_string(sdfSpread) + " is refused");
+    }
+    RasterFont out;
+    out.lineHeight = Ceil(face->size->metrics.height);
+    out.ascender = Ceil(face->size->metrics.ascender);
+    std::vector<uint32_t> sorted = codes;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<Rendered> glyphs;
+    for (uint32_t code : sorted) {
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        if (code > 0xFFFF || (index == 0 && code != ' ' && !keepMissing)) continue;
+        Check(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), faceName + ": glyph " + std::to_string(code));
+        Check(FT_Render_Glyph(face->glyph, antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO),
+              faceName + ": glyph " + std::to_string(code) + " does not render");
+        if (sdfSpread > 0) Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF), faceName + ": SDF of " + std::to_string(code));
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& b = slot->bitmap;
+        Rendered r;
+        r.glyph.ch = uint16_t(code);
+        r.top = std::max(0, Ceil(face->size->metrics.ascender - slot->metrics.horiBearingY));
+        r.rows = int(b.rows);
+        r.glyph.w = b.rows ? ClampU16(b.width) : 0;
+        r.glyph.h = b.width ? ClampU16(int64_t(r.top) + b.rows) : 0;
+        r.glyph.shift = ClampI16(Ceil(slot->metrics.horiAdvance));
+        r.glyph.offset = ClampI16(Ceil(slot->metrics.horiBearingX));
+        r.alpha.resize(size_t(r.glyph.w) * size_t(r.rows));
+        for (int y = 0; y < r.rows && r.glyph.w; ++y)
+            for (int x = 0; x < int(b.width); ++x) {
+                const uint8_t* row = b.buffer + ptrdiff_t(y) * b.pitch;
+                r.alpha[size_t(y) * b.width + size_t(x)] =
+                    b.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0) : row[x];
+            }
+        glyphs.push_back(std::move(r));
+    }
+    if (FT_HAS_KERNING(face))
+        for (Rendered& r : glyphs)
+            for (const Rendered& before : glyphs) {
+                FT_Vector d{};
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, before.glyph.ch), FT_Get_Char_Index(face, r.glyph.ch),
+                                   FT_KERNING_DEFAULT, &d) == 0 && d.x != 0)
+                    r.glyph.kerning.emplace_back(before.glyph.ch, ClampI16(Ceil(d.x)));
+            }
+    Pack(glyphs, out);
+    for (Rendered& r : glyphs) out.glyphs.push_back(std::move(r.glyph));
+    FT_Done_Face(face);
+    return out;
+}
+
+std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("the glyph page does not encode as PNG");
+    std::vector<uint8_t> png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error("the glyph page does not encode as PNG");
+    png.resize(size);
+    return png;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Renders glyphs of a face with FreeType (as the runner's glyph cache does: normal or one-bit, then SDF
+// when a spread is given) and packs them, each with a one-pixel border, onto one RGBA page.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gamedata/font_writers.h"
+
+struct RasterFont {
+    std::vector<GlyphWrite> glyphs;  // ascending codes; x, y on the page; kerning among the written codes
+    int32_t lineHeight = 0;
+    int32_t ascender = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // white with the coverage in alpha
+};
+
+// Throws std::runtime_error naming the face when FreeType refuses it. Codes the face lacks are left out,
+// or with `keepMissing` drawn with the face's missing-glyph image.
+RasterFont Font_Rasterise(const std::vector<uint8_t>& face, const std::string& faceName, float size,
+                          const std::vector<uint32_t>& codes, int antiAlias, int sdfSpread, bool keepMissing = false);
+std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height);

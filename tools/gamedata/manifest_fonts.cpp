@@ -1,0 +1,108 @@
+#include "tools/gamedata/manifest_fonts.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/text/utf8.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "tools/gamedata/font_raster.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/manifest_json.h"
+
+namespace {
+
+// `characters`: {first, last}, {ranges: [[first, last], ...]} and {files: [...]} (texts whose code
+// points are taken), in any combination. Absent: 32 to 127.
+std::vector<uint32_t> ReadCharacters(const ManifestNode& n, const std::filesystem::path& base) {
+    std::vector<uint32_t> codes;
+    auto range = [&](const ManifestNode& at, int64_t first, int64_t last) {
+        if (first < 0 || last > 0xFFFF || first > last) at.Fail("a range runs from 0 to 65535, first to last");
+        for (int64_t c = first; c <= last; ++c) codes.push_back(uint32_t(c));
+    };
+    if (!n.Present()) {
+        range(n, 32, 127);
+        return codes;
+    }
+    n.CheckKeys({"first", "last", "ranges", "files"});
+    if (n["first"].Present() || n["last"].Present()) range(n, n["first"].Int(32), n["last"].Int(127));
+    for (size_t i = 0; i < n["ranges"].Length(); ++i) {
+        const ManifestNode r = n["ranges"].At(i);
+        if (r.Length() != 2) r.Fail("a character range is [first, last]");
+        range(r, r.At(0).Int(0), r.At(1).Int(0));
+    }
+    for (size_t i = 0; i < n["files"].Length(); ++i) {
+        const ManifestNode f = n["files"].At(i);
+        std::vector<uint8_t> text = f.ReadFile(base / f.Text(""));
+        text.push_back(0);
+        for (const char* p = reinterpret_cast<const char*>(text.data()); *p;)
+            if (const uint32_t c = Utf8_GetChar(&p); c <= 0xFFFF && c >= 32) codes.push_back(c);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+}  // namespace
+
+FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem::path& base) {
+    FontSection out;
+    const ManifestNode list = root["fonts"];
+    const size_t pages = root["texture_pages"].Length(), entries = root["tpes"].Length();
+    out.fonts.resize(list.Length());
+    out.names.resize(list.Length());
+    out.faces.resize(list.Length());
+    for (size_t i = 0; i < list.Length(); ++i) {
+        const ManifestNode n = list.At(i);
+        if (n.IsNull()) continue;
+        n.CheckKeys({"name", "face", "size", "bold", "italic", "characters", "anti_alias", "sdf_spread", "scale_x",
+                     "scale_y", "ascender_offset"});
+        const char* name = n["name"].Text(nullptr);
+        const char* faceFile = n["face"].Text(nullptr);
+        if (!name) n["name"].Fail("a font needs a name");
+        if (!faceFile) n["face"].Fail("a font needs a face file");
+        const double size = n["size"].Number(12);
+        if (!(size > 0 && size < 1000)) n["size"].Fail("a size above 0 and below 1000");
+        const int64_t aa = n["anti_alias"].Int(1), spread = n["sdf_spread"].Int(0);
+        if (aa < 0 || aa > 254) n["anti_alias"].Fail("an anti-aliasing level of 0 to 254");
+        if (spread < 0 || spread > 32) n["sdf_spread"].Fail("a spread of 0 (none) to 32");
+        const std::vector<uint32_t> codes = ReadCharacters(n["characters"], base);
+        if (codes.empty()) n["characters"].Fail("no characters");
+        RasterFont r;
+        try {
+            r = Font_Rasterise(n["face"].ReadFile(base / faceFile), faceFile, float(size), codes, int(aa), int(spread));
+        } catch (const std::runtime_error& e) {
+            n["face"].Fail(e.what());
+        }
+        FontWrite f;
+        out.names[i] = name;
+        out.faces[i] = std::filesystem::path(faceFile).stem().string();
+        f.size = float(size);
+        f.bold = n["bold"].Bool(false);
+        f.italic = n["italic"].Bool(false);
+        f.first = codes.front();
+        f.last = codes.back();
+        f.antiAlias = int32_t(aa);
+        f.sdfSpread = int32_t(spread);
+        f.xScale = float(n["scale_x"].Number(1));
+        f.yScale = float(n["scale_y"].Number(1));
+        f.ascenderOffset = int32_t(n["ascender_offset"].Int(0));
+        f.ascender = r.ascender;
+        f.lineHeight = r.lineHeight;
+        f.glyphs = std::move(r.glyphs);
+        f.tpe = int32_t(entries + out.pages.tpes.size());
+        const int16_t w = int16_t(r.width), h = int16_t(r.height);
+        out.pages.tpes.push_back(TpeRecord{0, 0, 0, w, h, 0, 0, w, h, w, h, int16_t(pages + out.pages.pngs.size())});
+        out.pages.pngs.push_back(Font_EncodePng(r.rgba, r.width, r.height));
+        out.fonts[i] = std::move(f);
+    }
+    return out;
+}
+
+void GameData_BuildFontChunk(const ManifestNode& root, FontSection& fonts, GameDataWriter& w, uint32_t formatVersion) {
+    if (!root["fonts"].Present()) return;
+    for (size_t i = 0; i < fonts.fonts.size(); ++i)
+        if (fonts.fonts[i]) fonts.fonts[i]->name = fonts.names[i].c_str(), fonts.fonts[i]->face = fonts.faces[i].c_str();
+    GameData_WriteFonts(w.Add(GameData_Tag("FONT")), fonts.fonts, root["tpes"].Length() + fonts.pages.tpes.size(),
+                        formatVersion);
+}
