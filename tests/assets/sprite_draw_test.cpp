@@ -20,6 +20,8 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/object.h"
+#include "runner/core/variable_names.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
@@ -281,6 +283,33 @@ TEST_F(SpriteDraw, UvsOfAKnownPageAndOfAnUnknownOne) {
     Call texture = CallAs(nullptr, "sprite_get_texture", {0, 1});
     EXPECT_EQ(texture.value->kind, KIND_PTR);
     EXPECT_EQ(intptr_t(texture.value->ptr), intptr_t(GR_Texture_TpeHandle(saved)));
+}
+
+TEST_F(SpriteDraw, InfoOfAOneFrameBitmapSpriteListsItsMembersInOrder) {
+    Sprite_Get(1)->numFrames = 1;
+    Call info = CallAs(nullptr, "sprite_get_info", {1});
+    ASSERT_EQ(info.value->kind, KIND_OBJECT);
+    QBObjectBase* o = info.value->obj;
+    std::vector<int> ids;
+    o->ForEachMember([&](int id, RValue*) { ids.push_back(id); });
+    std::vector<int> expected;
+    for (const char* name : {"width", "height", "xoffset", "yoffset", "transparent", "smooth", "preload", "type",
+                             "bbox_left", "bbox_top", "bbox_right", "bbox_bottom", "name", "num_subimages",
+                             "frame_speed", "frame_type", "use_mask", "rotated_bounds", "num_masks", "frames",
+                             "nineslice", "frame_info", "messages"})
+        expected.push_back(Variable_FindOrAddName(name));
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(o->FindMember("frame_info")->kind, KIND_UNDEFINED);
+    EXPECT_EQ(o->FindMember("messages")->kind, KIND_UNDEFINED);
+    const RValue* frames = o->FindMember("frames");
+    ASSERT_EQ(frames->kind, KIND_ARRAY);
+    ASSERT_EQ(frames->arr->length, 1);
+    ASSERT_EQ(frames->arr->elements[0].kind, KIND_OBJECT);
+    const RValue* w = frames->arr->elements[0].obj->FindMember("w");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->real, 4);
+    EXPECT_EQ(o->FindMember("nineslice")->kind, KIND_OBJECT);
+    EXPECT_TRUE(CallAs(nullptr, "sprite_get_info", {1.5e9}).value->kind == KIND_UNDEFINED);
 }
 
 TEST_F(SpriteDraw, TextGoesThroughTheStandIn) {
