@@ -6,7 +6,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
-#include "runner/core/object_pool.h"
+#include "runner/core/object.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
@@ -18,34 +18,13 @@ namespace {
 
 constexpr uint32_t kSpriteRefType = 0x1000001;
 
-void SetReal(QBObjectBase* o, const char* name, double value) {
-    LocalValue v;
-    RValue_AssignReal(v.get(), value);
-    Struct_SetMember(o, name, v.get());
-}
-void SetInt(QBObjectBase* o, const char* name, int value) {
-    LocalValue v;
-    RValue_InitFromInt(v.get(), value);
-    Struct_SetMember(o, name, v.get());
-}
-void SetBool(QBObjectBase* o, const char* name, bool value) {
-    LocalValue v;
-    v->real = value ? 1.0 : 0.0;
-    v->kind = KIND_BOOL;
-    Struct_SetMember(o, name, v.get());
-}
+void SetReal(QBObjectBase* o, const char* name, double value) { o->SetMemberReal(name, value, 0); }
+void SetInt(QBObjectBase* o, const char* name, int value) { o->SetMemberReal(name, value, 0); }
+void SetBool(QBObjectBase* o, const char* name, bool value) { o->SetMemberBool(name, value, 0); }
 void SetUndefined(QBObjectBase* o, const char* name) {
     LocalValue v;
     v->kind = KIND_UNDEFINED;
     Struct_SetMember(o, name, v.get());
-}
-
-QBObjectBase* NewStruct(RValue* out) {
-    QBObjectBase* object = ObjectPool_NewStruct();
-    RValue_Destroy(out);
-    RValue_InitObject(out, object);
-    out->flags = 0;
-    return object;
 }
 
 // One struct per frame with its entry's fields; an empty list is the number 0.
@@ -56,7 +35,7 @@ void SetFrames(QBObjectBase* info, const CSprite& s) {
         const TexturePageEntry* e = s.tpes && f < s.numTPEs ? s.tpes[f] : nullptr;
         if (!e) continue;
         LocalValue frame;
-        QBObjectBase* fo = NewStruct(frame.get());
+        QBObjectBase* fo = Struct_NewInto(frame.get());
         {
             GCContextScope scope(fo);
             const struct {
@@ -78,7 +57,7 @@ BUILTIN_HANDLER(F_SpriteGetInfo) {
         Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr, false, false));
     if (!s) return;
     LocalValue info;
-    QBObjectBase* o = NewStruct(info.get());
+    QBObjectBase* o = Struct_NewInto(info.get());
     {
         GCContextScope scope(o);
         SetInt(o, "width", s->width);
