@@ -10,6 +10,7 @@
 #include "runner/core/sprite_facts.h"
 
 class CBitmap32;
+class CInstance;
 class CNineSliceData;
 class CSequence;
 class CSkeletonSprite;
@@ -73,6 +74,23 @@ public:
     // A new {left, top, right, bottom} (freed by the caller with delete[]).
     float* GetFrameRect(int32_t frame) const;
     void SetNineSlice(CNineSliceData* nine);
+
+    // --- drawing (sprite_draw.cpp): frame real-valued, angles in degrees, colours 24-bit ---
+    void Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+              float alpha) const;
+    void DrawInstance(CInstance* instance) const;
+    void DrawSimple(float frame, float x, float y) const;
+    void DrawInstanceSimple(CInstance* instance) const;
+    void DrawPart(float frame, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, uint32_t colour, float alpha) const;
+    void DrawGeneral(float frame, float left, float top, float width, float height, float x, float y, float xscale,
+                     float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                     float alpha) const;
+    void DrawPos(float frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha) const;
+    void DrawStretched(float frame, float x, float y, float w, float h, uint32_t colour, float alpha) const;
+    void DrawTiled(float frame, float x, float y, float xscale, float yscale, bool htile, bool vtile, float left,
+                   float top, float regionWidth, float regionHeight, uint32_t colour, float alpha) const;
 
     // --- boxes and masks ---
     void ComputeBoundingRadius();

@@ -7,7 +7,16 @@
 #include "runner/core/js_object.h"
 #include "runner/core/js_property.h"
 #include "runner/core/object.h"
+#include "runner/core/rvalue.h"
 #include "runner/core/object_pool.h"
+
+QBObjectBase* Struct_NewInto(RValue* out) {
+    QBObjectBase* object = ObjectPool_NewStruct();
+    RValue_Destroy(out);
+    RValue_InitObject(out, object);
+    out->flags = 0;
+    return object;
+}
 
 void Struct_SetMember(QBObjectBase* object, const char* name, const RValue* value) {
     if (object && name) object->SetMemberValue(name, value, 0);

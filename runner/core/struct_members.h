@@ -4,6 +4,8 @@
 class QBObjectBase;
 struct RValue;
 
+// A new plain struct stored in out (out is released first); the struct, for its members to be set.
+QBObjectBase* Struct_NewInto(RValue* out);
 // Sets member name to a copy of value (reference taken), property flags 0.
 void Struct_SetMember(QBObjectBase* object, const char* name, const RValue* value);
 // The member's value, or null when the object has no such member.

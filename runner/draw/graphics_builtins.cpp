@@ -337,8 +337,20 @@ static_assert(sizeof kRows / sizeof kRows[0] == 307);
 
 }  // namespace
 
+namespace {
+GraphicsRowFiller g_rowFillers[8];
+int g_rowFillerCount = 0;
+}  // namespace
+
+bool Graphics_InstallRowFiller(GraphicsRowFiller filler) {
+    if (g_rowFillerCount == 8) return false;
+    g_rowFillers[g_rowFillerCount++] = filler;
+    return true;
+}
+
 void Graphics_RegisterBuiltins() {
     GfxBuiltin_RegisterRows(kRows);
+    for (int i = 0; i < g_rowFillerCount; ++i) g_rowFillers[i]();
     // A run starts drawing from the initial switches and circle precision.
     Draw_ResetSwitches();
     GR_Draw_InitCircleTable();

@@ -3,7 +3,6 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/gc.h"
-#include "runner/core/object_pool.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
@@ -54,21 +53,13 @@ void SetNumber(QBObjectBase* object, const char* name, double value) {
     Struct_SetMember(object, name, v.get());
 }
 
-// A new struct in out (out is released first).
-QBObjectBase* NewStruct(RValue* out) {
-    QBObjectBase* object = ObjectPool_NewStruct();
-    RValue_Destroy(out);
-    RValue_InitObject(out, object);
-    out->flags = 0;
-    return object;
-}
 
 VF_HANDLER(F_VertexFormatGetInfo) {
     const int32_t id = Arg_GetRefValidated(args, argc, 0, kVertexFormatRefType, nullptr, false, false);
     const VertexFormat* f = VertexFormat_Lookup(id);
     if (!f) return;
     LocalValue info;
-    QBObjectBase* object = NewStruct(info.get());
+    QBObjectBase* object = Struct_NewInto(info.get());
     GCContextScope scope(object);
     SetNumber(object, "stride", f->stride);
     SetNumber(object, "num_elements", f->elementCount);
@@ -76,7 +67,7 @@ VF_HANDLER(F_VertexFormatGetInfo) {
     for (int i = f->elementCount - 1; i >= 0; --i) {
         const VertexElement& e = f->elements[i];
         LocalValue element;
-        QBObjectBase* eo = NewStruct(element.get());
+        QBObjectBase* eo = Struct_NewInto(element.get());
         {
             GCContextScope elementScope(eo);
             SetNumber(eo, "usage", e.usage);

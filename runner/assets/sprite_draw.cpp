@@ -1,0 +1,288 @@
+// Drawing a sprite's frames: which frame, culling against the view, and the choice between a bitmap
+// frame (queued as its texture-page entry or its texture id), nine-slice, vector and skeleton
+// drawing. A frame the device cannot queue is reported on the debug console and drawing goes on.
+#include "runner/assets/sprite_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/assets/sprite.h"
+#include "runner/assets/standins/sprite_draw_kinds.h"
+#include "runner/core/base/console.h"
+#include "runner/core/draw_state.h"
+#include "runner/core/instance.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/gfx/gpu_state_builtins.h"
+#include "runner/gfx/matrix.h"
+#include "runner/gfx/texture_draw.h"
+#include "runner/gfx/view.h"
+
+CInstance* CurrentDrawInstance = nullptr;
+
+bool Sprite_IsVisible(const float point[3], float radius) {
+    Matrix world;
+    GR_Matrix_Get(2, &world);
+    const float* m = world.m;
+    float w = 0;
+    for (int c = 0; c < 3; ++c) w = std::max(w, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
+    const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
+    if (!planes) return true;
+    float p[3];
+    for (int c = 0; c < 3; ++c) p[c] = point[0] * m[c] + point[1] * m[4 + c] + point[2] * m[8 + c] + m[12 + c];
+    for (const auto& plane : planes->plane)
+        if (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3] < -(w * radius)) return false;
+    return true;
+}
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr const char* kNineSliceRefused =
+    "This function can't be used to draw sprites that have nine-slice drawing enabled";
+
+float Radians(float degrees) { return degrees * kPi / 180.0f; }
+
+// True when the sprite is culled at (x, y) on the current drawing depth.
+bool Culled(const CSprite& s, float x, float y, float radius) {
+    if (GR_SpriteCullOff() || s.spriteType == SPRITE_TYPE_SKELETON) return false;
+    const float point[3] = {x, y, g_DrawState.depth};
+    return !Sprite_IsVisible(point, radius);
+}
+
+// Nothing is drawn without frames, or for a negative frame of a sprite that plays a sequence.
+bool Drawable(const CSprite& s, float frame) { return s.numFrames > 0 && !(s.sequence && frame < 0); }
+
+// The frame's handle: an entry when the sprite has entries, else a texture id.
+struct FrameHandle {
+    TexturePageEntry* entry = nullptr;
+    int texture = -1;
+    bool isEntry = false;
+};
+
+FrameHandle HandleOf(const CSprite& s, int32_t f) {
+    FrameHandle h;
+    h.isEntry = s.tpes != nullptr;
+    if (h.isEntry) h.entry = f < s.numTPEs ? s.tpes[f] : nullptr;
+    else if (s.textures && f < s.numTextures) h.texture = s.textures[f];
+    return h;
+}
+
+// The line for a frame the device refused: entryLine or textureLine by handle kind.
+void Refused(const CSprite& s, const FrameHandle& h, const char* entryLine, const char* textureLine) {
+    Console_PrintfDebug(h.isEntry ? entryLine : textureLine, s.name ? s.name : "");
+}
+
+bool IsBitmap(const CSprite& s) { return s.spriteType == SPRITE_TYPE_BITMAP; }
+
+// The frame index of DrawInstanceSimple: truncated toward zero, then wrapped.
+int32_t TruncatedFrame(const CSprite& s, float frame) {
+    if (!std::isfinite(frame) || std::fabs(frame) >= 2147483648.0f) return 0;
+    const int32_t f = int32_t(frame) % s.numFrames;
+    return f < 0 ? f + s.numFrames : f;
+}
+
+// The shared path of Draw and DrawInstance past culling; lines differ by caller.
+void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, float yscale, float angle,
+               uint32_t colour, float alpha, const char* entryLine, const char* textureLine) {
+    const int32_t f = s.WrapFrame(frame);
+    if (s.spriteType == SPRITE_TYPE_VECTOR) {
+        SpriteDraw_VectorFrame(s, f, float(s.xOrigin), float(s.yOrigin), x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    if (s.spriteType == SPRITE_TYPE_SKELETON) {
+        SpriteDraw_Skeleton(s, frame, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    if (s.NineSliceEnabled()) {
+        SpriteDraw_NineSlice(s, x, y, float(s.width) * xscale, float(s.height) * yscale, angle, colour, alpha, f, false);
+        return;
+    }
+    const FrameHandle h = HandleOf(s, f);
+    const float xo = float(s.xOrigin), yo = float(s.yOrigin), a = Radians(angle);
+    const bool queued = h.isEntry ? h.entry && GR_Texture_DrawTPE(h.entry, xo, yo, x, y, xscale, yscale, a, colour, alpha)
+                                  : GR_Texture_Draw(h.texture, xo, yo, x, y, xscale, yscale, a, colour, alpha);
+    if (!queued) Refused(s, h, entryLine, textureLine);
+}
+
+// The untransformed path of DrawSimple and DrawInstanceSimple past culling.
+void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, float y, const char* entryLine,
+                     const char* textureLine) {
+    if (s.spriteType == SPRITE_TYPE_VECTOR) {
+        SpriteDraw_VectorFrame(s, f, float(s.xOrigin), float(s.yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        return;
+    }
+    if (s.spriteType == SPRITE_TYPE_SKELETON) {
+        SpriteDraw_Skeleton(s, skeletonFrame, x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        return;
+    }
+    if (s.NineSliceEnabled()) {
+        SpriteDraw_NineSlice(s, x, y, float(s.width), float(s.height), 0, 0xFFFFFFFFu, 1, f, false);
+        return;
+    }
+    const FrameHandle h = HandleOf(s, f);
+    const float px = x - float(s.xOrigin), py = y - float(s.yOrigin);
+    const bool queued = h.isEntry ? h.entry && GR_Texture_DrawTPESimple(h.entry, px, py)
+                                  : GR_Texture_DrawSimple(h.texture, px, py);
+    if (!queued) Refused(s, h, entryLine, textureLine);
+}
+
+// Skeleton drawings of an instance draw with its own skeleton: the instance is current for the call.
+struct DrawingInstance {
+    explicit DrawingInstance(CInstance* instance) { CurrentDrawInstance = instance; }
+    ~DrawingInstance() { CurrentDrawInstance = nullptr; }
+};
+
+}  // namespace
+
+void CSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                   float alpha) const {
+    if (!Drawable(*this, frame)) return;
+    const float radius = std::max(std::fabs(float(boundingRadius) * xscale), std::fabs(float(boundingRadius) * yscale));
+    if (Culled(*this, x, y, radius)) return;
+    DrawFrame(*this, frame, x, y, xscale, yscale, angle, colour, alpha, "Error attempting to draw sprite %s\n",
+              "Error attempting to draw sprite %s\n");
+}
+
+void CSprite::DrawInstance(CInstance* inst) const {
+    if (numFrames <= 0) return;
+    const float radius = std::max(std::fabs(float(boundingRadius) * inst->imageXScale),
+                                  std::fabs(float(boundingRadius) * inst->imageYScale));
+    if (Culled(*this, inst->x, inst->y, radius)) return;
+    const float frame = inst->GetImageIndex();
+    if (spriteType == SPRITE_TYPE_SKELETON) {
+        DrawingInstance current(inst);
+        SpriteDraw_Skeleton(*this, frame, inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle,
+                            inst->imageBlend, inst->imageAlpha);
+        return;
+    }
+    DrawFrame(*this, frame, inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle, inst->imageBlend,
+              inst->imageAlpha, "Error attempting to draw sprite (3) %s\n", "Error attempting to draw sprite (4) %s\n");
+}
+
+void CSprite::DrawSimple(float frame, float x, float y) const {
+    if (!Drawable(*this, frame)) return;
+    if (Culled(*this, x, y, float(boundingRadius))) return;
+    const int32_t f = spriteType == SPRITE_TYPE_SKELETON ? -1 : WrapFrame(frame);
+    DrawFrameSimple(*this, frame, f, x, y, "Error attempting to draw sprite (7) %s\n",
+                    "Error attempting to draw sprite (6) %s\n");
+}
+
+void CSprite::DrawInstanceSimple(CInstance* inst) const {
+    if (Culled(*this, inst->x, inst->y, float(boundingRadius))) return;
+    if (numFrames <= 0) return;
+    const float frame = inst->GetImageIndex();
+    if (spriteType == SPRITE_TYPE_SKELETON) {
+        DrawingInstance current(inst);
+        SpriteDraw_Skeleton(*this, frame, inst->x, inst->y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        return;
+    }
+    int32_t f = TruncatedFrame(*this, frame);
+    if (NineSliceEnabled()) {
+        // Wrapped into 0 .. numFrames first, then truncated.
+        float wrapped = frame;
+        const float n = float(numFrames);
+        if (wrapped < 0 || wrapped >= n) wrapped = std::fmod(std::fmod(wrapped, n) + n, n);
+        f = std::isfinite(wrapped) ? std::min(int32_t(wrapped), numFrames - 1) : 0;
+    }
+    DrawFrameSimple(*this, frame, f, inst->x, inst->y, "Error attempting to draw sprite (9) %s\n",
+                    "Error attempting to draw sprite (8) %s\n");
+}
+
+void CSprite::DrawPart(float frame, float left, float top, float width, float height, float x, float y,
+                       float xscale, float yscale, uint32_t colour, float alpha) const {
+    if (!Drawable(*this, frame) || !IsBitmap(*this)) return;
+    if (NineSliceEnabled()) {
+        Error_RaiseText(kNineSliceRefused);
+        return;
+    }
+    const FrameHandle h = HandleOf(*this, WrapFrame(frame));
+    const bool queued =
+        h.isEntry ? h.entry && GR_Texture_DrawTPEPart(h.entry, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha)
+                  : GR_Texture_DrawPart(h.texture, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
+    if (!queued) Refused(*this, h, "Error attempting to draw sprite (12) %s\n", "Error attempting to draw sprite (13) %s\n");
+}
+
+void CSprite::DrawGeneral(float frame, float left, float top, float width, float height, float x, float y,
+                          float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                          float alpha) const {
+    if (!Drawable(*this, frame) || !IsBitmap(*this)) return;
+    if (!GR_SpriteCullOff()) {
+        const float w = width * xscale, h = height * yscale;
+        const float theta = float(double(angle) * 3.141592653589793 / 180.0);
+        const float c = std::cos(theta), s = std::sin(theta);
+        const float point[3] = {x + (w * c + h * s) / 2, y + (h * c - w * s) / 2, g_DrawState.depth};
+        if (!Sprite_IsVisible(point, std::sqrt(w * w + h * h) / 2)) return;
+    }
+    if (NineSliceEnabled()) {
+        Error_RaiseText(kNineSliceRefused);
+        return;
+    }
+    const FrameHandle h = HandleOf(*this, WrapFrame(frame));
+    const float a = Radians(angle);
+    const bool queued = h.isEntry ? h.entry && GR_Texture_DrawTPEGeneral(h.entry, left, top, width, height, x, y,
+                                                                         xscale, yscale, a, c1, c2, c3, c4, alpha)
+                                  : GR_Texture_DrawGeneral(h.texture, left, top, width, height, x, y, xscale, yscale,
+                                                           a, c1, c2, c3, c4, alpha);
+    if (!queued) Refused(*this, h, "Error attempting to draw sprite (14) %s\n", "Error attempting to draw sprite (15) %s\n");
+}
+
+void CSprite::DrawPos(float frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      uint32_t colour, float alpha) const {
+    if (!Drawable(*this, frame)) return;
+    if (NineSliceEnabled()) {
+        Error_RaiseText(kNineSliceRefused);
+        return;
+    }
+    if (!tpes) return;
+    const FrameHandle h = HandleOf(*this, WrapFrame(frame));
+    if (!(h.entry && GR_Texture_DrawTPEPos(h.entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)))
+        Console_PrintfDebug("Error attempting to draw sprite (5) %s\n", name ? name : "");
+}
+
+void CSprite::DrawStretched(float frame, float x, float y, float w, float h, uint32_t colour, float alpha) const {
+    if (numFrames < 1 || !(w > 0) || !(h > 0) || width <= 0 || height <= 0 || (sequence && frame < 0)) return;
+    if (spriteType == SPRITE_TYPE_SKELETON) return;
+    const float xscale = w / float(width), yscale = h / float(height);
+    if (spriteType == SPRITE_TYPE_VECTOR) {
+        const float t = std::isfinite(frame) && std::fabs(frame) < 2147483648.0f ? std::trunc(frame) : 0;
+        SpriteDraw_VectorFrame(*this, int32_t(t), 0, 0, x, y, xscale, yscale, 0, colour, alpha);
+        return;
+    }
+    const int32_t f = WrapFrame(frame);
+    if (NineSliceEnabled()) {
+        SpriteDraw_NineSlice(*this, x, y, w, h, 0, colour, alpha, f, true);
+        return;
+    }
+    const FrameHandle hd = HandleOf(*this, f);
+    const bool queued = hd.isEntry ? hd.entry && GR_Texture_DrawTPE(hd.entry, 0, 0, x, y, xscale, yscale, 0, colour, alpha)
+                                   : GR_Texture_Draw(hd.texture, 0, 0, x, y, xscale, yscale, 0, colour, alpha);
+    if (!queued) Refused(*this, hd, "Error attempting to draw sprite (10) %s\n", "Error attempting to draw sprite (11) %s\n");
+}
+
+void CSprite::DrawTiled(float frame, float x, float y, float xscale, float yscale, bool htile, bool vtile, float left,
+                        float top, float regionWidth, float regionHeight, uint32_t colour, float alpha) const {
+    if (!Drawable(*this, frame) || spriteType == SPRITE_TYPE_SKELETON) return;
+    if (spriteType == SPRITE_TYPE_VECTOR) {
+        const float t = std::isfinite(frame) && std::fabs(frame) < 2147483648.0f ? std::trunc(frame) : 0;
+        SpriteDraw_VectorTiled(*this, int32_t(t), x, y, xscale, yscale, htile, vtile, left, top, regionWidth,
+                               regionHeight, colour, alpha);
+        return;
+    }
+    if (NineSliceEnabled()) {
+        Error_RaiseText(kNineSliceRefused);
+        return;
+    }
+    const FrameHandle h = HandleOf(*this, WrapFrame(frame));
+    const float xo = float(xOrigin), yo = float(yOrigin);
+    bool queued;
+    if (h.isEntry) {
+        queued = h.entry && GR_Texture_DrawTPETiled(h.entry, xo, yo, x, y, xscale, yscale, htile, vtile, colour, alpha);
+    } else {
+        // The device reports nothing back for texture ids; a missing texture is the one refusal.
+        queued = h.texture >= 0;
+        if (queued)
+            GR_Texture_DrawTiled(h.texture, xo, yo, x, y, xscale, yscale, htile, vtile, left, top, regionWidth,
+                                 regionHeight, colour, alpha);
+    }
+    if (!queued) Refused(*this, h, "Error attempting to draw sprite (16) %s\n", "Error attempting to draw sprite (17) %s\n");
+}

@@ -1,0 +1,105 @@
+// sprite_get_info: a new struct describing a sprite, its members in a fixed order scripts may list.
+#include "runner/assets/nine_slice.h"
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_draw_builtins.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/gc.h"
+#include "runner/core/object.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/sprite_facts.h"
+#include "runner/core/struct_members.h"
+#include "runner/gfx/texture_table.h"
+
+namespace {
+
+constexpr uint32_t kSpriteRefType = 0x1000001;
+
+void SetReal(QBObjectBase* o, const char* name, double value) { o->SetMemberReal(name, value, 0); }
+void SetInt(QBObjectBase* o, const char* name, int value) { o->SetMemberReal(name, value, 0); }
+void SetBool(QBObjectBase* o, const char* name, bool value) { o->SetMemberBool(name, value, 0); }
+void SetUndefined(QBObjectBase* o, const char* name) {
+    LocalValue v;
+    v->kind = KIND_UNDEFINED;
+    Struct_SetMember(o, name, v.get());
+}
+
+// One struct per frame with its entry's fields; an empty list is the number 0.
+void SetFrames(QBObjectBase* info, const CSprite& s) {
+    LocalValue frames;
+    RValue_AssignReal(frames.get(), 0);
+    for (int32_t f = s.numFrames - 1; f >= 0; --f) {
+        const TexturePageEntry* e = s.tpes && f < s.numTPEs ? s.tpes[f] : nullptr;
+        if (!e) continue;
+        LocalValue frame;
+        QBObjectBase* fo = Struct_NewInto(frame.get());
+        {
+            GCContextScope scope(fo);
+            const struct {
+                const char* name;
+                int value;
+            } fields[] = {{"x", e->x}, {"y", e->y}, {"w", e->w}, {"h", e->h}, {"x_offset", e->x_offset},
+                          {"y_offset", e->y_offset}, {"crop_width", e->crop_width}, {"crop_height", e->crop_height},
+                          {"original_width", e->original_width}, {"original_height", e->original_height},
+                          {"texture", e->texture}};
+            for (const auto& field : fields) SetInt(fo, field.name, field.value);
+        }
+        RValue_SetArrayElement(frames.get(), frame.get(), nullptr, f);
+    }
+    Struct_SetMember(info, "frames", frames.get());
+}
+
+BUILTIN_HANDLER(F_SpriteGetInfo) {
+    const CSprite* s =
+        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr, false, false));
+    if (!s) return;
+    LocalValue info;
+    QBObjectBase* o = Struct_NewInto(info.get());
+    {
+        GCContextScope scope(o);
+        SetInt(o, "width", s->width);
+        SetInt(o, "height", s->height);
+        SetInt(o, "xoffset", s->xOrigin);
+        SetInt(o, "yoffset", s->yOrigin);
+        SetBool(o, "transparent", s->transparent);
+        SetBool(o, "smooth", s->smooth);
+        SetBool(o, "preload", s->preload);
+        SetInt(o, "type", s->spriteType);
+        SetReal(o, "bbox_left", s->bbox.left);
+        SetReal(o, "bbox_top", s->bbox.top);
+        SetReal(o, "bbox_right", s->bbox.right);
+        SetReal(o, "bbox_bottom", s->bbox.bottom);
+        LocalValue name;
+        RValue_AssignString(name.get(), s->name ? s->name : "");
+        Struct_SetMember(o, "name", name.get());
+        int frames = s->numFrames;
+        if (s->spriteType == SPRITE_TYPE_BITMAP && !(s->tpes && s->numTPEs > 0 && s->tpes[0])) frames = 0;
+        if (s->spriteType == SPRITE_TYPE_SKELETON) frames = 2147483647;
+        SetInt(o, "num_subimages", frames);
+        // No sprite plays its own sequence in this runner: the sprite's own playback values.
+        SetReal(o, "frame_speed", s->playbackSpeed);
+        SetInt(o, "frame_type", s->playbackSpeedType);
+        SetBool(o, "use_mask", s->collisionKind == 1);
+        SetBool(o, "rotated_bounds", s->collisionKind == 2);
+        SetInt(o, "num_masks", s->CollisionMaskCount());
+        if (s->spriteType == SPRITE_TYPE_BITMAP) SetFrames(o, *s);
+        // Skeleton members need skeleton data, which no sprite has yet.
+        if (s->nineSlice) {
+            LocalValue nine;
+            RValue_InitObject(nine.get(), s->nineSlice);
+            Struct_SetMember(o, "nineslice", nine.get());
+        } else {
+            SetUndefined(o, "nineslice");
+        }
+        SetUndefined(o, "frame_info");
+        SetUndefined(o, "messages");
+    }
+    RValue_Assign(result, info.get());
+}
+
+}  // namespace
+
+void SpriteGetInfo_FillRow() { Builtin_ReplaceHandler("sprite_get_info", F_SpriteGetInfo); }

@@ -1,0 +1,34 @@
+// Null drawing of the sprite kinds still to come.
+#include "runner/assets/standins/sprite_draw_kinds.h"
+
+#include "runner/core/base/console.h"
+
+namespace {
+
+void SayOnce(bool& said, const char* what) {
+    if (said) return;
+    said = true;
+    Console_PrintfDebug("%s drawing is not in this runner yet: nothing drawn\n", what);
+}
+
+bool g_saidNineSlice = false, g_saidSkeleton = false, g_saidVector = false;
+
+}  // namespace
+
+void SpriteDraw_NineSlice(const CSprite&, float, float, float, float, float, uint32_t, float, int32_t, bool) {
+    SayOnce(g_saidNineSlice, "Nine-slice sprite");
+}
+
+void SpriteDraw_Skeleton(const CSprite&, float, float, float, float, float, float, uint32_t, float) {
+    SayOnce(g_saidSkeleton, "Skeleton sprite");
+}
+
+void SpriteDraw_VectorFrame(const CSprite&, int32_t, float, float, float, float, float, float, float, uint32_t,
+                            float) {
+    SayOnce(g_saidVector, "Vector sprite");
+}
+
+void SpriteDraw_VectorTiled(const CSprite&, int32_t, float, float, float, float, bool, bool, float, float, float,
+                            float, uint32_t, float) {
+    SayOnce(g_saidVector, "Vector sprite");
+}

@@ -1,0 +1,151 @@
+// The draw_surface* and draw_text* built-ins: argument readers over the surface drawing and the
+// text drawing. A surface that does not exist raises "Trying to use non-existing surface.".
+#include "runner/assets/sprite_draw_builtins.h"
+#include "runner/assets/standins/text_drawing.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/draw/draw_state.h"
+#include "runner/draw/surface.h"
+#include "runner/shell/room.h"
+#include "runner/shell/view_variables.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr const char* kNoSurface = "Trying to use non-existing surface.";
+
+float F(const RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
+uint32_t C(const RValue* args, int argc, int i) { return uint32_t(Arg_GetInt32(args, argc, i)); }
+
+// The surface of argument 0 when it exists, else the error and -1.
+int32_t ExistingSurface(const RValue* args, int argc) {
+    const int32_t id = Arg_GetRefValidated(args, argc, 0, REF_TYPE_SURFACE, nullptr, true, false);
+    if (GR_Surface_Exists(id)) return id;
+    Error_RaiseText(kNoSurface);
+    return -1;
+}
+
+BUILTIN_HANDLER(F_DrawSurface) {
+    const int32_t id = ExistingSurface(args, argc);
+    if (id >= 0) GR_Surface_DrawSimple(id, F(args, argc, 1), F(args, argc, 2));
+}
+BUILTIN_HANDLER(F_DrawSurfaceExt) {
+    const int32_t id = ExistingSurface(args, argc);
+    if (id >= 0)
+        GR_Surface_DrawExt(id, F(args, argc, 1), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4), F(args, argc, 5),
+                           C(args, argc, 6), F(args, argc, 7));
+}
+void Stretched(const RValue* args, int argc, bool ext) {
+    const int32_t id = ExistingSurface(args, argc);
+    if (id >= 0)
+        GR_Surface_DrawStretched(id, F(args, argc, 1), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4),
+                                 ext ? C(args, argc, 5) : kWhite, ext ? F(args, argc, 6) : GR_Draw_GetAlpha());
+}
+BUILTIN_HANDLER(F_DrawSurfaceStretched) { Stretched(args, argc, false); }
+BUILTIN_HANDLER(F_DrawSurfaceStretchedExt) { Stretched(args, argc, true); }
+// The part drawing says itself whether the surface was there.
+void Part(const RValue* args, int argc, bool ext) {
+    const int32_t id = Arg_GetRefValidated(args, argc, 0, REF_TYPE_SURFACE, nullptr, true, false);
+    if (!GR_Surface_DrawPart(id, F(args, argc, 1), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4),
+                             F(args, argc, 5), F(args, argc, 6), ext ? F(args, argc, 7) : 1, ext ? F(args, argc, 8) : 1,
+                             ext ? C(args, argc, 9) : kWhite, ext ? F(args, argc, 10) : GR_Draw_GetAlpha()))
+        Error_RaiseText(kNoSurface);
+}
+BUILTIN_HANDLER(F_DrawSurfacePart) { Part(args, argc, false); }
+BUILTIN_HANDLER(F_DrawSurfacePartExt) { Part(args, argc, true); }
+BUILTIN_HANDLER(F_DrawSurfaceGeneral) {
+    const int32_t id = ExistingSurface(args, argc);
+    if (id >= 0)
+        GR_Surface_DrawGeneral(id, F(args, argc, 1), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4),
+                               F(args, argc, 5), F(args, argc, 6), F(args, argc, 7), F(args, argc, 8), F(args, argc, 9),
+                               C(args, argc, 10), C(args, argc, 11), C(args, argc, 12), C(args, argc, 13),
+                               F(args, argc, 14));
+}
+void Tiled(const RValue* args, int argc, bool ext) {
+    if (!Room_Current()) return;
+    const int32_t id = ExistingSurface(args, argc);
+    if (id < 0) return;
+    int width = 0, height = 0;
+    Room_GetCurrentSize(&width, &height);
+    GR_Surface_DrawTiled(id, F(args, argc, 1), F(args, argc, 2), ext ? F(args, argc, 3) : 1, ext ? F(args, argc, 4) : 1,
+                         true, true, 0, 0, float(width), float(height), ext ? C(args, argc, 5) : kWhite,
+                         ext ? F(args, argc, 6) : GR_Draw_GetAlpha());
+}
+BUILTIN_HANDLER(F_DrawSurfaceTiled) { Tiled(args, argc, false); }
+BUILTIN_HANDLER(F_DrawSurfaceTiledExt) { Tiled(args, argc, true); }
+
+// Text: x, y, text are arguments 0..2; sep and w (when the built-in has them) 3 and 4.
+struct TextArgs {
+    float x, y;
+    const char* text;
+    int32_t sep = -1, w = -1;
+    int next;  // the first argument after these
+};
+TextArgs ReadText(const RValue* args, int argc, bool ext) {
+    TextArgs t{F(args, argc, 0), F(args, argc, 1), Arg_GetString(args, argc, 2), -1, -1, 3};
+    if (ext) {
+        t.sep = Arg_GetInt32(args, argc, 3);
+        t.w = Arg_GetInt32(args, argc, 4);
+        t.next = 5;
+    }
+    return t;
+}
+void Text(const RValue* args, int argc, bool ext) {
+    const TextArgs t = ReadText(args, argc, ext);
+    GR_Text_Draw(t.x, t.y, t.text, t.sep, t.w);
+}
+void TextColour(const RValue* args, int argc, bool ext) {
+    const TextArgs t = ReadText(args, argc, ext);
+    const int n = t.next;
+    GR_Text_DrawColour(t.x, t.y, t.text, t.sep, t.w, C(args, argc, n), C(args, argc, n + 1), C(args, argc, n + 2),
+                       C(args, argc, n + 3), F(args, argc, n + 4));
+}
+void TextTransformed(const RValue* args, int argc, bool ext) {
+    const TextArgs t = ReadText(args, argc, ext);
+    const int n = t.next;
+    GR_Text_DrawTransformed(t.x, t.y, t.text, t.sep, t.w, F(args, argc, n), F(args, argc, n + 1), F(args, argc, n + 2));
+}
+void TextTransformedColour(const RValue* args, int argc, bool ext) {
+    const TextArgs t = ReadText(args, argc, ext);
+    const int n = t.next;
+    GR_Text_DrawTransformedColour(t.x, t.y, t.text, t.sep, t.w, F(args, argc, n), F(args, argc, n + 1),
+                                  F(args, argc, n + 2), C(args, argc, n + 3), C(args, argc, n + 4),
+                                  C(args, argc, n + 5), C(args, argc, n + 6), F(args, argc, n + 7));
+}
+BUILTIN_HANDLER(F_DrawText) { Text(args, argc, false); }
+BUILTIN_HANDLER(F_DrawTextExt) { Text(args, argc, true); }
+BUILTIN_HANDLER(F_DrawTextColour) { TextColour(args, argc, false); }
+BUILTIN_HANDLER(F_DrawTextExtColour) { TextColour(args, argc, true); }
+BUILTIN_HANDLER(F_DrawTextTransformed) { TextTransformed(args, argc, false); }
+BUILTIN_HANDLER(F_DrawTextExtTransformed) { TextTransformed(args, argc, true); }
+BUILTIN_HANDLER(F_DrawTextTransformedColour) { TextTransformedColour(args, argc, false); }
+BUILTIN_HANDLER(F_DrawTextExtTransformedColour) { TextTransformedColour(args, argc, true); }
+
+}  // namespace
+
+void SurfaceDraw_FillRows() {
+    Builtin_ReplaceHandler("draw_surface", F_DrawSurface);
+    Builtin_ReplaceHandler("draw_surface_ext", F_DrawSurfaceExt);
+    Builtin_ReplaceHandler("draw_surface_stretched", F_DrawSurfaceStretched);
+    Builtin_ReplaceHandler("draw_surface_stretched_ext", F_DrawSurfaceStretchedExt);
+    Builtin_ReplaceHandler("draw_surface_part", F_DrawSurfacePart);
+    Builtin_ReplaceHandler("draw_surface_part_ext", F_DrawSurfacePartExt);
+    Builtin_ReplaceHandler("draw_surface_general", F_DrawSurfaceGeneral);
+    Builtin_ReplaceHandler("draw_surface_tiled", F_DrawSurfaceTiled);
+    Builtin_ReplaceHandler("draw_surface_tiled_ext", F_DrawSurfaceTiledExt);
+}
+
+void TextDraw_FillRows() {
+    Builtin_ReplaceHandler("draw_text", F_DrawText);
+    Builtin_ReplaceHandler("draw_text_ext", F_DrawTextExt);
+    Builtin_ReplaceHandler("draw_text_transformed", F_DrawTextTransformed);
+    Builtin_ReplaceHandler("draw_text_ext_transformed", F_DrawTextExtTransformed);
+    for (const char* name : {"draw_text_color", "draw_text_colour"}) Builtin_ReplaceHandler(name, F_DrawTextColour);
+    for (const char* name : {"draw_text_transformed_color", "draw_text_transformed_colour"})
+        Builtin_ReplaceHandler(name, F_DrawTextTransformedColour);
+    for (const char* name : {"draw_text_ext_color", "draw_text_ext_colour"})
+        Builtin_ReplaceHandler(name, F_DrawTextExtColour);
+    for (const char* name : {"draw_text_ext_transformed_color", "draw_text_ext_transformed_colour"})
+        Builtin_ReplaceHandler(name, F_DrawTextExtTransformedColour);
+}
