@@ -88,7 +88,7 @@ std::vector<DrawnVertex> DrawnSince(size_t mark) {
     GpuBuffer* ring = VertexBuilder_CurrentRingBuffer(&used);
     std::vector<DrawnVertex> out;
     mark = (mark + sizeof(DrawnVertex) - 1) / sizeof(DrawnVertex) * sizeof(DrawnVertex);  // batches start on their stride
-    if (!ring || used < mark) return out;
+    if (!ring || used <= mark) return out;
     out.resize((used - mark) / sizeof(DrawnVertex));
     std::memcpy(out.data(), ring->cpu.data() + mark, out.size() * sizeof(DrawnVertex));
     return out;
