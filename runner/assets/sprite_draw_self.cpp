@@ -8,11 +8,13 @@ void SpriteDraw_Self(CInstance* self) {
     if (!self) return;
     const CSprite* s = Sprite_Get(self->spriteIndex);
     if (!s) return;
-    // Instances have no skeleton wrap offset yet: the frame is the image index.
+    // The frames the step loop wrapped away count once, for the first draw after the wrap.
+    const float frame = self->GetImageIndex() + self->pendingFrameAdvance;
+    self->pendingFrameAdvance = 0;
     CurrentDrawInstance = self;
     struct Clear {
         ~Clear() { CurrentDrawInstance = nullptr; }
     } clear;
-    s->Draw(self->GetImageIndex(), self->x, self->y, self->imageXScale, self->imageYScale, self->imageAngle,
+    s->Draw(frame, self->x, self->y, self->imageXScale, self->imageYScale, self->imageAngle,
             self->imageBlend, self->imageAlpha);
 }

@@ -74,16 +74,19 @@ void HandleKeyboard() {
 }
 
 void Run_UpdateAnimations(CInstance* i) {
-    // Sprites are not loaded yet: the image index advances by the image speed alone and wraps on
-    // the image count when the instance has frames.
+    // No sprite takes its frames from a sequence yet: the image index advances by the image speed
+    // and wraps once on the image count.
     i->imageIndex += i->imageSpeed;
     const float n = i->GetImageNumber();
     if (n <= 0) return;
+    // The whole counts wrapped away are kept for the next skeleton pose or draw_self to add back.
     if (i->imageIndex >= n) {
         i->imageIndex -= n;
+        i->pendingFrameAdvance += n;
         PerformEvent(i, i, 7, 7);
     } else if (i->imageIndex < 0) {
         i->imageIndex += n;
+        i->pendingFrameAdvance -= n;
         PerformEvent(i, i, 7, 7);
     }
 }

@@ -23,6 +23,7 @@
 #include "runner/core/object.h"
 #include "runner/core/variable_names.h"
 #include "runner/draw/graphics_builtins.h"
+#include "runner/shell/event_passes.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/gfx/batcher.h"
@@ -233,6 +234,26 @@ TEST_F(SpriteDraw, DrawSpriteExtPutsBackTheCurrentDrawInstanceAndDrawSelfClearsI
     EXPECT_TRUE(Drawn([&] { GR_Draw_Self(&inst); }).empty()) << "no sprite: silently nothing";
     EXPECT_EQ(vhtest::Reported([] { GR_Draw_SpriteExt(nullptr, 9, 0, 0, 0, 1, 1, 0, 0, 1); }), "Unable to render sprite 9\n");
     EXPECT_EQ(vhtest::Reported([] { GR_Draw_SpritePart(nullptr, 9, 0, 0, 0, 1, 1, 0, 0); }), "Unable to render sprite 9\n");
+}
+
+TEST_F(SpriteDraw, FramesWrappedByTheStepCountOnlyForTheFirstDrawSelf) {
+    CInstance inst(20, 20, 100500, 0, false);
+    inst.spriteIndex = 0;
+    inst.imageIndex = 3.5f;
+    inst.imageSpeed = 1;
+    Run_UpdateAnimations(&inst);  // 4.5 wraps to 0.5 on four frames
+    EXPECT_FLOAT_EQ(inst.imageIndex, 0.5f);
+    EXPECT_FLOAT_EQ(inst.pendingFrameAdvance, 4.0f);
+    const auto first = Drawn([&] { CallAs(&inst, "draw_self", {}); });
+    const auto wrapped = Drawn([&] { Four()->Draw(4.5f, 20, 20, 1, 1, 0, 0xFFFFFF, 1); });
+    ASSERT_EQ(first.size(), wrapped.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_FLOAT_EQ(first[i].u, wrapped[i].u);
+    EXPECT_FLOAT_EQ(inst.pendingFrameAdvance, 0.0f) << "the first draw consumes it";
+    EXPECT_EQ(Drawn([&] { GR_Draw_Self(&inst); }).size(), first.size());
+    EXPECT_FLOAT_EQ(inst.pendingFrameAdvance, 0.0f);
+    inst.imageSpeed = -1;
+    Run_UpdateAnimations(&inst);  // -0.5 wraps to 3.5
+    EXPECT_FLOAT_EQ(inst.pendingFrameAdvance, -4.0f);
 }
 
 TEST_F(SpriteDraw, ColourWordsReachTheDeviceMaskedByTheFastPathOnly) {
