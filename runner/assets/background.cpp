@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/gfx/image/bitmap32.h"
+#include "runner/gfx/matrix.h"
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
@@ -41,7 +42,7 @@ uint32_t CBackground::GetTileFrame(int tile, int frame) const {
 bool CBackground::DrawGeneral(float left, float top, float partWidth, float partHeight, float x, float y,
                               float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                               uint32_t c4, float alpha) const {
-    const float radians = angle * 3.1415927f / 180.0f;
+    const float radians = angle * kPi / 180.0f;
     if (TexturePageEntry* tpe = GetTexture())
         return GR_Texture_DrawTPEGeneral(tpe, left, top, partWidth, partHeight, x, y, xscale, yscale, radians, c1,
                                          c2, c3, c4, alpha);

@@ -15,10 +15,6 @@
 #include "runner/gfx/image/tbitmap.h"
 #include "runner/gfx/texture_table.h"
 
-int32_t SpriteMask_Stride(const SpriteBox& box) {
-    return int32_t(uint32_t(int32_t(box.right - box.left + 1) + 7) >> 3);
-}
-int32_t SpriteMask_Rows(const SpriteBox& box) { return int32_t(box.bottom - box.top + 1); }
 
 void CSprite::FreeOwnedTPEs() {
     if (!ownsTPEs) {

@@ -37,8 +37,10 @@ constexpr int32_t SPRITE_SHAPE_ELLIPSE = 2;
 constexpr int32_t SPRITE_SHAPE_DIAMOND = 3;
 
 // Row stride S and row count R of a mask over a box.
-int32_t SpriteMask_Stride(const SpriteBox& box);
-int32_t SpriteMask_Rows(const SpriteBox& box);
+inline int32_t SpriteMask_Stride(const SpriteBox& box) {
+    return int32_t(uint32_t(int32_t(box.right - box.left + 1) + 7) >> 3);
+}
+inline int32_t SpriteMask_Rows(const SpriteBox& box) { return int32_t(box.bottom - box.top + 1); }
 
 class CSprite : public SpriteFacts, public ManagedAlloc {
 public:

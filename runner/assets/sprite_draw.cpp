@@ -20,13 +20,13 @@
 CInstance* CurrentDrawInstance = nullptr;
 
 bool Sprite_IsVisible(const float point[3], float radius) {
+    const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
+    if (!planes) return true;
     Matrix world;
     GR_Matrix_Get(2, &world);
     const float* m = world.m;
     float w = 0;
     for (int c = 0; c < 3; ++c) w = std::max(w, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
-    const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
-    if (!planes) return true;
     float p[3];
     for (int c = 0; c < 3; ++c) p[c] = point[0] * m[c] + point[1] * m[4 + c] + point[2] * m[8 + c] + m[12 + c];
     for (const auto& plane : planes->plane)
@@ -36,7 +36,6 @@ bool Sprite_IsVisible(const float point[3], float radius) {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr const char* kNineSliceRefused =
     "This function can't be used to draw sprites that have nine-slice drawing enabled";
 

@@ -8,11 +8,11 @@
 
 #include "runner/assets/sprite.h"
 #include "runner/core/rvalue_compare.h"
+#include "runner/gfx/matrix.h"
 #include "runner/gfx/standins/debug_tools.h"
 
 namespace spritetest {
 
-constexpr float kPi = 3.1415927f;
 // Ranges are walked by counting; no sprite is this many pixels across.
 constexpr int64_t kMaxSteps = int64_t(1) << 24;
 

@@ -6,10 +6,10 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/rvalue_array.h"
-#include "runner/core/rvalue_real_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
+#include "runner/gfx/gfx3d_builtins_values.h"
 #include "runner/shell/view_variables.h"
 
 namespace {
@@ -28,11 +28,6 @@ CCamera* CameraArg(RValue* result, int argc, RValue* args, int expected) {
     return CameraManager::GetCamera(Arg_GetInt32(args, argc, 0));
 }
 
-void MatrixResult(RValue* result, const Matrix& m) {
-    double values[16];
-    for (int i = 0; i < 16; ++i) values[i] = m.m[i];
-    RValue_MakeRealArray(result, values, 16);
-}
 
 // The 16 entries of an array argument in row-major order; false (after the error) otherwise.
 bool MatrixArg(const RValue* args, int i, Matrix* out) {
@@ -174,14 +169,14 @@ BUILTIN_HANDLER(F_CameraGetViewMat) {
     CCamera* camera = CameraArg(result, argc, args, 1);
     if (!camera) return;
     if (camera->IsViewDirty()) camera->RebuildMatrices();
-    MatrixResult(result, camera->GetViewMat());
+    Gfx3D_SetMatrixResult(result, camera->GetViewMat());
 }
 
 BUILTIN_HANDLER(F_CameraGetProjMat) {
     CCamera* camera = CameraArg(result, argc, args, 1);
     if (!camera) return;
     if (camera->IsViewDirty()) camera->RebuildMatrices();
-    MatrixResult(result, camera->DeviceProjection());
+    Gfx3D_SetMatrixResult(result, camera->DeviceProjection());
 }
 
 void GetScript(RValue* result, int argc, RValue* args, const RValue& (CCamera::*get)() const) {

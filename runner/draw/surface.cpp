@@ -46,11 +46,6 @@ int32_t Failed(int32_t id) {
     return -1;
 }
 
-GRTexture* DeviceTexture(int32_t texture) {
-    TexturePage* page = GR_Texture_GetEntry(texture);
-    return page ? page->texture : nullptr;
-}
-
 // The pixel block of a rectangle: refused when it is empty or too large to address.
 bool SizeUsable(int32_t width, int32_t height) {
     return width > 0 && height > 0 && int64_t(width) * height <= INT_MAX / 4;
@@ -157,7 +152,7 @@ int32_t GR_Surface_GetDepthTexture(int32_t id) {
 }
 int32_t GR_Surface_GetFormat(int32_t id) {
     const CSurface* s = GR_Surface_Get(id);
-    const GRTexture* texture = s ? DeviceTexture(s->texture) : nullptr;
+    const GRTexture* texture = s ? GR_Texture_GetResident(s->texture) : nullptr;
     return texture ? int32_t(texture->format) : 0;
 }
 bool GR_Surface_HasDepth(int32_t id) {
@@ -180,7 +175,7 @@ void GR_Surface_SetDepthBufferEnabled(bool on) { S().depthBuffer = on; }
 uint8_t* GR_Surface_ReadPart(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!GR_D3D_Device() || !SizeUsable(width, height)) return nullptr;
     const CSurface* s = GR_Surface_Get(id);
-    GRTexture* texture = s ? DeviceTexture(s->texture) : nullptr;
+    GRTexture* texture = s ? GR_Texture_GetResident(s->texture) : nullptr;
     if (!texture) return nullptr;
     VertexBuilder_Flush();
     if (texture->format != 6) {

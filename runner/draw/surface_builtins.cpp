@@ -45,11 +45,6 @@ void RectArgs(const RValue* args, int argc, int first, int rect[4]) {
     for (int i = 0; i < 4; ++i) rect[i] = Arg_GetInt32(args, argc, first + i);
 }
 
-GRTexture* DeviceTexture(int32_t texture) {
-    TexturePage* page = GR_Texture_GetEntry(texture);
-    return page ? page->texture : nullptr;
-}
-
 void Copy(const RValue* args, int argc, bool part) {
     const CSurface* destination = ExistingArg(args, argc, 0);
     if (!destination) return;
@@ -62,7 +57,7 @@ void Copy(const RValue* args, int argc, bool part) {
     g_RenderStateManager.PushState();
     g_RenderStateManager.SetRenderState(12, 0);
     g_RenderStateManager.SetRenderState(1, 0);
-    GR_D3D_CopySurfaceRect(DeviceTexture(destination->texture), x, y, DeviceTexture(source->texture), rect[0], rect[1],
+    GR_D3D_CopySurfaceRect(GR_Texture_GetResident(destination->texture), x, y, GR_Texture_GetResident(source->texture), rect[0], rect[1],
                            rect[2], rect[3]);
     g_RenderStateManager.PopState(true);
     GR_Surface_ResetTarget();
@@ -74,7 +69,7 @@ bool Pixel(RValue* result, const RValue* args, int argc) {
     if (!s) return false;
     const int32_t format = GR_Surface_GetFormat(s->id);
     RValue_AssignReal(result, 0);
-    GRTexture* texture = DeviceTexture(s->texture);
+    GRTexture* texture = GR_Texture_GetResident(s->texture);
     uint8_t* pixel =
         texture ? GR_D3D_ReadTextureRect(texture, Arg_GetInt32(args, argc, 1), Arg_GetInt32(args, argc, 2), 1, 1)
                 : nullptr;

@@ -36,11 +36,6 @@ struct Targets {
 };
 Targets g_targets;
 
-GRTexture* DeviceTexture(int32_t texture) {
-    TexturePage* page = GR_Texture_GetEntry(texture);
-    return page ? page->texture : nullptr;
-}
-
 void Save(StackEntry& e) {
     const D3DDisplay& d = g_Display;
     for (int i = 0; i < 4; ++i) e.viewport[i] = int32_t(d.viewport[i]);
@@ -114,9 +109,9 @@ bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
             Error_Raise("Trying to use a depth buffer of a surface target that does not exist.");
             return false;
         }
-        depthTexture = d->depthTexture != -1 ? DeviceTexture(d->depthTexture) : nullptr;
+        depthTexture = d->depthTexture != -1 ? GR_Texture_GetResident(d->depthTexture) : nullptr;
     }
-    GRTexture* texture = DeviceTexture(s->texture);
+    GRTexture* texture = GR_Texture_GetResident(s->texture);
     if (!texture) {
         Console_PrintfDebug("surface_set_target failing as texture is NULL\n");
         return false;

@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
+#include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +23,5 @@ void ContentCommand_WriteHeader(const fs::path& folder, const fs::path& file) {
     std::ifstream old(file, std::ios::binary);
     if (old && std::string(std::istreambuf_iterator<char>(old), {}) == text) return;
     if (!file.parent_path().empty()) fs::create_directories(file.parent_path());
-    const fs::path temp = file.string() + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out.flush()) throw ManifestError("content: cannot write " + temp.string());
-    }
-    fs::rename(temp, file);
+    GameData_WriteFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
