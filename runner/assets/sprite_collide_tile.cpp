@@ -38,6 +38,7 @@ bool CSprite::TestTilePixel(int32_t x, int32_t y) const { return TestMaskPixel(x
 
 bool CSprite::CollideTileRectangle(const TileQuad& cell, const TileQuad& tile, const SpriteBox& q) const {
     ProfilerMark mark;
+    const uint8_t* tileMask = GetCollisionMask(0);
     const TileMap m(cell, tile);
     const Centres xs(std::max(q.left, cell.x[0]), std::min(q.right, cell.x[2]), false);
     const Centres ys(std::max(q.top, cell.y[0]), std::min(q.bottom, cell.y[2]), false);
@@ -45,13 +46,14 @@ bool CSprite::CollideTileRectangle(const TileQuad& cell, const TileQuad& tile, c
         for (int64_t j = 0; j < ys.count; ++j) {
             float mx, my;
             m.Map(xs.At(i), ys.At(j), &mx, &my);
-            if (m.InExtent(mx, my) && TestTilePixel(Trunc(mx), Trunc(my))) return true;
+            if (m.InExtent(mx, my) && TestMaskPixel(Trunc(mx), Trunc(my), tileMask)) return true;
         }
     return false;
 }
 
 bool CSprite::CollideTileEllipse(const TileQuad& cell, const TileQuad& tile, const SpriteBox& e) const {
     ProfilerMark mark;
+    const uint8_t* tileMask = GetCollisionMask(0);
     const TileMap m(cell, tile);
     const float cx = (e.left + e.right) * 0.5f, rx = (e.right - e.left) * 0.5f;
     const float cy = (e.top + e.bottom) * 0.5f, ry = (e.bottom - e.top) * 0.5f;
@@ -64,13 +66,14 @@ bool CSprite::CollideTileEllipse(const TileQuad& cell, const TileQuad& tile, con
             if (nx * nx + ny * ny > 1) continue;
             float mx, my;
             m.Map(X, Y, &mx, &my);
-            if (m.InExtent(mx, my) && TestTilePixel(Trunc(mx), Trunc(my))) return true;
+            if (m.InExtent(mx, my) && TestMaskPixel(Trunc(mx), Trunc(my), tileMask)) return true;
         }
     return false;
 }
 
 bool CSprite::CollideTileLine(const TileQuad& cell, const TileQuad& tile, float x1, float y1, float x2,
                               float y2) const {
+    const uint8_t* tileMask = GetCollisionMask(0);
     const TileMap m(cell, tile);
     // A coordinate on the extent's far edge reads the last pixel inside it.
     auto read = [&](float X, float Y) {
@@ -80,7 +83,7 @@ bool CSprite::CollideTileLine(const TileQuad& cell, const TileQuad& tile, float 
         int32_t px = Trunc(mx), py = Trunc(my);
         if (px == Trunc(m.maxX)) px = Trunc(m.maxX - 1);
         if (py == Trunc(m.maxY)) py = Trunc(m.maxY - 1);
-        return TestTilePixel(px, py);
+        return TestMaskPixel(px, py, tileMask);
     };
     if (x1 == x2 && y1 == y2) return read(x2, y2);
     if (std::fabs(x2 - x1) >= std::fabs(y2 - y1)) {
@@ -109,7 +112,7 @@ bool CSprite::CollideTileInstance(int32_t frame, const SpriteBox& box, float x, 
     if (numFrames <= 0 || !set) return false;
     const TileMap m(cell, tile);
     const uint8_t* mask = GetCollisionMask(frame);
-    const bool tileMasked = set->GetCollisionMask(0) != nullptr;
+    const uint8_t* tileMask = set->GetCollisionMask(0);
     // The sprite's own extent, and for a precise sprite no more than its image.
     SpriteBox own{bbox.left, bbox.top, bbox.right + 1, bbox.bottom + 1};
     if (collisionKind == SPRITE_COLLISION_PRECISE)
@@ -132,10 +135,10 @@ bool CSprite::CollideTileInstance(int32_t frame, const SpriteBox& box, float x, 
             if (map.rotated || mask) {
                 if (!inOwn(u, v) || !TestMaskPixel(Trunc(u), Trunc(v), mask)) continue;
             }
-            if (!tileMasked) return true;
+            if (!tileMask) return true;
             float mx, my;
             m.Map(X, Y, &mx, &my);
-            if (m.InExtent(mx, my) && set->TestTilePixel(Trunc(mx), Trunc(my))) return true;
+            if (m.InExtent(mx, my) && set->TestMaskPixel(Trunc(mx), Trunc(my), tileMask)) return true;
         }
     }
     return false;
