@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
+#include "runner/layers/layer_lists.h"
+#include "runner/layers/layer_pools.h"
 #include "runner/layers/layer_scripts.h"
 #include "runner/shell/loaded_game.h"
 
@@ -90,4 +92,11 @@ void CRoomLayer_FreeContents(CRoomLayer* layer, bool deleteSelf) {
     layer->firstElement = layer->lastElement = nullptr;
     layer->elementCount = 0;
     if (deleteSelf) delete layer;
+}
+
+void CRoomLayer_Discard(RoomLayers* room, CRoomLayer* layer) {
+    LayerList_Unlink(room, layer);
+    room->layerMap.Delete(layer->id);
+    CRoomLayer_FreeContents(layer, false);
+    LayerPool_Return(layer);
 }

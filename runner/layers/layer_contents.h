@@ -8,6 +8,11 @@
 // deleteSelf the record itself is deleted.
 void CRoomLayer_FreeContents(CRoomLayer* layer, bool deleteSelf);
 
+struct RoomLayers;
+// Takes an emptied layer out of the room's list and map, frees its contents and returns the record
+// to its pool.
+void CRoomLayer_Discard(RoomLayers* room, CRoomLayer* layer);
+
 // A copy of the text unless it is null or lies in the game data (then the same pointer).
 const char* LayerText_Share(const char* text);
 // Frees an owned block (a text or tile array outside the game data).

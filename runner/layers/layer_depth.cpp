@@ -81,10 +81,7 @@ void Merge(RoomLayers* room, CRoomLayer* source, CRoomLayer* target) {
         SpliceRun(target, firstDeactivated ? firstDeactivated->previous : target->lastElement, tailStart, tailEnd);
     }
 
-    LayerList_Unlink(room, source);
-    room->layerMap.Delete(source->id);
-    CRoomLayer_FreeContents(source, false);
-    LayerPool_Return(source);
+    CRoomLayer_Discard(room, source);
 }
 
 void MoveLayer(RoomLayers* room, CRoomLayer* layer, CRoomLayer* after) {

@@ -1,20 +1,14 @@
 // Finding rooms, layers and elements.
 #include "runner/layers/layer_manager.h"
 
+#include <strings.h>
+
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 
 namespace {
 
 int32_t g_targetRoom = -1;
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameIgnoringAsciiCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (AsciiLower(*a) != AsciiLower(*b)) return false;
-    return *a == *b;
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ CRoomLayer* GetLayerFromID(RoomLayers* room, int32_t id) {
 CRoomLayer* GetLayerFromName(RoomLayers* room, const char* name) {
     if (!room || !name) return nullptr;
     for (CRoomLayer* l = room->first; l; l = l->next)
-        if (l->name && SameIgnoringAsciiCase(l->name, name)) return l;
+        if (l->name && strcasecmp(l->name, name) == 0) return l;
     return nullptr;
 }
 

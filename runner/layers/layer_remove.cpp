@@ -124,19 +124,14 @@ void RemoveLayer(RoomLayers* room, int32_t layerId) {
     }
     // Elements that Destroy events added meanwhile go with the layer (their instances are not destroyed).
     RemoveRemaining(room, layer);
-    LayerList_Unlink(room, layer);
-    room->layerMap.Delete(layer->id);
-    CRoomLayer_FreeContents(layer, false);
-    LayerPool_Return(layer);
+    CRoomLayer_Discard(room, layer);
 }
 
 void RemoveAllLayers(RoomLayers* room) {
     if (!room) return;
     while (CRoomLayer* layer = room->first) {
         RemoveRemaining(room, layer);
-        LayerList_Unlink(room, layer);
-        CRoomLayer_FreeContents(layer, false);
-        LayerPool_Return(layer);
+        CRoomLayer_Discard(room, layer);
     }
     IdHashMap_Clear(room->layerMap);
     IdHashMap_Clear(room->elementMap);
