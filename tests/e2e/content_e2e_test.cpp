@@ -2,7 +2,6 @@
 // a probe instance lists what the tables hold (checked against the game's needs below) and asks
 // position_meeting over a precise sprite drawn by the art generator.
 #include <gtest/gtest.h>
-#include <json-c/json.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +18,9 @@
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
+#include "tests/e2e/content_game.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
-#include "tools/content/content_manifest.h"
-#include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
 
@@ -57,24 +55,6 @@ void Provide(CompiledCodeDescriptor* out) {
     out->functionCount = int32_t(std::size(kFunctions));
 }
 
-// The project's manifest with the probe added: one code row, its object, and an instance in the first room.
-fs::path WriteGame(const fs::path& dir) {
-    json_object* m = json_tokener_parse(Content_BuildManifestText(VH_CONTENT_DIR, dir / "art").c_str());
-    json_object_object_add(m, "code", json_tokener_parse(R"([{"name": "probe"}])"));
-    json_object* objects = nullptr;
-    json_object_object_get_ex(m, "objects", &objects);
-    json_object_array_add(objects, json_tokener_parse(
-        R"({"name": "obj_content_probe", "sprite": "spr_anger_face", "events": [{"type": "Step", "code": 0}]})"));
-    json_object* rooms = nullptr;
-    json_object_object_get_ex(m, "rooms", &rooms);
-    json_object_object_add(json_object_array_get_idx(rooms, 0), "instances",
-                           json_tokener_parse(R"([{"x": 100, "y": 100, "object": "obj_content_probe"}])"));
-    GameData_WriteBuild(GameData_BuildAllFromManifestText(json_object_to_json_string(m), VH_CONTENT_DIR),
-                        dir / "game.win");
-    json_object_put(m);
-    return dir / "game.win";
-}
-
 TEST(ContentE2EChild, Runs) {
     const char* game = std::getenv("VH_CONTENT_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of ContentE2E";
@@ -94,7 +74,9 @@ class ContentE2E : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         const fs::path dir = vhtest::ScratchDir("content_e2e");
-        const fs::path game = WriteGame(dir);
+        const fs::path game = e2etest::WriteContentGame(
+            dir, R"({"name": "obj_content_probe", "sprite": "spr_anger_face", "events": [{"type": "Step", "code": 0}]})",
+            R"({"x": 100, "y": 100, "object": "obj_content_probe"})");
         const e2etest::ChildRun r = e2etest::RunSelf("VH_CONTENT_E2E_GAME='" + game.string() + "'",
                                                      "ContentE2EChild.Runs", dir / "output.txt");
         code_ = r.code;

@@ -2,6 +2,7 @@
 // The gamedata command's content verbs: a data file built from a content folder, and the header of
 // its asset indices.
 #include <filesystem>
+#include <string>
 
 bool ContentCommand_IsFolder(const std::filesystem::path& path);
 // Builds FILE from the folder; the generated pages and sounds go to "content_art" beside FILE. A
@@ -9,3 +10,8 @@ bool ContentCommand_IsFolder(const std::filesystem::path& path);
 void ContentCommand_Build(const std::filesystem::path& folder, const std::filesystem::path& file);
 // Writes the header only when its text changed, so the game is not rebuilt for nothing.
 void ContentCommand_WriteHeader(const std::filesystem::path& folder, const std::filesystem::path& file);
+// Writes the header of the game's texts (content/texts/), only when its text changed.
+void ContentCommand_WriteTextHeader(const std::filesystem::path& folder, const std::filesystem::path& file);
+// For each font of the data file, the code points that the texts of its content entry's languages use
+// and its glyph table lacks: "  [i] "name": missing none" (or the code points with a text using each).
+std::string ContentCommand_FontCoverage(const std::filesystem::path& folder, const std::filesystem::path& file);

@@ -3,8 +3,10 @@
 #include <map>
 
 #include "tools/content/content_files.h"
+#include "tools/content/content_fonts.h"
 #include "tools/content/content_sounds.h"
 #include "tools/content/content_sprites.h"
+#include "tools/content/content_texts.h"
 #include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +55,7 @@ const std::vector<json_object*>& entriesOf(const Folder& f, const char* list) {
     throw std::logic_error(list);
 }
 
-// Objects, rooms and fonts go to the writer as they stand, without the folder's own members.
+// Objects and rooms go to the writer as they stand, without the folder's own members.
 json_object* passOn(const std::vector<json_object*>& entries) {
     json_object* list = json_object_new_array();
     for (json_object* e : entries) {
@@ -82,13 +84,14 @@ ContentIndex Content_ReadIndex(const fs::path& dir) {
 std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work) {
     const Folder f = readFolder(dir);
     ContentSounds_Check(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"));
+    const TextTables texts = ContentTexts_Read(dir);
     JsonPtr out(json_object_new_object());
     json_object_object_foreach(f.general.get(), key, value) json_object_object_add(out.get(), key, json_object_get(value));
     // Sprites are checked whole before the first page is written.
     ContentSprites_Build(entriesOf(f, "sprites"), entriesOf(f, "texture_groups"), work, out.get());
-    ContentSounds_Build(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"), work, out.get());
+    ContentSounds_Build(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"), dir, work, out.get());
     json_object_object_add(out.get(), "objects", passOn(entriesOf(f, "objects")));
     json_object_object_add(out.get(), "rooms", passOn(entriesOf(f, "rooms")));
-    if (!entriesOf(f, "fonts").empty()) json_object_object_add(out.get(), "fonts", passOn(entriesOf(f, "fonts")));
+    if (!entriesOf(f, "fonts").empty()) ContentFonts_Build(entriesOf(f, "fonts"), texts, out.get());
     return json_object_to_json_string_ext(out.get(), JSON_C_TO_STRING_PLAIN);
 }

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "tools/content/content_files.h"
+#include "tools/content/sound_synth.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
-// A placeholder is silence: the length is what the game's timing reads (a voice line's length
-// sets the mouth's alarm), so the image stays small at 8 kHz mono 8-bit.
-constexpr int kRate = 8000;
 constexpr double kDefaultLength = 0.05;
+// Streamed Ogg images are kind 102 in the sound records; 0 is a WAV image.
+constexpr int kStreamedOgg = 102;
 
 json_object* member(json_object* o, const char* key) {
     json_object* v = nullptr;
@@ -25,20 +25,89 @@ json_object* member(json_object* o, const char* key) {
     throw ManifestError("content: " + ContentFile_Where(kContentKinds[1], entry) + ": " + what);
 }
 
-int lengthMs(json_object* e) {
-    json_object* v = member(e, "length");
-    return int(std::lround((v ? json_object_get_double(v) : kDefaultLength) * 1000));
+[[noreturn]] void failRecipe(size_t i, const std::string& what) {
+    throw ManifestError("content: sound_recipes.json: recipes[" + std::to_string(i) + "]: " + what);
 }
 
-std::vector<uint8_t> silence(int ms) {
-    const uint32_t samples = uint32_t(kRate) * uint32_t(ms) / 1000;
-    std::vector<uint8_t> wav(44 + samples, 0x80);
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) wav[at + i] = uint8_t(v >> (8 * i)); };
-    auto put16 = [&](size_t at, uint16_t v) { wav[at] = uint8_t(v), wav[at + 1] = uint8_t(v >> 8); };
-    std::memcpy(&wav[0], "RIFF", 4), put32(4, uint32_t(36 + samples)), std::memcpy(&wav[8], "WAVEfmt ", 8);
-    put32(16, 16), put16(20, 1), put16(22, 1), put32(24, kRate), put32(28, kRate), put16(32, 1), put16(34, 8);
-    std::memcpy(&wav[36], "data", 4), put32(40, samples);
-    return wav;
+struct Family {
+    std::string match;  // name prefix
+    SoundRecipe recipe;
+};
+
+std::vector<Family> readRecipes(const std::filesystem::path& file) {
+    std::vector<Family> out;
+    if (!std::filesystem::exists(file)) return out;
+    const JsonPtr root = ContentFile_Read(file);
+    json_object* list = member(root.get(), "recipes");
+    if (!list || !json_object_is_type(list, json_type_array)) throw ManifestError("content: sound_recipes.json: needs \"recipes\"");
+    static const std::map<std::string, SoundRecipe::Wave> kWaves = {
+        {"sine", SoundRecipe::Wave::Sine},   {"square", SoundRecipe::Wave::Square}, {"saw", SoundRecipe::Wave::Saw},
+        {"noise", SoundRecipe::Wave::Noise}, {"voice", SoundRecipe::Wave::Voice},   {"melody", SoundRecipe::Wave::Melody}};
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+        json_object* e = json_object_array_get_idx(list, i);
+        Family f;
+        SoundRecipe& r = f.recipe;
+        auto number = [&](const char* key, double& v, double lo, double hi) {
+            if (json_object* n = member(e, key)) {
+                v = json_object_get_double(n);
+                if (!(v >= lo && v <= hi)) failRecipe(i, std::string("\"") + key + "\" lies within " + std::to_string(lo) + ".." + std::to_string(hi));
+            }
+        };
+        json_object_object_foreach(e, key, value) {
+            (void)value;
+            static const std::set<std::string> kKeys = {"match", "family", "wave", "pitch", "pitch_end", "spread", "length",
+                                                        "attack", "release", "tremolo", "tremolo_depth", "noise", "smooth",
+                                                        "syllables", "notes", "beat", "gain", "ogg"};
+            if (!kKeys.count(key)) failRecipe(i, std::string("unknown member \"") + key + "\"");
+        }
+        json_object* match = member(e, "match");
+        if (!match) failRecipe(i, "needs \"match\", the start of the names it makes");
+        f.match = json_object_get_string(match);
+        if (json_object* v = member(e, "family")) r.family = json_object_get_string(v);
+        if (json_object* v = member(e, "wave")) {
+            auto it = kWaves.find(json_object_get_string(v));
+            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice or melody");
+            r.wave = it->second;
+        }
+        number("pitch", r.pitch, 1, 10000);
+        number("pitch_end", r.pitchEnd, 0, 10000);
+        number("spread", r.spread, 0, 0.9);
+        number("length", r.length, 0.001, 60);
+        number("attack", r.attack, 0, 60);
+        number("release", r.release, 0, 60);
+        number("tremolo", r.tremolo, 0, 1000);
+        number("tremolo_depth", r.tremoloDepth, 0, 1);
+        number("noise", r.noise, 0, 1);
+        number("smooth", r.smooth, 0, 0.999);
+        number("beat", r.beat, 0.01, 10);
+        number("gain", r.gain, 0, 1);
+        double syllables = r.syllables;
+        number("syllables", syllables, 1, 64);
+        r.syllables = int(syllables);
+        if (json_object* v = member(e, "notes"))
+            for (size_t k = 0; k < json_object_array_length(v); ++k) r.notes.push_back(json_object_get_int(json_object_array_get_idx(v, k)));
+        if (json_object* v = member(e, "ogg")) r.ogg = json_object_get_boolean(v);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+const Family* familyOf(const std::vector<Family>& families, const std::string& name) {
+    for (const Family& f : families)
+        if (name.compare(0, f.match.size(), f.match) == 0) return &f;
+    return nullptr;
+}
+
+double lengthOf(json_object* e, const Family* f) {
+    if (json_object* v = member(e, "length")) return json_object_get_double(v);
+    return f ? f->recipe.length : kDefaultLength;
+}
+
+// An index no recipe makes (or one of gain 0) is a placeholder: silence, one file per length.
+SoundRecipe silent() {
+    SoundRecipe r;
+    r.gain = 0;
+    return r;
 }
 }  // namespace
 
@@ -54,26 +123,46 @@ void ContentSounds_Check(const std::vector<json_object*>& sounds, const std::vec
         }
         if (json_object* g = member(e, "group"); g && !groupNames.count(json_object_get_string(g)))
             fail(e, std::string("no audio group named \"") + json_object_get_string(g) + "\"");
-        const int ms = lengthMs(e);
-        if (ms < 1 || ms > 60000) fail(e, "length must lie within 0.001..60 seconds");
+        const double length = lengthOf(e, nullptr);
+        if (!(length >= 0.001 && length <= 60)) fail(e, "length must lie within 0.001..60 seconds");
     }
 }
 
 void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vector<json_object*>& groups,
-                         const std::filesystem::path& work, json_object* out) {
+                         const std::filesystem::path& folder, const std::filesystem::path& work, json_object* out) {
+    const std::vector<Family> families = readRecipes(folder / "sound_recipes.json");
     json_object* groupList = json_object_new_array();
     for (json_object* g : groups) json_object_array_add(groupList, json_object_new_string(json_object_get_string(member(g, "name"))));
-    std::set<int> written;
+    std::set<std::string> written;
     json_object* list = json_object_new_array();
     for (json_object* e : sounds) {
-        const int ms = lengthMs(e);
-        const std::filesystem::path file = work / ("silence_" + std::to_string(ms) + "ms.wav");
-        if (written.insert(ms).second) {
-            const std::vector<uint8_t> wav = silence(ms);
-            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-        }
+        const std::string name = json_object_get_string(member(e, "name"));
+        const Family* family = familyOf(families, name);
+        const double seconds = lengthOf(e, family);
+        const int ms = int(std::lround(seconds * 1000));
         json_object* r = json_object_new_object();
         json_object_object_add(r, "name", json_object_get(member(e, "name")));
+        std::filesystem::path file;
+        if (!family || family->recipe.gain == 0) {
+            file = work / ("silence_" + std::to_string(ms) + "ms.wav");
+            if (written.insert(file.string()).second) {
+                const std::vector<uint8_t> wav = Synth_Wav(Synth_Render(silent(), name, seconds));
+                std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+            }
+        } else if (family->recipe.ogg) {
+            file = work / (name + ".ogg");
+            try {
+                Synth_Ogg(Synth_Render(family->recipe, name, seconds), name, work);
+            } catch (const std::runtime_error& err) {
+                fail(e, err.what());
+            }
+            json_object_object_add(r, "kind", json_object_new_int(kStreamedOgg));
+            json_object_object_add(r, "duration", json_object_new_double(seconds));
+        } else {
+            file = work / (name + ".wav");
+            const std::vector<uint8_t> wav = Synth_Wav(Synth_Render(family->recipe, name, seconds));
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        }
         json_object_object_add(r, "file", json_object_new_string(file.c_str()));
         for (const char* key : {"group", "gain"})
             if (json_object* v = member(e, key)) json_object_object_add(r, key, json_object_get(v));

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         std::vector<uint32_t> codes;
         for (uint32_t c = 32; c <= 127; ++c) codes.push_back(c);
         constexpr int kLevel = 2;
-        const RasterFont font = Font_Rasterise(face, argv[1], 11, codes, kLevel, 0, true);
+        const RasterFont font = Font_Rasterise({FaceSource{face, argv[1]}}, 11, codes, kLevel, 0, true);
         const std::vector<uint8_t> png = Font_EncodePng(font.rgba, font.width, font.height);
 
         std::ostringstream out;

@@ -112,6 +112,7 @@ void dumpChunk(Out& out, const GameDataFile& file, const GameDataChunk& c, uint3
         case GameData_Tag("VHEN"):
             for (int32_t id : GameData_ReadIdList(file, c)) out("  code %d\n", id);
             break;
+        case GameData_Tag("FONT"): out.text += GameData_DumpFonts(GameData_ReadFontSummaries(file, c, version)); break;
         case GameData_Tag("STRG"):
         case GameData_Tag("FEAT"):
             for (const char* t : GameData_ReadStringList(file, c)) out("  \"%s\"\n", q(t));
@@ -121,13 +122,16 @@ void dumpChunk(Out& out, const GameDataFile& file, const GameDataChunk& c, uint3
 }
 }  // namespace
 
+uint32_t GameData_FileVersion(const GameDataFile& file) {
+    if (const GameDataChunk* gen = file.Find(GameData_Tag("GEN8")); gen && gen->size >= 2) return file.U8(gen->offset + 1);
+    return kGameDataFormatVersion;
+}
+
 std::string GameData_DumpText(const GameDataFile& file, int* errorCount) {
     Out out;
     int errors = 0;
     out("game data: %u bytes, outer size %u, %zu chunks\n", file.Size(), file.Size() - 8, file.Chunks().size());
-    uint32_t version = kGameDataFormatVersion;
-    if (const GameDataChunk* gen = file.Find(GameData_Tag("GEN8")); gen && gen->size >= 2)
-        version = file.U8(gen->offset + 1);
+    const uint32_t version = GameData_FileVersion(file);
     for (const GameDataChunk& c : file.Chunks()) {
         out("%s  size %u  at %u\n", GameData_TagName(c.tag).c_str(), c.size, c.offset - 8);
         if (c.size == 0) continue;

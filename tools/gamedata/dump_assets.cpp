@@ -57,3 +57,39 @@ bool GameData_DumpAssetChunk(const GameDataFile& file, const GameDataChunk& chun
         default: return false;
     }
 }
+
+std::vector<std::optional<FontSummary>> GameData_ReadFontSummaries(const GameDataFile& file, const GameDataChunk& chunk,
+                                                                   uint32_t formatVersion) {
+    const bool newLayout = formatVersion >= 17;
+    std::vector<std::optional<FontSummary>> out;
+    for (uint32_t o : GameDataChunkReader(file, chunk).CountedList(0, "font")) {
+        if (o == 0) {
+            out.emplace_back();
+            continue;
+        }
+        FontSummary f;
+        f.name = q(file.String(file.U32(o)));
+        f.size = newLayout ? file.F32(o + 8) : float(file.I32(o + 8));
+        f.sdfSpread = newLayout ? file.I32(o + 48) : 0;
+        const uint32_t list = newLayout ? o + 56 : o + 40;
+        const uint32_t count = file.U32(list);
+        for (uint32_t k = 0; k < count; ++k) f.codes.push_back(file.U16(file.U32(uint64_t(list) + 4 + 4 * uint64_t(k))));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+std::string GameData_DumpFonts(const std::vector<std::optional<FontSummary>>& fonts) {
+    std::string out;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        if (!fonts[i]) {
+            line(out, "  [%zu] (none)\n", i);
+            continue;
+        }
+        const FontSummary& f = *fonts[i];
+        line(out, "  [%zu] \"%s\" size %g, %zu glyphs, ", i, f.name.c_str(), double(f.size), f.codes.size());
+        if (f.sdfSpread > 0) line(out, "SDF spread %d\n", f.sdfSpread);
+        else out += "no SDF\n";
+    }
+    return out;
+}

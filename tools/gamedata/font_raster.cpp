@@ -62,40 +62,65 @@ void Pack(std::vector<Rendered>& glyphs, RasterFont& out) {
                     g.alpha[size_t(r) * g.glyph.w + size_t(c)];
 }
 
+// Opens every face with its Unicode map; ending the library frees them.
+std::vector<FT_Face> OpenFaces(FT_Library lib, const std::vector<FaceSource>& sources) {
+    std::vector<FT_Face> faces;
+    for (const FaceSource& src : sources) {
+        FT_Face face = nullptr;
+        Check(FT_New_Memory_Face(lib, src.bytes.data(), FT_Long(src.bytes.size()), src.index, &face),
+              src.name + ": not a font FreeType reads");
+        faces.push_back(face);
+        Check(FT_Select_Charmap(face, FT_ENCODING_UNICODE), src.name + ": no Unicode character map");
+    }
+    return faces;
+}
+
 }  // namespace
 
-RasterFont Font_Rasterise(const std::vector<uint8_t>& bytes, const std::string& faceName, float size,
-                          const std::vector<uint32_t>& codes, int antiAlias, int sdfSpread, bool keepMissing) {
+RasterFont Font_Rasterise(const std::vector<FaceSource>& sources, float size, const std::vector<uint32_t>& codes,
+                          int antiAlias, int sdfSpread, bool keepMissing) {
+    if (sources.empty()) throw std::runtime_error("a font needs a face");
     FT_Library lib = nullptr;
     Check(FT_Init_FreeType(&lib), "FreeType does not start");
     const std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> libGuard(lib, FT_Done_FreeType);
-    FT_Face face = nullptr;
-    Check(FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face), faceName + ": not a font FreeType reads");
-    Check(FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64.0f), 96, 96), faceName + ": the size is refused");
-    Check(FT_Select_Charmap(face, FT_ENCODING_UNICODE), faceName + ": no Unicode character map");
+    const std::vector<FT_Face> faces = OpenFaces(lib, sources);  // freed with the library on a throw
+    for (size_t i = 0; i < faces.size(); ++i)
+        Check(FT_Set_Char_Size(faces[i], 0, FT_F26Dot6(size * 64.0f), 96, 96), sources[i].name + ": the size is refused");
     if (sdfSpread > 0) {
         FT_Int spread = sdfSpread;
         Check(FT_Property_Set(lib, "bsdf", "spread", &spread), "SDF spread " + std::to_string(sdfSpread) + " is refused");
     }
+    const FT_Face first = faces.front();
+    const std::string& firstName = sources.front().name;
     RasterFont out;
-    out.lineHeight = Ceil(face->size->metrics.height);
-    out.ascender = Ceil(face->size->metrics.ascender);
+    out.lineHeight = Ceil(first->size->metrics.height);
+    out.ascender = Ceil(first->size->metrics.ascender);
     std::vector<uint32_t> sorted = codes;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<Rendered> glyphs;
+    std::vector<FT_Face> faceOf;  // per rendered glyph, for kerning within one face
     for (uint32_t code : sorted) {
-        const FT_UInt index = FT_Get_Char_Index(face, code);
-        if (code > 0xFFFF || (index == 0 && code != ' ' && !keepMissing)) continue;
-        Check(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), faceName + ": glyph " + std::to_string(code));
-        Check(FT_Render_Glyph(face->glyph, antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO),
-              faceName + ": glyph " + std::to_string(code) + " does not render");
-        if (sdfSpread > 0) Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF), faceName + ": SDF of " + std::to_string(code));
+        if (code > 0xFFFF) continue;
+        FT_Face face = first;
+        FT_UInt index = 0;
+        for (FT_Face f : faces)
+            if ((index = FT_Get_Char_Index(f, code)) != 0) {
+                face = f;
+                break;
+            }
+        if (index == 0 && code != ' ' && !keepMissing) continue;
+        const std::string what = firstName + ": glyph " + std::to_string(code);
+        Check(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), what);
+        Check(FT_Render_Glyph(face->glyph, antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO), what + " does not render");
+        // An empty image (a space) has no distance field to make.
+        if (sdfSpread > 0 && face->glyph->bitmap.width > 0 && face->glyph->bitmap.rows > 0)
+            Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF), firstName + ": SDF of " + std::to_string(code));
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
         Rendered r;
         r.glyph.ch = uint16_t(code);
-        r.top = std::max(0, Ceil(face->size->metrics.ascender - slot->metrics.horiBearingY));
+        r.top = std::max(0, Ceil(first->size->metrics.ascender - slot->metrics.horiBearingY));
         r.rows = int(b.rows);
         r.glyph.w = b.rows ? ClampU16(b.width) : 0;
         r.glyph.h = b.width ? ClampU16(int64_t(r.top) + b.rows) : 0;
@@ -109,19 +134,33 @@ RasterFont Font_Rasterise(const std::vector<uint8_t>& bytes, const std::string& 
                     b.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0) : row[x];
             }
         glyphs.push_back(std::move(r));
+        faceOf.push_back(face);
     }
-    if (FT_HAS_KERNING(face))
-        for (Rendered& r : glyphs)
-            for (const Rendered& before : glyphs) {
-                FT_Vector d{};
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, before.glyph.ch), FT_Get_Char_Index(face, r.glyph.ch),
-                                   FT_KERNING_DEFAULT, &d) == 0 && d.x != 0)
-                    r.glyph.kerning.emplace_back(before.glyph.ch, ClampI16(Ceil(d.x)));
-            }
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        for (size_t j = 0; j < glyphs.size() && FT_HAS_KERNING(faceOf[i]); ++j) {
+            const FT_Face face = faceOf[i];
+            FT_Vector d{};
+            if (faceOf[j] == face &&
+                FT_Get_Kerning(face, FT_Get_Char_Index(face, glyphs[j].glyph.ch), FT_Get_Char_Index(face, glyphs[i].glyph.ch),
+                               FT_KERNING_DEFAULT, &d) == 0 && d.x != 0)
+                glyphs[i].glyph.kerning.emplace_back(glyphs[j].glyph.ch, ClampI16(Ceil(d.x)));
+        }
     Pack(glyphs, out);
     for (Rendered& r : glyphs) out.glyphs.push_back(std::move(r.glyph));
-    FT_Done_Face(face);
+    for (FT_Face f : faces) FT_Done_Face(f);
     return out;
+}
+
+std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& sources, const std::vector<uint32_t>& codes) {
+    FT_Library lib = nullptr;
+    Check(FT_Init_FreeType(&lib), "FreeType does not start");
+    const std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> libGuard(lib, FT_Done_FreeType);
+    const std::vector<FT_Face> faces = OpenFaces(lib, sources);
+    std::vector<uint32_t> missing;
+    for (uint32_t code : codes)
+        if (code > 0xFFFF || (code != ' ' && std::none_of(faces.begin(), faces.end(), [&](FT_Face f) { return FT_Get_Char_Index(f, code) != 0; })))
+            missing.push_back(code);
+    return missing;  // the faces go with the library
 }
 
 std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {

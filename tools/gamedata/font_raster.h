@@ -15,8 +15,18 @@ struct RasterFont {
     std::vector<uint8_t> rgba;  // white with the coverage in alpha
 };
 
-// Throws std::runtime_error naming the face when FreeType refuses it. Codes the face lacks are left out,
-// or with `keepMissing` drawn with the face's missing-glyph image.
-RasterFont Font_Rasterise(const std::vector<uint8_t>& face, const std::string& faceName, float size,
-                          const std::vector<uint32_t>& codes, int antiAlias, int sdfSpread, bool keepMissing = false);
+// A face file's bytes; `index` picks a face of a collection.
+struct FaceSource {
+    std::vector<uint8_t> bytes;
+    std::string name;
+    int index = 0;
+};
+
+// Throws std::runtime_error naming the face when FreeType refuses it. Each code comes from the first
+// face that has it, placed on the first face's lines. Codes no face has are left out, or with
+// `keepMissing` drawn with the first face's missing-glyph image.
+RasterFont Font_Rasterise(const std::vector<FaceSource>& faces, float size, const std::vector<uint32_t>& codes,
+                          int antiAlias, int sdfSpread, bool keepMissing = false);
+// The codes none of the faces has (a space is never missing).
+std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& faces, const std::vector<uint32_t>& codes);
 std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height);

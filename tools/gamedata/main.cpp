@@ -2,7 +2,8 @@
 //   gamedata build MANIFEST.json -o FILE
 //   gamedata build CONTENT_FOLDER -o FILE
 //   gamedata header CONTENT_FOLDER -o FILE
-//   gamedata dump FILE
+//   gamedata texts CONTENT_FOLDER -o FILE
+//   gamedata dump FILE [CONTENT_FOLDER]   (with the folder: each font's code points its texts need and lacks)
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,7 +17,7 @@
 #include "tools/gamedata/manifest.h"
 
 static int usage() {
-    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata dump FILE\n", stderr);
+    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata dump FILE [CONTENT_FOLDER]\n", stderr);
     return 2;
 }
 
@@ -32,9 +33,14 @@ int main(int argc, char** argv) {
             ContentCommand_WriteHeader(argv[2], argv[4]);
             return 0;
         }
-        if (argc == 3 && std::strcmp(argv[1], "dump") == 0) {
+        if (argc == 5 && std::strcmp(argv[1], "texts") == 0 && std::strcmp(argv[3], "-o") == 0) {
+            ContentCommand_WriteTextHeader(argv[2], argv[4]);
+            return 0;
+        }
+        if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0) {
             int errors = 0;
             std::fputs(GameData_DumpText(GameDataFile::Load(argv[2]), &errors).c_str(), stdout);
+            if (argc == 4) std::printf("fonts against %s/texts:\n%s", argv[3], ContentCommand_FontCoverage(argv[3], argv[2]).c_str());
             if (errors == 0) return 0;
             std::fprintf(stderr, "gamedata: %s: %d chunk%s could not be read (see the error lines)\n", argv[2], errors,
                          errors == 1 ? "" : "s");

@@ -56,7 +56,7 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         const ManifestNode n = list.At(i);
         if (n.IsNull()) continue;
         n.CheckKeys({"name", "face", "size", "bold", "italic", "characters", "anti_alias", "sdf_spread", "scale_x",
-                     "scale_y", "ascender_offset"});
+                     "scale_y", "ascender_offset", "face_index", "fallback_faces"});
         const char* name = n["name"].Text(nullptr);
         const char* faceFile = n["face"].Text(nullptr);
         if (!name) n["name"].Fail("a font needs a name");
@@ -68,9 +68,18 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         if (spread < 0 || spread > 32) n["sdf_spread"].Fail("a spread of 0 (none) to 32");
         const std::vector<uint32_t> codes = ReadCharacters(n["characters"], base);
         if (codes.empty()) n["characters"].Fail("no characters");
+        const int64_t faceIndex = n["face_index"].Int(0);
+        if (faceIndex < 0 || faceIndex > 0xFFFF) n["face_index"].Fail("a face index of 0 to 65535");
+        std::vector<FaceSource> faces{{n["face"].ReadFile(base / faceFile), faceFile, int(faceIndex)}};
+        for (size_t k = 0; k < n["fallback_faces"].Length(); ++k) {
+            const ManifestNode f = n["fallback_faces"].At(k);
+            const char* file = f.Text(nullptr);
+            if (!file) f.Fail("a fallback face is a font file");
+            faces.push_back({f.ReadFile(base / file), file, 0});
+        }
         RasterFont r;
         try {
-            r = Font_Rasterise(n["face"].ReadFile(base / faceFile), faceFile, float(size), codes, int(aa), int(spread));
+            r = Font_Rasterise(faces, float(size), codes, int(aa), int(spread));
         } catch (const std::runtime_error& e) {
             n["face"].Fail(e.what());
         }

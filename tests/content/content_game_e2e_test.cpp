@@ -1,0 +1,200 @@
+// The game's fonts, texts and sounds through the runner: the data file built from content/ is loaded
+// as a game; a probe instance checks every text's code points against its language's font as loaded,
+// loads the voice groups, asks the sounds' lengths and plays effects and music through the built-ins.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "runner/assets/font.h"
+#include "runner/assets/font_table.h"
+#include "runner/audio/audio_interface.h"
+#include "runner/core/object_table.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/shell/compiled_code.h"
+#include "runner/shell/runner_loop_wiring.h"
+#include "runner/shell/runner_main.h"
+#include "tests/e2e/content_game.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/support/test_env.h"
+#include "tools/content/content_texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+using e2etest::Call;
+using e2etest::Real;
+
+// The language font of each language index.
+constexpr const char* kLanguageFont[kTextLanguages] = {
+    "fnt_arabic", "fnt_latin",   "fnt_latin",   "fnt_latin",    "fnt_latin",  "fnt_latin", "fnt_latin",
+    "fnt_turkish", "fnt_hindi",  "fnt_russian", "fnt_chinese",  "fnt_japanese", "fnt_korean", "fnt_latin"};
+constexpr int kFirstVoiceGroup = 1, kLastVoiceGroup = 15;  // ag_gameplay and the 14 per-language groups
+
+double RealOf(const RValue& v) { return RValue_ToReal(&v); }
+bool BoolOf(const RValue& v) { return RValue_ToBool(&v); }
+
+bool HasGlyph(CFontVH* font, uint32_t code) {
+    const FontGlyph* g = font ? font->GetGlyph(code, false) : nullptr;
+    return g && g->ch == code;
+}
+
+void TraceFonts() {
+    for (int32_t i = 0; i < Font_Count(); ++i)
+        if (CFontVH* f = Font_Get(i))
+            std::printf("TRACE font %d %s %d %d\n", i, Font_GetName(i), f->GlyphCount(), f->IsSDFEnabled() ? f->GetSDFSpread() : 0);
+    const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    for (int l = 0; l < kTextLanguages; ++l) {
+        CFontVH* font = Font_Get(Font_Find(kLanguageFont[l]));
+        for (const auto& [code, key] : ContentTexts_CodePoints(texts, l))
+            if (!HasGlyph(font, code)) std::printf("TRACE missing %s %s U+%04X\n", kLanguageFont[l], key.c_str(), code);
+    }
+    for (uint32_t code : {0xE9u, 0xF1u, 0xDFu, 0xE7u, 0x2022u})
+        std::printf("TRACE latin U+%04X %d\n", code, HasGlyph(Font_Get(Font_Find("fnt_latin")), code));
+    CFontVH* arabic = Font_Get(Font_Find("fnt_arabic"));
+    for (uint32_t mark : {0x0650u, 0x0651u})
+        if (HasGlyph(arabic, mark)) std::printf("TRACE mark U+%04X advance %d\n", mark, arabic->GetGlyph(mark, false)->shift);
+    for (uint32_t code : {uint32_t('%'), uint32_t('8'), uint32_t('5')})
+        std::printf("TRACE rating U+%04X %d\n", code, HasGlyph(Font_Get(Font_Find("fnt_rating")), code));
+}
+
+void TraceSounds(QBObjectBase* self) {
+    for (int32_t i = 0; Audio_Exists(i); ++i) {
+        const std::string name = Audio_GetName(i);
+        if (name.rfind("snd_man_", 0) == 0 && name.rfind("snd_man_eat", 0) != 0)
+            std::printf("TRACE voice %s %.3f\n", name.c_str(),
+                        RealOf(Call(self, "audio_sound_length", {Real(i)})));
+    }
+    for (const char* name : {"snd_man_1_8", "snd_man_0_23"}) std::printf("TRACE find %s %d\n", name, Audio_FindByName(name));
+}
+
+int g_step = 0;
+std::map<std::string, int>* g_voices = new std::map<std::string, int>();
+
+void vhl_Object_obj_sound_probe_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+    const int step = g_step++;
+    if (step == 0) {
+        TraceFonts();
+        for (int g = kFirstVoiceGroup; g <= kLastVoiceGroup; ++g) Call(self, "audio_group_load", {Real(g)});
+        return;
+    }
+    bool loaded = true;
+    for (int g = kFirstVoiceGroup; g <= kLastVoiceGroup; ++g)
+        loaded = loaded && BoolOf(Call(self, "audio_group_is_loaded", {Real(g)}));
+    if (!loaded && step < 1200) return;
+    if (g_voices->empty()) {
+        std::printf("TRACE groups loaded %d\n", loaded);
+        TraceSounds(self);
+        for (const char* name : {"snd_click_press", "snd_click_release", "music_1"}) {
+            const int index = Audio_FindByName(name);
+            const RValue voice = Call(self, "audio_play_sound", {Real(index), Real(1), Real(0)});
+            (*g_voices)[name] = int(RealOf(voice));
+            std::printf("TRACE play %s %d %d %d\n", name, index, (*g_voices)[name],
+                        BoolOf(Call(self, "audio_is_playing", {voice})));
+        }
+        std::fflush(stdout);
+        return;
+    }
+    // The music streams on: still playing a frame later.
+    std::printf("TRACE streaming %d\n", BoolOf(Call(self, "audio_is_playing", {Real((*g_voices)["music_1"])})));
+    std::fflush(stdout);
+    Call(self, "game_end", {Real(4)});
+}
+
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_sound_probe_Step_0)};
+
+void Provide(CompiledCodeDescriptor* out) {
+    out->functions = kFunctions;
+    out->functionCount = int32_t(std::size(kFunctions));
+}
+
+TEST(ContentGameChild, Runs) {
+    const char* game = std::getenv("VH_CONTENT_GAME");
+    if (!game) GTEST_SKIP() << "runs as the child of ContentGame";
+    CompiledCode_SetProvider(Provide);
+    Runner_InstallLoop();
+    const int code = Runner_Main({"kavrasto", "-game", game});
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+class ContentGame : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path dir = vhtest::ScratchDir("content_game");
+        const fs::path game = e2etest::WriteContentGame(
+            dir, R"({"name": "obj_sound_probe", "events": [{"type": "Step", "code": 0}]})",
+            R"({"x": 0, "y": 0, "object": "obj_sound_probe"})");
+        const e2etest::ChildRun r =
+            e2etest::RunSelf("VH_CONTENT_GAME='" + game.string() + "'", "ContentGameChild.Runs", dir / "output.txt");
+        code_ = r.code;
+        output_ = new std::string(r.output);
+    }
+    static bool Has(const std::string& line) { return output_->find(line + "\n") != std::string::npos; }
+    static std::vector<std::string> Lines(const std::string& kind) {
+        std::vector<std::string> out;
+        std::istringstream in(*output_);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("TRACE " + kind + " ", 0) == 0) out.push_back(line.substr(7 + kind.size()));
+        return out;
+    }
+    static int code_;
+    static std::string* output_;
+};
+int ContentGame::code_ = 0;
+std::string* ContentGame::output_ = nullptr;
+
+TEST_F(ContentGame, FontsSitAtTheirIndicesWithSignedDistanceGlyphs) {
+    EXPECT_EQ(code_, 4) << *output_;
+    const std::map<int, std::string> fonts = {{0, "fnt_arabic"},  {1, "fnt_chinese"},  {2, "fnt_latin"},     {3, "fnt_hindi"},
+                                              {5, "fnt_japanese"}, {6, "fnt_korean"},  {7, "fnt_rating"},    {8, "fnt_russian"},
+                                              {10, "fnt_turkish"}, {13, "fnt_settings"}};
+    std::map<int, std::string> seen;
+    for (const std::string& l : Lines("font")) {
+        std::istringstream w(l);
+        int index = 0, glyphs = 0, spread = 0;
+        std::string name;
+        w >> index >> name >> glyphs >> spread;
+        seen[index] = name;
+        EXPECT_EQ(spread, 8) << name;  // every game font gets outlines or shadows
+        EXPECT_GE(glyphs, 95) << name;  // ASCII at least
+    }
+    for (const auto& [index, name] : fonts) EXPECT_EQ(seen[index], name) << index;
+    EXPECT_EQ(seen.size(), 14u);
+}
+
+TEST_F(ContentGame, EveryTextsCodePointIsInItsLanguagesFont) {
+    EXPECT_TRUE(Lines("missing").empty()) << *output_;
+    for (const char* code : {"00E9", "00F1", "00DF", "00E7", "2022"}) EXPECT_TRUE(Has(std::string("TRACE latin U+") + code + " 1")) << code;
+    EXPECT_TRUE(Has("TRACE mark U+0651 advance 0")) << *output_;
+    for (const char* code : {"0025", "0038", "0035"}) EXPECT_TRUE(Has(std::string("TRACE rating U+") + code + " 1")) << code;
+}
+
+TEST_F(ContentGame, VoiceLinesAreLongEnoughForTheMouth) {
+    EXPECT_TRUE(Has("TRACE groups loaded 1")) << *output_;
+    const std::vector<std::string> voices = Lines("voice");
+    EXPECT_EQ(voices.size(), 22u + 13u * 15u);
+    for (const std::string& v : voices) EXPECT_GE(std::stod(v.substr(v.find(' ') + 1)), 0.2) << v;
+    EXPECT_FALSE(Has("TRACE find snd_man_1_8 -1"));
+    EXPECT_TRUE(Has("TRACE find snd_man_0_23 -1"));
+}
+
+TEST_F(ContentGame, ClicksAndTheStreamedMusicPlay) {
+    const std::vector<std::string> plays = Lines("play");
+    ASSERT_EQ(plays.size(), 3u) << *output_;
+    const char* expected[] = {"snd_click_press 21 ", "snd_click_release 22 ", "music_1 "};
+    for (size_t i = 0; i < plays.size(); ++i) {
+        EXPECT_EQ(plays[i].rfind(expected[i], 0), 0u) << plays[i];
+        std::istringstream w(plays[i].substr(plays[i].find(' ') + 1));
+        int index = 0, voice = -1, playing = 0;
+        w >> index >> voice >> playing;
+        EXPECT_GE(voice, 0) << plays[i];
+        EXPECT_EQ(playing, 1) << plays[i];
+    }
+    EXPECT_TRUE(Has("TRACE streaming 1")) << *output_;
+}
+}  // namespace

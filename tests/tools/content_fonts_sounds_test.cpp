@@ -1,0 +1,120 @@
+// The content build's fonts and sounds: a font is refused when its faces lack a code point of its
+// languages' texts; the dump lists each font and what it lacks; sounds are synthesized the same way on
+// every run, from recipes that are checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runner/core/gamedata/gamedata_file.h"
+#include "tests/support/test_env.h"
+#include "tools/content/content_command.h"
+#include "tools/content/content_manifest.h"
+#include "tools/content/sound_synth.h"
+#include "tools/gamedata/dump.h"
+#include "tools/gamedata/manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A small folder with the project's texts, one font and one sound; `fonts` and `recipes` replace theirs.
+fs::path Folder(const std::string& name, const std::string& fonts, const std::string& recipes = R"({"recipes": []})") {
+    const fs::path dir = vhtest::ScratchDir("content_fs_" + name) / "content";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "texts");
+    for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
+        fs::copy_file(e.path(), dir / "texts" / e.path().filename());
+    Write(dir / "general.json", R"({"general": {"name": "t"}})");
+    Write(dir / "sprites.json", R"({"sprites": [{"index": 0, "name": "spr_a"}]})");
+    Write(dir / "sounds.json", R"({"sounds": [{"index": 0, "name": "snd_click_a"}, {"index": 1, "name": "snd_man_1_a1"}]})");
+    Write(dir / "fonts.json", fonts);
+    Write(dir / "objects.json", R"({"objects": []})");
+    Write(dir / "rooms.json", R"({"rooms": [{"index": 0, "name": "room_a"}]})");
+    Write(dir / "texture_groups.json", R"({"texture_groups": [{"index": 0, "name": "Default"}]})");
+    Write(dir / "audio_groups.json", R"({"audio_groups": [{"index": 0, "name": "audiogroup_default"}]})");
+    Write(dir / "sound_recipes.json", recipes);
+    return dir;
+}
+
+std::string Font(const char* languages, const char* characters = "") {
+    return std::string(R"({"fonts": [{"index": 0, "name": "fnt_x", "face": ")") + kNotoSans + R"(", "size": 12, "languages": )" +
+           languages + R"(, "characters": ")" + characters + R"("}]})";
+}
+
+std::string BuildError(const fs::path& dir) {
+    try {
+        ContentCommand_Build(dir, dir.parent_path() / "data.win");
+    } catch (const ManifestError& e) {
+        return e.what();
+    }
+    return "built";
+}
+
+TEST(ContentFonts, AFaceLackingATextsCodePointIsRefusedNamingTheTextAndCodePoint) {
+    struct Case {
+        const char* name;
+        std::string fonts;
+        const char* message;
+    } cases[] = {
+        // Noto Sans has no CJK: the lowest code point the Chinese lines use is the full stop of "无互联网连接。".
+        {"cjk", Font("[10]"), "fonts.json: fonts[0] \"fnt_x\": the text \"no_connection_text\" of chinese.json uses U+3002, which its faces lack"},
+        {"extra", Font("[1]", "\u4e00"), "fonts.json: fonts[0] \"fnt_x\": a character it is given uses U+4E00, which its faces lack"},
+        {"language", Font("[14]"), "fonts.json: fonts[0] \"fnt_x\": a language index runs from 0 to 13"},
+        {"face", R"({"fonts": [{"index": 0, "name": "fnt_x", "face": "/nonexistent.ttf"}]})", "cannot read the face /nonexistent.ttf"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = Folder(c.name, c.fonts);
+        EXPECT_NE(BuildError(dir).find(c.message), std::string::npos) << c.name << ": " << BuildError(dir);
+        EXPECT_FALSE(fs::exists(dir.parent_path() / "data.win")) << c.name;
+    }
+}
+
+TEST(ContentFonts, TheDumpListsEachFontAndTheCodePointsItsTextsLack) {
+    const fs::path dir = Folder("dump", Font("[1, 2, 3]", "•"));
+    const fs::path file = dir.parent_path() / "data.win";
+    ContentCommand_Build(dir, file);
+    const std::string dump = GameData_DumpText(GameDataFile::Load(file));
+    EXPECT_NE(dump.find("[0] \"fnt_x\" size 12, "), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" glyphs, SDF spread 8\n"), std::string::npos) << dump;
+    EXPECT_EQ(ContentCommand_FontCoverage(dir, file), "  [0] \"fnt_x\": missing none\n");
+    // The same data file against texts that now need a Cyrillic letter it was not built with.
+    Write(dir / "fonts.json", Font("[1, 2, 3, 9]", "•"));
+    EXPECT_NE(ContentCommand_FontCoverage(dir, file).find("missing U+0412"), std::string::npos);
+}
+
+TEST(ContentSounds, RecipesMakeTheSameSamplesEveryRunAndDifferPerName) {
+    SoundRecipe voice;
+    voice.wave = SoundRecipe::Wave::Voice;
+    voice.spread = 0.2;
+    EXPECT_EQ(Synth_Render(voice, "snd_man_1_a1", 0.3), Synth_Render(voice, "snd_man_1_a1", 0.3));
+    EXPECT_NE(Synth_Render(voice, "snd_man_1_a1", 0.3), Synth_Render(voice, "snd_man_1_b1", 0.3));
+    EXPECT_EQ(Synth_Render(voice, "x", 0.3).size(), size_t(0.3 * kSynthRate + 0.5));
+    EXPECT_EQ(Synth_Render(voice, "x", 0).size(), 1u);
+    const std::vector<uint8_t> wav = Synth_Wav(Synth_Render(voice, "x", 0.25));
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(wav.size(), 44u + 2u * size_t(0.25 * kSynthRate + 0.5));
+    const fs::path work = vhtest::ScratchDir("synth_ogg");
+    const std::vector<uint8_t> ogg = Synth_Ogg(Synth_Render(voice, "x", 1.0), "x", work);
+    EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
+    EXPECT_EQ(Synth_Ogg(Synth_Render(voice, "x", 1.0), "x", work), ogg);
+}
+
+TEST(ContentSounds, ARecipeIsCheckedBeforeAnySoundIsMade) {
+    struct Case {
+        const char* name;
+        const char* recipes;
+        const char* message;
+    } cases[] = {
+        {"wave", R"({"recipes": [{"match": "snd_", "wave": "drum"}]})", "sound_recipes.json: recipes[0]: \"wave\" is sine,"},
+        {"member", R"({"recipes": [{"match": "snd_", "pitchh": 3}]})", "recipes[0]: unknown member \"pitchh\""},
+        {"range", R"({"recipes": [{"match": "snd_", "gain": 2}]})", "recipes[0]: \"gain\" lies within"},
+        {"match", R"({"recipes": [{"wave": "sine"}]})", "recipes[0]: needs \"match\""},
+    };
+    for (const Case& c : cases) EXPECT_NE(BuildError(Folder(c.name, R"({"fonts": []})", c.recipes)).find(c.message), std::string::npos) << c.name;
+}
+}  // namespace

@@ -1,0 +1,136 @@
+#include "tools/content/content_fonts.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "tools/content/content_files.h"
+#include "tools/content/content_texts.h"
+#include "tools/gamedata/font_raster.h"
+#include "tools/gamedata/manifest.h"
+
+namespace {
+json_object* member(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+
+[[noreturn]] void fail(json_object* entry, const std::string& what) {
+    throw ManifestError("content: " + ContentFile_Where(kContentKinds[2], entry) + ": " + what);
+}
+
+std::string CodeName(uint32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", c);
+    return buf;
+}
+
+std::vector<int> Languages(json_object* e) {
+    std::vector<int> out;
+    json_object* list = member(e, "languages");
+    if (!list) return out;
+    if (!json_object_is_type(list, json_type_array)) fail(e, "\"languages\" is a list of language indices");
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+        const int l = json_object_get_int(json_object_array_get_idx(list, i));
+        if (l < 0 || l >= kTextLanguages) fail(e, "a language index runs from 0 to 13");
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::vector<FaceSource> Faces(json_object* e) {
+    std::vector<FaceSource> faces;
+    auto read = [&](const char* file, int index) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) fail(e, std::string("cannot read the face ") + file);
+        faces.push_back({std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), file, index});
+    };
+    json_object* face = member(e, "face");
+    if (!face) fail(e, "a font needs a face");
+    json_object* index = member(e, "face_index");
+    read(json_object_get_string(face), index ? json_object_get_int(index) : 0);
+    if (json_object* more = member(e, "fallback_faces"))
+        for (size_t i = 0; i < json_object_array_length(more); ++i)
+            read(json_object_get_string(json_object_array_get_idx(more, i)), 0);
+    return faces;
+}
+}  // namespace
+
+std::vector<uint32_t> ContentFonts_Codes(json_object* e, const TextTables& texts) {
+    std::set<uint32_t> codes;
+    for (uint32_t c = 32; c < 127; ++c) codes.insert(c);
+    if (!texts.keys.empty())
+        for (int l : Languages(e))
+            for (const auto& [code, key] : ContentTexts_CodePoints(texts, l)) codes.insert(code);
+    if (json_object* extra = member(e, "characters")) {
+        const char* s = json_object_get_string(extra);
+        auto p = reinterpret_cast<const utf8proc_uint8_t*>(s);
+        for (utf8proc_ssize_t left = utf8proc_ssize_t(std::strlen(s)); left > 0;) {
+            utf8proc_int32_t c = 0;
+            const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+            if (n <= 0) fail(e, "\"characters\" is not UTF-8");
+            codes.insert(uint32_t(c));
+            p += n, left -= n;
+        }
+    }
+    return std::vector<uint32_t>(codes.begin(), codes.end());
+}
+
+void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables& texts, json_object* out) {
+    json_object* list = json_object_new_array();
+    json_object_object_add(out, "fonts", list);
+    for (json_object* e : fonts) {
+        json_object_object_foreach(e, key, value) {
+            (void)value;
+            static const char* const kKeys[] = {"index", "name", "note",  "face", "face_index", "fallback_faces",
+                                                "size",  "languages", "characters", "sdf", "bold", "italic"};
+            if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return !std::strcmp(k, key); }))
+                fail(e, std::string("unknown member \"") + key + "\"");
+        }
+        const std::vector<FaceSource> faces = Faces(e);
+        const std::vector<uint32_t> codes = ContentFonts_Codes(e, texts);
+        std::vector<uint32_t> missing;
+        try {
+            missing = Font_MissingCodes(faces, codes);
+        } catch (const std::runtime_error& err) {
+            fail(e, err.what());
+        }
+        if (!missing.empty()) {
+            std::string where = "a character it is given";
+            for (int l : Languages(e)) {
+                if (texts.keys.empty()) break;
+                const auto used = ContentTexts_CodePoints(texts, l);
+                if (auto it = used.find(missing.front()); it != used.end()) {
+                    where = "the text \"" + it->second + "\" of " + texts.files[size_t(l)];
+                    break;
+                }
+            }
+            fail(e, where + " uses " + CodeName(missing.front()) + ", which its faces lack");
+        }
+        json_object* f = json_object_new_object();
+        for (const char* k : {"name", "face", "face_index", "fallback_faces", "size", "bold", "italic"})
+            if (json_object* v = member(e, k)) json_object_object_add(f, k, json_object_get(v));
+        json_object* ranges = json_object_new_array();
+        for (size_t i = 0; i < codes.size();) {
+            size_t j = i;
+            while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1) ++j;
+            json_object* r = json_object_new_array();
+            json_object_array_add(r, json_object_new_int64(codes[i]));
+            json_object_array_add(r, json_object_new_int64(codes[j]));
+            json_object_array_add(ranges, r);
+            i = j + 1;
+        }
+        json_object* characters = json_object_new_object();
+        json_object_object_add(characters, "ranges", ranges);
+        json_object_object_add(f, "characters", characters);
+        json_object* sdf = member(e, "sdf");
+        json_object_object_add(f, "sdf_spread", json_object_new_int(!sdf || json_object_get_boolean(sdf) ? kContentSdfSpread : 0));
+        json_object_array_add(list, f);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The game's fonts: each entry of fonts.json names its faces and the languages whose texts it draws;
+// it is rendered with those texts' code points, ASCII and its own `characters`, as signed distance
+// fields unless `"sdf": false` (the game gives its fonts outlines and shadows).
+#include <json-c/json.h>
+
+#include <cstdint>
+#include <vector>
+
+struct TextTables;
+
+// The spread the SDF shaders are written for (FreeType's default for its SDF renderer).
+inline constexpr int kContentSdfSpread = 8;
+
+// Checks every font entry and that its faces have every code point its languages' texts use (throws
+// ManifestError naming the font, the text and the code point); adds the writer's `fonts` section.
+void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables& texts, json_object* out);
+// The code points a font entry is rendered with, ascending.
+std::vector<uint32_t> ContentFonts_Codes(json_object* font, const TextTables& texts);

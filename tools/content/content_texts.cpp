@@ -1,0 +1,164 @@
+#include "tools/content/content_texts.h"
+
+#include <utf8proc.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "tools/content/arabic_shaping.h"
+#include "tools/content/content_files.h"
+#include "tools/gamedata/manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+json_object* member(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+
+[[noreturn]] void fail(const std::string& file, const std::string& what) {
+    throw ManifestError("content: texts/" + file + ": " + what);
+}
+
+bool IsNfc(const std::string& line) {
+    utf8proc_uint8_t* nfc = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(line.c_str()));
+    if (!nfc) return false;
+    const bool same = line == reinterpret_cast<const char*>(nfc);
+    std::free(nfc);
+    return same;
+}
+
+struct Source {
+    std::string file;
+    std::map<std::string, std::string> lines;
+    std::set<std::string> logical;
+    bool arabic = false;
+    int language = 0;
+};
+
+// Keys become names in the generated header.
+bool IsKey(const std::string& key) {
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9')) return false;
+    for (char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+Source ReadSource(const fs::path& path, std::vector<Source>& byLanguage) {
+    Source s;
+    s.file = path.filename().string();
+    const JsonPtr root = ContentFile_Read(path);
+    json_object_object_foreach(root.get(), member_, value) {
+        (void)value;
+        const std::string k = member_;
+        if (k != "language" && k != "lines" && k != "shaping" && k != "logical") fail(s.file, "unknown member \"" + k + "\"");
+    }
+    json_object* language = member(root.get(), "language");
+    json_object* lines = member(root.get(), "lines");
+    if (!language || !json_object_is_type(language, json_type_int)) fail(s.file, "needs \"language\", 0 to 13");
+    const int index = json_object_get_int(language);
+    if (index < 0 || index >= kTextLanguages) fail(s.file, "needs \"language\", 0 to 13");
+    s.language = index;
+    if (!byLanguage[size_t(index)].file.empty())
+        fail(s.file, "language " + std::to_string(index) + " is also " + byLanguage[size_t(index)].file);
+    if (!lines || !json_object_is_type(lines, json_type_object)) fail(s.file, "needs \"lines\", an object of key: line");
+    if (json_object* shaping = member(root.get(), "shaping")) {
+        if (std::string(json_object_get_string(shaping)) != "arabic") fail(s.file, "\"shaping\" is \"arabic\" or absent");
+        s.arabic = true;
+    }
+    json_object_object_foreach(lines, key, line) {
+        if (!json_object_is_type(line, json_type_string)) fail(s.file, "\"" + std::string(key) + "\" is not a text");
+        if (!IsKey(key)) fail(s.file, "\"" + std::string(key) + "\" is not a key (a-z, 0-9, _)");
+        const std::string text = json_object_get_string(line);
+        if (!IsNfc(text)) fail(s.file, "\"" + std::string(key) + "\" is not UTF-8 in NFC");
+        s.lines[key] = text;
+    }
+    if (json_object* logical = member(root.get(), "logical"))
+        for (size_t i = 0; i < json_object_array_length(logical); ++i) {
+            const std::string key = json_object_get_string(json_object_array_get_idx(logical, i));
+            if (!s.lines.count(key)) fail(s.file, "\"logical\" names \"" + key + "\", which has no line");
+            s.logical.insert(key);
+        }
+    return s;
+}
+}  // namespace
+
+TextTables ContentTexts_Read(const fs::path& folder) {
+    TextTables t;
+    const fs::path dir = folder / "texts";
+    if (!fs::is_directory(dir)) return t;
+    std::vector<fs::path> paths;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".json") paths.push_back(e.path());
+    std::vector<Source> byLanguage(kTextLanguages);
+    for (const fs::path& p : paths) {
+        Source s = ReadSource(p, byLanguage);
+        byLanguage[size_t(s.language)] = std::move(s);
+    }
+    for (int i = 0; i < kTextLanguages; ++i)
+        if (byLanguage[size_t(i)].file.empty())
+            throw ManifestError("content: texts/: no file for language " + std::to_string(i));
+    // Every key of any language, then each language must have them all.
+    std::set<std::string> keys;
+    std::map<std::string, std::string> firstFile;
+    for (const Source& s : byLanguage)
+        for (const auto& [key, line] : s.lines)
+            if (keys.insert(key).second) firstFile[key] = s.file;
+    t.keys.assign(keys.begin(), keys.end());
+    for (const Source& s : byLanguage) {
+        t.files.push_back(s.file);
+        std::vector<std::string>& out = t.lines.emplace_back();
+        for (const std::string& key : t.keys) {
+            auto it = s.lines.find(key);
+            if (it == s.lines.end()) fail(s.file, "no line \"" + key + "\" (" + firstFile[key] + " has it)");
+            try {
+                out.push_back(s.arabic && !s.logical.count(key) ? Arabic_DrawingOrder(it->second) : it->second);
+            } catch (const std::runtime_error& e) {
+                fail(s.file, "\"" + key + "\": " + e.what());
+            }
+        }
+    }
+    return t;
+}
+
+std::map<uint32_t, std::string> ContentTexts_CodePoints(const TextTables& texts, int language) {
+    std::map<uint32_t, std::string> out;
+    for (size_t k = 0; k < texts.keys.size(); ++k) {
+        const std::string& line = texts.lines[size_t(language)][k];
+        auto p = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
+        for (utf8proc_ssize_t left = utf8proc_ssize_t(line.size()); left > 0;) {
+            utf8proc_int32_t c = 0;
+            const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+            out.emplace(uint32_t(c), texts.keys[k]);
+            p += n, left -= n;
+        }
+    }
+    return out;
+}
+
+std::string ContentTexts_Header(const TextTables& texts) {
+    std::string out =
+        "#pragma once\n// Generated from content/texts/ by `gamedata texts`: do not edit. Each text's lines by\n"
+        "// language index; Arabic lines are stored in drawing order, \"{n}\" marks where a number goes.\n"
+        "#include <array>\n#include <string_view>\n\nnamespace text {\ninline constexpr int kLanguages = " +
+        std::to_string(kTextLanguages) + ";\nusing Lines = std::array<std::string_view, kLanguages>;\n";
+    for (size_t k = 0; k < texts.keys.size(); ++k) {
+        out += "inline constexpr Lines " + texts.keys[k] + " = {\n";
+        for (int l = 0; l < kTextLanguages; ++l) {
+            out += "    \"";
+            // Octal escapes end after three digits, so the character after one never joins it.
+            for (unsigned char c : texts.lines[size_t(l)][k]) {
+                if (c == '"' || c == '\\') out += '\\', out += char(c);
+                else if (c < 0x20 || c >= 0x7F) {
+                    const char octal[] = {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)), char('0' + (c & 7)), 0};
+                    out += octal;
+                } else out += char(c);
+            }
+            out += "\",  // " + texts.files[size_t(l)] + "\n";
+        }
+        out += "};\n";
+    }
+    out += "}  // namespace text\n";
+    return out;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The game's texts: one file per language under content/texts/ ({"language": index, "lines": {key:
+// line}}), every key in every language. Arabic files ("shaping": "arabic") are written in reading order
+// and stored in drawing order (see arabic_shaping.h), except the keys listed in "logical", which a
+// shaping dialog shows. Every line must be NFC.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+inline constexpr int kTextLanguages = 14;
+
+struct TextTables {
+    std::vector<std::string> keys;                 // sorted
+    std::vector<std::string> files;                // per language: its file name
+    std::vector<std::vector<std::string>> lines;   // per language, per key: the stored line
+};
+
+// Reads and checks the folder's texts/ (throws ManifestError naming the file and key). A folder
+// without texts/ has none.
+TextTables ContentTexts_Read(const std::filesystem::path& folder);
+// The code points of a language's lines, each with the first key that uses it.
+std::map<uint32_t, std::string> ContentTexts_CodePoints(const TextTables& texts, int language);
+// The header the game includes: `text::<key>[language]`.
+std::string ContentTexts_Header(const TextTables& texts);
