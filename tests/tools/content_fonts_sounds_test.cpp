@@ -10,9 +10,13 @@
 #include "runner/core/gamedata/gamedata_file.h"
 #include "tests/support/test_env.h"
 #include "tools/content/content_command.h"
+#include "tools/content/content_files.h"
+#include "tools/content/content_fonts.h"
+#include "tools/content/content_texts.h"
 #include "tools/content/content_manifest.h"
 #include "tools/content/sound_synth.h"
 #include "tools/gamedata/dump.h"
+#include "tools/gamedata/font_raster.h"
 #include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +89,37 @@ TEST(ContentFonts, TheDumpListsEachFontAndTheCodePointsItsTextsLack) {
     // The same data file against texts that now need a Cyrillic letter it was not built with.
     Write(dir / "fonts.json", Font("[1, 2, 3, 9]", "•"));
     EXPECT_NE(ContentCommand_FontCoverage(dir, file).find("missing U+0412"), std::string::npos);
+}
+
+// The rating font is drawn with an outline of 2: the SDF shader colours a texel as outline when its
+// distance value lies at most 2 pixels outside the edge (value >= 128 - 2 x 128 / spread). Every texel
+// just outside an edge of "%85" must carry such a value, so the field's spread covers the outline.
+TEST(ContentFonts, TheRatingFontsFieldReachesPastItsTwoPixelOutline) {
+    const JsonPtr fonts = ContentFile_Read(fs::path(VH_CONTENT_DIR) / "fonts.json");
+    json_object* rating = nullptr;
+    for (json_object* e : ContentFile_Entries(fonts.get(), kContentKinds[2])) {
+        json_object* name = nullptr;
+        if (json_object_object_get_ex(e, "name", &name) && std::string(json_object_get_string(name)) == "fnt_rating") rating = e;
+    }
+    ASSERT_TRUE(rating);
+    json_object *face = nullptr, *size = nullptr;
+    json_object_object_get_ex(rating, "face", &face);
+    json_object_object_get_ex(rating, "size", &size);
+    std::ifstream in(json_object_get_string(face), std::ios::binary);
+    const RasterFont r = Font_Rasterise({FaceSource{std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), "rating"}},
+                                        float(json_object_get_double(size)), {'%', '8', '5'}, 1, kContentSdfSpread);
+    const int outline = 128 - 2 * 128 / kContentSdfSpread;
+    int edges = 0;
+    for (const GlyphWrite& g : r.glyphs) {
+        auto at = [&](int x, int y) { return int(r.rgba[(size_t(y) * size_t(r.width) + size_t(x)) * 4 + 3]); };
+        for (int y = g.y; y < g.y + g.h; ++y)
+            for (int x = g.x; x + 1 < g.x + g.w; ++x)
+                if (at(x, y) >= 128 && at(x + 1, y) < 128) {
+                    ++edges;
+                    ASSERT_GE(at(x + 1, y), outline) << "glyph " << g.ch << " at " << x + 1 << "," << y;
+                }
+    }
+    EXPECT_GT(edges, 30);
 }
 
 TEST(ContentSounds, RecipesMakeTheSameSamplesEveryRunAndDifferPerName) {

@@ -36,7 +36,7 @@ std::string Encode(const std::vector<FriBidiChar>& chars) {
 bool IsLamAlef(FriBidiChar c) { return c >= 0xFEF5 && c <= 0xFEFC; }
 
 // One run without placeholder, as a right-to-left paragraph.
-std::string Piece(const std::string& logical) {
+std::string Segment(const std::string& logical) {
     std::vector<FriBidiChar> text = Decode(logical);
     const FriBidiStrIndex n = FriBidiStrIndex(text.size());
     if (n == 0) return {};
@@ -71,17 +71,17 @@ std::string Piece(const std::string& logical) {
 }  // namespace
 
 std::string Arabic_DrawingOrder(const std::string& logical) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     for (size_t at = 0;;) {
         const size_t next = logical.find(kPlaceholder, at);
-        pieces.push_back(Piece(logical.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+        segments.push_back(Segment(logical.substr(at, next == std::string::npos ? std::string::npos : next - at)));
         if (next == std::string::npos) break;
         at = next + 3;
     }
-    // Right to left: the last logical piece is drawn first.
+    // Right to left: the last segment in reading order is drawn first.
     std::string out;
-    for (size_t i = pieces.size(); i-- > 0;) {
-        out += pieces[i];
+    for (size_t i = segments.size(); i-- > 0;) {
+        out += segments[i];
         if (i > 0) out += kPlaceholder;
     }
     return out;
