@@ -1,6 +1,7 @@
 // The debug-view built-ins through the call gate: references made by ref_create, views, sections and
 // the controls each builder adds to the overlay's tables with its defaults.
 #include <cfloat>
+#include <fstream>
 #include <string>
 
 #include "runner/core/builtin_variable_rows.h"
@@ -13,6 +14,7 @@
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
 #include "runner/draw/standins/debug_views.h"
+#include "tests/draw/display_save_area.h"
 #include "tests/draw/draw_fixture.h"
 
 namespace {
@@ -189,9 +191,20 @@ TEST_F(DebugViews, DropDownsTakeASpecificationOrValuesWithNames) {
     EXPECT_FALSE(Controls()[2].hasLabel);
 }
 
-TEST_F(DebugViews, AMissingGlyphFileAndTheOverlayQueriesDoNothing) {
+TEST_F(DebugViews, GlyphFilesAreQueuedWholeAndMissingOnesIgnored) {
+    vhdraw::ScratchSaveArea saves("debug_glyphs");
+    std::ofstream(saves.Folder() / "glyphs.ttf", std::ios::binary) << "FONTDATA";
     EXPECT_EQ(Call("dbg_add_font_glyphs", {Text("no_such_font.ttf"), Num(12)}).error, "");
     EXPECT_TRUE(DebugView_FontGlyphs().empty());
+    Call("dbg_add_font_glyphs", {Text("glyphs.ttf"), Num(12)});
+    ASSERT_EQ(DebugView_FontGlyphs().size(), 1u);
+    const DebugFontGlyphs& queued = DebugView_FontGlyphs()[0];
+    EXPECT_EQ(std::string(queued.data.begin(), queued.data.end()), "FONTDATA");
+    EXPECT_EQ(queued.size, 12);
+    EXPECT_EQ(queued.range, -1);
+}
+
+TEST_F(DebugViews, TheOverlayNeverTakesTheMouseOrTheKeyboard) {
     for (const char* query : {"is_mouse_over_debug_overlay", "is_keyboard_used_debug_overlay"}) {
         const auto r = Call(query);
         EXPECT_EQ(RValue_Kind(r.value.get()), uint32_t(KIND_BOOL)) << query;

@@ -2,21 +2,17 @@
 // window, and the cursor and screen_save_part on the GL device under the offscreen driver.
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/window/monitors.h"
-#include "runner/core/files/special_folders.h"
 #include "runner/core/rvalue_string.h"
-#include "runner/core/standins/game_header.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
+#include "tests/draw/display_save_area.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/gfx/image_test_support.h"
-#include "tests/support/test_env.h"
 
 namespace {
 
@@ -149,16 +145,9 @@ TEST_F(DisplayGl, TheShownCursorFollowsTheKindsThatHaveOneAndTheLock) {
     EXPECT_TRUE(CursorShown()) << "unlocked: the stored kind's cursor";
 }
 
-// The save area in a scratch folder of its own for the test.
 class ScreenSaveGl : public vhdraw::DrawGlTest {
 protected:
     void SetUp() override {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        previous_ = data ? std::optional<std::string>(data) : std::nullopt;
-        root_ = vhtest::ScratchDir("screen_save");
-        ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
-        Runner_SetGameName("Kavrasto");
-        Win32_ResetSavePrePend();
         DrawGlTest::SetUp();
         sizes_ = WindowSizes{};
         Window_SetSizesForTest(kWidth, kHeight, 64, 64);
@@ -166,17 +155,8 @@ protected:
     void TearDown() override {
         sizes_.Restore();
         DrawGlTest::TearDown();
-        if (previous_) ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-        Win32_ResetSavePrePend();
     }
-    std::optional<std::filesystem::path> Find(const char* name) const {
-        for (const auto& e : std::filesystem::recursive_directory_iterator(root_))
-            if (e.path().filename() == name) return e.path();
-        return std::nullopt;
-    }
-    std::filesystem::path root_;
-    std::optional<std::string> previous_;
+    vhdraw::ScratchSaveArea saves_{"screen_save"};
     WindowSizes sizes_;
 };
 
@@ -184,7 +164,7 @@ TEST_F(ScreenSaveGl, APartLeftOfTheWindowStartsAtZeroAndIsOpaque) {
     // Half-transparent red over the frame: the file must still be opaque.
     CallBuiltin("draw_clear_alpha", {Num(0x0000FF), Num(0.5)});
     CallBuiltin("screen_save_part", {Text("shot.png"), Num(-10), Num(0), Num(50), Num(50)});
-    const auto file = Find("shot.png");
+    const auto file = saves_.Find("shot.png");
     ASSERT_TRUE(file.has_value());
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -199,7 +179,7 @@ TEST_F(ScreenSaveGl, APartLeftOfTheWindowStartsAtZeroAndIsOpaque) {
     for (auto rect : {std::vector<double>{-60, 0, 50, 50}, {70, 0, 10, 10}, {0, 0, 0, 5},
                       {-2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0}}) {
         CallBuiltin("screen_save_part", {Text("none.png"), Num(rect[0]), Num(rect[1]), Num(rect[2]), Num(rect[3])});
-        EXPECT_FALSE(Find("none.png").has_value()) << rect[0] << ", " << rect[2];
+        EXPECT_FALSE(saves_.Find("none.png").has_value()) << rect[0] << ", " << rect[2];
     }
 }
 
