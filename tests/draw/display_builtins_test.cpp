@@ -10,6 +10,7 @@
 #include "runner/core/standins/runner_shell.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
+#include "runner/shell/window_to_room.h"
 #include "tests/draw/display_save_area.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/gfx/image_test_support.h"
@@ -174,6 +175,17 @@ TEST_F(ScreenSaveGl, APartLeftOfTheWindowStartsAtZeroAndIsOpaque) {
     for (size_t i = 3; i < rgba.size(); i += 4) ASSERT_EQ(rgba[i], 255) << "pixel " << i / 4;
     EXPECT_EQ(rgba[0], 255) << "the frame's red from x 0";
     EXPECT_EQ(rgba[2], 0);
+
+    // The whole picture: where the application surface shows in the window.
+    CallBuiltin("screen_save", {Text("whole.png")});
+    const auto whole = saves_.Find("whole.png");
+    ASSERT_TRUE(whole.has_value());
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
+    ASSERT_TRUE(imagetest::ReferencePng(imagetest::ReadFile(*whole), &rgba, &w, &h));
+    EXPECT_EQ(w, right - left);
+    EXPECT_EQ(h, bottom - top);
+    EXPECT_GT(w, 0);
 
     // Empty after cutting, or too large to address: nothing is read or written.
     for (auto rect : {std::vector<double>{-60, 0, 50, 50}, {70, 0, 10, 10}, {0, 0, 0, 5},
