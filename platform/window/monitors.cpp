@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+const std::vector<MonitorRect>* g_testMonitors = nullptr;
+}
+
+void Platform_SetMonitorsForTest(const std::vector<MonitorRect>* monitors) { g_testMonitors = monitors; }
+
 std::vector<MonitorRect> Platform_GetMonitors() {
+    if (g_testMonitors) return *g_testMonitors;
     std::vector<MonitorRect> out;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return out;
     const int count = SDL_GetNumVideoDisplays();

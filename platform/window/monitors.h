@@ -9,6 +9,8 @@ struct MonitorRect {
 
 // Every display's bounds; display 0 is the primary one. Empty without video.
 std::vector<MonitorRect> Platform_GetMonitors();
+// Tests stand a list in for SDL's (null gives SDL's back).
+void Platform_SetMonitorsForTest(const std::vector<MonitorRect>* monitors);
 // The primary display's size; false (sizes untouched) without one.
 bool Platform_GetScreenSize(int* width, int* height);
 // The display with the largest overlap with rect (the first on ties); when none overlaps, the

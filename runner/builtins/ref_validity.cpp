@@ -3,6 +3,7 @@
 #include "runner/core/ds/ds_table.h"
 #include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/builtins/standins/resource_counts.h"
+#include "runner/draw/standins/debug_views.h"
 #include "runner/draw/surface.h"
 #include "runner/gfx/vertex_format.h"
 #include "runner/core/buffers/buffer_table.h"

@@ -71,6 +71,12 @@ int HandleToId(int64_t handle) {
     return -2;
 }
 
+float PageSize(int64_t handle, bool width) {
+    const TexturePage* e = GR_Texture_GetEntry(HandleToId(handle));
+    if (!e) return 1.0f;
+    return float(width ? e->width : e->height);
+}
+
 float UV(int64_t handle, bool width) {
     const int id = HandleToId(handle);
     if (id == -1 || id == -2) return 1.0f;
@@ -231,6 +237,14 @@ void GR_Texture_Prefetch(int id) {
 
 void GR_Texture_SetPriority(int id, int priority) {
     if (GRTexture* t = GR_Texture_GetResident(id)) GR_D3D_SetTexturePriority(t, priority);
+}
+
+float GR_Texture_GetWidth(int64_t handle) { return PageSize(handle, true); }
+float GR_Texture_GetHeight(int64_t handle) { return PageSize(handle, false); }
+
+void GR_Texture_Touch(int64_t handle, int) {
+    const int id = HandleToId(handle);
+    if (id >= 0) GR_Texture_Fetch(id, true, false, false, true);
 }
 
 float GR_Texture_GetUVWidth(int64_t handle) { return UV(handle, true); }

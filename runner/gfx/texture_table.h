@@ -59,6 +59,12 @@ TexturePage* GR_Texture_Fetch(int id, bool pendingOk, bool force, bool synchrono
 GRTexture* GR_Texture_GetResident(int id);
 void GR_Texture_Prefetch(int id);
 void GR_Texture_SetPriority(int id, int priority);
+// The page size of a texture id or a registered TPE handle (the TPE's page); 1 for -1, for an id
+// that is not resident and for any other number, which is never taken as an address.
+float GR_Texture_GetWidth(int64_t handle);
+float GR_Texture_GetHeight(int64_t handle);
+// Fetches the texture so that loading is requested; the priority is not used.
+void GR_Texture_Touch(int64_t handle, int priority);
 float GR_Texture_GetUVWidth(int64_t handle);
 float GR_Texture_GetUVHeight(int64_t handle);
 bool GR_Texture_IsFormatSupported(int kind);

@@ -1,6 +1,8 @@
 // The graphics test fixtures (display on the recording and the GL device, texture game data, image
-// encoders), built into this program as well: the tileset tests draw through them.
+// encoders, built-in calls by name), built into this program as well: the tileset and font tests
+// use them.
 #include "tests/gfx/batcher_fixture.cpp"
 #include "tests/gfx/device_gl_fixture.cpp"
+#include "tests/gfx/gfx3d_builtins_fixture.cpp"
 #include "tests/gfx/image_test_support.cpp"
 #include "tests/gfx/texture_fixture.cpp"

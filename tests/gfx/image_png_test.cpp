@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/gfx/standins/texture_global_scale.h"
+#include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/png_reader.h"
 #include "tests/gfx/image_test_support.h"

@@ -19,7 +19,6 @@ int32_t Instance_NextId() {
     return next;
 }
 
-int32_t DebugRef_Count() { return 0; }
 int32_t ParticleSystem_Count() { return 0; }
 int32_t ParticleType_Count() { return 0; }
 

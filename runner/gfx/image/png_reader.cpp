@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runner/gfx/standins/texture_global_scale.h"
+#include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/image_job.h"
 #include "runner/core/base/console.h"

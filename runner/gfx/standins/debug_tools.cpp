@@ -4,6 +4,8 @@ void Profiler::PushMark(int, int) {}
 void Profiler::PopMark() {}
 void DebugOverlay_BeginFrame() {}
 void DebugOverlay_Draw() {}
+bool DebugOverlay_WantsMouse() { return false; }
+bool DebugOverlay_WantsKeyboard() { return false; }
 void DebugOverlay_InitTiming() {}
 void DebugOverlay_OnDeviceRelease() {}
 

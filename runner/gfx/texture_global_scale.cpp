@@ -1,4 +1,4 @@
-#include "runner/gfx/standins/texture_global_scale.h"
+#include "runner/gfx/texture_global_scale.h"
 
 namespace {
 int g_scale = 1;
