@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "runner/assets/resource_families.h"
 #include "runner/assets/sprite_builtins.h"
 #include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_table.h"
@@ -95,24 +96,30 @@ constexpr Row kTag[] = {
     {"asset_has_any_tag", 2}, {"asset_get_tags", 1}, {"tag_get_assets", 1}, {"tag_get_asset_ids", 2},
 };
 
-std::vector<std::span<const NamedHandler>> SpriteHandlers() {
-    return {SpritePropertyBuiltins(), SpriteCreationBuiltins()};
-}
+using HandlerTables = std::vector<std::span<const NamedHandler>>;
+
+HandlerTables SpriteHandlers() { return {SpritePropertyBuiltins(), SpriteCreationBuiltins()}; }
+HandlerTables ScriptHandlers() { return {ScriptBuiltins()}; }
+HandlerTables TimeLineHandlers() { return {TimeLineBuiltins()}; }
+HandlerTables ObjectHandlers() { return {ObjectBuiltins()}; }
+HandlerTables AssetHandlers() { return {AssetBuiltins()}; }
+HandlerTables TagHandlers() { return {TagBuiltins()}; }
 
 struct Family {
     std::span<const Row> rows;
-    std::vector<std::span<const NamedHandler>> (*handlers)();  // null: not built yet
+    HandlerTables (*handlers)();  // null: not built yet
 };
 
 // The families in registration order.
 const Family kFamilies[] = {
-    {kSprite, SpriteHandlers}, {kTexture, nullptr},  {kFont, nullptr},      {kScript, nullptr},
-    {kPath, nullptr},          {kTimeLine, nullptr}, {kObject, nullptr},    {kRoom, nullptr},
-    {kAsset, nullptr},         {kAnimCurve, nullptr}, {kSequence, nullptr}, {kEffect, nullptr},
-    {kTag, nullptr},
+    {kSprite, SpriteHandlers}, {kTexture, nullptr},       {kFont, nullptr},
+    {kScript, ScriptHandlers}, {kPath, nullptr},          {kTimeLine, TimeLineHandlers},
+    {kObject, ObjectHandlers}, {kRoom, nullptr},          {kAsset, AssetHandlers},
+    {kAnimCurve, nullptr},     {kSequence, nullptr},      {kEffect, nullptr},
+    {kTag, TagHandlers},
 };
 
-void RegisterRow(const Row& row, const std::vector<std::span<const NamedHandler>>& tables) {
+void RegisterRow(const Row& row, const HandlerTables& tables) {
     for (const auto& table : tables)
         if (NamedHandler_Register(table, row.name, row.argCount)) return;
     Builtin_RegisterUnavailable(row.name, row.argCount);
@@ -122,7 +129,7 @@ void RegisterRow(const Row& row, const std::vector<std::span<const NamedHandler>
 
 void ResourceFunctions_Init() {
     for (const Family& family : kFamilies) {
-        const auto tables = family.handlers ? family.handlers() : std::vector<std::span<const NamedHandler>>{};
+        const HandlerTables tables = family.handlers ? family.handlers() : HandlerTables{};
         for (const Row& row : family.rows) RegisterRow(row, tables);
     }
 }

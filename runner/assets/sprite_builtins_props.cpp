@@ -144,11 +144,14 @@ BUILTIN_HANDLER(F_SpriteCollisionMask) {
     CSprite* s = Sprite_Get(index);
     if (!s || s->numFrames <= 0) return;
     if (s->spriteType == SPRITE_TYPE_BITMAP) {
-        if (kind == kBBoxKindSkeleton)
+        int32_t shape = kind;
+        if (kind == kBBoxKindSkeleton) {
             Error_RaiseText("sprite_collision_mask: kind cannot be bboxkind_spine for bitmap sprites");
-        s->collisionKind = kind == SPRITE_SHAPE_RECTANGLE ? SPRITE_COLLISION_BOX : SPRITE_COLLISION_PRECISE;
+            shape = SPRITE_SHAPE_PRECISE;
+        }
+        s->collisionKind = shape == SPRITE_SHAPE_RECTANGLE ? SPRITE_COLLISION_BOX : SPRITE_COLLISION_PRECISE;
         s->separateMasks = separate;
-        s->GenerateMasks(separate, mode, box, kind, uint32_t(tolerance) << 24);
+        s->GenerateMasks(separate, mode, box, shape, uint32_t(tolerance) << 24);
         return;
     }
     if (s->spriteType == SPRITE_TYPE_SKELETON) {

@@ -99,7 +99,7 @@ protected:
     std::string previousData;
 };
 
-TEST_F(SpriteTableTest, TheResourceFamiliesHoldTheirRowsInOrderWithTheSpriteFamilyFilled) {
+TEST_F(SpriteTableTest, TheResourceFamiliesHoldTheirRowsInOrderWithTheBuiltFamiliesFilled) {
     ASSERT_EQ(Builtin_Count(), 192);
     const struct {
         int position;
@@ -108,8 +108,9 @@ TEST_F(SpriteTableTest, TheResourceFamiliesHoldTheirRowsInOrderWithTheSpriteFami
         bool built;
     } rows[] = {{0, "sprite_exists", 1, true},       {36, "sprite_save_strip", 2, true},
                 {37, "texture_prefetch", 1, false},  {54, "font_exists", 1, false},
-                {73, "script_execute", -1, false},  {131, "room_exists", 1, false},
-                {149, "asset_get_index", 1, false}, {191, "tag_get_asset_ids", 2, false}};
+                {73, "script_execute", -1, true},  {131, "room_exists", 1, false},
+                {149, "asset_get_index", 1, true},   {191, "tag_get_asset_ids", 2, true},
+                {152, "animcurve_create", 0, false}};
     for (const auto& r : rows) {
         const BuiltinFunctionEntry* e = Builtin_EntryAt(r.position);
         ASSERT_NE(e, nullptr);
@@ -331,6 +332,22 @@ TEST_F(SpriteTableTest, SpritesFromSurfaceRegionsHoldTheRegionsPixels) {
     EXPECT_EQ(Sprite_Get(before + 1)->numFrames, 3);
     EXPECT_EQ(Words(Sprite_Get(before + 1)->bitmaps[2])[0], vhgfx::kGreen);
     GR_Surface_Free(surface, false);
+    GR_D3D_EndFrame(false);
+}
+
+TEST_F(SpriteTableTest, TheDiscSpriteIsDrawnInTheDrawColour) {
+    GR_D3D_BeginFrame();
+    const int32_t index = Sprite_AddEmpty();
+    g_DrawState.colour = vhgfx::kGreen;
+    ASSERT_EQ(Sprite_MakeCircle(index), index);
+    const CSprite* s = Sprite_Get(index);
+    EXPECT_EQ(s->width, 64);
+    ASSERT_EQ(s->numBitmaps, 1);
+    const std::vector<uint32_t> px = Words(s->bitmaps[0]);
+    EXPECT_EQ(px[size_t(32 * 64 + 32)], vhgfx::kGreen);
+    EXPECT_EQ(px[size_t(32 * 64 + 2)], vhgfx::kGreen);
+    EXPECT_EQ(px[0] >> 24, 0u) << "outside the disc";
+    EXPECT_EQ(GR_Surface_GetTarget(), -1) << "the target is put back";
     GR_D3D_EndFrame(false);
 }
 
