@@ -5,6 +5,7 @@
 #include "runner/shell/builtin_variable_global_rows.h"
 #include "runner/sys/os_info.h"
 
+#include "runner/assets/resource_builtins.h"
 #include "runner/audio/sound_builtins.h"
 #include "runner/builtins/ds/ds_functions.h"
 #include "runner/builtins/game_builtins.h"
@@ -40,7 +41,6 @@ void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
 void HighScoreNotYet() { Console_PrintfDebug("HighScore.. the high-score table is not in this runner yet\n"); }
-void ResourceNotYet() { NoBuiltinsYet("Resource.."); }
 void InteractionNotYet() { NoBuiltinsYet("Interaction.."); }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
@@ -76,7 +76,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Math..", MathFunctions_Init},
     {"Graphic..", Graphics_RegisterBuiltins},
     {"File..", FileFunctions_Register, FileFunctions_Free},
-    {"Resource..", ResourceNotYet},
+    {"Resource..", ResourceFunctions_Init},
     {"Interaction..", InteractionNotYet},
     {"3D..", Graphics3DFunctions_Init},
     {"Particle..", ParticleNotYet},

@@ -4,12 +4,14 @@
 // own textures); vector and skeleton sprites keep their data in the stand-ins of this area. The
 // fields the lower areas read (size, origin, box, frame count, collision kind, playback) are the
 // SpriteFacts base's. Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/sprite_facts.h"
 
 class CBitmap32;
+class IBitmapLoader;
 class CInstance;
 class CNineSliceData;
 class CSequence;
@@ -58,6 +60,22 @@ public:
     // --- the game data (the record's layout is in sprite_record.cpp) ---
     // Reads the record at `at`; throws GameDataError for a record that does not fit the file.
     bool LoadFromGameData(const GameDataFile& file, uint32_t at);
+
+    // --- image files (sprite_load_file.cpp) ---
+    // A horizontal strip of frames from a file of the save area, else of the game's folders: PNG, JPEG
+    // or GIF by its first bytes. False when the file is in neither place or does not decode.
+    bool LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
+                      bool preloadTextures, int32_t originX, int32_t originY, bool direct);
+    bool LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
+                           int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX, int32_t originY,
+                           bool direct);
+    void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames, bool direct);
+    bool LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
+                         bool smoothEdges, int32_t originX, int32_t originY, bool direct);
+    bool LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
+                          bool smoothEdges, int32_t originX, int32_t originY, bool direct);
+    bool LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
+                         bool smoothEdges, int32_t originX, int32_t originY, bool direct);
 
     // --- run-time frames ---
     void Assign(const CSprite& source);

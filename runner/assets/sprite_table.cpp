@@ -1,12 +1,14 @@
 #include "runner/assets/sprite_table.h"
 
-#include <memory>
+#include <cstdio>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runner/assets/load_report.h"
 #include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table_slots.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/gfx/sprite_frames.h"
@@ -14,16 +16,17 @@
 
 namespace {
 
-struct SpriteSlot {
-    std::unique_ptr<CSprite> sprite;
-    std::string name;
+// Owning slot pointers (null = empty) and their names. The names sit in a deque so that a sprite's
+// name pointer survives later appends.
+struct SpriteTable {
+    std::vector<CSprite*> sprites;
+    std::deque<std::string> names;
+    std::unordered_map<std::string, int32_t> byName;
 };
-
-std::vector<SpriteSlot> g_slots;
-std::unordered_map<std::string, int32_t> g_names;
+SpriteTable g_table;
 
 SpriteFacts* FactsOf(int32_t index) { return Sprite_Get(index); }
-int32_t CountOf() { return int32_t(g_slots.size()); }
+int32_t CountOf() { return int32_t(g_table.sprites.size()); }
 const SpriteTableSource kSource{FactsOf, CountOf};
 
 // The texture fallback sprite draws its first frame.
@@ -42,17 +45,28 @@ bool FirstFrame(int index, TexturePageEntry** tpe, int* textureId) {
         {GameData_Tag("SPRT"), Sprite_Init, Sprite_LoadChunk, Sprite_Finalise, Sprite_InitTextures});
 }();
 
-}  // namespace
-
-void Sprite_Init() {
-    g_slots.clear();
-    g_names.clear();
+void Clear() {
+    for (CSprite*& s : g_table.sprites) {
+        delete s;
+        s = nullptr;
+    }
+    g_table.sprites.clear();
+    g_table.names.clear();
+    g_table.byName.clear();
 }
 
+void Unmap(int32_t index) {
+    const auto it = g_table.byName.find(g_table.names[size_t(index)]);
+    if (it != g_table.byName.end() && it->second == index) g_table.byName.erase(it);
+}
+
+}  // namespace
+
+void Sprite_Init() { Clear(); }
+
 void Sprite_Finalise() {
-    g_slots.clear();
-    g_slots.shrink_to_fit();
-    g_names.clear();
+    Clear();
+    g_table.sprites.shrink_to_fit();
 }
 
 void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
@@ -63,46 +77,113 @@ void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
         Assets_ReportBadData("SPRT", "sprite list", e, "no sprites loaded");
         return;
     }
-    Sprite_Init();
-    g_slots.resize(offsets.size());
+    Clear();
+    g_table.sprites.resize(offsets.size());
+    g_table.names.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
-        auto sprite = std::make_unique<CSprite>();
+        auto* sprite = new CSprite();
         try {
             file.Require(offsets[i], 4, "sprite record");
             const char* name = file.String(file.U32(offsets[i]));
             sprite->LoadFromGameData(file, offsets[i]);
-            SpriteSlot& slot = g_slots[i];
-            slot.name = name ? name : "";
-            slot.sprite = std::move(sprite);
-            slot.sprite->name = slot.name.c_str();
-            slot.sprite->index = int32_t(i);
-            g_names.emplace(slot.name, int32_t(i));
+            g_table.names[i] = name ? name : "";
+            g_table.sprites[i] = sprite;
+            Sprite_SetIdentity(int32_t(i));
         } catch (const GameDataError& e) {
+            delete sprite;
             Assets_ReportBadData("SPRT", ("sprite " + std::to_string(i)).c_str(), e, "left empty");
         }
     }
 }
 
 void Sprite_InitTextures() {
-    for (SpriteSlot& s : g_slots) {
-        if (!s.sprite || s.sprite->numBitmaps == 0) continue;
-        s.sprite->FreeTextures();
-        s.sprite->CreateTextures(false);
-        s.sprite->RebuildTPEs();
+    for (CSprite* s : g_table.sprites) {
+        if (!s || s->numBitmaps == 0) continue;
+        s->FreeTextures();
+        s->CreateTextures(false);
+        s->RebuildTPEs();
     }
 }
 
 CSprite* Sprite_Get(int32_t index) {
-    return index >= 0 && size_t(index) < g_slots.size() ? g_slots[size_t(index)].sprite.get() : nullptr;
+    return index >= 0 && size_t(index) < g_table.sprites.size() ? g_table.sprites[size_t(index)] : nullptr;
 }
 
 int32_t Sprite_Find(const char* name) {
     if (!name) return -1;
-    const auto it = g_names.find(name);
-    return it != g_names.end() && Sprite_Get(it->second) ? it->second : -1;
+    const auto it = g_table.byName.find(name);
+    return it != g_table.byName.end() && Sprite_Get(it->second) ? it->second : -1;
 }
 
 const char* Sprite_GetName(int32_t index) {
-    return Sprite_Get(index) ? g_slots[size_t(index)].name.c_str() : "<undefined>";
+    return Sprite_Get(index) ? g_table.names[size_t(index)].c_str() : "<undefined>";
+}
+
+void Sprite_ListIds(std::vector<int32_t>& out) {
+    for (size_t i = 0; i < g_table.sprites.size(); ++i)
+        if (g_table.sprites[i]) out.push_back(int32_t(i));
+}
+
+void* const* Sprite_Slots() { return reinterpret_cast<void* const*>(g_table.sprites.data()); }
+
+int32_t Sprite_Append() {
+    const auto index = int32_t(g_table.sprites.size());
+    char name[256];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    g_table.names.emplace_back(name);
+    g_table.sprites.push_back(new CSprite());
+    g_table.sprites.back()->name = g_table.names.back().c_str();
+    g_table.sprites.back()->index = index;
+    return index;
+}
+
+void Sprite_TakeBack(int32_t index) {
+    if (index < 0 || size_t(index) + 1 != g_table.sprites.size()) return;
+    Unmap(index);
+    delete g_table.sprites.back();
+    g_table.sprites.pop_back();
+    g_table.names.pop_back();
+}
+
+void Sprite_SetIdentity(int32_t index) {
+    CSprite* s = Sprite_Get(index);
+    if (!s) return;
+    s->index = index;
+    s->name = g_table.names[size_t(index)].c_str();
+    // A name shared by two sprites keeps the one entered first; the stored name is the key.
+    g_table.byName.emplace(g_table.names[size_t(index)], index);
+}
+
+CSprite* Sprite_GetOrMake(int32_t index) {
+    if (index < 0 || size_t(index) >= g_table.sprites.size()) return nullptr;
+    CSprite*& slot = g_table.sprites[size_t(index)];
+    if (!slot) slot = new CSprite();
+    return slot;
+}
+
+int32_t Sprite_AddEmpty() {
+    const int32_t index = Sprite_Append();
+    Sprite_SetIdentity(index);
+    return index;
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source) {
+    const CSprite* from = Sprite_Get(source);
+    if (!from) return false;
+    CSprite* to = Sprite_GetOrMake(destination);
+    if (!to) return false;
+    to->Assign(*from);
+    Sprite_SetIdentity(destination);
+    return true;
+}
+
+bool Sprite_Delete(int32_t index) {
+    CSprite* s = Sprite_Get(index);
+    if (!s) return false;
+    Unmap(index);
+    delete s;
+    g_table.sprites[size_t(index)] = nullptr;
+    g_table.names[size_t(index)].clear();
+    return true;
 }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "runner/builtins/standins/resource_counts.h"
+#include "runner/builtins/asset_names.h"
 #include "runner/core/containers/chash_map.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/core/memory_manager.h"

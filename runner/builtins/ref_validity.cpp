@@ -2,6 +2,7 @@
 
 #include "runner/core/ds/ds_table.h"
 #include "runner/shell/time_sources/time_source_registry.h"
+#include "runner/builtins/asset_names.h"
 #include "runner/builtins/standins/resource_counts.h"
 #include "runner/draw/standins/debug_views.h"
 #include "runner/draw/surface.h"

@@ -244,6 +244,18 @@ bool Room_Exists(int32_t index) { return index >= 0 && index < Room_Count() && g
 int32_t Room_Count() { return int32_t(g_templates.size()); }
 const char* Room_GetName(int32_t index) { return Room_Exists(index) ? Room_Get(index)->name.c_str() : "<undefined>"; }
 
+int32_t Room_FindByName(const char* name) {
+    if (!name) return -1;
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (Room_Exists(i) && Room_Get(i)->name == name) return i;
+    return -1;
+}
+
+void Room_GetIds(std::vector<int32_t>& out) {
+    for (int32_t i = 0; i < Room_Count(); ++i)
+        if (Room_Exists(i)) out.push_back(i);
+}
+
 int32_t Room_First() {
     if (!g_order.empty()) return int32_t(g_order.front());
     for (int32_t i = 0; i < Room_Count(); ++i)

@@ -106,6 +106,10 @@ CRoom* Room_Get(int32_t index);
 bool Room_Exists(int32_t index);
 int32_t Room_Count();
 const char* Room_GetName(int32_t index);
+// The first room with exactly that name, or -1.
+int32_t Room_FindByName(const char* name);
+// Appends every existing room index, ascending.
+void Room_GetIds(std::vector<int32_t>& out);
 int32_t Room_First();
 int32_t Room_Next(int32_t index);
 int32_t Room_Previous(int32_t index);

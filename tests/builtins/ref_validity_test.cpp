@@ -15,9 +15,7 @@ TEST_F(TypeBuiltins, RefValidityByGroup) {
     EXPECT_FALSE(Ref_IsValid(0x2000001, list));
 
     EXPECT_TRUE(Ref_IsValid(0x8000006, 12345)) << "layers are always valid";
-    const int32_t script = Script("anything", nullptr) - kScriptIdBase;
-    EXPECT_TRUE(Ref_IsValid(0x1000005, script));
-    EXPECT_FALSE(Ref_IsValid(0x1000005, script + 1));
+    // Asset references ask the asset tables, above this area (tests/assets/resource_lookup_test.cpp).
     Instance(100003);
     EXPECT_TRUE(Ref_IsValid(0x4000001, 100003));
     EXPECT_FALSE(Ref_IsValid(0x4000001, 100004));

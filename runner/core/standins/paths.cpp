@@ -60,10 +60,21 @@ CPath* Path_Get(int32_t index) {
 }
 bool Path_Exists(int32_t index) { return Path_Get(index) != nullptr; }
 int32_t Path_Count() { return static_cast<int32_t>(Table().size()); }
-void Path_SetStandIn(int32_t index, std::vector<PathPoint> points) {
+const char* Path_GetName(int32_t index) {
+    const CPath* p = Path_Get(index);
+    return p ? p->name.c_str() : "<undefined>";
+}
+int32_t Path_Find(const char* name) {
+    if (!name) return -1;
+    for (int32_t i = 0; i < Path_Count(); ++i)
+        if (const CPath* p = Path_Get(i); p && p->name == name) return i;
+    return -1;
+}
+void Path_SetStandIn(int32_t index, std::vector<PathPoint> points, const char* name) {
     if (index < 0) return;
     auto& t = Table();
     if (index >= static_cast<int32_t>(t.size())) t.resize(index + 1);
     t[index] = std::make_unique<CPath>(std::move(points));
+    t[index]->name = name ? name : "";
 }
 void Path_ClearStandIns() { Table().clear(); }

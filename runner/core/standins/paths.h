@@ -2,6 +2,7 @@
 // Paths as instances follow them, until the paths subsystem lands. The stand-in path is a straight
 // polyline through its points, walked by length, with a speed factor per point (percent).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct PathPoint {
@@ -18,6 +19,7 @@ public:
     void GetPosition(float t, float* x, float* y, float* speed) const;
     float GetX(float t) const;
     float GetY(float t) const;
+    std::string name;
 
 private:
     std::vector<PathPoint> m_points;
@@ -31,7 +33,11 @@ CPath* Path_Get(int32_t index);
 bool Path_Exists(int32_t index);
 // Size of the path table (the range a path reference is checked against).
 int32_t Path_Count();
+// "<undefined>" for a bad index or an empty slot.
+const char* Path_GetName(int32_t index);
+// The first filled slot with exactly that name, or -1.
+int32_t Path_Find(const char* name);
 
 // Stand-in table.
-void Path_SetStandIn(int32_t index, std::vector<PathPoint> points);
+void Path_SetStandIn(int32_t index, std::vector<PathPoint> points, const char* name = "");
 void Path_ClearStandIns();

@@ -1,0 +1,158 @@
+// The sprite table's run-time adds: sprites from image files, replaces, copies, the disc sprite, and
+// refreshing the instances that show a changed sprite.
+#include <cstring>
+#include <strings.h>
+
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/assets/sprite_table_slots.h"
+#include "runner/assets/standins/sprite_loads.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/instance.h"
+#include "runner/core/standins/async_events.h"
+#include "runner/draw/shapes.h"
+#include "runner/draw/surface.h"
+#include "runner/draw/surface_stack.h"
+#include "runner/gfx/image/tbitmap.h"
+#include "runner/shell/room_instances.h"
+
+namespace {
+
+constexpr int32_t kAsyncImageLoaded = 60;
+constexpr int32_t kSurfaceFormatRGBA8 = 6;
+
+bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+
+bool HasExtension(const char* name, const char* extension) {
+    const size_t n = std::strlen(name), e = std::strlen(extension);
+    return n >= e && strcasecmp(name + n - e, extension) == 0;
+}
+
+enum class Found { None, SaveArea, Bundle };
+
+Found Locate(const char* name) {
+    if (LoadSave_SaveFileExists(name)) return Found::SaveArea;
+    return File_ExistsForRead(name) ? Found::Bundle : Found::None;
+}
+
+void PostImageEvent(const char* name, int32_t status) {
+    AsyncEvent_Post(DsMap_CreateFromList({{"filename", 0, name}, {"id", -1, nullptr}, {"http_status", 0, nullptr},
+                                          {"status", double(status), nullptr}}),
+                    kAsyncImageLoaded);
+}
+
+void MarkAll(std::vector<CInstance*>& list, int32_t index) {
+    for (CInstance* inst : list) {
+        if (!inst || inst->spriteIndex != index) continue;
+        inst->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        inst->MarkCollisionDirty();
+    }
+}
+
+}  // namespace
+
+void Sprite_MarkInstancesDirty(int32_t index) {
+    RoomInstances* room = RoomInstances_Current();
+    if (!room) return;
+    MarkAll(room->active, index);
+    MarkAll(room->deactivated, index);
+}
+
+int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool removeBackground, bool smooth, int32_t xOrigin,
+                           int32_t yOrigin) {
+    if (!name) return -1;
+    const int32_t index = Sprite_Append();
+    CSprite& sprite = *Sprite_Get(index);
+    bool loaded = false;
+    if (IsURL(name)) {
+        loaded = SpriteLoads_FromURL(name);
+    } else if (Locate(name) != Found::None) {
+        loaded = HasExtension(name, ".qbs")
+                     ? SpriteLoads_Skeleton(sprite, name, xOrigin, yOrigin)
+                     : sprite.LoadFromFile(name, frames, SPRITE_COLLISION_BOX, removeBackground, smooth, false,
+                                           xOrigin, yOrigin, !removeBackground);
+    }
+    if (!loaded) {
+        Sprite_TakeBack(index);
+        return -1;
+    }
+    Sprite_SetIdentity(index);
+    return index;
+}
+
+int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigin, int32_t yOrigin, bool prefetch) {
+    if (!name) return -1;
+    if (frames == 0) frames = 1;
+    const int32_t index = Sprite_Append();
+    CSprite& sprite = *Sprite_Get(index);
+    int32_t status = -4;
+    bool loaded = false;
+    if (IsURL(name)) {
+        loaded = SpriteLoads_FromURL(name);
+    } else if (const Found found = Locate(name); found == Found::None) {
+        status = -3;
+    } else {
+        loaded = HasExtension(name, ".qbs")
+                     ? SpriteLoads_Skeleton(sprite, name, xOrigin, yOrigin)
+                     : SpriteLoads_Async(sprite, name, frames, xOrigin, yOrigin, prefetch, found == Found::Bundle);
+    }
+    if (!loaded) {
+        PostImageEvent(name, status);
+        Sprite_TakeBack(index);
+        return -1;
+    }
+    Sprite_SetIdentity(index);
+    return index;
+}
+
+bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool removeBackground, bool smooth,
+                    int32_t xOrigin, int32_t yOrigin) {
+    if (!name || index < 0 || index >= Sprite_Count()) return false;
+    if (IsURL(name)) {
+        Sprite_GetOrMake(index);
+        SpriteLoads_FromURL(name);
+        return false;
+    }
+    if (Locate(name) == Found::None) return false;
+    CSprite* sprite = Sprite_GetOrMake(index);
+    const bool loaded = sprite->LoadFromFile(name, frames, SPRITE_COLLISION_PRECISE, removeBackground, smooth, true,
+                                             xOrigin, yOrigin, !removeBackground);
+    Sprite_SetIdentity(index);
+    Sprite_MarkInstancesDirty(index);
+    return loaded;
+}
+
+int32_t Sprite_Duplicate(int32_t index) {
+    const CSprite* source = Sprite_Get(index);
+    if (!source) return -1;
+    const int32_t copyIndex = Sprite_Append();
+    CSprite* copy = Sprite_Get(copyIndex);
+    copy->Assign(*source);
+    // A copy of a game-data sprite draws from the shared page: it gets textures of its own from its
+    // frames read back at their displayed size, so a page stored at a reduced size changes nothing.
+    if (copy->numTextures == 0 && copy->GenerateAllBitmaps()) {
+        copy->FreeTextures();
+        copy->CreateTextures(false);
+        copy->RebuildTPEs();
+    }
+    Sprite_SetIdentity(copyIndex);
+    return copyIndex;
+}
+
+int32_t Sprite_MakeCircle(int32_t index) {
+    const int32_t surface = GR_Surface_Create(64, 64, -1, kSurfaceFormatRGBA8);
+    if (surface < 0) return -1;
+    if (!GR_Surface_SetTargetExt(0, surface, -1)) {
+        GR_Surface_Free(surface, true);
+        return -1;
+    }
+    GR_Draw_Circle(32, 32, 32, false);
+    TBitmap* picture = GR_Surface_Screenshot_Part(surface, 0, 0, 64, 64);
+    GR_Surface_ResetTarget();
+    GR_Surface_Free(surface, true);
+    CSprite* sprite = Sprite_Get(index);
+    if (picture && sprite) sprite->CreateFromBitmap(picture, SPRITE_COLLISION_PRECISE, true, false, false, 0, 0, false);
+    delete picture;
+    return index;
+}

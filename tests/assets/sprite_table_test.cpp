@@ -1,0 +1,418 @@
+// The sprite table's run-time life and the sprite built-ins, called by name through the call gate:
+// sprites from image files in the game's folder and the save area, deletes and copies, properties,
+// masks and nine-slices, sprites from surface regions on the GL device, and frames saved as PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/assets/nine_slice.h"
+#include "runner/assets/resource_builtins.h"
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/core/draw_state.h"
+#include "runner/core/files/special_folders.h"
+#include "runner/core/instance.h"
+#include "runner/core/standins/async_events.h"
+#include "runner/core/standins/game_header.h"
+#include "runner/draw/shapes.h"
+#include "runner/draw/surface.h"
+#include "runner/draw/surface_stack.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/image/bitmap32.h"
+#include "runner/gfx/image/png_reader.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/shell/room_instances.h"
+#include "tests/assets/resource_calls.h"
+#include "tests/assets/sprite_data.h"
+#include "tests/support/console_capture.h"
+
+namespace fs = std::filesystem;
+using restest::CallBuiltin;
+
+namespace {
+
+constexpr uint32_t kSpriteRef = 0x1000001;
+
+// Page: four 4 x 4 frames side by side (red, green, red, green).
+const std::vector<std::string> kPage = {"####++++####++++", "####++++####++++", "####++++####++++",
+                                        "####++++####++++"};
+constexpr const char* kSprites = R"(,
+  "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}, {"x": 4, "y": 0, "w": 4, "h": 4, "texture": 0}],
+  "sprites": [{"name": "spr_pair", "frames": [0, 1], "origin": [2, 2]},
+              {"name": "spr_one", "frames": [1]}])";
+
+// A strip of width x height: column c is red when c % 3 == 0, else green; the bottom row transparent.
+std::vector<std::string> Strip(int width, int height) {
+    std::vector<std::string> rows(size_t(height), std::string(size_t(width), '+'));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) rows[size_t(y)][size_t(x)] = y == height - 1 ? '.' : x % 3 == 0 ? '#' : '+';
+    return rows;
+}
+
+std::vector<uint32_t> Words(const CBitmap32* b) {
+    const uint32_t* p = b->GetBits(nullptr);
+    return std::vector<uint32_t>(p, p + size_t(b->GetWidth()) * size_t(b->GetHeight()));
+}
+
+class SpriteTableTest : public spritetest::SpriteData<vhgfx::GlDisplayTest> {
+protected:
+    void SetUp() override {
+        SpriteData::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        g_ShowErrorDialogs = false;
+        Builtin_FreeTable();
+        ResourceFunctions_Init();
+        Load(kPage, kSprites);
+        game = fs::path(Runner_GetGameFolder());
+        const fs::path root = vhtest::ScratchDir("sprite_table_save");
+        previousData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+        Runner_SetGameName("Kavrasto");
+        Win32_ResetSavePrePend();
+        save = root / "Kavrasto";
+        fs::create_directories(save);
+        spritetest::WritePage(game / "strip.png", Strip(100, 20));
+        AsyncEvent_Drain();
+    }
+    void TearDown() override {
+        RoomInstances_SetCurrent(nullptr);
+        Builtin_FreeTable();
+        g_ShowErrorDialogs = true;
+        if (previousData.empty())
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+        Win32_ResetSavePrePend();
+        SpriteData::TearDown();
+    }
+    restest::Call Add(const char* file, double frames, double remove = 0) {
+        return CallBuiltin("sprite_add", {file, frames, remove, 0.0, 0.0, 0.0});
+    }
+    static LocalValue Sprite(int32_t index) { return restest::Ref(kSpriteRef, index); }
+    fs::path game, save;
+    std::string previousData;
+};
+
+TEST_F(SpriteTableTest, TheResourceFamiliesHoldTheirRowsInOrderWithTheBuiltFamiliesFilled) {
+    ASSERT_EQ(Builtin_Count(), 192);
+    const struct {
+        int position;
+        const char* name;
+        int argCount;
+        bool built;
+    } rows[] = {{0, "sprite_exists", 1, true},       {36, "sprite_save_strip", 2, true},
+                {37, "texture_prefetch", 1, false},  {54, "font_exists", 1, false},
+                {73, "script_execute", -1, true},  {131, "room_exists", 1, false},
+                {149, "asset_get_index", 1, true},   {191, "tag_get_asset_ids", 2, true},
+                {152, "animcurve_create", 0, false}};
+    for (const auto& r : rows) {
+        const BuiltinFunctionEntry* e = Builtin_EntryAt(r.position);
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->name, r.name);
+        EXPECT_EQ(e->argCount, r.argCount) << r.name;
+        EXPECT_EQ(e->handler != &Builtin_Unavailable, r.built) << r.name;
+    }
+}
+
+TEST_F(SpriteTableTest, AnImageStripIsCutIntoEqualFramesOfAFreshSlot) {
+    const int32_t before = Sprite_Count();
+    const restest::Call three = Add("strip.png", 3);
+    ASSERT_EQ(three.error, "");
+    EXPECT_EQ(three.RefType(), kSpriteRef);
+    ASSERT_EQ(three.RefIndex(), before);
+    const LocalValue s = Sprite(before);
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {s}).Real(), 3);
+    EXPECT_EQ(CallBuiltin("sprite_get_width", {s}).Real(), 33) << "the last column is in no frame";
+    EXPECT_EQ(CallBuiltin("sprite_get_height", {s}).Real(), 20);
+    EXPECT_EQ(CallBuiltin("sprite_get_name", {s}).Text(), "__newsprite" + std::to_string(before));
+    EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(before)).c_str()), before);
+    // Each frame starts on a red column: frame 1 is columns 33..65.
+    const CSprite* sprite = Sprite_Get(before);
+    ASSERT_EQ(sprite->numBitmaps, 3);
+    EXPECT_EQ(Words(sprite->bitmaps[1])[0], vhgfx::kRed);
+    EXPECT_EQ(Words(sprite->bitmaps[1])[1], vhgfx::kGreen);
+
+    // Frame counts are kept within 1 .. image width.
+    const struct {
+        double frames;
+        double number, width;
+    } counts[] = {{0, 1, 100}, {-4, 1, 100}, {500, 100, 1}};
+    for (const auto& c : counts) {
+        const restest::Call added = Add("strip.png", c.frames);
+        const LocalValue ref = Sprite(int32_t(added.RefIndex()));
+        EXPECT_EQ(CallBuiltin("sprite_get_number", {ref}).Real(), c.number) << c.frames;
+        EXPECT_EQ(CallBuiltin("sprite_get_width", {ref}).Real(), c.width) << c.frames;
+    }
+}
+
+TEST_F(SpriteTableTest, TheSaveAreaIsLookedInFirst) {
+    spritetest::WritePage(save / "strip.png", Strip(8, 2));
+    const restest::Call added = Add("strip.png", 1);
+    EXPECT_EQ(CallBuiltin("sprite_get_width", {Sprite(int32_t(added.RefIndex()))}).Real(), 8);
+}
+
+TEST_F(SpriteTableTest, FilesThatAreMissingOrDoNotDecodeAddNothing) {
+    std::ofstream(game / "notes.png") << "not an image";
+    const int32_t before = Sprite_Count();
+    for (const char* file : {"missing.png", "notes.png", "http://example.invalid/a.png"}) {
+        const restest::Call added = Add(file, 1);
+        EXPECT_EQ(added.RefType(), kSpriteRef) << file;
+        EXPECT_EQ(added.RefIndex(), -1) << file;
+        EXPECT_EQ(Sprite_Count(), before) << file;
+    }
+    // The background load: not found is status -3; a found file cannot load yet (-4).
+    vhtest::ConsoleCapture console;
+    EXPECT_EQ(CallBuiltin("sprite_add_ext", {"missing.png", 1.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
+    EXPECT_EQ(CallBuiltin("sprite_add_ext", {"strip.png", 3.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
+    EXPECT_EQ(Sprite_Count(), before);
+    EXPECT_TRUE(console.Contains("not available in this runner yet"));
+    const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
+    ASSERT_EQ(events.size(), 2u);
+    const struct {
+        const char* file;
+        double status;
+    } expected[] = {{"missing.png", -3}, {"strip.png", -4}};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].eventType, 60);
+        EXPECT_EQ(restest::MapText(events[i].map, "filename"), expected[i].file);
+        EXPECT_EQ(restest::MapNumber(events[i].map, "id"), -1);
+        EXPECT_EQ(restest::MapNumber(events[i].map, "http_status"), 0);
+        EXPECT_EQ(restest::MapNumber(events[i].map, "status"), expected[i].status);
+    }
+}
+
+TEST_F(SpriteTableTest, ADeletedSpriteLeavesAnEmptySlotThatIsNeverReused) {
+    const int32_t index = int32_t(Add("strip.png", 1).RefIndex());
+    const std::string name = Sprite_GetName(index);
+    EXPECT_EQ(CallBuiltin("sprite_delete", {Sprite(index)}).Real(), 1);
+    EXPECT_EQ(CallBuiltin("sprite_exists", {Sprite(index)}).Real(), 0);
+    EXPECT_EQ(CallBuiltin("sprite_get_name", {Sprite(index)}).Text(), "<undefined>");
+    EXPECT_EQ(Sprite_Find(name.c_str()), -1);
+    const restest::Call again = CallBuiltin("sprite_delete", {Sprite(index)});
+    EXPECT_EQ(again.Real(), -1);
+    EXPECT_EQ(again.error, "sprite_delete argument 1 invalid reference to (sprite) - requested " +
+                               std::to_string(index) + " max is " + std::to_string(index + 1));
+    EXPECT_EQ(Add("strip.png", 1).RefIndex(), index + 1);
+    EXPECT_FALSE(Sprite_Assign(0, index)) << "from an empty slot";
+    EXPECT_TRUE(Sprite_Assign(index, 0)) << "into an empty slot";
+    EXPECT_EQ(Sprite_Get(index)->numFrames, 2);
+    // sprite_exists is lenient: other references, undefined and missing indices give 0 silently.
+    LocalValue undefined;
+    undefined->kind = KIND_UNDEFINED;
+    for (LocalValue v : {restest::Ref(0x1000000, 0), undefined, Sprite(-5), Sprite(9999)})
+        EXPECT_EQ(CallBuiltin("sprite_exists", {v}).error, "");
+}
+
+TEST_F(SpriteTableTest, GettersOfMissingSpritesGiveMinusOneAndReportByTheirRules) {
+    vhtest::ConsoleCapture console;
+    const restest::Call number = CallBuiltin("sprite_get_number", {999.0});
+    EXPECT_EQ(number.Real(), -1);
+    EXPECT_EQ(number.error, "");
+    const restest::Call height = CallBuiltin("sprite_get_height", {999.0});
+    EXPECT_EQ(height.Real(), -1);
+    EXPECT_EQ(height.error, "sprite_get_height argument 1 invalid reference to (sprite) - requested 999 max is 2");
+    EXPECT_EQ(CallBuiltin("sprite_get_speed", {999.0}).Real(), -1);
+    EXPECT_TRUE(console.Contains("Sprite id 999 not found\n"));
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {restest::Ref(0x1000000, 0)}).error,
+              "sprite_get_number argument 1 incorrect type (object) expecting a sprite");
+    // The game data's sprite, by number and by reference.
+    EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {0.0}).Real(), 2);
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {Sprite(0)}).Real(), 2);
+    CallBuiltin("sprite_set_speed", {Sprite(0), 12.0, 1.0});
+    EXPECT_EQ(CallBuiltin("sprite_get_speed", {Sprite(0)}).Real(), 12);
+    EXPECT_EQ(CallBuiltin("sprite_get_speed_type", {Sprite(0)}).Real(), 1);
+}
+
+TEST_F(SpriteTableTest, BoxesMasksAndOriginsReachTheInstancesShowingTheSprite) {
+    spritetest::WritePage(game / "tall.png", Strip(30, 30));
+    const LocalValue s = Sprite(int32_t(Add("tall.png", 1).RefIndex()));
+    CallBuiltin("sprite_collision_mask", {s, 0.0, 2.0, 10.0, 20.0, 0.0, 5.0, 1.0, 0.0});
+    const char* edges[] = {"sprite_get_bbox_left", "sprite_get_bbox_top", "sprite_get_bbox_right",
+                           "sprite_get_bbox_bottom"};
+    const double swapped[] = {0, 5, 10, 20};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(CallBuiltin(edges[i], {s}).Real(), swapped[i]) << edges[i];
+    EXPECT_EQ(CallBuiltin("sprite_get_bbox_mode", {s}).Real(), 2);
+    CallBuiltin("sprite_set_bbox_mode", {s, 3.0});
+    EXPECT_EQ(CallBuiltin("sprite_get_bbox_mode", {s}).Real(), 2) << "mode 3 changes nothing";
+    EXPECT_EQ(CallBuiltin("sprite_collision_mask", {s, 0.0, 2.0, 10.0, 20.0, 0.0, 5.0, 4.0, 0.0}).error,
+              "sprite_collision_mask: kind cannot be bboxkind_spine for bitmap sprites");
+
+    const int32_t index = int32_t(s.get()->i64);
+    CInstance showing(0, 0, 100001, 0, false), masked(0, 0, 100002, 0, false), asleep(0, 0, 100003, 0, false);
+    showing.spriteIndex = asleep.spriteIndex = index;
+    masked.spriteIndex = 0;
+    masked.maskIndex = index;
+    RoomInstances room;
+    room.active = {&showing, &masked};
+    room.deactivated = {&asleep};
+    RoomInstances_SetCurrent(&room);
+    const std::vector<std::vector<restest::Arg>> calls = {{s, 4.0, 5.0}, {s, 1.0, 2.0, 3.0, 4.0}};
+    const char* names[] = {"sprite_set_offset", "sprite_set_bbox"};
+    for (int i = 0; i < 2; ++i) {
+        for (CInstance* inst : {&showing, &masked, &asleep}) inst->instanceFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+        EXPECT_EQ(CallBuiltin(names[i], calls[size_t(i)]).error, "");
+        EXPECT_TRUE(showing.instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) << names[i];
+        EXPECT_TRUE(asleep.instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) << names[i];
+        EXPECT_FALSE(masked.instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) << names[i] << ": only its mask";
+    }
+    RoomInstances_SetCurrent(nullptr);
+    EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {s}).Real(), 4);
+    EXPECT_EQ(CallBuiltin("sprite_get_bbox_right", {s}).Real(), 3);
+}
+
+TEST_F(SpriteTableTest, NineSlicesAreKeptUntilLetGo) {
+    const LocalValue s = Sprite(0);
+    const restest::Call first = CallBuiltin("sprite_get_nineslice", {s});
+    ASSERT_EQ(RValue_Kind(first.value.get()), KIND_OBJECT);
+    EXPECT_EQ(CallBuiltin("sprite_get_nineslice", {s}).value.get()->obj, first.value.get()->obj);
+    CallBuiltin("sprite_set_nineslice", {s, -1.0});
+    EXPECT_EQ(Sprite_Get(0)->nineSlice, nullptr);
+    EXPECT_NE(CallBuiltin("sprite_get_nineslice", {s}).value.get()->obj, nullptr);
+    vhtest::ConsoleCapture console;
+    EXPECT_EQ(CallBuiltin("sprite_set_nineslice", {s, 5.0}).Real(), -1);
+    EXPECT_TRUE(console.Contains(
+        "Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n"));
+    const restest::Call made = CallBuiltin("sprite_nineslice_create", {});
+    CallBuiltin("sprite_set_nineslice", {s, made.value});
+    EXPECT_EQ(static_cast<QBObjectBase*>(Sprite_Get(0)->nineSlice), made.value.get()->obj);
+    const restest::Call tpe = CallBuiltin("sprite_get_tpe", {s, "0"});
+    EXPECT_EQ(tpe.error, "sprite_get_tpe argument 1 should be a Real!");
+    EXPECT_EQ(tpe.Real(), 0);
+}
+
+TEST_F(SpriteTableTest, SpritesFromSurfaceRegionsHoldTheRegionsPixels) {
+    GR_D3D_BeginFrame();
+    const int32_t surface = GR_Surface_Create(8, 8, -1, 6);
+    ASSERT_GE(surface, 0);
+    GR_Surface_SetTargetExt(0, surface, -1);
+    GR_D3D_Clear(vhgfx::kRed, 1.0f, 0, 1);
+    g_DrawState.colour = vhgfx::kGreen;
+    GR_Draw_Rectangle(4, 0, 8, 8, false);
+    VertexBuilder_Flush();
+    GR_Surface_ResetTarget();
+
+    const int32_t before = Sprite_Count();
+    const restest::Call none = CallBuiltin("sprite_create_from_surface", {double(surface), 0.0, 0.0, 0.0, 10.0, 0.0,
+                                                                          0.0, 0.0, 0.0});
+    EXPECT_EQ(none.RefIndex(), -1);
+    EXPECT_EQ(Sprite_Count(), before);
+
+    const restest::Call made = CallBuiltin("sprite_create_from_surface", {double(surface), 2.0, 1.0, 4.0, 3.0, 0.0,
+                                                                          0.0, 1.0, 2.0});
+    ASSERT_EQ(made.RefIndex(), before);
+    const CSprite* s = Sprite_Get(before);
+    EXPECT_EQ(s->width, 4);
+    EXPECT_EQ(s->height, 3);
+    EXPECT_EQ(s->xOrigin, 1);
+    ASSERT_EQ(s->numBitmaps, 1);
+    const std::vector<uint32_t> px = Words(s->bitmaps[0]);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(px[size_t(y * 4 + x)], x < 2 ? vhgfx::kRed : vhgfx::kGreen) << x << "," << y;
+
+    // Only sprites with frames in memory take another frame.
+    EXPECT_EQ(CallBuiltin("sprite_add_from_surface", {Sprite(0), double(surface), 0.0, 0.0, 4.0, 4.0, 0.0, 0.0})
+                  .error,
+              "sprite_add_from_surface() requires the destination sprite to have been duplicated");
+    EXPECT_EQ(Sprite_Get(0)->numFrames, 2);
+    const restest::Call copy = CallBuiltin("sprite_duplicate", {Sprite(0)});
+    ASSERT_EQ(copy.RefIndex(), before + 1);
+    EXPECT_EQ(Sprite_Get(before + 1)->numBitmaps, 2) << "the copy reads its frames back from the page";
+    EXPECT_EQ(Words(Sprite_Get(before + 1)->bitmaps[1])[0], vhgfx::kGreen);
+    EXPECT_EQ(CallBuiltin("sprite_add_from_surface", {Sprite(before + 1), double(surface), 4.0, 0.0, 4.0, 4.0, 0.0,
+                                                      0.0})
+                  .error,
+              "");
+    EXPECT_EQ(Sprite_Get(before + 1)->numFrames, 3);
+    EXPECT_EQ(Words(Sprite_Get(before + 1)->bitmaps[2])[0], vhgfx::kGreen);
+    GR_Surface_Free(surface, false);
+    GR_D3D_EndFrame(false);
+}
+
+TEST_F(SpriteTableTest, TheDiscSpriteIsDrawnInTheDrawColour) {
+    GR_D3D_BeginFrame();
+    const int32_t index = Sprite_AddEmpty();
+    g_DrawState.colour = vhgfx::kGreen;
+    ASSERT_EQ(Sprite_MakeCircle(index), index);
+    const CSprite* s = Sprite_Get(index);
+    EXPECT_EQ(s->width, 64);
+    ASSERT_EQ(s->numBitmaps, 1);
+    const std::vector<uint32_t> px = Words(s->bitmaps[0]);
+    EXPECT_EQ(px[size_t(32 * 64 + 32)], vhgfx::kGreen);
+    EXPECT_EQ(px[size_t(32 * 64 + 2)], vhgfx::kGreen);
+    EXPECT_EQ(px[0] >> 24, 0u) << "outside the disc";
+    EXPECT_EQ(GR_Surface_GetTarget(), -1) << "the target is put back";
+    GR_D3D_EndFrame(false);
+}
+
+TEST_F(SpriteTableTest, ReplaceGivesItsSuccessAsTheIndex) {
+    const LocalValue s = Sprite(int32_t(Add("strip.png", 3).RefIndex()));
+    spritetest::WritePage(game / "small.png", Strip(6, 2));
+    EXPECT_EQ(CallBuiltin("sprite_replace", {s, "small.png", 2.0, 0.0, 0.0, 0.0, 0.0}).RefIndex(), 1);
+    EXPECT_EQ(CallBuiltin("sprite_get_width", {s}).Real(), 3);
+    EXPECT_EQ(Sprite_Get(int32_t(s.get()->i64))->collisionKind, SPRITE_COLLISION_PRECISE);
+    EXPECT_EQ(CallBuiltin("sprite_replace", {s, "missing.png", 2.0, 0.0, 0.0, 0.0, 0.0}).RefIndex(), 0);
+    EXPECT_EQ(CallBuiltin("sprite_get_width", {s}).Real(), 3) << "a missing file changes nothing";
+    const restest::Call missing = CallBuiltin("sprite_replace", {Sprite(999), "small.png", 2.0, 0.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(missing.RefIndex(), -1);
+}
+
+TEST_F(SpriteTableTest, FramesAreSavedAsPngOnlyFromMemory) {
+    vhtest::ConsoleCapture console;
+    CallBuiltin("sprite_save_strip", {Sprite(0), "pair.png"});
+    EXPECT_TRUE(console.Contains("sprite_save_strip() failed - Missing bitmap data\n"));
+    EXPECT_FALSE(fs::exists(save / "pair.png"));
+
+    const LocalValue s = Sprite(int32_t(Add("strip.png", 3).RefIndex()));
+    CallBuiltin("sprite_save", {s, 1.0, "frame.png"});
+    CallBuiltin("sprite_save_strip", {s, "strip_out.png"});
+    const struct {
+        const char* file;
+        int width;
+    } saved[] = {{"frame.png", 33}, {"strip_out.png", 99}};
+    for (const auto& f : saved) {
+        const std::vector<uint8_t> bytes = imagetest::ReadFile(save / f.file);
+        ASSERT_FALSE(bytes.empty()) << f.file;
+        int w = 0, h = 0;
+        uint8_t* pixels = ReadPNG_Downscaled(bytes.data(), bytes.size(), &w, &h, false);
+        ASSERT_NE(pixels, nullptr) << f.file;
+        EXPECT_EQ(w, f.width);
+        EXPECT_EQ(h, 20);
+        const CSprite* sprite = Sprite_Get(int32_t(s.get()->i64));
+        const std::vector<uint32_t> frame = Words(sprite->bitmaps[1]);
+        // Row 0 and the transparent bottom row of frame 1 (strip columns 33..65).
+        const int offset = f.width == 33 ? 0 : 33;
+        for (int y : {0, 19})
+            for (int x = 0; x < 33; ++x) {
+                uint32_t word;
+                std::memcpy(&word, pixels + (size_t(y) * size_t(w) + size_t(x + offset)) * 4, 4);
+                ASSERT_EQ(word, frame[size_t(y * 33 + x)]) << f.file << " " << x << "," << y;
+            }
+        ReadPNG_Release();
+    }
+}
+
+TEST_F(SpriteTableTest, CopiesAndMergesRefuseSkeletonSprites) {
+    const LocalValue a = Sprite(int32_t(Add("strip.png", 1).RefIndex()));
+    const LocalValue b = Sprite(int32_t(Add("strip.png", 1).RefIndex()));
+    Sprite_Get(int32_t(b.get()->i64))->spriteType = SPRITE_TYPE_SKELETON;
+    EXPECT_EQ(CallBuiltin("sprite_assign", {a, b}).error,
+              "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
+    EXPECT_EQ(CallBuiltin("sprite_merge", {b, a}).error,
+              "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
+    EXPECT_EQ(CallBuiltin("sprite_duplicate", {b}).error, "sprite_duplicate: not supported for skeleton based sprites");
+    Sprite_Get(int32_t(b.get()->i64))->spriteType = SPRITE_TYPE_BITMAP;
+    CallBuiltin("sprite_merge", {a, b});
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {a}).Real(), 2);
+    CallBuiltin("sprite_delete", {b});
+    EXPECT_EQ(CallBuiltin("sprite_assign", {a, 1.0}).error, "");
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {a}).Real(), 1);
+}
+
+}  // namespace
