@@ -38,10 +38,11 @@ void Forget() {
     std::fill(std::begin(g_sdf.uniforms), std::end(g_sdf.uniforms), -1);
 }
 
-// The shaders come with the game data's SHDR chunk; they are looked up once graphics start, when
-// every chunk has been read and the programs exist.
+void Find(const GameDataFile&, const GameDataChunk&) { Font_FindSDFShaders(); }
+
+// Runs after the shell has read the game data's shaders.
 [[maybe_unused]] const bool g_registered =
-    AssetChunkReaders_Register({GameData_Tag("SHDR"), Forget, nullptr, Forget, Font_FindSDFShaders});
+    AssetChunkReaders_Register({GameData_Tag("SHDR"), Forget, Find, Forget, nullptr});
 
 void Set(Uniform u, double a, double b = 0, double c = 0, double d = 0) {
     const double v[4] = {a, b, c, d};

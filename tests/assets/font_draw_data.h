@@ -68,9 +68,11 @@ protected:
         g_DrawState = DrawState{};
         Graphics_RegisterBuiltins();
         this->Load({"#"}, Sections());
-        // What loading and graphics start-up do: the shader chunk, then each table's start-up step.
-        Shader_LoadChunk(this->data.File(), *this->data.File().Find(GameData_Tag("SHDR")));
-        AssetChunkReaders_InitTextures();
+        // What the chunk walk does with SHDR: the shell reads the shaders, then the asset readers
+        // registered for the chunk run.
+        const GameDataChunk* shaders = this->data.File().Find(GameData_Tag("SHDR"));
+        Shader_LoadChunk(this->data.File(), *shaders);
+        assettest::Reader(GameData_Tag("SHDR"))->read(this->data.File(), *shaders);
         ASSERT_EQ(Font_Count(), 2);
         Call("draw_set_font", {0.0});
     }

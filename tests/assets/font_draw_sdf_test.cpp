@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/assets/default_font.h"
 #include "runner/assets/font_sdf_pass.h"
 #include "runner/assets/freetype_library.h"
 #include "runner/gfx/shader_program.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/shell/chunk_dispatch.h"
+#include "runner/shell/loaded_game.h"
+#include "tools/gamedata/manifest.h"
 #include "tests/assets/font_draw_data.h"
 #include "tests/support/console_capture.h"
 
@@ -138,6 +142,24 @@ TEST_F(TextSdfPasses, UnderAUserShaderNoShadowPassAndNoUniform) {
     EXPECT_EQ(Shader_Current(), Named("sh_user"));
     EXPECT_EQ(Uniform("__qb_sdf_effect_shader", "vh_SDF_Core_Thresh"), 0);
     EXPECT_EQ(Uniform("__qb_sdf_blur_shader", "vh_SDF_Blur_MinMax"), 0);
+}
+
+using ChunkWalk = vhgfx::NullDisplayTest;
+
+TEST_F(ChunkWalk, FindsTheSdfShadersOnceItHasReadThem) {
+    const std::string v = "\"" + fonttest::kShaderDir + "/sdf.vsh\"";
+    const std::string manifest = R"({"general": {"name": "SdfWalk"}, "shaders": [{"name": "__qb_sdf_shader", "vertex": )" +
+                                 v + R"(, "fragment": ")" + fonttest::kShaderDir + R"(/sdf.fsh"}]})";
+    Runner_LoadedGame().data = GameDataFile::FromBytes(GameData_BuildFromManifestText(manifest));
+    ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
+    FontEffects plain;
+    Font_BeginSDFPass(DefaultFont(), false, &plain);
+    EXPECT_EQ(Shader_Current(), Named("__qb_sdf_shader"));
+    Font_EndSDFPass();
+    AssetChunkReaders_FinaliseAll();
+    Runner_LoadedGame() = LoadedGame{};
+    Error_SetVariableTablesExist(false);
+    Shader_FreeAll();
 }
 
 TEST_F(TextSdf, AFreeTypeFontAsksFreeTypeForItsSpread) {
