@@ -25,7 +25,8 @@ namespace fonttest {
 inline const std::string kShaderDir = VH_SOURCE_DIR "/content/shaders";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Font 0 plain, font 1 an SDF font with spread 8; shaders 0-2 the SDF ones, 3 a user shader.
+// Font 0 plain, font 1 an SDF font with spread 8; shaders 0-2 the SDF ones, 3 a user shader;
+// sprite 0 a one-pixel frame for sprite fonts.
 inline std::string Sections() {
     const std::string v = "\"" + kShaderDir + "/sdf.vsh\"";
     auto shader = [&](const char* name, const char* fragment) {
@@ -37,6 +38,7 @@ inline std::string Sections() {
            kDejaVu + R"(", "size": 14, "characters": {"first": 32, "last": 126}, "ascender_offset": 2},
                 {"name": "fnt_sdf", "face": ")" + kDejaVu +
            R"(", "size": 20, "characters": {"ranges": [[65, 90]]}, "sdf_spread": 8}],
+      "sprites": [{"name": "spr_glyph", "frames": [0]}],
       "shaders": [)" +
            shader("__qb_sdf_shader", "sdf.fsh") + ", " + shader("__qb_sdf_effect_shader", "sdf_effect.fsh") + ", " +
            shader("__qb_sdf_blur_shader", "sdf_blur.fsh") + ", " + shader("sh_user", "sdf.fsh") + "]";

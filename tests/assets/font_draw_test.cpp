@@ -6,6 +6,7 @@
 #include "runner/assets/default_font.h"
 #include "runner/draw/text_layout.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/gfx/view.h"
 #include "runner/shell/support.h"
 #include "tests/assets/font_draw_data.h"
 #include "tests/support/console_capture.h"
@@ -255,6 +256,22 @@ TEST_F(TextDraw, AnElementWithoutWrappingIsOneLinePerParagraph) {
     const float h = float(Text()->lineHeight);
     EXPECT_FLOAT_EQ(list.tail->y, 2 * (h + 3));
     EXPECT_FLOAT_EQ(height, 3 * h + 2 * 3);
+}
+
+TEST_F(TextDraw, ASpriteFontDrawsAFramePerGlyphAndOnlyAdvancesForTheSpace) {
+    GR_D3D_SetDefaultView(0, 0, 64, 48, 0);
+    const int32_t font = Font_AddSprite(0, 'A', 0, 3);  // fixed width: 1 + 3
+    ASSERT_GE(font, 0);
+    Call("draw_set_font", {double(font)});
+    const auto v = Drawn([] { Call("draw_text", {10.0, 20.0, "A A"}); });
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[0].x, 10);
+    EXPECT_FLOAT_EQ(v[6].x, 18);
+    const auto t = Drawn([] { Call("draw_text_transformed", {10.0, 20.0, "AA", 2.0, 1.0, 0.0}); });
+    ASSERT_EQ(t.size(), 12u);
+    EXPECT_FLOAT_EQ(t[6].x - t[0].x, 8);
+    EXPECT_EQ(Drawn([] { Call("draw_text_colour", {10.0, 20.0, "AA", kWhite, kWhite, kWhite, kWhite, 1.0}); }).size(),
+              12u);
 }
 
 }  // namespace
