@@ -10,12 +10,13 @@
 #include "runner/assets/font_effects.h"
 #include "runner/assets/font_glyph.h"
 #include "runner/assets/glyph_cache.h"
+#include "runner/draw/text_face.h"
 
 class GameDataFile;
 class QBObjectBase;
 struct TexturePageEntry;
 
-class CFontVH {
+class CFontVH : public TextFace {
 public:
     CFontVH() = default;
     // A sprite font: the map's characters (UTF-8) take the sprite's frames in order; valid is
@@ -36,12 +37,12 @@ public:
 
     // The glyph of `code`, else the U+25AF glyph, else null (the character is skipped).
     FontGlyph* GetGlyph(uint32_t code, bool forDrawing);
-    int GetAdvance(uint32_t code);
-    int GetLineHeight() const { return int(float(lineHeight) * yScale); }
+    int GetAdvance(uint32_t code) override;
+    int GetLineHeight() const override { return int(float(lineHeight) * yScale); }
     // Width of a zero-terminated 32-bit text; no kerning.
-    int LineWidth(const uint32_t* text, int spacing);
+    int LineWidth(const uint32_t* text, int spacing) override;
     bool IsFreeType() const { return cache != nullptr; }
-    bool IsSDFEnabled() const { return sdfEnabled; }
+    bool IsSDFEnabled() const override { return sdfEnabled; }
     int GetSDFSpread() const { return sdfSpread; }
     // FreeType fonts only: bitmap and sprite fonts keep what their data says.
     void EnableSDF(bool on);
@@ -76,6 +77,26 @@ public:
     bool bold = false, italic = false;
     bool valid = true;
     bool sdfEnabled = false;
+
+    // Text drawing's view of the font (font_text_face.cpp) and its line drawing (font_draw.cpp).
+    CFontVH* AsFont() override { return this; }
+    int UnscaledLineHeight() const override { return lineHeight; }
+    float ScaleX() const override { return xScale; }
+    float ScaleY() const override { return yScale; }
+    float RunWidth(const uint32_t* text, int n, float spacing) override;
+    void ShadowOffset(const FontEffects* effects, float* x, float* y) const override;
+    bool HasShadowPass(const FontEffects* effects) override;
+    void BeginSDFPass(bool shadowPass, const FontEffects* effects) override;
+    void EndSDFPass() override;
+    void DrawLine(float x, float y, const uint32_t* text, uint32_t colour, float alpha) override;
+    void DrawLineColour(float x, float y, const uint32_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                        float alpha) override;
+    void DrawLineSpaced(float x, float y, const uint32_t* text, uint32_t colour, float alpha, float spacing,
+                        float spaceGap, const FontEffects* effects, bool baseline) override;
+    void DrawLineTransformed(float x, float y, const uint32_t* text, float xscale, float yscale, float angle,
+                             uint32_t colour, float alpha) override;
+    void DrawLineTransformedColour(float x, float y, const uint32_t* text, float xscale, float yscale, float angle,
+                                   uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) override;
 
     // Adopts records built at run time (sorted by the caller).
     void SetOwnedGlyphs(std::vector<std::unique_ptr<uint16_t[]>> records);

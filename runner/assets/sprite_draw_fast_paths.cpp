@@ -7,7 +7,7 @@
 #include "runner/assets/sprite_draw.h"
 #include "runner/assets/sprite_draw_self.h"
 #include "runner/assets/sprite_table.h"
-#include "runner/assets/standins/text_drawing.h"
+#include "runner/draw/text_layout.h"
 #include "runner/core/instance.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/draw_state.h"

@@ -9,7 +9,6 @@ void FillRows() {
     SpriteInfo_FillRows();
     SpriteGetInfo_FillRow();
     SurfaceDraw_FillRows();
-    TextDraw_FillRows();
 }
 
 [[maybe_unused]] const bool g_installed = Graphics_InstallRowFiller(FillRows);

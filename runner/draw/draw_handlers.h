@@ -100,3 +100,23 @@ BUILTIN_HANDLER(F_SurfaceGetpixel);
 BUILTIN_HANDLER(F_SurfaceGetpixelExt);
 BUILTIN_HANDLER(F_SurfaceCopy);
 BUILTIN_HANDLER(F_SurfaceCopyPart);
+
+// Text (text_builtins.cpp)
+BUILTIN_HANDLER(F_DrawGetFont);
+BUILTIN_HANDLER(F_DrawSetFont);
+BUILTIN_HANDLER(F_DrawGetHalign);
+BUILTIN_HANDLER(F_DrawSetHalign);
+BUILTIN_HANDLER(F_DrawGetValign);
+BUILTIN_HANDLER(F_DrawSetValign);
+BUILTIN_HANDLER(F_StringWidth);
+BUILTIN_HANDLER(F_StringHeight);
+BUILTIN_HANDLER(F_StringWidthExt);
+BUILTIN_HANDLER(F_StringHeightExt);
+BUILTIN_HANDLER(F_DrawText);
+BUILTIN_HANDLER(F_DrawTextExt);
+BUILTIN_HANDLER(F_DrawTextColour);
+BUILTIN_HANDLER(F_DrawTextExtColour);
+BUILTIN_HANDLER(F_DrawTextTransformed);
+BUILTIN_HANDLER(F_DrawTextExtTransformed);
+BUILTIN_HANDLER(F_DrawTextTransformedColour);
+BUILTIN_HANDLER(F_DrawTextExtTransformedColour);

@@ -1,5 +1,7 @@
 #include "runner/shell/chunk_dispatch.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "runner/audio/audio_interface.h"
@@ -63,9 +65,6 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     const uint32_t version = game.Version();
     std::unordered_map<uint32_t, GameDataChunkHandler> h;
     for (uint32_t tag : kNotLoadedYet) h[tag] = NotLoadedYet;
-    // The asset tables (sprites, fonts, time lines, tilesets, language tables, tags) register their readers from above.
-    for (const AssetChunkReader& r : AssetChunkReaders_All())
-        if (r.read) h[r.tag] = r.read;
     h[GameData_Tag("GEN8")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.scan.header = GameData_ReadGeneral(f, c);
         ApplyHeader(*game.scan.header);
@@ -108,6 +107,22 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     h[GameData_Tag("FUNC")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {
         GameData_LinkFunctions(file, c, version, file.Find(GameData_Tag("CODE")));
     };
+    // The asset tables (sprites, fonts, time lines, tilesets, language tables, tags) register their
+    // readers from above; one for a chunk the shell reads itself runs after the shell's (the fonts'
+    // SDF shader lookup after SHDR).
+    for (const AssetChunkReader& r : AssetChunkReaders_All()) {
+        if (!r.read) continue;
+        auto own = h.find(r.tag);
+        if (own == h.end() || std::find(std::begin(kNotLoadedYet), std::end(kNotLoadedYet), r.tag) !=
+                                  std::end(kNotLoadedYet)) {
+            h[r.tag] = r.read;
+        } else {
+            own->second = [first = own->second, then = r.read](const GameDataFile& f, const GameDataChunk& c) {
+                first(f, c);
+                then(f, c);
+            };
+        }
+    }
     return h;
 }
 

@@ -54,7 +54,13 @@ const uint8_t* BuiltinImages_Get(int32_t index, int32_t* size) {
     return g_images + offset;
 }
 
+namespace {
+void (*g_textReset)() = nullptr;
+}  // namespace
+
+void Draw_SetTextReset(void (*reset)()) { g_textReset = reset; }
+
 void Draw_ResetState() {
-    // No fonts or text alignment exist yet: the colour from the options, fully opaque.
     g_DrawState.colour = g_GameOptions.defaultDrawColour | 0xFF000000u;
+    if (g_textReset) g_textReset();
 }

@@ -16,5 +16,7 @@ int64_t BuiltinImages_TotalSize();
 // Entry i's bytes, or null for a missing entry or one outside the table.
 const uint8_t* BuiltinImages_Get(int32_t index, int32_t* size);
 
-// Back to the start-of-game drawing state (shutdown): the default draw colour and full alpha.
+// Back to the start-of-game drawing state (game end, shutdown): the default draw colour and full
+// alpha, then the text state's own reset when the drawing area has installed it.
 void Draw_ResetState();
+void Draw_SetTextReset(void (*reset)());

@@ -13,7 +13,7 @@
 #include "runner/assets/sprite_draw_builtins.h"
 #include "runner/assets/sprite_draw_fast_paths.h"
 #include "runner/assets/sprite_table.h"
-#include "runner/assets/standins/text_drawing.h"
+#include "runner/draw/text_layout.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/draw_state.h"
 #include "runner/core/instance.h"
@@ -33,6 +33,7 @@
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
+#include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/reported.h"
@@ -49,36 +50,13 @@ constexpr const char* kSprites = R"(,
   "sprites": [{"name": "spr_four", "frames": [0, 1, 2, 3], "origin": [2, 2]},
               {"name": "spr_nine", "frames": [0], "nine_slice": {"left": 1, "right": 1, "enabled": true}}])";
 
-struct Call {
-    LocalValue value;
-    std::string error;
-};
+using Call = assettest::Called;
+using assettest::Num;
 
-LocalValue Num(double d) {
-    LocalValue v;
-    v->kind = KIND_NUMBER;
-    v->real = d;
-    return v;
-}
-
-// By name through the call gate with self as the calling instance.
 Call CallAs(QBObjectBase* self, const char* name, std::vector<double> numbers) {
-    int index = -1;
-    for (int i = 0; i < Builtin_Count(); ++i)
-        if (std::string(Builtin_EntryAt(i)->name) == name) index = i;
-    EXPECT_GE(index, 0) << name;
     std::vector<LocalValue> args;
     for (double d : numbers) args.push_back(Num(d));
-    std::vector<RValue*> pointers;
-    for (LocalValue& a : args) pointers.push_back(a.get());
-    RValue result{};
-    result.kind = KIND_UNDEFINED;
-    g_ErrorOccurred = false;
-    Builtin_CallByIndex(self, self, &result, int(args.size()), index, pointers.data());
-    Call out{LocalValue(), g_ErrorOccurred ? Error_LastText() : ""};
-    out.value = result;
-    RValue_Destroy(&result);
-    return out;
+    return assettest::CallWith(self, name, std::move(args));
 }
 
 template <class Display>
@@ -333,17 +311,15 @@ TEST_F(SpriteDraw, InfoOfAOneFrameBitmapSpriteListsItsMembersInOrder) {
     EXPECT_TRUE(CallAs(nullptr, "sprite_get_info", {1.5e9}).value->kind == KIND_UNDEFINED);
 }
 
-TEST_F(SpriteDraw, TextGoesThroughTheStandIn) {
-    vhtest::ConsoleCapture console;
-    EXPECT_EQ(CallAs(nullptr, "draw_text_ext_transformed_colour", {0, 0, 5, -1, -1, 1, 1, 0, 1, 1, 1, 1, 1}).error, "");
-    EXPECT_EQ(CallAs(nullptr, "draw_text", {0, 0, 5}).error, "");
-    EXPECT_EQ(console.Taken(), (std::vector<std::string>{"Text drawing is not in this runner yet: nothing drawn\n"}));
+TEST_F(SpriteDraw, CompiledCodesTextStateCallsReachTheTextState) {
     GR_Draw_SetHAlign(2);
     GR_Draw_SetVAlign(1);
     GR_Draw_SetFont(3);
     EXPECT_EQ(GR_Text_GetHAlign(), 2);
     EXPECT_EQ(GR_Text_GetVAlign(), 1);
-    EXPECT_EQ(GR_Text_GetFont(), 3);
+    EXPECT_EQ(GR_Text_GetFont(), -1) << "no font 3 in this data: the default font";
+    GR_Draw_SetHAlign(0);
+    GR_Draw_SetVAlign(0);
 }
 
 TEST_F(SpriteDrawOnGl, ATurnedSpriteShowsItsTexelsOnTheTurnedQuad) {

@@ -62,12 +62,13 @@ TEST_F(GraphicsTable, SpellingsShareOneHandlerAndKeepTheirOwnCounts) {
 }
 
 TEST_F(GraphicsTable, RowsOfLaterSubsystemsSayTheyAreNotAvailable) {
-    for (const char* name : {"draw_sprite", "draw_text", "draw_surface", "skeleton_animation_get", "draw_self"}) {
+    for (const char* name : {"draw_sprite", "draw_surface", "skeleton_animation_get", "draw_self"}) {
         EXPECT_EQ(Row(name)->handler, &Builtin_Unavailable) << name;
         EXPECT_EQ(Call(name).error, std::string(name) + "() is not available in this runner yet");
     }
     for (const char* name : {"draw_enable_skeleton_blendmodes", "draw_enable_swf_aa", "draw_getpixel", "draw_path", "surface_create",
-                             "surface_copy_part", "window_set_caption", "texture_get_uvs", "dbg_view", "screen_save"})
+                             "surface_copy_part", "window_set_caption", "texture_get_uvs", "dbg_view", "screen_save", "draw_text",
+                             "string_width"})
         EXPECT_NE(Row(name)->handler, &Builtin_Unavailable) << name;
 }
 

@@ -1,7 +1,6 @@
-// The draw_surface* and draw_text* built-ins: argument readers over the surface drawing and the
-// text drawing. A surface that does not exist raises "Trying to use non-existing surface.".
+// The draw_surface* built-ins: argument readers over the surface drawing. A surface that does not
+// exist raises "Trying to use non-existing surface.".
 #include "runner/assets/sprite_draw_builtins.h"
-#include "runner/assets/standins/text_drawing.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/runtime_errors.h"
@@ -75,53 +74,6 @@ void Tiled(const RValue* args, int argc, bool ext) {
 BUILTIN_HANDLER(F_DrawSurfaceTiled) { Tiled(args, argc, false); }
 BUILTIN_HANDLER(F_DrawSurfaceTiledExt) { Tiled(args, argc, true); }
 
-// Text: x, y, text are arguments 0..2; sep and w (when the built-in has them) 3 and 4.
-struct TextArgs {
-    float x, y;
-    const char* text;
-    int32_t sep = -1, w = -1;
-    int next;  // the first argument after these
-};
-TextArgs ReadText(const RValue* args, int argc, bool ext) {
-    TextArgs t{F(args, argc, 0), F(args, argc, 1), Arg_GetString(args, argc, 2), -1, -1, 3};
-    if (ext) {
-        t.sep = Arg_GetInt32(args, argc, 3);
-        t.w = Arg_GetInt32(args, argc, 4);
-        t.next = 5;
-    }
-    return t;
-}
-void Text(const RValue* args, int argc, bool ext) {
-    const TextArgs t = ReadText(args, argc, ext);
-    GR_Text_Draw(t.x, t.y, t.text, t.sep, t.w);
-}
-void TextColour(const RValue* args, int argc, bool ext) {
-    const TextArgs t = ReadText(args, argc, ext);
-    const int n = t.next;
-    GR_Text_DrawColour(t.x, t.y, t.text, t.sep, t.w, C(args, argc, n), C(args, argc, n + 1), C(args, argc, n + 2),
-                       C(args, argc, n + 3), F(args, argc, n + 4));
-}
-void TextTransformed(const RValue* args, int argc, bool ext) {
-    const TextArgs t = ReadText(args, argc, ext);
-    const int n = t.next;
-    GR_Text_DrawTransformed(t.x, t.y, t.text, t.sep, t.w, F(args, argc, n), F(args, argc, n + 1), F(args, argc, n + 2));
-}
-void TextTransformedColour(const RValue* args, int argc, bool ext) {
-    const TextArgs t = ReadText(args, argc, ext);
-    const int n = t.next;
-    GR_Text_DrawTransformedColour(t.x, t.y, t.text, t.sep, t.w, F(args, argc, n), F(args, argc, n + 1),
-                                  F(args, argc, n + 2), C(args, argc, n + 3), C(args, argc, n + 4),
-                                  C(args, argc, n + 5), C(args, argc, n + 6), F(args, argc, n + 7));
-}
-BUILTIN_HANDLER(F_DrawText) { Text(args, argc, false); }
-BUILTIN_HANDLER(F_DrawTextExt) { Text(args, argc, true); }
-BUILTIN_HANDLER(F_DrawTextColour) { TextColour(args, argc, false); }
-BUILTIN_HANDLER(F_DrawTextExtColour) { TextColour(args, argc, true); }
-BUILTIN_HANDLER(F_DrawTextTransformed) { TextTransformed(args, argc, false); }
-BUILTIN_HANDLER(F_DrawTextExtTransformed) { TextTransformed(args, argc, true); }
-BUILTIN_HANDLER(F_DrawTextTransformedColour) { TextTransformedColour(args, argc, false); }
-BUILTIN_HANDLER(F_DrawTextExtTransformedColour) { TextTransformedColour(args, argc, true); }
-
 }  // namespace
 
 void SurfaceDraw_FillRows() {
@@ -134,18 +86,4 @@ void SurfaceDraw_FillRows() {
     Builtin_ReplaceHandler("draw_surface_general", F_DrawSurfaceGeneral);
     Builtin_ReplaceHandler("draw_surface_tiled", F_DrawSurfaceTiled);
     Builtin_ReplaceHandler("draw_surface_tiled_ext", F_DrawSurfaceTiledExt);
-}
-
-void TextDraw_FillRows() {
-    Builtin_ReplaceHandler("draw_text", F_DrawText);
-    Builtin_ReplaceHandler("draw_text_ext", F_DrawTextExt);
-    Builtin_ReplaceHandler("draw_text_transformed", F_DrawTextTransformed);
-    Builtin_ReplaceHandler("draw_text_ext_transformed", F_DrawTextExtTransformed);
-    for (const char* name : {"draw_text_color", "draw_text_colour"}) Builtin_ReplaceHandler(name, F_DrawTextColour);
-    for (const char* name : {"draw_text_transformed_color", "draw_text_transformed_colour"})
-        Builtin_ReplaceHandler(name, F_DrawTextTransformedColour);
-    for (const char* name : {"draw_text_ext_color", "draw_text_ext_colour"})
-        Builtin_ReplaceHandler(name, F_DrawTextExtColour);
-    for (const char* name : {"draw_text_ext_transformed_color", "draw_text_ext_transformed_colour"})
-        Builtin_ReplaceHandler(name, F_DrawTextExtTransformedColour);
 }

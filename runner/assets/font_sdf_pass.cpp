@@ -1,0 +1,136 @@
+#include "runner/assets/font_sdf_pass.h"
+
+#include <algorithm>
+
+#include "runner/assets/font.h"
+#include "runner/assets/freetype_library.h"
+#include "runner/core/base/console.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/gfx/render_state.h"
+#include "runner/gfx/shader.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/shell/asset_chunk_readers.h"
+
+namespace {
+
+enum Uniform {
+    DRAW_GLOW, GLOW_MINMAX, GLOW_COL, DRAW_OUTLINE, OUTLINE_THRESH, OUTLINE_COL, CORE_THRESH, CORE_COL, BLUR_MINMAX,
+    BLUR_COL, UNIFORM_COUNT
+};
+constexpr const char* kUniformNames[UNIFORM_COUNT] = {
+    "vh_SDF_DrawGlow",      "vh_SDF_Glow_MinMax", "vh_SDF_Glow_Col",   "vh_SDF_DrawOutline", "vh_SDF_Outline_Thresh",
+    "vh_SDF_Outline_Col",   "vh_SDF_Core_Thresh", "vh_SDF_Core_Col",   "vh_SDF_Blur_MinMax", "vh_SDF_Blur_Col"};
+constexpr const char* kShaderNames[3] = {"__qb_sdf_shader", "__qb_sdf_effect_shader", "__qb_sdf_blur_shader"};
+
+struct SDFPasses {
+    int shaders[3] = {-1, -1, -1};
+    int uniforms[UNIFORM_COUNT] = {};
+    int mode = -1;
+    int sampler = 0;
+    uint32_t savedMag = 0, savedMin = 0;
+};
+SDFPasses g_sdf;
+
+void Forget() {
+    const int mode = g_sdf.mode;
+    g_sdf = SDFPasses{};
+    g_sdf.mode = mode;
+    std::fill(std::begin(g_sdf.uniforms), std::end(g_sdf.uniforms), -1);
+}
+
+void Find(const GameDataFile&, const GameDataChunk&) { Font_FindSDFShaders(); }
+
+// Runs after the shell has read the game data's shaders.
+[[maybe_unused]] const bool g_registered =
+    AssetChunkReaders_Register({GameData_Tag("SHDR"), Forget, Find, Forget, nullptr});
+
+void Set(Uniform u, double a, double b = 0, double c = 0, double d = 0) {
+    const double v[4] = {a, b, c, d};
+    Shader_SetUniformF(g_sdf.uniforms[u], 4, v);
+}
+void SetOne(Uniform u, double a) {
+    const double v[4] = {a, 0, 0, 0};
+    Shader_SetUniformF(g_sdf.uniforms[u], 1, v);
+}
+void SetTwo(Uniform u, double a, double b) {
+    const double v[4] = {a, b, 0, 0};
+    Shader_SetUniformF(g_sdf.uniforms[u], 2, v);
+}
+void SetColour(Uniform u, uint32_t colour, float alpha) {
+    Set(u, double(colour & 0xFF) / 255.0, double((colour >> 8) & 0xFF) / 255.0, double((colour >> 16) & 0xFF) / 255.0,
+        alpha);
+}
+
+// The spread the thresholds are computed with: a FreeType font that never had one set uses the
+// spread FreeType has in effect, so no threshold comes from 1 / 0.
+int SpreadOf(const CFontVH* font) {
+    if (font->sdfSpread > 0 || !font->IsFreeType()) return font->sdfSpread;
+    return FreeType_Spread();
+}
+
+}  // namespace
+
+void Font_FindSDFShaders() {
+    Forget();
+    for (int i = 0; i < 3; ++i) g_sdf.shaders[i] = Shader_Find(kShaderNames[i]);
+    const Shader* effect = Shader_Get(g_sdf.shaders[1]);
+    const Shader* blur = Shader_Get(g_sdf.shaders[2]);
+    for (int u = DRAW_GLOW; u <= CORE_COL; ++u) g_sdf.uniforms[u] = effect ? Shader_FindUniform(effect, kUniformNames[u]) : -1;
+    for (int u = BLUR_MINMAX; u <= BLUR_COL; ++u) g_sdf.uniforms[u] = blur ? Shader_FindUniform(blur, kUniformNames[u]) : -1;
+}
+
+bool Font_HasShadowPass(CFontVH* font, const FontEffects* effects) {
+    const FontEffects& e = effects ? *effects : font->effects;
+    return !Shader_Current() && font->IsSDFEnabled() && e.enabled && e.dropShadowEnabled;
+}
+
+void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effects) {
+    const FontEffects& e = effects ? *effects : font->effects;
+    const int spread = SpreadOf(font);
+    if (font->IsFreeType() && spread != FreeType_Spread()) {
+        FreeType_UseSpread(spread);
+        if (FreeType_Spread() != spread)
+            Console_PrintfDebug("Could not set spread value of %d for SDF rendering of font %s\n", spread,
+                                font->name.empty() ? "unknown" : font->name.c_str());
+    }
+    if (Shader_Current()) return;
+    const int mode = !e.enabled ? 0 : shadowPass && e.dropShadowEnabled ? 2 : 1;
+    Shader* shader = Shader_Get(g_sdf.shaders[mode]);
+    if (!shader || g_sdf.mode >= 0) return;
+    Shader_SetPending(shader);
+    Shader_Commit();
+    const double s = spread > 0 ? 1.0 / (2.0 * spread) : 0.0;
+    auto thr = [s](double v) { return std::clamp(1.0 - (v * s + 0.5), 0.001, 0.9999); };
+    if (mode == 1) {
+        SetOne(DRAW_GLOW, e.glowEnabled ? 1 : 0);
+        SetTwo(GLOW_MINMAX, thr(e.thickness + e.glowEnd), thr(e.thickness + e.glowStart));
+        SetColour(GLOW_COL, e.glowColour, e.glowAlpha);
+        SetOne(DRAW_OUTLINE, e.outlineEnabled ? 1 : 0);
+        SetOne(OUTLINE_THRESH, thr(e.thickness + e.outlineDistance));
+        SetColour(OUTLINE_COL, e.outlineColour, e.outlineAlpha);
+        SetOne(CORE_THRESH, thr(e.thickness));
+        SetColour(CORE_COL, e.coreColour, e.coreAlpha);
+    } else if (mode == 2) {
+        const double h = e.dropShadowSoftness * 0.5;
+        SetTwo(BLUR_MINMAX, thr(e.thickness + h), 1.0 - ((e.thickness - h) * s + 0.5));
+        SetColour(BLUR_COL, e.dropShadowColour, e.dropShadowAlpha);
+    }
+    g_sdf.sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
+    const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[g_sdf.sampler];
+    g_sdf.savedMag = block.magfilter;
+    g_sdf.savedMin = block.minfilter;
+    GR_D3D_SetSamplerState(g_sdf.sampler, SS::magfilter, 1);
+    GR_D3D_SetSamplerState(g_sdf.sampler, SS::minfilter, 1);
+    g_sdf.mode = mode;
+}
+
+void Font_EndSDFPass() {
+    if (g_sdf.mode < 0) return;
+    GR_D3D_SetSamplerState(g_sdf.sampler, SS::magfilter, g_sdf.savedMag);
+    GR_D3D_SetSamplerState(g_sdf.sampler, SS::minfilter, g_sdf.savedMin);
+    Shader_SetPending(nullptr);
+    Shader_Commit();
+    g_sdf.mode = -1;
+}
+
+int Font_SDFPassMode() { return g_sdf.mode; }

@@ -1,0 +1,16 @@
+#pragma once
+// The SDF effect passes: text in an SDF font is drawn through one of three shaders (plain edge,
+// core with glow and outline, blurred drop shadow) whose uniforms come from the font's effect
+// settings, with the glyph texture sampled linearly. Main thread only.
+class CFontVH;
+struct FontEffects;
+
+// Looks the three shaders and their uniforms up by name; a missing one stays unset.
+void Font_FindSDFShaders();
+// Whether text in this font gets a drop shadow pass (`effects` null: the font's own).
+bool Font_HasShadowPass(CFontVH* font, const FontEffects* effects);
+// Sets one pass up; does nothing while a pass is active or under a user shader.
+void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effects);
+void Font_EndSDFPass();
+// The mode of the pass in progress: -1 none, 0 plain, 1 effects, 2 blur.
+int Font_SDFPassMode();
