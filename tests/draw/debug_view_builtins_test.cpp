@@ -173,7 +173,7 @@ TEST_F(DebugViews, ButtonsKeepTheirCallablesInNumberedGlobals) {
     EXPECT_EQ(Controls().size(), 3u);
 }
 
-TEST_F(DebugViews, DropDownsTakeASpecificationOrValuesWithNames) {
+TEST_F(DebugViews, DropDownsTakeAChoicesTextOrValuesWithNames) {
     const LocalValue r = Ref("mode");
     EXPECT_EQ(Call("dbg_drop_down", {r, Text("spec"), List({Text("a")})}).error,
               "dbg_drop_down :: when value array is not provided, label array is not supported.");

@@ -47,7 +47,7 @@ struct DBGControl {
     int32_t ref = -1;               // sprite and sprite button: the sprite reference
     int32_t ref2 = -1;              // sprite and sprite button: the frame reference
     double min = 0, max = 0, step = 0;
-    std::string text;               // text input type, text, separator text, drop-down specification
+    std::string text;               // text input type, text, separator text, drop-down choices text
     std::vector<int64_t> numbers;   // separator alignment, sizes, the sprite button's trailing integers
     std::vector<std::string> names; // drop-down with values: the names and the values' texts
     std::vector<std::string> values;
