@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 using e2etest::Call;
 using e2etest::Real;
+using e2etest::Text;
 
 // The language font of each language index.
 constexpr const char* kLanguageFont[kTextLanguages] = {
@@ -62,6 +63,14 @@ void TraceFonts() {
         std::printf("TRACE rating U+%04X %d\n", code, HasGlyph(Font_Get(Font_Find("fnt_rating")), code));
 }
 
+// font_get_info names each glyph member by the glyph's own UTF-8 text.
+void TraceFontInfo(QBObjectBase* self) {
+    const RValue info = Call(self, "font_get_info", {Real(Font_Find("fnt_latin"))});
+    const RValue glyphs = Call(self, "variable_struct_get", {info, Text("glyphs")});
+    for (const char* text : {"\u00e9", "\u00f1", "\u00df", "\u00e7", "\u2022"})
+        std::printf("TRACE info %s %d\n", text, BoolOf(Call(self, "variable_struct_exists", {glyphs, Text(text)})));
+}
+
 void TraceSounds(QBObjectBase* self) {
     for (int32_t i = 0; Audio_Exists(i); ++i) {
         const std::string name = Audio_GetName(i);
@@ -79,6 +88,7 @@ void vhl_Object_obj_sound_probe_Step_0(QBObjectBase* self, QBObjectBase*, CCode*
     const int step = g_step++;
     if (step == 0) {
         TraceFonts();
+        TraceFontInfo(self);
         for (int g = kFirstVoiceGroup; g <= kLastVoiceGroup; ++g) Call(self, "audio_group_load", {Real(g)});
         return;
     }
@@ -171,6 +181,8 @@ TEST_F(ContentGame, EveryTextsCodePointIsInItsLanguagesFont) {
     EXPECT_TRUE(Lines("missing").empty()) << *output_;
     for (const char* code : {"00E9", "00F1", "00DF", "00E7", "2022"}) EXPECT_TRUE(Has(std::string("TRACE latin U+") + code + " 1")) << code;
     EXPECT_TRUE(Has("TRACE mark U+0651 advance 0")) << *output_;
+    for (const char* text : {"\u00e9", "\u00f1", "\u00df", "\u00e7", "\u2022"})
+        EXPECT_TRUE(Has(std::string("TRACE info ") + text + " 1")) << text << *output_;
     for (const char* code : {"0025", "0038", "0035"}) EXPECT_TRUE(Has(std::string("TRACE rating U+") + code + " 1")) << code;
 }
 

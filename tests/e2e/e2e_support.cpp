@@ -31,6 +31,12 @@ RValue Real(double x) {
     return v;
 }
 
+RValue Text(const char* s) {
+    RValue v{};
+    RValue_AssignString(&v, s);
+    return v;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -17,6 +17,7 @@ namespace e2etest {
 // A built-in called by name, as compiled code calls it through its link.
 RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args);
 RValue Real(double x);
+RValue Text(const char* s);
 
 struct ChildRun {
     int code = -1;

@@ -29,12 +29,8 @@ int g_steps = 0;
 
 using e2etest::Call;
 using e2etest::Real;
+using e2etest::Text;
 
-RValue Text(const char* s) {
-    RValue v{};
-    RValue_AssignString(&v, s);
-    return v;
-}
 const char* Role() { return Runner_IsFirstOfChain() ? "old" : "new"; }
 
 void vhl_Object_mover_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
