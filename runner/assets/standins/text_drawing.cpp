@@ -6,7 +6,6 @@
 namespace {
 
 struct TextState {
-    int32_t font = -1;
     int32_t halign = 0;
     int32_t valign = 0;
 };
@@ -21,10 +20,8 @@ void SayNotDrawn() {
 
 }  // namespace
 
-void GR_Text_SetFont(int32_t font) { g_text.font = font; }
 void GR_Text_SetHAlign(int32_t align) { g_text.halign = align; }
 void GR_Text_SetVAlign(int32_t align) { g_text.valign = align; }
-int32_t GR_Text_GetFont() { return g_text.font; }
 int32_t GR_Text_GetHAlign() { return g_text.halign; }
 int32_t GR_Text_GetVAlign() { return g_text.valign; }
 

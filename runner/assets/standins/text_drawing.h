@@ -1,12 +1,12 @@
 #pragma once
-// Text drawing, until it is part of the runner: the font and alignments are kept as plain values,
-// and drawing text draws nothing, saying so once on the debug console.
+// Text drawing, until it is part of the runner: the alignments are kept as plain values (the font
+// is the text layout's), and drawing text draws nothing, saying so once on the debug console.
 #include <cstdint>
 
-void GR_Text_SetFont(int32_t font);
+#include "runner/draw/standins/text_layout.h"
+
 void GR_Text_SetHAlign(int32_t align);
 void GR_Text_SetVAlign(int32_t align);
-int32_t GR_Text_GetFont();
 int32_t GR_Text_GetHAlign();
 int32_t GR_Text_GetVAlign();
 
