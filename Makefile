@@ -39,6 +39,7 @@ bench: build
 	./build/vh_bench
 	./build/spritemark 1000
 	./build/spritemark 10000
+	./build/roomdraw 1000
 
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
 fuzz: deps

@@ -12,6 +12,7 @@
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
 #include "runner/draw/camera_wiring.h"
+#include "runner/draw/frame_draw.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
@@ -33,6 +34,8 @@ namespace {
 // The cameras behind the rooms' views and the pre-initialisation's camera built-ins: installed by
 // the drawing area's camera wiring, linked by naming it.
 [[gnu::used]] const CameraHooks& (*const g_cameras)() = Camera_ShellHooks;
+// The frame drawing: its file installs Draw_Frame as the frame loop's drawFrame hook.
+[[gnu::used]] void (*const g_drawFrame)() = Draw_Frame;
 
 // The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
 // and says so on the debug console; the issue that builds a category puts its registrar in the row.

@@ -4,7 +4,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_real_array.h"
 #include "runner/draw/draw_handlers.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 #include "runner/gfx/texture_readback.h"
 #include "runner/shell/window_to_room.h"
 

@@ -5,7 +5,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
 #include "runner/draw/app_surface.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/window.h"

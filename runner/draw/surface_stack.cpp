@@ -10,7 +10,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/gpu_state_builtins.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"

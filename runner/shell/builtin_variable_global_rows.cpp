@@ -16,6 +16,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/base/console.h"
+#include "runner/shell/frame_variables.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/font_texture_page_size.h"
@@ -190,7 +191,7 @@ void BuiltinVar_RegisterGlobals() {
     Pending({"room_width", "room_height", "room_caption"}, true);
     BuiltinVar_Register("room_speed", GameClock_GetRoomSpeed, GameClock_SetRoomSpeed);
     Pending({"room_persistent", "view_enabled"}, true);
-    Pending({"view_current"}, false);
+    BuiltinVar_Register("view_current", BuiltinVar_Get_view_current, nullptr);
     BuiltinVar_Register("view_visible", BuiltinVar_Get_view_visible, BuiltinVar_Set_view_visible);
     Pending({"view_xview", "view_yview", "view_wview", "view_hview"}, true);
     BuiltinVar_Register("view_xport", BuiltinVar_Get_view_xport, BuiltinVar_Set_view_xport);
@@ -203,7 +204,7 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("mouse_x", GetMouseX, nullptr);
     BuiltinVar_Register("mouse_y", GetMouseY, nullptr);
     IO_RegisterBuiltinVariables();
-    Pending({"cursor_sprite"}, true);
+    BuiltinVar_Register("cursor_sprite", BuiltinVar_Get_cursor_sprite, BuiltinVar_Set_cursor_sprite);
     BuiltinVar_RegisterCaptionRows();
     BuiltinVar_Register("fps", GetFps, nullptr);
     Pending({"fps_real"}, false);

@@ -53,6 +53,8 @@ void CRoom::Clear() {
     persistent = false;
     creationCode = nullptr;
     viewsEnabled = false;
+    clearDisplayBuffer = false;
+    clearViewportBackground = true;
     for (RoomView& v : views) v = RoomView();
 }
 
@@ -68,6 +70,8 @@ void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
     showColour = r.showColour;
     creationCode = UnitFor(r.creationCode);
     viewsEnabled = (r.flags & 1) != 0;
+    clearDisplayBuffer = (r.flags & 2) != 0;
+    clearViewportBackground = (r.flags & 4) == 0;
     // A room has eight views: records beyond them are not read.
     for (size_t v = 0; v < r.views.size() && v < size_t(kRoomViewCount); ++v) {
         if (!r.views[v]) continue;
@@ -117,6 +121,8 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
     persistent = source->persistent;
     colour = source->colour, showColour = source->showColour;
     viewsEnabled = source->viewsEnabled;
+    clearDisplayBuffer = source->clearDisplayBuffer;
+    clearViewportBackground = source->clearViewportBackground;
     creationCode = source->creationCode;
     // Each view shows a room-owned copy of the definition's camera.
     for (int v = 0; v < kRoomViewCount; ++v) {

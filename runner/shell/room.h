@@ -86,6 +86,8 @@ public:
     uint32_t colour = 0xC0C0C0;
     bool showColour = true;
     bool viewsEnabled = false;
+    bool clearDisplayBuffer = false;       // the record's flag bit 1
+    bool clearViewportBackground = true;   // the record's flag bit 2 clear
     CCode* creationCode = nullptr;
     RoomView views[kRoomViewCount];
     std::vector<RoomInstanceEntry> records;

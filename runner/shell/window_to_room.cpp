@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runner/gfx/matrix.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 #include "runner/input/input.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/room.h"

@@ -4,7 +4,7 @@
 
 #include "runner/gfx/matrix.h"
 #include "runner/draw/app_surface.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 
 namespace {
 GuiSettings g_gui;
@@ -61,6 +61,9 @@ float Window_ToGUIY(int windowX, int windowY) {
 }
 
 const AppSurfaceSwitches& AppSurface_Switches() { return g_app; }
+namespace {
+[[maybe_unused]] const bool g_switchesInstalled = Draw_SetAppSurfaceSwitchesSource(AppSurface_Switches);
+}  // namespace
 void AppSurface_ResetSwitches() { g_app = AppSurfaceSwitches{}; }
 void AppSurface_SetEnabled(bool on) {
     if (g_app.enabled) Draw_GetAppSurfaceSize(&g_app.restoreWidth, &g_app.restoreHeight);

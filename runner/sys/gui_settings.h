@@ -3,6 +3,7 @@
 // window-to-GUI transform built from them, and the application-surface switches the frame drawing
 // reads. Main thread only.
 
+#include "runner/draw/app_surface_switches.h"
 #include "runner/draw/gui_transform.h"
 
 // The one record of the GUI settings; the drawing area's GUI transform reads it.
@@ -21,11 +22,6 @@ void Window_ToGUI(int windowX, int windowY, float* guiX, float* guiY);
 
 // What application_surface_enable and application_surface_draw_enable set; the frame drawing
 // latches enabled at its next start.
-struct AppSurfaceSwitches {
-    bool enabled = true;
-    bool drawEnabled = true;
-    int restoreWidth = -1, restoreHeight = -1;
-};
 const AppSurfaceSwitches& AppSurface_Switches();
 void AppSurface_ResetSwitches();
 // While enabled, the surface's current size first becomes the restore size.

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "runner/gfx/matrix.h"
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/graphics_view.h"
 #include "runner/shell/colour.h"

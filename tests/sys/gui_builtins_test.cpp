@@ -3,7 +3,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/game_clock.h"
 #include "runner/shell/window.h"

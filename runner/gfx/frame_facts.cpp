@@ -1,5 +1,4 @@
-// Null frame drawing: plain values.
-#include "runner/gfx/standins/drawing.h"
+#include "runner/gfx/frame_facts.h"
 
 namespace {
 struct FrameFacts {
@@ -7,6 +6,7 @@ struct FrameFacts {
     int currentView = 0;
     bool keepAspect = true, appSurface = true;
     float scaleX = 1.0f, scaleY = 1.0f;
+    int32_t cursorSprite = -1;
 };
 FrameFacts g_frame;
 }  // namespace
@@ -28,3 +28,8 @@ void Draw_SetAppSurfaceLayout(bool keepAspect, bool appSurfaceEnabled, float sca
     g_frame.scaleX = scaleX;
     g_frame.scaleY = scaleY;
 }
+
+int32_t Draw_CursorSprite() { return g_frame.cursorSprite; }
+void Draw_SetCursorSprite(int32_t sprite) { g_frame.cursorSprite = sprite; }
+
+void Draw_ResetFrameFacts() { g_frame = FrameFacts{}; }

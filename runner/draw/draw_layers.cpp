@@ -1,0 +1,86 @@
+// The layer pass: the room's layers from the deepest, each with its scripts, effect hooks and
+// shader around its elements; instances by their Draw event or their sprite.
+#include "runner/core/instance.h"
+#include "runner/core/object_table.h"
+#include "runner/draw/frame_draw.h"
+#include "runner/draw/layer_asset_drawing.h"
+#include "runner/draw/layer_elements.h"
+#include "runner/gfx/batcher.h"
+#include "runner/layers/layer_draw_space.h"
+#include "runner/layers/layer_records.h"
+#include "runner/layers/room_layers.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/shell/room.h"
+
+namespace {
+constexpr uint32_t kNotDrawnMask = 0x100013;
+constexpr uint32_t kDrawnBySequence = 0x800000 | INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
+
+void DrawInstance(CInstance* i) {
+    if ((i->instanceFlags & kNotDrawnMask) != INSTANCE_FLAG_VISIBLE) return;
+    if ((i->instanceFlags & kDrawnBySequence) == kDrawnBySequence || !i->object) return;
+    if (i->object->HasEvent(kEventDraw, kDrawNormal)) {
+        const LayerAssetDrawing& assets = Draw_LayerAssets();
+        if (assets.setDrawInstance) assets.setDrawInstance(i);
+        PerformEvent(i, i, kEventDraw, kDrawNormal);
+        if (assets.setDrawInstance) assets.setDrawInstance(nullptr);
+        return;
+    }
+    if (Draw_LayerAssets().instance) Draw_LayerAssets().instance(i);
+}
+
+// False when a deactivated instance ends the layer's walk.
+bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
+    switch (e->kind) {
+        case eLayerElement_Background:
+            Draw_BackgroundElement(layer, static_cast<BackgroundElement*>(e));
+            break;
+        case eLayerElement_Instance: {
+            CInstance* i = static_cast<InstanceElement*>(e)->instance;
+            if (!i) break;
+            if (i->instanceFlags & 0x2) return false;
+            DrawInstance(i);
+            break;
+        }
+        case eLayerElement_TileList:
+            Draw_TileListElement(layer, static_cast<TileListElement*>(e));
+            break;
+        case eLayerElement_Sprite:
+            Draw_SpriteElement(layer, static_cast<SpriteElement*>(e));
+            break;
+        case eLayerElement_Tilemap:
+            Draw_TilemapElement(layer, static_cast<TilemapElement*>(e), 0, 0, 0);
+            break;
+        case eLayerElement_Tile:
+            Draw_TileElement(layer, static_cast<TileElement*>(e));
+            break;
+        case eLayerElement_Text:
+            Draw_TextElement(layer, static_cast<TextElement*>(e));
+            break;
+        default:  // particle systems and sequences have no live instances in this runner
+            break;
+    }
+    return true;
+}
+}  // namespace
+
+void Draw_Layers(const CullRect&, int32_t mask) {
+    CRoom* room = Room_Current();
+    if (!room || !room->layers) return;
+    for (CRoomLayer* layer = room->layers->last; layer; layer = layer->previous) {
+        if (!layer->visible || !(layer->drawSpace & mask)) continue;
+        const int32_t layerId = layer->id;
+        Draw_SetLayerDepth(layer);
+        CRoomLayer_BeginDraw(layer);
+        Layer_CallEffectHook(layer, "layer_begin", kEventDraw, kDrawNormal);
+        Draw_SetLayerShader(layer->shader);
+        Layer_RunScript(layerId, &layer->beginScript, kEventDraw, kDrawNormal);
+        for (CRoomLayerElement* e = layer->firstElement; e; e = e->next)
+            if (!DrawElement(layer, e)) break;
+        Layer_RunScript(layerId, &layer->endScript, kEventDraw, kDrawNormal);
+        Draw_ResetLayerShader(layer->shader);
+        Layer_CallEffectHook(layer, "layer_end", kEventDraw, kDrawNormal);
+        CRoomLayer_EndDraw(layer);
+    }
+    VertexBuilder_Flush();
+}

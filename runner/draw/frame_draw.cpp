@@ -1,0 +1,167 @@
+// Draw_Frame: the application surface, Pre-Draw, the room through its views, Post-Draw, the stack
+// check, the surface shown in the window, the GUI pass and the cursor.
+#include "runner/draw/frame_draw.h"
+
+#include "runner/core/base/timing.h"
+#include "runner/core/draw_state.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/draw/app_surface.h"
+#include "runner/draw/camera.h"
+#include "runner/draw/camera_manager.h"
+#include "runner/draw/app_surface_switches.h"
+#include "runner/draw/frame_internal.h"
+#include "runner/draw/shapes.h"
+#include "runner/draw/surface.h"
+#include "runner/draw/surface_stack.h"
+#include "runner/draw/view_setup.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/frame_facts.h"
+#include "runner/gfx/view.h"
+#include "runner/layers/layer_draw_space.h"
+#include "runner/shell/event_passes.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/room.h"
+#include "runner/shell/window.h"
+
+namespace {
+constexpr int32_t kSurfaceFormatRGBA8 = 6;  // "surface_rgba8unorm"
+
+struct FrameState {
+    bool inUse = true;  // the enabled switch latched at the frame start
+    int64_t clearAndTargetTime = 0;
+};
+FrameState g_frame;
+
+// The frame loop draws through this hook wherever the frame drawing is linked.
+[[maybe_unused]] const bool g_hookInstalled = (Run_Hooks().drawFrame = Draw_Frame, true);
+
+// View-port-space layers point the active camera at the port.
+int32_t ActiveCameraId() {
+    const CCamera* c = CameraManager::GetActiveCamera();
+    return c ? c->GetID() : -1;
+}
+void BeginAndApplyActive() {
+    if (CCamera* c = CameraManager::GetActiveCamera()) {
+        c->RunBeginScript();
+        c->ApplyMatrices();
+    }
+}
+void LookAtPort(float width, float height) {
+    if (CCamera* c = CameraManager::GetActiveCamera()) Draw_SetCameraViewRect(0, 0, width, height, 0, c);
+}
+[[maybe_unused]] const bool g_layerCamerasInstalled =
+    LayerDraw_InstallCameraOps({ActiveCameraId, CameraManager::SetActiveCamera, BeginAndApplyActive, LookAtPort});
+
+void SetUpAppSurface() {
+    const AppSurfaceSwitches& sw = Draw_AppSurfaceSwitches();
+    if (sw.enabled) {
+        if (!g_frame.inUse) AppSurface_SetStoredSize(sw.restoreWidth, sw.restoreHeight);
+        if (!GR_Surface_Exists(AppSurface_Id()) || AppSurface_Id() == kNoAppSurface) {
+            // The first size is the game's base size, never the -1 x -1 of a surface not made yet.
+            int w = 0, h = 0;
+            Draw_GetAppSurfaceSize(&w, &h);
+            const int32_t id = GR_Surface_Create(w, h, -1, kSurfaceFormatRGBA8);
+            AppSurface_SetId(id);
+            if (id >= 0) {
+                AppSurface_SetStoredSize(w, h);
+                GR_D3D_SetCanvasSize(w, h);
+            }
+        }
+        int32_t w = 0, h = 0;
+        if (AppSurface_TakeResize(&w, &h) && GR_Surface_Resize(AppSurface_Id(), w, h))
+            AppSurface_SetStoredSize(w, h);
+    } else {
+        AppSurface_SetStoredSize(Window_ClientWidth(), Window_ClientHeight());
+        if (GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
+        AppSurface_SetId(kNoAppSurface);
+    }
+    g_frame.inUse = sw.enabled;
+}
+
+void PopTarget() {
+    const int64_t start = Timing_GetTime();
+    GR_Surface_ResetTarget();
+    g_frame.clearAndTargetTime += Timing_GetTime() - start;
+}
+
+// After Post-Draw every target game code set must have been reset. The leftovers are popped first,
+// so the next frame starts on the back buffer even when the error ends the frame here.
+bool StackBalanced() {
+    const int32_t depth = SurfaceStack_Depth();
+    if (depth == 0) return true;
+    for (int32_t i = 0; i < depth && SurfaceStack_Depth() > 0; ++i) GR_Surface_ResetTarget();
+    Error_Raise("Unbalanced surface stack. You MUST use surface_reset_target() for each set. {%d}\n", depth);
+    return false;
+}
+}  // namespace
+
+void Draw_Frame() {
+    const int winW = Window_ClientWidth(), winH = Window_ClientHeight();
+    const CRoom* room = Room_Current();
+    SetUpAppSurface();
+    GR_D3D_SetViewport(0, 0, winW, winH);
+    Draw_SetFrameCameraView(0, 0, float(winW), float(winH), 0);
+    Frame_SetViewScale(1, 1);
+
+    const CullRect window{0, 0, float(winW), float(winH)};
+    const bool clearDisplay = room && room->clearDisplayBuffer;
+    bool clearOwed = false;
+    if (!Draw_RunPreDrawEvent(window, kEventDraw, kDrawPre, clearDisplay) && clearDisplay) {
+        if (g_frame.inUse)
+            clearOwed = true;
+        else
+            GR_Draw_Clear(Window_GetColour());
+    }
+    if (g_frame.inUse) GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
+    Draw_UpdateViews();
+    Frame_DrawRoom();
+    if (g_frame.inUse) PopTarget();
+
+    GR_D3D_SetViewport(0, 0, winW, winH);
+    GR_D3D_SetDefaultView(0, 0, float(winW), float(winH), 0);
+    float scaleX = 1, scaleY = 1;
+    Draw_GetDisplayScale(&scaleX, &scaleY);
+    Frame_SetViewScale(1, 1);
+    if (clearOwed) GR_Draw_Clear(Window_GetColour());
+    Draw_RunDrawEvent(window, kEventDraw, kDrawPost, kMaskRoomAndPort);
+    Run_ProcessPendingInstances();
+    if (!StackBalanced()) return;
+
+    Frame_SetViewScale(scaleX, scaleY);
+    g_DrawState.depth = 0;
+    if (g_frame.inUse && Draw_AppSurfaceSwitches().drawEnabled)
+        Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(winW), float(winH), Draw_KeepAspect(), true);
+    Frame_DrawGUIPass();
+    Frame_DrawCursor();
+    Draw_SetCurrentView(0);
+}
+
+bool Frame_AppSurfaceInUse() { return g_frame.inUse; }
+
+void Frame_AddClearAndTargetTime(int64_t microseconds) { g_frame.clearAndTargetTime += microseconds; }
+
+int64_t Draw_TakeClearAndTargetTime() {
+    const int64_t t = g_frame.clearAndTargetTime;
+    g_frame.clearAndTargetTime = 0;
+    return t;
+}
+
+void Frame_SetViewScale(float x, float y) {
+    Draw_SetAppSurfaceLayout(Draw_KeepAspect(), g_frame.inUse, x, y);
+}
+
+void Draw_SetCull(const CullRect& c) {
+    g_View.left = c.left;
+    g_View.top = c.top;
+    g_View.right = c.right;
+    g_View.bottom = c.bottom;
+}
+
+CullRect Draw_GetCull() { return {g_View.left, g_View.top, g_View.right, g_View.bottom}; }
+
+void Draw_ResetFrame() {
+    if (AppSurface_Id() != kNoAppSurface && GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
+    AppSurface_Reset();
+    g_frame = FrameState{};
+    Draw_ResetFrameFacts();
+}

@@ -1,0 +1,50 @@
+#include "runner/layers/layer_draw_space.h"
+
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/frame_facts.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/layers/layer_records.h"
+#include "runner/shell/room.h"
+
+namespace {
+LayerCameraOps g_ops{};
+
+int32_t ActiveCamera() { return g_ops.activeId ? g_ops.activeId() : -1; }
+void BeginAndApply() {
+    if (g_ops.beginAndApply) g_ops.beginAndApply();
+}
+}  // namespace
+
+bool LayerDraw_InstallCameraOps(const LayerCameraOps& ops) {
+    g_ops = ops;
+    return true;
+}
+
+void CRoomLayer_BeginDraw(CRoomLayer* layer) {
+    if (!layer || layer->drawSpace != eLayerDrawSpace_ViewPort) return;
+    GR_D3D_GetViewportRect(layer->savedViewport);
+    layer->savedCamera = ActiveCamera();
+    BeginAndApply();
+    int view = Draw_CurrentView();
+    if (view < 0 || view >= kRoomViewCount) view = 0;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    if (const CRoom* room = Room_Current()) {
+        const RoomView& v = room->views[view];
+        float sx = 1, sy = 1;
+        Draw_GetDisplayScale(&sx, &sy);
+        x = int32_t(float(v.portX) * sx);
+        y = int32_t(float(v.portY) * sy);
+        w = int32_t(float(v.portWidth) * sx);
+        h = int32_t(float(v.portHeight) * sy);
+    }
+    GR_D3D_SetViewport(x, y, w, h);
+    if (g_ops.lookAtPort) g_ops.lookAtPort(float(w), float(h));
+}
+
+void CRoomLayer_EndDraw(CRoomLayer* layer) {
+    if (!layer || layer->drawSpace != eLayerDrawSpace_ViewPort) return;
+    const int32_t* r = layer->savedViewport;
+    GR_D3D_SetViewport(r[0], r[1], r[2], r[3]);
+    if (g_ops.setActive) g_ops.setActive(layer->savedCamera);
+    BeginAndApply();
+}

@@ -1,0 +1,134 @@
+// The Draw-type events of a frame in their fixed order, through the frame loop's draw step: per view,
+// in the GUI pass, around the layers' scripts, and what a frame does when game code leaves the
+// surface stack unbalanced.
+#include "runner/core/engine_exception.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/compiled_functions.h"
+#include "runner/core/script.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/layers/layer_manager.h"
+#include "runner/layers/layer_scripts.h"
+#include "tests/draw/frame_fixture.h"
+
+namespace {
+using namespace frametest;
+using vhgfx::Num;
+
+std::string Rooms(const std::string& flags, const std::string& views, const std::string& layers) {
+    return R"({"version": 17, "general": {"name": "frame"}, "objects": [{"name": "obj_room"}, {"name": "obj_gui"}],
+      "rooms": [{"name": "rm", "width": 64, "height": 48, "record_version": 2, "flags": )" +
+           flags + R"(, "views": )" + views + R"(,
+      "instances": [{"object": "obj_room", "id": 100001}, {"object": "obj_gui", "id": 100002}],
+      "layers": )" + layers + "}]}";
+}
+
+const char* kTwoViews = R"([{"visible": true, "view": [0, 0, 32, 48], "port": [0, 0, 32, 48]},
+                             {"visible": true, "view": [32, 0, 32, 48], "port": [32, 0, 32, 48]}])";
+const char* kRoomAndGuiLayers = R"([
+    {"name": "Instances", "id": 1, "depth": 100, "instances": [100001]},
+    {"name": "hud_gui_gui_layer", "id": 2, "depth": -100, "instances": [100002]}])";
+
+class FrameEvents : public FrameTest {
+protected:
+    void AddObjects() {
+        world->AddObject("obj_room", -1, AllDrawEvents());
+        world->AddObject("obj_gui", -1, AllDrawEvents());
+    }
+};
+
+TEST_F(FrameEvents, RoomLayersGetTheirDrawEventsPerViewAndGuiLayersTheirsInTheGuiPass) {
+    AddObjects();
+    std::vector<int> views;
+    Actions()["obj_room:8,0"] = [&](CInstance*) { views.push_back(Draw_CurrentView()); };
+    Start(Rooms("1", kTwoViews, kRoomAndGuiLayers));
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{
+                           "obj_room:8,76", "obj_gui:8,76",                   // Pre-Draw, every visible layer
+                           "obj_room:8,72", "obj_room:8,0", "obj_room:8,73",  // view 0
+                           "obj_room:8,72", "obj_room:8,0", "obj_room:8,73",  // view 1
+                           "obj_room:8,77",                                   // Post-Draw
+                           "obj_gui:8,72", "obj_room:8,74", "obj_gui:8,0", "obj_room:8,64", "obj_gui:8,73",
+                           "obj_room:8,75"}));
+    EXPECT_EQ(views, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Draw_CurrentView(), 0);
+    EXPECT_FALSE(Draw_InGUIPass());
+}
+
+TEST_F(FrameEvents, WithNoVisibleViewTheRoomIsNotDrawnButEverythingElseRuns) {
+    AddObjects();
+    Start(Rooms("1", R"([{"visible": false}])", kRoomAndGuiLayers));
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"obj_room:8,76", "obj_gui:8,76", "obj_room:8,77", "obj_gui:8,72",
+                                                 "obj_room:8,74", "obj_gui:8,0", "obj_room:8,64", "obj_gui:8,73",
+                                                 "obj_room:8,75"}));
+}
+
+// A layer script leaves a trace with the layer it runs for and the event it runs in.
+RValue* vhl_Script_layer_trace(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
+    const CInstance* i = Instance_From(self);
+    roomgame::Trace().push_back("script layer " + std::to_string(Layer_DrawState().currentLayer) + " self layer " +
+                                std::to_string(i ? i->layer : -99) + " event " +
+                                std::to_string(Event_Current().number));
+    return result;
+}
+
+TEST_F(FrameEvents, LayerScriptsRunAroundTheirLayerAndSwitchTheEventPassesToTheLayerWalk) {
+    world->AddObject("obj_room", -1, {{8, 72}, {8, 0}});
+    world->AddObject("obj_gui", -1, {});
+    Script_Init();
+    const int script = Script_Add("layer_trace", CompiledFunctions_Add("vhl_Script_layer_trace",
+                                                                       reinterpret_cast<void*>(&vhl_Script_layer_trace)));
+    ASSERT_TRUE(Script_Prepare());
+    Start(Rooms("0", "[]", kRoomAndGuiLayers));
+    // One object with one instance and no layer script: the shortcut.
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"obj_room:8,72", "obj_room:8,0"}));
+
+    // Begin script -1 is none; script 0 runs before the layer's elements, with the layer current.
+    CRoomLayer* layer = layertest::Named("Instances");
+    LocalValue none = Num(-1), index = Num(script);
+    CRoomLayer_SetScriptEnd(layer, none.get());
+    CRoomLayer_SetScriptBegin(layer, index.get());
+    // The layer pass makes the layer-script instance the first time it runs a script; from then on
+    // every pass walks the layers with their scripts.
+    Trace().clear();
+    ASSERT_TRUE(DrawStep());
+    ASSERT_NE(LayerScriptInstance_Get(), nullptr);
+    const std::string begin = "script layer 1 self layer 1 event ";
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"obj_room:8,72", begin + "0", "obj_room:8,0", begin + "73",
+                                                 begin + "77", begin + "74", begin + "64", begin + "75"}));
+    Trace().clear();
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{begin + "76", begin + "72", "obj_room:8,72", begin + "0",
+                                                 "obj_room:8,0", begin + "73", begin + "77", begin + "74",
+                                                 begin + "64", begin + "75"}));
+    // Between scripts the instance is on no layer, and the current layer is none again.
+    EXPECT_EQ(LayerScriptInstance_Get()->layer, -1);
+    EXPECT_EQ(Layer_DrawState().currentLayer, -1);
+    Script_Free();
+}
+
+TEST_F(FrameEvents, AnUnbalancedSurfaceStackEndsTheFrameBeforeTheSurfaceAndTheGuiAndIsPoppedForTheNext) {
+    AddObjects();
+    bool setTarget = true;
+    Actions()["obj_room:8,0"] = [&](CInstance*) {
+        if (!setTarget) return;
+        const int32_t s = int32_t(Call("surface_create", {Num(8), Num(8)}).value->i64);
+        Call("surface_set_target", {Num(s)});
+    };
+    Start(Rooms("0", "[]", kRoomAndGuiLayers));
+    std::string error;
+    EXPECT_FALSE(DrawStep(&error));
+    EXPECT_EQ(error, "Unbalanced surface stack. You MUST use surface_reset_target() for each set. {1}\n");
+    // No GUI pass after the error, and the stack is empty for the next frame.
+    EXPECT_EQ(Trace().back(), "obj_room:8,77");
+    EXPECT_FALSE(Draw_InGUIPass());
+    EXPECT_EQ(SurfaceStack_Depth(), 0);
+
+    setTarget = false;
+    Trace().clear();
+    EXPECT_TRUE(DrawStep());
+    EXPECT_EQ(Trace().back(), "obj_room:8,75");
+}
+
+}  // namespace
