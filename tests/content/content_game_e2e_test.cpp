@@ -15,6 +15,7 @@
 #include "runner/audio/audio_interface.h"
 #include "runner/core/object_table.h"
 #include "runner/core/rvalue_convert.h"
+#include "runner/core/struct_members.h"
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 using e2etest::Call;
 using e2etest::Real;
-using e2etest::Text;
 
 // The language font of each language index.
 constexpr const char* kLanguageFont[kTextLanguages] = {
@@ -66,9 +66,10 @@ void TraceFonts() {
 // font_get_info names each glyph member by the glyph's own UTF-8 text.
 void TraceFontInfo(QBObjectBase* self) {
     const RValue info = Call(self, "font_get_info", {Real(Font_Find("fnt_latin"))});
-    const RValue glyphs = Call(self, "variable_struct_get", {info, Text("glyphs")});
+    RValue* glyphs = info.kind == KIND_OBJECT ? Struct_GetMember(info.obj, "glyphs") : nullptr;
     for (const char* text : {"\u00e9", "\u00f1", "\u00df", "\u00e7", "\u2022"})
-        std::printf("TRACE info %s %d\n", text, BoolOf(Call(self, "variable_struct_exists", {glyphs, Text(text)})));
+        std::printf("TRACE info %s %d\n", text,
+                    glyphs && glyphs->kind == KIND_OBJECT && Struct_GetMember(glyphs->obj, text) != nullptr);
 }
 
 void TraceSounds(QBObjectBase* self) {
