@@ -20,6 +20,7 @@
 #include "runner/gfx/vertex_format_builtins.h"
 #include "runner/input/platform_stubs.h"
 #include "runner/core/base/console.h"
+#include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
@@ -54,11 +55,11 @@ void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }
 
-// "Quobble..": the engine's own built-ins, then the other app models' stubs (the layer built-ins
-// that follow them are not in this runner yet).
+// "Quobble..": the engine's own built-ins, the other app models' stubs, then the layer built-ins.
 void QuobbleCategory() {
     QuobbleFunctions_Init();
     ErrorDialogFunctions_Register();
+    RoomLayerManager::RegisterBuiltins();
 }
 
 // "Buffers..": the byte-buffer built-ins, then the vertex-buffer built-ins.

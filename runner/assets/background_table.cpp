@@ -27,12 +27,19 @@ std::vector<BackgroundSlot> g_slots;
 [[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
     {GameData_Tag("BGND"), Background_Init, Background_LoadChunk, Background_Finalise, Tileset_InitTextures});
 
-// Tilemaps on layers animate by their tileset's frames per tile and frame length.
+// Tilemaps on layers animate by their tileset's frames per tile and frame length; their built-ins
+// and collision tests read its tile size, count and frame table. The record's word after the tile
+// count names the sprite that holds the tiles' collision pixels.
 bool FactsOf(int32_t index, TilesetFacts* out) {
     const CBackground* b = Background_Get(index);
     if (!b) return false;
     out->frameCount = b->framesPerTile;
     out->frameLength = b->frameLength > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(b->frameLength);
+    out->tileWidth = b->tileWidth;
+    out->tileHeight = b->tileHeight;
+    out->tileCount = b->tileCount;
+    out->frameTable = b->frameTable;
+    out->spriteIndex = b->storedWord;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "runner/assets/sprite_table.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/layers/text_element_builtins.h"
 #include "runner/shell/asset_chunk_readers.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 
@@ -31,6 +32,8 @@ FontTable g_table;
 
 [[maybe_unused]] const bool g_readerInstalled =
     AssetChunkReaders_Register({GameData_Tag("FONT"), Font_Init, Font_LoadChunk, Font_Finalise, nullptr});
+// Text elements on layers take their font from these slots.
+[[maybe_unused]] const bool g_fontCountInstalled = (LayerText_InstallFontCount(Font_Count), true);
 
 // The layout of a record follows the format version of the file's header.
 uint32_t FormatVersion(const GameDataFile& file) {

@@ -5,7 +5,7 @@
 
 #include "runner/core/ds/ds_list.h"
 #include "runner/core/instance.h"
-#include "runner/builtins/standins/tilemaps.h"
+#include "runner/builtins/tilemap_collision_map.h"
 
 namespace {
 struct Ordered {
@@ -22,7 +22,7 @@ float Key(const CollisionHit& h, float px, float py) {
     } else {
         // The element's own offset; the layer's is not added.
         TilemapView map;
-        if (!Tilemaps_World().FindMap(h.tilemapId, &map) || !map.tiles) return 0;
+        if (!Tilemap_FindView(h.tilemapId, &map)) return 0;
         x = map.x;
         y = map.y;
     }

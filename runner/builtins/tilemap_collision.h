@@ -3,7 +3,7 @@
 // test's message and gives false; an id that names no tilemap of the target room gives false.
 #include <cstdint>
 
-#include "runner/builtins/standins/tilemaps.h"
+#include "runner/core/sprite_facts.h"  // TileQuad
 
 class CInstance;
 

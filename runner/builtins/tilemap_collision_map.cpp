@@ -5,6 +5,8 @@
 
 #include "runner/builtins/tilemap_collision.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/layers/layer_manager.h"
+#include "runner/layers/tile_data.h"
 
 namespace {
 constexpr uint32_t kIndexBits = 0x7FFFF;
@@ -12,22 +14,42 @@ constexpr uint32_t kMirrorBit = 1u << 28;
 constexpr uint32_t kFlipBit = 1u << 29;
 }  // namespace
 
+bool Tilemap_FindView(int32_t elementId, TilemapView* out) {
+    CRoomLayer* layer = nullptr;
+    CRoomLayerElement* e =
+        RoomLayerManager::GetElementFromID(RoomLayerManager::GetTargetRoom(), elementId, &layer);
+    if (!e || e->kind != eLayerElement_Tilemap || !layer) return false;
+    auto* t = static_cast<TilemapElement*>(e);
+    const uint32_t* cells = TilemapElement_Cells(t);
+    if (!cells) return false;
+    out->x = t->x;
+    out->y = t->y;
+    out->layerX = layer->xOffset;
+    out->layerY = layer->yOffset;
+    out->width = t->width;
+    out->height = t->height;
+    out->animationFrame = t->frame;
+    out->tileMask = t->mask;
+    out->tilesetIndex = t->tilesetIndex;
+    out->tiles = cells;
+    return true;
+}
+
 bool TileMap_Begin(int32_t tilemap, const char* missingTileset, TileMapQuery* q) {
-    const TilemapWorld& world = Tilemaps_World();
-    if (!world.FindMap(tilemap, &q->map) || !q->map.tiles || q->map.width <= 0 || q->map.height <= 0) return false;
-    if (!world.FindTileset(q->map.tilesetIndex, &q->set)) {
+    if (!Tilemap_FindView(tilemap, &q->map) || q->map.width <= 0 || q->map.height <= 0) return false;
+    if (!TilesetFacts_Get(q->map.tilesetIndex, &q->set)) {
         Error_RaiseText(missingTileset);
         return false;
     }
     // A tileset without a cell size covers nothing (and would divide by zero).
-    if (q->set.tileWidth <= 0 || q->set.tileHeight <= 0 || !q->set.frames) return false;
+    if (q->set.tileWidth <= 0 || q->set.tileHeight <= 0 || !q->set.frameTable) return false;
     q->sprite = SpriteFacts_Get(q->set.spriteIndex);
     if (!q->sprite || q->sprite->CollisionMaskCount() <= 0) return false;
     q->columns = q->sprite->width / q->set.tileWidth;
     if (q->columns < 1) q->columns = 1;
     q->originX = q->map.x + q->map.layerX;
     q->originY = q->map.y + q->map.layerY;
-    q->mask = q->map.tileMask & world.GlobalMask();
+    q->mask = q->map.tileMask & TilemapGlobalMask;
     q->spritePrecise = q->sprite->collisionKind == SPRITE_COLLISION_PRECISE;
     return true;
 }
@@ -38,14 +60,12 @@ TileQuad TileMapQuery::CellQuad(int32_t column, int32_t row) const {
 }
 
 int32_t TileMapQuery::ShownTile(int32_t column, int32_t row, uint32_t* word) const {
-    *word = uint32_t(map.Cell(column, row) & mask);
+    *word = map.Cell(column, row) & mask;
     const int32_t index = int32_t(*word & kIndexBits);
     // Indices past the tileset's tiles (and frames past its frame count) are empty cells rather
     // than reads beyond the frame table.
-    if (index == 0 || index >= set.tileCount) return 0;
-    const int32_t frame = int32_t(map.animationFrame);
-    if (frame < 0 || frame >= set.framesPerTile) return 0;
-    return set.frames[index * set.framesPerTile + frame];
+    if (index == 0) return 0;
+    return int32_t(set.ShownTile(index, int32_t(map.animationFrame)));
 }
 
 TileQuad TileMapQuery::SourceQuad(int32_t shown, uint32_t word) const {

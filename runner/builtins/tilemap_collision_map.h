@@ -4,15 +4,32 @@
 #include <cstdint>
 
 #include "runner/core/sprite_facts.h"
-#include "runner/builtins/standins/tilemaps.h"
+#include "runner/layers/tileset_facts.h"
+
+// A tilemap element of the target room as the tests read it.
+struct TilemapView {
+    float x = 0, y = 0;            // the element's own offset
+    float layerX = 0, layerY = 0;  // its layer's offset
+    int32_t width = 0, height = 0; // in cells
+    float animationFrame = 0;
+    uint32_t tileMask = 0x7FFFFFFF;
+    int32_t tilesetIndex = -1;
+    const uint32_t* tiles = nullptr;  // width x height words, row-major
+
+    uint32_t Cell(int32_t column, int32_t row) const { return tiles[row * width + column]; }
+};
+
+// False when the target room has no element with that id, or it is no tilemap, or it has no layer
+// or no cells. Cells still in the game data are decoded first.
+bool Tilemap_FindView(int32_t elementId, TilemapView* out);
 
 struct TileMapQuery {
     TilemapView map;
-    TilesetView set;
+    TilesetFacts set;
     const SpriteFacts* sprite = nullptr;  // the tileset's sprite, with collision masks
     int32_t columns = 1;  // tiles per row of the mask image
     float originX = 0, originY = 0;
-    int32_t mask = 0;  // map mask AND global mask
+    uint32_t mask = 0;  // map mask AND global mask
     bool spritePrecise = false;
 
     float tw() const { return float(set.tileWidth); }

@@ -13,6 +13,7 @@
 #include "runner/gfx/texture_table.h"
 #include "runner/layers/layer_records.h"
 #include "runner/layers/tile_data.h"
+#include "runner/layers/tilemap_builtins_draw.h"
 
 namespace {
 constexpr uint32_t kTileIndexMask = 0x7FFFF;
@@ -223,3 +224,15 @@ void Draw_Tile(int32_t tileset, uint32_t word, float frame, float x, float y, fl
     WriteQuad(v, x, y, float(t.tileWidth), float(t.tileHeight), depth, word, uv, int32_t(image % uint32_t(columns)),
               int32_t(image / uint32_t(columns)), quad);
 }
+
+// draw_tilemap and draw_tile (layer built-ins) draw through these, without a layer.
+namespace {
+void DrawTilemapAt(const TilemapElement* map, float x, float y, float depth) {
+    Draw_TilemapElement(nullptr, map, x, y, depth);
+}
+void DrawTileAt(int32_t tileset, uint32_t word, int32_t frame, float x, float y, float depth) {
+    Draw_Tile(tileset, word, float(frame), x, y, depth);
+}
+const TilemapDrawing kTilemapDrawing = {DrawTilemapAt, DrawTileAt};
+[[maybe_unused]] const bool g_tilemapDrawingInstalled = (TilemapDrawing_Install(&kTilemapDrawing), true);
+}  // namespace

@@ -72,6 +72,15 @@ uint32_t* TilemapElement_CopyTiles(const TilemapElement* t) {
     return words;
 }
 
+uint32_t* TilemapElement_Cells(TilemapElement* t) {
+    if (!t->tiles || !GameData_Contains(t->tiles)) return t->tiles;
+    uint32_t* words = TilemapElement_CopyTiles(t);
+    if (!words) return nullptr;
+    t->tiles = words;
+    t->compressedSize = 0;
+    return words;
+}
+
 bool TilemapElement_Resize(TilemapElement* t, int32_t width, int32_t height) {
     if (width == t->width && height == t->height) return true;
     width = std::max(width, 1);

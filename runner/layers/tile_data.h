@@ -24,6 +24,9 @@ size_t TileData_StreamLength(const uint8_t* data, size_t size, int32_t expected)
 // New sizes (below 1 become 1), keeping the overlapping cells; tiles still in the game data are
 // decoded first. False (nothing changed) above kTilemapMaxCells.
 bool TilemapElement_Resize(TilemapElement* tilemap, int32_t width, int32_t height);
+// The tilemap's cells as words: cells still in the game data are decoded into an owned array first
+// (the game data is never written). Null when it has none.
+uint32_t* TilemapElement_Cells(TilemapElement* tilemap);
 // The tile words of a tilemap as a new array of width x height words (decoded from the game data or
 // copied); null for an empty map.
 uint32_t* TilemapElement_CopyTiles(const TilemapElement* tilemap);

@@ -75,13 +75,13 @@ TEST_F(TilemapCollisionTest, PointOutsideTheMapTestsTheNearestEdgeCell) {
 }
 
 TEST_F(TilemapCollisionTest, MasksClearingTheIndexEmptyEveryCell) {
-    world.maps[kPlain].view.tileMask = ~0x7FFFF;
+    world.Map(kPlain)->mask = ~0x7FFFFu;
     EXPECT_FALSE(Tilemap_PointPlace(kPlain, kLeft + 12, kTop + 12));
     EXPECT_FALSE(Tilemap_CollisionRect(kPlain, 0, 0, 500, 500, false));
-    world.maps[kPlain].view.tileMask = -1;
-    world.globalMask = 0x7FF00000;
+    world.Map(kPlain)->mask = 0xFFFFFFFF;
+    TilemapGlobalMask = 0x7FF00000;
     EXPECT_FALSE(Tilemap_CollisionRect(kPlain, 0, 0, 500, 500, false));
-    world.globalMask = 0x7fffffff;
+    TilemapGlobalMask = 0x7fffffff;
     EXPECT_TRUE(Tilemap_CollisionRect(kPlain, 0, 0, 500, 500, false));
 }
 

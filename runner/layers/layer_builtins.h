@@ -1,0 +1,7 @@
+#pragma once
+// The layer system's script-visible names: layers, backgrounds, sprites, tilemaps and tile words,
+// legacy tiles, sequences and texts, registered in the order compiled game code links them by.
+namespace RoomLayerManager {
+// 224 names for 223 handlers (layer_background_sprite and layer_background_change share one).
+void RegisterBuiltins();
+}  // namespace RoomLayerManager
