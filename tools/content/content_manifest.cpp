@@ -79,7 +79,7 @@ ContentIndex Content_ReadIndex(const fs::path& dir) {
     return index;
 }
 
-std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work) {
+std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work, const std::optional<CodeTable>& table) {
     const Folder f = readFolder(dir);
     ContentSounds_Check(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"));
     JsonPtr out(json_object_new_object());
@@ -89,6 +89,7 @@ std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work)
     ContentSounds_Build(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"), work, out.get());
     json_object_object_add(out.get(), "objects", passOn(entriesOf(f, "objects")));
     json_object_object_add(out.get(), "rooms", passOn(entriesOf(f, "rooms")));
+    ContentCode_Bind(out.get(), table);
     if (!entriesOf(f, "fonts").empty()) json_object_object_add(out.get(), "fonts", passOn(entriesOf(f, "fonts")));
     return json_object_to_json_string_ext(out.get(), JSON_C_TO_STRING_PLAIN);
 }
