@@ -7,7 +7,11 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/builtin_variable_table.h"
 #include "runner/core/method.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/variable_access.h"
+#include "runner/core/variable_names.h"
 #include "runner/shell/event_perform.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/layers/layer_manager.h"
@@ -47,6 +51,13 @@ CScriptRef* MethodBoundTo(const RValue* cell, QBObjectBase* owner) {
 // rebound too.
 void ApplyStruct(CInstance* instance, QBObjectBase* values) {
     values->ForEachMember([&](int id, RValue* cell) {
+        // A member named like a built-in instance variable sets that variable (image_angle, hspeed).
+        const char* name = id >= VARIABLE_MEMBER_ID_BASE ? Variable_NameOf(id) : nullptr;
+        const int32_t row = id >= 0 && id < VARIABLE_MEMBER_ID_BASE ? id : name ? BuiltinVar_FindByName(name) : -1;
+        if (row >= 0 && !Method_IsCallable(cell)) {
+            Variable_SetOnObject(instance, row, ARRAY_INDEX_WHOLE, cell);
+            return;
+        }
         RValue* slot = instance->GetOrAddHashedMember(id);
         CScriptRef* method = MethodBoundTo(cell, values);
         if (!method) {

@@ -101,7 +101,8 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     h[GameData_Tag("FEAT")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.features = GameData_ReadStringList(f, c);
     };
-    h[GameData_Tag("CODE")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {
+    h[GameData_Tag("CODE")] = [&file, &game, version](const GameDataFile&, const GameDataChunk& c) {
+        GameData_CheckCodeRows(file, c, version, game.descriptor);
         GameData_ConvertCode(file, c, version);
     };
     h[GameData_Tag("FUNC")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {

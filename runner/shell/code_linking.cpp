@@ -1,5 +1,6 @@
 #include "runner/shell/code_linking.h"
 
+#include <cstring>
 #include <string>
 
 #include "runner/core/builtin_table.h"
@@ -115,6 +116,24 @@ void GameData_ConvertCode(GameDataFile& file, const GameDataChunk& chunk, uint32
             file.WriteU32(at, GameData_RenumberInstruction(word));
             at += 4;
             if (word & (1u << 30)) at += kOperandSize[(word >> 16) & 15];
+        }
+    }
+}
+
+void GameData_CheckCodeRows(const GameDataFile& file, const GameDataChunk& chunk, uint32_t version,
+                            const CompiledCodeDescriptor& d) {
+    if (!d.codeRowsMatchFunctions) return;
+    const std::vector<CodeEntryRecord> rows = GameData_ReadCode(file, chunk, version);
+    // A data file without code rows binds nothing and runs no compiled code: nothing to mismatch.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const char* row = rows[i].name ? rows[i].name : "(none)";
+        const char* function = i < size_t(d.functionCount) ? d.functions[i].name : "(none)";
+        if (std::strcmp(row, function) != 0) {
+            const std::string text = "Error on load\nThe game data's code row " + std::to_string(i) + " is " + row +
+                                     " but the game's compiled function " + std::to_string(i) + " is " + function +
+                                     ": the data file was built for another version of the game\n";
+            Error_ShowAndRecord(text.c_str(), false);
+            Runner_Exit(1);
         }
     }
 }

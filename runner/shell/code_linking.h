@@ -24,6 +24,11 @@ bool GameData_LinkVariables(GameDataFile& file, const GameDataChunk& chunk, uint
 // left as it is. Instructions running past the payload throw GameDataError.
 void GameData_ConvertCode(GameDataFile& file, const GameDataChunk& chunk, uint32_t version);
 
+// "CODE" against a game whose descriptor asks for it: each row i must name compiled function i (a
+// chunk without rows binds nothing and passes); the first row that differs ends the run naming both.
+void GameData_CheckCodeRows(const GameDataFile& file, const GameDataChunk& chunk, uint32_t version,
+                            const CompiledCodeDescriptor& descriptor);
+
 // Old-format opcode -> current opcode (the comparisons 17-22 all become 21).
 uint32_t GameData_RenumberInstruction(uint32_t word);
 

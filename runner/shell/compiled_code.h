@@ -23,6 +23,9 @@ struct CompiledCodeDescriptor {
     const VhlFunction* functions = nullptr;
     int32_t functionCount = 0;
     StackTraceFrame** traceHead = nullptr;
+    // The data file's CODE rows must name these functions row for row (the game's own table, whose
+    // rows the data's events index); a data file built from another table is refused at start-up.
+    bool codeRowsMatchFunctions = false;
 };
 
 // The game's provider fills the descriptor; without one the descriptor is empty (no compiled code).

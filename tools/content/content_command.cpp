@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 bool ContentCommand_IsFolder(const fs::path& path) { return fs::is_directory(path); }
 
-void ContentCommand_Build(const fs::path& folder, const fs::path& file) {
+void ContentCommand_Build(const fs::path& folder, const fs::path& file, const std::optional<CodeTable>& table) {
     const fs::path work = fs::absolute(file).parent_path() / "content_art";
-    const std::string text = Content_BuildManifestText(folder, work);
+    const std::string text = Content_BuildManifestText(folder, work, table);
     GameData_WriteBuild(GameData_BuildAllFromManifestText(text, folder), file);
 }
 

@@ -81,7 +81,7 @@ ContentIndex Content_ReadIndex(const fs::path& dir) {
     return index;
 }
 
-std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work) {
+std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work, const std::optional<CodeTable>& table) {
     const Folder f = readFolder(dir);
     ContentSounds_Check(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"));
     const TextTables texts = ContentTexts_Read(dir);
@@ -92,6 +92,7 @@ std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work)
     ContentSounds_Build(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"), dir, work, out.get());
     json_object_object_add(out.get(), "objects", passOn(entriesOf(f, "objects")));
     json_object_object_add(out.get(), "rooms", passOn(entriesOf(f, "rooms")));
+    ContentCode_Bind(out.get(), table);
     if (!entriesOf(f, "fonts").empty()) ContentFonts_Build(entriesOf(f, "fonts"), texts, out.get());
     return json_object_to_json_string_ext(out.get(), JSON_C_TO_STRING_PLAIN);
 }

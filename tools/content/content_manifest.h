@@ -4,8 +4,11 @@
 // generated, then turned into one manifest the game data writer reads.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/content/content_code.h"
 
 // One asset of a kind, as the content files list it.
 struct ContentAsset {
@@ -23,5 +26,7 @@ struct ContentIndex {
 ContentIndex Content_ReadIndex(const std::filesystem::path& dir);
 
 // Checks the folder, draws the art, packs the pages and writes them with the placeholder sounds
-// into `work`; returns the manifest text whose files are found there.
-std::string Content_BuildManifestText(const std::filesystem::path& dir, const std::filesystem::path& work);
+// into `work`; returns the manifest text whose files are found there. The events and creation codes
+// are bound to the rows of the compiled-function table (content_code.h).
+std::string Content_BuildManifestText(const std::filesystem::path& dir, const std::filesystem::path& work,
+                                      const std::optional<CodeTable>& table = std::nullopt);

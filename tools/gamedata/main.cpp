@@ -1,6 +1,6 @@
 // gamedata: builds a game data file from a manifest, or lists one.
 //   gamedata build MANIFEST.json -o FILE
-//   gamedata build CONTENT_FOLDER -o FILE
+//   gamedata build CONTENT_FOLDER -o FILE [--code-table TABLE]
 //   gamedata header CONTENT_FOLDER -o FILE
 //   gamedata texts CONTENT_FOLDER -o FILE
 //   gamedata dump FILE [CONTENT_FOLDER]   (with the folder: each font's code points its texts need and lacks)
@@ -17,13 +17,18 @@
 #include "tools/gamedata/manifest.h"
 
 static int usage() {
-    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata dump FILE [CONTENT_FOLDER]\n", stderr);
+    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata dump FILE [CONTENT_FOLDER]\n", stderr);
     return 2;
 }
 
 int main(int argc, char** argv) {
     Console_SetStdoutOutput(false);  // a failed test compile is reported once, by the error below
     try {
+        if (argc == 7 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0 &&
+            std::strcmp(argv[5], "--code-table") == 0 && ContentCommand_IsFolder(argv[2])) {
+            ContentCommand_Build(argv[2], argv[4], ContentCode_ReadTable(argv[6]));
+            return 0;
+        }
         if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0) {
             if (ContentCommand_IsFolder(argv[2])) ContentCommand_Build(argv[2], argv[4]);
             else GameData_WriteBuild(GameData_BuildAllFromManifest(argv[2]), argv[4]);

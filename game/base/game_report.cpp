@@ -1,0 +1,17 @@
+#include "game/base/game_report.h"
+
+#include "runner/core/base/console.h"
+
+namespace {
+GameReportListener& Listener() {
+    static GameReportListener listener;
+    return listener;
+}
+}  // namespace
+
+void Game_Report(const std::string& kind, const std::string& text) {
+    Console_Printf("%s: %s\n", kind.c_str(), text.c_str());
+    if (Listener()) Listener()(kind, text);
+}
+
+void Game_SetReportListener(GameReportListener listener) { Listener() = std::move(listener); }

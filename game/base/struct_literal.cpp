@@ -1,0 +1,51 @@
+#include "game/base/struct_literal.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/base/code_registry.h"
+#include "runner/core/gc.h"
+#include "runner/core/method.h"
+#include "runner/core/method_invoke.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/script.h"
+
+namespace game {
+
+namespace {
+Builtin b_new{"@@NewVHLObject@@"};
+const VhlVariableLink kBuiltins[] = {b_new.link()};
+const GameCodeRegistrar kRegistrar({nullptr, 0, nullptr, 0, kBuiltins, 1});
+
+// One statics object per constructor, as a script's: the structs it builds share it as prototype.
+QBObjectBase* StaticsOf(const char* name) {
+    static std::map<std::string, QBObjectBase*> statics;
+    QBObjectBase*& s = statics[name];
+    if (!s) s = Statics_Create(name);
+    return s;
+}
+}  // namespace
+
+LocalValue NewStruct(const char* constructorName, CompiledRoutine constructor, QBObjectBase* self,
+                     std::initializer_list<Arg> values) {
+    LocalValue method;
+    Method_CreateFromRoutine(method.get(), constructor, nullptr);
+    auto* m = static_cast<CScriptRef*>(method->obj);
+    m->flags |= OBJECT_FLAG_CONSTRUCTOR;
+    m->statics = StaticsOf(constructorName);
+    GC_WriteBarrier(m, m->statics);
+    std::vector<RValue*> pointers{method.get()};
+    for (const Arg& a : values) pointers.push_back(a.get());
+    LocalValue result;
+    int id = b_new.id;
+    if (id < 0) Function_ResolveName(b_new.name, &id), b_new.id = id;
+    Builtin_CallByIndex(self, self, result.get(), int(pointers.size()), id, pointers.data());
+    return result;
+}
+
+void SetMember(QBObjectBase* self, const char* name, const RValue& value) {
+    self->SetMemberValue(name, &value, MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+}
+
+}  // namespace game

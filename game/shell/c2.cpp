@@ -1,0 +1,15 @@
+// c2: the release click.
+#include "game/shell/sfx.h"
+#include "game/shell/shell_scripts.h"
+
+GAME_SCRIPT(vhl_Script_c2) {
+    VHL_TRACE("vhl_Script_c2");
+    (void)other, (void)argc, (void)args;
+    Shell_PlaySfx(self, asset::snd_click_release);
+    return result;
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_c2)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
+}  // namespace

@@ -1,0 +1,63 @@
+// obj_gamestart: the start-up object of the first room. Its Create loads the saved progress and fits
+// the view; Alarm 0 sets the resting draw state once for the whole game; Alarm 3 loads the common
+// audio group and goes on, through the loading room, to the language choice on a first start
+// (global.lang -1) or to the logo.
+#include "game/shell/shell_scripts.h"
+
+namespace {
+int32_t v_lang = -1, v_loading_to = -1, v_flags_after_goto = -1, v_lag = -1, v_gained_music = -1;
+int32_t v_banner_hidden = -1;
+const VhlVariableLink kVariables[] = {{"lang", &v_lang},         {"loading_to", &v_loading_to},
+                                      {"flags_after_goto", &v_flags_after_goto}, {"lag", &v_lag},
+                                      {"gained_music", &v_gained_music}, {"banner_hidden", &v_banner_hidden}};
+game::Builtin b_draw_set_colour{"draw_set_colour"};
+game::Builtin b_draw_set_halign{"draw_set_halign"};
+game::Builtin b_draw_set_valign{"draw_set_valign"};
+game::Builtin b_audio_group_load{"audio_group_load"};
+game::Builtin b_texturegroup_load{"texturegroup_load"};
+game::Builtin b_room_goto{"room_goto"};
+game::Builtin b_instance_create_depth{"instance_create_depth"};
+const VhlVariableLink kBuiltins[] = {b_draw_set_colour.link(),   b_draw_set_halign.link(), b_draw_set_valign.link(),
+                                     b_audio_group_load.link(),  b_texturegroup_load.link(), b_room_goto.link(),
+                                     b_instance_create_depth.link()};
+constexpr double kWhite = 16777215, kCentre = 1;
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_gamestart_Create_0) {
+    VHL_TRACE("vhl_Object_obj_gamestart_Create_0");
+    Shell_LoadSave();
+    game::SetG(v_lag, 0);
+    game::SetG(v_gained_music, 0);
+    game::SetG(v_banner_hidden, 0);
+    game::Run(vhl_Script_scr_smart_view, self, other);
+    game::Call(b_instance_create_depth, self, other, {0, 0, -10000, asset::obj_cursor});
+    game::SetAlarm(self, 0, 1);
+    game::SetAlarm(self, 3, 2);
+}
+
+GAME_EVENT(vhl_Object_obj_gamestart_Alarm_0) {
+    VHL_TRACE("vhl_Object_obj_gamestart_Alarm_0");
+    game::Call(b_draw_set_colour, self, other, {kWhite});
+    game::Call(b_draw_set_halign, self, other, {kCentre});
+    game::Call(b_draw_set_valign, self, other, {kCentre});
+}
+
+GAME_EVENT(vhl_Object_obj_gamestart_Alarm_3) {
+    VHL_TRACE("vhl_Object_obj_gamestart_Alarm_3");
+    game::Call(b_audio_group_load, self, other, {asset::ag_gameplay});
+    if (game::Eq(game::GReal(v_lang), -1)) {
+        game::Call(b_audio_group_load, self, other, {asset::ag_flags});
+        game::SetG(v_loading_to, 0);
+        game::SetG(v_flags_after_goto, 1);
+    } else {
+        game::Call(b_texturegroup_load, self, other, {"tg_logo"});
+        game::SetG(v_loading_to, 1);
+    }
+    game::Call(b_room_goto, self, other, {asset::room_loading});
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_gamestart_Create_0), VHL_FN(vhl_Object_obj_gamestart_Alarm_0),
+                                  VHL_FN(vhl_Object_obj_gamestart_Alarm_3)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace

@@ -1,0 +1,49 @@
+// obj_welcome: the first day's welcome. It loads the welcome voice group of the language, holds the
+// worker's head still and moves its mouth while it speaks, then hands back the idle moods, leaves the
+// making hint and is gone.
+#include "game/shell/shell_scripts.h"
+
+namespace {
+int32_t v_lang = -1, v_look = -1, v_image_index = -1;
+const VhlVariableLink kVariables[] = {{"lang", &v_lang}, {"look", &v_look}, {"image_index", &v_image_index}};
+game::Builtin b_audio_group_load{"audio_group_load"};
+game::Builtin b_event_user{"event_user"};
+game::Builtin b_irandom_range{"irandom_range"};
+game::Builtin b_instance_create_depth{"instance_create_depth"};
+game::Builtin b_instance_destroy{"instance_destroy"};
+const VhlVariableLink kBuiltins[] = {b_audio_group_load.link(), b_event_user.link(), b_irandom_range.link(),
+                                     b_instance_create_depth.link(), b_instance_destroy.link()};
+constexpr double kSpeakSteps = 180;
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_welcome_Create_0) {
+    VHL_TRACE("vhl_Object_obj_welcome_Create_0");
+    const double lang = game::GReal(v_lang);
+    for (int n = 0; n <= 13; ++n)
+        if (game::Eq(lang, n)) game::Call(b_audio_group_load, self, other, {asset::ag_welcome_arabic + n});
+    game::With(self, other, asset::obj_man_head, [&](QBObjectBase* head) {
+        game::SetAlarm(head, 1, -1);
+        game::SetAlarm(head, 11, -1);
+        vhl::SetReal(head, v_look, 0);
+        game::Call(b_event_user, head, other, {2});
+        game::SetAlarm(head, 7, 1);
+    });
+    game::SetAlarm(self, 0, kSpeakSteps);
+}
+
+GAME_EVENT(vhl_Object_obj_welcome_Alarm_0) {
+    VHL_TRACE("vhl_Object_obj_welcome_Alarm_0");
+    game::With(self, other, asset::obj_man_head, [&](QBObjectBase* head) {
+        game::SetAlarm(head, 7, -1);
+        vhl::SetReal(head, v_image_index, 0);
+        game::SetAlarm(head, 1, 30);
+        game::SetAlarm(head, 11, game::CallReal(b_irandom_range, head, other, {45, 120}));
+    });
+    game::Call(b_instance_create_depth, self, other, {0, 0, 0, asset::obj_hint_make});
+    game::Call(b_instance_destroy, self, other);
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_welcome_Create_0), VHL_FN(vhl_Object_obj_welcome_Alarm_0)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace

@@ -1,0 +1,25 @@
+// scr_reset_save: a new game's progress, saved at once, then the way back to the main menu.
+#include "game/shell/saved_globals.h"
+#include "game/shell/shell_scripts.h"
+#include "runner/core/variable_names.h"
+
+namespace {
+game::Builtin b_texturegroup_load{"texturegroup_load"};
+const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link()};
+}  // namespace
+
+GAME_SCRIPT(vhl_Script_scr_reset_save) {
+    VHL_TRACE("vhl_Script_scr_reset_save");
+    (void)argc, (void)args;
+    for (const SavedGlobal& g : SavedGlobals()) game::SetG(Code_Variable_Find(g.name), g.newGame);
+    game::Run(vhl_Script_scr_game_save, self, other);
+    game::Run(vhl_Script_c1, self, other);
+    game::Call(b_texturegroup_load, self, other, {"tg_mm"});
+    game::Run(vhl_Script_scr_fade_in, self, other, {2});
+    return result;
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_reset_save)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+}  // namespace

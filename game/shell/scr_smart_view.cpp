@@ -1,0 +1,67 @@
+// scr_smart_view: fits the view to the window. The layouts are made for 1600 x 780: a wider window
+// keeps 780 high and widens the view, a taller one keeps 1600 wide and heightens it; the extra
+// room is shared evenly on both sides, so (0, 0)-(1600, 780) stays centred.
+#include "game/shell/shell_scripts.h"
+
+namespace {
+int32_t v_width = -1, v_height = -1, v_x1 = -1, v_y1 = -1, v_x2 = -1, v_y2 = -1, v_xx1 = -1, v_xx2 = -1;
+int32_t v_wh_ratio = -1, v_display_w = -1, v_display_h = -1;
+const VhlVariableLink kVariables[] = {
+    {"width", &v_width},         {"height", &v_height},       {"x1", &v_x1},
+    {"y1", &v_y1},               {"x2", &v_x2},               {"y2", &v_y2},
+    {"xx1", &v_xx1},             {"xx2", &v_xx2},             {"wh_ratio", &v_wh_ratio},
+    {"display_w", &v_display_w}, {"display_h", &v_display_h}};
+game::Builtin b_window_get_width{"window_get_width"};
+game::Builtin b_window_get_height{"window_get_height"};
+game::Builtin b_view_get_camera{"view_get_camera"};
+game::Builtin b_camera_set_view_size{"camera_set_view_size"};
+game::Builtin b_camera_set_view_pos{"camera_set_view_pos"};
+game::Builtin b_view_set_wport{"view_set_wport"};
+game::Builtin b_view_set_hport{"view_set_hport"};
+const VhlVariableLink kBuiltins[] = {b_window_get_width.link(),     b_window_get_height.link(),
+                                     b_view_get_camera.link(),      b_camera_set_view_size.link(),
+                                     b_camera_set_view_pos.link(),  b_view_set_wport.link(),
+                                     b_view_set_hport.link()};
+constexpr double kLayoutWidth = 1600, kLayoutHeight = 780;
+}  // namespace
+
+GAME_SCRIPT(vhl_Script_scr_smart_view) {
+    VHL_TRACE("vhl_Script_scr_smart_view");
+    (void)argc, (void)args;
+    double w = game::CallReal(b_window_get_width, self, other);
+    double h = game::CallReal(b_window_get_height, self, other);
+    // Without a window (or its size) the layout's own size stands, so the edges are always known.
+    if (!(w > 0 && h > 0)) w = kLayoutWidth, h = kLayoutHeight;
+    const double ratio = w / h;
+    double width = kLayoutWidth, height = kLayoutHeight;
+    if (ratio > kLayoutWidth / kLayoutHeight)
+        width = kLayoutHeight * ratio;
+    else
+        height = kLayoutWidth / ratio;
+    const double x1 = (kLayoutWidth - width) / 2, y1 = (kLayoutHeight - height) / 2;
+    game::SetG(v_width, width);
+    game::SetG(v_height, height);
+    game::SetG(v_x1, x1);
+    game::SetG(v_y1, y1);
+    game::SetG(v_x2, x1 + width);
+    game::SetG(v_y2, y1 + height);
+    game::SetG(v_xx1, x1);
+    game::SetG(v_xx2, x1 + width);
+    game::SetG(v_wh_ratio, ratio);
+    game::SetG(v_display_w, w);
+    game::SetG(v_display_h, h);
+    // A room without views has no camera to fit: the globals still tell the layout where the edges are.
+    LocalValue camera = game::Call(b_view_get_camera, self, other, {0});
+    if (RValue_Kind(camera.get()) != KIND_UNDEFINED && RValue_ToReal(camera.get()) >= 0) {
+        game::Call(b_camera_set_view_size, self, other, {camera, width, height});
+        game::Call(b_camera_set_view_pos, self, other, {camera, x1, y1});
+        game::Call(b_view_set_wport, self, other, {0, w});
+        game::Call(b_view_set_hport, self, other, {0, h});
+    }
+    return result;
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_smart_view)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace

@@ -1,0 +1,341 @@
+#include "tests/game/harness/kitchen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "game/base/game_report.h"
+#include "game/base/haptics.h"
+#include "runner/core/base/console.h"
+#include "runner/core/base/job_manager.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/object_table.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/standins/error_context.h"
+#include "runner/core/standins/instance_world.h"
+#include "runner/core/variable_access.h"
+#include "runner/core/variable_names.h"
+#include "runner/core/vhl.h"
+#include "runner/input/input.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/room.h"
+#include "runner/shell/room_instances.h"
+#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/runner_loop_wiring.h"
+#include "runner/shell/runner_main.h"
+#include "runner/shell/runner_process.h"
+#include "runner/shell/startup.h"
+#include "runner/shell/window_to_room.h"
+
+namespace kitchen {
+
+namespace {
+
+Harness* g_current = nullptr;
+void (*g_createWindow)(int, int) = nullptr;
+
+std::string Number(double d) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+std::string ObjectName(int32_t index) {
+    const CObject* o = Object_FindByIndex(index);
+    return o && o->name ? o->name : "object_" + std::to_string(index);
+}
+
+// The audio built-ins the record lists, each wrapped: the call is recorded, then runs as it would.
+struct Wrapped {
+    const char* name;
+    const char* label;
+};
+constexpr Wrapped kRecorded[] = {{"audio_play_sound", "sound"},
+                                 {"audio_stop_sound", "stop"},
+                                 {"audio_pause_sound", "pause"},
+                                 {"audio_sound_gain", "gain"}};
+std::map<std::string, BuiltinHandler>& Originals() {
+    static std::map<std::string, BuiltinHandler> originals;
+    return originals;
+}
+
+template <int K>
+void Recorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    std::string line = kRecorded[K].label;
+    for (int i = 0; i < argc; ++i) line += " " + Number(RValue_ToReal(&args[i]));
+    if (g_current) g_current->Add(line);
+    Originals()[kRecorded[K].name](result, self, other, argc, args);
+}
+
+template <int... K>
+void WrapAudio(std::integer_sequence<int, K...>) {
+    Originals().clear();
+    const BuiltinHandler recorders[] = {&Recorder<K>...};
+    for (size_t k = 0; k < std::size(kRecorded); ++k) {
+        int id = -1;
+        if (!Function_ResolveName(kRecorded[k].name, &id)) continue;
+        const BuiltinFunctionEntry* e = Builtin_EntryAt(id);
+        if (!e || !e->handler) continue;
+        Originals()[kRecorded[k].name] = e->handler;
+        Builtin_ReplaceHandler(kRecorded[k].name, recorders[k]);
+    }
+}
+
+int32_t Id(const std::string& name) { return Code_Variable_Find(name.c_str()); }
+
+// Deactivated instances still exist: only removal ends one in the record.
+bool Exists(const CInstance* i) { return i && (i->instanceFlags & INSTANCE_ID_REJECT_MASK) == 0; }
+
+}  // namespace
+
+Harness::Harness(std::filesystem::path scratch, std::string data) : m_scratch(std::move(scratch)), m_data(std::move(data)) {}
+
+Harness::~Harness() {
+    if (!m_booted) return;
+    try {
+        if (Runner_LoopHooks().runEndGame) Runner_LoopHooks().runEndGame();
+    } catch (const RunnerExitRequest&) {
+    }
+    Run_SetRunning(false);  // the next run in this process starts its game again
+    Runner_SetGameActive(false);
+    Runner_End();
+    Runner_Finalise();
+    Haptics_SetListener(nullptr);
+    Game_SetReportListener(nullptr);
+    // What a run leaves for the next one in this process.
+    Runner_ResetLoopHooks();
+    delete g_pJobManager;
+    g_pJobManager = nullptr;
+    Variable_SetNewFormat(false);
+    g_current = nullptr;
+}
+
+void Harness::Window(int width, int height) {
+    if (m_booted) throw std::logic_error("window: the game has started");
+    m_width = width, m_height = height;
+}
+
+void Harness::Seed(uint32_t seed) {
+    if (m_booted) throw std::logic_error("seed: the game has started");
+    m_seed = seed;
+}
+
+void Harness::Add(const std::string& line) { m_record.push_back(std::to_string(m_step) + " " + line); }
+
+void Harness::Boot() {
+    if (m_booted) return;
+    if (g_current) throw std::logic_error("one harness at a time");
+    m_booted = true;
+    g_current = this;
+    std::filesystem::create_directories(m_scratch);
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        setenv(v, (m_scratch / "home").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Haptics_SetListener([this](int argc, double a, double b) {
+        Add(argc == 0 ? "haptics" : "haptics " + Number(a) + " " + Number(b));
+    });
+    Game_SetReportListener([this](const std::string& kind, const std::string& text) { Add(kind + " " + text); });
+
+    Runner_SetExitCode(0);
+    Thread_MarkMain();
+    Runner_ResetProcessOptions();
+    Runner_InstallLoop();
+    // The window is the script's size; the built-ins exist from here on, before the first room runs.
+    g_createWindow = Runner_LoopHooks().createWindow;
+    Runner_LoopHooks().createWindow = [](int, int) {
+        g_createWindow(g_current->m_width, g_current->m_height);
+        WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
+        g_current->Call("random_set_seed", {double(g_current->m_seed)});
+    };
+    Runner_ParseArguments({"kavrasto", "-game", m_data});
+    Runner_PreInit();
+    Run_SetFrameLimiting(false);
+    Runner_SetRunState(0);
+    Runner_SetGameActive(true);
+    bool ready = false;
+    try {
+        ready = Runner_Startup();
+    } catch (const RunnerExitRequest& e) {
+        Add("exit " + std::to_string(e.code()));
+    }
+    if (!ready) Add("error the game did not start: " + std::string(Error_LastText()));
+    Run_SetFrameLimiting(false);
+    Observe();
+}
+
+LocalValue Harness::Call(const char* builtin, std::initializer_list<game::Arg> args, QBObjectBase* self) {
+    Boot();
+    int id = -1;
+    LocalValue result;
+    if (!Function_ResolveName(builtin, &id)) throw std::runtime_error(std::string("no built-in ") + builtin);
+    std::vector<RValue*> pointers;
+    for (const game::Arg& a : args) pointers.push_back(a.get());
+    if (!self) self = Variable_GlobalObject();
+    Builtin_CallByIndex(self, self, result.get(), int(pointers.size()), id, pointers.data());
+    return result;
+}
+
+void Harness::SetGlobal(const std::string& name, double value) {
+    Boot();
+    vhl::SetReal(Variable_GlobalObject(), Id(name), value);
+}
+
+LocalValue Harness::GlobalValue(const std::string& name) {
+    Boot();
+    return vhl::Read(Variable_GlobalObject(), Id(name));
+}
+
+double Harness::Global(const std::string& name) {
+    LocalValue v = GlobalValue(name);
+    return RValue_ToReal(v.get());
+}
+
+int Harness::Room() const { return Room_CurrentIndex(); }
+
+void Harness::Start() {
+    Boot();
+    Call("room_goto", {2});
+    Step(1);
+}
+
+void Harness::RoomToWindow(double x, double y, int* wx, int* wy) const {
+    // Window_ToRoom is affine; three samples give it, and its inverse maps the room point back.
+    int ox, oy, ax, ay, bx, by;
+    const int span = 1000;
+    Window_ToRoom(0, 0, &ox, &oy);
+    Window_ToRoom(span, 0, &ax, &ay);
+    Window_ToRoom(0, span, &bx, &by);
+    const double sx = double(ax - ox) / span, sy = double(by - oy) / span;
+    *wx = int(std::lround(sx != 0 ? (x - ox) / sx : x));
+    *wy = int(std::lround(sy != 0 ? (y - oy) / sy : y));
+}
+
+void Harness::Press(int device, double x, double y) {
+    Boot();
+    int wx, wy;
+    RoomToWindow(x, y, &wx, &wy);
+    if (device == 0) {
+        IO_SetPendingMousePosition(wx, wy);
+        IO_HandleMouseDown(1, wx, wy);
+    } else {
+        IO_SetDevicePosition(device, wx, wy);
+        IO_SetDeviceDown(device, true);
+    }
+}
+
+void Harness::Move(int device, double x, double y) {
+    Boot();
+    int wx, wy;
+    RoomToWindow(x, y, &wx, &wy);
+    if (device == 0)
+        IO_SetPendingMousePosition(wx, wy);
+    else
+        IO_SetDevicePosition(device, wx, wy);
+}
+
+void Harness::Release(int device) {
+    Boot();
+    if (device == 0) {
+        const int x = IO_DeviceMouseX(0), y = IO_DeviceMouseY(0);
+        IO_HandleMouseUp(1, x, y);
+    } else {
+        IO_SetDeviceDown(device, false);
+    }
+}
+
+void Harness::Key(int key) {
+    Boot();
+    IO_HandleKeyDown(key, false);
+    m_keysToRelease.push_back(key);
+}
+
+void Harness::Tick() {
+    ++m_step;
+    if (Runner_RunState() != 1) {
+        Add("error the game is not running");
+        return;
+    }
+    try {
+        Runner_LoopHooks().runTick();
+        Runner_LoopHooks().processMessages();
+    } catch (const RunnerExitRequest& e) {
+        Add("exit " + std::to_string(e.code()));
+        Runner_SetRunState(0);
+    }
+    for (int key : m_keysToRelease) IO_HandleKeyUp(key);
+    m_keysToRelease.clear();
+    Observe();
+}
+
+void Harness::Step(int count) {
+    Boot();
+    for (int i = 0; i < count; ++i) Tick();
+}
+
+void Harness::Observe() {
+    if (g_ErrorOccurred) {
+        Add(std::string("error ") + Error_LastText());
+        g_ErrorOccurred = false;
+    }
+    const int room = Room_CurrentIndex();
+    if (room != m_room) Add("room " + std::to_string(room));
+    m_room = room;
+    std::vector<std::pair<int32_t, Seen>> now;
+    if (RoomInstances* r = RoomInstances_Current())
+        for (const auto* list : {&r->active, &r->deactivated})
+            for (CInstance* i : *list)
+                if (i && Exists(i)) now.push_back({i->id, {i->objectIndex, i->x, i->y, i->depth}});
+    std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto has = [](const std::vector<std::pair<int32_t, Seen>>& list, int32_t id) {
+        return std::binary_search(list.begin(), list.end(), std::pair<int32_t, Seen>{id, {}},
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    };
+    for (const auto& [id, s] : m_seen)
+        if (!has(now, id)) Add("destroy " + ObjectName(s.object) + " " + std::to_string(id));
+    for (const auto& [id, s] : now)
+        if (!has(m_seen, id))
+            Add("create " + ObjectName(s.object) + " " + std::to_string(id) + " " + Number(s.x) + " " + Number(s.y) +
+                " " + Number(s.depth));
+    m_seen = std::move(now);
+}
+
+CInstance* Harness::Create(int object, double x, double y, double depth) {
+    LocalValue id = Call("instance_create_depth", {x, y, depth, double(object)});
+    CInstance* made = Instance_FindById(RValue_ToInt32(id.get()));
+    Observe();
+    return made;
+}
+
+std::vector<CInstance*> Harness::Instances(int object) const {
+    std::vector<CInstance*> out;
+    if (RoomInstances* r = RoomInstances_Current())
+        for (CInstance* i : r->active)
+            if (i && i->objectIndex == object && Exists(i)) out.push_back(i);
+    return out;
+}
+
+double Harness::Var(CInstance* instance, const char* name) {
+    LocalValue v = vhl::Read(instance, Id(name));
+    return RValue_ToReal(v.get());
+}
+
+void Harness::SetVar(CInstance* instance, const char* name, double value) { vhl::SetReal(instance, Id(name), value); }
+
+std::vector<std::string> Harness::Lines(const std::string& text) const {
+    std::vector<std::string> out;
+    for (const std::string& l : m_record)
+        if (l.find(text) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+}  // namespace kitchen

@@ -1,0 +1,53 @@
+#pragma once
+// A test on the real game: a harness per test (its own save area), and no runtime error unless the
+// test expects one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/base/builtin_link.h"
+#include "tests/game/harness/kitchen.h"
+#include "tests/support/test_env.h"
+
+class KitchenTest : public ::testing::Test {
+protected:
+    kitchen::Harness& K() {
+        if (!m_harness) m_harness = std::make_unique<kitchen::Harness>(Scratch());
+        return *m_harness;
+    }
+    // The save area outlives a harness: a second harness on the same folder is a restart.
+    std::filesystem::path Scratch() {
+        if (m_scratch.empty())
+            m_scratch = vhtest::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        return m_scratch;
+    }
+    void Restart() {
+        CheckNoErrors();
+        m_harness.reset();
+    }
+    void TearDown() override {
+        CheckNoErrors();
+        m_harness.reset();
+    }
+    void CheckNoErrors() {
+        if (!m_harness || m_expectErrors) return;
+        std::string lines;
+        for (const std::string& l : m_harness->Errors()) lines += l + "\n";
+        EXPECT_TRUE(lines.empty()) << lines;
+    }
+    std::filesystem::path SaveFile() { return Scratch() / "home" / "Kavrasto" / "save.dat"; }
+
+    bool m_expectErrors = false;
+
+private:
+    std::filesystem::path m_scratch;
+    std::unique_ptr<kitchen::Harness> m_harness;
+};
+
+// Skips the test while the runner lacks a built-in it needs (it runs once that built-in is merged).
+#define SKIP_WITHOUT(name)                                                                   \
+    do {                                                                                     \
+        K().Boot();                                                                          \
+        if (!game::BuiltinAvailable(name)) GTEST_SKIP() << name << "() is not in this runner yet"; \
+    } while (0)

@@ -1,0 +1,81 @@
+#include "tools/content/content_code.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "tools/gamedata/manifest.h"
+
+namespace {
+
+json_object* Member(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return o && json_object_object_get_ex(o, key, &v) ? v : nullptr;
+}
+
+// Each "code"-like member naming a function: checked against the table (or unbound without one).
+void BindMember(json_object* holder, const char* key, const std::string& where,
+                const std::optional<CodeTable>& table, std::set<std::string>& bound) {
+    json_object* v = Member(holder, key);
+    if (!v || !json_object_is_type(v, json_type_string)) return;
+    const std::string name = json_object_get_string(v);
+    if (!table) {
+        json_object_object_add(holder, key, json_object_new_int(-1));
+        return;
+    }
+    if (!std::binary_search(table->begin(), table->end(), name))
+        throw ManifestError("content: " + where + ": the game has no compiled function " + name);
+    bound.insert(name);
+}
+
+std::string NameOf(json_object* entry) {
+    json_object* n = Member(entry, "name");
+    return n ? json_object_get_string(n) : "?";
+}
+
+}  // namespace
+
+CodeTable ContentCode_ReadTable(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw ManifestError("content: cannot read the code table " + file.string());
+    CodeTable table;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        if (!table.empty() && !(table.back() < line))
+            throw ManifestError("content: code table " + file.string() + ": " + line + " is out of order or repeated");
+        table.push_back(line);
+    }
+    return table;
+}
+
+void ContentCode_Bind(json_object* manifest, const std::optional<CodeTable>& table) {
+    std::set<std::string> bound;
+    json_object* objects = Member(manifest, "objects");
+    for (size_t i = 0; objects && i < json_object_array_length(objects); ++i) {
+        json_object* object = json_object_array_get_idx(objects, i);
+        json_object* events = Member(object, "events");
+        for (size_t k = 0; events && k < json_object_array_length(events); ++k)
+            BindMember(json_object_array_get_idx(events, k), "code", "objects.json: " + NameOf(object) + " event " +
+                       std::to_string(k), table, bound);
+    }
+    json_object* rooms = Member(manifest, "rooms");
+    for (size_t i = 0; rooms && i < json_object_array_length(rooms); ++i) {
+        json_object* room = json_object_array_get_idx(rooms, i);
+        BindMember(room, "creation_code", "rooms.json: " + NameOf(room), table, bound);
+        json_object* instances = Member(room, "instances");
+        for (size_t k = 0; instances && k < json_object_array_length(instances); ++k)
+            BindMember(json_object_array_get_idx(instances, k), "creation_code",
+                       "rooms.json: " + NameOf(room) + " instance " + std::to_string(k), table, bound);
+    }
+    if (!table) return;
+    for (const std::string& name : *table)
+        if (name.rfind("vhl_Object_", 0) == 0 && !bound.count(name))
+            throw ManifestError("content: the compiled function " + name + " is bound to no object event");
+    json_object* code = json_object_new_array();
+    for (const std::string& name : *table) {
+        json_object* row = json_object_new_object();
+        json_object_object_add(row, "name", json_object_new_string(name.c_str()));
+        json_object_array_add(code, row);
+    }
+    json_object_object_add(manifest, "code", code);
+}
