@@ -17,6 +17,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
 #include "runner/core/variable_names.h"
+#include "runner/gfx/shader.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/shell/asset_chunk_readers.h"
@@ -187,6 +188,7 @@ void Runner_Finalise() {
         GameData_Free();
         // Their device buffers go while the device still exists.
         VertexBuffer_DeleteAll();
+        Shader_FreeAll();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
         Buffers_FreeAll();
         GC_ReleaseGlobals();
