@@ -46,9 +46,7 @@ BUILTIN_HANDLER(F_Create) {
 BUILTIN_HANDLER(F_Exists) {
     LayerResult_Real(result, 0);
     if (!LayerArgs_Count(argc, 2)) return;
-    CRoomLayer* layer = Layer_FromArgument(GetTargetRoom(), args, argc, 0);
-    const CRoomLayerElement* e = LayerArgs_ElementOnLayer(layer, Arg_GetInt32(args, argc, 1));
-    LayerResult_Real(result, e && e->kind == eLayerElement_Background ? 1 : 0);
+    LayerResult_Real(result, LayerArgs_ElementOfKindOnLayer(GetTargetRoom(), args, argc, eLayerElement_Background) ? 1 : 0);
 }
 
 // The room data names a layer's own background after the layer.

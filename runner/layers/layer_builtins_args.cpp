@@ -35,6 +35,11 @@ CRoomLayerElement* LayerArgs_ElementOnLayer(const CRoomLayer* layer, int32_t id)
     return nullptr;
 }
 
+bool LayerArgs_ElementOfKindOnLayer(RoomLayers* room, const RValue* args, int argc, int32_t kind) {
+    const CRoomLayerElement* e = LayerArgs_ElementOnLayer(Layer_FromArgument(room, args, argc, 0), Arg_GetInt32(args, argc, 1));
+    return e && e->kind == kind;
+}
+
 CRoomLayerElement* LayerArgs_NamedOnLayer(const CRoomLayer* layer, const char* name) {
     if (!name) return nullptr;
     for (CRoomLayerElement* e = layer ? layer->firstElement : nullptr; e; e = e->next)

@@ -35,6 +35,9 @@ T* LayerArgs_ElementAs(RoomLayers* room, int32_t id, int32_t kind) {
 }
 // The first element of the layer's list with that id (null for none).
 CRoomLayerElement* LayerArgs_ElementOnLayer(const CRoomLayer* layer, int32_t id);
+// Whether the element of id args[1] on the layer args[0] (of the target room) is of that kind: the
+// *_exists built-ins of each element kind.
+bool LayerArgs_ElementOfKindOnLayer(RoomLayers* room, const RValue* args, int argc, int32_t kind);
 // The first element of the layer's list named name ignoring case (nameless ones passed over).
 CRoomLayerElement* LayerArgs_NamedOnLayer(const CRoomLayer* layer, const char* name);
 

@@ -79,9 +79,7 @@ BUILTIN_HANDLER(F_Destroy) {
 BUILTIN_HANDLER(F_Exists) {
     LayerResult_Real(result, 0);
     if (!LayerArgs_Count(argc, 2) || RValue_Kind(&args[1]) == KIND_UNDEFINED) return;
-    const CRoomLayerElement* e =
-        LayerArgs_ElementOnLayer(Layer_FromArgument(GetTargetRoom(), args, argc, 0), Arg_GetInt32(args, argc, 1));
-    LayerResult_Real(result, e && e->kind == eLayerElement_Sequence ? 1 : 0);
+    LayerResult_Real(result, LayerArgs_ElementOfKindOnLayer(GetTargetRoom(), args, argc, eLayerElement_Sequence) ? 1 : 0);
 }
 
 // Clamped to 0 .. the sequence's length (the length itself allowed).

@@ -32,9 +32,7 @@ BUILTIN_HANDLER(F_Create) {
 BUILTIN_HANDLER(F_Exists) {
     LayerResult_Real(result, 0);
     if (!LayerArgs_Count(argc, 2)) return;
-    const CRoomLayerElement* e =
-        LayerArgs_ElementOnLayer(Layer_FromArgument(GetTargetRoom(), args, argc, 0), Arg_GetInt32(args, argc, 1));
-    LayerResult_Real(result, e && e->kind == eLayerElement_Sprite ? 1 : 0);
+    LayerResult_Real(result, LayerArgs_ElementOfKindOnLayer(GetTargetRoom(), args, argc, eLayerElement_Sprite) ? 1 : 0);
 }
 
 BUILTIN_HANDLER(F_GetId) {

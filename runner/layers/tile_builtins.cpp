@@ -48,9 +48,7 @@ BUILTIN_HANDLER(F_Exists) {
         LayerResult_Real(result, GetElementFromID(room, Arg_GetInt32(args, argc, 0)) ? 1 : 0);
         return;
     }
-    const CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    const CRoomLayerElement* e = LayerArgs_ElementOnLayer(layer, Arg_GetInt32(args, argc, 1));
-    LayerResult_Real(result, e && e->kind == eLayerElement_Tile ? 1 : 0);
+    LayerResult_Real(result, LayerArgs_ElementOfKindOnLayer(room, args, argc, eLayerElement_Tile) ? 1 : 0);
 }
 
 // Visible unless exactly 0 (a value that is not a number shows the tile).
