@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 using e2etest::Call;
 using e2etest::Real;
+using e2etest::Text;
 
 // The language font of each language index.
 constexpr const char* kLanguageFont[kTextLanguages] = {
@@ -116,7 +117,46 @@ void vhl_Object_obj_sound_probe_Step_0(QBObjectBase* self, QBObjectBase*, CCode*
     Call(self, "game_end", {Real(4)});
 }
 
-const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_sound_probe_Step_0)};
+// The rating font with its outline and drop shadow draws "%85" into a surface through the SDF
+// passes: along some row the first lit pixel from the left is outline-green, with core-red after it.
+void vhl_Object_obj_sound_probe_Draw_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+    static bool drawn = false;
+    if (drawn) return;
+    drawn = true;
+    RValue effects{};
+    QBObjectBase* fx = Struct_NewInto(&effects);
+    const std::pair<const char*, double> members[] = {
+        {"outlineEnable", 1}, {"outlineDistance", 2}, {"outlineColour", 0x00FF00}, {"coreColour", 0x0000FF},
+        {"dropShadowEnable", 1}, {"dropShadowOffsetX", 3}, {"dropShadowOffsetY", 3}, {"dropShadowColour", 0xFF0000}};
+    for (const auto& [name, value] : members) {
+        const RValue v = Real(value);
+        Struct_SetMember(fx, name, &v);
+    }
+    const double font = Font_Find("fnt_rating");
+    Call(self, "font_enable_effects", {Real(font), Real(1), effects});
+    const RValue surface = Call(self, "surface_create", {Real(96), Real(48)});
+    Call(self, "surface_set_target", {surface});
+    Call(self, "draw_clear_alpha", {Real(0), Real(0)});
+    Call(self, "draw_set_font", {Real(font)});
+    Call(self, "draw_set_colour", {Real(0xFFFFFF)});
+    Call(self, "draw_text", {Real(4), Real(2), Text("%85")});
+    Call(self, "surface_reset_target", {});
+    int rowsOutlineFirst = 0, litRows = 0;
+    for (int y = 0; y < 48; y += 2) {
+        for (int x = 0; x < 96; ++x) {
+            const uint32_t p = uint32_t(RealOf(Call(self, "surface_getpixel_ext", {surface, Real(x), Real(y)})));
+            if ((p >> 24) < 128) continue;
+            const int r = int(p & 0xFF), g = int((p >> 8) & 0xFF);
+            ++litRows;
+            rowsOutlineFirst += g > 160 && r < 96;
+            break;
+        }
+    }
+    std::printf("TRACE rating_draw lit %d outline-first %d\n", litRows, rowsOutlineFirst);
+    std::fflush(stdout);
+}
+
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_sound_probe_Step_0), VHL_FN(vhl_Object_obj_sound_probe_Draw_0)};
 
 void Provide(CompiledCodeDescriptor* out) {
     out->functions = kFunctions;
@@ -138,7 +178,7 @@ protected:
     static void SetUpTestSuite() {
         const fs::path dir = vhtest::ScratchDir("content_game");
         const fs::path game = e2etest::WriteContentGame(
-            dir, R"({"name": "obj_sound_probe", "events": [{"type": "Step", "code": 0}]})",
+            dir, R"({"name": "obj_sound_probe", "events": [{"type": "Step", "code": 0}, {"type": "Draw", "code": 1}]})",
             R"({"x": 0, "y": 0, "object": "obj_sound_probe"})");
         const e2etest::ChildRun r =
             e2etest::RunSelf("VH_CONTENT_GAME='" + game.string() + "'", "ContentGameChild.Runs", dir / "output.txt");
@@ -185,6 +225,15 @@ TEST_F(ContentGame, EveryTextsCodePointIsInItsLanguagesFont) {
     for (const char* text : {"\u00e9", "\u00f1", "\u00df", "\u00e7", "\u2022"})
         EXPECT_TRUE(Has(std::string("TRACE info ") + text + " 1")) << text << *output_;
     for (const char* code : {"0025", "0038", "0035"}) EXPECT_TRUE(Has(std::string("TRACE rating U+") + code + " 1")) << code;
+}
+
+TEST_F(ContentGame, TheRatingFontDrawsItsOutlineAroundTheCore) {
+    const std::vector<std::string> lines = Lines("rating_draw");
+    ASSERT_EQ(lines.size(), 1u) << *output_;
+    int lit = 0, outlineFirst = 0;
+    std::sscanf(lines[0].c_str(), "lit %d outline-first %d", &lit, &outlineFirst);
+    EXPECT_GT(lit, 3) << lines[0];
+    EXPECT_GT(outlineFirst, lit / 2) << lines[0];
 }
 
 TEST_F(ContentGame, VoiceLinesAreLongEnoughForTheMouth) {
