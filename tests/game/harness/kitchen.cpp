@@ -15,6 +15,7 @@
 #include "game/base/haptics.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/job_manager.h"
+#include "runner/core/files/special_folders.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
@@ -132,6 +133,9 @@ Harness::~Harness() {
     delete g_pJobManager;
     g_pJobManager = nullptr;
     Variable_SetNewFormat(false);
+    // The save and cache folders are found once per game: the next run has its own scratch.
+    Win32_ResetSavePrePend();
+    CacheDirectory_Reset();
     g_current = nullptr;
 }
 
