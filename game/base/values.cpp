@@ -54,13 +54,18 @@ bool Lt(double a, double b) {
     return Lt(x, y);
 }
 
-double Real(QBObjectBase* self, int32_t id) {
+LocalValue Value(QBObjectBase* self, int32_t id) {
     LocalValue v = vhl::Read(self, id);
-    // The game-wide built-in variables (room, fps, ...) are not held by the instance.
+    // The game-wide built-in variables (room, fps, application_surface, ...) are not held by the instance.
     if (RValue_Kind(v.get()) == KIND_UNSET && id >= 0 && id < VARIABLE_MEMBER_ID_BASE) {
         LocalValue g;
-        if (BuiltinVar_Get(self, id, 0, g.get())) return RValue_ToReal(g.get());
+        if (BuiltinVar_Get(self, id, 0, g.get())) return g;
     }
+    return v;
+}
+
+double Real(QBObjectBase* self, int32_t id) {
+    LocalValue v = Value(self, id);
     return RValue_ToReal(v.get());
 }
 

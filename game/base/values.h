@@ -26,7 +26,8 @@ inline bool Le(double a, double b) { return !Lt(b, a); }
 inline bool Gt(double a, double b) { return Lt(b, a); }
 inline bool Ge(double a, double b) { return !Lt(a, b); }
 
-// self.<id> as a number, built-in instance variables included.
+// self.<id>, built-in variables included; Real as a number.
+LocalValue Value(QBObjectBase* self, int32_t id);
 double Real(QBObjectBase* self, int32_t id);
 
 // global.<id>

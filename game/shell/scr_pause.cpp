@@ -56,7 +56,7 @@ GAME_SCRIPT(vhl_Script_scr_pause) {
         vhl::Set(self, v_isurface,
                  *game::Call(b_surface_create, self, other, {game::GReal(v_display_w), game::GReal(v_display_h)}));
         game::Call(b_surface_set_target, self, other, {vhl::Read(self, v_isurface)});
-        game::Call(b_draw_surface, self, other, {vhl::Read(self, v_application_surface), 0, 0});
+        game::Call(b_draw_surface, self, other, {game::Value(self, v_application_surface), 0, 0});
         game::Call(b_surface_reset_target, self, other);
         game::SetAlarm(self, 3, 1);
         game::Call(b_instance_deactivate_all, self, other, {true});

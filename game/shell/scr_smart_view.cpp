@@ -34,10 +34,12 @@ GAME_SCRIPT(vhl_Script_scr_smart_view) {
     if (!(w > 0 && h > 0)) w = kLayoutWidth, h = kLayoutHeight;
     const double ratio = w / h;
     double width = kLayoutWidth, height = kLayoutHeight;
-    if (ratio > kLayoutWidth / kLayoutHeight)
-        width = kLayoutHeight * ratio;
+    // Multiplied out rather than through the ratio, so a window of the layout's proportions gives
+    // the layout's size exactly and the edges stay whole.
+    if (w * kLayoutHeight > h * kLayoutWidth)
+        width = kLayoutHeight * w / h;
     else
-        height = kLayoutWidth / ratio;
+        height = kLayoutWidth * h / w;
     const double x1 = (kLayoutWidth - width) / 2, y1 = (kLayoutHeight - height) / 2;
     game::SetG(v_width, width);
     game::SetG(v_height, height);

@@ -7,6 +7,7 @@
 #include "runner/core/method_cache.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/struct_init.h"
+#include "runner/core/struct_members.h"
 
 void GC_InitGlobals() {
     GCState& s = GC();
@@ -42,4 +43,5 @@ void GC_ReleaseGlobals() {
     MethodCache_Forget();
     // The struct prototype is rooted the same way and goes with the others.
     Struct_ForgetPrototype();
+    Object_ForgetSharedPrototypes();
 }

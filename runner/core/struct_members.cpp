@@ -41,9 +41,15 @@ void Object_SetPrototype(QBObjectBase* object, QBObjectBase* prototype) {
     if (prototype) GC_WriteBarrier(object, prototype);
 }
 
+namespace {
+// Node-based map: the key's text stays put, so the prototype can keep pointing at it.
+std::map<std::string, QBObjectBase*> g_sharedPrototypes;
+}  // namespace
+
+void Object_ForgetSharedPrototypes() { g_sharedPrototypes.clear(); }
+
 QBObjectBase* Object_NewSharedPrototype(const char* className) {
-    // Node-based map: the key's text stays put, so the prototype can keep pointing at it.
-    static std::map<std::string, QBObjectBase*> prototypes;
+    auto& prototypes = g_sharedPrototypes;
     auto [it, added] = prototypes.try_emplace(className ? className : "");
     if (!added) return it->second;
     QBObjectBase* p = ObjectPool_Alloc(ObjectPool_DefaultMemberCount(), OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_PROTOTYPE);

@@ -18,3 +18,5 @@ void Object_SetPrototype(QBObjectBase* object, QBObjectBase* prototype);
 // lookup hook, a "toString" member around the default struct-to-text routine); made once per name
 // and kept as a collector root.
 QBObjectBase* Object_NewSharedPrototype(const char* className);
+// Drops the shared prototypes when the collector lets its roots go: a later game makes its own.
+void Object_ForgetSharedPrototypes();

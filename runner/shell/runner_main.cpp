@@ -18,6 +18,7 @@
 #include "runner/core/script.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/shader.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/shell/asset_chunk_readers.h"
@@ -186,7 +187,9 @@ void Runner_Finalise() {
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();
-        // Their device buffers go while the device still exists.
+        // Their device buffers go while the device still exists. The surfaces (the application
+        // surface among them) go too: a later game in this process must not find their ids.
+        Surface_FreeAll();
         VertexBuffer_DeleteAll();
         Shader_FreeAll();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();

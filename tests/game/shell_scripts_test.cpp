@@ -127,6 +127,8 @@ TEST_F(ShellScripts, PauseFreezesTheKitchenAndUnfreezeLetsItGo) {
     K().SetVar(self, "ibg00", things);
     K().SetVar(self, "paused", 0);
     K().SetVar(self, "surfaces", 1);
+    // Pausing snapshots the application surface, which the kitchen's first drawn frame makes.
+    K().Step(1);
     game::Run(vhl_Script_scr_pause, self, self);
     EXPECT_EQ(K().Var(self, "paused"), 1);
     EXPECT_EQ(game::Alarm(self, 3), 1);

@@ -1,5 +1,7 @@
 #include "tests/game/harness/kitchen.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "game/base/haptics.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/job_manager.h"
+#include "runner/core/files/special_folders.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
@@ -34,6 +37,7 @@
 #include "runner/shell/runner_main.h"
 #include "runner/shell/runner_process.h"
 #include "runner/shell/startup.h"
+#include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 
 namespace kitchen {
@@ -90,6 +94,19 @@ void WrapAudio(std::integer_sequence<int, K...>) {
     }
 }
 
+// The runner fits a new window to the screen, and the offscreen display is 1024 x 768: the window is
+// sized again as a user would, so the script's size stands whatever the display. The resize it
+// requests is dropped, as the graphics device is made at the script's size.
+void ForceWindowSize(int width, int height) {
+    if (Window_ClientWidth() == width && Window_ClientHeight() == height) return;
+    if (auto* window = static_cast<SDL_Window*>(Window_Handle())) SDL_SetWindowSize(window, width, height);
+    WindowMessage size;
+    size.type = WindowMessageType::Size;
+    size.x = width, size.y = height;
+    Window_HandleMessage(size);
+    Window_ClearResizeRequest();
+}
+
 int32_t Id(const std::string& name) { return Code_Variable_Find(name.c_str()); }
 
 // Deactivated instances still exist: only removal ends one in the record.
@@ -116,6 +133,9 @@ Harness::~Harness() {
     delete g_pJobManager;
     g_pJobManager = nullptr;
     Variable_SetNewFormat(false);
+    // The save and cache folders are found once per game: the next run has its own scratch.
+    Win32_ResetSavePrePend();
+    CacheDirectory_Reset();
     g_current = nullptr;
 }
 
@@ -154,6 +174,7 @@ void Harness::Boot() {
     g_createWindow = Runner_LoopHooks().createWindow;
     Runner_LoopHooks().createWindow = [](int, int) {
         g_createWindow(g_current->m_width, g_current->m_height);
+        ForceWindowSize(g_current->m_width, g_current->m_height);
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         g_current->Call("random_set_seed", {double(g_current->m_seed)});
     };
@@ -209,15 +230,26 @@ void Harness::Start() {
 }
 
 void Harness::RoomToWindow(double x, double y, int* wx, int* wy) const {
-    // Window_ToRoom is affine; three samples give it, and its inverse maps the room point back.
+    // Window_ToRoom is affine but rounds to whole room pixels, so three samples only estimate it:
+    // the inverse gives a first guess and the window pixels around it are tried for the one that
+    // maps back to the room point (the closest when a scaled-down window has no exact one).
     int ox, oy, ax, ay, bx, by;
     const int span = 1000;
     Window_ToRoom(0, 0, &ox, &oy);
     Window_ToRoom(span, 0, &ax, &ay);
     Window_ToRoom(0, span, &bx, &by);
     const double sx = double(ax - ox) / span, sy = double(by - oy) / span;
-    *wx = int(std::lround(sx != 0 ? (x - ox) / sx : x));
-    *wy = int(std::lround(sy != 0 ? (y - oy) / sy : y));
+    const int gx = int(std::lround(sx != 0 ? (x - ox) / sx : x));
+    const int gy = int(std::lround(sy != 0 ? (y - oy) / sy : y));
+    *wx = gx, *wy = gy;
+    double best = -1;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            int rx, ry;
+            Window_ToRoom(gx + dx, gy + dy, &rx, &ry);
+            const double miss = std::abs(rx - x) + std::abs(ry - y);
+            if (best < 0 || miss < best) best = miss, *wx = gx + dx, *wy = gy + dy;
+        }
 }
 
 void Harness::Press(int device, double x, double y) {
@@ -320,7 +352,7 @@ std::vector<CInstance*> Harness::Instances(int object) const {
     std::vector<CInstance*> out;
     if (RoomInstances* r = RoomInstances_Current())
         for (CInstance* i : r->active)
-            if (i && i->objectIndex == object && Exists(i)) out.push_back(i);
+            if (i && i->objectIndex == object && (i->instanceFlags & INSTANCE_INACTIVE_MASK) == 0) out.push_back(i);
     return out;
 }
 

@@ -57,7 +57,8 @@ public:
     }
     // instance_create_depth through the call gate; null when nothing was made.
     CInstance* Create(int object, double x, double y, double depth);
-    // Live instances of an object, in instance order.
+    // Live, active instances of an object, in instance order (a deactivated one is left out at
+    // once, before the step moves it off the active list).
     std::vector<CInstance*> Instances(int object) const;
     double Var(CInstance* instance, const char* name);
     void SetVar(CInstance* instance, const char* name, double value);
