@@ -1,11 +1,15 @@
 // The Draw-type events of a frame in their fixed order, through the frame loop's draw step: per view,
 // in the GUI pass, around the layers' scripts, and what a frame does when game code leaves the
 // surface stack unbalanced.
+#include <algorithm>
+
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/compiled_functions.h"
 #include "runner/core/script.h"
+#include "runner/draw/app_surface_switches.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/shell/view_variables.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_scripts.h"
 #include "tests/draw/frame_fixture.h"
@@ -61,6 +65,55 @@ TEST_F(FrameEvents, WithNoVisibleViewTheRoomIsNotDrawnButEverythingElseRuns) {
     EXPECT_EQ(Trace(), (std::vector<std::string>{"obj_room:8,76", "obj_gui:8,76", "obj_room:8,77", "obj_gui:8,72",
                                                  "obj_room:8,74", "obj_gui:8,0", "obj_room:8,64", "obj_gui:8,73",
                                                  "obj_room:8,75"}));
+}
+
+TEST_F(FrameEvents, ARoomThatClearsTheDisplayClearsItOnceRightBeforeTheFirstPreDrawEvent) {
+    AddObjects();
+    // Each Pre-Draw event notes the device's clears so far and whether the last device call was one.
+    auto note = [&](const std::string& who) {
+        return [this, who](CInstance*) {
+            const auto& calls = Null()->calls;
+            const int clears = int(std::count(calls.begin(), calls.end(), "ClearRenderTargetView"));
+            const bool last = !calls.empty() && calls.back().rfind("Clear", 0) == 0;
+            Trace().push_back(who + " clears " + std::to_string(clears) + (last ? " just now" : ""));
+        };
+    };
+    Actions()["obj_room:8,76"] = note("obj_room");
+    Actions()["obj_gui:8,76"] = note("obj_gui");
+    Start(Rooms("2", "[]", kRoomAndGuiLayers));
+    Null()->calls.clear();
+    ASSERT_TRUE(DrawStep());
+    ASSERT_GE(Trace().size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(Trace().begin(), Trace().begin() + 4),
+              (std::vector<std::string>{"obj_room:8,76", "obj_room clears 1 just now", "obj_gui:8,76",
+                                        "obj_gui clears 1 just now"}));
+}
+
+TEST_F(FrameEvents, WithTheApplicationSurfaceOffTheRoomGoesToTheBackBufferAndTheSurfaceHasTheWindowSize) {
+    // The window is larger than the game's base size, so the two sizes tell apart.
+    Window_SetSizesForTest(kWindowW, kWindowH, 80, 60);
+    // The GUI built-ins are not in this table: the test owns the switch application_surface_enable sets.
+    static AppSurfaceSwitches switches;
+    switches = AppSurfaceSwitches{};
+    Draw_SetAppSurfaceSwitchesSource([]() -> const AppSurfaceSwitches& { return switches; });
+    AddObjects();
+    std::string seen;
+    Actions()["obj_room:8,0"] = [&](CInstance*) {
+        LocalValue app;
+        BuiltinVar_Get_application_surface(nullptr, 0, app.get());
+        const double target = Call("surface_get_target").value->real;
+        seen = (target == -1 ? "back buffer" : target == double(AppSurface_Id()) ? "app surface" : "other") +
+               std::string(" width ") + std::to_string(int(Call("surface_get_width", {app}).value->real));
+    };
+    Start(Rooms("0", "[]", kRoomAndGuiLayers));
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(seen, "app surface width 64");
+
+    switches.enabled = false;
+    const bool drawn = DrawStep();
+    Draw_SetAppSurfaceSwitchesSource(nullptr);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(seen, "back buffer width 80");
 }
 
 // A layer script leaves a trace with the layer it runs for and the event it runs in.
