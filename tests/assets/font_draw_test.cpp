@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "runner/assets/default_font.h"
+#include "runner/draw/layer_elements.h"
+#include "runner/gfx/render_state.h"
 #include "runner/draw/text_layout.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
@@ -274,4 +276,34 @@ TEST_F(TextDraw, ASpriteFontDrawsAFramePerGlyphAndOnlyAdvancesForTheSpace) {
               12u);
 }
 
+}  // namespace
+
+namespace {
+// A wrapped block is clipped with the stencil only when it overflows its frame by more than 2 pixels:
+// the clip writes the frame's shape into the stencil before the glyphs and clears it after them.
+TEST_F(TextDraw, AFramedWrappedBlockUsesTheStencilOnlyWhenItOverflowsByMoreThanTwoPixels) {
+    GR_Text_EnsureFont();
+    const int h = Text()->lineHeight;  // "a\na" is two lines high
+    auto draw = [&](int frameHeight, bool wrap) {
+        return Drawn([&] {
+            Draw_TextBlock("a\na", 0, 0xFFFFFF, 1, 200, frameHeight, 0, wrap, 0, 0, 0, nullptr, false);
+        }).size();
+    };
+    const size_t glyphs = draw(1000, true);
+    ASSERT_EQ(glyphs, 12u) << "two glyph quads";
+    struct Case {
+        int frameHeight;
+        bool wrap;
+        bool stencil;
+    };
+    for (const Case c : {Case{2 * h, true, false}, Case{2 * h - 2, true, false}, Case{2 * h - 3, true, true},
+                         Case{2 * h - 3, false, false}}) {
+        const size_t n = draw(c.frameHeight, c.wrap);
+        if (c.stencil)
+            EXPECT_GT(n, glyphs) << "frame " << c.frameHeight << ": the frame's shape goes to the stencil";
+        else
+            EXPECT_EQ(n, glyphs) << "frame " << c.frameHeight << " wrap " << c.wrap << ": no stencil";
+        EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u) << "the stencil is off again";
+    }
+}
 }  // namespace
