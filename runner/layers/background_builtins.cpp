@@ -25,11 +25,8 @@ BUILTIN_HANDLER(F_Create) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 2)) return;
     RoomLayers* room = GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        Error_RaiseText("layer_background_create() - could not find specified layer in current room");
-        return;
-    }
+    CRoomLayer* layer = LayerArgs_LayerOrRaise(room, args, argc, "layer_background_create() - could not find specified layer in current room");
+    if (!layer) return;
     auto* element = ElementPool_TakeAs<BackgroundElement>(eLayerElement_Background);
     auto* s = static_cast<BackgroundSettings*>(VH_ALLOC(sizeof(BackgroundSettings)));
     *s = BackgroundSettings{};

@@ -35,6 +35,12 @@ CRoomLayerElement* LayerArgs_ElementOnLayer(const CRoomLayer* layer, int32_t id)
     return nullptr;
 }
 
+CRoomLayer* LayerArgs_LayerOrRaise(RoomLayers* room, const RValue* args, int argc, const char* missing) {
+    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
+    if (!layer) Error_RaiseText(missing);
+    return layer;
+}
+
 bool LayerArgs_ElementOfKindOnLayer(RoomLayers* room, const RValue* args, int argc, int32_t kind) {
     const CRoomLayerElement* e = LayerArgs_ElementOnLayer(Layer_FromArgument(room, args, argc, 0), Arg_GetInt32(args, argc, 1));
     return e && e->kind == kind;

@@ -26,6 +26,8 @@ bool LayerArgs_Count(int argc, int expected, const char* text = nullptr);
 // A text names the first layer of the room with that name ignoring case; anything else is read as
 // a layer reference or number. Null when nothing is found (or there is no room).
 CRoomLayer* Layer_FromArgument(RoomLayers* room, const RValue* args, int argc, int i);
+// The layer args[0] names in the room, or null after raising `missing` (the *_create built-ins).
+CRoomLayer* LayerArgs_LayerOrRaise(RoomLayers* room, const RValue* args, int argc, const char* missing);
 
 // The element of that id in the room when it is of that kind; null otherwise (or without a room).
 CRoomLayerElement* LayerArgs_Element(RoomLayers* room, int32_t id, int32_t kind);

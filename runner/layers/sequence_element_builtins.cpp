@@ -49,11 +49,8 @@ BUILTIN_HANDLER(F_Create) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 4)) return;
     RoomLayers* room = GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        Error_RaiseText("layer_sequence_create() - could not find specified layer in current room");
-        return;
-    }
+    CRoomLayer* layer = LayerArgs_LayerOrRaise(room, args, argc, "layer_sequence_create() - could not find specified layer in current room");
+    if (!layer) return;
     const int32_t sequence = SequenceArg(args, argc, 3);
     if (sequence < 0) {
         Error_RaiseText("layer_sequence_create() - couldn't find specified sequence\n");

@@ -17,11 +17,8 @@ BUILTIN_HANDLER(F_Create) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 4)) return;
     RoomLayers* room = GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        Error_RaiseText("layer_sprite_create() - could not find specified layer in current room\n");
-        return;
-    }
+    CRoomLayer* layer = LayerArgs_LayerOrRaise(room, args, argc, "layer_sprite_create() - could not find specified layer in current room\n");
+    if (!layer) return;
     auto* e = ElementPool_TakeAs<SpriteElement>(eLayerElement_Sprite);
     e->spriteIndex = Arg_GetInt32(args, argc, 3);
     e->x = Arg_GetFloat(args, argc, 1);

@@ -33,11 +33,8 @@ BUILTIN_HANDLER(F_Create) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 5, "layer_textitem_create() - wrong number of arguments")) return;
     RoomLayers* room = GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        Error_RaiseText("layer_textitem_create() - could not find specified layer in current room\n");
-        return;
-    }
+    CRoomLayer* layer = LayerArgs_LayerOrRaise(room, args, argc, "layer_textitem_create() - could not find specified layer in current room\n");
+    if (!layer) return;
     const int32_t font = FontArg(args, argc, 3);
     if (font < 0) return;
     auto* t = ElementPool_TakeAs<TextElement>(eLayerElement_Text);

@@ -43,11 +43,8 @@ BUILTIN_HANDLER(F_LayerTilemapCreate) {
     LayerResult_Ref(result, kRefTypeTilemap, -1);
     if (!LayerArgs_Count(argc, 6)) return;
     RoomLayers* room = GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        Error_RaiseText("layer_tilemap_create() - could not find specified layer in current room\n");
-        return;
-    }
+    CRoomLayer* layer = LayerArgs_LayerOrRaise(room, args, argc, "layer_tilemap_create() - could not find specified layer in current room\n");
+    if (!layer) return;
     // Negative sizes are empty maps, and the cell count is taken in 64 bits and capped, so no size
     // can wrap into a small allocation.
     const int32_t width = std::max(Arg_GetInt32(args, argc, 4), 0);
