@@ -114,9 +114,11 @@ bool GetBBox(QBObjectBase* self, int32_t, RValue* out) {
     return BuiltinVar_OutNumber(out, inst->bbox.*Edge);
 }
 
-// A sprite reference or index, checked against the sprite table; -1 (no sprite) passes.
+// A sprite reference or index, checked against the sprite table; -1 and noone (-4) both mean no
+// sprite and are kept as given.
 int32_t SpriteArg(const RValue* v) {
-    if (static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, REF_TYPE_SPRITE, true)) == -1) return -1;
+    const int32_t raw = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, REF_TYPE_SPRITE, true));
+    if (raw == -1 || raw == -4) return raw;
     return Arg_GetRefIndex(v, 1, 0, REF_TYPE_SPRITE, Sprite_Count(), nullptr, false, false);
 }
 bool GetSpriteIndex(QBObjectBase* self, int32_t, RValue* out) {

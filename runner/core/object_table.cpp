@@ -7,6 +7,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_error.h"
+#include "runner/core/instance.h"
 #include "runner/core/base/timing.h"
 
 namespace {
@@ -91,6 +92,10 @@ void ObjectInstanceList::Clear() {
 CObject::CObject(int32_t index_) : index(index_) {}
 
 CObject::~CObject() {
+    // The collector frees instances after the objects at shutdown: they must not reach back here.
+    ownInstances.ForEach([this](CInstance* i) {
+        if (i->object == this) i->object = nullptr;
+    });
     Reset();
 }
 
