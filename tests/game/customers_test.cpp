@@ -403,7 +403,7 @@ TEST_F(Customers, LooksAvoidTheLastTenCustomersAndPairPartnersOfTheLastSeven) {
 TEST_F(Customers, APairAlternatesItsMembers) {
     Day(2);
     CInstance* spawner = Spawner();
-    // Pairs other than (5, 6) all point at their first member, so most rolls land there.
+    // Over a day, each time the pair (5, 6) comes up it is the other member than the time before.
     for (int n = 0; n < 200; ++n) {
         for (const char* p : {"p1", "p2", "p3"}) K().SetVar(spawner, p, 0);
         CInstance* walker = Arrive();
