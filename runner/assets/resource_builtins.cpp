@@ -104,6 +104,9 @@ HandlerTables TimeLineHandlers() { return {TimeLineBuiltins()}; }
 HandlerTables ObjectHandlers() { return {ObjectBuiltins()}; }
 HandlerTables AssetHandlers() { return {AssetBuiltins()}; }
 HandlerTables TagHandlers() { return {TagBuiltins()}; }
+HandlerTables TextureHandlers() { return {TextureGroupBuiltins(), TexturePrefetchBuiltins()}; }
+HandlerTables FontHandlers() { return {FontResourceBuiltins()}; }
+HandlerTables RoomHandlers() { return {RoomBuiltins(), RoomInfoBuiltins()}; }
 
 struct Family {
     std::span<const Row> rows;
@@ -112,9 +115,9 @@ struct Family {
 
 // The families in registration order.
 const Family kFamilies[] = {
-    {kSprite, SpriteHandlers}, {kTexture, nullptr},       {kFont, nullptr},
-    {kScript, ScriptHandlers}, {kPath, nullptr},          {kTimeLine, TimeLineHandlers},
-    {kObject, ObjectHandlers}, {kRoom, nullptr},          {kAsset, AssetHandlers},
+    {kSprite, SpriteHandlers}, {kTexture, TextureHandlers}, {kFont, FontHandlers},
+    {kScript, ScriptHandlers}, {kPath, nullptr},            {kTimeLine, TimeLineHandlers},
+    {kObject, ObjectHandlers}, {kRoom, RoomHandlers},       {kAsset, AssetHandlers},
     {kAnimCurve, nullptr},     {kSequence, nullptr},      {kEffect, nullptr},
     {kTag, TagHandlers},
 };
@@ -132,4 +135,6 @@ void ResourceFunctions_Init() {
         const HandlerTables tables = family.handlers ? family.handlers() : HandlerTables{};
         for (const Row& row : family.rows) RegisterRow(row, tables);
     }
+    // The older name of texturegroup_set_mode, after the table so that its places stay.
+    NamedHandler_Register(TextureGroupBuiltins(), "texturegroup_mode", -1);
 }

@@ -1,5 +1,5 @@
 // The registration order of the layer built-ins: names and counts here, handlers with their
-// families. The four tileset rows keep their places until their subsystems land.
+// families (the tileset rows' from the tileset table, installed from above).
 #include <cstring>
 
 #include "runner/layers/layer_builtins.h"
@@ -84,7 +84,12 @@ constexpr OrderRow kOrder[] = {
 };
 static_assert(sizeof kOrder / sizeof kOrder[0] == 224);
 
+LayerTilesetRows g_tilesetRows = nullptr;
+
 BuiltinHandler HandlerOf(const char* name) {
+    if (g_tilesetRows)
+        for (const LayerBuiltinRow& row : g_tilesetRows())
+            if (std::strcmp(row.name, name) == 0) return row.handler;
     for (auto rows : {LayerBuiltins_Rows(), BackgroundBuiltins_Rows(), SpriteElementBuiltins_Rows(),
                       TilemapBuiltins_Rows(), TileWordBuiltins_Rows(), TilemapDrawBuiltins_Rows(), TileBuiltins_Rows(),
                       TextElementBuiltins_Rows(), SequenceElementBuiltins_Rows()})
@@ -95,9 +100,15 @@ BuiltinHandler HandlerOf(const char* name) {
 
 }  // namespace
 
+bool LayerBuiltins_InstallTilesetRows(LayerTilesetRows rows) {
+    g_tilesetRows = rows;
+    return true;
+}
+
 namespace RoomLayerManager {
 
-// A name without a handler here (the tileset rows) is entered as not available yet.
+// A name without a handler (the tileset rows in a program without the tileset table) is entered as
+// not available.
 void RegisterBuiltins() {
     for (const OrderRow& row : kOrder) {
         if (BuiltinHandler handler = HandlerOf(row.name))

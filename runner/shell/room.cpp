@@ -55,6 +55,9 @@ void CRoom::Clear() {
     viewsEnabled = false;
     clearDisplayBuffer = false;
     clearViewportBackground = true;
+    physicsWorld = false;
+    physicsGravityX = physicsGravityY = 0;
+    physicsPixToMeters = 0.1f;
     for (RoomView& v : views) v = RoomView();
 }
 
@@ -72,6 +75,9 @@ void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
     viewsEnabled = (r.flags & 1) != 0;
     clearDisplayBuffer = (r.flags & 2) != 0;
     clearViewportBackground = (r.flags & 4) == 0;
+    physicsWorld = r.physicsWorld;
+    physicsGravityX = r.gravityX, physicsGravityY = r.gravityY;
+    physicsPixToMeters = r.pixelsToMetres;
     // A room has eight views: records beyond them are not read.
     for (size_t v = 0; v < r.views.size() && v < size_t(kRoomViewCount); ++v) {
         if (!r.views[v]) continue;
@@ -103,6 +109,12 @@ void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
     if (file && r.recordVersion >= 2 && r.layersOffset) RoomLayers_Hooks().load(layers, *file, r.layersOffset);
 }
 
+void CRoom::CreateEmptyData() {
+    Clear();
+    speed = 30;
+    records.clear();
+}
+
 int32_t CRoom::AddTile(float x, float y, int32_t objectIndex) {
     RoomInstanceEntry e;  // code fields stay null: an added instance runs no creation code
     e.x = std::trunc(x), e.y = std::trunc(y);
@@ -124,6 +136,9 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
     clearDisplayBuffer = source->clearDisplayBuffer;
     clearViewportBackground = source->clearViewportBackground;
     creationCode = source->creationCode;
+    physicsWorld = source->physicsWorld;
+    physicsGravityX = source->physicsGravityX, physicsGravityY = source->physicsGravityY;
+    physicsPixToMeters = source->physicsPixToMeters;
     // Each view shows a room-owned copy of the definition's camera.
     for (int v = 0; v < kRoomViewCount; ++v) {
         views[v] = source->views[v];
@@ -243,6 +258,37 @@ void Room_SetOrder(const std::vector<uint32_t>& order) { g_order = order; }
 int32_t Room_AddTemplate(CRoom* room) {
     g_templates.emplace_back(room);
     return int32_t(g_templates.size()) - 1;
+}
+
+namespace {
+std::string NewRoomName(size_t index) { return "__newroom" + std::to_string(index); }
+}  // namespace
+
+int32_t Room_Add() {
+    auto* room = new CRoom();
+    room->CreateEmptyData();
+    room->name = NewRoomName(g_templates.size());
+    return Room_AddTemplate(room);
+}
+
+int32_t Room_Duplicate(int32_t source) {
+    const CRoom* from = Room_Get(source);
+    if (!from) return -1;
+    auto* room = new CRoom();
+    room->CopyFrom(from, false, false);
+    room->name = NewRoomName(g_templates.size());
+    return Room_AddTemplate(room);
+}
+
+bool Room_Assign(int32_t target, int32_t source) {
+    if (!Room_Exists(target) || !Room_Exists(source)) return false;
+    // Built before the old one goes: a room may be assigned to itself. A definition makes no
+    // instances: only a running room has them.
+    auto room = std::make_unique<CRoom>();
+    room->CopyFrom(Room_Get(source), false, false);
+    room->name = Room_Get(target)->name;
+    g_templates[size_t(target)] = std::move(room);
+    return true;
 }
 
 CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? g_templates[size_t(index)].get() : nullptr; }

@@ -63,6 +63,10 @@ public:
     // the layer with layerId when there is one, else on the dynamic layer of its depth.
     CInstance* CreateInstance(float x, float y, int32_t objectIndex, int32_t layerId = -1);
     CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t objectIndex, int32_t layerId = -1);
+    // A new room's data: the default speed, no placed instances and no layers.
+    void CreateEmptyData();
+    // Drops the placed-instance records (room_instance_clear).
+    void ClearInstanceDefs() { records.clear(); }
     // Appends a placed-instance record at (x, y) truncated, with the next instance id and no code;
     // gives the id (room_instance_add).
     int32_t AddTile(float x, float y, int32_t objectIndex);
@@ -89,6 +93,10 @@ public:
     bool clearDisplayBuffer = false;       // the record's flag bit 1
     bool clearViewportBackground = true;   // the record's flag bit 2 clear
     CCode* creationCode = nullptr;
+    // Kept for room_get_info; no physics world is made from them.
+    bool physicsWorld = false;
+    float physicsGravityX = 0, physicsGravityY = 0;
+    float physicsPixToMeters = 0.1f;
     RoomView views[kRoomViewCount];
     std::vector<RoomInstanceEntry> records;
     std::vector<int32_t> creationOrder;   // ids of the instances made at room creation
@@ -102,8 +110,15 @@ private:
 // Room templates (the ROOM chunk, with their layers from file) and the room order.
 void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records, const GameDataFile* file = nullptr);
 void Room_SetOrder(const std::vector<uint32_t>& order);
-// A template with a name only (tests and room_add).
+// A template with a name only (tests).
 int32_t Room_AddTemplate(CRoom* room);
+// room_add: a new empty room named "__newroom<index>", appended (not in the room order); its index.
+int32_t Room_Add();
+// room_duplicate: a copy of the source (its views' cameras cloned) named "__newroom<index>"; -1 for a
+// missing source.
+int32_t Room_Duplicate(int32_t source);
+// room_assign: the target becomes a copy of the source under its own name; false unless both exist.
+bool Room_Assign(int32_t target, int32_t source);
 CRoom* Room_Get(int32_t index);
 bool Room_Exists(int32_t index);
 int32_t Room_Count();

@@ -15,14 +15,12 @@
 
 namespace vhgfx {
 
-namespace {
 void WritePng(const std::filesystem::path& path, int size, uint32_t colour) {
     std::vector<uint8_t> rgba(size_t(size) * size * 4);
     for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], &colour, 4);
     const auto png = imagetest::EncodePng(rgba, size, size);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
-}  // namespace
 
 std::vector<uint8_t> BuildTextureGameData(const std::filesystem::path& dir) {
     WritePng(dir / "red.png", 8, kRed);

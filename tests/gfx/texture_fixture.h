@@ -17,6 +17,8 @@ namespace vhgfx {
 
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlue = 0xFFFF0000u;
 
+// A size x size PNG of one colour.
+void WritePng(const std::filesystem::path& path, int size, uint32_t colour);
 // Writes the pages and the manifest into `dir` and builds the file; the Dynamic page goes beside it.
 std::vector<uint8_t> BuildTextureGameData(const std::filesystem::path& dir);
 // Loads the file (kept alive in `file`) into the texture table; the game folder becomes `dir`.

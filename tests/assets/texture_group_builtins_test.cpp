@@ -1,0 +1,250 @@
+// The texture, texture-group and sprite prefetch built-ins through the call gate, over a tool-written
+// game data file with a Default group and two Dynamic groups whose pages lie in files beside it, on
+// the GL device. The load manager's per-frame pass moves the loads on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/assets/resource_builtins.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/game_options_state.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/standins/game_header.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_gamedata.h"
+#include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/texture_table.h"
+#include "tests/assets/asset_data.h"
+#include "tests/assets/resource_calls.h"
+#include "tests/assets/struct_reading.h"
+#include "tests/gfx/batcher_fixture.h"
+#include "tests/gfx/texture_fixture.h"
+#include "tests/support/test_env.h"
+#include "tools/gamedata/manifest.h"
+
+using restest::CallBuiltin;
+
+namespace {
+
+// Page 0 in "Main" (Default), page 1 in "Level" and page 2 in "Other" (Dynamic, files in "tex");
+// sprite i on page i.
+constexpr const char* kManifest = R"({
+  "general": {"name": "TextureGroupTest"},
+  "texture_pages": [{"file": "red.png"}, {"file": "green.png"}, {"file": "blue.png"}],
+  "tpes": [{"x": 0, "y": 0, "w": 8, "h": 8, "texture": 0}, {"x": 0, "y": 0, "w": 4, "h": 4, "texture": 1},
+           {"x": 0, "y": 0, "w": 4, "h": 4, "texture": 2}],
+  "sprites": [{"name": "spr_main", "frames": [0]}, {"name": "spr_level", "frames": [1, 1]},
+              {"name": "spr_other", "frames": [2]}],
+  "texture_groups": [{"name": "Main", "textures": [0], "sprites": [0]},
+                     {"name": "Level", "type": "Dynamic", "directory": "tex", "textures": [1], "sprites": [1],
+                      "fonts": [4], "tilesets": [2, 3]},
+                     {"name": "Other", "type": "Dynamic", "directory": "tex", "textures": [2], "sprites": [2]}]
+})";
+
+std::vector<double> Reals(const restest::Call& c) { return assettest::Reals(c.value.get()); }
+
+class TextureGroupBuiltins : public vhgfx::GlDisplayTest {
+protected:
+    void SetUp() override {
+        GlDisplayTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::filesystem::path dir = vhtest::ScratchDir("texture_group_builtins");
+        vhgfx::WritePng(dir / "red.png", 8, vhgfx::kRed);
+        vhgfx::WritePng(dir / "green.png", 4, vhgfx::kGreen);
+        vhgfx::WritePng(dir / "blue.png", 4, vhgfx::kBlue);
+        const GameDataBuild build = GameData_BuildAllFromManifestText(kManifest, dir);
+        GameData_WriteBuild(build, dir / "data.win");
+        Runner_SetGameFolder(dir.c_str());
+        Runner_SetGameName("TextureGroupTest");
+        data.Bytes(build.bytes);
+        GR_Texture_LoadGameData(data.File());
+        g_ShowErrorDialogs = false;
+        Builtin_FreeTable();
+        ResourceFunctions_Init();
+        vhgfx::g_printed.clear();
+    }
+    void TearDown() override {
+        Builtin_FreeTable();
+        g_ShowErrorDialogs = true;
+        g_ErrorsSuppressed = false;
+        RunnerDebugFlags = 0;
+        data.Finalise();
+        GlDisplayTest::TearDown();
+        vhgfx::UnloadTextureGameData();
+        GR_D3D_SetBorrowedImageBlock(nullptr, 0);
+    }
+    static int Page(int page) { return GR_Texture_GameDataTpeAt(page)->texture; }
+    // Frames of the load manager's pass until `done` (at most 10).
+    template <class Done>
+    static bool Frames(Done done) {
+        for (int frame = 0; frame < 10 && !done(); ++frame) TextureLoadManager_Get().Update();
+        return done();
+    }
+    static double Ready(restest::Arg texture) { return CallBuiltin("texture_is_ready", {texture}).Real(); }
+    assettest::LoadedData data;
+};
+
+TEST_F(TextureGroupBuiltins, DynamicGroupLoadsReachesFetchedAndUnloads) {
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"level"}).Real(), 0) << "names are found in any case";
+    EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level"}).Real(), 0);
+    EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level"}).Real(), -1) << "already asked for";
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Level"}).Real(), 1) << "loading";
+    ASSERT_TRUE(Frames([] { return CallBuiltin("texturegroup_get_status", {"Level"}).Real() == 3; }));
+    EXPECT_EQ(Ready("Level"), 1);
+    EXPECT_EQ(Ready(double(Page(1))), 1);
+    EXPECT_EQ(Ready("Other"), 0) << "another group stays unloaded";
+    ASSERT_TRUE(Frames([] { return TextureLoadManager_Get().GroupRequestCount() == 0; })) << "the request ends";
+
+    EXPECT_EQ(CallBuiltin("texturegroup_unload", {"Level"}).Real(), 0);
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Level"}).Real(), 0);
+    EXPECT_EQ(Ready("Level"), 0);
+    EXPECT_EQ(vhgfx::g_printed, "");
+
+    // A load without the fetch stops at resident.
+    EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level", 0.0}).Real(), 0);
+    ASSERT_TRUE(Frames([] { return CallBuiltin("texturegroup_get_status", {"Level"}).Real() == 2; }));
+}
+
+TEST_F(TextureGroupBuiltins, GroupCallsWithoutAGroupGiveMinusOne) {
+    const struct {
+        const char* name;
+        restest::Arg group;
+        const char* printed;
+    } cases[] = {
+        {"texturegroup_load", 5.0, ""},
+        {"texturegroup_get_status", 5.0, ""},
+        {"texturegroup_unload", 5.0, ""},
+        {"texturegroup_load", "nogroup", "texturegroup_load(): Texture group \"nogroup\" not found\n"},
+        {"texturegroup_get_status", "nogroup", "texturegroup_load(): Texture group nogroup not found\n"},
+        {"texturegroup_unload", "nogroup", "texturegroup_load(): Texture group nogroup not found\n"},
+        {"texturegroup_unload", "Main", "TextureLoadManager::UnloadGroup(): Texture group Main is in WAD and can't "
+                                        "be unloaded\n"},
+    };
+    for (const auto& c : cases) {
+        vhgfx::g_printed.clear();
+        const restest::Call call = CallBuiltin(c.name, {c.group});
+        EXPECT_EQ(call.Real(), -1) << c.name;
+        EXPECT_EQ(call.error, "") << c.name;
+        EXPECT_EQ(vhgfx::g_printed, c.printed) << c.name;
+    }
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Main"}).Real(), 2) << "a Default group is resident";
+}
+
+TEST_F(TextureGroupBuiltins, GroupListsAreThePlainNumbersInTheGroupsOrder) {
+    EXPECT_EQ(Reals(CallBuiltin("texturegroup_get_textures", {"LEVEL"})), (std::vector<double>{double(Page(1))}));
+    EXPECT_EQ(Reals(CallBuiltin("texturegroup_get_sprites", {"Level"})), (std::vector<double>{1}));
+    EXPECT_EQ(Reals(CallBuiltin("texturegroup_get_fonts", {"Level"})), (std::vector<double>{4}));
+    EXPECT_EQ(Reals(CallBuiltin("texturegroup_get_tilesets", {"Level"})), (std::vector<double>{2, 3}));
+    EXPECT_TRUE(Reals(CallBuiltin("texturegroup_get_sprites", {"nogroup"})).empty());
+    const restest::Call none = CallBuiltin("texturegroup_get_sprites", {});
+    EXPECT_EQ(none.error, "texturegroup_get_sprites() - needs the name of the texture group");
+    EXPECT_EQ(none.Real(), -1);
+
+    const restest::Call names = CallBuiltin("texturegroup_get_names", {});
+    ASSERT_EQ(RValue_Kind(names.value.get()), uint32_t(KIND_ARRAY));
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < names.value.get()->arr->length; ++i)
+        texts.push_back(RValueString_Text(names.value.get()->arr->elements[i].str));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Main", "Level", "Other"}));
+}
+
+TEST_F(TextureGroupBuiltins, PrefetchFlushAndReadinessOfTexturesAndGroups) {
+    EXPECT_EQ(Ready("nogroup"), 0);
+    EXPECT_EQ(vhgfx::g_printed, "texture_is_ready(): Texture group nogroup not found\n");
+    EXPECT_EQ(Ready(-1.0), 0);
+    EXPECT_EQ(Ready(99.0), 0);
+
+    EXPECT_EQ(CallBuiltin("texture_prefetch", {"Level"}).Real(), -1);
+    EXPECT_EQ(CallBuiltin("texture_prefetch", {double(Page(2))}).Real(), -1);
+    ASSERT_TRUE(Frames([] { return Ready("Level") == 1 && Ready("Other") == 1; }));
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Other"}).Real(), 3);
+
+    // A group's flush drops only its own device textures.
+    CallBuiltin("texture_flush", {"Level"});
+    EXPECT_EQ(Ready("Level"), 0);
+    EXPECT_EQ(Ready("Other"), 1);
+    CallBuiltin("texture_flush", {double(Page(2))});
+    EXPECT_EQ(Ready(double(Page(2))), 0);
+    ASSERT_NE(GR_Texture_GetResident(Page(2)), nullptr) << "the source stays: the next use makes it again";
+
+    vhgfx::g_printed.clear();
+    CallBuiltin("texture_prefetch", {"nogroup"});
+    CallBuiltin("texture_flush", {"nogroup"});
+    EXPECT_EQ(vhgfx::g_printed, "texture_prefetch(): Texture group nogroup not found\n"
+                                "texture_flush(): Texture group nogroup not found\n");
+}
+
+TEST_F(TextureGroupBuiltins, SpritePrefetchAndFlushWalkTheFrames) {
+    LocalValue list;
+    list->kind = KIND_ARRAY;
+    list->arr = RValueArray::Create();
+    const double items[] = {0, 999999, 2};
+    for (int k = 2; k >= 0; --k) {
+        RValue v{};
+        RValue_AssignReal(&v, items[k]);
+        RValue_SetArrayElement(list.get(), &v, nullptr, k);
+    }
+    g_ErrorsSuppressed = true;
+    EXPECT_EQ(CallBuiltin("sprite_prefetch_multi", {list}).Real(), 0);
+    g_ErrorsSuppressed = false;
+    EXPECT_EQ(vhgfx::g_printed, "sprite_prefetch_multi: Sprite id 999999 not found\n");
+    ASSERT_TRUE(Frames([] { return Ready(double(Page(2))) == 1; })) << "the sprite after the missing one";
+
+    EXPECT_EQ(CallBuiltin("sprite_prefetch", {1.0}).Real(), 0);
+    ASSERT_TRUE(Frames([] { return Ready(double(Page(1))) == 1; }));
+    EXPECT_EQ(CallBuiltin("sprite_flush", {1.0}).Real(), 0);
+    EXPECT_EQ(Ready(double(Page(1))), 0);
+    EXPECT_EQ(CallBuiltin("sprite_flush_multi", {list}).error,
+              "sprite_flush_multi argument 1 invalid reference to (sprite) - requested 999999 max is 3");
+    EXPECT_EQ(Ready(double(Page(2))), 0);
+
+    vhgfx::g_printed.clear();
+    const struct {
+        const char* name;
+        restest::Arg arg;
+        double result;
+        const char* printed;
+    } cases[] = {
+        {"sprite_prefetch_multi", 3.0, -1, "sprite_prefetch_multi: parameter should be array of sprite indices\n"},
+        {"sprite_flush_multi", "x", -1, "sprite_flush_multi: parameter should be array of sprite indices\n"},
+        {"sprite_prefetch", 7.0, 0, "sprite_prefetch: Sprite id 7 not found\n"},
+        {"sprite_flush", 7.0, 0, "sprite_flush: Sprite id 7 not found\n"},
+    };
+    for (const auto& c : cases) {
+        vhgfx::g_printed.clear();
+        EXPECT_EQ(CallBuiltin(c.name, {c.arg}).Real(), c.result) << c.name;
+        // After the range report of a missing sprite, if any.
+        EXPECT_TRUE(vhgfx::g_printed.ends_with(c.printed)) << vhgfx::g_printed;
+    }
+}
+
+TEST_F(TextureGroupBuiltins, ModeSetsTheLoadManagersSettings) {
+    TextureLoadManager& m = TextureLoadManager_Get();
+    CallBuiltin("texturegroup_set_mode", {1.0});
+    EXPECT_FALSE(m.automatic) << "explicit loading";
+    CallBuiltin("texturegroup_set_mode", {0.0});
+    EXPECT_TRUE(m.automatic);
+
+    CallBuiltin("texturegroup_mode", {1.0, 1.0, 2.0});
+    EXPECT_FALSE(m.automatic) << "the older name shares the handler";
+    EXPECT_TRUE(m.debug);
+    EXPECT_EQ(RunnerDebugFlags & 0x40000080u, 0x40000080u) << "the texture-group panel in the overlay";
+    EXPECT_EQ(m.fallbackSprite, 2);
+
+    CallBuiltin("texturegroup_set_mode", {0.0, 0.0, 999999.0});
+    EXPECT_EQ(vhgfx::g_printed,
+              "texturegroup_mode: Specified sprite 999999 does not exist, switching back to default\n");
+    EXPECT_EQ(m.fallbackSprite, -1);
+    EXPECT_FALSE(m.debug);
+    EXPECT_EQ(RunnerDebugFlags & 0x40000080u, 0x40000000u) << "only the panel bit is cleared";
+
+    // In explicit mode a drawn texture does not load, a prefetch still does.
+    CallBuiltin("texturegroup_set_mode", {1.0});
+    EXPECT_EQ(GR_Texture_Fetch(Page(2), false, false, false, true), nullptr);
+    CallBuiltin("texture_prefetch", {"Other"});
+    EXPECT_TRUE(Frames([] { return Ready("Other") == 1; }));
+}
+
+}  // namespace
