@@ -12,6 +12,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_text.h"
+#include "runner/input/dialog_form.h"
 #include "runner/input/dialogs.h"
 #include "runner/input/input.h"
 #include "runner/input/interaction_rows.h"
@@ -74,7 +75,7 @@ void FileDialog(RValue* result, int argc, RValue* args, bool save, bool ext) {
 
 HANDLER(F_ShowMessage) {
     const std::string text = TextForm(args, argc, 0);
-    if (DialogHost* host = &Dialog_Host(); host == &Platform_SystemDialogHost())
+    if (DialogHost* host = &Dialog_Host(); host == &Dialog_WindowHost())
         Win32_MessageBox(text.c_str());
     else
         host->ShowMessage(Form(DialogKind::Message, text));

@@ -12,6 +12,7 @@
 #include "runner/core/files/special_folders.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/input/dialog_console_host.h"
+#include "runner/input/dialog_form.h"
 #include "runner/input/dialogs.h"
 
 namespace {
@@ -167,7 +168,7 @@ DialogHost& Dialog_Host() {
     DialogState& s = State();
     if (s.installed) return *s.installed;
     if (g_Headless || !Win32_MessageBoxesShown()) return Dialog_ConsoleHost();
-    return Platform_SystemDialogHost();
+    return Dialog_WindowHost();
 }
 
 void Dialog_SetHost(DialogHost* host) { State().installed = host; }
@@ -216,6 +217,7 @@ void InputQuery_Complete(int32_t status, const char* answer, size_t length) {
 }
 
 void Dialog_ResetQueue() {
+    WindowForm_Close();
     DialogState& s = State();
     s.queue.clear();
     s.mode = 0;
