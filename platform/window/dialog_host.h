@@ -1,7 +1,7 @@
 #pragma once
-// What carries the dialogs game code opens. The runner picks a host: the system's (message boxes,
-// and a helper program for forms and file choosers), one that answers on the console, or a scripted
-// one in tests, so that no dialog ever blocks a run that nobody watches.
+// What carries the dialogs game code opens. The runner picks a host: one that draws the forms in the
+// game window (over the system's message boxes and file choosers), one that answers on the console,
+// or a scripted one in tests, so that no dialog ever blocks a run that nobody watches.
 #include <string>
 
 enum class DialogKind { Input = 0, Question = 1, Message = 2, Login = 3 };
@@ -44,8 +44,7 @@ public:
     virtual std::string ChooseFile(const FileDialogRequest& request) = 0;
 };
 
-// The system's host: message and question boxes over SDL; input, login and file forms through
-// "zenity", else "kdialog", when one is on the PATH. Without either a form is cancelled (a question
-// answered No) and *noHelper says so.
+// The system's host: message and question boxes over SDL; input forms and file choosers through
+// "zenity", else "kdialog", when one is on the PATH. Without either, and for a login form, the form
+// is answered as cancelled (a file dialog with no file) with a log line.
 DialogHost& Platform_SystemDialogHost();
-bool Platform_DialogHelperAvailable();

@@ -1,5 +1,6 @@
 // The system dialog host: SDL message boxes for messages and questions, "zenity" or "kdialog" for the
-// forms SDL has not got. Modeless forms run the helper beside the game and are polled each frame.
+// input form and the file choosers SDL has not got. Modeless forms run the helper beside the game and
+// are polled each frame.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr char kLoginSeparator = '\x1f';
-
 const std::string& Helper() {
     static const std::string helper = Platform_FindProgram({"zenity", "kdialog"});
     return helper;
@@ -20,7 +19,8 @@ bool Zenity() { return Helper() == "zenity"; }
 
 SDL_Window* Owner() { return SDL_GL_GetCurrentWindow(); }
 
-// The helper's command line for a form; empty when the helper cannot show that kind.
+// The helper's command line for a form; empty when the helper cannot show that kind (a login form:
+// the window host draws that one itself).
 std::vector<std::string> FormCommand(const DialogForm& f) {
     const std::string& h = Helper();
     if (h.empty()) return {};
@@ -30,9 +30,7 @@ std::vector<std::string> FormCommand(const DialogForm& f) {
                 return {h, "--entry", "--title=" + f.caption, "--text=" + f.text, "--entry-text=" + f.defaultText};
             case DialogKind::Question: return {h, "--question", "--no-markup", "--title=" + f.caption, "--text=" + f.text};
             case DialogKind::Message: return {h, "--info", "--no-markup", "--title=" + f.caption, "--text=" + f.text};
-            case DialogKind::Login:
-                return {h, "--forms", "--title=" + f.caption, "--add-entry=Username", "--add-password=Password",
-                        std::string("--separator=") + kLoginSeparator};
+            case DialogKind::Login: return {};
         }
     }
     switch (f.kind) {
@@ -54,13 +52,7 @@ DialogAnswer AnswerOf(const DialogForm& form, const HelperProcess& p) {
     a.ok = p.ExitCode() == 0;
     if (!a.ok) return a;
     const std::string out = StripNewline(p.Output());
-    if (form.kind == DialogKind::Login) {
-        const size_t cut = out.find(kLoginSeparator);
-        a.text = out.substr(0, cut);
-        a.password = cut == std::string::npos ? "" : out.substr(cut + 1);
-    } else if (form.kind == DialogKind::Input) {
-        a.text = out;
-    }
+    if (form.kind == DialogKind::Input) a.text = out;
     return a;
 }
 
@@ -190,5 +182,3 @@ DialogHost& Platform_SystemDialogHost() {
     static SystemDialogHost host;
     return host;
 }
-
-bool Platform_DialogHelperAvailable() { return !Helper().empty(); }

@@ -11,7 +11,7 @@ constexpr size_t kDialogTextCapacity = 8194;  // bytes kept of an answer, with i
 constexpr int32_t kAsyncDialogEvent = 63;
 
 // The host every form goes to: the installed one (tests), else, headless or with message boxes off,
-// one that prints the prompt and answers Cancel (a question No), else the system's.
+// one that prints the prompt and answers Cancel (a question No), else the window's (dialog_form.h).
 DialogHost& Dialog_Host();
 // Null goes back to choosing by the run's settings.
 void Dialog_SetHost(DialogHost* host);

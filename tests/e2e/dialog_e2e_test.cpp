@@ -28,6 +28,8 @@ using e2etest::Real;
 using e2etest::Text;
 
 int g_steps = 0;
+int g_answers = 0;
+int g_oneLineHeight = -1;
 
 void Push(SDL_Event e) {
     if (SDL_PushEvent(&e) != 1) std::printf("TRACE push failed: %s\n", SDL_GetError());
@@ -47,12 +49,22 @@ void TypeAndReturn(const char* text) {
 
 void vhl_Object_asker_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     ++g_steps;
-    if (g_steps == 1) Call(self, "get_integer_async", {Text("How many?"), Real(0)});
+    if (g_steps == 1) {
+        Call(self, "get_integer_async", {Text("How many?"), Real(0)});
+        Call(self, "get_string_async", {Text("Two\nlines"), Text("")});
+    }
     // Once a frame has drawn the form: a typed "7", then Return.
     if (g_steps == 3) {
         const WindowFormState* form = WindowForm_Current();
         std::printf("TRACE form drawn %d wide\n", form ? form->frame.w : -1);
+        g_oneLineHeight = form ? form->frame.h : -1;
         TypeAndReturn("7");
+    }
+    // The second form, drawn once its turn came: a prompt of two lines makes it taller.
+    if (g_answers == 1 && WindowForm_Current() && WindowForm_Current()->frame.h > 0) {
+        std::printf("TRACE second form taller: %d\n", WindowForm_Current()->frame.h > g_oneLineHeight);
+        TypeAndReturn("x");
+        g_answers = 2;
     }
     if (g_steps == 60) {
         std::printf("TRACE no answer by step 60\n");
@@ -61,7 +73,7 @@ void vhl_Object_asker_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*)
     std::fflush(stdout);
 }
 
-void vhl_Object_asker_Other_63(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+void Report(QBObjectBase* self) {
     RValue load{};
     BuiltinVar_Get(nullptr, BuiltinVar_FindByName("async_load"), 0, &load);
     RValue result = Call(self, "ds_map_find_value", {load, Text("result")});
@@ -72,6 +84,10 @@ void vhl_Object_asker_Other_63(QBObjectBase* self, QBObjectBase*, CCode*, RValue
                 RValueString_Text(result.str), value.real, status.real, typed.real);
     std::fflush(stdout);
     RValue_Release(&result);
+}
+
+void vhl_Object_asker_Other_63(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+    if (g_answers++ == 0) return Report(self);
     // A modal form runs its own loop inside the call and takes the keys already queued.
     TypeAndReturn("12abc");
     RValue modal = Call(self, "get_integer", {Text("Count?"), Real(5)});
@@ -120,6 +136,7 @@ TEST(DialogE2E, AFormInTheWindowAnswersTypedTextAndReturnWithTheDialogEvent) {
     EXPECT_EQ(r.output.find("TRACE form drawn -1"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("TRACE dialog result \"7\" value 7 status 1; the game saw Return 0\n"), std::string::npos)
         << r.output;
+    EXPECT_NE(r.output.find("TRACE second form taller: 1\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("TRACE modal answer 12\n"), std::string::npos) << r.output;
 }
 }  // namespace
