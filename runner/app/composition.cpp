@@ -14,10 +14,13 @@
 #include "runner/draw/camera_wiring.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/graphics_builtins.h"
+#include "runner/draw/interaction_text.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
+#include "runner/input/high_scores.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
@@ -37,6 +40,8 @@ namespace {
 [[gnu::used]] const CameraHooks& (*const g_cameras)() = Camera_ShellHooks;
 // The frame drawing: its file installs Draw_Frame as the frame loop's drawFrame hook.
 [[gnu::used]] void (*const g_drawFrame)() = Draw_Frame;
+// The text lines draw_highscore draws: installed by the drawing area's file, linked by naming it.
+[[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
 
 // The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
 // and says so on the debug console; the issue that builds a category puts its registrar in the row.
@@ -44,8 +49,6 @@ namespace {
 void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
-void HighScoreNotYet() { Console_PrintfDebug("HighScore.. the high-score table is not in this runner yet\n"); }
-void InteractionNotYet() { NoBuiltinsYet("Interaction.."); }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void GamepadNotYet() { NoBuiltinsYet("Gamepad.."); }
@@ -75,13 +78,13 @@ void ShadersCategory() {
 }
 
 constexpr BuiltinCategory kCategories[] = {
-    {"HighScore..", HighScoreNotYet},
+    {"HighScore..", HighScore_Load, HighScore_Save},
     {"Game..", GameFunctions_Init},
     {"Math..", MathFunctions_Init},
     {"Graphic..", Graphics_RegisterBuiltins},
     {"File..", FileFunctions_Register, FileFunctions_Free},
     {"Resource..", ResourceFunctions_Init},
-    {"Interaction..", InteractionNotYet},
+    {"Interaction..", InteractionFunctions_Register},
     {"3D..", Graphics3DFunctions_Init},
     {"Particle..", ParticleNotYet},
     {"Misc..", MiscCategory},

@@ -10,7 +10,7 @@
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "runner/draw/shapes.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"

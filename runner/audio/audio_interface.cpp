@@ -5,7 +5,7 @@
 #include "runner/audio/devices/qbal_services.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"

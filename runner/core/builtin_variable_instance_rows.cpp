@@ -1,8 +1,9 @@
 // The per-instance rows, in registration order (the order gives the ids). Rows whose state lives
 // in the instance record come from instance_variable_rows; those of subsystems not built yet
-// (physics, async maps, sequences, frame timing) are registered pending.
+// (physics, event data, sequences, frame timing) are registered pending.
 #include <cstring>
 
+#include "runner/core/async/async_load.h"
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance_variable_rows.h"
@@ -25,6 +26,7 @@ bool GetObjectIndex(QBObjectBase* self, int32_t, RValue* out) {
 bool GetInCollisionTree(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, FlagsOf(self) & INSTANCE_FLAG_IN_TREE); }
 bool GetManaged(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, FlagsOf(self) & INSTANCE_FLAG_MANAGED); }
 bool GetInSequence(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, FlagsOf(self) & INSTANCE_FLAG_IN_SEQUENCE); }
+bool GetAsyncLoad(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, AsyncLoad_GetMapId()); }
 bool GetWebGLEnabled(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, 1); }
 
 // Each name gets its instance row when one exists, else a pending row.
@@ -58,7 +60,8 @@ void BuiltinVar_RegisterInstanceVars() {
     RowsRO({"path_index"});
     RowsRW({"path_position", "path_positionprevious", "path_speed", "path_scale", "path_orientation", "path_endaction",
                "timeline_index", "timeline_position", "timeline_speed", "timeline_running", "timeline_loop"});
-    RowsRO({"async_load", "event_data"});
+    BuiltinVar_Register("async_load", GetAsyncLoad, nullptr);
+    RowsRO({"event_data"});
     RowsRW({"phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
                "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping",
                "phy_bullet", "phy_fixed_rotation", "phy_active"});

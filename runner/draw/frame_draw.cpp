@@ -8,6 +8,7 @@
 #include "runner/draw/app_surface.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
+#include "runner/draw/dialog_form_draw.h"
 #include "runner/draw/app_surface_switches.h"
 #include "runner/draw/frame_internal.h"
 #include "runner/draw/shapes.h"
@@ -133,6 +134,9 @@ void Draw_Frame() {
         Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(winW), float(winH), Draw_KeepAspect(), true);
     Frame_DrawGUIPass();
     Frame_DrawCursor();
+    // An open in-window form lies over everything the game drew.
+    GR_D3D_SetViewport(0, 0, winW, winH);
+    Draw_DialogForm(winW, winH);
     Draw_SetCurrentView(0);
 }
 

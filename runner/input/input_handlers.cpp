@@ -1,4 +1,5 @@
 // The window procedure's handlers: each message goes into the pending copy as it arrives.
+#include "runner/input/dialog_form.h"
 #include "runner/input/input.h"
 #include "runner/input/keyboard_string.h"
 #include "runner/input/pointer_slots.h"
@@ -8,6 +9,8 @@ InputPendingState& P() { return IO_Pending(); }
 }  // namespace
 
 void IO_HandleKeyDown(int key, bool repeat) {
+    // An open form in the window takes the keyboard; the game sees none of its keys.
+    if (WindowForm_KeyDown(key)) return;
     const int k = IO_MapKey(key);
     // Also negative codes: a map entry may hold any number.
     if (!IO_ValidKey(k)) return;
@@ -33,12 +36,14 @@ void IO_HandleKeyUp(int key) {
 }
 
 void IO_HandleChar(uint32_t code) {
+    if (WindowForm_Char(code)) return;
     P().lastChar = code;
     IO_TypeIntoText(code);
 }
 
 void IO_HandleMouseDown(int button, int x, int y) {
     if (!IO_ValidButton(button)) return;
+    if (button == 1 && WindowForm_Click(x, y)) return;
     InputPendingState& p = P();
     p.mouseLastButton = uint32_t(button);
     p.mouseButton = uint32_t(button);

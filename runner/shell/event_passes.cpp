@@ -8,6 +8,7 @@
 #include "runner/core/room_layer_hooks.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
+#include "runner/shell/async_pass.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
@@ -148,6 +149,7 @@ void Run_Update() {
         }))
         return;
     if (!group(HandleOther)) return;
+    if (!group(HandleAsyncQueue)) return;
     // Rooms have no physics world yet, so the collision pass always runs.
     if (!group(HandleCollision)) return;
     group([] { HandleStep(2); });

@@ -3,7 +3,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "runner/core/object.h"
 #include "runner/shell/event_perform.h"
 

@@ -15,7 +15,7 @@
 #include "runner/core/ds/ds_map.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/builtin_table.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/shell/main_loop.h"

@@ -19,7 +19,7 @@
 #include "runner/core/draw_state.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "runner/core/standins/game_header.h"
 #include "runner/draw/shapes.h"
 #include "runner/draw/surface.h"

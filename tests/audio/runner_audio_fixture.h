@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/audio/audio_interface.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "tests/audio/sound_fixture.h"
 #include "tests/support/console_capture.h"
 

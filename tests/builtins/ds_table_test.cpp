@@ -3,7 +3,7 @@
 #include "runner/core/ds/ds_priority.h"
 #include "runner/core/ds/ds_queue.h"
 #include "runner/core/ds/ds_stack.h"
-#include "runner/core/standins/async_load.h"
+#include "runner/core/async/async_load.h"
 #include "tests/builtins/ds_test_util.h"
 
 using namespace dstest;

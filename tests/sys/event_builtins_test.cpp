@@ -7,7 +7,7 @@
 
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/async_events.h"
+#include "runner/core/async/async_events.h"
 #include "runner/shell/event_perform.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/shell/object_event_lists.h"

@@ -3,7 +3,7 @@
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/memory_manager.h"
-#include "runner/core/standins/async_load.h"
+#include "runner/core/async/async_load.h"
 
 void Ds_DestroyAll() {
     DsMutexHold hold;

@@ -1,9 +1,8 @@
-#include "runner/core/standins/async_load.h"
+#include "runner/core/async/async_load.h"
 
 #include <atomic>
 
 namespace {
-// Null implementation: no event queue posts or dispatches anything; only the id is kept.
 std::atomic<int32_t> g_AsyncLoadMap{-1};
 }  // namespace
 

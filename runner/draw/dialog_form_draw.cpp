@@ -1,0 +1,108 @@
+#include "runner/draw/dialog_form_draw.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runner/core/draw_state.h"
+#include "runner/draw/draw_state.h"
+#include "runner/draw/shapes.h"
+#include "runner/draw/text_layout.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/view.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/window.h"
+#include "runner/input/dialog_form.h"
+
+namespace {
+
+constexpr int kPad = 10, kFieldHeight = 22, kButtonWidth = 70, kButtonHeight = 24;
+constexpr int32_t kFace = 0xF0F0F0, kEdge = 0x404040, kInk = 0x000000, kField = 0xFFFFFF, kFocus = 0xD77800;
+
+// The game's colour, alpha, font and alignments, put back when the form is drawn.
+struct SavedTextState {
+    uint32_t colour = GR_Draw_GetColour();
+    int32_t font = GR_Text_GetFont(), halign = GR_Text_GetHAlign(), valign = GR_Text_GetVAlign();
+    SavedTextState() {
+        GR_Text_SetFont(-1);
+        GR_Text_SetHAlign(0);
+        GR_Text_SetVAlign(0);
+        GR_Draw_SetAlpha(1);
+    }
+    ~SavedTextState() {
+        g_DrawState.colour = colour;
+        GR_Text_SetFont(font);
+        GR_Text_SetHAlign(halign);
+        GR_Text_SetVAlign(valign);
+    }
+};
+
+void Box(const ScreenRect& r, int32_t fill, int32_t edge) {
+    GR_Draw_SetColour(fill);
+    GR_Draw_Rectangle(float(r.x), float(r.y), float(r.x + r.w - 1), float(r.y + r.h - 1), false);
+    GR_Draw_SetColour(edge);
+    GR_Draw_Rectangle(float(r.x), float(r.y), float(r.x + r.w - 1), float(r.y + r.h - 1), true);
+}
+
+void Text(int x, int y, const std::string& text, int width = -1) {
+    GR_Draw_SetColour(kInk);
+    GR_Text_Draw(float(x), float(y), text.c_str(), -1, width);
+}
+
+void Button(const ScreenRect& r, const char* label) {
+    Box(r, kFace, kEdge);
+    Text(r.x + (r.w - GR_Text_Width(label, -1, -1)) / 2, r.y + (r.h - GR_Text_Height("W", -1, -1)) / 2, label);
+}
+
+// A modal form's frame: the window's colour and the form, nothing of the game.
+bool ModalFrame() {
+    if (Run_QuitRequested() || !GR_D3D_BeginFrame()) return false;
+    const int w = Window_ClientWidth(), h = Window_ClientHeight();
+    GR_D3D_SetViewport(0, 0, w, h);
+    GR_Draw_Clear(Window_GetColour());
+    Draw_DialogForm(w, h);
+    GR_D3D_EndFrame(true);
+    return true;
+}
+[[maybe_unused]] const bool g_modalFrameInstalled = WindowForm_InstallModalFrame(ModalFrame);
+
+}  // namespace
+
+void Draw_DialogForm(int windowWidth, int windowHeight) {
+    const WindowFormState* s = WindowForm_Current();
+    if (!s) return;
+    SavedTextState saved;
+    GR_D3D_SetDefaultView(0, 0, float(windowWidth), float(windowHeight), 0);
+    const DialogForm& f = s->form;
+    const int fields = f.kind == DialogKind::Login ? 2 : f.kind == DialogKind::Input ? 1 : 0;
+    const int width = std::max(160, std::min(windowWidth - 2 * kPad, 480));
+    const int lineHeight = GR_Text_Height("W", -1, -1);
+    // The form grows with its prompt, as many lines as the prompt wraps to.
+    const int promptWidth = width - 2 * kPad;
+    const int promptHeight = f.text.empty() ? 0 : GR_Text_Height(f.text.c_str(), -1, promptWidth);
+    const int height = kPad + lineHeight + kPad + promptHeight + fields * (kFieldHeight + kPad) + kPad +
+                       kButtonHeight + kPad;
+    const ScreenRect frame{(windowWidth - width) / 2, std::max(0, (windowHeight - height) / 2), width, height};
+    Box(frame, kFace, kEdge);
+    int y = frame.y + kPad;
+    Text(frame.x + kPad, y, f.caption);
+    y += lineHeight + kPad;
+    if (promptHeight > 0) Text(frame.x + kPad, y, f.text, promptWidth);
+    y += promptHeight;
+    for (int i = 0; i < fields; ++i) {
+        y += kPad;
+        const ScreenRect box{frame.x + kPad, y, promptWidth, kFieldHeight};
+        Box(box, kField, i == s->focus ? kFocus : kEdge);
+        const std::string shown = i == 1 ? std::string(s->fields[1].size() ? 8 : 0, '*') : s->fields[i];
+        Text(box.x + 4, box.y + (kFieldHeight - lineHeight) / 2, shown + (i == s->focus ? "|" : ""));
+        y += kFieldHeight;
+    }
+    y += kPad;
+    const bool hasCancel = f.kind != DialogKind::Message;
+    const ScreenRect ok{frame.x + frame.w - kPad - kButtonWidth - (hasCancel ? kButtonWidth + kPad : 0), y, kButtonWidth,
+                        kButtonHeight};
+    const ScreenRect cancel{frame.x + frame.w - kPad - kButtonWidth, y, kButtonWidth, kButtonHeight};
+    const bool question = f.kind == DialogKind::Question;
+    Button(ok, question ? "Yes" : "OK");
+    if (hasCancel) Button(cancel, question ? "No" : "Cancel");
+    WindowForm_SetLayout(frame, ok, hasCancel ? cancel : ScreenRect{});
+}

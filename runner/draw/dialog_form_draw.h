@@ -1,0 +1,5 @@
+#pragma once
+// The open in-window form drawn over the finished frame, in window pixels, with the runner's own
+// shapes and text; the game's draw state is left as it was.
+
+void Draw_DialogForm(int windowWidth, int windowHeight);

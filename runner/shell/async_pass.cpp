@@ -1,0 +1,81 @@
+#include "runner/shell/async_pass.h"
+
+#include <mutex>
+
+#include "runner/core/async/async_load.h"
+#include "runner/core/async/http_request.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_mutex.h"
+#include "runner/core/engine_exception.h"
+#include "runner/shell/event_pass_rule.h"
+
+namespace {
+
+constexpr int32_t kAsyncHttp = 62;
+
+bool IsAsyncNumber(int32_t number) {
+    return (number >= 60 && number <= 64) || (number >= 66 && number <= 75) || number == 80;
+}
+
+void DeliverMap(int32_t number) {
+    HandleAsyncEvent(number);
+    const int32_t map = AsyncLoad_GetMapId();
+    if (map >= 0) DsMap_Destroy(map);
+    AsyncLoad_SetMapId(-1);
+}
+
+void Progress(HTTP_REQ_CONTEXT* r) {
+    AsyncLoad_SetMapId(DsMap_CreateFromList({{"id", double(r->id), nullptr},
+                                             {"status", 1, nullptr},
+                                             {"url", 0, r->url.c_str()},
+                                             {"contentLength", double(r->totalSize), nullptr},
+                                             {"sizeDownloaded", double(r->bytesReceived), nullptr}}));
+    DeliverMap(kAsyncHttp);
+}
+
+void Finish(HTTP_REQ_CONTEXT* r) {
+    HttpRequests_Unlink(r);
+    AsyncLoad_SetMapId(-1);
+    int32_t load = -1;
+    const int32_t number = r->completion ? r->completion(r, r->userData, &load) : 0;
+    AsyncLoad_SetMapId(load);
+    if (number >= 60) HandleAsyncEvent(number);
+    const int32_t map = AsyncLoad_GetMapId();
+    if (map >= 0) DsMap_Destroy(map);
+    AsyncLoad_SetMapId(-1);
+    if (r->cleanup) r->cleanup(r);
+    delete r;
+}
+
+}  // namespace
+
+void HandleAsyncEvent(int32_t number) {
+    if (!IsAsyncNumber(number)) return;
+    const int64_t stamp = EventPass_NextStamp();
+    EventPass_ForEach(7, number, stamp, [&](CInstance* i) {
+        try {
+            PerformObjectEventDirect(i, i, i->objectIndex, 7, number);
+        } catch (const QBVHLException& e) {
+            Exception_HandleUncaught(e);
+        }
+    });
+}
+
+void HandleAsyncQueue() {
+    std::lock_guard httpHold(HttpMutex());
+    DsMutexHold dsHold;
+    // Requests made by the events of this pass wait for the next one, so a handler that posts again
+    // cannot keep the pass going.
+    HTTP_REQ_CONTEXT* last = HttpRequests_Head();
+    while (last && last->next) last = last->next;
+    HTTP_REQ_CONTEXT* r = HttpRequests_Head();
+    while (r) {
+        HTTP_REQ_CONTEXT* next = r == last ? nullptr : r->next;
+        if (r->ready) {
+            if (r->perFrame) r->perFrame(r);
+            if (r->state == kHttpStateInProgress && r->completion) Progress(r);
+            else if (r->state == kHttpStateDone) Finish(r);
+        }
+        r = next;
+    }
+}
