@@ -13,3 +13,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_c3)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(c3);

@@ -20,3 +20,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_fade_in)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(scr_fade_in);

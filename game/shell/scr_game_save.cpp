@@ -28,3 +28,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_game_save)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(scr_game_save);

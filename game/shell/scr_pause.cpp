@@ -77,3 +77,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_pause)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(scr_pause);

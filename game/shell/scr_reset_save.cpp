@@ -23,3 +23,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_reset_save)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(scr_reset_save);

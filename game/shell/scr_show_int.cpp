@@ -11,3 +11,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_show_int)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(scr_show_int);

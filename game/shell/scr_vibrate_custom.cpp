@@ -18,3 +18,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_vibrate_custom)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
+
+GAME_GLOBAL_SCRIPT(scr_vibrate_custom);

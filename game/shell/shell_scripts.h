@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/base/game_code.h"
+#include "game/base/global_script.h"
 
 GAME_SCRIPT(vhl_Script_c1);
 GAME_SCRIPT(vhl_Script_c2);

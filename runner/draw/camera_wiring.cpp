@@ -15,6 +15,11 @@ void GameDataLoad() {
     Draw_InitFrameCamera();
 }
 
+void GameDataFree() {
+    CameraManager::Reset();
+    CameraManager::SetFrameCameraId(-1);
+}
+
 int32_t FromView(const RoomView& view) { return CameraManager::CreateCameraFromView(view)->id; }
 
 int32_t Clone(int32_t camera) {
@@ -47,7 +52,8 @@ bool ActiveIsPerspective() {
     return camera && !camera->Is2D();
 }
 
-const CameraHooks kHooks = {GameDataLoad, FromView, Clone, StartRoom, EndRoom, ViewProjection, Camera_RegisterBuiltins};
+const CameraHooks kHooks = {GameDataLoad, FromView, Clone, StartRoom, EndRoom, ViewProjection, Camera_RegisterBuiltins,
+                           GameDataFree};
 
 [[maybe_unused]] const bool g_shellInstalled = CameraHooks_Install(kHooks);
 [[maybe_unused]] const bool g_deviceInstalled = ActiveCamera_Install(ActiveIsPerspective);

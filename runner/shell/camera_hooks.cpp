@@ -9,6 +9,7 @@ const CameraHooks kNone = {
     [](CRoom*) {},
     [](int32_t, Matrix*) { return false; },
     [] {},
+    [] {},
 };
 constinit const CameraHooks* g_hooks = &kNone;
 }  // namespace

@@ -25,6 +25,9 @@ struct CameraHooks {
     bool (*viewProjection)(int32_t camera, Matrix* out);
     // Pre-initialisation: the camera and view built-ins.
     void (*registerBuiltins)();
+    // Game end, after the rooms are freed: every camera destroyed (the room definitions' own among
+    // them), so nothing is left for a later game in this process or for process exit.
+    void (*gameDataFree)();
 };
 
 // Installs the drawing area's hooks (its static initialiser); gives true.

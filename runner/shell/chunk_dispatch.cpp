@@ -34,7 +34,7 @@ namespace {
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
     GameData_Tag("PATH"), GameData_Tag("PSEM"), GameData_Tag("PSYS"),
-    GameData_Tag("SCPT"), GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
+    GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
 };
 
 void NotLoadedYet(const GameDataFile&, const GameDataChunk& chunk) {
@@ -91,6 +91,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     };
     h[GameData_Tag("TXTR")] = [](const GameDataFile& f, const GameDataChunk& c) { GameData_LoadTextures(f, c); };
     h[GameData_Tag("SHDR")] = [](const GameDataFile& f, const GameDataChunk& c) { Shader_LoadChunk(f, c); };
+    h[GameData_Tag("SCPT")] = [](const GameDataFile& f, const GameDataChunk& c) { Script_Load(GameData_ReadScripts(f, c)); };
     h[GameData_Tag("GLOB")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.globalScripts = GameData_ReadIdList(f, c);
     };

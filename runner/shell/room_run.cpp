@@ -1,5 +1,6 @@
 #include "runner/shell/room_run.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "runner/audio/audio_interface.h"
@@ -115,7 +116,13 @@ std::vector<CarriedInstance>& Run_PersistentList() { return g_carried; }
 CRoom* Run_LiveRoom(int32_t index) { return index >= 0 && size_t(index) < g_live.size() ? g_live[size_t(index)].get() : nullptr; }
 int32_t Room_CurrentIndex() { return g_currentIndex; }
 int32_t Room_NextInstanceId() { return ++g_lastInstanceId; }
-void Room_SetLastInstanceId(int32_t id) { g_lastInstanceId = id; }
+void Room_SetLastInstanceId(int32_t id) {
+    // A header whose count lags behind the rooms would hand a placed instance's id to a new one.
+    for (int32_t r = 0; r < Room_Count(); ++r)
+        if (const CRoom* room = Room_Get(r))
+            for (const RoomInstanceEntry& e : room->records) id = std::max(id, e.id);
+    g_lastInstanceId = id;
+}
 
 void Run_StartGame() {
     Object_BuildEventLists();

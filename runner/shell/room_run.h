@@ -31,6 +31,7 @@ void Run_EndGame();
 void Run_FreeLiveRooms();
 
 int32_t Room_NextInstanceId();
+// The last id handed out: id, or the highest id placed in a room when that is higher.
 void Room_SetLastInstanceId(int32_t id);
 
 // game_end(code): keeps the exit code, requests the end and prints "###game_end###<code>".

@@ -16,6 +16,7 @@
 #include "runner/core/standins/game_header.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/surface_hooks.h"
@@ -178,6 +179,8 @@ void Runner_Finalise() {
         // The rooms and their instances go first: the event lists outlive everything that walks them.
         Object_FreeEventLists();
         Object_FreeAll();
+        // The room definitions' cameras, and every other, go with the rooms.
+        CameraHooks_Get().gameDataFree();
         // The asset tables point into the game data and own textures: they go while both exist.
         AssetChunkReaders_FinaliseAll();
         TempDirectory_Delete();
@@ -192,6 +195,9 @@ void Runner_Finalise() {
         Surface_FreeAll();
         VertexBuffer_DeleteAll();
         Shader_FreeAll();
+        // The device and its swap chain go with the window: a later game in this process makes its
+        // own, and must not resize a swap chain left on a released device.
+        GR_D3D_Finalise();
         if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
         Buffers_FreeAll();
         GC_ReleaseGlobals();

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+#include "runner/core/builtin_table.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
@@ -154,6 +160,44 @@ TEST_F(StartupTest, ExitRestartsOnceWithTheSecondGame) {
     EXPECT_EQ(Run({"-headless", "-game", first.string(), "-exit", second.string()}), 0);
     EXPECT_EQ(Count("RunnerLoadGame: "), 2u);
     EXPECT_EQ(Count("RunnerLoadGame: " + second.string()), 1u);
+}
+
+TEST_F(StartupTest, ANewInstanceTakesAnIdAboveThePlacedOnesWhenTheHeaderLagsBehind) {
+    GameSpec spec;
+    spec.more = [](GameDataWriter& w) {
+        RoomRecord room;
+        room.name = "rm";
+        RoomInstanceRecord placed;
+        placed.id = 100050;
+        room.instances.push_back(placed);
+        GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {room}, 17);
+    };
+    const fs::path game = WriteGame(vhtest::ScratchDir("startup_ids") / "g.win", spec);
+    static double made = 0;
+    made = 0;
+    // The first step of the game starts its room; then an instance is made as a game would.
+    Runner_InstallLoop();
+    Runner_LoopHooks().runTick = [] {
+        Run_Tick();
+        int id = -1;
+        ASSERT_TRUE(Function_ResolveName("instance_create_depth", &id));
+        std::vector<RValue> values(4);
+        std::vector<RValue*> args;
+        for (RValue& v : values) {
+            RValue_InitFromInt(&v, 0);
+            args.push_back(&v);
+        }
+        RValue result;
+        RValue_InitUnset(&result);
+        QBObjectBase* global = Variable_GlobalObject();
+        Builtin_CallByIndex(global, global, &result, 4, id, args.data());
+        made = RValue_ToReal(&result);
+        RValue_Destroy(&result);
+        Runner_RequestGameEnd(0);
+    };
+    EXPECT_EQ(Run({"-game", game.string()}), 0);
+    Runner_ResetLoopHooks();
+    EXPECT_EQ(made, 100051) << Error_LastText();
 }
 
 TEST_F(StartupTest, GameEndCodeAndRuntimeErrorEndingAreTheExitCode) {

@@ -3,16 +3,26 @@
 // sit above the drawing area, so the tests install recording sprite and tileset drawing in their place.
 #include <cstring>
 
+#include "runner/core/builtin_table.h"
 #include "runner/core/draw_state.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/core/compiled_functions.h"
+#include "runner/core/script.h"
+#include "runner/draw/draw_batch.h"
 #include "runner/draw/layer_asset_drawing.h"
 #include "runner/gfx/gpu_state_builtins.h"
+#include "runner/gfx/shader.h"
+#include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/input/input.h"
 #include "runner/layers/layer_draw_state.h"
+#include "runner/layers/layer_scripts.h"
 #include "runner/shell/frame_variables.h"
 #include "tests/draw/frame_fixture.h"
 #include "tests/support/sprite_facts_table.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/shader_writers.h"
 
 namespace {
 using namespace frametest;
@@ -219,6 +229,83 @@ TEST_F(FrameElements, AStretchedBackgroundCoversTheRoomFromOriginZeroAndOneWitho
             EXPECT_EQ(e.V16(3).y, 1);
         }
     EXPECT_TRUE(filled);
+}
+
+// Layer scripts that bind shader 0 around their layer, through the call gate as a game's would.
+void CallBuiltin(const char* name, std::vector<double> numbers) {
+    int id = -1;
+    ASSERT_TRUE(Function_ResolveName(name, &id)) << name;
+    std::vector<LocalValue> values;
+    std::vector<RValue*> args;
+    for (double d : numbers) values.push_back(vhgfx::Num(d));
+    for (LocalValue& v : values) args.push_back(v.get());
+    LocalValue result;
+    Builtin_CallByIndex(nullptr, nullptr, result.get(), int(args.size()), id, args.data());
+}
+RValue* vhl_Script_shader_on(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) {
+    CallBuiltin("shader_set", {0});
+    return result;
+}
+RValue* vhl_Script_shader_off(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) {
+    CallBuiltin("shader_reset", {});
+    return result;
+}
+
+// A pass-through shader with the built-in matrices, as a user shader has them.
+ShaderWrite PlainShader() {
+    ShaderWrite s;
+    s.name = "sh_plain";
+    s.vertex.described = true;
+    s.vertex.info.buffers = {{"vh_VSBuffer0", 0, 0, 0, 320}};
+    s.vertex.info.constants = {{"vh_Matrices", 0, 0, 320, 5, 4, 4, 5}};
+    s.vertex.info.inputs = {{"POSITION", 0, {}}, {"COLOR", 0, {}}, {"TEXCOORD", 0, {}}};
+    s.vertex.info.code = "in vec3 in_POSITION0; void main() {}";
+    s.pixel.described = true;
+    s.pixel.info.samplers = {{"vh_BaseTexture", 1, 0}};
+    s.pixel.info.code = "out vec4 vh_FragColor; void main() { vh_FragColor = vec4(1.0); }";
+    return s;
+}
+
+TEST_F(FrameElements, ABackgroundWithoutASpriteUnderAUserShaderFillsTheTargetWithTheBlankTexture) {
+    Start(Room(R"([{"name": "Plain", "type": "background", "background": {"sprite": -1, "colour": "0xFF405060"}}])"));
+    ShaderFunctions_Init();
+    GameDataWriter w;
+    GameData_WriteShaders(w.Add(GameData_Tag("SHDR")), {PlainShader()});
+    const GameDataFile shaders = GameDataFile::FromBytes(w.Finish());
+    ASSERT_TRUE(Shader_LoadChunk(shaders, *shaders.Find(GameData_Tag("SHDR"))));
+    Script_Init();
+    const int on = Script_Add("shader_on", CompiledFunctions_Add("vhl_Script_shader_on",
+                                                                reinterpret_cast<void*>(&vhl_Script_shader_on)));
+    const int off = Script_Add("shader_off", CompiledFunctions_Add("vhl_Script_shader_off",
+                                                                  reinterpret_cast<void*>(&vhl_Script_shader_off)));
+    ASSERT_TRUE(Script_Prepare());
+    CRoomLayer* layer = layertest::Named("Plain");
+    LocalValue begin = vhgfx::Num(on), end = vhgfx::Num(off);
+    CRoomLayer_SetScriptBegin(layer, begin.get());
+    CRoomLayer_SetScriptEnd(layer, end.get());
+    Take();
+    ASSERT_TRUE(DrawStep());
+    const std::vector<vhdraw::Emitted> emitted = Take();
+    Script_Free();
+    Shader_FreeAll();
+    EXPECT_EQ(Shader_Current(), nullptr);
+    int strips = 0;
+    for (const vhdraw::Emitted& e : emitted) {
+        if (e.kind != 5 || e.count != 4) continue;
+        ++strips;
+        ASSERT_EQ(e.layout, 24);
+        EXPECT_EQ(e.texture, DrawBatch_BlankTexture());
+        // (x, y, u, v) from the bottom-left corner of clip space to the top-right, z 1.
+        const float expected[4][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const DrawVertex24 v = e.V24(i);
+            EXPECT_EQ((std::vector<float>{v.x, v.y, v.u, v.v}),
+                      std::vector<float>(expected[i], expected[i] + 4)) << "vertex " << i;
+            EXPECT_EQ(v.z, 1);
+            EXPECT_EQ(v.colour, 0xFF405060u);
+        }
+    }
+    EXPECT_EQ(strips, 1);
 }
 
 TEST_F(FrameElements, AViewPortLayerDrawsAtThePortsCornerAndAForcedDepthIsNotClamped) {

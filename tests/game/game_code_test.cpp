@@ -97,12 +97,32 @@ TEST_F(GameCode, AMissingBuiltInDoesNothingAndTheGameGoesOn) {
     EXPECT_TRUE(game::BuiltinAvailable("instance_create_depth"));
 }
 
+TEST_F(GameCode, ScriptsAreAssetsCallableByIndexAndTheirGlobalScriptsBindTheirNames) {
+    K().Start();
+    const LocalValue id = K().Call("asset_get_index", {"scr_set_font"});
+    EXPECT_EQ(K().CallReal("asset_get_type", {"scr_set_font"}), K().CallReal("asset_get_type", {"scr_fade_in"}));
+    EXPECT_NE(K().CallReal("asset_get_index", {"scr_set_font"}), K().CallReal("asset_get_index", {"scr_fade_in"}));
+    EXPECT_EQ(K().CallReal("asset_get_index", {"vhl_GlobalScript_scr_set_font"}), -1);
+    // Run by index on an instance as the game would: lang 7 gives the caller font 10.
+    CInstance* caller = K().Create(asset::obj_unused_144, 0, 0, 0);
+    K().SetGlobal("lang", 7);
+    K().SetVar(caller, "font", -1);
+    K().Call("script_execute", {id}, caller);
+    EXPECT_EQ(K().Var(caller, "font"), 10);
+    // Start-up ran the global scripts: the name is a method over the same script.
+    const LocalValue bound = K().GlobalValue("scr_set_font");
+    EXPECT_EQ(K().CallReal("is_method", {bound}), 1);
+    K().SetGlobal("lang", 8);
+    K().Call("script_execute", {bound}, caller);
+    EXPECT_EQ(K().Var(caller, "font"), 3);
+}
+
 TEST(GameCodeTable, RowsAreSortedByNameAndFound) {
     const std::vector<VhlFunction>& rows = GameCode_Functions();
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                                [](const VhlFunction& a, const VhlFunction& b) { return std::strcmp(a.name, b.name) < 0; }));
-    for (const char* name : {"vhl_Script_c1", "vhl_Object_obj_gamestart_Create_0", "vhl_RoomCC_room_game_0_Create",
+    for (const char* name : {"vhl_Script_c1", "vhl_GlobalScript_c1", "vhl_Object_obj_gamestart_Create_0", "vhl_RoomCC_room_game_0_Create",
                              "vhl_Script____struct___0@vhl_Object_obj_man_body_Create_0"})
         EXPECT_GE(GameCode_FindFunction(name), 0) << name;
     EXPECT_EQ(GameCode_FindFunction("vhl_Script_none"), -1);

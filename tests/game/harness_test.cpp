@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "content/asset_indices.h"
+#include "runner/gfx/d3d_display.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
@@ -36,6 +38,38 @@ TEST_F(Harness, TheSameSeedAndScriptGiveTheSameRecord) {
     EXPECT_FALSE(first.empty());
 }
 
+TEST_F(Harness, AFinishedGameLeavesNoDeviceForTheNextInThisProcess) {
+    K().Start();
+    ASSERT_NE(g_Display.swapChain, nullptr);
+    Restart();
+    // The next game makes its own device and swap chain, not a resize of the last one's.
+    EXPECT_EQ(g_Display.swapChain, nullptr);
+    EXPECT_EQ(g_Display.device, nullptr);
+    K().Start();
+    K().Step(2);
+    EXPECT_EQ(K().Room(), 2);
+}
+
+TEST_F(Harness, DrawCallsAreRecordedOnlyWhileAsked) {
+    std::string error;
+    ASSERT_TRUE(K().RunScript("set global.day 2\nstart\nstep 2\n", &error)) << error;
+    K().Create(asset::obj_fade_in, 0, 0, 0);
+    ASSERT_TRUE(K().RunScript("draws on\nstep 1\ndraws off\nstep 1\n", &error)) << error;
+    const std::vector<std::string> draws = K().Lines(" draw ");
+    ASSERT_FALSE(draws.empty());
+    // The fade's veil in the step that drew it, with its arguments; none after draws off.
+    const std::string step = std::to_string(K().Steps() - 1);
+    EXPECT_EQ(draws.front().rfind(step + " draw draw_set_alpha ", 0), 0u) << draws.front();
+    bool veil = false;
+    for (const std::string& l : draws) {
+        EXPECT_EQ(l.rfind(step + " ", 0), 0u) << l;
+        if (l.find("draw_rectangle_colour") != std::string::npos) veil = true;
+    }
+    EXPECT_TRUE(veil);
+    EXPECT_FALSE(K().RunScript("draws maybe\n", &error));
+    EXPECT_EQ(error, "line 1: draws takes on or off");
+}
+
 TEST_F(Harness, ABadScriptLineIsNamed) {
     const std::pair<const char*, const char*> cases[] = {
         {"start\nstep x\n", "line 2: not a number: x"},
@@ -55,8 +89,7 @@ TEST_F(Harness, KitchenRunPrintsTheRecord) {
     const std::filesystem::path dir = Scratch();
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "day.txt") << "start\nstep 60\n";
-    // Like the build tools, the tool runs without the sanitizer's exit-time leak check.
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 TMPDIR='") + dir.string() + "' '" + VH_KITCHEN_RUN + "' '" +
+    const std::string command = std::string("TMPDIR='") + dir.string() + "' '" + VH_KITCHEN_RUN + "' '" +
                                 VH_GAME_DATA + "' '" + (dir / "day.txt").string() + "' > '" +
                                 (dir / "out.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);

@@ -286,6 +286,36 @@ TEST(GameDataLists, IdAndTextListsRoundTrip) {
     EXPECT_EQ(GameData_ReadStringList(file, *file.Find(GameData_Tag("STRG"))).size(), 2u);
 }
 
+TEST(GameDataLists, ScriptsRoundTripWithEmptySlotsAndANamelessOneIsRefused) {
+    std::vector<std::optional<ScriptChunkEntry>> scripts(3);
+    scripts[0] = ScriptChunkEntry{true, "scr_a", 7};
+    scripts[2] = ScriptChunkEntry{true, "scr_b", -1};
+    const GameDataFile file = oneChunk("SCPT", [&](ChunkBuilder& c) { GameData_WriteScripts(c, scripts); });
+    const std::vector<ScriptChunkEntry> read = GameData_ReadScripts(file, file.Chunks()[0]);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_TRUE(read[0].present);
+    EXPECT_STREQ(read[0].name, "scr_a");
+    EXPECT_EQ(read[0].codeIndex, 7);
+    EXPECT_FALSE(read[1].present);
+    EXPECT_EQ(read[2].codeIndex, -1);
+
+    // A record whose name offset is 0, and one that runs past the chunk's file.
+    const GameDataFile nameless = oneChunk("SCPT", [](ChunkBuilder& c) {
+        const ChunkBuilder::Label record = c.NewLabel();
+        c.U32(1);
+        c.Ref(record);
+        c.Bind(record);
+        c.U32(0);
+        c.I32(3);
+    });
+    EXPECT_THROW(GameData_ReadScripts(nameless, nameless.Chunks()[0]), GameDataError);
+    const GameDataFile cut = oneChunk("SCPT", [](ChunkBuilder& c) {
+        c.U32(1);
+        c.U32(0x7FFFFFF0);
+    });
+    EXPECT_THROW(GameData_ReadScripts(cut, cut.Chunks()[0]), GameDataError);
+}
+
 TEST(GameDataObjects, SharedRecordsCannotExpandPastTheFileSize) {
     // Hand-made hostile layout: every object index names one record, whose one event list names one
     // entry ten times. Two indices are fine; a hundred would expand past the file's size.

@@ -51,6 +51,7 @@ const char* kManifest = R"({
   ],
   "functions": [{"name": "draw_sprite"}],
   "variables": {"globals": 1, "members": 1, "entries": [{"name": "score", "kind": -5, "id": 100000}]},
+  "scripts": [{"name": "scr_tidy", "code": "vhl_RoomCC_rm_kitchen_0_Create"}, null],
   "global_scripts": [1],
   "game_end_scripts": ["vhl_Object_obj_board_Create_0"],
   "features": ["Box2D"]
@@ -61,7 +62,7 @@ TEST(GamedataManifest, BuildsEverySectionWithNamesResolved) {
     const GameDataFile file = GameDataFile::FromBytes(GameData_BuildFromManifestText(kManifest));
     std::vector<std::string> tags;
     for (const auto& c : file.Chunks()) tags.push_back(GameData_TagName(c.tag));
-    EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "OPTN", "GLOB", "OBJT", "ROOM", "CODE", "VARI", "FUNC",
+    EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "OPTN", "SCPT", "GLOB", "OBJT", "ROOM", "CODE", "VARI", "FUNC",
                                               "STRG", "FEAT", "VHEN"}));
 
     const GeneralRecord g = GameData_ReadGeneral(file, *file.Find(GameData_Tag("GEN8")));
@@ -100,6 +101,11 @@ TEST(GamedataManifest, BuildsEverySectionWithNamesResolved) {
     EXPECT_EQ(code[0].length, 4u);
     EXPECT_EQ(code[0].ArgumentCount(), 1);
     EXPECT_EQ(GameData_ReadIdList(file, *file.Find(GameData_Tag("VHEN"))), (std::vector<int32_t>{0}));
+    const auto scripts = GameData_ReadScripts(file, *file.Find(GameData_Tag("SCPT")));
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_STREQ(scripts[0].name, "scr_tidy");
+    EXPECT_EQ(scripts[0].codeIndex, 1);
+    EXPECT_FALSE(scripts[1].present);
 }
 
 TEST(GamedataManifest, DumpListsChunksWithTheirSizes) {
@@ -113,6 +119,7 @@ TEST(GamedataManifest, DumpListsChunksWithTheirSizes) {
     EXPECT_NE(text.find("\"obj_board\""), std::string::npos);
     EXPECT_NE(text.find("instance 100001 object 0 at 10,20"), std::string::npos);
     EXPECT_NE(text.find("\"vhl_Object_obj_board_Create_0\" 4 bytes"), std::string::npos);
+    EXPECT_NE(text.find("[0] \"scr_tidy\" code 1"), std::string::npos);
 }
 
 // The gamedata command itself: a damaged chunk is listed with its error and the exit code says so.

@@ -8,6 +8,8 @@
 
 namespace {
 
+const std::string kScriptPrefix = "vhl_Script_";
+
 json_object* Member(json_object* o, const char* key) {
     json_object* v = nullptr;
     return o && json_object_object_get_ex(o, key, &v) ? v : nullptr;
@@ -72,10 +74,24 @@ void ContentCode_Bind(json_object* manifest, const std::optional<CodeTable>& tab
         if (name.rfind("vhl_Object_", 0) == 0 && !bound.count(name))
             throw ManifestError("content: the compiled function " + name + " is bound to no object event");
     json_object* code = json_object_new_array();
-    for (const std::string& name : *table) {
-        json_object* row = json_object_new_object();
-        json_object_object_add(row, "name", json_object_new_string(name.c_str()));
-        json_object_array_add(code, row);
+    json_object* scripts = json_object_new_array();
+    json_object* globals = json_object_new_array();
+    for (size_t row = 0; row < table->size(); ++row) {
+        const std::string& name = (*table)[row];
+        json_object* entry = json_object_new_object();
+        json_object_object_add(entry, "name", json_object_new_string(name.c_str()));
+        json_object_array_add(code, entry);
+        // The script assets are the game's named scripts, each over its row; struct constructors
+        // ("vhl_Script____struct___<n>@<event>") are functions, not assets.
+        if (name.rfind(kScriptPrefix, 0) == 0 && name.find('@') == std::string::npos) {
+            json_object* script = json_object_new_object();
+            json_object_object_add(script, "name", json_object_new_string(name.substr(kScriptPrefix.size()).c_str()));
+            json_object_object_add(script, "code", json_object_new_int(int32_t(row)));
+            json_object_array_add(scripts, script);
+        }
+        if (name.rfind("vhl_GlobalScript_", 0) == 0) json_object_array_add(globals, json_object_new_int(int32_t(row)));
     }
     json_object_object_add(manifest, "code", code);
+    json_object_object_add(manifest, "scripts", scripts);
+    json_object_object_add(manifest, "global_scripts", globals);
 }

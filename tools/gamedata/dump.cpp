@@ -108,6 +108,12 @@ void dumpChunk(Out& out, const GameDataFile& file, const GameDataChunk& c, uint3
             for (const auto& e : v.entries) out("  \"%s\" kind %d id %d\n", q(e.name), e.instanceKind, e.variableId);
             break;
         }
+        case GameData_Tag("SCPT"): {
+            const std::vector<ScriptChunkEntry> scripts = GameData_ReadScripts(file, c);
+            for (size_t i = 0; i < scripts.size(); ++i)
+                if (scripts[i].present) out("  [%zu] \"%s\" code %d\n", i, q(scripts[i].name), scripts[i].codeIndex);
+            break;
+        }
         case GameData_Tag("GLOB"):
         case GameData_Tag("VHEN"):
             for (int32_t id : GameData_ReadIdList(file, c)) out("  code %d\n", id);

@@ -254,6 +254,16 @@ OptionsRecord readOptions(const ManifestNode& n, bool& oldLayout) {
     return o;
 }
 
+ScriptChunkEntry readScript(const ManifestNode& n, const Manifest& m) {
+    n.CheckKeys({"name", "code"});
+    ScriptChunkEntry e;
+    e.present = true;
+    e.name = n["name"].Text(nullptr);
+    if (!e.name || !*e.name) n["name"].Fail("a script needs a name");
+    e.codeIndex = int32_t(n["code"].IntOrName(-1, m.code, "code entry"));
+    return e;
+}
+
 std::vector<int32_t> readIds(const ManifestNode& list, const Manifest& m) {
     std::vector<int32_t> ids;
     for (size_t i = 0; i < list.Length(); ++i) ids.push_back(int32_t(list.At(i).IntOrName(0, m.code, "code entry")));
@@ -263,7 +273,7 @@ std::vector<int32_t> readIds(const ManifestNode& list, const Manifest& m) {
 void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::path& base,
            std::vector<GameDataExtraFile>& files) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
-                    "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
+                    "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "timelines", "tilesets",
                     "languages", "tags", "fonts"});
     FontSection fonts = GameData_RenderFonts(root, base);
@@ -301,6 +311,9 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
         old ? GameData_WriteOptionsOld(w.Add(GameData_Tag("OPTN")), options)
             : GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), options);
     }
+    if (root["scripts"].Present())
+        GameData_WriteScripts(w.Add(GameData_Tag("SCPT")),
+                              readSparse<ScriptChunkEntry>(root["scripts"], [&](const ManifestNode& n) { return readScript(n, m); }));
     if (root["global_scripts"].Present()) GameData_WriteIdList(w.Add(GameData_Tag("GLOB")), readIds(root["global_scripts"], m));
     if (root["objects"].Present()) GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), objects, m.version);
     if (root["rooms"].Present()) GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), rooms, m.version, m.layers);

@@ -306,6 +306,16 @@ void GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& r, uint32
     if (out.Size() - start < 32) out.Zeros(32 - (out.Size() - start));
 }
 
+void GameData_WriteScripts(ChunkBuilder& out, const std::vector<std::optional<ScriptChunkEntry>>& scripts) {
+    const std::vector<ChunkBuilder::Label> labels = GameData_WriteOffsetList(out, scripts);
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        if (!scripts[i]) continue;
+        out.Bind(labels[i]);
+        out.String(scripts[i]->name);
+        out.I32(scripts[i]->codeIndex);
+    }
+}
+
 void GameData_WriteIdList(ChunkBuilder& out, const std::vector<int32_t>& ids) {
     out.U32(uint32_t(ids.size()));
     for (int32_t id : ids) out.I32(id);

@@ -7,6 +7,7 @@
 
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
+#include "runner/shell/gamedata/gamedata_lists.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/core/gamedata/gamedata_options.h"
 #include "runner/layers/gamedata_layers.h"
@@ -51,6 +52,8 @@ void GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& e
 void GameData_WriteFunctions(ChunkBuilder& out, const std::vector<FunctionLinkRecord>& links,
                              uint32_t formatVersion);
 void GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& record, uint32_t formatVersion);
+// "SCPT": a record per script {name, code index}, offset 0 for an empty slot.
+void GameData_WriteScripts(ChunkBuilder& out, const std::vector<std::optional<ScriptChunkEntry>>& scripts);
 // "GLOB", "VHEN": u32 count and the ids. "FEAT": u32 count and string offsets.
 void GameData_WriteIdList(ChunkBuilder& out, const std::vector<int32_t>& ids);
 void GameData_WriteStringList(ChunkBuilder& out, const std::vector<const char*>& texts);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/object_table.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_string.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/standins/instance_world.h"
 #include "runner/core/variable_access.h"
@@ -91,6 +93,38 @@ void WrapAudio(std::integer_sequence<int, K...>) {
         if (!e || !e->handler) continue;
         Originals()[kRecorded[k].name] = e->handler;
         Builtin_ReplaceHandler(kRecorded[k].name, recorders[k]);
+    }
+}
+
+// Every draw_* built-in, wrapped like the audio ones: recorded while the harness asks for it.
+std::map<std::string, BuiltinHandler>& DrawOriginals() {
+    static std::map<std::string, BuiltinHandler> originals;
+    return originals;
+}
+
+std::string ArgText(RValue* v) {
+    if (RValue_Kind(v) == KIND_STRING) return "\"" + std::string(RValueString_Text(v->str)) + "\"";
+    return Number(RValue_ToReal(v));
+}
+
+void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    const std::string name = Builtin_CurrentName();
+    if (g_current && g_current->RecordingDraws()) {
+        std::string line = "draw " + name;
+        for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);
+        g_current->Add(line);
+    }
+    DrawOriginals()[name](result, self, other, argc, args);
+}
+
+void WrapDraws() {
+    DrawOriginals().clear();
+    for (int id = 0; id < Builtin_Count(); ++id) {
+        const BuiltinFunctionEntry* e = Builtin_EntryAt(id);
+        if (!e || !e->name || !e->handler || e->handler == Builtin_Unavailable) continue;
+        if (std::strncmp(e->name, "draw_", 5) != 0 || DrawOriginals().count(e->name)) continue;
+        DrawOriginals()[e->name] = e->handler;
+        Builtin_ReplaceHandler(e->name, DrawRecorder);
     }
 }
 
@@ -176,6 +210,7 @@ void Harness::Boot() {
         g_createWindow(g_current->m_width, g_current->m_height);
         ForceWindowSize(g_current->m_width, g_current->m_height);
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
+        WrapDraws();
         g_current->Call("random_set_seed", {double(g_current->m_seed)});
     };
     Runner_ParseArguments({"kavrasto", "-game", m_data});

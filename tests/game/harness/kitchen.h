@@ -3,7 +3,8 @@
 // offscreen window with dummy audio, its steps unpaced and its random numbers seeded. It drives the
 // game through the runner's own paths (input handlers, the frame loop's ticks, built-ins through the
 // call gate) and records, a line per event with its step: rooms, instances created and destroyed,
-// sounds played, stopped and paused, gain changes, haptics requests, saves and runtime errors.
+// sounds played, stopped and paused, gain changes, haptics requests, saves and runtime errors, and,
+// when asked, the draw calls of each frame.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -63,7 +64,12 @@ public:
     double Var(CInstance* instance, const char* name);
     void SetVar(CInstance* instance, const char* name, double value);
 
-    // Runs the script's lines (seed, window, set global.<name>, start, press, move, release, key, step);
+    // While on, every call of a draw_* built-in is recorded ("draw <name> <arguments>", texts quoted).
+    void RecordDraws(bool on) { m_recordDraws = on; }
+    bool RecordingDraws() const { return m_recordDraws; }
+
+    // Runs the script's lines (seed, window, set global.<name>, start, press, move, release, key, step,
+    // draws on|off);
     // false with the line and its fault in *error.
     bool RunScript(const std::string& text, std::string* error);
 
@@ -86,6 +92,7 @@ private:
     int m_width = 1600, m_height = 780;
     uint32_t m_seed = 1;
     bool m_booted = false;
+    bool m_recordDraws = false;
     int m_step = 0;
     int m_room = -1;
     std::vector<int> m_keysToRelease;

@@ -1,5 +1,6 @@
 // The harness's script: one command a line ("#" starts a comment), positions in room units.
 //   seed n | window w h | set global.<name> v | start | press d x y | move d x y | release d | key k | step n
+//   | draws on | draws off
 #include <sstream>
 #include <stdexcept>
 
@@ -56,6 +57,11 @@ bool Harness::RunScript(const std::string& text, std::string* error) {
             else if (c == "release") Expect(w, 2), Release(int(NumberAt(w, 1)));
             else if (c == "key") Expect(w, 2), Key(int(NumberAt(w, 1)));
             else if (c == "step") Expect(w, 2), Step(int(NumberAt(w, 1)));
+            else if (c == "draws") {
+                Expect(w, 2);
+                if (w[1] != "on" && w[1] != "off") throw std::invalid_argument("draws takes on or off");
+                RecordDraws(w[1] == "on");
+            }
             else throw std::invalid_argument("unknown command " + c);
         } catch (const std::exception& e) {
             if (error) *error = "line " + std::to_string(number) + ": " + e.what();
