@@ -38,7 +38,9 @@ test-tsan: deps
 bench: build
 	./build/vh_bench
 	./build/spritemark 1000
+	./build/glfloor 1000
 	./build/spritemark 10000
+	./build/glfloor 10000
 	./build/roomdraw 1000
 
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.

@@ -1,6 +1,6 @@
 #pragma once
 // The 24-byte vertex of the batcher ({u, v, colour, x, y, z}) and one white quad as two triangles,
-// shared by the batcher benchmark and spritemark.
+// used by the batcher benchmark.
 #include <cstdint>
 
 namespace benchquad {

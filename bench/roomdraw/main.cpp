@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "runner/core/builtin_table.h"
+#include "bench/call_builtin.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/vhl.h"
 #include "runner/draw/frame_draw.h"
@@ -38,19 +38,10 @@ void TimedDrawFrame() {
     g_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
-void CallBuiltin(QBObjectBase* self, const char* name, double arg) {
-    int id = -1;
-    Function_ResolveName(name, &id);
-    RValue value{}, result{};
-    RValue_AssignReal(&value, arg);
-    RValue* args[] = {&value};
-    Builtin_CallByIndex(self, self, &result, 1, id, args);
-}
-
 // The controller's Step event: no frame limiting, and the game ends once enough frames are timed.
 void vhl_Object_obj_ctrl_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     Run_SetFrameLimiting(false);
-    if (g_ms.size() >= size_t(kWarmUp + kFrames)) CallBuiltin(self, "game_end", 0);
+    if (g_ms.size() >= size_t(kWarmUp + kFrames)) yardstick::CallBuiltin(self, "game_end", 0);
 }
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_ctrl_Step_0)};

@@ -163,6 +163,7 @@ GlDevice::~GlDevice() {
     if (readFbo_) gl.DeleteFramebuffers(1, &readFbo_);
     if (clearFbo_) gl.DeleteFramebuffers(1, &clearFbo_);
     if (vao_) gl.DeleteVertexArrays(1, &vao_);
+    stream_.Release(gl);
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }

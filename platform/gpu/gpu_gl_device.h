@@ -2,6 +2,7 @@
 // The OpenGL 3.3 core back end of the device layer (internal; callers use gpu_device.h).
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_gl_functions.h"
+#include "platform/gpu/gpu_gl_stream.h"
 
 #include <map>
 #include <string>
@@ -20,6 +21,10 @@ struct GlBuffer : GpuBuffer {
     GLuint name = 0;
     GLenum target = GL_ARRAY_BUFFER;
     bool mapped = false;
+    bool streamed = false;   // lives in the device's stream when written by discarding maps
+    GLintptr streamAt = -1;  // its region there, or -1 while it has storage of its own (name)
+    // The GL buffer and byte offset that hold the contents.
+    GLuint Storage(GLintptr* base) const;
     ~GlBuffer() override;
 };
 struct GlTexture : GpuTexture {
@@ -90,6 +95,7 @@ public:
     void MakeCurrent();
     void ForgetShader(GlShader* s);
     void ForgetTexture(GlTexture* t);
+    GlStream& Stream() { return stream_; }
     bool Removed() const { return removedReason_ != GPU_OK; }
     void* Window() const { return window_; }
     void SetBackBufferSize(int width, int height);
@@ -103,8 +109,9 @@ private:
     void ApplyRasterizer(const GpuRasterizerDesc& d);
     void ApplyOrientation();
     void ApplyViewportScissor();
-    GLuint BindAsFramebuffer(GLenum binding, GpuTexture* t, GLuint fbo);
     void RestoreDrawFramebuffer();
+    void AttachToDrawFbo(int slot, GLuint name);
+    int BoundColourSlot(const GpuTexture* t) const;
     void ReadTexture(GpuTexture* src, uint8_t* dest);
     struct Program;
     Program* CurrentProgram();
@@ -126,6 +133,8 @@ private:
     GpuRasterizerDesc raster_;
     GpuViewport viewport_;
     GpuRect scissor_;
+    GlStream stream_;
+    bool streamMapped_ = false;
     GLuint drawFbo_ = 0, readFbo_ = 0, clearFbo_ = 0, vao_ = 0;
     bool windowTarget_ = true;     // the window framebuffer is bound (lower-left origin)
     int orientation_ = -1;         // windowTarget_ value last applied to clip control and winding
@@ -133,6 +142,13 @@ private:
     int targetHeight_ = 0;         // height of the bound targets, for flipping window rectangles
     GpuTexture* targets_[4] = {};
     GpuTexture* depthView_ = nullptr;
+    // What drawFbo_ holds, so rebinding the same targets issues no attachment calls: texture names
+    // of colour 0..3 and depth-stencil (slot 4), and its draw buffers. kStaleAttachment forces a
+    // re-attach after a texture is deleted (GL may hand its name to a new texture).
+    static constexpr GLuint kStaleAttachment = ~0u;
+    GLuint attached_[5] = {};
+    GLenum drawBuffers_[4] = {GL_COLOR_ATTACHMENT0, GL_NONE, GL_NONE, GL_NONE};
+    bool windowDrawBufferSet_ = false;
 
     struct Program {
         GLuint name = 0;

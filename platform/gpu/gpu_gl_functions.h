@@ -54,6 +54,8 @@
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                  \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(PFNGLDRAWARRAYSPROC, DrawArrays)         \
     X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)                                          \
+    X(PFNGLFENCESYNCPROC, FenceSync) X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                     \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                                              \
     X(PFNGLFLUSHPROC, Flush) X(PFNGLFINISHPROC, Finish)
 
 struct GlFunctions {

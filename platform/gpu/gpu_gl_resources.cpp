@@ -62,11 +62,18 @@ std::vector<uint8_t> DepthRowsToGl(const void* data, int w, int h, uint32_t rowP
 }  // namespace
 
 GlBuffer::~GlBuffer() {
+    if (mapped) device->Unmap(this);
+    device->Stream().Forget(this);
     if (name) {
         device->MakeCurrent();
         device->gl.DeleteBuffers(1, &name);
     }
     device->Release();
+}
+
+GLuint GlBuffer::Storage(GLintptr* base) const {
+    *base = streamAt >= 0 ? streamAt : 0;
+    return streamAt >= 0 ? device->Stream().Name() : name;
 }
 
 GlTexture::~GlTexture() {
@@ -97,6 +104,8 @@ GpuResult GlDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBu
             b->Release();
             return GPU_E_OUTOFMEMORY;
         }
+        b->streamed = d.usage == GpuUsage::Dynamic && (d.bind & GPU_BIND_VERTEX) && (d.cpuAccess & GPU_CPU_WRITE) &&
+                      GlStream::Fits(d.byteWidth);
     }
     *out = b;
     return GPU_OK;
@@ -170,6 +179,9 @@ void GlDevice::ForgetTexture(GlTexture* t) {
     for (auto& target : targets_)
         if (target == t) target = nullptr;
     if (depthView_ == t) depthView_ = nullptr;
+    if (t->name)
+        for (GLuint& a : attached_)
+            if (a == t->name) a = kStaleAttachment;
 }
 
 void GlDevice::SetShaderResources(int first, int count, GpuView* const* views) {
@@ -203,18 +215,23 @@ void GlDevice::RestoreDrawFramebuffer() {
     } else {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
         GLenum buffers[4];
+        bool buffersChanged = false;
         targetHeight_ = 0;
         for (int i = 0; i < 4; ++i) {
             auto* t = static_cast<GlTexture*>(targets_[i]);
             const GLuint name = t && !t->backBuffer ? t->name : 0;
-            gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, name, 0);
+            AttachToDrawFbo(i, name);
             buffers[i] = name ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+            buffersChanged = buffersChanged || buffers[i] != drawBuffers_[i];
             if (name && !targetHeight_) targetHeight_ = t->desc.height;
         }
         auto* d = static_cast<GlTexture*>(depthView_);
-        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, d ? d->name : 0, 0);
+        AttachToDrawFbo(4, d ? d->name : 0);
         if (!targetHeight_ && d) targetHeight_ = d->desc.height;
-        gl.DrawBuffers(4, buffers);
+        if (buffersChanged) {
+            gl.DrawBuffers(4, buffers);
+            std::copy(buffers, buffers + 4, drawBuffers_);
+        }
     }
     if (windowTarget_ != window) {
         windowTarget_ = window;
@@ -224,30 +241,56 @@ void GlDevice::RestoreDrawFramebuffer() {
     }
 }
 
-// Clears ignore the scissor rectangle and the write masks, as the engine expects.
+// drawFbo_ must be bound.
+void GlDevice::AttachToDrawFbo(int slot, GLuint name) {
+    if (attached_[slot] == name) return;
+    const GLenum point = slot == 4 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0 + slot;
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_2D, name, 0);
+    attached_[slot] = name;
+}
+
+// The draw-buffer index under which t is bound for drawing now, or -1.
+int GlDevice::BoundColourSlot(const GpuTexture* t) const {
+    if (windowTarget_) return t->backBuffer && windowDrawBufferSet_ ? 0 : -1;
+    const GLuint name = static_cast<const GlTexture*>(t)->name;
+    for (int i = 0; i < 4; ++i)
+        if (name && targets_[i] == t && attached_[i] == name && drawBuffers_[i] == GLenum(GL_COLOR_ATTACHMENT0 + i))
+            return i;
+    return -1;
+}
+
+// Clears ignore the scissor rectangle and the write masks, as the engine expects. A target that is
+// bound already is cleared where it is: switching framebuffers would end the renderer's pass.
 void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
     if (!view || !view->texture || view->kind != GpuViewKind::RenderTarget) return;
     MakeCurrent();
     auto* t = static_cast<GlTexture*>(view->texture);
-    if (t->backBuffer) {
+    int slot = BoundColourSlot(t);
+    const bool inPlace = slot >= 0;
+    if (inPlace) {
+    } else if (t->backBuffer) {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // glDrawBuffers takes only single buffers: GL_BACK is refused (Mesa raises an error and
         // keeps whatever draw buffer was set), so the window's back buffer is named exactly.
         const GLenum back = GL_BACK_LEFT;
         gl.DrawBuffers(1, &back);
+        windowDrawBufferSet_ = true;
+        slot = 0;
     } else {
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
         const GLenum c0 = GL_COLOR_ATTACHMENT0;
         gl.DrawBuffers(1, &c0);
+        slot = 0;
     }
     if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
     const uint8_t mask = blend_.target[0].writeMask;
     if (mask != 15) gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.ClearBufferfv(GL_COLOR, 0, rgba);
+    gl.ClearBufferfv(GL_COLOR, slot, rgba);
     if (mask != 15) gl.ColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
     if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    if (inPlace) return;
     if (!t->backBuffer) gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     RestoreDrawFramebuffer();
 }
@@ -257,11 +300,14 @@ void GlDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uin
     if (!(flags & (GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL))) return;
     MakeCurrent();
     auto* t = static_cast<GlTexture*>(view->texture);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
-    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, t->name, 0);
-    const GLenum none = GL_NONE;
-    gl.DrawBuffers(1, &none);
+    const bool inPlace = !windowTarget_ && depthView_ == t && t->name && attached_[4] == t->name;
+    if (!inPlace) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, t->name, 0);
+        const GLenum none = GL_NONE;
+        gl.DrawBuffers(1, &none);
+    }
     if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
     if (!depth_.depthWriteAll) gl.DepthMask(GL_TRUE);
     if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(0xFF);
@@ -272,6 +318,7 @@ void GlDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uin
     if (!depth_.depthWriteAll) gl.DepthMask(GL_FALSE);
     if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(depth_.stencilWriteMask);
     if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    if (inPlace) return;
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     RestoreDrawFramebuffer();
 }
@@ -281,12 +328,22 @@ void GlDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowP
     MakeCurrent();
     if (!r->isTexture) {
         auto* b = static_cast<GlBuffer*>(r);
-        if (!b->name) {
+        if (b->desc.usage == GpuUsage::Staging) {
             std::memcpy(b->cpu.data(), data, b->cpu.size());
             return;
         }
-        gl.BindBuffer(b->target, b->name);
-        gl.BufferSubData(b->target, 0, b->desc.byteWidth, data);
+        if (b->streamed && !streamMapped_ && stream_.Place(gl, b)) {  // new contents: a fresh region
+            gl.BindBuffer(GL_ARRAY_BUFFER, stream_.Name());
+            if (void* p = gl.MapBufferRange(GL_ARRAY_BUFFER, b->streamAt, b->desc.byteWidth,
+                                            GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)) {
+                std::memcpy(p, data, b->desc.byteWidth);
+                gl.UnmapBuffer(GL_ARRAY_BUFFER);
+            }
+            return;
+        }
+        GLintptr base = 0;
+        gl.BindBuffer(b->target, b->Storage(&base));
+        gl.BufferSubData(b->target, base, b->desc.byteWidth, data);
         return;
     }
     auto* t = static_cast<GlTexture*>(r);
@@ -384,25 +441,32 @@ GpuResult GlDevice::Map(GpuResource* r, GpuMap kind, GpuMapped* out) {
     }
     auto* b = static_cast<GlBuffer*>(r);
     out->rowPitch = b->desc.byteWidth;
-    if (!b->name) {
+    if (b->desc.usage == GpuUsage::Staging) {
         out->data = b->cpu.data();
         return GPU_OK;
     }
     GLbitfield access = GL_MAP_WRITE_BIT;
-    gl.BindBuffer(b->target, b->name);
     switch (kind) {
         case GpuMap::Read: access = GL_MAP_READ_BIT; break;
         case GpuMap::ReadWrite: access = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT; break;
         case GpuMap::WriteDiscard:
+            if (b->streamed && !streamMapped_ && stream_.Place(gl, b)) {
+                access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+                break;
+            }
             // Orphan the storage so draws still reading the old contents are not waited for.
+            gl.BindBuffer(b->target, b->name);
             gl.BufferData(b->target, b->desc.byteWidth, nullptr, GL_STREAM_DRAW);
             access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
             break;
         case GpuMap::WriteNoOverwrite: access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT; break;
         default: break;
     }
-    out->data = gl.MapBufferRange(b->target, 0, b->desc.byteWidth, access);
+    GLintptr base = 0;
+    gl.BindBuffer(b->target, b->Storage(&base));
+    out->data = gl.MapBufferRange(b->target, base, b->desc.byteWidth, access);
     if (!out->data) return GPU_E_INVALIDARG;
+    streamMapped_ = streamMapped_ || b->streamAt >= 0;  // GL maps a buffer once at a time
     b->mapped = true;
     return GPU_OK;
 }
@@ -410,10 +474,12 @@ GpuResult GlDevice::Map(GpuResource* r, GpuMap kind, GpuMapped* out) {
 void GlDevice::Unmap(GpuResource* r) {
     if (!r || r->isTexture) return;
     auto* b = static_cast<GlBuffer*>(r);
-    if (!b->name || !b->mapped) return;
+    if (!b->mapped) return;
     MakeCurrent();
-    gl.BindBuffer(b->target, b->name);
+    GLintptr base = 0;
+    gl.BindBuffer(b->target, b->Storage(&base));
     gl.UnmapBuffer(b->target);
+    if (b->streamAt >= 0) streamMapped_ = false;
     b->mapped = false;
 }
 
@@ -454,17 +520,19 @@ void GlDevice::CopyResource(GpuResource* dest, GpuResource* src) {
         auto* d = static_cast<GlBuffer*>(dest);
         auto* s = static_cast<GlBuffer*>(src);
         const uint32_t n = std::min(d->desc.byteWidth, s->desc.byteWidth);
-        if (!d->name && !s->name) std::memcpy(d->cpu.data(), s->cpu.data(), n);
-        else if (!d->name) {
-            gl.BindBuffer(GL_COPY_READ_BUFFER, s->name);
-            gl.GetBufferSubData(GL_COPY_READ_BUFFER, 0, n, d->cpu.data());
-        } else if (!s->name) {
-            gl.BindBuffer(GL_COPY_WRITE_BUFFER, d->name);
-            gl.BufferSubData(GL_COPY_WRITE_BUFFER, 0, n, s->cpu.data());
+        GLintptr dBase = 0, sBase = 0;
+        const GLuint dName = d->Storage(&dBase), sName = s->Storage(&sBase);
+        if (!dName && !sName) std::memcpy(d->cpu.data(), s->cpu.data(), n);
+        else if (!dName) {
+            gl.BindBuffer(GL_COPY_READ_BUFFER, sName);
+            gl.GetBufferSubData(GL_COPY_READ_BUFFER, sBase, n, d->cpu.data());
+        } else if (!sName) {
+            gl.BindBuffer(GL_COPY_WRITE_BUFFER, dName);
+            gl.BufferSubData(GL_COPY_WRITE_BUFFER, dBase, n, s->cpu.data());
         } else {
-            gl.BindBuffer(GL_COPY_READ_BUFFER, s->name);
-            gl.BindBuffer(GL_COPY_WRITE_BUFFER, d->name);
-            gl.CopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, n);
+            gl.BindBuffer(GL_COPY_READ_BUFFER, sName);
+            gl.BindBuffer(GL_COPY_WRITE_BUFFER, dName);
+            gl.CopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, sBase, dBase, n);
         }
         return;
     }

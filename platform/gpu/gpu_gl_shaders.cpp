@@ -254,8 +254,10 @@ GlDevice::Program* GlDevice::CurrentProgram() {
 void GlDevice::BindVertexInputs(Program& p) {
     int enabled = 0;
     auto* vb = static_cast<GlBuffer*>(vertexBuffer_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vb ? vb->name : 0);
-    if (layout_ && vb && vb->name) {
+    GLintptr base = 0;
+    const GLuint storage = vb ? vb->Storage(&base) : 0;
+    gl.BindBuffer(GL_ARRAY_BUFFER, storage);
+    if (layout_ && storage) {
         for (auto& e : layout_->elements) {
             auto it = p.attributes.find(e.name);
             if (it == p.attributes.end() || it->second < 0 || it->second >= 32) continue;
@@ -271,7 +273,7 @@ void GlDevice::BindVertexInputs(Program& p) {
                 case GpuElementFormat::UByte4Norm: type = GL_UNSIGNED_BYTE; normalized = GL_TRUE; break;
                 case GpuElementFormat::UByte4: type = GL_UNSIGNED_BYTE; break;
             }
-            const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(vbOffset_ + e.offset));
+            const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(base + vbOffset_ + e.offset));
             // Integer inputs (uvec4) read garbage through the float path: they need the integer pointer.
             if (e.format == GpuElementFormat::UByte4)
                 gl.VertexAttribIPointer(loc, size, type, static_cast<GLsizei>(stride_), at);

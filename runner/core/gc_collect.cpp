@@ -11,20 +11,27 @@
 #include "runner/core/base/timing.h"
 
 namespace {
-void ResizeBitmap(GCState& s, bool clearAll) {
+void ResizeBitmap(GCState& s) {
     int words = (s.capacity + 31) / 32;
     if (words > s.bitmapWords) {
         s.bitmap = static_cast<uint32_t*>(VH_REALLOC(s.bitmap, sizeof(uint32_t) * uint64_t(words)));
         std::memset(s.bitmap + s.bitmapWords, 0, sizeof(uint32_t) * uint64_t(words - s.bitmapWords));
         s.bitmapWords = words;
     }
-    if (clearAll) std::memset(s.bitmap, 0, sizeof(uint32_t) * uint64_t(s.bitmapWords));
 }
 
 bool Marked(const GCState& s, int i) { return (s.bitmap[i >> 5] >> (i & 31)) & 1; }
 
+// Only bits inside the cycle's window are read (sweep, dispose pass), so only those words are
+// cleared: a young cycle then costs its window, not the whole table.
+void ClearWindowBits(GCState& s) {
+    if (s.windowHigh <= s.windowLow) return;
+    const int first = s.windowLow >> 5, last = std::min((s.windowHigh + 31) >> 5, s.bitmapWords);
+    if (last > first) std::memset(s.bitmap + first, 0, sizeof(uint32_t) * uint64_t(last - first));
+}
+
 void StartCycle(GCState& s, int g) {
-    ResizeBitmap(s, true);
+    ResizeBitmap(s);
     ++s.cycleStamp;
     s.cycleGeneration = g;
     s.gen[g].traversalTime = 0;
@@ -35,6 +42,7 @@ void StartCycle(GCState& s, int g) {
     }
     s.windowLow = low <= high ? low : 0;
     s.windowHigh = low <= high ? high + 1 : 0;
+    ClearWindowBits(s);
     for (int i = s.stackRead; i < s.stackCount; ++i)
         if (s.stack[i].object) s.stack[i].object->flags &= ~OBJECT_FLAG_QUEUED;
     s.stackCount = s.stackRead = 0;
@@ -199,7 +207,7 @@ void GC_Collect(int g, int gcFrame, bool finish) {
         if (g < 0 || g >= GC_GENERATIONS) return;
         StartCycle(s, g);
     } else {
-        ResizeBitmap(s, false);
+        ResizeBitmap(s);
         g = s.cycleGeneration;
     }
     int64_t deadline = start + s.budget;

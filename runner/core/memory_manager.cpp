@@ -180,7 +180,8 @@ void MemoryManager::Free(void* p, bool skipStripeLock) {
 void* MemoryManager::Realloc(void* p, uint64_t size, const char* file, int line) {
     if (!p) return Alloc(size, file, line, true);
     uint64_t old;
-    if (CBucketBase* pool = ChunkRegistry_Find(p)) {
+    CBucketBase* pool = ChunkRegistry_Find(p);
+    if (pool) {
         old = static_cast<uint64_t>(pool->ElementSize());
     } else {
         MemBlockHeader* h = HeaderOf(p);
@@ -194,6 +195,22 @@ void* MemoryManager::Realloc(void* p, uint64_t size, const char* file, int line)
     if (size == 0) {
         Free(p, true);
         return nullptr;
+    }
+    // A heap block that stays one is resized in place by the C library, which can move large blocks
+    // without copying or touching their pages; only the growth is zero-filled.
+    MemBlockHeader* h = pool ? nullptr : HeaderOf(p);
+    if (h && !UsesPool(size) && reinterpret_cast<void*>(h + 1) == p &&
+        size <= UINT64_MAX - sizeof(MemBlockHeader) - 64) {
+        auto* moved = static_cast<MemBlockHeader*>(std::realloc(h, size + sizeof(MemBlockHeader)));
+        if (!moved) return ReportOutOfMemory(size);
+        if (size > old) std::memset(reinterpret_cast<uint8_t*>(moved + 1) + old, 0, size - old);
+        moved->size64 = size;
+        moved->size = static_cast<uint32_t>(size);
+        ManagerState& s = S();
+        std::lock_guard<std::mutex> hold(s.stats);
+        s.live = s.live - old + size;
+        if (s.live > s.peak) s.peak = s.live;
+        return moved + 1;
     }
     void* q = Alloc(size, file, line, true);
     if (q) {

@@ -25,6 +25,7 @@ namespace {
 struct BuiltinObjects {
     GpuShader* vs[BUILTIN_SHADER_COUNT] = {};
     GpuShader* ps[BUILTIN_SHADER_COUNT] = {};
+    GpuShader* plainPs[BUILTIN_SHADER_COUNT] = {};  // made at the first draw that can use them
     GpuInputLayout* layout16 = nullptr;
     GpuInputLayout* layout24 = nullptr;
     GpuInputLayout* layout36 = nullptr;
@@ -43,6 +44,17 @@ GpuTopology Topology(int type) {
 }
 
 BuiltinShader LitOrNormal() { return g_D3DStateShadow.block.lightingenable ? BUILTIN_LIT : BUILTIN_NORMAL; }
+
+GpuShader* PixelShader(GpuDevice* device, BuiltinShader shader) {
+    const D3DStateBlock& b = g_D3DStateShadow.block;
+    if (b.fogenable || b.alphatestenable) return g_objects.ps[shader];
+    GpuShader*& plain = g_objects.plainPs[shader];
+    if (!plain) {
+        const char* ps = BuiltinShader_PixelSource(shader, true);
+        device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &plain);
+    }
+    return plain ? plain : g_objects.ps[shader];
+}
 
 }  // namespace
 
@@ -101,7 +113,7 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
     device->SetTopology(Topology(type));
     device->SetInputLayout(inputLayout);
     device->SetShader(GpuStage::Vertex, g_objects.vs[shader]);
-    device->SetShader(GpuStage::Pixel, g_objects.ps[shader]);
+    device->SetShader(GpuStage::Pixel, PixelShader(device, shader));
     g_D3DStateShadow.Apply(true);
     device->Draw(static_cast<uint32_t>(count), 0);
 }
@@ -139,6 +151,7 @@ void VertexBuilder_Release() {
         g_objects.caches[i].Release();
         Gpu_SafeRelease(g_objects.vs[i]);
         Gpu_SafeRelease(g_objects.ps[i]);
+        Gpu_SafeRelease(g_objects.plainPs[i]);
     }
     Gpu_SafeRelease(g_objects.layout16);
     Gpu_SafeRelease(g_objects.layout24);

@@ -93,13 +93,22 @@ const char kLitVS[] = VH_VS_COMMON
     "    vh_FragColor = vec4(rgb, c.a);\n"                                                \
     "}\n"
 
-const char kColourPS[] = VH_PS_COMMON
-    "void main() { Finish(v_colour); }\n";
+// With fog and alpha test off the per-pixel tests are dead weight on software rasterisers.
+#define VH_PS_PLAIN                                   \
+    "in vec4 v_colour;\n"                             \
+    "out vec4 vh_FragColor;\n"                        \
+    "void Finish(vec4 c) { vh_FragColor = c; }\n"
 
-const char kTexturedPS[] = VH_PS_COMMON
-    "uniform sampler2D vh_Sampler0;\n"
-    "in vec2 v_texcoord;\n"
-    "void main() { Finish(texture(vh_Sampler0, v_texcoord) * v_colour); }\n";
+#define VH_PS_COLOUR_MAIN "void main() { Finish(v_colour); }\n"
+#define VH_PS_TEXTURED_MAIN                                                       \
+    "uniform sampler2D vh_Sampler0;\n"                                            \
+    "in vec2 v_texcoord;\n"                                                       \
+    "void main() { Finish(texture(vh_Sampler0, v_texcoord) * v_colour); }\n"
+
+const char kColourPS[] = VH_PS_COMMON VH_PS_COLOUR_MAIN;
+const char kTexturedPS[] = VH_PS_COMMON VH_PS_TEXTURED_MAIN;
+const char kPlainColourPS[] = VH_PS_PLAIN VH_PS_COLOUR_MAIN;
+const char kPlainTexturedPS[] = VH_PS_PLAIN VH_PS_TEXTURED_MAIN;
 
 const ShaderInputUsage kColourInputs[] = {{1, 0}, {2, 0}};
 const ShaderInputUsage kTexturedInputs[] = {{1, 0}, {2, 0}, {4, 0}};
@@ -116,7 +125,8 @@ const char* BuiltinShader_VertexSource(BuiltinShader which) {
     }
 }
 
-const char* BuiltinShader_PixelSource(BuiltinShader which) {
+const char* BuiltinShader_PixelSource(BuiltinShader which, bool plain) {
+    if (plain) return which == BUILTIN_COLOUR ? kPlainColourPS : kPlainTexturedPS;
     return which == BUILTIN_COLOUR ? kColourPS : kTexturedPS;
 }
 

@@ -13,6 +13,7 @@
 enum BuiltinShader { BUILTIN_COLOUR, BUILTIN_TEXTURED, BUILTIN_NORMAL, BUILTIN_LIT, BUILTIN_SHADER_COUNT };
 
 const char* BuiltinShader_VertexSource(BuiltinShader which);
-const char* BuiltinShader_PixelSource(BuiltinShader which);
+// plain: the variant without fog and alpha test, for draws with both off.
+const char* BuiltinShader_PixelSource(BuiltinShader which, bool plain = false);
 // The vertex inputs {usage, index} of each vertex shader, in declaration order.
 int BuiltinShader_Inputs(BuiltinShader which, const ShaderInputUsage** out);

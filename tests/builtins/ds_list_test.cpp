@@ -35,6 +35,28 @@ TEST_F(DsList, AddGrowsBySixteenThenByAnEighth) {
     }
 }
 
+// Storage outlives the capacity it was made for: whatever a shrink, a clear or a delete leaves
+// there must read as zeros once the list extends over it again.
+TEST_F(DsList, ExtendingOverOldStorageReadsZeros) {
+    Str s("old");
+    CDS_List small;
+    Fill(small, 2);
+    for (int way = 0; way < 3; ++way) {
+        CDS_List list;
+        for (int i = 0; i < 300; ++i) list.Add(&s.v);
+        if (way == 0) list.Copy(&small);
+        if (way == 1) list.Clear();
+        if (way == 2)
+            while (list.Size() > 2) list.Delete(0);
+        RValue v = Num(9);
+        list.Set(250, &v, nullptr);
+        for (int i = 2; i < 250; ++i) {
+            ASSERT_EQ(list.GetItem(i)->kind, uint32_t{KIND_NUMBER}) << "way " << way << " slot " << i;
+            ASSERT_EQ(list.GetItem(i)->real, 0) << "way " << way << " slot " << i;
+        }
+    }
+}
+
 TEST_F(DsList, SetExtendsWithZerosAndRejectsBadIndices) {
     CDS_List list;
     Str s("five");

@@ -79,6 +79,25 @@ TEST(MemoryManager, AlignedBlocks) {
     EXPECT_EQ(MemoryManager::GetLiveBytes(), before);
 }
 
+// Heap blocks resize in place through the C library: contents kept, growth zeroed, live bytes
+// following the new size both ways.
+TEST(MemoryManager, HeapReallocKeepsContentsAndCountsLiveBytes) {
+    auto* p = static_cast<uint8_t*>(VH_ALLOC(3000));
+    std::memset(p, 0x77, 3000);
+    const uint64_t live = MemoryManager::GetLiveBytes();
+    auto* q = static_cast<uint8_t*>(VH_REALLOC(p, 1 << 20));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(MemoryManager::GetLiveBytes(), live - 3000 + (1 << 20));
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(q[i], 0x77) << i;
+    for (int i = 3000; i < (1 << 20); ++i) ASSERT_EQ(q[i], 0) << i;
+    q = static_cast<uint8_t*>(VH_REALLOC(q, 2000));
+    EXPECT_EQ(MemoryManager::GetLiveBytes(), live - 1000);
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(q[i], 0x77) << i;
+    EXPECT_TRUE(MemoryManager::IsManagedBlock(q));
+    VH_FREE(q);
+    EXPECT_EQ(MemoryManager::GetLiveBytes(), live - 3000);
+}
+
 TEST(MemoryManager, ReallocKeepsClassOrMovesWithZeroTail) {
     auto* p = static_cast<uint8_t*>(VH_ALLOC(10));
     std::memset(p, 0x5A, 10);

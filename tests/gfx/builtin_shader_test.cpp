@@ -79,6 +79,20 @@ TEST_F(BuiltinShaders, AlphaTestPassesOnlyAboveTheReference) {
     EXPECT_TRUE(Near(At(px, 28, 16), 0x81FFFFFFu));
 }
 
+TEST_F(BuiltinShaders, AlphaTestSwitchedOffAgainDrawsEveryTexel) {
+    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+    g_RenderStateManager.SetRenderState(RS::alphatestref, 128);
+    const int t = Texture(1, 1, {0x40FFFFFFu});
+    for (int on : {1, 0}) {
+        g_RenderStateManager.SetRenderState(RS::alphatestenable, uint32_t(on));
+        BatchQuad(t, on ? 0 : 16, 0, on ? 16 : kWidth, kHeight, 0xFFFFFFFFu);
+        VertexBuilder_Flush();
+    }
+    const auto px = ReadFrame();
+    EXPECT_EQ(At(px, 4, 16), 0xFF000000u) << "discarded while the test was on";
+    EXPECT_TRUE(Near(At(px, 28, 16), 0x40FFFFFFu)) << "drawn once it is off";
+}
+
 TEST_F(BuiltinShaders, UntexturedAndFoggedDraws) {
     struct V {
         float x, y, z;

@@ -20,8 +20,17 @@ void CDS_List::GCMarkValues() const {
     for (int32_t i = 0; i < m_count; ++i) GC_PushMarkValue(&m_items[i]);
 }
 
+// The reported capacity follows the list's own growth rule (an eighth at a time); the storage under
+// it at least doubles, so long runs of appends copy each element a bounded number of times. Slots
+// past the count are zero in the storage too, so a capacity raised within it needs no clearing.
 void CDS_List::EnsureCapacity(int32_t capacity) {
-    m_items = GrowSlots(m_items, capacity);
+    if (capacity > m_allocated || capacity < m_allocated / 4) {
+        const int32_t slots = capacity > m_allocated ? std::max(capacity, int32_t(std::min<int64_t>(
+                                                                               int64_t(m_allocated) * 2, INT32_MAX)))
+                                                     : capacity;
+        m_items = GrowSlots(m_items, slots);
+        m_allocated = slots;
+    }
     m_capacity = capacity;
 }
 

@@ -50,5 +50,6 @@ private:
 
     int32_t m_count = 0;
     int32_t m_capacity = 0;
+    int32_t m_allocated = 0;  // slots of m_items, at least m_capacity
     RValue* m_items = nullptr;
 };
