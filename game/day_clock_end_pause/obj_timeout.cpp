@@ -93,7 +93,7 @@ GAME_EVENT(vhl_Object_obj_timeout_Create_0) {
     vhl::SetReal(self, v_txt_xscale, 0);
     vhl::SetReal(self, v_txt_xscale_add, 0);
     vhl::SetReal(self, v_dance_count, 0);
-    game::Run(vhl_Script_scr_set_font, self, other);
+    SetTextFont(self, other);
     game::Call(b_font_enable_effects, self, other, {vhl::Read(self, v_font), false});
     vhl::SetString(self, v_txt, std::string(text::day_over[size_t(TextLanguage())]).c_str());
     const double height = game::GReal(v_height);

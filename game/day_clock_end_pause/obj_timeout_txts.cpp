@@ -45,7 +45,7 @@ GAME_EVENT(vhl_Object_obj_timeout_txts_Create_0) {
     VHL_TRACE("vhl_Object_obj_timeout_txts_Create_0");
     vhl::SetReal(self, v_hspeed, -0.5);
     vhl::SetReal(self, v_alpha, 0);
-    game::Run(vhl_Script_scr_set_font, self, other);
+    SetTextFont(self, other);
     const int lang = TextLanguage();
     vhl::SetString(self, v_txt1, std::string(text::board_total_earnings[size_t(lang)]).c_str());
     vhl::SetString(self, v_txt2, std::string(text::board_today_earnings[size_t(lang)]).c_str());

@@ -1,6 +1,7 @@
 #include "game/day_clock_end_pause/outline_text.h"
 
 #include "content/texts.h"
+#include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_lang = -1;
@@ -22,4 +23,11 @@ void DrawTextOutline(QBObjectBase* self, double x, double y, const RValue& text,
 int TextLanguage() {
     const double lang = game::GReal(v_lang);
     return lang >= 0 && lang < text::kLanguages ? int(lang) : kEnglish;
+}
+
+void SetTextFont(QBObjectBase* self, QBObjectBase* other) {
+    const LocalValue lang = game::G(v_lang);
+    game::SetG(v_lang, TextLanguage());
+    game::Run(vhl_Script_scr_set_font, self, other);
+    game::SetG(v_lang, *lang.get());
 }

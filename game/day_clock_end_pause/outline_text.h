@@ -5,5 +5,7 @@
 
 void DrawTextOutline(QBObjectBase* self, double x, double y, const RValue& text, double xscale, double yscale,
                      double d);
-// The language's index into the text tables; a language outside them draws English.
+// The language's index into the text tables; a language outside them (none chosen yet) draws English.
 int TextLanguage();
+// scr_set_font for TextLanguage(), so the font always goes with the texts drawn.
+void SetTextFont(QBObjectBase* self, QBObjectBase* other);

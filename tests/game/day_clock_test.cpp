@@ -933,4 +933,18 @@ TEST_F(DayClock, LeaveGivesUpTheDaysCoinsAndFadesToTheBoard) {
     EXPECT_EQ(K().CallReal("sprite_exists", {sprite}), 0);
 }
 
+// A fresh save has no language yet: the end of the day speaks English.
+TEST_F(DayClock, BeforeALanguageIsChosenTheEndOfTheDayIsInEnglish) {
+    Day(2, 150);
+    K().SetGlobal("lang", -1);
+    LastSecond();
+    RunToEnd();
+    ASSERT_GT(RunUntil(asset::obj_timeout_txts), 0);
+    K().Step();
+    EXPECT_EQ(K().Global("lang"), -1);
+    EXPECT_FALSE(K().Lines("draw draw_text_transformed 800").empty());
+    EXPECT_FALSE(K().Lines("\"The day is over\"").empty());
+    EXPECT_FALSE(K().Lines("\"Today's Customers\"").empty());
+}
+
 }  // namespace
