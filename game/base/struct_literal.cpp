@@ -10,6 +10,8 @@
 #include "runner/core/method_invoke.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/script.h"
+#include "runner/core/variable_names.h"
+#include "runner/core/vhl.h"
 
 namespace game {
 
@@ -45,7 +47,9 @@ LocalValue NewStruct(const char* constructorName, CompiledRoutine constructor, Q
 }
 
 void SetMember(QBObjectBase* self, const char* name, const RValue& value) {
-    self->SetMemberValue(name, &value, MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    // Under the id the compiled code links the name to, so the game reads the member (and an
+    // instance made with the struct its variable) by that id.
+    vhl::Set(self, Code_Variable_Find(name), value);
 }
 
 }  // namespace game

@@ -53,15 +53,14 @@ namespace {
 
 bool Activatable(const CInstance* i) { return (i->instanceFlags & INSTANCE_FLAG_DEACTIVATED) && Instance_NotDestroyed(i); }
 
-// Deactivated instances: the room's active list while activations are pending, then its
-// deactivated list.
+// Deactivated instances: those of the room's active list (a deactivation only flags the instance,
+// and the pass that commits activations leaves it on that list), then its deactivated list.
 std::vector<CInstance*> DeactivatedList() {
     std::vector<CInstance*> out;
     RoomInstances* room = RoomInstances_Current();
     if (!room) return out;
-    if (!Instance_ActivationList().empty())
-        for (CInstance* i : room->active)
-            if (Activatable(i)) out.push_back(i);
+    for (CInstance* i : room->active)
+        if (Activatable(i)) out.push_back(i);
     for (CInstance* i : room->deactivated)
         if (Activatable(i)) out.push_back(i);
     return out;

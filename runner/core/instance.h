@@ -30,6 +30,8 @@ constexpr uint32_t INSTANCE_FLAG_TIMELINE_RUNNING = 0x800;
 constexpr uint32_t INSTANCE_FLAG_TIMELINE_LOOP = 0x1000;
 constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
 constexpr uint32_t INSTANCE_FLAG_SIMPLE_DRAW = 0x4000;
+// The pointer was over the instance at the last mouse pass (for Mouse enter and leave).
+constexpr uint32_t INSTANCE_FLAG_MOUSE_OVER = 0x10000;
 constexpr uint32_t INSTANCE_FLAG_CHANGE_PENDING = 0x40000;
 constexpr uint32_t INSTANCE_FLAG_IN_DEACTIVATED_LIST = 0x80000;
 constexpr uint32_t INSTANCE_FLAG_DESTROY_OWED = 0x400000;

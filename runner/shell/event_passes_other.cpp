@@ -36,6 +36,21 @@ void MouseAt(int32_t number, float x, float y) {
     });
 }
 
+// Mouse enter (10) and leave (11): the pointer's crossing of the mask since the last pass, kept in
+// the instance's flags so each crossing fires once.
+void MouseCrossings(float x, float y) {
+    const int64_t stamp = EventPass_NextStamp();
+    for (int32_t number : {10, 11})
+        EventPass_ForEach(6, number, stamp, [&](CInstance* i) {
+            const bool over = i->CollidePoint(x, y, true);
+            const bool was = (i->instanceFlags & INSTANCE_FLAG_MOUSE_OVER) != 0;
+            if (over == was) return;
+            if (over) i->instanceFlags |= INSTANCE_FLAG_MOUSE_OVER;
+            else i->instanceFlags &= ~INSTANCE_FLAG_MOUSE_OVER;
+            PerformEvent(i, i, 6, over ? 10 : 11);
+        });
+}
+
 void MouseAll(int32_t number) {
     ForEachEligible(6, number, [&](CInstance* i) { PerformEvent(i, i, 6, number); });
 }
@@ -78,6 +93,7 @@ void HandleMouse() {
             MouseAll(49 + b);
         }
     if (!any) MouseAt(3, x, y);
+    MouseCrossings(x, y);
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonReleased(b, 0)) {
             MouseAt(6 + b, x, y);

@@ -21,6 +21,9 @@ bool ButtonEdge(int device, int button, bool (*edge)(int button, int device)) {
 POINTER_HANDLER(F_DeviceMouseCheckButtonPressed) {
     RValue_AssignReal(result, Pointer_ButtonPressed(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1)));
 }
+POINTER_HANDLER(F_DeviceMouseCheckButton) {
+    RValue_AssignReal(result, ButtonEdge(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1), IO_MouseButtonDown));
+}
 POINTER_HANDLER(F_DeviceMouseCheckButtonReleased) {
     RValue_AssignReal(result, Pointer_ButtonReleased(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1)));
 }
@@ -32,6 +35,7 @@ bool Pointer_ButtonPressed(int device, int button) { return ButtonEdge(device, b
 bool Pointer_ButtonReleased(int device, int button) { return ButtonEdge(device, button, IO_MouseButtonReleased); }
 
 void PointerFunctions_Register() {
+    Builtin_Register("device_mouse_check_button", F_DeviceMouseCheckButton, 2);
     Builtin_Register("device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2);
     Builtin_Register("device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2);
     Builtin_Register("device_mouse_x", F_DeviceMouseX, 1);

@@ -1,0 +1,55 @@
+#include "game/day_clock_end_pause/number_plate.h"
+
+#include "game/base/sprite_font.h"
+
+namespace {
+int32_t v_mode = -1, v_vspeed = -1, v_speed = -1, v_y = -1, v_ystart = -1, v_x = -1, v_font = -1;
+const VhlVariableLink kVariables[] = {{"mode", &v_mode}, {"vspeed", &v_vspeed}, {"speed", &v_speed},
+                                      {"y", &v_y},       {"ystart", &v_ystart}, {"x", &v_x},
+                                      {"font", &v_font}};
+game::Builtin b_draw_sprite_part{"draw_sprite_part"};
+game::Builtin b_draw_self{"draw_self"};
+game::Builtin b_draw_set_halign{"draw_set_halign"};
+game::Builtin b_draw_set_font{"draw_set_font"};
+game::Builtin b_draw_text{"draw_text"};
+const VhlVariableLink kBuiltins[] = {b_draw_sprite_part.link(), b_draw_self.link(), b_draw_set_halign.link(),
+                                     b_draw_set_font.link(), b_draw_text.link()};
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+
+constexpr double kFall = 0.22;
+constexpr double kPlateWidth = 164, kPlateHeight = 58;
+constexpr double kRight = 2, kCentre = 1;
+}  // namespace
+
+double PlateCut(double number) {
+    if (game::Le(number, 9)) return 88;
+    if (game::Le(number, 99)) return 60;
+    if (game::Le(number, 999)) return 34;
+    return 7;
+}
+
+void Plate_StartFall(QBObjectBase* self) {
+    vhl::SetReal(self, v_mode, 1);
+    vhl::SetReal(self, v_vspeed, kFall);
+    vhl::SetReal(self, v_font, game::SpriteFont(self, asset::spr_number_glyphs, '+', false, -4));
+}
+
+bool Plate_Fall(QBObjectBase* self) {
+    if (!game::Eq(game::Real(self, v_mode), 1)) return false;
+    vhl::SetReal(self, v_vspeed, game::Real(self, v_vspeed) + kFall);
+    if (!game::Ge(game::Real(self, v_y), game::Real(self, v_ystart) + 90)) return false;
+    vhl::SetReal(self, v_mode, 2);
+    vhl::SetReal(self, v_speed, 0);
+    return true;
+}
+
+void Plate_Draw(QBObjectBase* self, double cut, double numberX, const RValue& number) {
+    const double x = game::Real(self, v_x), y = game::Real(self, v_y);
+    game::Call(b_draw_sprite_part, self, self,
+               {asset::spr_number_plate, 0, 0, 0, kPlateWidth - cut, kPlateHeight, x - kPlateWidth + cut, y - 25});
+    game::Call(b_draw_self, self, self);
+    game::Call(b_draw_set_halign, self, self, {kRight});
+    game::Call(b_draw_set_font, self, self, {vhl::Read(self, v_font)});
+    game::Call(b_draw_text, self, self, {numberX, y + 17, number});
+    game::Call(b_draw_set_halign, self, self, {kCentre});
+}
