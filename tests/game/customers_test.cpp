@@ -285,6 +285,7 @@ TEST_F(Customers, TheLastSevenSecondsOfTheDayBringNobody) {
     ASSERT_NE(clock, nullptr);
     K().SetVar(clock, "minutes", 0);
     K().SetVar(clock, "seconds", 7);
+    SetAlarm(clock, 0, -1);  // the clock held at 0:07, so the day does not end under the test
     EXPECT_EQ(Arrive(), nullptr);
     EXPECT_LE(Alarm(spawner, 0), 0);  // not armed again
     K().Step(900);
