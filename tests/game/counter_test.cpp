@@ -770,13 +770,26 @@ TEST_F(Counter, OnDayOneTheLessonKeepsTheBreadFlatUntilTheBoxesAreFull) {
     const double fills[] = {3, 3, 2, 0};
     for (int n = 0; n < 4; ++n) K().SetVar(bread, ("fill_" + std::to_string(n + 1)).c_str(), fills[n]);
     K().ClearRecord();
-    Drag(bread, {-10, -10});
+    // Two fingers at once: each press sounds and rings; the later device holds the bread.
+    const double x = K().Var(bread, "x"), y = K().Var(bread, "y");
+    K().Press(0, x, y);
+    K().Press(1, x + 5, y);
+    K().Step(1);
+    EXPECT_EQ(K().Var(bread, "mo_i"), 1);
+    EXPECT_EQ(K().Lines(" sound 16 ").size(), 2u);
     const std::vector<std::string> rings = K().Lines(" create obj_circle_hint ");
-    ASSERT_EQ(rings.size(), 2u);
-    EXPECT_NE(rings[0].find(" 664 591 -10"), std::string::npos) << rings[0];
-    EXPECT_NE(rings[1].find(" 819 591 -10"), std::string::npos) << rings[1];
+    ASSERT_EQ(rings.size(), 4u);
+    for (int n : {0, 2}) {
+        EXPECT_NE(rings[n].find(" 664 591 -10"), std::string::npos) << rings[n];
+        EXPECT_NE(rings[n + 1].find(" 819 591 -10"), std::string::npos) << rings[n + 1];
+    }
+    K().Move(1, x + 5, y - 10);
+    K().Step(1);
+    K().Move(1, x + 5, y - 20);
+    K().Step(1);
     EXPECT_EQ(K().Var(bread, "roll"), -1);
     K().Release(0);
+    K().Release(1);
     K().Step(1);
     EXPECT_TRUE(K().Lines(" create obj_how_to_wrap ").empty()) << "a press that could not roll is no drag";
 
