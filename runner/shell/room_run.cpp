@@ -285,6 +285,11 @@ void Run_FreeLiveRooms() {
         live.reset();
     }
     g_live.clear();
+    // Persistent instances carried out of the last room belong to no room: they let go of their
+    // objects here, as the objects are freed before the collector frees them.
+    for (CarriedInstance& c : g_carried)
+        if (c.instance) c.instance->DetachFromRoom();
+    g_carried.clear();
     Run_SetCurrentRoom(nullptr);
     g_currentIndex = -1;
 }

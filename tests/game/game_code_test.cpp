@@ -52,6 +52,7 @@ TEST_F(GameCode, OrderingUnsetValuesIsARuntimeError) {
 }
 
 TEST_F(GameCode, VariablesThroughAnObjectNeedALiveInstanceUnlessQuiet) {
+    K().SetGlobal("day", 2);  // no welcome: the counter makes one only on day 1
     K().Start();
     const int32_t v_glow = Code_Variable_Find("glow");
     game::ObjSet(asset::obj_man_body, v_glow, *game::Num(3));

@@ -163,6 +163,25 @@ TEST_F(RoomEvents, PersistentRoomsAndInstancesCarryOver) {
     EXPECT_NE(Instance_FindById(100001), nullptr);
 }
 
+// At the game's end a persistent instance leaves the last room for no other: freeing the rooms lets
+// it go of its object, which is freed before the collector frees the instance.
+TEST_F(RoomEvents, APersistentInstanceLeftAtTheGamesEndLetsGoOfItsObject) {
+    Game g;
+    g.AddObject("hero", -1, {{0, 0}}, true);
+    g.LoadObjects();
+    g.AddRoom("a", {g.Placed(0, 100001)});
+    Run_StartGame();
+    CInstance* hero = Instance_FindById(100001);
+    ASSERT_NE(hero, nullptr);
+    Run_EndRoom(true);
+    ASSERT_EQ(Run_PersistentList().size(), 1u);
+    EXPECT_EQ(Object_FindByIndex(0)->allInstances.count, 1);
+    Run_FreeLiveRooms();
+    EXPECT_TRUE(Run_PersistentList().empty());
+    EXPECT_EQ(hero->object, nullptr);
+    EXPECT_EQ(Object_FindByIndex(0)->allInstances.count, 0);
+}
+
 TEST_F(RoomEvents, RestartStartsTheFirstRoomWithGameStart) {
     Game g;
     g.AddObject("o", -1, {{7, 2}, {7, 3}});
