@@ -5,8 +5,9 @@
 namespace game {
 
 void BindScriptName(QBObjectBase* self, int32_t variable, CompiledRoutine routine) {
+    // Unbound: called by name, the script runs on its caller, as a direct call does.
     LocalValue method;
-    Method_CreateFromRoutine(method.get(), routine, self);
+    Method_CreateFromRoutine(method.get(), routine, nullptr);
     vhl::Set(self, variable, *method.get());
 }
 

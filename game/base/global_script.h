@@ -8,7 +8,7 @@
 #include "runner/core/compiled_functions.h"
 
 namespace game {
-// The instance's variable `name` (its id in *variable) becomes a method over routine, bound to it.
+// The instance's variable (its id in `variable`) becomes an unbound method over routine.
 void BindScriptName(QBObjectBase* self, int32_t variable, CompiledRoutine routine);
 }  // namespace game
 

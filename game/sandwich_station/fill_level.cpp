@@ -1,7 +1,5 @@
 #include "game/sandwich_station/fill_level.h"
 
-#include "runner/core/method_invoke.h"
-
 void FillLevel_Update(QBObjectBase* self, int32_t level, int32_t frame, const double* edges, int count) {
     if (game::Gt(game::Real(self, level), 100)) vhl::SetReal(self, level, 100);
     if (game::Lt(game::Real(self, level), 0)) vhl::SetReal(self, level, 0);
@@ -11,8 +9,3 @@ void FillLevel_Update(QBObjectBase* self, int32_t level, int32_t frame, const do
     if (game::Eq(value, 0)) vhl::SetReal(self, frame, 0);
 }
 
-void FillLevel_Bind(int32_t name, CompiledRoutine script) {
-    LocalValue method;
-    Method_CreateFromRoutine(method.get(), script, nullptr);
-    game::SetG(name, *method.get());
-}

@@ -118,6 +118,15 @@ TEST_F(SaveArea, ReadsMapIntoTheGameFolderAndNeedTheListOutside) {
     EXPECT_EQ(LoadSave_ReadPath((outside + "x").c_str()), "");
 }
 
+TEST_F(SaveArea, ARelativeNameMeansTheGameFolderWhenTheCurrentFolderLiesBelowIt) {
+    std::filesystem::create_directories(root / "game" / "tests");
+    std::filesystem::current_path(root / "game" / "tests");
+    EXPECT_EQ(LoadSave_ReadPath("textures/page_0.png"), (root / "game" / "textures" / "page_0.png").string());
+    // A full name inside the game folder stays as it is.
+    const std::string full = (root / "game" / "tests" / "a.txt").string();
+    EXPECT_EQ(LoadSave_ReadPath(full.c_str()), full);
+}
+
 TEST_F(SaveArea, ReadsLookInTheSaveAreaFirst) {
     WriteFile(root / "game" / "notes.txt", "shipped");
     int32_t size = 0;

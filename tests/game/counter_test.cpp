@@ -150,13 +150,11 @@ TEST_F(Counter, FillLevelScriptsClampTheLevelAndPickTheFrameOfItsBand) {
     }
 }
 
-TEST_F(Counter, TheGlobalScriptBindsTheScriptsNameToACallableMethod) {
+TEST_F(Counter, AtStartUpTheScriptsNameIsBoundToACallableMethod) {
     K().SetGlobal("day", 2);
     K().Start();
     CInstance* table = Table();
     ASSERT_NE(table, nullptr);
-    LocalValue ignored;
-    vhl_GlobalScript_scr_cap3(table, table, ignored.get(), 0, nullptr);
     LocalValue method = K().GlobalValue("scr_cap3");
     ASSERT_TRUE(RValue_IsCallable(method.get()));
     K().SetVar(table, "cap3", 50);

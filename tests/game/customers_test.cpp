@@ -43,6 +43,12 @@ protected:
 
     // A working day at an expansion level, with the day's globals the test gives first.
     void Day(double day, double level = 0, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        // As the board does before it opens the kitchen: the customers' textures are loaded first
+        // (the start-up steps run before the day's globals are set).
+        K().Boot();
+        K().Call("texturegroup_load", {"tg_zbon"});
+        for (int n = 0; n < 600 && K().CallReal("texturegroup_get_status", {"tg_zbon"}) < 2; ++n) K().Step();
+        ASSERT_GE(K().CallReal("texturegroup_get_status", {"tg_zbon"}), 2);
         K().SetGlobal("day", day);
         K().SetGlobal("up_wasa3", level);
         for (const auto& [name, value] : globals) K().SetGlobal(name, value);

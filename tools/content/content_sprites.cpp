@@ -203,6 +203,10 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
         }
         json_object* group = json_object_new_object();
         json_object_object_add(group, "name", json_object_new_string(groupName.c_str()));
+        // A group the game loads and unloads itself keeps its pages in files beside the data file.
+        for (const char* key : {"type", "directory"})
+            if (json_object* v = nullptr; json_object_object_get_ex(groupEntries[g], key, &v))
+                json_object_object_add(group, key, json_object_get(v));
         json_object_object_add(group, "textures", groupPages);
         json_object_object_add(group, "sprites", groupSprites);
         json_object_array_add(groupList, group);

@@ -66,8 +66,11 @@ std::string ResolveRead(const char* name) {
     const std::string game = GameFolder(current);
     const bool open = SaveArea_SandboxOff() || FileAllowList_Allows(FileAllowList_Read(), full.c_str());
     std::string result;
+    // A relative name always means the game's folder, also when the current folder lies inside it
+    // (a runner started from a folder below its game's).
+    const bool absolute = name[0] == '/';
     if (Path_IsInside(full, current)) {
-        result = Path_IsInside(full, game) ? full : Path_MakeAbsolute(game, Path_RelativeTo(full, current));
+        result = absolute && Path_IsInside(full, game) ? full : Path_MakeAbsolute(game, Path_RelativeTo(full, current));
     } else {
         const std::string working = WorkingDirectory(current);
         if (!working.empty() && Path_IsInside(full, working))
