@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/core/containers/chash.h"
+#include "runner/core/instance.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_error.h"
@@ -91,6 +92,11 @@ void ObjectInstanceList::Clear() {
 CObject::CObject(int32_t index_) : index(index_) {}
 
 CObject::~CObject() {
+    // Instances that the collector frees after the object table (carried persistent ones at game
+    // end) must not reach back into it.
+    ownInstances.ForEach([this](CInstance* i) {
+        if (i->object == this) i->object = nullptr;
+    });
     Reset();
 }
 
