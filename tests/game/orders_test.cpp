@@ -78,7 +78,6 @@ protected:
         K().Start();
         for (CInstance* spawner : K().Instances(asset::obj_zbayen))
             for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
-        for (CInstance* icon : K().Instances(asset::obj_coin_icon)) K().SetVar(icon, "zbayen_today", 0);
         const BuiltinHandler spies[] = {&Spy<0>, &Spy<1>, &Spy<2>};
         for (int k = 0; k < 3; ++k) {
             int id = -1;
