@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/core/containers/chash.h"
+#include "runner/core/instance.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_error.h"

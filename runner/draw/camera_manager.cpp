@@ -181,6 +181,9 @@ void StartRoom() {
     CameraTable& t = T();
     if (!t.scriptInstance) {
         t.scriptInstance = new CInstance(0, 0, 0, Object_InternalIndex(), false);
+        // Never in its object's instance list, and the collector may free it after the object
+        // table is gone: it holds no object.
+        t.scriptInstance->object = nullptr;
         GC_AddRoot(t.scriptInstance);
     }
     RefreshViewCameras();

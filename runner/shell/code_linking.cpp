@@ -142,10 +142,10 @@ void GameData_LinkCompiledCode(const CompiledCodeDescriptor& d) {
     for (int32_t i = 0; d.variables && i < d.variableCount; ++i) {
         const VhlVariableLink& link = d.variables[i];
         if (!link.id) continue;
-        if (*link.id < VARIABLE_MEMBER_ID_BASE)
-            *link.id = Code_Variable_Find(link.name);
-        else
-            Variable_StoreLinkedName(link.name, *link.id);
+        if (*link.id < VARIABLE_MEMBER_ID_BASE) *link.id = Code_Variable_Find(link.name);
+        // Members are entered by name too: a struct literal's members and every other access by
+        // name must land on the ids the compiled code reads, not on new ids of their own.
+        if (*link.id >= VARIABLE_MEMBER_ID_BASE) Variable_StoreLinkedName(link.name, *link.id);
     }
     for (int32_t i = 0; d.functionLinks && i < d.functionLinkCount; ++i) {
         const VhlVariableLink& link = d.functionLinks[i];
