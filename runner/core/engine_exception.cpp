@@ -128,7 +128,9 @@ int Exception_UncaughtExitCode(const QBVHLException& exception) {
 void Exception_HandleUncaught(const QBVHLException& exception) {
     int code = Exception_UncaughtExitCode(exception);
     std::fflush(nullptr);
-    std::exit(code);
+    // Not exit(): static destructors would run over tables the game still holds (its rooms and
+    // layers), so an ended game could crash on its way out instead of giving its code.
+    std::_Exit(code);
 }
 
 void F_ExceptionUnhandledHandler(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {

@@ -729,9 +729,11 @@ protected:
         icon = Newest(asset::obj_basbousa_icon);
         if (!icon) icon = K().Create(asset::obj_basbousa_icon, 600, 40, -100);
         ASSERT_NE(icon, nullptr);
+        // The bar flies in and lands (mode 1), then stands at stage 2.
+        for (int n = 0; n < 300 && K().Var(bar, "mode") != 1; ++n) K().Step();
+        ASSERT_EQ(K().Var(bar, "mode"), 1);
         K().SetVar(bar, "image_speed", 0);
         K().SetVar(bar, "image_index", 2);
-        K().SetVar(bar, "mode", 1);
         K().SetVar(bar, "taking_basbousa", 0);
         SetAlarm(bar, 0, 50);
         SetAlarm(bar, 1, 50);
@@ -882,6 +884,8 @@ TEST_F(Customers, AtFourPlacesTheStreetEndsAt1660) {
     CInstance* customer = CustomerAt(3);
     ASSERT_NE(customer, nullptr);
     K().SetGlobal("up_wasa3", 1);
+    // The spawner of this three-place day has no fourth place: it stays taken, so nobody arrives.
+    K().SetVar(Spawner(), "p4", 1);
     K().Call("event_user", {1}, customer);
     CInstance* leaving = Newest(asset::obj_zbon_leave);
     while (Exists(leaving) && K().Var(leaving, "x") < 1600) K().Step();

@@ -17,42 +17,6 @@
 
 namespace {
 
-// The draw built-ins, wrapped like the harness wraps audio: "draw <name> <args>" lines in its
-// record (texts in quotes), then the call runs as it would.
-constexpr const char* kDraws[] = {"draw_text_ext_transformed_color", "draw_text_transformed", "draw_sprite_ext",
-                                  "draw_rectangle_colour", "draw_set_alpha", "draw_set_colour", "draw_sprite_part",
-                                  "draw_text", "draw_sprite"};
-kitchen::Harness* g_harness = nullptr;
-std::map<std::string, BuiltinHandler> g_originals;
-
-std::string Arg(const RValue& v) {
-    if (RValue_Kind(&v) == KIND_STRING) return "\"" + std::string(RValueString_Text(v.str)) + "\"";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", RValue_ToReal(&v));
-    return text;
-}
-
-template <int K>
-void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    std::string line = std::string("draw ") + kDraws[K];
-    for (int i = 0; i < argc; ++i) line += " " + Arg(args[i]);
-    if (g_harness) g_harness->Add(line);
-    g_originals[kDraws[K]](result, self, other, argc, args);
-}
-
-template <int... K>
-void WrapDraws(std::integer_sequence<int, K...>) {
-    const BuiltinHandler recorders[] = {&DrawRecorder<K>...};
-    for (size_t k = 0; k < std::size(kDraws); ++k) {
-        int id = -1;
-        if (!Function_ResolveName(kDraws[k], &id)) continue;
-        const BuiltinFunctionEntry* e = Builtin_EntryAt(id);
-        if (!e || !e->handler || e->handler == recorders[k]) continue;
-        g_originals[kDraws[k]] = e->handler;
-        Builtin_ReplaceHandler(kDraws[k], recorders[k]);
-    }
-}
-
 std::string N(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", v);
@@ -62,7 +26,6 @@ std::string N(double v) {
 class DayClock : public KitchenTest {
 protected:
     void TearDown() override {
-        g_harness = nullptr;
         KitchenTest::TearDown();
     }
     // The kitchen on `day` with a day of `time` seconds; the draws are recorded from here on. A small
@@ -70,12 +33,15 @@ protected:
     void Day(double day, double time) {
         if (!K().Booted() && !m_sized) K().Window(320, 156);
         K().Boot();
-        g_harness = &K();
-        WrapDraws(std::make_integer_sequence<int, int(std::size(kDraws))>());
+        K().RecordDraws(true);
         K().SetGlobal("day", day);
         K().SetGlobal("time", time);
         if (K().Global("lang") < 0) K().SetGlobal("lang", 1);  // the language was chosen before any day
         K().Start();
+        // The frame-rate probe measures this machine, not the game: a loaded test machine would
+        // count as a slow device and take the frozen picture away.
+        for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
+        K().SetGlobal("lag", 0);
     }
     void Window(int w, int h) {
         K().Window(w, h);
@@ -431,7 +397,7 @@ TEST_F(DayClock, TheFrozenKitchenShowsUnderTheVeilAndTheBannerOnlyOnceItDrops) {
         }
         return false;
     };
-    EXPECT_TRUE(find(draws, want));
+    EXPECT_TRUE(find(draws, want)) << ::testing::PrintToString(draws);
     EXPECT_TRUE(K().Lines("draw draw_text_transformed").empty());  // no banner before the drop
     EXPECT_TRUE(At(end, "draw draw_sprite_ext " + picture).empty());
 

@@ -10,6 +10,7 @@
 
 #include "content/asset_indices.h"
 #include "game/base/game_code.h"
+#include "game/customers/customer_look.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
@@ -102,6 +103,13 @@ protected:
     // A customer standing at place `to`, made with his {to}; what he may put up himself is taken
     // down, so that the test puts up his balloon and bar the way he does.
     CInstance* Customer(int to, double id = 1) {
+        // A customer who left restarted the spawner: it is held again, and whoever it sent meanwhile
+        // is gone, so this place is the test's alone.
+        for (CInstance* spawner : K().Instances(asset::obj_zbayen))
+            for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
+        for (int object : {asset::obj_zbon_come, asset::obj_zbon})
+            for (CInstance* there : K().Instances(object))
+                if (object == asset::obj_zbon_come || Var(there, "to") == to) Remove(there);
         LocalValue literal = game::NewStruct("test {to}", PlaceStruct, vhl::Global(), {to});
         CInstance* c = Make(asset::obj_zbon, 150.0 + 250 * to, kCustomerY, 280, literal);
         EXPECT_NE(c, nullptr);
@@ -111,6 +119,12 @@ protected:
                 if (Var(made, "to") == to) K().Call("instance_destroy", {double(made->id)});
         K().SetVar(c, "zbon_id", id);
         K().SetVar(c, "mood", 0);
+        // The look the walk-in hands over (the first customer's, whatever his id), so he draws.
+        for (const char* part : {"body", "head", "eyes"})
+            K().SetVar(c, part, K().CallReal("asset_get_index", {(std::string("spr_zbon_") + part + "_1").c_str()}));
+        K().SetVar(c, "blink", 0);
+        K().SetVar(c, "glow_y", customers::GlowY(1));
+        for (const char* offset : {"glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) K().SetVar(c, offset, 0);
         return c;
     }
     CInstance* Balloon(CInstance* customer) {
@@ -547,7 +561,7 @@ TEST_F(Orders, ThePaymentPricesTheItemsAndTheSandwichRatings) {
         EXPECT_EQ(Var(b, "coins"), c.coins);
         EXPECT_EQ(Var(b, "mode"), 2);
         const std::vector<std::string> leaves = Calls("obj_zbon event_user 1");
-        ASSERT_EQ(leaves.size(), 1u) << "the customer leaves";
+        ASSERT_EQ(leaves.size(), 1u) << "the customer leaves" << ::testing::PrintToString(leaves);
         EXPECT_EQ(leaves[0].rfind("obj_zbon event_user 1 mood 0 ", 0), 0u) << leaves[0];
         const std::vector<std::string> made = K().Lines(" create obj_coins_control ");
         const double icon = K().Var(K().Instances(asset::obj_coin_icon)[0], "zbayen_today");

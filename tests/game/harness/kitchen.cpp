@@ -104,7 +104,9 @@ std::map<std::string, BuiltinHandler>& DrawOriginals() {
 
 std::string ArgText(RValue* v) {
     if (RValue_Kind(v) == KIND_STRING) return "\"" + std::string(RValueString_Text(v->str)) + "\"";
-    return Number(RValue_ToReal(v));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", RValue_ToReal(v));  // positions and scales in full
+    return text;
 }
 
 void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
