@@ -306,7 +306,10 @@ TEST_F(Customers, AnArrivalWaitsForTheCustomersTextures) {
     Day(2);
     CInstance* spawner = Spawner();
     K().Call("texturegroup_unload", {"tg_zbon"});
-    if (K().CallReal("texturegroup_get_status", {"tg_zbon"}) != 0) GTEST_SKIP() << "the group stays loaded here";
+    // The unload settles at the load manager's next update.
+    for (int n = 0; n < 5 && K().CallReal("texturegroup_get_status", {"tg_zbon"}) != 0; ++n) K().Step();
+    ASSERT_EQ(K().CallReal("texturegroup_get_status", {"tg_zbon"}), 0);
+    SetAlarm(spawner, 0, -1);
     EXPECT_EQ(Arrive(), nullptr);
     EXPECT_EQ(Alarm(spawner, 0), 15);
     const double status = K().CallReal("texturegroup_get_status", {"tg_zbon"});
