@@ -61,8 +61,7 @@ CInstance::~CInstance() {
     delete pathState;
     pathState = nullptr;
     RemoveFromCollisionTree();
-    if (object) object->RemoveInstance(this);
-    object = nullptr;
+    LeaveObjectLists();
     sequenceInstance = nullptr;
     if (gcIndex >= 0) {
         GCTable_Release(gcIndex);
@@ -153,6 +152,13 @@ void CInstance::SetDeactivated(bool deactivated) {
 void CInstance::DetachFromRoom() {
     Instance_RemoveFromPendingLists(this);
     RemoveFromCollisionTree();
+    LeaveObjectLists();
+}
+
+// An instance whose object change is still pending sits on its old object's lists, not the new one's.
+void CInstance::LeaveObjectLists() {
+    if (objectBeforeChange) objectBeforeChange->RemoveInstance(this);
+    objectBeforeChange = nullptr;
     if (object) object->RemoveInstance(this);
     object = nullptr;
 }

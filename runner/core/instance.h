@@ -131,6 +131,8 @@ public:
     void Deactivate();
     void SetDeactivated(bool deactivated);
     void DetachFromRoom();
+    // Off the lists of its object (and of the object it is changing from); no object after.
+    void LeaveObjectLists();
 
     // --- copy and save record ---
     void CopyFrom(const CInstance* source, bool addToObjectList);
