@@ -53,6 +53,10 @@ protected:
         K().SetGlobal("up_wasa3", level);
         for (const auto& [name, value] : globals) K().SetGlobal(name, value);
         K().Start();
+        // The frame-rate probe measures this machine, not the game: a loaded test machine must not
+        // count as a slow device.
+        for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
+        K().SetGlobal("lag", 0);
     }
     CInstance* Spawner() {
         const auto all = K().Instances(asset::obj_zbayen);
