@@ -2,6 +2,7 @@
 // patience bar 42 steps later, breathes and shakes his head by his mood, glows while a served item is
 // held over him, takes a dessert when tapped, and on User Event 1 hands over to the walk-out.
 #include "game/customers/customer_look.h"
+#include "game/customers/unserved_return.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
@@ -212,9 +213,7 @@ void Glow(QBObjectBase*& self, QBObjectBase*& other) {
         });
     }
     if (!RValue_ToBool(vhl::Read(self, v_touched).get())) {
-        vhl::SetReal(self, v_glow, 0);
-        vhl::SetReal(self, v_glow_scale, kGlowLow);
-        vhl::SetReal(self, v_glow_scale_mode, 1);
+        customers::RestGlow(self);
     }
 }
 
@@ -280,9 +279,7 @@ GAME_EVENT(vhl_Object_obj_zbon_Create_0) {
     game::Call(b_instance_create_depth, self, other,
                {x - 10, game::Real(self, v_y) - 20, 275, asset::obj_order, order});
     vhl::SetReal(self, v_head_scale, 1);
-    vhl::SetReal(self, v_glow, 0);
-    vhl::SetReal(self, v_glow_scale, kGlowLow);
-    vhl::SetReal(self, v_glow_scale_mode, 1);
+    customers::RestGlow(self);
 }
 
 GAME_EVENT(vhl_Object_obj_zbon_Alarm_0) {
