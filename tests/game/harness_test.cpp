@@ -2,10 +2,17 @@
 // same seed and script, and backs the kitchen_run tool.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "content/asset_indices.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/gc_globals.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/image/png_reader.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
@@ -99,6 +106,102 @@ TEST_F(Harness, KitchenRunPrintsTheRecord) {
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(out.find("1 room 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("1 create obj_table "), std::string::npos) << out;
+}
+
+TEST_F(Harness, TheFrameRateIsTheGamesSpeedOnAnyMachine) {
+    // Steps are 1/60 s apart on the harness's clock however long they take here, so the frame-rate
+    // probe never finds the machine slow and a run is the same on a loaded machine.
+    std::string error;
+    ASSERT_TRUE(K().RunScript("window 320 156\nset global.day 2\nstart\nstep 130\n", &error)) << error;
+    LocalValue fps;
+    ASSERT_TRUE(BuiltinVar_Get(Variable_GlobalObject(), BuiltinVar_FindByName("fps"), 0, fps.get()));
+    EXPECT_EQ(RValue_ToReal(fps.get()), 60);
+    EXPECT_EQ(K().Global("lag"), 0);
+}
+
+TEST_F(Harness, TheMonkeyRepeatsForItsSeedAndLeavesTheTopBandAlone) {
+    const std::string script = "device null\nseed 3\nset global.day 2\nstart\nmonkey 600\n";
+    std::string error;
+    ASSERT_TRUE(K().RunScript(script, &error)) << error;
+    EXPECT_EQ(g_Display.driver, GpuDriver::Software);
+    const std::vector<std::string> first = K().Record();
+    // It played: bread was asked for. It never touched the pause button in the top band.
+    EXPECT_FALSE(K().Lines("create obj_bread ").empty());
+    EXPECT_TRUE(K().Lines("create obj_pause_resume").empty());
+    EXPECT_EQ(K().Room(), 2);
+    EXPECT_EQ(K().Steps(), 1 + 600 + 1);
+    Restart();
+    ASSERT_TRUE(K().RunScript(script, &error)) << error;
+    EXPECT_EQ(K().Record(), first);
+}
+
+TEST_F(Harness, UntilStepsToTheLineOrNamesWhatItMissed) {
+    std::string error;
+    ASSERT_TRUE(K().RunScript("device null\nset global.day 2\nstart\nuntil create obj_zbon_come 3000\n", &error))
+        << error;
+    ASSERT_FALSE(K().Record().empty());
+    const std::string& last = K().Record().back();
+    EXPECT_EQ(last.rfind(std::to_string(K().Steps()) + " ", 0), 0u) << last;
+    EXPECT_NE(last.find("create obj_zbon_come"), std::string::npos) << last;
+    const int before = K().Steps();
+    EXPECT_FALSE(K().RunScript("until no such line 5\n", &error));
+    EXPECT_EQ(error, "line 1: until: \"no such line\" not seen in 5 steps");
+    EXPECT_EQ(K().Steps(), before + 5);
+}
+
+TEST_F(Harness, AShotIsThePictureOfTheWindow) {
+    K().ShotFolder(Scratch() / "shots");
+    std::string error;
+    ASSERT_TRUE(K().RunScript("window 320 156\nset global.day 2\nstart\nstep 20\nshot kitchen\n", &error)) << error;
+    std::ifstream in(Scratch() / "shots" / "kitchen.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PNGReader png(bytes.data(), bytes.size());
+    ASSERT_TRUE(ReadPNG(png));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 156);
+    bool colours = false;
+    for (size_t i = 4; i < size_t(png.width) * png.height * 4 && !colours; i += 4)
+        colours = std::memcmp(png.pixels, png.pixels + i, 3) != 0;
+    EXPECT_TRUE(colours) << "the picture is one colour";
+    EXPECT_FALSE(K().RunScript("shot ../out\n", &error));
+}
+
+TEST_F(Harness, MemCountsWhatTheGameMakesAndFrees) {
+    std::string error;
+    ASSERT_TRUE(K().RunScript("device null\nset global.day 2\nstart\nstep 5\n", &error)) << error;
+    auto counters = [](const std::string& line) {
+        std::istringstream in(line);
+        std::map<std::string, long long> out;
+        std::string word;
+        in >> word;  // mem
+        for (std::string name; in >> name;) in >> out[name];
+        return out;
+    };
+    auto before = counters(K().Mem());
+    for (const char* name : {"instances", "gc_objects", "gc_bytes", "textures", "texture_bytes", "surfaces",
+                             "sprites", "fonts", "voices"})
+        EXPECT_EQ(before.count(name), 1u) << name;
+    K().Create(asset::obj_wall_left_0, 0, 0, 0);
+    const double surface = K().CallReal("surface_create", {64, 64});
+    const double sprite = K().CallReal("sprite_duplicate", {double(asset::spr_bread)});
+    const double font = K().CallReal("font_add_sprite", {double(asset::spr_bread), 48, 0, 1});
+    K().CallReal("audio_play_sound", {double(asset::snd_heating_1), 1, 1});
+    auto after = counters(K().Mem());
+    EXPECT_EQ(after["instances"], before["instances"] + 1);
+    EXPECT_EQ(after["surfaces"], before["surfaces"] + 1);
+    EXPECT_EQ(after["sprites"], before["sprites"] + 1);
+    EXPECT_EQ(after["fonts"], before["fonts"] + 1);
+    EXPECT_EQ(after["voices"], before["voices"] + 1);
+    K().Call("surface_free", {surface});
+    K().Call("sprite_delete", {sprite});
+    K().Call("font_delete", {font});
+    K().Call("audio_stop_all", {});
+    K().Step(10);  // a stopped voice fades out in the mix before the audio tick frees it
+    auto freed = counters(K().Mem());
+    EXPECT_EQ(freed["surfaces"], before["surfaces"]);
+    EXPECT_EQ(freed["sprites"], before["sprites"]);
+    EXPECT_EQ(freed["fonts"], before["fonts"]);
+    EXPECT_EQ(freed["voices"], before["voices"]);
 }
 
 }  // namespace

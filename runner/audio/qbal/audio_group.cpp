@@ -85,6 +85,12 @@ void Group_PrepareDefault() {
         for (CSoundAsset* a : g->assets) a->Prepare();
 }
 
+bool Group_AnyLoading() {
+    for (auto& [id, g] : Groups())
+        if (g->state == 1 && !g->loadFinished.load(std::memory_order_acquire)) return true;
+    return false;
+}
+
 void Group_Tick(int64_t now) {
     for (auto& [id, g] : Groups()) {
         g->gain.Step(now);

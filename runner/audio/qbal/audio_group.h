@@ -30,6 +30,9 @@ bool Group_IsLoaded(int id);
 float Group_Gain(int id);
 // Prepares every asset of group 0 (start-up).
 void Group_PrepareDefault();
+// True while a group's loader thread is still reading (a harness waits for it, so that a run's
+// loads land in the same tick every time).
+bool Group_AnyLoading();
 // The tick's group step: fades, finished loads and unloads.
 void Group_Tick(int64_t nowNs);
 // Deletes every group (shut-down).

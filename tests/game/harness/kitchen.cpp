@@ -3,19 +3,29 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
+#include "content/asset_indices.h"
 #include "game/base/game_report.h"
 #include "game/base/haptics.h"
+#include "platform/gpu/gpu_null_device.h"
+#include "runner/audio/devices/offline_device.h"
+#include "runner/audio/devices/output_backend.h"
+#include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/audio_group.h"
+#include "runner/audio/qbal/qbal_internal.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/job_manager.h"
+#include "runner/core/base/timing.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
@@ -29,6 +39,8 @@
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/vhl.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/texture_load_manager.h"
 #include "runner/input/input.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/main_loop.h"
@@ -48,6 +60,38 @@ namespace {
 
 Harness* g_current = nullptr;
 void (*g_createWindow)(int, int) = nullptr;
+
+// The runner's clock in a harness: every step is 1/60 s after the one before, so the measured frame
+// rate (and all the game does with it) is the same on every machine. Within a step the clock creeps
+// one microsecond a reading, so nothing that waits for time to pass waits for ever.
+constexpr int64_t kStepMicros = 16667;
+std::atomic<int64_t> g_clock{0};
+int64_t HarnessClock() { return g_clock.fetch_add(1); }
+int64_t HarnessClockNs(void*) { return g_clock.load() * 1000; }
+
+// Sound runs on the offline device, mixed a step's worth at the end of each step on this thread:
+// voices end, and groups finish unloading, in the same step every run.
+constexpr int kAudioRate = 48000;
+void RenderAudioStep() {
+    ALCcontext_struct* context = qbalcGetCurrentContext();
+    auto* device = context ? dynamic_cast<ALCdevice_offline*>(qbalcGetContextsDevice(context)) : nullptr;
+    if (!device) return;
+    static std::vector<float> block;
+    const int frames = kAudioRate * kStepMicros / 1000000;
+    block.resize(size_t(frames) * 8);
+    device->Render(block.data(), frames);
+}
+// A group's sample data is read by a loader thread: its load lands in the next step once read.
+void AwaitAudioLoads() {
+    while (Group_AnyLoading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+void ClockToStep(int step) {
+    // Half a step in, so a step's own readings never cross into the next second early.
+    const int64_t at = int64_t(step) * kStepMicros + kStepMicros / 2;
+    int64_t now = g_clock.load();
+    while (now < at && !g_clock.compare_exchange_weak(now, at)) {
+    }
+}
 
 std::string Number(double d) {
     char buffer[32];
@@ -172,6 +216,11 @@ Harness::~Harness() {
     // The save and cache folders are found once per game: the next run has its own scratch.
     Win32_ResetSavePrePend();
     CacheDirectory_Reset();
+    Gpu_SetHardwareDisabled(false);
+    TextureLoadManager_Get().asynchronous = true;
+    Timing_SetClock(nullptr);
+    qbal::SetClockSource(nullptr, nullptr);
+    AudioOutput_Configure({});
     g_current = nullptr;
 }
 
@@ -183,6 +232,11 @@ void Harness::Window(int width, int height) {
 void Harness::Seed(uint32_t seed) {
     if (m_booted) throw std::logic_error("seed: the game has started");
     m_seed = seed;
+}
+
+void Harness::NullDevice(bool on) {
+    if (m_booted) throw std::logic_error("device: the game has started");
+    m_nullDevice = on;
 }
 
 void Harness::Add(const std::string& line) { m_record.push_back(std::to_string(m_step) + " " + line); }
@@ -197,6 +251,16 @@ void Harness::Boot() {
         setenv(v, (m_scratch / "home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Gpu_SetHardwareDisabled(m_nullDevice);  // with no hardware device the runner takes the null one
+    g_clock = 0;
+    Timing_SetClock(&HarnessClock);
+    AudioOutputConfig audio;
+    audio.backend = AudioBackend::Offline;
+    audio.offlineFormat = AL_FORMAT_STEREO_FLOAT32;
+    audio.offlineFrequency = kAudioRate;
+    AudioOutput_Configure(audio);
+    qbal::SetClockSource(&HarnessClockNs, nullptr);
+    m_monkey = m_seed;
     Haptics_SetListener([this](int argc, double a, double b) {
         Add(argc == 0 ? "haptics" : "haptics " + Number(a) + " " + Number(b));
     });
@@ -213,6 +277,9 @@ void Harness::Boot() {
         ForceWindowSize(g_current->m_width, g_current->m_height);
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         WrapDraws();
+        // Texture groups load in the step that asks for them: a worker's timing would make a run
+        // differ from the next.
+        TextureLoadManager_Get().asynchronous = false;
         g_current->Call("random_set_seed", {double(g_current->m_seed)});
     };
     Runner_ParseArguments({"kavrasto", "-game", m_data});
@@ -262,6 +329,8 @@ int Harness::Room() const { return Room_CurrentIndex(); }
 
 void Harness::Start() {
     Boot();
+    // The way in through the menus loads the gameplay sounds first; the harness goes straight in.
+    Call("audio_group_load", {double(asset::ag_gameplay)});
     Call("room_goto", {2});
     Step(1);
 }
@@ -330,6 +399,8 @@ void Harness::Key(int key) {
 
 void Harness::Tick() {
     ++m_step;
+    AwaitAudioLoads();
+    ClockToStep(m_step);
     if (Runner_RunState() != 1) {
         Add("error the game is not running");
         return;
@@ -341,9 +412,24 @@ void Harness::Tick() {
         Add("exit " + std::to_string(e.code()));
         Runner_SetRunState(0);
     }
+    RenderAudioStep();
     for (int key : m_keysToRelease) IO_HandleKeyUp(key);
     m_keysToRelease.clear();
+    // The null device logs every call for the logic tests; a long run would keep them all.
+    if (m_nullDevice && g_Display.driver == GpuDriver::Software && g_Display.device)
+        static_cast<GpuNullDevice*>(g_Display.device)->calls.clear();
     Observe();
+}
+
+bool Harness::Until(const std::string& text, int limit) {
+    Boot();
+    size_t seen = m_record.size();
+    for (int i = 0; i < limit; ++i) {
+        Tick();
+        for (; seen < m_record.size(); ++seen)
+            if (m_record[seen].find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 void Harness::Step(int count) {

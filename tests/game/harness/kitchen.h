@@ -1,6 +1,8 @@
 #pragma once
 // The game's headless harness: the real data file with the game linked in, run in this process on an
-// offscreen window with dummy audio, its steps unpaced and its random numbers seeded. It drives the
+// offscreen window, its steps unpaced and its random numbers seeded. A run repeats exactly: the
+// runner's clock moves 1/60 s a step, sound is mixed a step at a time on an offline device, and
+// texture groups and sound groups finish loading in the step that asks (or the next). It drives the
 // game through the runner's own paths (input handlers, the frame loop's ticks, built-ins through the
 // call gate) and records, a line per event with its step: rooms, instances created and destroyed,
 // sounds played, stopped and paused, gain changes, haptics requests, saves and runtime errors, and,
@@ -30,6 +32,9 @@ public:
     // Before the game boots.
     void Window(int width, int height);
     void Seed(uint32_t seed);
+    // The null graphics device draws nothing (no rasterisation) and keeps no call log; the GL device
+    // is the default.
+    void NullDevice(bool on);
     // Starts the game (room 0's start-up object runs); later calls do nothing. The calls below boot
     // the game first when it has not booted.
     void Boot();
@@ -48,6 +53,18 @@ public:
     void Key(int key);
     void Step(int count = 1);
     int Steps() const { return m_step; }
+    // Steps until a record line made from now on holds `text`; false (the steps run) when none did
+    // within `limit` steps.
+    bool Until(const std::string& text, int limit);
+    // `count` steps of seeded random presses, drags and releases of devices 0..2 inside the window,
+    // never in the top 100 room units; every device is let go at the end.
+    void Monkey(int count);
+    // The last frame, as the window shows it, written as <folder>/<name>.png; the file's path.
+    std::filesystem::path Shot(const std::string& name);
+    void ShotFolder(std::filesystem::path folder) { m_shots = std::move(folder); }
+    // A record line "mem instances N gc_objects N gc_bytes N textures N texture_bytes N surfaces N
+    // sprites N fonts N voices N", after a full collection; the line without its step.
+    std::string Mem();
     int Room() const;
 
     // A built-in called through the call gate with self (null: the global scope).
@@ -68,8 +85,8 @@ public:
     void RecordDraws(bool on) { m_recordDraws = on; }
     bool RecordingDraws() const { return m_recordDraws; }
 
-    // Runs the script's lines (seed, window, set global.<name>, start, press, move, release, key, step,
-    // draws on|off);
+    // Runs the script's lines (seed, window, device null|gl, set global.<name>, start, press, move,
+    // release, key, step, draws on|off, until <text> <steps>, monkey n, shot <name>, mem);
     // false with the line and its fault in *error.
     bool RunScript(const std::string& text, std::string* error);
 
@@ -93,6 +110,10 @@ private:
     uint32_t m_seed = 1;
     bool m_booted = false;
     bool m_recordDraws = false;
+    bool m_nullDevice = false;
+    std::filesystem::path m_shots = ".";
+    uint32_t m_monkey = 0;  // the monkey's own random state, so the game's draws stay as they were
+    bool m_monkeyDown[3] = {};
     int m_step = 0;
     int m_room = -1;
     std::vector<int> m_keysToRelease;

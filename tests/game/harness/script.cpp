@@ -1,6 +1,7 @@
 // The harness's script: one command a line ("#" starts a comment), positions in room units.
-//   seed n | window w h | set global.<name> v | start | press d x y | move d x y | release d | key k | step n
-//   | draws on | draws off
+//   seed n | window w h | device null|gl | set global.<name> v | start | press d x y | move d x y
+//   | release d | key k | step n | draws on | draws off | until <record text> <max steps> | monkey n
+//   | shot <name> | mem
 #include <sstream>
 #include <stdexcept>
 
@@ -62,6 +63,20 @@ bool Harness::RunScript(const std::string& text, std::string* error) {
                 if (w[1] != "on" && w[1] != "off") throw std::invalid_argument("draws takes on or off");
                 RecordDraws(w[1] == "on");
             }
+            else if (c == "device") {
+                Expect(w, 2);
+                if (w[1] != "null" && w[1] != "gl") throw std::invalid_argument("device takes null or gl");
+                NullDevice(w[1] == "null");
+            } else if (c == "until") {
+                if (w.size() < 3) throw std::invalid_argument("until takes a record text and a step count");
+                std::string text = w[1];
+                for (size_t i = 2; i + 1 < w.size(); ++i) text += " " + w[i];
+                const int limit = int(NumberAt(w, w.size() - 1));
+                if (!Until(text, limit))
+                    throw std::runtime_error("until: \"" + text + "\" not seen in " + std::to_string(limit) + " steps");
+            } else if (c == "monkey") Expect(w, 2), Monkey(int(NumberAt(w, 1)));
+            else if (c == "shot") Expect(w, 2), Shot(w[1]);
+            else if (c == "mem") Expect(w, 1), Mem();
             else throw std::invalid_argument("unknown command " + c);
         } catch (const std::exception& e) {
             if (error) *error = "line " + std::to_string(number) + ": " + e.what();
