@@ -42,6 +42,7 @@ bench: build
 	./build/spritemark 10000
 	./build/glfloor 10000
 	./build/roomdraw 1000
+	./build/kitchen 3000
 
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
 fuzz: deps

@@ -1,5 +1,6 @@
 #include "runner/core/code.h"
 
+#include <chrono>
 #include <vector>
 
 #include "runner/core/standins/error_context.h"
@@ -115,8 +116,10 @@ void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjec
     }
 }
 
-bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
-    if (!g_CodeExecutionEnabled || !code) return true;
+namespace {
+CodeProfileHook g_profileHook = nullptr;
+
+void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
     g_ErrorOccurred = false;
     LocalValue scratch;
     if (!result) result = scratch.get();
@@ -125,6 +128,21 @@ bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* 
     } else if (code->kind == CODE_KIND_CONSTANT && result) {
         RValue_Assign(result, &code->constant);
     }
+}
+}  // namespace
+
+void Code_SetProfileHook(CodeProfileHook hook) { g_profileHook = hook; }
+
+bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
+    if (!g_CodeExecutionEnabled || !code) return true;
+    if (!g_profileHook) {
+        RunUnit(self, other, code, result);
+        return true;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    RunUnit(self, other, code, result);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (g_profileHook) g_profileHook(code, std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
     return true;
 }
 

@@ -68,6 +68,10 @@ void Code_FreeTable();
 // Runs code for (self, other) into result; always true. Native scripts get no arguments; native
 // events get the unit; a constant unit copies its value into result.
 bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result);
+// A profiler, when installed, hears of every unit Code_Execute runs and how long it took (inclusive
+// of what it called), in nanoseconds. Null (the default) costs one test per run.
+using CodeProfileHook = void (*)(const CCode* code, int64_t nanoseconds);
+void Code_SetProfileHook(CodeProfileHook hook);
 // Thin callers used by event dispatch, room start and script preparation.
 bool Code_ExecuteChecked(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result);
 
