@@ -664,6 +664,8 @@ TEST_F(Customers, BreathingRestsLongWhenCalmAndShortWhenAngry) {
         EXPECT_GE(r, 30);
         EXPECT_LE(r, 220);
     }
+    // Angered at rest, so that no breath drawn while calm is measured as an angry one.
+    while (K().Var(customer, "breath_mode") != 0) K().Step();
     K().Call("event_user", {0}, customer);
     K().Call("event_user", {0}, customer);
     const double spd = K().Var(customer, "breath_spd");

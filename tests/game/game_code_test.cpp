@@ -124,7 +124,7 @@ TEST(GameCodeTable, RowsAreSortedByNameAndFound) {
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                                [](const VhlFunction& a, const VhlFunction& b) { return std::strcmp(a.name, b.name) < 0; }));
     for (const char* name : {"vhl_Script_c1", "vhl_GlobalScript_c1", "vhl_Object_obj_gamestart_Create_0", "vhl_RoomCC_room_game_0_Create",
-                             "vhl_Script____struct___0@vhl_Object_obj_man_body_Create_0"})
+                             "vhl_Script____struct___52@vhl_Object_obj_man_body_Create_0"})
         EXPECT_GE(GameCode_FindFunction(name), 0) << name;
     EXPECT_EQ(GameCode_FindFunction("vhl_Script_none"), -1);
 }

@@ -515,7 +515,8 @@ TEST_F(Orders, AnOrderEndedByAnItemChimesTheStepBeforeItsPayment) {
 
     // Ended by a sandwich: paid as late, without the chime.
     CInstance* second = Customer(2);
-    CInstance* alone = Balloon(second);
+    CInstance* alone = BalloonOrdering(second, {1, 0, 0, 0, 0});
+    ASSERT_NE(alone, nullptr);
     Bar(second);
     K().Step(60);
     ASSERT_TRUE(Serve(alone, 1, 0, 60));
