@@ -3,6 +3,8 @@
 // roll or sandwich (depth below -13) draws its own.
 #include "game/customers/obj_draw_dont.h"
 
+#include "game/bread_fillings/rolls.h"
+
 namespace {
 int32_t v_placed = -1, v_depth = -1, v_x = -1, v_y = -1, v_dont1 = -1, v_dont2 = -1, v_dont_x = -1,
         v_sprite_index = -1, v_image_angle = -1, v_image_alpha = -1;
@@ -10,9 +12,8 @@ const VhlVariableLink kVariables[] = {
     {"placed", &v_placed}, {"depth", &v_depth},   {"x", &v_x},           {"y", &v_y},
     {"dont1", &v_dont1},   {"dont2", &v_dont2},   {"dont_x", &v_dont_x}, {"sprite_index", &v_sprite_index},
     {"image_angle", &v_image_angle}, {"image_alpha", &v_image_alpha}};
-game::Builtin b_draw_sprite{"draw_sprite"};
 game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite.link(), b_draw_sprite_ext.link()};
+const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link()};
 
 constexpr double kMarkDepth = -13;
 constexpr double kWhite = 16777215;
@@ -22,11 +23,9 @@ bool AtPlace(QBObjectBase* item, double place) {
 }
 
 // The two marks of a roll or an unwrapped sandwich: flat, `shift` to the right of the roll's.
-void DrawFlat(QBObjectBase* item, QBObjectBase* other, double shift) {
-    const double x = game::Real(item, v_x) + shift, y = game::Real(item, v_y);
-    const double dont1 = game::Real(item, v_dont1), dont2 = game::Real(item, v_dont2);
-    if (!game::Eq(dont1, -1)) game::Call(b_draw_sprite, item, other, {asset::spr_dont1, dont1, x + 73, y + 2});
-    if (!game::Eq(dont2, -1)) game::Call(b_draw_sprite, item, other, {asset::spr_dont2, dont2, x + 63, y + 2});
+void DrawFlat(QBObjectBase* item, double shift) {
+    Rolls_DrawDontMarks(item, game::Real(item, v_x) + shift, game::Real(item, v_y), game::Real(item, v_dont1),
+                        game::Real(item, v_dont2));
 }
 
 // The marks of a wrapped sandwich follow its tilt and fade with it.
@@ -47,7 +46,7 @@ void DrawSandwichMarks(QBObjectBase* sandwich, QBObjectBase* other) {
     if (game::Eq(game::Real(sandwich, v_sprite_index), asset::spr_sandwich_wrapped))
         DrawWrappedMarks(sandwich, other);
     else
-        DrawFlat(sandwich, other, game::Real(sandwich, v_dont_x));
+        DrawFlat(sandwich, game::Real(sandwich, v_dont_x));
 }
 }  // namespace customers
 
@@ -55,7 +54,7 @@ GAME_EVENT(vhl_Object_obj_draw_dont_Draw_0) {
     VHL_TRACE("vhl_Object_obj_draw_dont_Draw_0");
     for (double place = 1; place <= 3; ++place) {
         game::With(self, other, asset::obj_roll_1, [&](QBObjectBase* roll) {
-            if (AtPlace(roll, place)) DrawFlat(roll, other, 0);
+            if (AtPlace(roll, place)) DrawFlat(roll, 0);
         });
         game::With(self, other, asset::obj_sandwich, [&](QBObjectBase* sandwich) {
             if (AtPlace(sandwich, place)) customers::DrawSandwichMarks(sandwich, other);

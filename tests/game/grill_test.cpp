@@ -344,7 +344,7 @@ TEST_F(Grill, TheResolverPicksASandwichBeforeARollAndTheNearerOfTwoSandwiches) {
     K().Release(0);
     EXPECT_EQ(K().Var(near, "mode"), 3);
     EXPECT_EQ(K().Var(near, "depth"), -20);
-    EXPECT_EQ(K().Var(near, "spd"), 5);
+    EXPECT_GT(K().Var(near, "spd"), 5) << "5 at the pick-up, then its flight's first speed-up";
     EXPECT_EQ(K().Var(near, "mo_i"), 0) << "a carried sandwich keeps its pointer";
     EXPECT_GT(K().Var(near, "speed"), 0);
     EXPECT_EQ(K().Var(far, "mode"), 2);

@@ -101,18 +101,23 @@ protected:
     std::vector<std::string> Sounds(int sound) { return K().Lines(" sound " + std::to_string(sound) + " "); }
     std::vector<std::string> Created(const char* object) { return K().Lines(std::string(" create ") + object + " "); }
 
-    // A roll that has landed at its board place, as the roll leaves itself; with a wrapping machine
-    // its place is flagged ready.
+    // A roll that has landed at its board place (made as the grill makes one, {to: place}), lying at
+    // (x, y) with what a landed roll holds; with a wrapping machine its place is flagged ready.
     CInstance* Roll(int place, double x, double y, Fills fills = {{1, 1, 1, 1, 0}}, double toasted = 0) {
-        CInstance* roll = K().Create(asset::obj_roll_1, x, y, -5);
+        for (int k = 1; k <= 3; ++k) K().SetGlobal("place" + std::to_string(k), 0);
+        LocalValue literal = game::NewStruct("test {to}", PlaceStruct, vhl::Global(), {place});
+        LocalValue id = K().Call("instance_create_depth", {x, y, -5, double(asset::obj_roll_1), literal});
+        CInstance* roll = Instance_FindById(RValue_ToInt32(id.get()));
+        EXPECT_NE(roll, nullptr);
         SetVar(roll, "placed", place);
+        SetVar(roll, "xx", x);
+        SetVar(roll, "yy", y);
+        SetVar(roll, "speed", 0);
         SetVar(roll, "done", 1);
+        SetVar(roll, "scale", 1);
         SetVar(roll, "sprite", asset::spr_roll_raw);
-        SetVar(roll, "chosen", 0);
         for (int k = 0; k < 5; ++k) SetVar(roll, ("fill_" + std::to_string(k + 1)).c_str(), fills.f[k]);
         SetVar(roll, "toasted", toasted);
-        SetVar(roll, "dont1", -1);
-        SetVar(roll, "dont2", -1);
         if (K().Global("up_paket") > 0) K().SetGlobal("roll_" + std::to_string(place) + "_ready", 1);
         return roll;
     }
@@ -143,21 +148,15 @@ protected:
         return s;
     }
 
-    // A press on the lying sandwich; the pick resolver's choice (it takes this sandwich); the flight
-    // to the pointer held at (x, y + yhold).
+    // A press on the lying sandwich (the pick resolver takes it in the press's own step), then its
+    // flight to the pointer held at (x, y + yhold).
     void PickUp(CInstance* s, double x, double y) {
         K().Press(0, Var(s, "x") + 60, Var(s, "y"));
         K().Step();
-        ASSERT_EQ(Var(s, "mo_i"), 0);
-        ASSERT_EQ(Var(s, "clicked"), 1);
-        CInstance* resolver = One(asset::obj_roll_clicked);
-        ASSERT_NE(resolver, nullptr);
-        EXPECT_EQ(Var(resolver, "mo_i"), 0);
-        Remove(resolver);
-        SetVar(s, "depth", -20);
-        SetVar(s, "mode", 3);
-        SetVar(s, "spd", 5);
-        SetVar(s, "clicked", 0);
+        ASSERT_EQ(Var(s, "mode"), 3);
+        EXPECT_EQ(Var(s, "mo_i"), 0);
+        EXPECT_EQ(Var(s, "depth"), -20);
+        EXPECT_TRUE(K().Instances(asset::obj_roll_clicked).empty());
         K().Move(0, x, y + Var(s, "yhold"));
         for (int n = 0; n < 60 && Var(s, "mode") != 4; ++n) K().Step();
         ASSERT_EQ(Var(s, "mode"), 4);
@@ -269,10 +268,11 @@ TEST_F(Wrapping, TheMarkDrawerDrawsRollsAtTheirPlaceAndTiltsWrappedSandwiches) {
     K().Step();
     K().RecordDraws(false);
     const double sx = Var(s, "x"), sy = Var(s, "y"), a = Var(s, "image_angle");
+    // The roll at -13 is marked by the drawer alone, the lifted one by itself alone.
     const auto flat = K().Lines(" draw draw_sprite " + std::to_string(asset::spr_dont1) + " ");
     ASSERT_EQ(flat.size(), 1u);
     EXPECT_NE(flat[0].find(" 2 773 652"), std::string::npos) << flat[0];
-    EXPECT_TRUE(K().Lines(" draw draw_sprite " + std::to_string(asset::spr_dont2) + " ").empty());
+    EXPECT_EQ(K().Lines(" draw draw_sprite " + std::to_string(asset::spr_dont2) + " ").size(), 1u);
     const auto tilted = K().Lines(" draw draw_sprite_ext " + std::to_string(asset::spr_dont1) + " ");
     ASSERT_EQ(tilted.size(), 1u);
     EXPECT_NEAR(Field(tilted[0], 5), sx + 73 + 6 - 0.44 * a, 1e-4) << tilted[0];
@@ -501,7 +501,8 @@ TEST_F(Paper, ReleasedOverTheChosenRollItMakesTheSandwichAndWrapsIt) {
     EXPECT_EQ(Var(paper, "mode"), 2);
     EXPECT_EQ(Var(paper, "to_x"), 760 - 153);
     EXPECT_EQ(Var(paper, "to_y"), 600);
-    EXPECT_NEAR(Var(paper, "speed"), std::max(1.0, std::hypot(760 - 153 - 760, 0.0) / 15), 0.5);
+    EXPECT_NEAR(Var(paper, "speed"), 153.0 / 15, 1e-4);
+    EXPECT_NEAR(Var(paper, "direction"), 180, 1e-4);
     // The sandwich closes meanwhile, from the release step on: 0.98 .. 0.92, then at 0.90 the plain
     // roll at full size, 10 px lower.
     const std::vector<double> closing = {0.98, 0.96, 0.94, 0.92};
