@@ -661,6 +661,20 @@ TEST_F(Wrapping, ThePaperGoesOnInSixteenOrNineStepsAndTheSandwichLiesAtItsPlace)
     }
 }
 
+TEST_F(Wrapping, AToastedHandWrappedSandwichClosesToTheToastedRoll) {
+    Open({{"up_paket", 0}, {"up_heater", 0}});
+    CInstance* s = K().Create(asset::obj_sandwich, 800, 590, -6);
+    SetVar(s, "placed", 1);
+    SetVar(s, "sprite_index", asset::spr_roll_wrapped_toasted);
+    K().Step(4);
+    EXPECT_NEAR(Var(s, "image_xscale"), 0.92, 1e-6);
+    K().Step();
+    EXPECT_EQ(Var(s, "sprite_index"), asset::spr_roll_toasted);
+    EXPECT_EQ(Var(s, "image_index"), 5);
+    EXPECT_EQ(Var(s, "y"), 600);
+    EXPECT_EQ(Var(s, "yplace"), 600);
+}
+
 TEST_F(Wrapping, DayOnesFirstSandwichStartsTheDayAndLaterOnesDoNot) {
     Open({{"up_paket", 1}}, 1);
     CInstance* spawner = One(asset::obj_zbayen);
