@@ -628,8 +628,9 @@ TEST_F(Counter, AFullBreadIsHandedOverAsARollWithItsFillings) {
         EXPECT_TRUE(K().Instances(asset::obj_bread).empty());
         CInstance* roll = One(c.object);
         ASSERT_NE(roll, nullptr);
-        EXPECT_EQ(K().Var(roll, "x"), x);
-        EXPECT_EQ(K().Var(roll, "y"), y - 10);
+        // Made at the bread, then on its way to its place.
+        EXPECT_EQ(K().Var(roll, "xstart"), x);
+        EXPECT_EQ(K().Var(roll, "ystart"), y - 10);
         EXPECT_EQ(K().Var(roll, "depth"), c.depth);
         for (int n = 0; n < 4; ++n) EXPECT_EQ(K().Var(roll, ("fill_" + std::to_string(n + 1)).c_str()), fills[n]);
         EXPECT_EQ(K().Var(roll, "fill_5"), c.rollFill5);

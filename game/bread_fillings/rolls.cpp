@@ -1,0 +1,56 @@
+#include "game/bread_fillings/rolls.h"
+
+#include <string>
+
+#include "game/sandwich_station/station.h"
+
+namespace {
+int32_t v_vol1 = -1;
+const VhlVariableLink kVariables[] = {{"vol1", &v_vol1}};
+game::Builtin b_point_distance{"point_distance"};
+game::Builtin b_mouse_x{"device_mouse_x"};
+game::Builtin b_mouse_y{"device_mouse_y"};
+game::Builtin b_asset_get_index{"asset_get_index"};
+game::Builtin b_audio_play_sound{"audio_play_sound"};
+game::Builtin b_draw_sprite{"draw_sprite"};
+const VhlVariableLink kBuiltins[] = {b_point_distance.link(),  b_mouse_x.link(),          b_mouse_y.link(),
+                                     b_asset_get_index.link(), b_audio_play_sound.link(), b_draw_sprite.link()};
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+constexpr double kHeatingPriority = 3, kHeatingGain = 0.3;
+}  // namespace
+
+double Rolls_FlightSpeed(double distance, double divisor, double lo, double hi) {
+    double spd = distance / divisor;
+    if (game::Lt(spd, lo)) spd = lo;
+    if (game::Gt(spd, hi)) spd = hi;
+    return spd;
+}
+
+double Rolls_Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
+    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
+}
+
+int Rolls_Place(double placed) {
+    for (int k = 1; k <= 3; ++k)
+        if (game::Eq(placed, k)) return k;
+    return 0;
+}
+
+double Rolls_PointerX(QBObjectBase* self, double device) { return game::CallReal(b_mouse_x, self, self, {device}); }
+double Rolls_PointerY(QBObjectBase* self, double device) { return game::CallReal(b_mouse_y, self, self, {device}); }
+
+double Rolls_HeatingSound(QBObjectBase* self, double placed) {
+    // Place numbers are whole, so the number's text is its digit.
+    const std::string name = kHeatingSoundPrefix + std::to_string(int(placed));
+    return game::CallReal(b_asset_get_index, self, self, {name.c_str()});
+}
+
+void Rolls_PlayHeating(QBObjectBase* self, double sound, double pitch) {
+    game::Call(b_audio_play_sound, self, self,
+               {sound, kHeatingPriority, false, game::GReal(v_vol1) * kHeatingGain, 0, pitch});
+}
+
+void Rolls_DrawDontMarks(QBObjectBase* self, double x, double y, double dont1, double dont2) {
+    if (!game::Eq(dont1, -1)) game::Call(b_draw_sprite, self, self, {kDontSprite1, dont1, x + 73, y + 2});
+    if (!game::Eq(dont2, -1)) game::Call(b_draw_sprite, self, self, {kDontSprite2, dont2, x + 63, y + 2});
+}

@@ -1,0 +1,408 @@
+// The grill, the rolls on the grill and on the counter, the counter's pick resolver and the burnt roll
+// thrown away, on the real game: rolls made through the call gate as their creators make them, then
+// the frame loop, the pointer devices and the record of sounds, instances and draws.
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/asset_indices.h"
+#include "game/base/struct_literal.h"
+#include "game/base/values.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/variable_names.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+double Field(const std::string& line, int n) {
+    std::istringstream in(line);
+    std::string word;
+    for (int i = 0; i <= n; ++i) in >> word;
+    return std::atof(word.c_str());
+}
+
+// {to: place}, as the toss hands a place to the counter roll.
+RValue* ToLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    vhl::Set(self, Code_Variable_Find("to"), vhl::Arg(argc, args, 0));
+    return result;
+}
+
+struct Point {
+    double x, y;
+};
+constexpr Point kBoard[3] = {{1004, 674}, {998, 717}, {992, 760}};
+constexpr Point kGrill[3] = {{1226, 674}, {1225, 717}, {1224, 760}};
+
+class Grill : public KitchenTest {
+protected:
+    // Pointer positions are whole window pixels: at half the room's size even room coordinates are exact.
+    void SetUp() override { K().Window(800, 390); }
+
+    // A working day (day 2) at a grill level, with the globals the test gives first.
+    void Day(double heater, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        K().SetGlobal("day", 2);
+        K().SetGlobal("up_heater", heater);
+        K().SetGlobal("up_paket", 0);
+        K().SetGlobal("up_kibbeh", -1);
+        K().SetGlobal("up_dont", 0);
+        K().SetGlobal("vol1", 0.5);
+        for (const char* ready : {"roll_1_ready", "roll_2_ready", "roll_3_ready"}) K().SetGlobal(ready, 0);
+        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        K().Start();
+        // The frame-rate probe measures this machine, not the game.
+        for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
+        K().SetGlobal("lag", 0);
+        // No customer walks in over the counter during a test.
+        for (CInstance* spawner : K().Instances(asset::obj_zbayen)) game::SetAlarm(spawner, 0, -1);
+        // The room's paper stack and cola machine, with what their own Create events will give them.
+        for (CInstance* stack : K().Instances(asset::obj_pakets)) K().SetVar(stack, "pakets_needed", 0);
+        for (CInstance* cola : K().Instances(asset::obj_cola_machine)) {
+            K().SetVar(cola, "a_place", 0);
+            K().SetVar(cola, "b_place", 0);
+        }
+        K().ClearRecord();
+    }
+
+    CInstance* One(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
+        return all.empty() ? nullptr : all[0];
+    }
+    CInstance* Newest(int object) {
+        CInstance* best = nullptr;
+        for (CInstance* i : K().Instances(object))
+            if (!best || i->id > best->id) best = i;
+        return best;
+    }
+    bool Alive(CInstance* i) {
+        for (CInstance* j : K().Instances(i->objectIndex))
+            if (j == i) return true;
+        return false;
+    }
+    double Alarm(CInstance* i, int n) { return game::Alarm(i, n); }
+
+    // A counter roll as the bread makes it (no grill) or a grill roll hands it over (-14), with fillings.
+    CInstance* CounterRoll(double x, double y, double depth) {
+        CInstance* roll = K().Create(asset::obj_roll_1, x, y, depth);
+        if (!roll) return nullptr;
+        for (int n = 1; n <= 5; ++n) K().SetVar(roll, ("fill_" + std::to_string(n)).c_str(), n);
+        return roll;
+    }
+    // The same, made with {to: place} as the level-2 toss makes it.
+    CInstance* TossedRoll(double x, double y, double to) {
+        LocalValue place = game::NewStruct("test_to_literal", ToLiteral, Variable_GlobalObject(), {to});
+        LocalValue id = K().Call("instance_create_depth", {x, y, -11, double(asset::obj_roll_1), place});
+        return Instance_FindById(RValue_ToInt32(id.get()));
+    }
+    // Steps until the roll has landed (done 1).
+    void Land(CInstance* roll, int limit = 60) {
+        for (int n = 0; n < limit && K().Var(roll, "done") != 1; ++n) K().Step();
+        ASSERT_EQ(K().Var(roll, "done"), 1);
+    }
+    // A counter roll that has landed on the next free place.
+    CInstance* LandedRoll() {
+        CInstance* roll = CounterRoll(900, 600, -5);
+        if (roll) Land(roll);
+        return roll;
+    }
+    // A wrapped sandwich lying on a counter place, as the wrapping makes it (no code of its own here).
+    CInstance* Sandwich(int place) {
+        CInstance* s = K().Create(asset::obj_sandwich, kBoard[place - 1].x, kBoard[place - 1].y, -5 - place);
+        if (!s) return nullptr;
+        K().SetGlobal("place" + std::to_string(place), 1);
+        const std::pair<const char*, double> vars[] = {{"mode", 2}, {"placed", place}, {"clicked", 0},
+                                                       {"mo_i", -1}, {"yhold", 15}, {"spd", 0}};
+        for (const auto& [name, value] : vars) K().SetVar(s, name, value);
+        return s;
+    }
+    void Tap(double x, double y, int device = 0) {
+        K().Press(device, x, y);
+        K().Step();
+        K().Release(device);
+    }
+    // Sound lines of one sound asset: "<step> sound <asset> <priority> <loop> <gain> <offset> <pitch>".
+    std::vector<std::string> Sounds(int sound) { return K().Lines(" sound " + std::to_string(sound) + " "); }
+};
+
+// ---- the roll on the counter
+
+TEST_F(Grill, CounterRollsTakeTheFirstFreePlaceFlyThereAndLandWithASound) {
+    Day(-1);
+    CInstance* rolls[3];
+    for (int k = 0; k < 3; ++k) {
+        rolls[k] = CounterRoll(700, 600, -5);
+        ASSERT_NE(rolls[k], nullptr);
+        EXPECT_EQ(K().Var(rolls[k], "placed"), k + 1);
+        EXPECT_EQ(K().Var(rolls[k], "xx"), kBoard[k].x);
+        EXPECT_EQ(K().Var(rolls[k], "yy"), kBoard[k].y);
+        EXPECT_EQ(K().Var(rolls[k], "depth"), -5 - k) << "without a grill places 2 and 3 fly in front";
+        EXPECT_EQ(K().Global("place" + std::to_string(k + 1)), 1);
+        EXPECT_EQ(K().Var(rolls[k], "scale"), 1.1);
+        EXPECT_EQ(K().Var(rolls[k], "dont1"), -1);
+        EXPECT_EQ(K().Var(rolls[k], "image_angle"), 90);
+        EXPECT_EQ(K().Var(rolls[k], "image_speed"), 0.5);
+    }
+    const double distance = std::hypot(kBoard[0].x - 700, kBoard[0].y - 600);
+    EXPECT_NEAR(K().Var(rolls[0], "speed"), std::min(40.0, distance / 14), 1e-5) << "speed is kept in single precision";
+    for (CInstance* roll : rolls) Land(roll);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(K().Var(rolls[k], "x"), kBoard[k].x);
+        EXPECT_EQ(K().Var(rolls[k], "y"), kBoard[k].y);
+        EXPECT_EQ(K().Var(rolls[k], "speed"), 0);
+        EXPECT_EQ(K().Var(rolls[k], "depth"), -5 - k);
+        EXPECT_EQ(K().Global("roll_" + std::to_string(k + 1) + "_ready"), 0) << "no ready flag without the stack";
+    }
+    const std::vector<std::string> lands = Sounds(1098);
+    ASSERT_EQ(lands.size(), 3u);
+    for (const std::string& l : lands) {
+        EXPECT_EQ(Field(l, 3), 1);
+        EXPECT_EQ(Field(l, 4), 0);
+        EXPECT_NEAR(Field(l, 5), 0.5 * 0.55, 1e-6);
+        EXPECT_GE(Field(l, 7), 0.75);
+        EXPECT_LE(Field(l, 7), 0.9);
+    }
+    // A roll made after place 1 was freed takes place 1 again.
+    K().SetGlobal("place1", 0);
+    CInstance* again = CounterRoll(700, 600, -5);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(K().Var(again, "placed"), 1);
+    EXPECT_EQ(K().Var(again, "depth"), -5);
+}
+
+TEST_F(Grill, ACounterRollsSpeedAndPlaceFollowTheGrillLevel) {
+    struct Case {
+        double heater, x, y, to, speed;
+    };
+    // Distance / divisor (14 without a grill, 10 at levels 0 and 1, 12 at level 2), raised to the
+    // minimum first and lowered to the maximum.
+    const Case cases[] = {{0, 1004, 644, 0, 4},       {1, 504, 674, 0, 50},   {0, 1004, 74, 0, 50},
+                          {1, 1004, 474, 0, 20},      {2, 1004, 644, 1, 3},   {2, 998, 217, 2, 40},
+                          {2, 998, 417, 2, 25},       {-1, 1004, 644, 0, 3},  {-1, 504, 674, 0, 500.0 / 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.heater) + " from " + std::to_string(c.y));
+        Day(c.heater);
+        for (int k = 1; k <= 3; ++k) K().SetGlobal("place" + std::to_string(k), 0);
+        CInstance* roll = c.heater == 2 ? TossedRoll(c.x, c.y, c.to) : CounterRoll(c.x, c.y, -14);
+        ASSERT_NE(roll, nullptr);
+        EXPECT_NEAR(K().Var(roll, "spd"), c.speed, 1e-9);
+        EXPECT_NEAR(K().Var(roll, "speed"), K().Var(roll, "spd"), 1e-5);
+        if (c.heater == 2) {
+            EXPECT_EQ(K().Var(roll, "placed"), c.to);
+            EXPECT_EQ(K().Var(roll, "scale"), 1);
+            EXPECT_EQ(K().Var(roll, "image_speed"), 0);
+            EXPECT_EQ(K().Var(roll, "image_index"), 5);
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(K().Global("place" + std::to_string(k)), 0) << "untouched at level 2";
+        } else {
+            EXPECT_EQ(K().Var(roll, "placed"), 1);
+        }
+        Restart();
+    }
+}
+
+TEST_F(Grill, ALandingRollRaisesItsReadyFlagAndAsksTheStackForAWrapping) {
+    for (double paket : {1.0, 2.0}) {
+        SCOPED_TRACE(paket);
+        Day(0, {{"up_paket", paket}});
+        CInstance* stack = One(asset::obj_pakets);  // the room's paper stack
+        ASSERT_NE(stack, nullptr);
+        K().SetVar(stack, "pakets_needed", 2);
+        game::SetAlarm(stack, 1, -1);
+        K().SetGlobal("place1", 1);
+        CInstance* roll = CounterRoll(900, 700, -14);
+        ASSERT_NE(roll, nullptr);
+        Land(roll);
+        EXPECT_EQ(K().Var(roll, "depth"), -6);
+        EXPECT_EQ(K().Global("roll_2_ready"), 1);
+        EXPECT_EQ(K().Global("roll_1_ready"), 0);
+        EXPECT_EQ(K().Var(stack, "pakets_needed"), paket == 2 ? 3 : 2);
+        EXPECT_EQ(Alarm(stack, 1), paket == 2 ? 1 : -1);
+        Restart();
+    }
+}
+
+TEST_F(Grill, ARollTappedOnItsPlaceBouncesWithARingAndItsOwnSound) {
+    Day(0);
+    CInstance* raw = LandedRoll();
+    CInstance* toasted = LandedRoll();
+    ASSERT_TRUE(raw && toasted);
+    K().SetVar(toasted, "toasted", 1);
+    K().SetVar(toasted, "sprite", 309);
+    K().Step(10);  // both back to scale 1 after landing
+    K().ClearRecord();
+    Tap(1004, 640);  // on both rolls, nearer the raw one
+    EXPECT_TRUE(K().Instances(asset::obj_roll_clicked).empty()) << "the resolver lives for one alarm";
+    const std::vector<std::string> ring = K().Lines(" create obj_circle_hint ");
+    ASSERT_EQ(ring.size(), 1u);
+    EXPECT_NE(ring[0].find(" 600 712 -10"), std::string::npos) << ring[0];
+    EXPECT_NEAR(K().Var(raw, "scale"), 0.92, 1e-9) << "0.9, then back by 0.02 in the same step";
+    EXPECT_EQ(K().Var(toasted, "scale"), 1);
+    EXPECT_EQ(K().Var(raw, "clicked"), 0);
+    ASSERT_EQ(Sounds(1099).size(), 1u);
+    EXPECT_NEAR(Field(Sounds(1099)[0], 5), 0.5 * 0.6, 1e-6);
+    EXPECT_GE(Field(Sounds(1099)[0], 7), 1.1);
+    EXPECT_LE(Field(Sounds(1099)[0], 7), 1.25);
+    K().Step(4);
+    EXPECT_NEAR(K().Var(raw, "scale"), 1, 1e-9);
+    K().Step();
+    EXPECT_NEAR(K().Var(raw, "scale"), 1, 1e-9);
+
+    K().ClearRecord();
+    Tap(998, 730);
+    EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), 1u) << "the ring stands at the same point for any roll";
+    ASSERT_EQ(Sounds(1098).size(), 1u);
+    EXPECT_NEAR(Field(Sounds(1098)[0], 5), 0.5 * 0.6, 1e-6);
+    EXPECT_GE(Field(Sounds(1098)[0], 7), 1);
+    EXPECT_LE(Field(Sounds(1098)[0], 7), 1.2);
+    EXPECT_TRUE(Sounds(1099).empty());
+}
+
+TEST_F(Grill, PressesACounterRollIgnores) {
+    struct Case {
+        const char* what;
+        std::pair<const char*, double> global;
+        bool flying, paused;
+        double sprite, pressY;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"flying", {"up_paket", 0}, true, false, 239, 660, false},
+        {"wrapped raw", {"up_paket", 0}, false, false, 238, 660, false},
+        {"wrapped toasted", {"up_paket", 0}, false, false, 308, 660, false},
+        {"paused", {"up_paket", 0}, false, true, 239, 660, false},
+        {"stack wraps by itself", {"up_paket", 2}, false, false, 239, 660, false},
+        {"stack wraps ready rolls", {"up_paket", 1}, false, false, 239, 660, true},
+        {"kibbeh tray over place 1", {"up_kibbeh", 0}, false, false, 239, 632, false},
+        {"kibbeh tray bottom row", {"up_kibbeh", 0}, false, false, 239, 634, true},
+        {"no kibbeh station", {"up_kibbeh", -1}, false, false, 239, 632, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Day(0, {c.global});
+        CInstance* roll = c.flying ? CounterRoll(1004, 400, -14) : LandedRoll();
+        ASSERT_NE(roll, nullptr);
+        K().SetVar(roll, "sprite", c.sprite);
+        // A paper hovering over it keeps a wrapped sprite.
+        if (c.sprite == 238 || c.sprite == 308) K().SetVar(roll, "chosen", 1);
+        if (c.flying) {
+            K().SetVar(roll, "speed", 0);  // held in the air under the pointer
+            K().SetVar(roll, "y", 660);
+        }
+        if (c.paused) K().SetVar(One(asset::obj_pause), "visible", 0);
+        K().Step(10);
+        K().ClearRecord();
+        Tap(1004, c.pressY);
+        EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), c.answered ? 1u : 0u);
+        EXPECT_EQ(K().Var(roll, "scale") < 1, c.answered);
+        EXPECT_EQ(K().Var(roll, "clicked"), 0);
+        Restart();
+    }
+}
+
+TEST_F(Grill, TwoRollsPressedInOneStepMakeOneResolverWithTheFirstPointer) {
+    Day(0);
+    CInstance* first = LandedRoll();
+    CInstance* second = LandedRoll();
+    CInstance* third = LandedRoll();
+    ASSERT_TRUE(first && second && third);
+    K().Step(10);
+    K().ClearRecord();
+    K().Press(0, 1004, 640);
+    K().Press(1, 992, 740);
+    K().Step();
+    K().Release(0);
+    K().Release(1);
+    // One resolver, with pointer 0: it bounced the roll nearest that pointer, once.
+    EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), 1u);
+    EXPECT_LT(K().Var(first, "scale"), 1);
+    EXPECT_EQ(K().Var(third, "scale"), 1);
+    for (CInstance* r : {first, second, third}) EXPECT_EQ(K().Var(r, "clicked"), 0);
+}
+
+// ---- the pick resolver
+
+TEST_F(Grill, TheResolverPicksASandwichBeforeARollAndTheNearerOfTwoSandwiches) {
+    Day(0);
+    CInstance* roll = LandedRoll();  // place 1
+    ASSERT_NE(roll, nullptr);
+    CInstance* near = Sandwich(2);
+    CInstance* far = Sandwich(3);
+    ASSERT_TRUE(near && far);
+    K().Step(10);
+    // Both sandwiches were pressed in this step by their own presses (pointer 0 held them).
+    for (CInstance* s : {near, far}) {
+        K().SetVar(s, "clicked", 1);
+        K().SetVar(s, "mo_i", 0);
+    }
+    K().ClearRecord();
+    K().Press(0, 1000, 650);  // on the roll; 67 px from the place-2 sandwich, 110 from place 3
+    K().Step();
+    K().Release(0);
+    EXPECT_EQ(K().Var(near, "mode"), 3);
+    EXPECT_EQ(K().Var(near, "depth"), -20);
+    EXPECT_GT(K().Var(near, "spd"), 5) << "5 at the pick-up, then its flight's first speed-up";
+    EXPECT_EQ(K().Var(near, "mo_i"), 0) << "a carried sandwich keeps its pointer";
+    EXPECT_GT(K().Var(near, "speed"), 0);
+    EXPECT_EQ(K().Var(far, "mode"), 2);
+    EXPECT_EQ(K().Var(far, "mo_i"), -1);
+    EXPECT_EQ(K().Var(far, "depth"), -8);
+    for (CInstance* i : {roll, near, far}) EXPECT_EQ(K().Var(i, "clicked"), 0);
+    EXPECT_EQ(K().Var(roll, "scale"), 1) << "the roll does not react";
+    EXPECT_TRUE(K().Lines(" create obj_circle_hint ").empty());
+    std::vector<std::string> sounds;
+    for (const std::string& l : K().Lines(" sound "))
+        if (Field(l, 2) == 1099 || Field(l, 2) == 422 || Field(l, 2) == 1098) sounds.push_back(l);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(Field(sounds[0], 2), 1099);
+    EXPECT_EQ(Field(sounds[1], 2), 422);
+    for (const std::string& l : sounds) EXPECT_NEAR(Field(l, 5), 0.5 * 0.5, 1e-6) << l;
+    EXPECT_GE(Field(sounds[0], 7), 0.9);
+    EXPECT_LE(Field(sounds[0], 7), 1.1);
+    EXPECT_GE(Field(sounds[1], 7), 1);
+    EXPECT_LE(Field(sounds[1], 7), 1.2);
+}
+
+TEST_F(Grill, ItemsAtTheSameDistanceFromThePointerAllReact) {
+    Day(0);
+    CInstance* a = LandedRoll();
+    CInstance* b = LandedRoll();
+    ASSERT_TRUE(a && b);
+    K().Step(10);
+    // Roll b lies 20 px under roll a: a pointer half way between is 10 px from both and on both.
+    K().SetVar(b, "x", 1004);
+    K().SetVar(b, "y", 694);
+    K().ClearRecord();
+    Tap(1004, 684);
+    EXPECT_LT(K().Var(a, "scale"), 1);
+    EXPECT_LT(K().Var(b, "scale"), 1);
+    EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), 2u);
+}
+
+TEST_F(Grill, WithNothingPressedTheResolverChoosesAThousandAndEnds) {
+    Day(0);
+    CInstance* roll = LandedRoll();  // (1004, 674)
+    CInstance* other = LandedRoll();
+    ASSERT_TRUE(roll && other);
+    K().Step(10);
+    CInstance* sandwich = Sandwich(3);
+    ASSERT_NE(sandwich, nullptr);
+    K().SetVar(sandwich, "mo_i", 1);  // a stale claim
+    K().Move(0, 4, 674);
+    K().Step();
+    K().ClearRecord();
+    CInstance* resolver = K().Create(asset::obj_roll_clicked, 0, 0, 0);
+    ASSERT_NE(resolver, nullptr);
+    K().SetVar(resolver, "mo_i", 0);
+    K().Step();
+    EXPECT_TRUE(K().Instances(asset::obj_roll_clicked).empty());
+    EXPECT_LT(K().Var(roll, "scale"), 1) << "the one roll exactly 1000 px from the pointer";
+    EXPECT_EQ(K().Var(other, "scale"), 1);
+    EXPECT_EQ(K().Var(sandwich, "mo_i"), -1);
+    EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), 1u);
+}
+
+}  // namespace
