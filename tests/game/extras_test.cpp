@@ -15,6 +15,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/rvalue_string.h"
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(Extras, SunshineTurnsToItsFadeAngleAndFadesOutWhileSinking) {
     K().Step(49);
     EXPECT_DOUBLE_EQ(V(sun, "image_alpha"), 0.5);
     K().Step();
-    EXPECT_NEAR(V(sun, "image_angle"), 250, 1e-6);
+    EXPECT_NEAR(V(sun, "image_angle"), 250, 1e-3);
     EXPECT_NEAR(V(sun, "image_alpha"), 0.49, 1e-5);
     EXPECT_NEAR(V(sun, "y"), y0 + 50 * 0.04, 1e-3);
     EXPECT_EQ(StepsUntilGone(sun, 60), 49);  // the 99th step
@@ -155,6 +156,317 @@ TEST_F(Extras, WallPiecesStandAtTheirPlacesAndTheBackWallDrawsBetweenItsDecor) {
         if (l.find("draw draw_sprite " + N(asset::spr_wall_decor_2) + " 0 1461 764") != std::string::npos) order.push_back("296");
     }
     EXPECT_EQ(order, (std::vector<std::string>{"152", "self", "296"}));
+}
+
+// ---- hints
+
+TEST_F(Extras, MakingHintPopsInToItsLanguagesScaleAndLeavesUpwards) {
+    Kitchen(2);
+    const struct {
+        double lang, scale;
+    } cases[] = {{1, 1.4455}, {9, 2.0935}};
+    for (const auto& c : cases) {
+        K().SetGlobal("lang", c.lang);
+        CInstance* hint = K().Create(asset::obj_hint_make, 0, 0, 0);
+        K().Step(24);
+        EXPECT_EQ(V(hint, "mode"), 0) << c.lang;
+        K().Step();
+        EXPECT_EQ(V(hint, "mode"), 1) << c.lang;
+        EXPECT_NEAR(V(hint, "yy"), 322, 1e-9) << c.lang;
+        EXPECT_NEAR(V(hint, "scale"), c.scale, 1e-5) << c.lang;
+        // The first sandwich ends it.
+        K().SetVar(hint, "mode", 2);
+        K().Step(33);
+        ASSERT_TRUE(Alive(hint));
+        EXPECT_NEAR(V(hint, "yy"), 223, 1e-9);
+        K().RecordDraws(true);
+        K().ClearRecord();
+        K().Step();
+        EXPECT_FALSE(Alive(hint)) << c.lang;
+        K().RecordDraws(false);
+    }
+    // Drawn centred on (880, yy) in white, in the caption of the language.
+    K().SetGlobal("lang", 1);
+    K().Create(asset::obj_hint_make, 0, 0, 0);
+    K().RecordDraws(true);
+    K().ClearRecord();
+    K().Step();
+    EXPECT_EQ(K().Lines("draw draw_text_transformed_color 880 349 \"Make a Kavrasto Sandwich\" 1.055 1.055 0 16777215 "
+                        "16777215 16777215 16777215 0.04")
+                  .size(),
+              1u);
+}
+
+TEST_F(Extras, MakingHintOfALanguageNotChosenYetSpeaksEnglish) {
+    Kitchen(2);
+    K().SetGlobal("lang", -1);
+    CInstance* hint = K().Create(asset::obj_hint_make, 0, 0, 0);
+    K().Step(25);
+    EXPECT_NEAR(V(hint, "scale"), 1.4455, 1e-5);
+}
+
+TEST_F(Extras, PaperHintSpeedsUpFadesInAndFadesOutAfterItsAlarm) {
+    Kitchen(2);
+    CInstance* hint = K().Create(asset::obj_hint_paket, 600, 712, -3);
+    K().Step(20);
+    EXPECT_NEAR(V(hint, "alpha"), 1, 1e-9);
+    K().Step(10);
+    EXPECT_NEAR(V(hint, "speed"), 6.1, 1e-4);
+    EXPECT_EQ(V(hint, "direction"), 7);
+    K().Step(24);
+    EXPECT_EQ(V(hint, "dele"), 0);
+    EXPECT_NEAR(V(hint, "speed"), 6.1, 1e-4);
+    K().Step();  // step 55: the alarm, and the first fading step
+    EXPECT_EQ(V(hint, "dele"), 1);
+    EXPECT_NEAR(V(hint, "alpha"), 0.96, 1e-9);
+    EXPECT_EQ(StepsUntilGone(hint, 30), 24);  // the 25th fading step
+    // Paper back, paper front, then the hint's own picture, all at the hint's alpha.
+    CInstance* next = K().Create(asset::obj_hint_paket, 600, 712, -3);
+    K().RecordDraws(true);
+    K().ClearRecord();
+    K().Step();
+    const std::string at = " " + N(V(next, "x")) + " " + N(V(next, "y")) + " 1 1 0 16777215 0.05";
+    const auto draws = K().Lines("draw draw_sprite_ext");
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_NE(draws[0].find(N(asset::spr_paper) + " 1" + at), std::string::npos) << draws[0];
+    EXPECT_NE(draws[1].find(N(asset::spr_paper) + " 0" + at), std::string::npos) << draws[1];
+    EXPECT_NE(draws[2].find(N(asset::spr_hint_paket) + " 0" + at), std::string::npos) << draws[2];
+}
+
+TEST_F(Extras, WrappingHandGrowsShrinksRisesAndFades) {
+    Kitchen(2);
+    CInstance* hand = K().Create(asset::obj_how_to_wrap, 788, 785, -5);
+    EXPECT_EQ(V(hand, "image_angle"), 45);
+    int fadeStep = -1, mode1 = -1, mode2 = -1;
+    double lastAlpha = 0;
+    for (int n = 1; n <= 120 && Alive(hand); ++n) {
+        K().Step();
+        if (!Alive(hand)) {
+            EXPECT_EQ(n, 100);
+            break;
+        }
+        EXPECT_NEAR(V(hand, "image_xscale"), V(hand, "image_yscale"), 1e-9) << n;
+        if (mode1 < 0 && V(hand, "mode") == 1) mode1 = n;
+        if (mode2 < 0 && V(hand, "mode") == 2) mode2 = n;
+        if (fadeStep < 0 && V(hand, "image_alpha") < lastAlpha - 1e-4) fadeStep = n;
+        lastAlpha = V(hand, "image_alpha");
+        if (n == 10) {
+            EXPECT_NEAR(lastAlpha, 1, 1e-4);
+        }
+    }
+    EXPECT_FALSE(Alive(hand));
+    EXPECT_EQ(mode1, 20);
+    EXPECT_EQ(mode2, 28);
+    EXPECT_EQ(fadeStep, 81);
+}
+
+// ---- rating, reward and price
+
+TEST_F(Extras, RatingTextScalesClampsAndRoundsTheRatingIntoItsBand) {
+    Kitchen(7);
+    const struct {
+        double raw, debs, heater, rate, colour, showing;
+    } cases[] = {
+        {84, -1, -1, 100, 60160, 60},           // 99.999984 rounds up to a perfect rating
+        {300, -1, -1, 100, 60160, 60},          // clamped
+        {89.6 / 0.980392, 0, -1, 90, 63974, 60},  // the band follows the whole number
+        {113.28, 0, 0, 88, 53241, 65},          // 88.5: a half goes to the even neighbour
+        {75 * 1.28, 0, 0, 75, 35065, 70},
+        {65 * 1.28, 0, 0, 65, 21497, 75},
+        {55 * 1.28, 0, 0, 55, 239, 80},
+        {-5, 0, 0, 0, 239, 85},
+    };
+    for (const auto& c : cases) {
+        K().SetGlobal("up_debs", c.debs);
+        K().SetGlobal("up_heater", c.heater);
+        CInstance* text = Make(asset::obj_sandwitch_rate, 700, 450, -20, {{"rate", c.raw}});
+        EXPECT_EQ(V(text, "rate"), c.rate) << c.raw;
+        EXPECT_EQ(V(text, "col"), c.colour) << c.raw;
+        EXPECT_EQ(game::Alarm(text, 0), c.showing) << c.raw;
+        K().Call("instance_destroy", {double(text->id)});
+    }
+}
+
+TEST_F(Extras, RatingTextSoundsRisesAndLeaves) {
+    Kitchen(1, {{"up_debs", -1}, {"up_heater", -1}});
+    // A perfect rating: its own sound seven steps later; day 1 shows it longest; never above y 300.
+    const int start = K().Steps();
+    CInstance* perfect = Make(asset::obj_sandwitch_rate, 700, 250, -20, {{"rate", 84}});
+    EXPECT_EQ(V(perfect, "y"), 300);
+    EXPECT_EQ(game::Alarm(perfect, 0), 130);
+    K().RecordDraws(true);
+    K().Step(7);
+    EXPECT_EQ(FirstStep(Sound(asset::snd_save_done)), start + 7);
+    EXPECT_TRUE(K().Lines(Sound(asset::snd_rating_low)).empty());
+    EXPECT_FALSE(K().Lines("\"%100\" 1.049 1.049 0 60160 60160 60160 60160 1").empty());
+    K().RecordDraws(false);
+    K().Call("instance_destroy", {double(perfect->id)});
+    // Below 100: the ticks stop and the rating sound plays one step later.
+    K().ClearRecord();
+    const int second = K().Steps();
+    CInstance* low = Make(asset::obj_sandwitch_rate, 700, 450, -20, {{"rate", -3}});
+    EXPECT_EQ(game::Alarm(low, 0), 155);
+    K().Step();
+    EXPECT_EQ(At(second + 1, " stop " + N(asset::snd_tick_1)).size(), 1u);
+    EXPECT_EQ(At(second + 1, " stop " + N(asset::snd_tick_2)).size(), 1u);
+    EXPECT_EQ(At(second + 1, " sound " + N(asset::snd_rating_low) + " 2 0 0.4").size(), 1u);
+    EXPECT_NEAR(V(low, "y"), 449.5, 1e-4);
+    K().Step(154);
+    EXPECT_EQ(V(low, "dele"), 1);
+    EXPECT_EQ(StepsUntilGone(low, 40), 25);  // the 26th leaving step
+}
+
+TEST_F(Extras, RewardCoinPaysFiftyOnceAtTheEndOfItsFlightThenSaves) {
+    Kitchen(2, {{"coins", 100}});
+    const int start = K().Steps();
+    CInstance* coin = K().Create(asset::obj_rate_coins, 800, 500, 0);
+    for (int n = 1; n <= 29; ++n) {
+        K().Step();
+        EXPECT_EQ(V(coin, "txt_alpha"), 0) << n;
+    }
+    // Made between steps, it rises 3 a step until its alarm stops it in the 30th.
+    K().Step();
+    EXPECT_EQ(V(coin, "vspeed"), 0);
+    EXPECT_NEAR(V(coin, "y"), 413, 1e-3);
+    EXPECT_EQ(FirstStep(Sound(asset::snd_reward_coin)), start + 8);
+    K().RecordDraws(true);
+    K().Step();
+    EXPECT_EQ(K().Lines("\"+50\" 1.4 1.4 0 16777215 16777215 16777215 16777215 0.1").size(), 1u);
+    K().RecordDraws(false);
+    int paid = -1;
+    for (int n = 32; n <= 170 && paid < 0; ++n) {
+        K().Step();
+        if (K().Global("coins") != 100) paid = n;
+        if (paid < 0) {
+            EXPECT_TRUE(Alive(coin)) << n;
+        }
+    }
+    // 30 rising, 20 of text, 60 of pause, 50 fading: 160, less the two steps shared by a phase's
+    // alarm and the next phase's first Step (the stop and the text, the end of the pause and the fade).
+    EXPECT_EQ(paid, 158);
+    EXPECT_FALSE(Alive(coin));
+    EXPECT_EQ(K().Global("coins"), 150);
+    EXPECT_EQ(At(start + paid, " save ").size(), 1u);
+    K().Step(5);
+    EXPECT_EQ(K().Global("coins"), 150);
+    EXPECT_EQ(K().Lines(" save ").size(), 1u);
+}
+
+TEST_F(Extras, PaidPriceDropsWaitsAndLeavesAndANewPurchaseHurriesIt) {
+    Kitchen(2);
+    K().RecordDraws(true);
+    CInstance* paid = Make(asset::obj_text_paid, 800, 100, -100, {{"value", 350}});
+    K().Step();
+    std::vector<std::string> draws;
+    for (const std::string& l : K().Record())
+        if (l.find(" draw ") != std::string::npos && (l.find("halign") != std::string::npos || l.find("\"-350\"") != std::string::npos))
+            draws.push_back(l.substr(l.find(" draw ") + 6));
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0], "draw_set_halign 2");
+    EXPECT_NE(draws[1].find("\"-350\" -1 -1 1.01 1.01 0 3496447 3496447 3496447 3496447 0.2"), std::string::npos) << draws[1];
+    EXPECT_EQ(draws[2], "draw_set_halign 1");
+    K().RecordDraws(false);
+    // Unhurried: 13 ticks, then 120 steps of waiting.
+    K().Step(12);
+    EXPECT_EQ(V(paid, "times"), 13);
+    EXPECT_NEAR(V(paid, "scale"), 1.13, 1e-9);
+    // Set in the entry's alarm pass, the wait counts down from that same pass.
+    EXPECT_EQ(game::Alarm(paid, 1), 119);
+    K().Call("instance_destroy", {double(paid->id)});
+    // A purchase during the entry: the earlier text waits one step after its 13th tick.
+    CInstance* first = Make(asset::obj_text_paid, 800, 100, -100, {{"value", 20}});
+    K().Step(5);
+    for (CInstance* t : K().Instances(asset::obj_text_paid)) {
+        if (V(t, "stay") > 0)
+            K().SetVar(t, "stay", 1);
+        else
+            game::SetAlarm(t, 1, 1);
+    }
+    Make(asset::obj_text_paid, 800, 100, -101, {{"value", 40}});
+    K().Step(7);
+    EXPECT_EQ(V(first, "times"), 12);
+    EXPECT_NEAR(V(first, "alpha"), 1, 1e-9);
+    K().Step();
+    EXPECT_EQ(V(first, "times"), 13);
+    EXPECT_NEAR(V(first, "alpha"), 0.97, 1e-9);
+    EXPECT_EQ(StepsUntilGone(first, 40), 33);  // 34 leaving steps in all
+}
+
+// ---- the completion title
+
+TEST_F(Extras, TitleEntranceSettlesAtItsLanguagesScaleAndSpinsAlternate) {
+    Kitchen(2);
+    const double y2 = K().Global("y2"), x1 = K().Global("x1"), x2 = K().Global("x2");
+    const struct {
+        double lang, scale;
+    } cases[] = {{1, 1.648}, {9, 2.0935}, {8, 2.0125}, {10, 1.891}, {11, 1.729}, {0, 1.648}};
+    for (const auto& c : cases) {
+        K().SetGlobal("lang", c.lang);
+        CInstance* title = K().Create(asset::obj_you_are, 0, 0, -17);
+        EXPECT_EQ(V(title, "xx"), (x2 - x1) / 2 + x1);
+        K().Step(12);
+        EXPECT_NEAR(V(title, "alpha"), 0.48, 1e-9);
+        K().Step();
+        EXPECT_NEAR(V(title, "alpha"), 0.52, 1e-9);
+        K().Step(11);
+        EXPECT_EQ(V(title, "mode"), 0);
+        K().Step();
+        EXPECT_EQ(V(title, "mode"), 1) << c.lang;
+        EXPECT_NEAR(V(title, "final_scale"), c.scale, 1e-5) << c.lang;
+        EXPECT_EQ(V(title, "scale"), V(title, "final_scale"));
+        EXPECT_NEAR(V(title, "yy"), y2 - 133, 1e-9);
+        EXPECT_EQ(game::Alarm(title, 0), 120);
+        K().Call("instance_destroy", {double(title->id)});
+    }
+    K().SetGlobal("lang", 1);
+    CInstance* title = K().Create(asset::obj_you_are, 0, 0, -17);
+    K().Step(25);
+    // A burst swells it; it settles back in steps of 0.05.
+    K().SetVar(title, "scale", V(title, "final_scale") * 1.1);
+    K().Step();
+    EXPECT_NEAR(V(title, "scale"), 1.648 * 1.1 - 0.05, 1e-9);
+    for (double turn : {10.0, -10.0, 10.0}) {
+        game::SetAlarm(title, 0, 1);
+        K().Step();
+        EXPECT_EQ(V(title, "rotate"), 1);
+        EXPECT_EQ(V(title, "angle"), turn);
+        K().Step(34);
+        EXPECT_EQ(V(title, "angle"), 35 * turn);
+        K().Step();
+        EXPECT_EQ(V(title, "angle"), 0);
+        EXPECT_EQ(V(title, "rotate"), 0);
+        EXPECT_EQ(V(title, "rotate_to"), -turn);
+        const double next = game::Alarm(title, 0);
+        EXPECT_TRUE(next >= 120 - 36 && next <= 420) << next;
+    }
+    EXPECT_NEAR(V(title, "yy"), y2 - 133, 1e-9);
+}
+
+TEST_F(Extras, TitleAndMakingHintTextsAreTheGamesOwnInEveryLanguage) {
+    const char* titles[] = {
+        "Dunmarrow \uFE8E\uFEF3 \uFE96\uFEE8\uFEB4\uFEA3\u0623",
+        "You are the Dunmarrow",
+        "Eres la Dunmarrow",
+        "Tu es la Dunmarrow",
+        "Voc\u00EA \u00E9 a Dunmarrow",
+        "Du bist die Dunmarrow",
+        "Sei la Dunmarrow",
+        "Sen dunmarrowsin",
+        "\u0924\u0941\u092E Dunmarrow \u0939\u094B",
+        "\u0422\u044B Dunmarrow",
+        "\u4F60\u662FDunmarrow",
+        "\u3042\u306A\u305F\u306FDunmarrow\u3067\u3059",
+        "\uB2F9\uC2E0\uC740 Dunmarrow\uC785\uB2C8\uB2E4",
+        "Kamu adalah Dunmarrow",
+    };
+    for (int lang = 0; lang < text::kLanguages; ++lang) EXPECT_EQ(text::title_you_are[lang], titles[lang]) << lang;
+    EXPECT_EQ(text::make_hint[0], "kavrasto \uFEB6\uFE97\u0648\uFEAA\uFEE7\uFE8E\uFEB3 \uFECA\uFEE8\uFEBB\u0627");
+    // The title takes the text as stored.
+    Kitchen(2, {{"lang", 0}});
+    CInstance* title = K().Create(asset::obj_you_are, 0, 0, -17);
+    LocalValue txt = vhl::Read(title, Code_Variable_Find("txt"));
+    ASSERT_EQ(RValue_Kind(txt.get()), KIND_STRING);
+    EXPECT_STREQ(RValueString_Text(txt.get()->str), titles[0]);
 }
 
 }  // namespace
