@@ -469,4 +469,209 @@ TEST_F(Extras, TitleAndMakingHintTextsAreTheGamesOwnInEveryLanguage) {
     EXPECT_STREQ(RValueString_Text(txt.get()->str), titles[0]);
 }
 
+// ---- the molasses bottle
+
+class Bottle : public Extras {
+protected:
+    static constexpr double kAreaX = 690, kAreaY = 640;
+    void SetUp() override { Extras::SetUp(); }
+    void Level(double level, std::initializer_list<std::pair<const char*, double>> more = {}) {
+        Kitchen(2, {{"up_debs", level}, {"vol1", 1}});
+        for (const auto& [name, value] : more) K().SetGlobal(name, value);
+        bottle = K().Instances(asset::obj_debs).empty() ? nullptr : K().Instances(asset::obj_debs)[0];
+    }
+    CInstance* Bread() { return K().Create(asset::obj_bread, 0, 0, -4); }
+    // Picks the bottle up and holds it with its origin at (x, y).
+    void Hold(double x, double y) {
+        K().Press(0, kAreaX, kAreaY);
+        K().Step();
+        ASSERT_EQ(V(bottle, "mode"), 1);
+        K().Move(0, x - 10, y + 26);
+        for (int n = 0; n < 200 && V(bottle, "mode") != 2; ++n) K().Step();
+        ASSERT_EQ(V(bottle, "mode"), 2);
+        K().Step();
+        // Within the pointer's pixel in the small window.
+        EXPECT_NEAR(V(bottle, "x"), x, 1);
+        EXPECT_NEAR(V(bottle, "y"), y, 1);
+    }
+    // Steps until the bottle's mode is `mode`; false when it never is.
+    bool Until(double mode, int limit = 400) {
+        for (int n = 0; n < limit; ++n) {
+            if (std::fabs(V(bottle, "mode") - mode) < 1e-9) return true;
+            K().Step();
+        }
+        return std::fabs(V(bottle, "mode") - mode) < 1e-9;
+    }
+    CInstance* bottle = nullptr;
+};
+
+TEST_F(Bottle, NotBoughtLeavesNeitherObjectAndPressesDoNothing) {
+    Level(-1);
+    EXPECT_EQ(bottle, nullptr);
+    EXPECT_TRUE(K().Instances(asset::obj_debs_click).empty());
+    K().ClearRecord();
+    Tap(kAreaX, kAreaY);
+    EXPECT_TRUE(K().Lines(Sound(asset::snd_bottle_handle)).empty());
+}
+
+TEST_F(Bottle, PressesWhilePausedOrOnTheKnifeHolderAreIgnored) {
+    Level(0);
+    ASSERT_NE(bottle, nullptr);
+    EXPECT_EQ(V(bottle, "xhold"), -10);
+    EXPECT_EQ(V(bottle, "angle"), 10);
+    CInstance* pause = One(asset::obj_pause);
+    K().SetVar(pause, "visible", 0);
+    K().ClearRecord();
+    K().Press(0, kAreaX, kAreaY);
+    K().Press(1, kAreaX, kAreaY);
+    K().Step();
+    K().Release(0);
+    K().Release(1);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 0);
+    EXPECT_TRUE(K().Lines(" sound ").empty());
+    K().SetVar(pause, "visible", 1);
+    K().Create(asset::obj_knife_click, kAreaX, kAreaY, 0);
+    Tap(kAreaX, kAreaY);
+    EXPECT_EQ(V(bottle, "mode"), 0);
+    EXPECT_EQ(V(bottle, "image_xscale"), 1);
+    EXPECT_TRUE(K().Lines(" sound ").empty());
+}
+
+TEST_F(Bottle, DraggedOverTheBreadItPoursInFortyFourStepsAndFliesHome) {
+    Level(0);
+    CInstance* bread = Bread();
+    K().ClearRecord();
+    Hold(700, 700);
+    EXPECT_EQ(V(bottle, "depth"), -20);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_bottle_lift) + "1 0 0.6 0 ").size(), 1u);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_bottle_handle) + "1 0 0.45 0 ").size(), 1u);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 3);
+    EXPECT_EQ(V(bottle, "depth"), -12);
+    ASSERT_TRUE(Until(3.1, 60));
+    // The arrival step is the pour's first.
+    EXPECT_EQ(V(bread, "fill_5"), 8);
+    EXPECT_NEAR(V(bottle, "x"), 667, 1e-3);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_molasses_pour) + "2 0 1").size(), 1u);
+    for (int k = 2; k <= 43; ++k) {
+        K().Step();
+        EXPECT_EQ(V(bread, "fill_5"), std::min(4.0 + 4 * k, 169.0)) << k;
+        EXPECT_EQ(V(bottle, "mode"), 3.1) << k;
+    }
+    EXPECT_NEAR(V(bottle, "x"), 835, 1e-3);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 4);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_molasses_end) + "2 0 0.95").size(), 1u);
+    ASSERT_TRUE(Until(0));
+    EXPECT_EQ(V(bottle, "x"), V(bottle, "xstart"));
+    EXPECT_EQ(V(bottle, "depth"), -8);
+    EXPECT_EQ(V(bottle, "image_angle"), 0);
+    EXPECT_EQ(V(bread, "fill_5"), 169);
+    // Molasses goes on a bread once: a second drop sends the bottle home.
+    Hold(700, 700);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 4);
+    EXPECT_EQ(V(bottle, "depth"), -18);
+}
+
+TEST_F(Bottle, DropsOverARolledBreadOrOutsideTheBoxSendItHome) {
+    Level(0);
+    CInstance* bread = Bread();
+    K().SetVar(bread, "roll", 3);
+    Hold(700, 700);
+    K().SetVar(bread, "scale", 0);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 4);
+    EXPECT_NEAR(V(bread, "scale"), 0.12 - 0.04, 1e-9);  // the pop, less the bread's own step
+    EXPECT_EQ(V(bread, "fill_5"), 0);
+    ASSERT_TRUE(Until(0));
+    // Far from home it returns at the top speed, and lands as loud: 40 / 10.
+    K().SetVar(bread, "roll", -1);
+    K().SetVar(bread, "scale", 0);
+    Hold(1500, 300);
+    K().ClearRecord();
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 4);
+    EXPECT_EQ(V(bread, "scale"), 0);
+    EXPECT_NEAR(V(bottle, "speed"), 40, 1e-3);
+    ASSERT_TRUE(Until(0));
+    EXPECT_EQ(K().Lines(Sound(asset::snd_bottle_lift) + "1 0 4 0 ").size(), 1u);
+    EXPECT_EQ(V(bread, "fill_5"), 0);
+}
+
+TEST_F(Bottle, TapLevelPoursTwiceAsFastAndRefusesWhileAway) {
+    Level(1);
+    EXPECT_EQ(V(bottle, "angle"), 8);
+    CInstance* bread = Bread();
+    K().ClearRecord();
+    K().Press(0, kAreaX, kAreaY);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 3);
+    EXPECT_EQ(V(bottle, "depth"), -15);
+    // A press while it is away is refused with a bump; the bottle arrives in the same step.
+    K().Release(0);
+    K().Press(1, kAreaX, kAreaY);
+    K().Step();
+    K().Release(1);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_bottle_handle) + "1 0 0.8 0 ").size(), 1u);
+    EXPECT_EQ(V(bottle, "mode"), 3.2);
+    // The bump's recovery (armed in the Begin Step) already ran once, then the pour squeezed it.
+    EXPECT_NEAR(V(bottle, "image_xscale"), 0.8 + 0.02 - 0.02, 1e-6);
+    EXPECT_NEAR(V(bottle, "image_yscale"), 0.8 + 0.02, 1e-6);
+    EXPECT_EQ(V(bread, "fill_5"), 12);
+    for (int k = 2; k <= 22; ++k) {
+        K().Step();
+        EXPECT_EQ(V(bread, "fill_5"), std::min(4.0 + 8 * k, 169.0)) << k;
+    }
+    EXPECT_NEAR(V(bottle, "x"), 839, 1e-3);
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 4);
+    EXPECT_NEAR(V(bottle, "speed"), 30, 1e-3);
+    K().ClearRecord();
+    ASSERT_TRUE(Until(0));
+    EXPECT_EQ(K().Lines(Sound(asset::snd_bottle_lift) + "1 0 3 0 ").size(), 1u);
+    EXPECT_EQ(V(bottle, "image_xscale"), 1);
+    EXPECT_EQ(V(bottle, "image_yscale"), 1);
+    // With molasses on the bread a tap is refused; a rolled bread pops.
+    K().SetVar(bread, "roll", 4);
+    Tap(kAreaX, kAreaY);
+    EXPECT_EQ(V(bottle, "mode"), 0);
+    EXPECT_NEAR(V(bread, "scale"), 0.12 - 0.08, 1e-9);
+}
+
+TEST_F(Bottle, ABumpDuringAFastPourRecoversAndTheBottleRests) {
+    Level(1);
+    CInstance* bread = Bread();
+    Tap(kAreaX, kAreaY);
+    ASSERT_TRUE(Until(3.2, 60));
+    K().Step(3);
+    Tap(kAreaX, kAreaY);  // refused mid-pour
+    ASSERT_TRUE(Until(0, 300));
+    EXPECT_EQ(V(bottle, "image_xscale"), 1);
+    EXPECT_EQ(V(bottle, "image_yscale"), 1);
+    EXPECT_EQ(game::Alarm(bottle, 0), -1);
+    EXPECT_EQ(V(bread, "fill_5"), 169);
+}
+
+TEST_F(Bottle, ABreadGoneMidPourStopsThePourAndTheBottleGoesHome) {
+    Level(0);
+    CInstance* bread = Bread();
+    Hold(700, 700);
+    K().Release(0);
+    ASSERT_TRUE(Until(3.1, 60));
+    K().Step(5);
+    K().Call("instance_destroy", {double(bread->id)});
+    K().ClearRecord();
+    K().Step();
+    EXPECT_EQ(V(bottle, "mode"), 4);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_molasses_end)).size(), 1u);
+    ASSERT_TRUE(Until(0));
+    EXPECT_EQ(V(bottle, "x"), V(bottle, "xstart"));
+}
+
 }  // namespace
