@@ -779,7 +779,8 @@ TEST_F(DessertTap, ATapOnAnUpsetCustomerSendsOneDessertAndASecondIsRefused) {
     K().Step();
     const int tapped = K().Steps();
     K().Release(0);
-    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.6f);
+    // Set to 0.6 by the tap; the icon's own Step of that step settles it by 0.01.
+    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.59f);
     K().Step(7);
     EXPECT_EQ(K().Global("basbousas"), 2);
     ASSERT_EQ(K().Lines(" sound 22 ").size(), 1u);
@@ -829,7 +830,7 @@ TEST_F(DessertTap, WithoutStockOrWithACalmCustomerTheTapIsRefused) {
     K().SetVar(bar, "image_index", 0);
     Tap(450);
     EXPECT_EQ(K().Global("basbousas"), 3);
-    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.6f);
+    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.58f);  // 0.6, then two steps of settling
     EXPECT_EQ(K().Lines(" sound 22 ").size(), 1u);
     EXPECT_GT(Alarm(bar, 0), 0);  // the bar keeps running
 
@@ -838,7 +839,7 @@ TEST_F(DessertTap, WithoutStockOrWithACalmCustomerTheTapIsRefused) {
     K().SetVar(icon, "image_xscale", 1);
     Tap(450);
     EXPECT_EQ(K().Global("basbousas"), 0);
-    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.6f);
+    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.58f);
     EXPECT_EQ(K().Lines(" sound 22 ").size(), 2u);
     EXPECT_EQ(K().Var(bar, "taking_basbousa"), 0);
 

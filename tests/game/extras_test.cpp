@@ -674,4 +674,197 @@ TEST_F(Bottle, ABreadGoneMidPourStopsThePourAndTheBottleGoesHome) {
     EXPECT_EQ(V(bottle, "x"), V(bottle, "xstart"));
 }
 
+// ---- the dessert
+
+// The numbers of a recorded draw line, after its built-in's name.
+std::vector<double> Numbers(const std::string& line, const std::string& builtin) {
+    std::vector<double> out;
+    size_t at = line.find(builtin);
+    if (at == std::string::npos) return out;
+    const char* p = line.c_str() + at + builtin.size();
+    while (*p) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back(v);
+        p = end;
+    }
+    return out;
+}
+
+class Dessert : public Extras {
+protected:
+    void SetUp() override {
+        K().Window(800, 390);  // room pixels of presses land exactly at half scale
+        K().Boot();
+        // The customers' pictures are loaded before the kitchen, as the board does.
+        K().Call("texturegroup_load", {"tg_zbon"});
+        for (int n = 0; n < 600 && K().CallReal("texturegroup_get_status", {"tg_zbon"}) < 2; ++n) K().Step();
+        Kitchen(2, {{"up_basbousa", 0}, {"basbousas", 10}, {"up_thief", 0}, {"vol1", 1}});
+    }
+    // A customer standing at the counter at place `to`, as the walk-in hands him over.
+    CInstance* Customer(double to, double x) {
+        CInstance* c = Make(asset::obj_zbon, x, 440, 280, {{"to", to}});
+        const std::string n = "1";
+        K().SetVar(c, "zbon_id", 1);
+        K().SetVar(c, "body", K().CallReal("asset_get_index", {"spr_zbon_body_1"}));
+        K().SetVar(c, "head", K().CallReal("asset_get_index", {"spr_zbon_head_1"}));
+        K().SetVar(c, "eyes", K().CallReal("asset_get_index", {"spr_zbon_eyes_1"}));
+        K().SetVar(c, "blink", 0);
+        for (const char* glow : {"glow_y", "glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) K().SetVar(c, glow, 0);
+        game::SetAlarm(c, 0, 30);
+        return c;
+    }
+    CInstance* BarOf(double to) {
+        for (CInstance* b : K().Instances(asset::obj_anger))
+            if (V(b, "to") == to) return b;
+        return nullptr;
+    }
+    // Two upset customers whose bars have landed, at places 1 and 2.
+    void TwoUpset() {
+        first = Customer(1, 540);
+        second = Customer(2, 850);
+        K().Step(42);
+        for (int n = 0; n < 300 && !(BarOf(1) && V(BarOf(1), "mode") == 1 && V(BarOf(2), "mode") == 1); ++n) K().Step();
+        ASSERT_TRUE(BarOf(1) && BarOf(2));
+        for (CInstance* bar : {BarOf(1), BarOf(2)}) {
+            ASSERT_EQ(V(bar, "mode"), 1);
+            K().SetVar(bar, "image_speed", 0);
+            K().SetVar(bar, "image_index", 2);
+            K().SetVar(bar, "taking_basbousa", 0);
+            game::SetAlarm(bar, 0, 200);
+            game::SetAlarm(bar, 1, 200);
+        }
+        K().SetVar(first, "mood", 2);
+        K().SetVar(second, "mood", 2);
+    }
+    CInstance* first = nullptr;
+    CInstance* second = nullptr;
+};
+
+TEST_F(Dessert, AHandedOverDessertFliesLandsExactlyAndCalmsOnlyItsOwnPlace) {
+    TwoUpset();
+    CInstance* icon = K().Create(asset::obj_basbousa_icon, 600, 40, -100);
+    EXPECT_EQ(V(icon, "size"), 60);
+    K().ClearRecord();
+    K().Press(0, 540, 450);
+    K().Step();
+    K().Release(0);
+    const int tapped = K().Steps();
+    CInstance* dessert = Newest(asset::obj_basbousa_give);
+    ASSERT_NE(dessert, nullptr);
+    EXPECT_EQ(K().Global("basbousas"), 9);
+    // The stock's pop measures the count again at once: one digit.
+    EXPECT_EQ(V(icon, "size"), 88);
+    EXPECT_NEAR(V(icon, "image_xscale"), 0.7 - 0.01, 1e-6);
+    EXPECT_EQ(game::Alarm(icon, 1), 359);
+    EXPECT_EQ(FirstStep(Sound(asset::snd_dessert_launch)), tapped);
+    const double y2 = K().Global("y2");
+    const double distance = std::hypot(540 - 880, 400 - (y2 + 65));
+    EXPECT_NEAR(V(dessert, "spd"), distance / 40, 1e-4);
+    // It slows by 0.1 a step and lands exactly on its point.
+    double last = V(dessert, "speed");
+    int landed = -1;
+    for (int n = 0; n < 200 && landed < 0; ++n) {
+        K().Step();
+        if (V(dessert, "mode") == 1) {
+            landed = K().Steps();
+            break;
+        }
+        EXPECT_NEAR(V(dessert, "speed"), last - 0.1, 1e-4);
+        last = V(dessert, "speed");
+    }
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(V(dessert, "x"), 540);
+    EXPECT_EQ(V(dessert, "y"), 400);
+    EXPECT_EQ(V(dessert, "speed"), 0);
+    EXPECT_EQ(At(landed, Sound(asset::snd_dessert_land) + "1 0 0.8 0 ").size(), 1u);
+    EXPECT_EQ(At(landed, " haptics").size(), 1u);
+    EXPECT_EQ(V(dessert, "image_angle"), 0);
+    // It pops while it spins, and at 0.6 calms the bar and the customer of its own place only.
+    int calmed = -1;
+    for (int n = 1; n < 40 && calmed < 0; ++n) {
+        K().Step();
+        EXPECT_EQ(V(dessert, "image_angle"), 15 * n);
+        if (V(dessert, "mode") == 2) calmed = n;
+    }
+    ASSERT_GT(calmed, 0);
+    EXPECT_NEAR(V(dessert, "image_xscale"), 0.6, 0.05);
+    EXPECT_EQ(game::Alarm(BarOf(1), 2), 1);
+    EXPECT_NE(game::Alarm(BarOf(2), 2), 1);
+    EXPECT_EQ(V(first, "mood"), 0);
+    EXPECT_EQ(V(second, "mood"), 2);
+    EXPECT_EQ(StepsUntilGone(dessert, 20), 10);
+    // One save, 360 steps after the first hand-over (armed in the tap's Begin Step, its alarm pass
+    // counts the first).
+    K().ClearRecord();
+    const int now = K().Steps();
+    K().Step(tapped + 359 - now - 1);
+    EXPECT_TRUE(K().Lines(" save ").empty());
+    K().Step();
+    EXPECT_EQ(K().Lines(" save ").size(), 1u);
+}
+
+TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
+    const struct {
+        double stock, size;
+    } cases[] = {{0, 88}, {9, 88}, {10, 60}, {99, 60}, {100, 34}};
+    for (const auto& c : cases) {
+        K().SetGlobal("basbousas", c.stock);
+        CInstance* icon = K().Create(asset::obj_basbousa_icon, 600, 40, -100);
+        EXPECT_EQ(V(icon, "size"), c.size) << c.stock;
+        EXPECT_EQ(V(icon, "image_xscale"), 0.5);
+        // At scale 1 the strip is 210 - size wide and ends at x; the count is right-aligned at x - 53.
+        K().SetVar(icon, "image_xscale", 1.01);
+        K().SetVar(icon, "image_yscale", 1.01);
+        K().RecordDraws(true);
+        K().ClearRecord();
+        K().Step();
+        K().RecordDraws(false);
+        const auto parts = K().Lines("draw draw_sprite_part");
+        ASSERT_EQ(parts.size(), 1u) << c.stock;
+        const auto p = Numbers(parts[0], "draw_sprite_part");
+        ASSERT_EQ(p.size(), 8u);
+        EXPECT_EQ(p[0], asset::spr_number_plate);
+        EXPECT_NEAR(p[4], 210 - c.size, 1e-3);
+        EXPECT_NEAR(p[6], 600 - 210 + c.size, 1e-3);
+        EXPECT_NEAR(p[6] + p[4], 600, 1e-3);
+        const auto text = K().Lines("draw draw_text ");
+        ASSERT_EQ(text.size(), 1u);
+        const auto t = Numbers(text[0], "draw_text");
+        ASSERT_EQ(t.size(), 3u);
+        EXPECT_NEAR(t[0], 600 - 53, 1e-3);
+        EXPECT_EQ(t[2], c.stock);
+        EXPECT_EQ(K().Lines("draw draw_set_halign 2").size(), 1u);
+        EXPECT_EQ(K().Lines("draw draw_set_halign 1").size(), 1u);
+        K().Call("instance_destroy", {double(icon->id)});
+    }
+}
+
+TEST_F(Dessert, RingsRepeatThemselves) {
+    CInstance* ring = K().Create(asset::obj_hint_basbousa_1, 484, 460, -50);
+    int made = 0, madeAt = -1;
+    for (int n = 1; n <= 40 && Alive(ring); ++n) {
+        const size_t before = K().Instances(asset::obj_hint_basbousa_1).size();
+        K().Step();
+        const size_t after = K().Instances(asset::obj_hint_basbousa_1).size() + (Alive(ring) ? 0 : 1);
+        if (after > before) {
+            made += int(after - before);
+            madeAt = n;
+        }
+        if (!Alive(ring)) {
+            EXPECT_EQ(n, 34);
+        }
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(madeAt, 19);
+    EXPECT_EQ(K().Lines("haptics").size(), 2u);  // each ring vibrates once
+    CInstance* pulse = K().Create(asset::obj_hint_basbousa_2, 484, 460, -50);
+    EXPECT_EQ(StepsUntilGone(pulse, 80), 67);
+    EXPECT_EQ(K().Instances(asset::obj_hint_basbousa_2).size(), 1u);
+}
+
 }  // namespace
