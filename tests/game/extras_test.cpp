@@ -13,6 +13,7 @@
 #include "game/base/struct_literal.h"
 #include "game/base/values.h"
 #include "runner/core/instance.h"
+#include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/rvalue_string.h"
@@ -33,6 +34,17 @@ RValue* MembersLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int ar
     for (int i = 0; i < argc && i < int(g_members.size()); ++i)
         vhl::Set(self, Code_Variable_Find(g_members[size_t(i)].c_str()), vhl::Arg(argc, args, i));
     return result;
+}
+
+// Every instance_create_depth of a step with its first four arguments, as the creator passed them
+// (the stand-in payout controller is gone before the harness sees it).
+std::vector<std::vector<double>> g_creations;
+BuiltinHandler g_create = nullptr;
+void RecordCreate(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    std::vector<double> a;
+    for (int i = 0; i < argc && i < 4; ++i) a.push_back(RValue_ToReal(&args[i]));
+    g_creations.push_back(a);
+    g_create(result, self, other, argc, args);
 }
 
 class Extras : public KitchenTest {
@@ -111,6 +123,24 @@ protected:
         return lines.empty() ? -1 : std::atoi(lines[0].c_str());
     }
     std::string Sound(int sound) { return " sound " + N(sound) + " "; }
+    void RecordCreations() {
+        int id = -1;
+        ASSERT_TRUE(Function_ResolveName("instance_create_depth", &id));
+        g_create = Builtin_EntryAt(id)->handler;
+        Builtin_ReplaceHandler("instance_create_depth", &RecordCreate);
+        g_creations.clear();
+    }
+    std::vector<std::vector<double>> Created(int object) {
+        std::vector<std::vector<double>> out;
+        for (const auto& c : g_creations)
+            if (c.size() == 4 && c[3] == object) out.push_back(c);
+        return out;
+    }
+    void TearDown() override {
+        if (g_create) Builtin_ReplaceHandler("instance_create_depth", g_create);
+        g_create = nullptr;
+        KitchenTest::TearDown();
+    }
 };
 
 // ---- decor
@@ -703,7 +733,8 @@ protected:
         // The customers' pictures are loaded before the kitchen, as the board does.
         K().Call("texturegroup_load", {"tg_zbon"});
         for (int n = 0; n < 600 && K().CallReal("texturegroup_get_status", {"tg_zbon"}) < 2; ++n) K().Step();
-        Kitchen(2, {{"up_basbousa", 0}, {"basbousas", 10}, {"up_thief", 0}, {"vol1", 1}});
+        // The beggar level is open, as from day 11 on: the spawner keeps its beggar state.
+        Kitchen(2, {{"up_basbousa", 0}, {"basbousas", 10}, {"up_thief", 0}, {"up_sh7ad", 0}, {"vol1", 1}});
     }
     // A customer standing at the counter at place `to`, as the walk-in hands him over.
     CInstance* Customer(double to, double x) {
@@ -865,6 +896,174 @@ TEST_F(Dessert, RingsRepeatThemselves) {
     CInstance* pulse = K().Create(asset::obj_hint_basbousa_2, 484, 460, -50);
     EXPECT_EQ(StepsUntilGone(pulse, 80), 67);
     EXPECT_EQ(K().Instances(asset::obj_hint_basbousa_2).size(), 1u);
+}
+
+// ---- the beggar
+
+class Beggar : public Dessert {
+protected:
+    void SetUp() override {}
+    void Day(double day, double level = 0, std::initializer_list<std::pair<const char*, double>> more = {}) {
+        Dessert::SetUp();
+        K().SetGlobal("day", day);
+        K().SetGlobal("up_wasa3", level);
+        for (const auto& [name, value] : more) K().SetGlobal(name, value);
+        spawner = One(asset::obj_zbayen);
+    }
+    // A beggar walking out with his coins: he turns and runs, his tap area along with him.
+    void RunsOff(double coins = 30) {
+        beggar = Make(asset::obj_zbon_leave, 540, 420, 280, {{"to", 1}});
+        K().SetVar(beggar, "zbon_id", 37);
+        K().SetVar(beggar, "body", K().CallReal("asset_get_index", {"spr_zbon_body_37"}));
+        K().SetVar(beggar, "head", K().CallReal("asset_get_index", {"spr_zbon_head_37"}));
+        K().SetVar(beggar, "eyes", K().CallReal("asset_get_index", {"spr_zbon_eyes_37"}));
+        K().SetVar(beggar, "blink", 0);
+        K().SetVar(beggar, "mood", 0);
+        K().SetVar(beggar, "coins", coins);
+        for (int n = 0; n < 200 && K().Instances(asset::obj_sh7ad_click).empty(); ++n) K().Step();
+        area = One(asset::obj_sh7ad_click);
+    }
+    // The area stood still at a point (the press tests are about the point, not the run).
+    void Stand(double x, double y) {
+        K().SetVar(area, "hspeed", 0);
+        K().SetVar(area, "x", x);
+        K().SetVar(area, "y", y);
+        K().SetVar(beggar, "hspeed", 0);
+    }
+    CInstance* spawner = nullptr;
+    CInstance* beggar = nullptr;
+    CInstance* area = nullptr;
+};
+
+TEST_F(Beggar, OnDayElevenTheHintHandPulsesEveryThirtySteps) {
+    Day(11);
+    RunsOff();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(V(area, "sh7ad_hint"), 1);
+    EXPECT_EQ(V(area, "image_xscale"), 9);
+    EXPECT_EQ(V(area, "image_yscale"), 13);
+    EXPECT_EQ(V(area, "depth"), -10);
+    EXPECT_EQ(V(area, "hspeed"), V(beggar, "hspeed"));
+    K().SetVar(area, "scale_hint", 1);
+    K().SetVar(area, "scale_hint_add", 0.06);
+    K().Step(15);
+    EXPECT_NEAR(V(area, "scale_hint"), 1.9, 1e-9);
+    K().Step(15);
+    EXPECT_NEAR(V(area, "scale_hint"), 1, 1e-9);
+    K().Step();
+    EXPECT_NEAR(V(area, "scale_hint"), 1.06, 1e-9);
+}
+
+TEST_F(Beggar, PressesBeyondTheCounterOrOnAStationAreNoCatchAndEndTheScan) {
+    const struct {
+        double level, x;
+        bool caught;
+    } cases[] = {{0, 1450, false}, {1, 1450, true}, {1, 1600, false}, {2, 1600, true}};
+    for (const auto& c : cases) {
+        if (c.level == 0) Day(2, 0, {{"up_thief", 2}});
+        K().SetGlobal("up_wasa3", c.level);
+        RunsOff();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(V(area, "sh7ad_hint"), 0);
+        Stand(c.x, 380);
+        // A second touch in the same step is not looked at once the first ends the scan.
+        K().Press(0, c.x, 380);
+        K().Press(1, c.x - 10, 380);
+        K().Step();
+        K().Release(0);
+        K().Release(1);
+        K().Step();
+        EXPECT_EQ(V(area, "mode"), c.caught ? 1 : 0) << c.level << " " << c.x;
+        EXPECT_EQ(V(beggar, "coins"), c.caught ? 0 : 30) << c.level;
+        for (int32_t object : {asset::obj_sh7ad_click, asset::obj_zbon_leave})
+            for (CInstance* i : K().Instances(object)) K().Call("instance_destroy", {double(i->id)});
+    }
+    // On the cola machine or the fryer the station has the press.
+    for (int32_t station : {asset::obj_cola_machine, asset::obj_fryer}) {
+        CInstance* s = One(station);
+        ASSERT_NE(s, nullptr);
+        RunsOff();
+        const double sx = std::round(V(s, "x") / 2) * 2, sy = std::round(V(s, "y") / 2) * 2;
+        ASSERT_TRUE(K().CallReal("position_meeting", {sx, sy, double(station)}));
+        Stand(sx, sy);
+        Tap(sx, sy);
+        EXPECT_EQ(V(area, "mode"), 0) << station;
+        K().Call("instance_destroy", {double(area->id)});
+        K().Call("instance_destroy", {double(beggar->id)});
+    }
+}
+
+TEST_F(Beggar, TheFirstOfTwoTouchesCatchesHimAndHisCoinsFlyBack) {
+    Day(2, 0, {{"up_thief", 0}});
+    K().SetVar(spawner, "thief_chance", 0);
+    RunsOff(30);
+    Stand(700, 385);
+    const double today = K().Global("coins_today");
+    K().ClearRecord();
+    RecordCreations();
+    K().Press(0, 700, 385);
+    K().Press(1, 710, 385);
+    K().Step();
+    K().Release(0);
+    K().Release(1);
+    EXPECT_EQ(V(area, "mode"), 1);
+    EXPECT_EQ(V(area, "depth"), 205);
+    EXPECT_EQ(V(area, "speed"), 0);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_beggar_caught) + "1 0 1 0 ").size(), 1u);
+    EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+    // Set in the Begin Step, the spawner's and the beggar's alarms count one in the same step.
+    EXPECT_EQ(game::Alarm(spawner, 3), 15);
+    EXPECT_EQ(game::Alarm(beggar, 2), 119);
+    EXPECT_EQ(V(beggar, "visible"), 0);
+    EXPECT_EQ(V(beggar, "speed"), 0);
+    EXPECT_EQ(V(beggar, "coins"), 0);
+    const auto payouts = Created(asset::obj_coins_control);
+    ASSERT_EQ(payouts.size(), 1u);
+    EXPECT_EQ(payouts[0], (std::vector<double>{V(beggar, "x"), 445, 0, double(asset::obj_coins_control)}));
+    EXPECT_EQ(K().Global("coins_today"), today + 30);
+    // No thief this time: the chance grows instead.
+    EXPECT_NEAR(V(spawner, "thief_chance"), 0.015, 1e-9);
+    EXPECT_EQ(game::Alarm(spawner, 1) > 0 && game::Alarm(spawner, 1) < 70, false);
+    // The picture stays where he was caught; he comes back 120 steps after the catch.
+    K().RecordDraws(true);
+    K().Step();
+    K().RecordDraws(false);
+    EXPECT_EQ(K().Lines("draw draw_sprite " + N(asset::spr_beggar_caught) + " 0 " + N(V(area, "x") + 4) + " 415").size(), 1u);
+    K().Step(117);
+    EXPECT_EQ(V(beggar, "visible"), 0);
+    K().Step();
+    EXPECT_EQ(V(beggar, "visible"), 1);
+    EXPECT_TRUE(K().Instances(asset::obj_sh7ad_click).empty());
+}
+
+TEST_F(Beggar, ACatchSendsTheThiefByTheSpawnersChanceOnlyBelowTheTopThiefLevel) {
+    const struct {
+        double level, chance, after;
+        bool sent;
+    } cases[] = {{0, 1, 1, true}, {1, 0, 0.015, false}, {2, 1, 1, false}, {2, 0, 0, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        if (first) Day(2, 0);
+        first = false;
+        K().SetGlobal("up_thief", c.level);
+        game::SetAlarm(spawner, 1, -1);
+        K().SetVar(spawner, "thief_chance", c.chance);
+        RunsOff();
+        Stand(700, 385);
+        K().Press(0, 700, 385);
+        K().Step();
+        K().Release(0);
+        EXPECT_EQ(V(area, "mode"), 1);
+        EXPECT_NEAR(V(spawner, "thief_chance"), c.after, 1e-9) << c.level << " " << c.chance;
+        const double alarm = game::Alarm(spawner, 1);
+        if (c.sent) {
+            EXPECT_TRUE(alarm >= 69 && alarm <= 119) << alarm;
+        } else {
+            EXPECT_EQ(alarm, -1) << c.level;
+        }
+        for (int32_t object : {asset::obj_sh7ad_click, asset::obj_zbon_leave})
+            for (CInstance* i : K().Instances(object)) K().Call("instance_destroy", {double(i->id)});
+    }
 }
 
 }  // namespace
