@@ -1066,4 +1066,273 @@ TEST_F(Beggar, ACatchSendsTheThiefByTheSpawnersChanceOnlyBelowTheTopThiefLevel) 
     }
 }
 
+// ---- the thief
+
+class Thief : public Extras {
+protected:
+    void Day(double level, double expansion = 0, double caught = 0) {
+        K().Window(800, 390);  // room pixels of presses land exactly at half scale
+        Kitchen(2, {{"up_thief", level}, {"up_wasa3", expansion}, {"catched_thief", caught}, {"vol1", 1}});
+    }
+    // As the spawner sends him.
+    CInstance* Send() { return K().Create(asset::obj_thief, 210, 370, 260); }
+    // A press on the thief (on his body, above the counter) and its release.
+    void Punch(CInstance* thief, int device = 0) {
+        const double x = std::round(V(thief, "x") / 2) * 2;
+        K().Press(device, x, 300);
+        K().Step();
+        K().Release(device);
+    }
+    std::vector<int> Numbered(const char* prefix) {
+        std::vector<int> out;
+        for (const std::string& l : K().Lines(" sound "))
+            for (int n = 1; n <= 4; ++n) {
+                const double sound = K().CallReal("asset_get_index", {(prefix + std::to_string(n)).c_str()});
+                if (l.find(" sound " + N(sound) + " ") != std::string::npos) out.push_back(n);
+            }
+        return out;
+    }
+};
+
+TEST_F(Thief, HeWalksInFromTheLeftWithHisHandAndAtLevelOneTheAlarmBand) {
+    Day(0);
+    CInstance* thief = Send();
+    EXPECT_EQ(V(thief, "hspeed"), 4);
+    EXPECT_EQ(V(thief, "hits"), 0);
+    CInstance* hand = One(asset::obj_thief_hand);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(V(hand, "hspeed"), 4);
+    EXPECT_EQ(V(hand, "x"), 210);
+    EXPECT_TRUE(K().Instances(asset::obj_thief_black).empty());
+    // He bobs a pixel a step between 364 and 376 while the hand keeps his pace.
+    double low = 1e9, high = -1e9;
+    for (int n = 0; n < 40; ++n) {
+        K().Step();
+        low = std::min(low, V(thief, "y"));
+        high = std::max(high, V(thief, "y"));
+    }
+    EXPECT_EQ(low, 364);
+    EXPECT_EQ(high, 376);
+    EXPECT_EQ(V(hand, "x"), V(thief, "x"));
+    K().Call("instance_destroy", {double(thief->id)});
+    K().Call("instance_destroy", {double(hand->id)});
+
+    K().SetGlobal("up_thief", 1);
+    K().SetGlobal("catched_thief", 1);
+    K().ClearRecord();
+    thief = Send();
+    EXPECT_EQ(V(thief, "the_speed"), 8);
+    EXPECT_EQ(V(thief, "hits"), 4);
+    CInstance* band = One(asset::obj_thief_black);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(V(band, "x"), 800);
+    EXPECT_EQ(V(band, "depth"), -50);
+    EXPECT_EQ(K().Lines(" stop " + N(asset::snd_thief_alarm)).size(), 1u);
+    EXPECT_EQ(K().Lines(" gain " + N(asset::snd_thief_alarm) + " 1 0").size(), 1u);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_thief_alarm) + "3 1 0.3").size(), 1u);
+    K().Step(28);
+    EXPECT_EQ(V(band, "mode"), 0);
+    K().Step();
+    EXPECT_EQ(V(band, "mode"), 1);
+    EXPECT_EQ(V(band, "y"), 420);
+    EXPECT_NEAR(V(band, "image_alpha"), 0.55, 1e-5);
+}
+
+TEST_F(Thief, PunchesSlowHimTheFifthKnocksHimDownAndTheTakenCoinsFlyBack) {
+    Day(0);
+    CInstance* thief = Send();
+    K().SetVar(thief, "x", 600);
+    K().SetVar(thief, "silvers", 2);
+    K().SetVar(thief, "bronzes", 1);
+    K().SetVar(thief, "golds", 1);
+    K().ClearRecord();
+    Punch(thief);
+    const int punched = K().Steps();
+    EXPECT_EQ(V(thief, "hits"), 1);
+    EXPECT_EQ(V(thief, "head_index"), 1);
+    EXPECT_EQ(K().Lines(" haptics 70 250").size(), 1u);
+    EXPECT_NEAR(V(thief, "hspeed"), 1.7, 1e-4);  // 1.2, and the Step's first recovery
+    EXPECT_EQ(V(One(asset::obj_thief_hand), "hspeed"), V(thief, "hspeed"));
+    for (double speed : {2.2, 2.7, 3.2, 3.7, 4.2, 4.2}) {
+        K().Step();
+        EXPECT_NEAR(V(thief, "hspeed"), speed, 1e-4);
+    }
+    // The pain four steps after the punch (armed in the Begin Step, its alarm pass counts the first).
+    ASSERT_EQ(Numbered("snd_ouch_").size(), 1u);
+    EXPECT_EQ(FirstStep(" sound " + N(K().CallReal("asset_get_index", {("snd_ouch_" + std::to_string(Numbered("snd_ouch_")[0])).c_str()})) + " "),
+              punched + 3);
+    for (int n = 2; n <= 4; ++n) {
+        Punch(thief);
+        K().Step(6);
+        EXPECT_EQ(V(thief, "hits"), n);
+    }
+    const auto punches = Numbered("snd_punch_");
+    ASSERT_EQ(punches.size(), 4u);
+    for (size_t k = 1; k < punches.size(); ++k) {
+        EXPECT_NE(punches[k], punches[k - 1]);
+        if (k >= 2) {
+            EXPECT_NE(punches[k], punches[k - 2]);
+        }
+    }
+    RecordCreations();
+    const double today = K().Global("coins_today");
+    K().ClearRecord();
+    Punch(thief);
+    EXPECT_EQ(V(thief, "hits"), 5);
+    EXPECT_TRUE(K().Instances(asset::obj_thief_hand).empty());
+    EXPECT_EQ(V(thief, "hspeed"), 0);
+    EXPECT_EQ(game::Alarm(thief, 0), -1);
+    const auto payouts = Created(asset::obj_coins_control);
+    ASSERT_EQ(payouts.size(), 1u);
+    EXPECT_EQ(payouts[0][1], 445);
+    EXPECT_EQ(K().Global("coins_today"), today + 2 + 5 + 10);
+    // The first knock-down ever is remembered and saved, four steps later.
+    K().Step(3);
+    EXPECT_EQ(K().Global("catched_thief"), 1);
+    EXPECT_EQ(K().Lines(" save ").size(), 1u);
+    EXPECT_EQ(K().Lines(Sound(asset::snd_thief_down)).size(), 1u);
+    // He sinks and is gone below 585.
+    int steps = 0;
+    while (Alive(thief) && steps < 200) {
+        K().Step();
+        ++steps;
+    }
+    EXPECT_FALSE(Alive(thief));
+    // A later thief walks twice as fast; his knock-down without coins pays nothing and saves nothing.
+    K().SetGlobal("up_thief", 1);
+    CInstance* next = Send();
+    EXPECT_EQ(V(next, "the_speed"), 8);
+    K().SetVar(next, "x", 600);
+    g_creations.clear();
+    K().ClearRecord();
+    const double before = K().Global("coins_today");
+    Punch(next);
+    EXPECT_EQ(V(next, "hits"), 5);
+    EXPECT_EQ(Created(asset::obj_coins_control).size(), 1u);
+    EXPECT_EQ(K().Instances(asset::obj_coins_control).size(), 1u);  // made, but no user event
+    EXPECT_EQ(K().Global("coins_today"), before);
+    K().Step(5);
+    EXPECT_TRUE(K().Lines(" save ").empty());
+    EXPECT_EQ(K().Lines(" gain " + N(asset::snd_thief_alarm) + " 0 2500").size(), 1u);
+    // The spawner stops the alarm sound 200 steps after its fade began.
+    const double stop = game::Alarm(One(asset::obj_zbayen), 4);
+    EXPECT_TRUE(stop > 195 && stop <= 200) << stop;
+}
+
+TEST_F(Thief, PressesLeftOfTheCounterBeyondItOrOnAStationAreNoPunch) {
+    const struct {
+        double expansion, x;
+        bool counts;
+    } cases[] = {{0, 380, false}, {0, 400, true}, {0, 1420, false}, {1, 1420, true}, {1, 1580, false}, {2, 1580, true}};
+    bool booted = false;
+    for (const auto& c : cases) {
+        if (!booted) Day(0, c.expansion);
+        booted = true;
+        K().SetGlobal("up_wasa3", c.expansion);
+        CInstance* thief = Send();
+        K().SetVar(thief, "x", c.x);
+        K().SetVar(thief, "hspeed", 0);
+        K().SetVar(thief, "the_speed", 0);
+        // A second press in the same step is not looked at once the first ends the scan.
+        K().Press(0, c.x, 300);
+        K().Press(1, c.x, 300);
+        K().Step();
+        K().Release(0);
+        K().Release(1);
+        EXPECT_EQ(V(thief, "hits"), c.counts ? 1 : 0) << c.expansion << " " << c.x;
+        for (int32_t object : {asset::obj_thief, asset::obj_thief_hand})
+            for (CInstance* i : K().Instances(object)) K().Call("instance_destroy", {double(i->id)});
+        K().Step();
+    }
+    // Where he stands over the fryer or the cola machine, the station has the press.
+    for (int32_t station : {asset::obj_fryer, asset::obj_cola_machine}) {
+        CInstance* s = One(station);
+        CInstance* thief = Send();
+        K().SetVar(thief, "hspeed", 0);
+        K().SetVar(thief, "the_speed", 0);
+        K().SetVar(thief, "x", V(s, "x"));
+        double py = -1;
+        for (double y = 150; y <= 370 && py < 0; y += 2)
+            if (K().CallReal("position_meeting", {V(s, "x"), y, double(station)}) &&
+                K().CallReal("position_meeting", {V(s, "x"), y, double(thief->id)}))
+                py = y;
+        if (py < 0) continue;  // this layout keeps them apart
+        K().Press(0, std::round(V(s, "x") / 2) * 2, py);
+        K().Step();
+        K().Release(0);
+        EXPECT_EQ(V(thief, "hits"), 0) << station;
+        K().Call("instance_destroy", {double(thief->id)});
+    }
+}
+
+TEST_F(Thief, HeEscapesPastTheEndOfTheCounterWithTheCoins) {
+    const struct {
+        double expansion, width, limit;
+    } cases[] = {{0, 1600, 1604}, {1, 1600, 1760}, {2, 1600, 1810}, {2, 2000, 2010}};
+    bool booted = false;
+    for (const auto& c : cases) {
+        if (!booted) Day(1);
+        booted = true;
+        K().SetGlobal("up_wasa3", c.expansion);
+        K().SetGlobal("width", c.width);
+        K().SetGlobal("up_thief", 1);
+        CInstance* thief = Send();
+        CInstance* band = One(asset::obj_thief_black);
+        K().SetVar(thief, "hspeed", 0);
+        K().SetVar(thief, "the_speed", 0);
+        K().SetVar(thief, "x", c.limit);
+        K().Step();
+        EXPECT_TRUE(Alive(thief)) << c.limit;
+        K().SetVar(thief, "x", c.limit + 1);
+        K().ClearRecord();
+        K().Step();
+        EXPECT_FALSE(Alive(thief)) << c.limit;
+        EXPECT_TRUE(K().Instances(asset::obj_thief_hand).empty());
+        EXPECT_EQ(V(band, "mode"), 2);
+        EXPECT_EQ(K().Lines(" gain " + N(asset::snd_thief_alarm) + " 0 2500").size(), 1u);
+        for (CInstance* b : K().Instances(asset::obj_thief_black)) K().Call("instance_destroy", {double(b->id)});
+        K().Step();
+    }
+}
+
+TEST_F(Thief, TheHandTakesFlyingCoinsByKindUntilTheCounterEnds) {
+    Day(0);
+    CInstance* thief = Send();
+    K().SetVar(thief, "hspeed", 0);
+    K().SetVar(thief, "the_speed", 0);
+    CInstance* hand = One(asset::obj_thief_hand);
+    K().SetVar(hand, "hspeed", 0);
+    const struct {
+        int sprite;
+        const char* count;
+    } kinds[] = {{asset::spr_coin_silver, "silvers"}, {asset::spr_coin_bronze, "bronzes"}, {asset::spr_coin_gold, "golds"},
+                 {asset::spr_coin_gold, "golds"}, {asset::spr_tap_mask, nullptr}};
+    double silvers = 0, bronzes = 0, golds = 0;
+    for (const auto& k : kinds) {
+        CInstance* coin = K().Create(asset::obj_coin_fly, V(hand, "x"), V(hand, "y"), 0);
+        K().SetVar(coin, "sprite_index", k.sprite);
+        K().Step();
+        EXPECT_FALSE(Alive(coin)) << k.sprite;
+        if (k.count && std::string(k.count) == "silvers") ++silvers;
+        if (k.count && std::string(k.count) == "bronzes") ++bronzes;
+        if (k.count && std::string(k.count) == "golds") ++golds;
+        EXPECT_EQ(V(thief, "silvers"), silvers);
+        EXPECT_EQ(V(thief, "bronzes"), bronzes);
+        EXPECT_EQ(V(thief, "golds"), golds);
+    }
+    // Past 1324 the hand is gone below the largest counter, and stays at it.
+    K().SetVar(hand, "x", 1330);
+    K().Step();
+    EXPECT_FALSE(Alive(hand));
+    K().SetGlobal("up_wasa3", 2);
+    K().Call("instance_destroy", {double(thief->id)});
+    CInstance* far = Send();
+    K().SetVar(far, "hspeed", 0);
+    CInstance* farHand = One(asset::obj_thief_hand);
+    K().SetVar(farHand, "hspeed", 0);
+    K().SetVar(farHand, "x", 1330);
+    K().Step();
+    EXPECT_TRUE(Alive(farHand));
+}
+
 }  // namespace
