@@ -1,6 +1,7 @@
 // obj_sh7ad_click: the invisible tap area that runs along with a beggar carrying coins. A tap on it
 // catches him: he is hidden for a while, the coins fly back out from where he was, and a picture
 // stays in his place. On his first day a pulsing hand points at him.
+#include "game/customers/street_taps.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
 
@@ -8,7 +9,7 @@ namespace {
 int32_t v_mode = -1, v_sh7ad_hint = -1, v_scale_hint = -1, v_scale_hint_add = -1, v_image_xscale = -1,
         v_image_yscale = -1, v_speed = -1, v_depth = -1, v_x = -1, v_thief_chance = -1, v_zbon_id = -1,
         v_visible = -1, v_walk_was = -1, v_walk_mode = -1, v_inst = -1, v_coins = -1, v_to = -1, v_day = -1,
-        v_up_wasa3 = -1, v_up_thief = -1, v_vol1 = -1, v_alarm = -1;
+        v_up_thief = -1, v_vol1 = -1, v_alarm = -1;
 const VhlVariableLink kVariables[] = {{"mode", &v_mode},
                                       {"sh7ad_hint", &v_sh7ad_hint},
                                       {"scale_hint", &v_scale_hint},
@@ -27,7 +28,6 @@ const VhlVariableLink kVariables[] = {{"mode", &v_mode},
                                       {"coins", &v_coins},
                                       {"to", &v_to},
                                       {"day", &v_day},
-                                      {"up_wasa3", &v_up_wasa3},
                                       {"up_thief", &v_up_thief},
                                       {"vol1", &v_vol1},
                                       {"alarm", &v_alarm}};
@@ -50,8 +50,6 @@ const VhlVariableLink kBuiltins[] = {b_instance_exists.link(), b_pressed.link(),
 
 constexpr char kPayoutStruct[] = "vhl_Script____struct___741@vhl_Object_obj_sh7ad_click_Step_1";
 constexpr double kBeggar = 37, kHintDay = 11, kHintStep = 0.06, kHintTop = 1.9, kBackSteps = 120;
-// Presses on these are theirs, never a catch.
-constexpr int32_t kTapOwners[] = {asset::obj_cola_machine, asset::obj_fryer, asset::obj_patata_click};
 
 // {to: to, coins: coins}
 RValue* PayoutStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
@@ -62,12 +60,6 @@ RValue* PayoutStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc
 }
 
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-
-// Whether a press at x is beyond the counter's right end for the expansion level.
-bool BeyondCounter(double x) {
-    const double level = game::GReal(v_up_wasa3);
-    return (game::Eq(level, 0) && game::Gt(x, 1410)) || (game::Eq(level, 1) && game::Gt(x, 1570));
-}
 
 // A caught beggar may bring the thief: the spawner's chance sends him, or grows (unclamped here).
 void ThiefRoll(QBObjectBase* self, QBObjectBase* other) {
@@ -147,9 +139,7 @@ GAME_EVENT(vhl_Object_obj_sh7ad_click_Step_1) {
         if (!game::CallBool(b_pressed, self, other, {i, 1})) continue;
         const double mx = game::CallReal(b_mouse_x, self, other, {i}), my = game::CallReal(b_mouse_y, self, other, {i});
         if (!game::CallBool(b_position_meeting, self, other, {mx, my, me})) continue;
-        if (BeyondCounter(mx)) return;
-        for (int32_t owner : kTapOwners)
-            if (game::CallBool(b_position_meeting, self, other, {mx, my, owner})) return;
+        if (customers::StreetTapRefused(self, mx, my)) return;
         if (game::Eq(R(self, v_mode), 0)) Catch(self, other);
     }
 }

@@ -1,6 +1,7 @@
 // obj_thief: the thief who walks along the counter while paid coins fly, his hand taking the coins it
 // touches. Each counted tap is a punch that slows him; the last one knocks him down and throws the
 // taken coins back into play. Past the counter's end he escapes with them.
+#include "game/customers/street_taps.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
 
@@ -45,8 +46,6 @@ const VhlVariableLink kBuiltins[] = {
 
 constexpr char kHandStruct[] = "vhl_Script____struct___742@vhl_Object_obj_thief_Create_0";
 constexpr double kDown = 5, kLeftOfCounter = 393, kSinkTo = 585, kBob = 5, kThiefCoins = 6;
-// Presses on these are theirs, never a punch.
-constexpr int32_t kTapOwners[] = {asset::obj_cola_machine, asset::obj_fryer, asset::obj_patata_click};
 
 // {hspeed: hspeed}
 RValue* HandStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
@@ -95,11 +94,6 @@ void PlayNumbered(QBObjectBase* self, const char* prefix, double n, double low, 
     game::Call(b_audio_play_sound, self, self, {sound, 1, false, game::G(v_vol1), 0, pitch});
 }
 
-bool BeyondCounter(double x) {
-    const double level = game::GReal(v_up_wasa3);
-    return (game::Eq(level, 0) && game::Gt(x, 1410)) || (game::Eq(level, 1) && game::Gt(x, 1570));
-}
-
 bool Escaped(QBObjectBase* self) {
     const double level = game::GReal(v_up_wasa3), x = R(self, v_x);
     return (game::Eq(level, 0) && game::Gt(x, 1604)) || (game::Eq(level, 1) && game::Gt(x, 1760)) ||
@@ -134,9 +128,8 @@ Press ReadPress(QBObjectBase* self, int device) {
     const double mx = game::CallReal(b_mouse_x, self, self, {device}), my = game::CallReal(b_mouse_y, self, self, {device});
     if (!game::CallBool(b_position_meeting, self, self, {mx, my, double(static_cast<CInstance*>(self)->id)}))
         return Press::None;
-    if (game::Lt(mx, kLeftOfCounter) || Is(self, v_hits, kDown) || BeyondCounter(mx)) return Press::Stop;
-    for (int32_t owner : kTapOwners)
-        if (game::CallBool(b_position_meeting, self, self, {mx, my, owner})) return Press::Stop;
+    if (game::Lt(mx, kLeftOfCounter) || Is(self, v_hits, kDown) || customers::StreetTapRefused(self, mx, my))
+        return Press::Stop;
     return Press::Punch;
 }
 }  // namespace
