@@ -338,7 +338,11 @@ TEST_F(Customers, TheThiefChecksRunAtThiefLevelsZeroAndOneOnly) {
     SetAlarm(spawner, 1, 1);
     K().Step();
     ASSERT_EQ(K().Instances(asset::obj_thief).size(), 1u);
-    EXPECT_EQ(K().Lines(" create obj_thief ").back().find("210 370 260") != std::string::npos, true);
+    // Where he was made (he walks off in the same step).
+    CInstance* thief = K().Instances(asset::obj_thief)[0];
+    EXPECT_EQ(K().Var(thief, "xstart"), 210);
+    EXPECT_EQ(K().Var(thief, "ystart"), 370);
+    EXPECT_EQ(K().Var(thief, "depth"), 260);
     EXPECT_EQ(K().Var(spawner, "thief_chance"), 0);
     SetAlarm(spawner, 1, 1);
     K().Step();
