@@ -8,8 +8,8 @@ const VhlVariableLink kBuiltins[] = {b_string.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, nullptr, 0, GAME_ROWS(kBuiltins)});
 }  // namespace
 
-std::string PrizeLabel(QBObjectBase* self, const RValue& prize) {
-    LocalValue amount = game::Call(b_string, self, self, {prize});
-    if (RValue_Kind(amount.get()) != KIND_STRING) return "+";
-    return "+" + std::string(RValueString_Text(amount.get()->str));
+std::string NumberText(QBObjectBase* self, const char* prefix, const RValue& number) {
+    LocalValue text = game::Call(b_string, self, self, {number});
+    if (RValue_Kind(text.get()) != KIND_STRING) return prefix;
+    return prefix + std::string(RValueString_Text(text.get()->str));
 }

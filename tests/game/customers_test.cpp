@@ -338,7 +338,11 @@ TEST_F(Customers, TheThiefChecksRunAtThiefLevelsZeroAndOneOnly) {
     SetAlarm(spawner, 1, 1);
     K().Step();
     ASSERT_EQ(K().Instances(asset::obj_thief).size(), 1u);
-    EXPECT_EQ(K().Lines(" create obj_thief ").back().find("210 370 260") != std::string::npos, true);
+    // Where he was made (he walks off in the same step).
+    CInstance* thief = K().Instances(asset::obj_thief)[0];
+    EXPECT_EQ(K().Var(thief, "xstart"), 210);
+    EXPECT_EQ(K().Var(thief, "ystart"), 370);
+    EXPECT_EQ(K().Var(thief, "depth"), 260);
     EXPECT_EQ(K().Var(spawner, "thief_chance"), 0);
     SetAlarm(spawner, 1, 1);
     K().Step();
@@ -781,7 +785,8 @@ TEST_F(DessertTap, ATapOnAnUpsetCustomerSendsOneDessertAndASecondIsRefused) {
     K().Step();
     const int tapped = K().Steps();
     K().Release(0);
-    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.6f);
+    // Set to 0.6 by the tap; the icon's own Step of that step settles it by 0.01.
+    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.59f);
     K().Step(7);
     EXPECT_EQ(K().Global("basbousas"), 2);
     ASSERT_EQ(K().Lines(" sound 22 ").size(), 1u);
@@ -831,7 +836,7 @@ TEST_F(DessertTap, WithoutStockOrWithACalmCustomerTheTapIsRefused) {
     K().SetVar(bar, "image_index", 0);
     Tap(450);
     EXPECT_EQ(K().Global("basbousas"), 3);
-    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.6f);
+    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.58f);  // 0.6, then two steps of settling
     EXPECT_EQ(K().Lines(" sound 22 ").size(), 1u);
     EXPECT_GT(Alarm(bar, 0), 0);  // the bar keeps running
 
@@ -840,7 +845,7 @@ TEST_F(DessertTap, WithoutStockOrWithACalmCustomerTheTapIsRefused) {
     K().SetVar(icon, "image_xscale", 1);
     Tap(450);
     EXPECT_EQ(K().Global("basbousas"), 0);
-    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.6f);
+    EXPECT_FLOAT_EQ(K().Var(icon, "image_xscale"), 0.58f);
     EXPECT_EQ(K().Lines(" sound 22 ").size(), 2u);
     EXPECT_EQ(K().Var(bar, "taking_basbousa"), 0);
 

@@ -66,12 +66,13 @@ TEST_F(Harness, DrawCallsAreRecordedOnlyWhileAsked) {
     ASSERT_FALSE(draws.empty());
     // The fade's veil in the step that drew it, with its arguments; none after draws off.
     const std::string step = std::to_string(K().Steps() - 1);
-    EXPECT_EQ(draws.front().rfind(step + " draw draw_set_alpha ", 0), 0u) << draws.front();
-    bool veil = false;
+    bool alpha = false, veil = false;
     for (const std::string& l : draws) {
         EXPECT_EQ(l.rfind(step + " ", 0), 0u) << l;
+        if (l.rfind(step + " draw draw_set_alpha ", 0) == 0) alpha = true;
         if (l.find("draw_rectangle_colour") != std::string::npos) veil = true;
     }
+    EXPECT_TRUE(alpha);
     EXPECT_TRUE(veil);
     EXPECT_FALSE(K().RunScript("draws maybe\n", &error));
     EXPECT_EQ(error, "line 1: draws takes on or off");

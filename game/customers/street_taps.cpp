@@ -1,0 +1,20 @@
+#include "game/customers/street_taps.h"
+
+namespace {
+int32_t v_up_wasa3 = -1;
+const VhlVariableLink kVariables[] = {{"up_wasa3", &v_up_wasa3}};
+game::Builtin b_position_meeting{"position_meeting"};
+const VhlVariableLink kBuiltins[] = {b_position_meeting.link()};
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+constexpr int32_t kStations[] = {asset::obj_cola_machine, asset::obj_fryer, asset::obj_patata_click};
+}  // namespace
+
+namespace customers {
+bool StreetTapRefused(QBObjectBase* self, double x, double y) {
+    const double level = game::GReal(v_up_wasa3);
+    if ((game::Eq(level, 0) && game::Gt(x, 1410)) || (game::Eq(level, 1) && game::Gt(x, 1570))) return true;
+    for (int32_t station : kStations)
+        if (game::CallBool(b_position_meeting, self, self, {x, y, station})) return true;
+    return false;
+}
+}  // namespace customers

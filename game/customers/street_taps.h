@@ -1,0 +1,9 @@
+#pragma once
+// What the beggar's tap area and the thief leave alone: a press beyond the counter's right end for
+// the expansion level (1410 with three places, 1570 with four, none with five), or one on a station
+// that takes its own presses there (the cola machine, the fryer, the potato board).
+#include "game/base/game_code.h"
+
+namespace customers {
+bool StreetTapRefused(QBObjectBase* self, double x, double y);
+}
