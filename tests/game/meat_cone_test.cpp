@@ -438,4 +438,346 @@ TEST_F(MeatCone, TheSpitDrawsTheConeAssemblyInItsFixedOrder) {
     }
 }
 
+// ---- the knife holder and the player's knife
+
+TEST_F(MeatCone, APressOnTheHolderTossesTheKnifeWhichLandsInTheGripInItsTwentyFourthStep) {
+    Kitchen(2, 0, {{"vol1", 0.5}});
+    CInstance* holder = One(asset::obj_knife_click);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(V(holder, "spr"), asset::spr_knife_rest_0);
+    K().Press(0, kHolderX, kHolderY);
+    K().Step();
+    const int pressed = K().Steps();
+    CInstance* knife = One(asset::obj_knife);
+    ASSERT_NE(knife, nullptr);
+    EXPECT_EQ(V(knife, "xstart"), 223);
+    EXPECT_EQ(V(knife, "ystart"), 610);
+    EXPECT_EQ(V(knife, "depth"), -20);
+    EXPECT_EQ(V(knife, "mo_i"), 0);
+    const std::vector<std::string> take = Sounds(155), drawn = Sounds(152);
+    ASSERT_EQ(take.size(), 1u);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(Field(take[0], 5), 0.5);
+    EXPECT_GE(Field(take[0], 7), 0.75);
+    EXPECT_LT(Field(take[0], 7), 0.9);
+    EXPECT_GE(Field(drawn[0], 7), 0.88);
+    EXPECT_LT(Field(drawn[0], 7), 0.95);
+    double highest = 0;
+    int landed = 0;
+    for (int step = 2; step <= 30 && !landed; ++step) {
+        K().Step();
+        highest = std::max(highest, V(knife, "fly_y"));
+        if (V(knife, "fly_mode") == 0) landed = step;
+    }
+    EXPECT_EQ(highest, 234);
+    EXPECT_EQ(landed, 24);
+    EXPECT_EQ(V(knife, "mode"), 1);
+    EXPECT_EQ(V(knife, "x"), K().CallReal("device_mouse_x", {0}) + kHold0X);
+    EXPECT_EQ(V(knife, "y"), K().CallReal("device_mouse_y", {0}) - kHold0Y);
+    K().Step(10);
+    const std::vector<std::string> caught = Sounds(148);
+    ASSERT_EQ(caught.size(), 1u) << "once per grip";
+    EXPECT_EQ(StepOf(caught[0]), pressed + 23);
+    EXPECT_TRUE(K().Lines(" draw_sprite 174").empty());
+}
+
+TEST_F(MeatCone, AKnifeLetGoFliesHomeAtADistanceOverFourteenButNeverBelowFive) {
+    Kitchen(2, 0);
+    struct Case {
+        double x, y;
+        int heldSteps;
+    };
+    for (const Case& c : {Case{900, 150, 4}, Case{kHolderX, kHolderY, 1}}) {
+        SCOPED_TRACE(c.x);
+        K().Press(0, kHolderX, kHolderY);
+        K().Step();
+        K().Move(0, c.x, c.y);
+        K().Step(c.heldSteps - 1);
+        CInstance* knife = One(asset::obj_knife);
+        ASSERT_NE(knife, nullptr);
+        const double distance = std::hypot(V(knife, "x") - 223, V(knife, "y") - 610);
+        K().Release(0);
+        K().ClearRecord();
+        K().Step();
+        EXPECT_EQ(V(knife, "mode"), 3);
+        EXPECT_EQ(V(knife, "mo_i"), -1);
+        EXPECT_EQ(V(knife, "depth"), -18);
+        EXPECT_EQ(V(knife, "fly_mode"), 0);
+        EXPECT_NEAR(V(knife, "spd"), std::max(distance / 14, 5.0), 1e-3);
+        EXPECT_EQ(K().Lines(" gain 152 0 100").size(), 1u);
+        int steps = 0;
+        while (!K().Instances(asset::obj_knife).empty() && steps < 200) K().Step(), ++steps;
+        EXPECT_TRUE(K().Instances(asset::obj_knife).empty());
+        EXPECT_EQ(Sounds(151).size(), 1u);
+        EXPECT_TRUE(Sounds(148).empty()) << "never held";
+    }
+}
+
+TEST_F(MeatCone, APressWhileTheKnifeFliesHomeCatchesItAgainWithoutASound) {
+    Kitchen(2, 0);
+    K().Press(0, kHolderX, kHolderY);
+    K().Step();
+    K().Move(0, 900, 150);
+    K().Step(30);
+    K().Release(0);
+    K().Step(2);
+    CInstance* knife = One(asset::obj_knife);
+    ASSERT_NE(knife, nullptr);
+    ASSERT_EQ(V(knife, "mode"), 3);
+    K().ClearRecord();
+    K().Press(1, kHolderX, kHolderY);
+    K().Step();
+    EXPECT_EQ(K().Instances(asset::obj_knife).size(), 1u);
+    EXPECT_EQ(V(knife, "mo_i"), 1);
+    EXPECT_EQ(V(knife, "depth"), -20);
+    EXPECT_EQ(V(knife, "mode"), 0);
+    EXPECT_GT(V(knife, "spd"), 2) << "grown by its first Step";
+    EXPECT_TRUE(Sounds(155).empty());
+    EXPECT_TRUE(Sounds(152).empty());
+    // Back in the hand: the catch sounds again, as the release reset it.
+    K().Step(40);
+    EXPECT_EQ(V(knife, "mode"), 1);
+    EXPECT_EQ(Sounds(148).size(), 1u);
+}
+
+TEST_F(MeatCone, TwoDevicesOnTheHolderInOneStepMakeOneKnife) {
+    Kitchen(2, 0);
+    K().Press(0, kHolderX, kHolderY);
+    K().Press(1, kHolderX, kHolderY);
+    K().Step();
+    ASSERT_EQ(K().Instances(asset::obj_knife).size(), 1u);
+    EXPECT_EQ(V(One(asset::obj_knife), "mo_i"), 0);
+    EXPECT_EQ(V(One(asset::obj_knife_click), "mo_i"), 1);
+    EXPECT_EQ(Sounds(155).size(), 1u);
+    EXPECT_EQ(Sounds(152).size(), 1u);
+}
+
+TEST_F(MeatCone, PressesThatAreNotTheHoldersTakeNoKnife) {
+    Kitchen(2, 0);
+    CInstance* holder = One(asset::obj_knife_click);
+    auto press = [&](int device) {
+        K().ClearRecord();
+        K().Press(device, kHolderX, kHolderY);
+        K().Step();
+        K().Release(device);
+        // Let go at once, a new knife is home again within a few steps.
+        K().Step(5);
+        EXPECT_TRUE(K().Instances(asset::obj_knife).empty());
+        return K().Lines(" create obj_knife ").size();
+    };
+    // Paused: not even the next device is looked at.
+    CInstance* pause = One(asset::obj_pause);
+    K().SetVar(pause, "visible", 0);
+    K().Press(0, kHolderX, kHolderY);
+    K().Press(1, kHolderX, kHolderY);
+    K().Step();
+    K().Release(0);
+    K().Release(1);
+    K().Step();
+    EXPECT_TRUE(K().Lines(" create obj_knife ").empty());
+    EXPECT_EQ(V(holder, "mo_i"), -1);
+    K().SetVar(pause, "visible", 1);
+    // The juice rack over the holder while a cup is being taken.
+    CInstance* rack = One(asset::obj_juice);
+    K().SetVar(rack, "x", kHolderX);
+    K().SetVar(rack, "y", kHolderY);
+    CInstance* cup = K().Create(asset::obj_juice_take, 0, 0, 0);
+    ASSERT_NE(cup, nullptr);
+    K().SetVar(cup, "mode", 1);
+    EXPECT_EQ(press(2), 0u);
+    EXPECT_EQ(V(holder, "mo_i"), 2) << "the device is kept";
+    K().Call("instance_destroy", {double(cup->id)});
+    K().SetVar(rack, "x", 275);
+    K().SetVar(rack, "y", 720);
+    // The cook's raised signs while the worker is untrained.
+    CInstance* signs = K().Create(asset::obj_signs_click, kHolderX, kHolderY, 0);
+    ASSERT_NE(signs, nullptr);
+    EXPECT_EQ(press(0), 1u) << "without the arm the signs count as lowered";
+    CInstance* arm = K().Create(asset::obj_arm_left, 100, 100, 0);
+    ASSERT_NE(arm, nullptr);
+    struct Case {
+        double sign2y, sign3y, sign4y, upMan;
+        size_t knives;
+    };
+    const Case cases[] = {{81, 0, 0, 0, 0}, {0, 51, 0, 0, 0}, {80, 50, 0, 0, 1}, {0, 0, 90, 0, 0}, {90, 90, 90, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sign2y + c.sign3y + c.sign4y + c.upMan);
+        K().SetVar(arm, "sign2y", c.sign2y);
+        K().SetVar(arm, "sign3y", c.sign3y);
+        K().SetVar(arm, "sign4y", c.sign4y);
+        K().SetGlobal("up_man", c.upMan);
+        EXPECT_EQ(press(0), c.knives);
+        EXPECT_EQ(V(holder, "mo_i"), c.knives ? 0 : -1);
+    }
+}
+
+TEST_F(MeatCone, TheHoldersLayoutIsChosenOnceFromTheBottleAndTheJuiceRack) {
+    struct Case {
+        double debs, juice, j1, frame;
+    };
+    const Case cases[] = {{-1, -1, 2, 0}, {0, -1, 2, 1}, {-1, 0, 2, 2}, {2, 1, 2, 3}, {-1, 0, 1, 0}, {1, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.debs) + " " + std::to_string(c.juice) + " " + std::to_string(c.j1));
+        Kitchen(2, 0, {{"up_debs", c.debs}, {"up_juice", c.juice}});
+        // The rack's cup state is there before the holder looks, in the step after its creation.
+        K().SetVar(One(asset::obj_juice), "j1", c.j1);
+        CInstance* holder = One(asset::obj_knife_click);
+        K().Step();
+        EXPECT_EQ(V(holder, "image_index"), c.frame);
+        K().SetGlobal("up_debs", c.debs > -1 ? -1 : 0);
+        K().Step(3);
+        EXPECT_EQ(V(holder, "image_index"), c.frame) << "chosen once";
+        Restart();
+    }
+}
+
+TEST_F(MeatCone, AtTheTopKnifeLevelThereIsNoHolderAndNoPlayersKnife) {
+    Kitchen(2, 2);
+    EXPECT_TRUE(K().Instances(asset::obj_knife_click).empty());
+    K().Create(asset::obj_knife, 223, 610, -20);
+    EXPECT_TRUE(K().Instances(asset::obj_knife).empty()) << "gone in its Create";
+    Tap(kHolderX, kHolderY);
+    EXPECT_TRUE(K().Instances(asset::obj_knife).empty());
+}
+
+// ---- cuts
+
+// Cuts are measured in room pixels: these tests run the room at its own size, so a pointer move
+// is exact.
+class Slicing : public MeatCone {
+protected:
+    void SetUp() override { K().Window(1600, 780); }
+
+    // The knife taken from the holder and held with its grip at (gx, gy) until it rests on the cone.
+    CInstance* KnifeOnCone(double gx, double gy) {
+        const double level = K().Global("up_knife");
+        m_holdX = level == 1 ? kHold1X : kHold0X;
+        m_holdY = level == 1 ? kHold1Y : kHold0Y;
+        K().Press(0, kHolderX, kHolderY);
+        K().Step();
+        CInstance* knife = One(asset::obj_knife);
+        if (!knife) return nullptr;
+        Grip(gx, gy);
+        for (int n = 0; n < 40 && V(knife, "mode") != 2; ++n) K().Step();
+        EXPECT_EQ(V(knife, "mode"), 2);
+        EXPECT_EQ(V(Cone(), "knife_y"), gy) << "the landing sets the cone's reference";
+        return knife;
+    }
+    void Grip(double gx, double gy) { K().Move(0, gx - m_holdX, gy + m_holdY); }
+    // Moves the grip to (gx, gy) for one step; the slices that step made.
+    std::vector<std::string> CutAt(double gx, double gy) {
+        K().ClearRecord();
+        Grip(gx, gy);
+        K().Step();
+        return K().Lines(" create obj_kavrerma_cuts ");
+    }
+    double m_holdX = kHold0X, m_holdY = kHold0Y;
+};
+
+TEST_F(Slicing, AtLevelZeroADownStrokeOfMoreThanThirtyPixelsFromTheHighestPointCuts) {
+    Kitchen(2, 0, {{"vol1", 0.5}});
+    game::SetAlarm(Cone(), 2, 100000);
+    CInstance* knife = KnifeOnCone(300, 250);
+    ASSERT_NE(knife, nullptr);
+    CInstance* cone = Cone();
+    EXPECT_TRUE(CutAt(300, 200).empty());
+    EXPECT_EQ(V(cone, "knife_y"), 200) << "the reference follows the knife up";
+    EXPECT_TRUE(CutAt(300, 230).empty()) << "30 pixels down";
+    EXPECT_TRUE(CutAt(300, 220).empty());
+    EXPECT_EQ(V(cone, "knife_y"), 200) << "and never down";
+    const std::vector<std::string> slices = CutAt(300, 231);
+    ASSERT_EQ(slices.size(), 1u) << "31 pixels down";
+    const int cut = K().Steps();
+    EXPECT_EQ(Field(slices[0], 4), 325);
+    EXPECT_EQ(Field(slices[0], 5), 216);
+    EXPECT_EQ(Field(slices[0], 6), -2);
+    const std::vector<std::string> sound = Sounds(149);
+    ASSERT_EQ(sound.size(), 1u);
+    EXPECT_EQ(Field(sound[0], 5), 0.1);
+    EXPECT_GE(Field(sound[0], 7), 0.9);
+    EXPECT_LT(Field(sound[0], 7), 1.2);
+    EXPECT_EQ(K().Lines(" haptics 45 80").size(), 1u);
+    EXPECT_EQ(V(knife, "cutting"), 1);
+    EXPECT_EQ(game::Alarm(knife, 0), 20);
+    EXPECT_NEAR(V(cone, "image_xscale"), 0.95, 1e-6);
+    EXPECT_EQ(V(cone, "knife_y"), 231);
+    EXPECT_EQ(V(cone, "knife_x"), 300);
+    // The next stroke waits for the cone to grow back: five steps.
+    K().Step(3);
+    EXPECT_TRUE(CutAt(300, 262).empty());
+    EXPECT_EQ(K().Steps(), cut + 4);
+    K().ClearRecord();
+    K().Step();
+    EXPECT_EQ(K().Lines(" create obj_kavrerma_cuts ").size(), 1u) << "grown back at the fifth step";
+    // Away from the cone the knife stops cutting.
+    EXPECT_TRUE(CutAt(700, 250).empty());
+    EXPECT_EQ(V(knife, "mode"), 1);
+    EXPECT_EQ(V(knife, "cutting"), 0);
+}
+
+TEST_F(Slicing, AtLevelOneEighteenPixelsEitherWayCutWithTheTwoSoundsInTurn) {
+    Kitchen(2, 1);
+    game::SetAlarm(Cone(), 2, 100000);
+    CInstance* knife = KnifeOnCone(300, 250);
+    ASSERT_NE(knife, nullptr);
+    EXPECT_EQ(V(knife, "sprite_index"), asset::spr_knife_1);
+    EXPECT_TRUE(CutAt(300, 267).empty()) << "17 down";
+    EXPECT_TRUE(CutAt(300, 233).empty()) << "17 up";
+    std::vector<std::string> slices = CutAt(300, 268);
+    ASSERT_EQ(slices.size(), 1u) << "18 down";
+    EXPECT_EQ(Field(slices[0], 4), 332);
+    EXPECT_EQ(Field(slices[0], 5), 263);
+    EXPECT_EQ(game::Alarm(knife, 0), 15);
+    EXPECT_EQ(K().Lines(" haptics 35 60").size(), 1u);
+    EXPECT_EQ(Sounds(149).size(), 1u);
+    // Four steps to grow back; the reference stays at the cut.
+    K().Step(3);
+    slices = CutAt(300, 250);
+    ASSERT_EQ(slices.size(), 1u) << "18 up";
+    EXPECT_EQ(Sounds(150).size(), 1u);
+    EXPECT_TRUE(Sounds(149).empty());
+    K().Step(4);
+    EXPECT_EQ(CutAt(300, 268).size(), 1u);
+    EXPECT_EQ(Sounds(149).size(), 1u);
+    // The player's knife never cuts at the top level.
+    K().SetGlobal("up_knife", 2);
+    K().Step(4);
+    for (double y : {200.0, 268.0, 210.0, 290.0}) {
+        EXPECT_TRUE(CutAt(300, y).empty()) << y;
+        K().Step(4);
+    }
+}
+
+TEST_F(Slicing, AFullBoxRefusesTheCutButTheConeStillSquashes) {
+    Kitchen(2, 0);
+    game::SetAlarm(Cone(), 2, 100000);
+    CInstance* table = Table();
+    K().SetVar(table, "cap1", 99);
+    CInstance* knife = KnifeOnCone(300, 250);
+    ASSERT_NE(knife, nullptr);
+    CInstance* cone = Cone();
+    ASSERT_EQ(CutAt(300, 281).size(), 1u) << "99 with none in the air has room for one";
+    EXPECT_EQ(V(table, "cap1cuts"), 1);
+    const double alarm = game::Alarm(knife, 0);
+    K().Step(4);
+    EXPECT_TRUE(CutAt(300, 240).empty());
+    K().ClearRecord();
+    EXPECT_TRUE(CutAt(300, 271).empty()) << "the slice in the air fills the box";
+    EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+    EXPECT_EQ(K().Lines(" haptics ").size(), 0u) << "the plain pulse";
+    const std::vector<std::string> thud = Sounds(153), meat = Sounds(85);
+    ASSERT_EQ(thud.size(), 1u);
+    ASSERT_EQ(meat.size(), 1u);
+    EXPECT_GE(Field(thud[0], 7), 0.9);
+    EXPECT_LT(Field(thud[0], 7), 1.1);
+    EXPECT_NEAR(V(cone, "image_xscale"), 0.95, 1e-6);
+    EXPECT_EQ(V(cone, "knife_y"), 271);
+    EXPECT_EQ(V(cone, "add"), 0.0025);
+    EXPECT_EQ(game::Alarm(knife, 0), alarm - 6) << "the knife's alarm is left to run";
+    K().Step(19);
+    EXPECT_LT(V(cone, "image_xscale"), 1);
+    K().Step();
+    EXPECT_EQ(V(cone, "image_xscale"), 1) << "twenty steps to grow back";
+}
+
 }  // namespace
