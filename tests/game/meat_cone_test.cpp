@@ -780,4 +780,176 @@ TEST_F(Slicing, AFullBoxRefusesTheCutButTheConeStillSquashes) {
     EXPECT_EQ(V(cone, "image_xscale"), 1) << "twenty steps to grow back";
 }
 
+// ---- slices
+
+TEST_F(MeatCone, ASliceIsPulledAgainstTheConeByAtMostSevenMovesAPass) {
+    struct Case {
+        double knife, x, y, placedX, placedY;
+    };
+    const Case cases[] = {
+        {0, 303, 250, 303, 250},  // already touching
+        {0, 500, 200, 430, 200},  // right: seven moves, still apart
+        {0, 390, 200, 370, 200},  // right: stops at the first touch
+        {0, 200, 250, 230, 211},  // left, rising at level 0
+        {1, 200, 250, 230, 250},  // left, level 1: sideways only
+        {0, 300, 500, 300, 430},  // below: seven moves up
+        {0, 350, 480, 280, 410},  // right, then below, from where the first pass left it
+    };
+    double level = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        if (c.knife != level) {
+            if (level >= 0) Restart();
+            Kitchen(2, c.knife);
+            level = c.knife;
+        }
+        CInstance* slice = K().Create(asset::obj_kavrerma_cuts, c.x, c.y, -2);
+        ASSERT_NE(slice, nullptr);
+        EXPECT_EQ(V(slice, "x"), c.placedX);
+        EXPECT_EQ(V(slice, "y"), c.placedY);
+        EXPECT_EQ(V(slice, "image_xscale"), 1.5);
+        K().Call("instance_destroy", {double(slice->id)});
+    }
+}
+
+TEST_F(MeatCone, SlicesInFlightAreCountedUntilTheyLandAndFillTheBox) {
+    Kitchen(2, 0, {{"vol1", 0.5}});
+    CInstance* table = Table();
+    K().SetVar(table, "cap1", 98);
+    for (double x : {500.0, 200.0, 303.0}) K().Create(asset::obj_kavrerma_cuts, x, 250, -2);
+    EXPECT_EQ(V(table, "cap1cuts"), 3);
+    std::vector<double> inFlight;
+    for (int n = 0; n < 120 && V(table, "cap1cuts") > 0; ++n) {
+        K().Step();
+        int flying = 0;
+        for (CInstance* s : K().Instances(asset::obj_kavrerma_cuts)) flying += V(s, "mode") == 0;
+        EXPECT_EQ(V(table, "cap1cuts"), flying);
+    }
+    EXPECT_EQ(V(table, "cap1cuts"), 0);
+    EXPECT_EQ(V(table, "cap1"), 100) << "the third landing keeps the full box at 100";
+    EXPECT_EQ(V(table, "cap1_index"), 20);
+    const std::vector<std::string> landed = Sounds(85);
+    ASSERT_EQ(landed.size(), 3u);
+    EXPECT_EQ(Field(landed[0], 5), 0.075);
+    // A landed slice lies still and fades out over fifty steps.
+    CInstance* slice = K().Instances(asset::obj_kavrerma_cuts).at(0);
+    EXPECT_EQ(V(slice, "speed"), 0);
+    EXPECT_LE(V(slice, "y") - V(slice, "yy"), V(slice, "vspeed") + 40);
+    K().Step(60);
+    EXPECT_TRUE(K().Instances(asset::obj_kavrerma_cuts).empty());
+}
+
+// ---- the automatic knife
+
+TEST_F(MeatCone, TheAutomaticKnifeTurnsSweepsCutsAndGoesHomeOnAFullBox) {
+    Kitchen(2, 2, {{"vol1", 0.5}});
+    CInstance* knife = One(asset::obj_knife_3);
+    ASSERT_NE(knife, nullptr);
+    CInstance* cone = Cone();
+    game::SetAlarm(cone, 2, 100000);
+    const double rest = V(knife, "y");
+    K().Step(29);
+    EXPECT_EQ(V(knife, "mode"), 0);
+    K().Step();
+    EXPECT_EQ(V(knife, "mode"), 1);
+    ASSERT_EQ(Sounds(147).size(), 1u);
+    EXPECT_EQ(Field(Sounds(147)[0], 5), 0.375);
+    // The turn starts in the alarm's own step: thirty steps to turn, the arm out in the 51st, and the
+    // sweep begins in that same step.
+    EXPECT_EQ(V(knife, "image_angle"), -3);
+    int turned = 0, sweeping = 0;
+    for (int n = 2; n <= 60 && !sweeping; ++n) {
+        K().Step();
+        if (!turned && V(knife, "image_angle") == -90) turned = n;
+        if (V(knife, "mode") == 2) sweeping = n;
+    }
+    EXPECT_EQ(turned, 30);
+    EXPECT_EQ(sweeping, 51);
+    EXPECT_EQ(V(cone, "knife_y"), rest) << "the sweep's start hands the cone the knife";
+    EXPECT_EQ(V(cone, "add"), 0.01);
+    EXPECT_NEAR(V(knife, "y"), rest - 2.8, 1e-4);
+    EXPECT_EQ(V(knife, "knife_x"), 77);
+    // Sweeping: the cuts come at least six steps apart and the blade turns at the top.
+    std::vector<int> cuts;
+    std::vector<double> ys;
+    for (int n = 0; n < 160; ++n) {
+        K().ClearRecord();
+        K().Step();
+        ys.push_back(V(knife, "y"));
+        if (!K().Lines(" create obj_kavrerma_cuts ").empty()) cuts.push_back(n);
+    }
+    ASSERT_GE(cuts.size(), 3u);
+    for (size_t n = 1; n < cuts.size(); ++n) EXPECT_GE(cuts[n] - cuts[n - 1], 6);
+    const auto top = std::find_if(ys.begin(), ys.end(), [](double y) { return y < 228; });
+    ASSERT_NE(top, ys.end());
+    ASSERT_LT(top + 1, ys.end());
+    EXPECT_NEAR(*(top + 1) - *top, 2.8, 1e-4) << "down from the step after";
+    EXPECT_NEAR(*top - *(top - 1), -2.8, 1e-4);
+    // A full box sends it home at once: one squash.
+    K().SetVar(Table(), "cap1", 100);
+    int sent = 0;
+    for (int n = 0; n < 120 && V(knife, "mode") == 2; ++n) {
+        K().ClearRecord();
+        K().Step();
+        sent = K().Steps();
+    }
+    ASSERT_EQ(V(knife, "mode"), 3);
+    EXPECT_EQ(K().Lines(" gain 145 1 0").size(), 1u);
+    const std::vector<std::string> running = Sounds(145);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(Field(running[0], 5), 0.3);
+    EXPECT_EQ(V(knife, "spd"), 3);
+    EXPECT_NEAR(V(cone, "image_xscale"), 0.95, 1e-6);
+    EXPECT_TRUE(K().Lines(" create obj_kavrerma_cuts ").empty());
+    K().ClearRecord();
+    int home = 0;
+    for (int n = 0; n < 400 && V(knife, "mode") != 0; ++n) K().Step(), home = n;
+    EXPECT_EQ(V(knife, "mode"), 0);
+    EXPECT_EQ(V(knife, "y"), rest);
+    EXPECT_EQ(V(knife, "image_angle"), 0);
+    EXPECT_EQ(V(knife, "image_index"), 0);
+    EXPECT_EQ(Sounds(146).size(), 1u) << "one stop sound per way home";
+    EXPECT_EQ(K().Lines(" gain 145 0 250").size(), 1u);
+    EXPECT_GT(home, 45);
+    (void)sent;
+    // The meat box restarts it (as its press does, with the knife as self); the next sweep runs at 3.
+    K().SetVar(Table(), "cap1", 20);
+    K().SetVar(knife, "played_snd_off", 0);
+    K().Call("audio_play_sound", {double(asset::snd_autoknife_start), 1, false, 0.375}, knife);
+    K().SetVar(knife, "cutting", 0);
+    K().SetVar(knife, "mode", 1);
+    K().SetVar(knife, "image_index", 1);
+    K().SetVar(knife, "image_speed", 0.15);
+    K().Step(51);
+    EXPECT_EQ(V(knife, "mode"), 2);
+    EXPECT_NEAR(V(knife, "y"), rest - 3, 1e-4);
+    K().ClearRecord();
+    K().Step(60);
+    EXPECT_FALSE(K().Lines(" create obj_kavrerma_cuts ").empty());
+}
+
+TEST_F(MeatCone, ATapWhileTheAutomaticKnifeSweepsOnlyVibratesAndSounds) {
+    Kitchen(2, 2);
+    CInstance* knife = One(asset::obj_knife_3);
+    ASSERT_NE(knife, nullptr);
+    game::SetAlarm(Cone(), 2, 100000);
+    K().Step(83);
+    ASSERT_EQ(V(knife, "mode"), 2);
+    ASSERT_EQ(V(Cone(), "image_xscale"), 1);
+    K().ClearRecord();
+    Tap(kConeX, kConeTapY);
+    EXPECT_EQ(V(Cone(), "image_xscale"), 1);
+    EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+    EXPECT_EQ(Sounds(153).size(), 1u);
+    EXPECT_EQ(Sounds(85).size(), 1u);
+    EXPECT_TRUE(K().Lines(" create obj_zeit_drop ").empty());
+}
+
+TEST_F(MeatCone, BelowTheTopLevelTheAutomaticKnifeRemovesItself) {
+    Kitchen(2, 1);
+    EXPECT_TRUE(K().Instances(asset::obj_knife_3).empty());
+    K().Step(40);
+    EXPECT_TRUE(Sounds(147).empty());
+}
+
 }  // namespace
