@@ -1,5 +1,6 @@
 // The harness drives the game through the runner's own input and frame loop, repeats itself for the
 // same seed and script, and backs the kitchen_run tool.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -59,7 +60,11 @@ TEST_F(Harness, DrawCallsAreRecordedOnlyWhileAsked) {
     ASSERT_FALSE(draws.empty());
     // The fade's veil in the step that drew it, with its arguments; none after draws off.
     const std::string step = std::to_string(K().Steps() - 1);
-    EXPECT_EQ(draws.front().rfind(step + " draw draw_set_alpha ", 0), 0u) << draws.front();
+    // Other instances draw in that frame too (the spit first, from far back): the fade's call is
+    // found among them.
+    EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const std::string& l) {
+        return l.rfind(step + " draw draw_set_alpha ", 0) == 0;
+    })) << draws.front();
     bool veil = false;
     for (const std::string& l : draws) {
         EXPECT_EQ(l.rfind(step + " ", 0), 0u) << l;

@@ -47,7 +47,7 @@ protected:
                  bool coneLoaded = true) {
         K().Boot();
         // The start-up loads the cone's textures in the background; the kitchen opens once they are in.
-        for (int n = 0; n < 600 && Loaded() < 2; ++n) K().Step();
+        for (int n = 0; n < 600 && m_waitForCone && Loaded() < 2; ++n) K().Step();
         if (!coneLoaded) K().Call("texturegroup_unload", {"tg_kavrasto"});
         K().ClearRecord();
         K().SetGlobal("day", day);
@@ -85,6 +85,7 @@ protected:
         return Instance_FindById(RValue_ToInt32(id.get()));
     }
     double Loaded() { return K().CallReal("texturegroup_get_status", {"tg_kavrasto"}); }
+    bool m_waitForCone = true;
 };
 
 // ---- the meat cone
@@ -646,7 +647,10 @@ TEST_F(MeatCone, AtTheTopKnifeLevelThereIsNoHolderAndNoPlayersKnife) {
 // is exact.
 class Slicing : public MeatCone {
 protected:
-    void SetUp() override { K().Window(1600, 780); }
+    void SetUp() override {
+        K().Window(1600, 780);
+        m_waitForCone = false;  // the cone's mask is there without its textures; big frames are slow
+    }
 
     // The knife taken from the holder and held with its grip at (gx, gy) until it rests on the cone.
     CInstance* KnifeOnCone(double gx, double gy) {
@@ -887,11 +891,9 @@ TEST_F(MeatCone, TheAutomaticKnifeTurnsSweepsCutsAndGoesHomeOnAFullBox) {
     EXPECT_NEAR(*top - *(top - 1), -2.8, 1e-4);
     // A full box sends it home at once: one squash.
     K().SetVar(Table(), "cap1", 100);
-    int sent = 0;
     for (int n = 0; n < 120 && V(knife, "mode") == 2; ++n) {
         K().ClearRecord();
         K().Step();
-        sent = K().Steps();
     }
     ASSERT_EQ(V(knife, "mode"), 3);
     EXPECT_EQ(K().Lines(" gain 145 1 0").size(), 1u);
@@ -910,8 +912,7 @@ TEST_F(MeatCone, TheAutomaticKnifeTurnsSweepsCutsAndGoesHomeOnAFullBox) {
     EXPECT_EQ(V(knife, "image_index"), 0);
     EXPECT_EQ(Sounds(146).size(), 1u) << "one stop sound per way home";
     EXPECT_EQ(K().Lines(" gain 145 0 250").size(), 1u);
-    EXPECT_GT(home, 45);
-    (void)sent;
+    EXPECT_GT(home, 45) << "the blade turns back 2 degrees a step";
     // The meat box restarts it (as its press does, with the knife as self); the next sweep runs at 3.
     K().SetVar(Table(), "cap1", 20);
     K().SetVar(knife, "played_snd_off", 0);
