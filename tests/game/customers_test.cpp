@@ -949,7 +949,9 @@ TEST_F(Customers, TheBeggarWithoutCoinsWalksOffAndResetsTheBeggarChance) {
     for (int n = 0; n < 400 && Exists(leaving); ++n) K().Step();
     EXPECT_FALSE(Exists(leaving));
     EXPECT_EQ(K().Var(Spawner(), "sh7ad_chance"), 0.1);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    // The day's music starts meanwhile; the beggar himself is silent.
+    const std::string music = " sound " + std::to_string(int(K().Global("music"))) + " ";
+    for (const std::string& l : K().Lines(" sound ")) EXPECT_NE(l.find(music), std::string::npos) << l;
     EXPECT_TRUE(K().Lines("haptics").empty());
     EXPECT_TRUE(K().Lines(" create obj_sh7ad_click ").empty());
 }

@@ -1,5 +1,6 @@
 // The harness drives the game through the runner's own input and frame loop, repeats itself for the
 // same seed and script, and backs the kitchen_run tool.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,8 @@ TEST_F(Harness, DrawCallsAreRecordedOnlyWhileAsked) {
     ASSERT_FALSE(draws.empty());
     // The fade's veil in the step that drew it, with its arguments; none after draws off.
     const std::string step = std::to_string(K().Steps() - 1);
+    // Other instances draw in that frame too (the spit first, from far back): the fade's calls are
+    // found among them.
     bool alpha = false, veil = false;
     for (const std::string& l : draws) {
         EXPECT_EQ(l.rfind(step + " ", 0), 0u) << l;

@@ -14,11 +14,13 @@ TEST_F(Kitchen, ADayStartsWithEveryStationOnceAndRunsWithoutErrors) {
     K().Start();
     EXPECT_EQ(K().Room(), asset::room_game);
     for (const char* name : {"obj_table", "obj_heater", "obj_oclock", "obj_pause", "obj_zbayen", "obj_kavrerma",
-                             "obj_knife_click", "obj_knife_3", "obj_pakets", "obj_fryer", "obj_fries_main",
+                             "obj_knife_click", "obj_pakets", "obj_fryer", "obj_fries_main",
                              "obj_cola_machine", "obj_juice", "obj_pyrex", "obj_man_body", "obj_bread_3", "obj_debs",
                              "obj_debs_click", "obj_sunshine", "obj_wall_left_0", "obj_wall_left_1", "obj_coin_icon",
                              "obj_metal"})
         EXPECT_EQ(K().Lines(std::string(" create ") + name + " ").size(), 1u) << name;
+    // Below the top knife level the automatic knife removes itself as the kitchen opens.
+    EXPECT_TRUE(K().Instances(asset::obj_knife_3).empty());
     const std::vector<std::string> boxes = K().Lines(" create obj_table_box_");
     ASSERT_EQ(boxes.size(), 4u);
     const char* where[] = {"344 590 -2", "507 590 -2", "671 590 -2", "835 590 -2"};
