@@ -1,0 +1,515 @@
+// The fries station on the real game: the fryer and its effects, the potato cutter with its stroke
+// marks, the bag slots and stack, and the bags on their way, filled and served, all driven through the
+// frame loop, the pointer devices and the call gate.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/asset_indices.h"
+#include "game/base/game_code.h"
+#include "game/customers/customer_look.h"
+#include "runner/core/instance.h"
+#include "runner/core/variable_names.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+[[maybe_unused]] RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
+    return result;
+}
+[[maybe_unused]] RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
+    game::SetMember(self, "zbonx", vhl::Arg(argc, args, 1));
+    return result;
+}
+[[maybe_unused]] RValue* BagStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    game::SetMember(self, "is", vhl::Arg(argc, args, 0));
+    game::SetMember(self, "mo_i", vhl::Arg(argc, args, 1));
+    return result;
+}
+
+std::vector<double> Fields(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<double> out;
+    std::string word;
+    while (in >> word) out.push_back(std::atof(word.c_str()));
+    return out;
+}
+
+constexpr double kFryerX = 1400, kFryerY = 577, kStationX = 1250, kStationY = 640;
+
+class Fries : public KitchenTest {
+protected:
+    // The kitchen on a working day at the given levels; the spawner sends nobody and the frame-rate
+    // probe is left out. 320 x 156 is a fifth of the room: presses at multiples of 5 land exactly.
+    void Day(double day, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        if (!K().Booted()) K().Window(320, 156);
+        K().Boot();
+        K().SetGlobal("day", day);
+        for (const char* name : {"up_fries", "up_fryer", "up_patata", "up_cola"}) K().SetGlobal(name, 0);
+        K().SetGlobal("vol1", 1);
+        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        if (K().Global("lang") < 0) K().SetGlobal("lang", 1);
+        K().Start();
+        for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
+        K().SetGlobal("lag", 0);
+        HoldSpawner();
+        K().Step();  // the fryer makes the cutter
+    }
+    void HoldSpawner() {
+        for (CInstance* spawner : K().Instances(asset::obj_zbayen))
+            for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
+    }
+    CInstance* One(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
+        return all.empty() ? nullptr : all[0];
+    }
+    CInstance* Newest(int object) {
+        CInstance* best = nullptr;
+        for (CInstance* i : K().Instances(object))
+            if (!best || i->id > best->id) best = i;
+        return best;
+    }
+    bool Alive(CInstance* i) {
+        for (CInstance* live : K().Instances(i->objectIndex))
+            if (live == i) return true;
+        return false;
+    }
+    double V(CInstance* i, const char* name) { return K().Var(i, name); }
+    void Set(CInstance* i, const char* name, double v) { K().SetVar(i, name, v); }
+    CInstance* Fryer() { return One(asset::obj_fryer); }
+    CInstance* Table() { return One(asset::obj_table); }
+    CInstance* Cutter() { return One(asset::obj_patata_click); }
+    CInstance* Station() { return One(asset::obj_fries_main); }
+    CInstance* Stack() { return One(asset::obj_fries_3bags); }
+    void Tap(double x, double y, int device = 0) {
+        K().Press(device, x, y);
+        K().Step();
+        K().Release(device);
+    }
+    void UserEvent(CInstance* i, int n) { K().Call("event_user", {n}, i); }
+    // Record lines of one kind ("sound 103", "create obj_circle_hint", "haptics") from step `from` on.
+    std::vector<std::string> Lines(const std::string& text, int from = 0) {
+        std::vector<std::string> out;
+        for (const std::string& l : K().Lines(" " + text))
+            if (std::atoi(l.c_str()) >= from) {
+                // "sound 10" must not match "sound 103".
+                const size_t at = l.find(" " + text);
+                const char next = at + 1 + text.size() < l.size() ? l[at + 1 + text.size()] : ' ';
+                if (next == ' ') out.push_back(l);
+            }
+        return out;
+    }
+    // Runs until the fryer's last tick; the number of steps taken. The basket jumps to -26 in that
+    // tick and sinks its first pixel in the Step of the same frame.
+    int RunToEnd(CInstance* fryer, int limit = 1200) {
+        int n = 0;
+        while (n < limit && V(fryer, "timer") != 0) {
+            K().Step();
+            ++n;
+        }
+        return n;
+    }
+    // A fryer whose fries wait in the basket, the basket at its waiting height.
+    void Ready(CInstance* fryer) {
+        UserEvent(fryer, 0);
+        RunToEnd(fryer);
+        K().Step(15);
+    }
+};
+
+// ---- fryer
+
+TEST_F(Fries, RunLengthFollowsTheFryerLevelAndDayOne) {
+    struct Case {
+        double day, level, seconds;
+    };
+    for (const Case c : {Case{2, 0, 15}, Case{2, 1, 10}, Case{2, 2, 5}, Case{1, 2, 12}}) {
+        SCOPED_TRACE("day " + std::to_string(c.day) + " level " + std::to_string(c.level));
+        Restart();
+        Day(c.day, {{"up_fryer", c.level}});
+        CInstance* fryer = Fryer();
+        EXPECT_EQ(V(fryer, "timer_set"), c.seconds);
+        EXPECT_EQ(V(fryer, "image_index"), c.level);
+        UserEvent(fryer, 0);
+        EXPECT_EQ(V(fryer, "full"), 1);
+        EXPECT_EQ(RunToEnd(fryer), c.seconds * 60);
+    }
+}
+
+TEST_F(Fries, RunEndRaisesTheBasketMovesTheSmokeAndStopsTheFrying) {
+    Day(2, {{"up_fryer", 2}});
+    CInstance* fryer = Fryer();
+    Set(Table(), "cap4", 80);  // no automatic emptying
+    UserEvent(fryer, 0);
+    K().Step(20);
+    ASSERT_EQ(K().Instances(asset::obj_fryer_bubbles).size(), 1u);
+    CInstance* smoke = One(asset::obj_fryer_smokes);
+    ASSERT_NE(smoke, nullptr);
+    const double smokeY = V(smoke, "y");
+    const int from = K().Steps();
+    RunToEnd(fryer);
+    const int end = K().Steps();
+    EXPECT_EQ(V(fryer, "yy"), -25);
+    EXPECT_EQ(V(smoke, "y"), smokeY - 10);
+    EXPECT_EQ(V(fryer, "light"), 3);
+    EXPECT_TRUE(K().Instances(asset::obj_fryer_bubbles).empty());
+    const auto endSound = Lines("sound " + std::to_string(asset::snd_fry_end), from);
+    ASSERT_EQ(endSound.size(), 1u);
+    EXPECT_EQ(std::atoi(endSound[0].c_str()), end);
+    EXPECT_EQ(Lines("stop " + std::to_string(asset::snd_fryer), from).size(), 1u);
+    // The content comes to rest at 6 within 3 steps of the last tick; the basket sinks to -10 in 16.
+    int rest = 0;
+    while (V(fryer, "full") != 6 && rest < 10) {
+        K().Step();
+        ++rest;
+    }
+    EXPECT_LE(rest, 3);
+    K().Step(15 - rest);
+    EXPECT_EQ(V(fryer, "yy"), -10);
+    K().Step(30);
+    EXPECT_EQ(V(fryer, "yy"), -10);
+}
+
+TEST_F(Fries, CounterShowsTheSecondsAndHidesAfterEachTick) {
+    Day(2);
+    CInstance* fryer = Fryer();
+    K().RecordDraws(true);
+    K().ClearRecord();
+    K().Step();
+    auto texts = Lines("draw draw_text");
+    ASSERT_EQ(texts.size(), 1u) << "an idle fryer shows 0";
+    EXPECT_EQ(Fields(texts[0]), (std::vector<double>{Fields(texts[0])[0], 0, 0, kFryerX + 2, kFryerY + 25, 0}));
+    EXPECT_EQ(Lines("draw draw_set_colour 10202").size(), 1u);
+    UserEvent(fryer, 0);
+    K().ClearRecord();
+    std::set<double> atX, atX2;
+    for (int n = 0; n < 15 * 60; ++n) {
+        K().ClearRecord();
+        K().Step();
+        const auto drawn = Lines("draw draw_text");
+        const double shown = game::Alarm(fryer, 1);
+        if (shown >= 54 && shown <= 60) {
+            EXPECT_TRUE(drawn.empty()) << "alarm " << shown;
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 1u) << "alarm " << shown;
+        const auto f = Fields(drawn[0]);
+        (f[3] == kFryerX ? atX : atX2).insert(f[5]);
+    }
+    EXPECT_EQ(atX, (std::set<double>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(atX2, (std::set<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(Fries, CounterIsGreyAtTheTopFryerLevel) {
+    Day(2, {{"up_fryer", 2}});
+    K().RecordDraws(true);
+    K().ClearRecord();
+    K().Step();
+    EXPECT_EQ(Lines("draw draw_set_colour 4210752").size(), 1u);
+    EXPECT_EQ(Lines("draw draw_set_colour 16777215").size(), 1u);
+    EXPECT_TRUE(Lines("draw draw_set_colour 10202").empty());
+}
+
+TEST_F(Fries, LightFlashesIdleAndReady) {
+    Day(2, {{"up_fryer", 2}});
+    CInstance* fryer = Fryer();
+    Set(Table(), "cap4", 80);  // no automatic emptying
+    // Idle: frame 1 for 15 steps every 115.
+    std::vector<int> ones;
+    for (int n = 0; n < 300; ++n) {
+        K().Step();
+        if (V(fryer, "light") == 1) ones.push_back(K().Steps());
+    }
+    ASSERT_GE(ones.size(), 30u);
+    EXPECT_EQ(ones[14] - ones[0], 14);
+    EXPECT_EQ(ones[15] - ones[0], 115);
+    // Ready: 3 and 0 every 25 steps.
+    UserEvent(fryer, 0);
+    RunToEnd(fryer);
+    std::vector<double> light;
+    for (int n = 0; n < 75; ++n) {
+        light.push_back(V(fryer, "light"));
+        K().Step();
+    }
+    EXPECT_EQ(light[0], 3);
+    EXPECT_EQ(light[24], 3);
+    EXPECT_EQ(light[25], 0);
+    EXPECT_EQ(light[50], 3);
+}
+
+TEST_F(Fries, ClickOnReadyFriesEmptiesTheBasket) {
+    Day(2, {{"up_patata", 2}, {"up_fryer", 1}});
+    CInstance* fryer = Fryer();
+    Ready(fryer);
+    CInstance* smoke = One(asset::obj_fryer_smokes);
+    ASSERT_NE(smoke, nullptr);
+    Set(Table(), "cap4", 40);
+    const int from = K().Steps() + 1;
+    // Two devices in one step: the first empties, the second is not looked at.
+    K().Press(0, kFryerX, 520);
+    K().Press(1, kFryerX + 20, 520);
+    K().Step();
+    K().Release(0);
+    K().Release(1);
+    EXPECT_EQ(V(fryer, "full"), 0);
+    EXPECT_EQ(V(fryer, "light"), 0);
+    // Alarms set in the Begin Step count down in the same step: 60 reads 59, 3 reads 2.
+    EXPECT_EQ(game::Alarm(fryer, 0), 59);
+    EXPECT_EQ(game::Alarm(fryer, 5), -1);
+    EXPECT_EQ(game::Alarm(smoke, 1), 59);
+    EXPECT_EQ(game::Alarm(Cutter(), 1), 2);
+    EXPECT_EQ(V(fryer, "image_xscale"), 1);
+    ASSERT_EQ(Lines("create obj_fryer_patata", from).size(), 1u);
+    CInstance* thrown = One(asset::obj_fryer_patata);
+    EXPECT_EQ(V(thrown, "xstart"), kFryerX - 1);
+    EXPECT_EQ(V(thrown, "ystart"), kFryerY - 77);
+    EXPECT_EQ(V(thrown, "depth"), -4);
+    EXPECT_EQ(Lines("haptics", from).size(), 1u);
+    // The thrown potatoes play the basket sound at full gain; no click feedback at 0.75.
+    for (const std::string& l : Lines("sound " + std::to_string(asset::snd_fryer_click), from))
+        EXPECT_EQ(Fields(l)[5], 1) << l;
+}
+
+TEST_F(Fries, ClicksThatDoNotEmptyGetFeedbackAndHintRings) {
+    Day(2, {{"up_fryer", 1}});
+    CInstance* fryer = Fryer();
+    CInstance* cutter = Cutter();
+    // Empty fryer, nothing cut: a ring over the cutter's area centre.
+    int from = K().Steps() + 1;
+    Tap(kFryerX, 520);
+    auto rings = Lines("create obj_circle_hint", from);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(Fields(rings[0])[4], V(cutter, "x") + V(cutter, "image_xscale") * 4);
+    EXPECT_EQ(Fields(rings[0])[5], V(cutter, "y") + V(cutter, "image_yscale") * 4);
+    const auto click = Lines("sound " + std::to_string(asset::snd_fryer_click), from);
+    ASSERT_EQ(click.size(), 1u);
+    const auto c = Fields(click[0]);
+    EXPECT_DOUBLE_EQ(c[5], 0.75);
+    EXPECT_GE(c[7], 0.95);
+    EXPECT_LE(c[7], 1.05);
+    EXPECT_EQ(Lines("stop " + std::to_string(asset::snd_fryer_click), from).size(), 1u);
+    // The click's pulse, and the ring's own.
+    EXPECT_EQ(Lines("haptics", from).size(), 2u);
+    // The bounce: alarm 4 = 5 counts down in the click's own step.
+    EXPECT_FLOAT_EQ(V(fryer, "image_xscale"), 1.05);
+    K().Step(3);
+    EXPECT_FLOAT_EQ(V(fryer, "image_xscale"), 1.05);
+    K().Step();
+    EXPECT_EQ(V(fryer, "image_xscale"), 1);
+    // Ready with a full box: a ring over the box and the fries stay.
+    Ready(fryer);
+    Set(Table(), "cap4", 100);
+    from = K().Steps() + 1;
+    Tap(kFryerX, 520);
+    rings = Lines("create obj_circle_hint", from);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(Fields(rings[0])[4], 815);
+    EXPECT_EQ(Fields(rings[0])[5], 587);
+    EXPECT_EQ(V(fryer, "full"), 6);
+    EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_fryer_click), from).size(), 1u);
+}
+
+TEST_F(Fries, ClickInTheLastStepsOfARunOnlyGetsFeedback) {
+    Day(2, {{"up_fryer", 2}});
+    CInstance* fryer = Fryer();
+    UserEvent(fryer, 0);
+    // Until the content has come to rest at 6 the basket does not empty.
+    while (V(fryer, "timer") != 0) K().Step();
+    if (V(fryer, "full") != 6) {
+        Tap(kFryerX, 520);
+        EXPECT_NE(V(fryer, "full"), 0);
+        EXPECT_TRUE(K().Instances(asset::obj_fryer_patata).empty());
+    }
+}
+
+TEST_F(Fries, TopFryerLevelEmptiesItselfOnlyIntoAnEmptyishBox) {
+    struct Case {
+        double cap4;
+        bool empties;
+    };
+    for (const Case c : {Case{50, true}, Case{51, false}}) {
+        SCOPED_TRACE(c.cap4);
+        Restart();
+        Day(2, {{"up_fryer", 2}});
+        CInstance* fryer = Fryer();
+        Set(Table(), "cap4", c.cap4);
+        UserEvent(fryer, 0);
+        RunToEnd(fryer);
+        K().Step(15);
+        ASSERT_EQ(V(fryer, "yy"), -10);
+        EXPECT_EQ(game::Alarm(fryer, 5), 2);
+        K().Step(2);
+        EXPECT_EQ(V(fryer, "full"), c.empties ? 0 : 6);
+        EXPECT_EQ(K().Instances(asset::obj_fryer_patata).size(), c.empties ? 1u : 0u);
+        K().Step(60);
+        EXPECT_EQ(V(fryer, "full"), c.empties ? 0 : 6) << "no retry";
+    }
+}
+
+TEST_F(Fries, ClickBeforeTheAutomaticEmptyingThrowsOnce) {
+    Day(2, {{"up_fryer", 2}});
+    CInstance* fryer = Fryer();
+    Set(Table(), "cap4", 0);
+    UserEvent(fryer, 0);
+    RunToEnd(fryer);
+    K().Step(15);
+    ASSERT_EQ(game::Alarm(fryer, 5), 2);
+    Tap(kFryerX, 520);
+    K().Step(5);
+    EXPECT_EQ(Lines("create obj_fryer_patata").size(), 1u);
+}
+
+TEST_F(Fries, FriedPotatoesFlyIntoTheBoxAndFillIt) {
+    Day(2);
+    CInstance* table = Table();
+    Set(table, "cap4", 46);
+    CInstance* fries = K().Create(asset::obj_fryer_patata, 1000, 500, -4);
+    ASSERT_NE(fries, nullptr);
+    std::vector<double> ys, xs;
+    while (Alive(fries)) {
+        ys.push_back(V(fries, "y"));
+        xs.push_back(V(fries, "x"));
+        K().Step();
+    }
+    ASSERT_GE(ys.size(), 42u);
+    EXPECT_EQ(ys[18], 329);
+    EXPECT_EQ(ys[19], 329);
+    EXPECT_EQ(ys[41], 582);
+    EXPECT_EQ(xs[41], 1000 - 574);
+    EXPECT_EQ(ys.size(), 42u) << "the Step after the 41st move fills the box";
+    EXPECT_EQ(V(table, "cap4"), 100);
+    const int landed = K().Steps();
+    const auto batch = Lines("sound " + std::to_string(asset::snd_fries_batch));
+    ASSERT_EQ(batch.size(), 1u);
+    EXPECT_EQ(std::atoi(batch[0].c_str()), landed);
+    EXPECT_DOUBLE_EQ(Fields(batch[0])[5], 0.25);
+    const auto box = Lines("sound " + std::to_string(asset::snd_box));
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_DOUBLE_EQ(Fields(box[0])[5], 0.6);
+    // The box's fill highlight: its user event 0 makes a new obj_boxes when the box has code.
+    Set(table, "cap4", 99);
+    K().Create(asset::obj_fryer_patata, 1000, 500, -4);
+    K().Step(45);
+    EXPECT_EQ(V(table, "cap4"), 100);
+}
+
+TEST_F(Fries, LandingAtTheTopFriesLevelStartsTheStackOnlyWhenIdle) {
+    Day(2, {{"up_fries", 2}});
+    CInstance* stack = Stack();
+    for (const double before : {-1.0, 25.0}) {
+        game::SetAlarm(stack, 1, before);
+        CInstance* fries = K().Create(asset::obj_fryer_patata, 1000, 500, -4);
+        while (Alive(fries)) {
+            if (before > 0) game::SetAlarm(stack, 1, before);
+            K().Step();
+        }
+        // A running alarm is left alone (it only counted down in the landing step).
+        EXPECT_EQ(game::Alarm(stack, 1), before > 0 ? before - 1 : 10) << before;
+    }
+}
+
+// ---- effects
+
+TEST_F(Fries, BubblesBoilInTheirRectangleAndAreNeverDrawnShrunkAway) {
+    Day(2);
+    CInstance* fryer = Fryer();
+    UserEvent(fryer, 0);
+    CInstance* bubbles = One(asset::obj_fryer_bubbles);
+    ASSERT_NE(bubbles, nullptr);
+    K().RecordDraws(true);
+    for (int n = 0; n < 60; ++n) {
+        K().ClearRecord();
+        K().Step();
+        const auto drawn = Lines("draw draw_sprite_ext " + std::to_string(asset::spr_fryer_bubble));
+        ASSERT_EQ(drawn.size(), 14u);
+        for (const std::string& l : drawn) {
+            const auto f = Fields(l);
+            EXPECT_GT(f[7], 0) << l;
+            EXPECT_GE(f[11], 0.85);
+        }
+        for (int b = 1; b <= 14; ++b) {
+            const std::string i = "i" + std::to_string(b);
+            const double x = V(bubbles, (i + "x").c_str());
+            EXPECT_GE(x, kFryerX - 55);
+            EXPECT_LE(x, kFryerX + 50);
+            EXPECT_EQ(x, std::floor(x));
+        }
+    }
+    // After the first replacements every size lies within 0.2..0.4 less what it has shrunk.
+    for (int b = 1; b <= 14; ++b) EXPECT_LE(V(bubbles, ("i" + std::to_string(b) + "s").c_str()), 0.4);
+}
+
+TEST_F(Fries, SlowDeviceGetsNoBubblesOrSmoke) {
+    Day(2);
+    K().SetGlobal("lag", 1);
+    UserEvent(Fryer(), 0);
+    K().Step(20);
+    EXPECT_TRUE(K().Instances(asset::obj_fryer_bubbles).empty());
+    EXPECT_TRUE(K().Instances(asset::obj_fryer_smokes).empty());
+}
+
+TEST_F(Fries, SmokePuffsPeakAtNineTenthsAndCycleIn36Steps) {
+    Day(2);
+    CInstance* fryer = Fryer();
+    UserEvent(fryer, 0);
+    K().Step(12);
+    CInstance* smoke = One(asset::obj_fryer_smokes);
+    ASSERT_NE(smoke, nullptr);
+    // Puff 1 is placed again (lower) once per cycle; between two placings its alpha peaks at 0.9.
+    std::vector<int> placed;
+    std::vector<double> peaks(1, 0);
+    double lastY = V(smoke, "i1y"), lastS = V(smoke, "i3s");
+    for (int n = 0; n < 120; ++n) {
+        K().Step();
+        peaks.back() = std::max(peaks.back(), V(smoke, "i1a"));
+        if (V(smoke, "i1y") > lastY) {
+            placed.push_back(n);
+            peaks.push_back(0);
+        }
+        lastY = V(smoke, "i1y");
+    }
+    ASSERT_GE(placed.size(), 3u);
+    EXPECT_EQ(placed[1] - placed[0], 36);
+    EXPECT_EQ(placed[2] - placed[1], 36);
+    EXPECT_DOUBLE_EQ(peaks[1], 0.9);
+    (void)lastS;
+}
+
+TEST_F(Fries, DoneSmokeFreezesEvenPuffsUndrawnAndAnEndedSmokeIsNotPlacedAgain) {
+    Day(2, {{"up_fryer", 2}, {"up_patata", 1}});
+    CInstance* fryer = Fryer();
+    Set(Table(), "cap4", 80);  // no automatic emptying
+    UserEvent(fryer, 0);
+    RunToEnd(fryer);
+    CInstance* smoke = One(asset::obj_fryer_smokes);
+    ASSERT_NE(smoke, nullptr);
+    K().RecordDraws(true);
+    const double even = V(smoke, "i2a"), evenY = V(smoke, "i2y");
+    K().ClearRecord();
+    K().Step(5);
+    EXPECT_EQ(V(smoke, "i2a"), even);
+    EXPECT_EQ(V(smoke, "i2y"), evenY);
+    EXPECT_EQ(Lines("draw draw_sprite_ext " + std::to_string(asset::spr_smoke)).size(), 5u * 7);
+    // Emptied: alarm 1 ends the smoke a second later and no puff is placed again meanwhile.
+    K().Step(10);
+    Tap(kFryerX, 520);
+    ASSERT_EQ(V(fryer, "full"), 0);
+    double lastY = V(smoke, "i1y");
+    for (int n = 0; n < 58; ++n) {
+        K().Step();
+        ASSERT_TRUE(Alive(smoke)) << n;
+        EXPECT_LE(V(smoke, "i1y"), lastY) << n;
+        lastY = V(smoke, "i1y");
+    }
+    K().Step(2);
+    EXPECT_FALSE(Alive(smoke));
+}
+
+}  // namespace
