@@ -53,9 +53,13 @@ protected:
         K().SetGlobal("day", day);
         for (const char* name : {"up_fries", "up_fryer", "up_patata", "up_cola"}) K().SetGlobal(name, 0);
         K().SetGlobal("vol1", 1);
-        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        for (const auto& [name, value] : globals)
+            if (std::string(name) != "width") K().SetGlobal(name, value);
         if (K().Global("lang") < 0) K().SetGlobal("lang", 1);
         K().Start();
+        // The view's width is fitted when the kitchen starts; a wide view is set after that.
+        for (const auto& [name, value] : globals)
+            if (std::string(name) == "width") K().SetGlobal(name, value);
         for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
         K().SetGlobal("lag", 0);
         HoldSpawner();
@@ -510,6 +514,221 @@ TEST_F(Fries, DoneSmokeFreezesEvenPuffsUndrawnAndAnEndedSmokeIsNotPlacedAgain) {
     }
     K().Step(2);
     EXPECT_FALSE(Alive(smoke));
+}
+
+// ---- potato cutter
+
+constexpr double kCutterX = 1540, kCutterY = 500;
+
+TEST_F(Fries, HeldCutterRisesInTenStepsAndFillsTheBarByLevel) {
+    struct Case {
+        double day, level;
+        int steps;
+    };
+    for (const Case c : {Case{2, 0, 286}, Case{2, 1, 134}, Case{2, 2, 100}, Case{1, 0, 250}}) {
+        SCOPED_TRACE("day " + std::to_string(c.day) + " level " + std::to_string(c.level));
+        Restart();
+        Day(c.day, {{"up_patata", c.level}});
+        CInstance* cutter = Cutter();
+        if (c.level == 2) {
+            // Self-started by its alarm 1, 20 steps from its creation.
+            int wait = 0;
+            while (V(cutter, "pressed") != 1 && wait < 40) {
+                K().Step();
+                ++wait;
+            }
+            EXPECT_EQ(wait, 20);
+        } else {
+            K().Press(0, kCutterX, kCutterY);
+        }
+        int up = 0;
+        while (V(cutter, "yy") != -150 && up < 50) {
+            K().Step();
+            ++up;
+        }
+        // The frame that starts the cut raises the potatoes too (the automatic start's is the wait's last).
+        EXPECT_EQ(up + (c.level == 2 ? 1 : 0), 10);
+        int cut = 0;
+        while (K().Instances(asset::obj_patata_cuts).empty() && cut < 400) {
+            K().Step();
+            ++cut;
+        }
+        EXPECT_EQ(cut, c.steps);
+        CInstance* bundle = One(asset::obj_patata_cuts);
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(V(bundle, "xstart"), 1540);
+        EXPECT_EQ(V(bundle, "ystart"), 405);
+        EXPECT_EQ(V(cutter, "pressed"), 0);
+        EXPECT_EQ(K().Var(cutter, "health"), 0);
+        EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_cup_throw_2)).size(), 1u);
+        if (c.level < 2) K().Release(0);
+    }
+}
+
+TEST_F(Fries, ReleasedCutterLowersAndKeepsItsProgress) {
+    Day(1);  // 0.4 a step: 50 after 125 cutting steps
+    CInstance* cutter = Cutter();
+    const int start = K().Steps() + 1;
+    K().Press(0, kCutterX, kCutterY);
+    K().Step();
+    K().Step(9 + 125);
+    ASSERT_NEAR(K().Var(cutter, "health"), 50, 1e-9);
+    // The first press from rest plays the start sound and, 3 steps later, its follow-up.
+    EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_juice_taken)).size(), 1u);
+    const auto follow = Lines("sound " + std::to_string(asset::snd_potato_follow));
+    ASSERT_EQ(follow.size(), 1u);
+    // Alarm 11 = 3, set in the Begin Step, counts down in the press's own step.
+    EXPECT_EQ(std::atoi(follow[0].c_str()), start + 2);
+    K().Release(0);
+    int down = 0;
+    while (V(cutter, "yy") != 0 && down < 20) {
+        K().Step();
+        ++down;
+        if (down == 1) {
+            EXPECT_EQ(V(cutter, "pressed"), -1);
+        }
+    }
+    EXPECT_EQ(down, 10);
+    const auto back = Lines("sound " + std::to_string(asset::snd_potato_refuse));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_DOUBLE_EQ(Fields(back[0])[5], 0.35);
+    EXPECT_NEAR(K().Var(cutter, "health"), 50, 1e-9);
+    EXPECT_EQ(V(cutter, "pressed"), 0);
+}
+
+TEST_F(Fries, NewHoldWhileLoweringPlaysTheFollowUpAtOnce) {
+    Day(1);
+    CInstance* cutter = Cutter();
+    K().Press(0, kCutterX, kCutterY);
+    K().Step(30);
+    K().Release(0);
+    K().Step(3);
+    ASSERT_LT(V(cutter, "yy"), 0);
+    const int at = K().Steps() + 1;
+    K().ClearRecord();
+    K().Press(0, kCutterX, kCutterY);
+    K().Step();
+    const auto follow = Lines("sound " + std::to_string(asset::snd_potato_follow));
+    ASSERT_EQ(follow.size(), 1u);
+    EXPECT_EQ(std::atoi(follow[0].c_str()), at);
+    EXPECT_DOUBLE_EQ(Fields(follow[0])[5], 1);
+    EXPECT_TRUE(Lines("sound " + std::to_string(asset::snd_juice_taken)).empty());
+    EXPECT_EQ(V(cutter, "pressed"), 1);
+}
+
+TEST_F(Fries, TapWhileTheFryerIsBusyIsRefused) {
+    Day(2);
+    CInstance* cutter = Cutter();
+    UserEvent(Fryer(), 0);
+    const int from = K().Steps() + 1;
+    Tap(kCutterX, kCutterY);
+    const auto refused = Lines("sound " + std::to_string(asset::snd_potato_refuse), from);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_DOUBLE_EQ(Fields(refused[0])[5], 0.4);
+    ASSERT_EQ(Lines("create obj_circle_hint", from).size(), 1u);
+    CInstance* ring = One(asset::obj_circle_hint);
+    EXPECT_EQ(V(ring, "xstart"), kFryerX);
+    EXPECT_EQ(V(ring, "ystart"), kFryerY - 40);
+    EXPECT_EQ(V(cutter, "pressed"), 0);
+    EXPECT_EQ(V(cutter, "rot1"), -20);
+    EXPECT_EQ(V(cutter, "rot2"), 18);
+    EXPECT_EQ(V(cutter, "rot3"), -16);
+    // Alarm 0 = 5 counts down in the tap's own step.
+    K().Step(3);
+    EXPECT_EQ(V(cutter, "rot1"), -20);
+    K().Step();
+    EXPECT_EQ(V(cutter, "rot1"), 0);
+}
+
+TEST_F(Fries, WideViewShiftsTheCutterAndWidensItsArea) {
+    Day(2, {{"width", 1900}});
+    CInstance* cutter = Cutter();
+    EXPECT_EQ(V(cutter, "wid"), 40);
+    EXPECT_EQ(V(cutter, "x"), 1488 + 30);
+    EXPECT_EQ(V(cutter, "image_xscale") * 8, 14 * 8 + 32);
+    EXPECT_EQ(V(cutter, "image_yscale"), 18.75) << "beside the fries station";
+}
+
+TEST_F(Fries, CutBundleArcsIntoTheFryerAndStartsARun) {
+    Day(2);
+    CInstance* fryer = Fryer();
+    CInstance* cutter = Cutter();
+    CInstance* bundle = K().Create(asset::obj_patata_cuts, 1540, 405, -4);
+    ASSERT_NE(bundle, nullptr);
+    int flight = 0;
+    double top = 1e9, lastX = 0, lastY = 0;
+    while (Alive(bundle) && flight < 200) {
+        lastX = V(bundle, "x");
+        lastY = V(bundle, "y");
+        top = std::min(top, lastY);
+        K().Step();
+        if (V(bundle, "mode") == 1 || !Alive(bundle)) ++flight;
+    }
+    EXPECT_EQ(top, 135);
+    EXPECT_EQ(flight, 32);
+    EXPECT_DOUBLE_EQ(lastX, 1400.5);
+    EXPECT_DOUBLE_EQ(lastY, 467);
+    EXPECT_EQ(V(fryer, "full"), 1);
+    EXPECT_EQ(V(fryer, "timer"), 15);
+    EXPECT_LT(V(cutter, "alpha1"), 0.1) << "new potatoes fade in";
+    EXPECT_GT(V(cutter, "dis1"), 0);
+}
+
+// ---- stroke marks
+
+TEST_F(Fries, StrokeMarksVibrateByLevelAndSoundByTheirSpeed) {
+    struct Case {
+        double level;
+        std::string haptics;
+    };
+    for (const Case& c : {Case{0, "haptics 60 80"}, Case{1, "haptics 50 60"}, Case{2, ""}}) {
+        SCOPED_TRACE(c.level);
+        Restart();
+        Day(2, {{"up_patata", c.level}, {"rjaj", 1}});
+        if (c.level < 2) K().Press(0, kCutterX, kCutterY);
+        for (int n = 0; n < 80 && K().Instances(asset::obj_knife_hits).empty(); ++n) K().Step();
+        CInstance* mark = One(asset::obj_knife_hits);
+        ASSERT_NE(mark, nullptr);
+        const auto sounds = Lines("sound " + std::to_string(asset::snd_potato_hit));
+        ASSERT_EQ(sounds.size(), 1u);
+        const auto f = Fields(sounds[0]);
+        EXPECT_NEAR(f[7], 0.4 + V(mark, "speed") / 5, 1e-4);
+        EXPECT_GE(f[5], 0.5);
+        EXPECT_LE(f[5], 0.75);
+        const auto pulses = Lines("haptics");
+        if (c.haptics.empty()) {
+            EXPECT_TRUE(pulses.empty());
+        } else {
+            ASSERT_EQ(pulses.size(), 1u);
+            EXPECT_NE(pulses[0].find(c.haptics), std::string::npos) << pulses[0];
+        }
+        if (c.level < 2) K().Release(0);
+    }
+}
+
+TEST_F(Fries, StrokeMarkLives18StepsWhileHeldAndDiesAtOnceAfterTheRelease) {
+    Day(2);
+    K().Press(0, kCutterX, kCutterY);
+    for (int n = 0; n < 80 && K().Instances(asset::obj_knife_hits).empty(); ++n) K().Step();
+    CInstance* mark = One(asset::obj_knife_hits);
+    ASSERT_NE(mark, nullptr);
+    // Made in the cutter's alarm, it fades in over its first five Steps (the fifth reaches full),
+    // stays six steps to its alarm, and fades out in seven: gone in the 17th Step of its life.
+    const int made = K().Steps();
+    std::vector<double> modes;
+    while (Alive(mark)) {
+        modes.push_back(V(mark, "mode"));
+        K().Step();
+    }
+    EXPECT_EQ(K().Steps() - made, 16);
+    EXPECT_EQ(modes, (std::vector<double>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1}));
+    // A mark made after the release (its cutter no longer cutting) is gone in its first Step.
+    K().Release(0);
+    K().Step();
+    CInstance* late = K().Create(asset::obj_knife_hits, 1550, 400, -5);
+    ASSERT_NE(late, nullptr);
+    K().Step();
+    EXPECT_FALSE(Alive(late));
 }
 
 }  // namespace
