@@ -1,6 +1,7 @@
 // The fries station on the real game: the fryer and its effects, the potato cutter with its stroke
 // marks, the bag slots and stack, and the bags on their way, filled and served, all driven through the
 // frame loop, the pointer devices and the call gate.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -729,6 +730,253 @@ TEST_F(Fries, StrokeMarkLives18StepsWhileHeldAndDiesAtOnceAfterTheRelease) {
     ASSERT_NE(late, nullptr);
     K().Step();
     EXPECT_FALSE(Alive(late));
+}
+
+// ---- slots and stack
+
+// Presses on the slots at y 640 (the stack's area starts lower); on the stack at (1320, 750).
+constexpr double kSlotPressY = 640, kStackX = 1320, kStackY = 750;
+
+TEST_F(Fries, NoFriesStationWithoutItsLevel) {
+    Day(2, {{"up_fries", -1}});
+    EXPECT_TRUE(K().Instances(asset::obj_fries_main).empty());
+    EXPECT_TRUE(K().Instances(asset::obj_fries_3bags).empty());
+}
+
+TEST_F(Fries, PressTakesTheSlotWhoseZoneHoldsIt) {
+    struct Case {
+        double bag1, bag2, bag3;
+        int taken;
+    };
+    Day(2);
+    CInstance* station = Station();
+    for (const Case& c : {Case{0, 0, 0, 2}, Case{0, -2, 0, 1}}) {
+        SCOPED_TRACE(c.taken);
+        for (CInstance* bag : K().Instances(asset::obj_fries_bag_take)) K().Call("instance_destroy", {double(bag->id)});
+        Set(station, "bag1", c.bag1);
+        Set(station, "bag2", c.bag2);
+        Set(station, "bag3", c.bag3);
+        Tap(kStationX + 100, kSlotPressY);
+        EXPECT_EQ(V(station, ("bag" + std::to_string(c.taken)).c_str()), 2);
+        CInstance* bag = Newest(asset::obj_fries_bag_take);
+        ASSERT_NE(bag, nullptr);
+        EXPECT_EQ(V(bag, "is"), c.taken);
+        EXPECT_EQ(V(bag, "xstart"), kStationX + (c.taken == 1 ? 53 : 132));
+        EXPECT_EQ(V(bag, "mode"), 0);
+        EXPECT_EQ(V(bag, "image_index"), 0);
+    }
+}
+
+TEST_F(Fries, LevelOneSendsAnEmptyBagWhileAnyFriesAreLeft) {
+    Day(2, {{"up_fries", 1}});
+    CInstance* station = Station();
+    CInstance* table = Table();
+    Set(table, "cap4", 8);
+    Set(table, "cap4minus", 5);
+    Set(station, "bag1", 0);
+    Tap(kStationX + 55, kSlotPressY);
+    EXPECT_EQ(V(table, "cap4minus"), 10);
+    EXPECT_EQ(V(station, "bag1"), -3);
+    CInstance* bag = One(asset::obj_fries_bag_take);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(V(bag, "mode"), -1);
+}
+
+TEST_F(Fries, LevelOneRefusesOnAnEmptyBoxAndRefusalsClearTogether) {
+    Day(2, {{"up_fries", 1}});
+    CInstance* station = Station();
+    Set(Table(), "cap4", 0);
+    Set(station, "bag1", 0);
+    Set(station, "bag3", 0);
+    const int from = K().Steps() + 1;
+    Tap(kStationX + 55, kSlotPressY);
+    EXPECT_EQ(V(station, "bag1"), 4);
+    EXPECT_TRUE(K().Instances(asset::obj_fries_bag_take).empty());
+    const auto rings = Lines("create obj_circle_hint", from);
+    ASSERT_GE(rings.size(), 1u);
+    bool overBox = false;
+    for (CInstance* ring : K().Instances(asset::obj_circle_hint))
+        overBox = overBox || (V(ring, "xstart") == 819 && V(ring, "ystart") == 591);
+    EXPECT_TRUE(overBox);
+    const auto sound = Lines("sound " + std::to_string(asset::snd_bag), from);
+    ASSERT_EQ(sound.size(), 1u);
+    EXPECT_DOUBLE_EQ(Fields(sound[0])[5], 0.6);
+    K().Step();
+    Tap(kStationX + 215, kSlotPressY);
+    EXPECT_EQ(V(station, "bag3"), 4);
+    // One alarm serves both: 4 steps after the second refusal (counting its own step).
+    K().Step(2);
+    EXPECT_EQ(V(station, "bag1"), 4);
+    EXPECT_EQ(V(station, "bag3"), 4);
+    K().Step();
+    EXPECT_EQ(V(station, "bag1"), 0);
+    EXPECT_EQ(V(station, "bag3"), 0);
+}
+
+TEST_F(Fries, StackSendsBagsToTheFreeSlotsInOrder) {
+    Day(2);
+    CInstance* stack = Stack();
+    const int from = K().Steps() + 1;
+    for (int n = 0; n < 3; ++n) {
+        Tap(kStackX, kStackY);
+        K().Step();
+    }
+    const std::vector<CInstance*> bags = K().Instances(asset::obj_fries_bag_add);
+    ASSERT_EQ(bags.size(), 3u);
+    const auto made = Lines("create obj_fries_bag_add", from);
+    ASSERT_EQ(made.size(), 3u);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(V(bags[n], "to"), n + 1);
+        EXPECT_EQ(V(bags[n], "spd"), 18 - 2 * n);
+        EXPECT_EQ(Fields(made[n])[6], 207 - n);
+        EXPECT_EQ(V(Station(), ("bag" + std::to_string(n + 1)).c_str()), -1);
+    }
+    EXPECT_EQ(V(stack, "spd"), 12);
+    EXPECT_EQ(V(stack, "angle_mode"), 1);
+    // No slot free: the stack only sounds.
+    Tap(kStackX, kStackY);
+    EXPECT_EQ(K().Instances(asset::obj_fries_bag_add).size(), 3u);
+    EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_bag_stack)).size(), 1u);
+}
+
+TEST_F(Fries, TopFriesLevelStackOnlyNodsWhenPressed) {
+    Day(2, {{"up_fries", 2}});
+    CInstance* stack = Stack();
+    Tap(kStackX, kStackY);
+    EXPECT_TRUE(K().Instances(asset::obj_fries_bag_add).empty());
+    EXPECT_EQ(V(stack, "angle_mode"), 0);
+    EXPECT_EQ(V(stack, "angle"), -28);
+    EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_bag_stack)).size(), 1u);
+}
+
+TEST_F(Fries, StackStandsFurtherRightWithoutACola) {
+    Day(2, {{"up_cola", -1}});
+    CInstance* stack = Stack();
+    EXPECT_EQ(V(stack, "x"), 1380);
+    EXPECT_FLOAT_EQ(V(stack, "image_xscale"), 18.5);
+    K().RecordDraws(true);
+    K().ClearRecord();
+    K().Step();
+    const auto drawn = Lines("draw draw_sprite_ext " + std::to_string(asset::spr_bag_stack));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(Fields(drawn[0])[5], 1451);
+    EXPECT_EQ(Fields(drawn[0])[6], 748);
+}
+
+TEST_F(Fries, AutomaticStackSendsWhileFriesAreLeft) {
+    Day(2, {{"up_fries", 2}});
+    CInstance* stack = Stack();
+    CInstance* table = Table();
+    Set(table, "cap4", 3);
+    Set(table, "cap4minus", 0);
+    game::SetAlarm(stack, 1, 1);
+    K().Step();
+    EXPECT_EQ(K().Instances(asset::obj_fries_bag_add).size(), 1u);
+    EXPECT_EQ(V(table, "cap4minus"), 5);
+    EXPECT_EQ(V(Station(), "bag1"), -1);
+    // Nothing left: the chain stops.
+    K().Step(31);
+    EXPECT_EQ(K().Instances(asset::obj_fries_bag_add).size() + K().Instances(asset::obj_fries_bag_take).size(), 1u);
+    EXPECT_EQ(game::Alarm(stack, 1), -1);
+}
+
+// ---- placing
+
+struct Flight {
+    std::vector<double> modes, speeds;
+    int steps = 0;
+};
+
+class Placing : public Fries {
+protected:
+    // Sends one bag from the stack and follows it until it is gone.
+    Flight Follow(CInstance** handedOver = nullptr) {
+        Tap(kStackX, kStackY);
+        CInstance* bag = Newest(asset::obj_fries_bag_add);
+        Flight f;
+        if (!bag) return f;
+        while (Alive(bag) && f.steps < 400) {
+            f.modes.push_back(V(bag, "mode"));
+            f.speeds.push_back(V(bag, "speed"));
+            K().Step();
+            ++f.steps;
+        }
+        if (handedOver) *handedOver = Newest(asset::obj_fries_bag_take);
+        return f;
+    }
+    static int Count(const Flight& f, double mode) { return int(std::count(f.modes.begin(), f.modes.end(), mode)); }
+    static double FirstSpeed(const Flight& f, double mode) {
+        for (size_t i = 0; i < f.modes.size(); ++i)
+            if (f.modes[i] == mode) return f.speeds[i];
+        return NAN;
+    }
+};
+
+TEST_F(Placing, BagGlidesSquashesSpringsSettlesAndFliesToItsSlot) {
+    struct Case {
+        double level, glide, slowing, flight;
+    };
+    for (const Case& c : {Case{0, 18, 0.8, 12}, Case{1, 23, 1.8, 17}}) {
+        SCOPED_TRACE(c.level);
+        Restart();
+        Day(2, {{"up_fries", c.level}});
+        const Flight f = Follow();
+        ASSERT_GT(f.steps, 0);
+        EXPECT_EQ(Count(f, 1), 3);
+        EXPECT_EQ(Count(f, 2), 6);
+        EXPECT_EQ(Count(f, 3), 8);
+        EXPECT_NEAR(FirstSpeed(f, 0), c.glide, 1e-5);
+        size_t i = std::find(f.modes.begin(), f.modes.end(), 0) - f.modes.begin();
+        EXPECT_NEAR(f.speeds[i] - f.speeds[i + 1], c.slowing, 1e-5);
+        EXPECT_NEAR(FirstSpeed(f, 4), c.flight, 1e-5);
+        EXPECT_EQ(V(Station(), "bag1"), 0);
+        EXPECT_EQ(V(Stack(), "spd"), 18);
+        EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_bag_set)).size(), 1u);
+    }
+}
+
+TEST_F(Placing, TopFriesLevelHandsTheSettledBagOverSilently) {
+    Day(2, {{"up_fries", 2}});
+    Set(Table(), "cap4", 50);
+    game::SetAlarm(Stack(), 1, 1);
+    K().Step();
+    CInstance* bag = Newest(asset::obj_fries_bag_add);
+    ASSERT_NE(bag, nullptr);
+    double x = 0, y = 0, depth = 0;
+    while (Alive(bag)) {
+        x = V(bag, "x");
+        y = V(bag, "y");
+        depth = V(bag, "depth");
+        K().Step();
+    }
+    CInstance* take = Newest(asset::obj_fries_bag_take);
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(V(take, "is"), 1);
+    EXPECT_EQ(V(take, "mo_i"), -1);
+    EXPECT_EQ(V(take, "mode"), -1);
+    EXPECT_EQ(V(take, "xstart"), x);
+    EXPECT_EQ(V(take, "ystart"), y);
+    EXPECT_EQ(V(take, "depth"), depth);
+    EXPECT_EQ(V(Station(), "bag1"), -3);
+    EXPECT_TRUE(Lines("sound " + std::to_string(asset::snd_bag)).empty());
+}
+
+TEST_F(Placing, WithoutAColaTheFallLosesMoreSpeed) {
+    for (const double cola : {0.0, -1.0}) {
+        SCOPED_TRACE(cola);
+        Restart();
+        Day(2, {{"up_cola", cola}});
+        Tap(kStackX, kStackY);
+        CInstance* bag = Newest(asset::obj_fries_bag_add);
+        ASSERT_NE(bag, nullptr);
+        const double before = V(bag, "hspeed"), v = V(bag, "vspeed");
+        K().Step();
+        ASSERT_EQ(V(bag, "mode"), -1);
+        // hspeed falls by 1 (1.5 without a cola), then speed by 1 along the same direction.
+        const double h = before - (cola == -1 ? 1.5 : 1);
+        const double speed = std::hypot(h, v) - 1;
+        EXPECT_NEAR(V(bag, "hspeed"), h * speed / std::hypot(h, v), 1e-4);
+    }
 }
 
 }  // namespace
