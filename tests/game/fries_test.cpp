@@ -14,23 +14,19 @@
 #include "game/base/game_code.h"
 #include "game/customers/customer_look.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
 
-[[maybe_unused]] RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
     game::SetMember(self, "to", vhl::Arg(argc, args, 0));
     return result;
 }
-[[maybe_unused]] RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
     game::SetMember(self, "to", vhl::Arg(argc, args, 0));
     game::SetMember(self, "zbonx", vhl::Arg(argc, args, 1));
-    return result;
-}
-[[maybe_unused]] RValue* BagStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "is", vhl::Arg(argc, args, 0));
-    game::SetMember(self, "mo_i", vhl::Arg(argc, args, 1));
     return result;
 }
 
@@ -977,6 +973,251 @@ TEST_F(Placing, WithoutAColaTheFallLosesMoreSpeed) {
         const double speed = std::hypot(h, v) - 1;
         EXPECT_NEAR(V(bag, "hspeed"), h * speed / std::hypot(h, v), 1e-4);
     }
+}
+
+// ---- serving
+
+constexpr double kCustomerY = 330;
+
+class Serving : public Fries {
+protected:
+    CInstance* Make(int object, double x, double y, double depth, const LocalValue& literal) {
+        LocalValue id = K().Call("instance_create_depth", {x, y, depth, double(object), literal});
+        return Instance_FindById(RValue_ToInt32(id.get()));
+    }
+    // A customer standing at place `to`, made with his {to} the way the spawner's walker makes him;
+    // what he puts up himself is taken down.
+    CInstance* Customer(int to, double y = kCustomerY) {
+        HoldSpawner();
+        LocalValue literal = game::NewStruct("test {to}", PlaceStruct, vhl::Global(), {to});
+        CInstance* c = Make(asset::obj_zbon, 150.0 + 250 * to, y, 280, literal);
+        EXPECT_NE(c, nullptr);
+        game::SetAlarm(c, 3, -1);
+        for (int object : {asset::obj_order, asset::obj_anger})
+            for (CInstance* made : K().Instances(object))
+                if (V(made, "to") == to) K().Call("instance_destroy", {double(made->id)});
+        Set(c, "zbon_id", 1);
+        Set(c, "mood", 0);
+        for (const char* part : {"body", "head", "eyes"})
+            Set(c, part, K().CallReal("asset_get_index", {(std::string("spr_zbon_") + part + "_1").c_str()}));
+        Set(c, "blink", 0);
+        Set(c, "glow_y", customers::GlowY(1));
+        for (const char* offset : {"glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) Set(c, offset, 0);
+        return c;
+    }
+    // His balloon, ordering `bags` fries bags with `ticks` of `balloon` lines already complete.
+    CInstance* Balloon(CInstance* customer, double bags, double ticks, double balloon) {
+        const double x = V(customer, "x"), y = V(customer, "y");
+        LocalValue literal = game::NewStruct("test {to, zbonx}", BalloonStruct, vhl::Global(), {V(customer, "to"), x});
+        CInstance* order = Make(asset::obj_order, x - 10, y - 20, 275, literal);
+        EXPECT_NE(order, nullptr);
+        Set(order, "o2n", bags);
+        Set(order, "o2got", 0);
+        Set(order, "o2index_1", 0);
+        Set(order, "o2index_2", 0);
+        Set(order, "ticks", ticks);
+        Set(order, "balloon", balloon);
+        return order;
+    }
+    // Picks up slot k's bag and carries it until it hangs under the pointer at (x, y); the bag.
+    CInstance* Carry(int k, double x, double y) {
+        const double slotX[] = {0, 55, 130, 210};
+        K().Press(0, kStationX + slotX[k], kSlotPressY);
+        K().Step();
+        CInstance* bag = Newest(asset::obj_fries_bag_take);
+        if (!bag) return nullptr;
+        K().Move(0, x, y);
+        for (int n = 0; n < 100 && V(bag, "mode") != 1; ++n) K().Step();
+        K().Step();
+        return bag;
+    }
+    // A bag sent from the stack at fries level 0 or 1 until it stands in slot k.
+    void BagInSlot(int k) {
+        Tap(kStackX, kStackY);
+        const std::string slot = "bag" + std::to_string(k);
+        for (int n = 0; n < 300 && V(Station(), slot.c_str()) != 0; ++n) K().Step();
+        ASSERT_EQ(V(Station(), slot.c_str()), 0);
+    }
+};
+
+TEST_F(Serving, EmptyBagIsFilledAtTheBoxWhileItHoldsFries) {
+    Day(2);
+    CInstance* table = Table();
+    BagInSlot(1);
+    Set(table, "cap4", 5);
+    CInstance* bag = Carry(1, 835, 620);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(V(Station(), "bag1"), 2);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bag, "mode"), 2);
+    EXPECT_EQ(V(table, "cap4"), 0);
+    EXPECT_EQ(V(Station(), "bag1"), -3);
+    EXPECT_EQ(V(bag, "image_angle"), 85) << "let go right of the box's x: 90, less its first turn";
+    for (int n = 0; n < 300 && Alive(bag); ++n) K().Step();
+    EXPECT_EQ(V(Station(), "bag1"), 1);
+    // The next empty bag finds the box empty and flies back empty.
+    BagInSlot(2);
+    CInstance* second = Carry(2, 835, 620);
+    ASSERT_NE(second, nullptr);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(second, "mode"), 3);
+    for (int n = 0; n < 300 && Alive(second); ++n) K().Step();
+    EXPECT_EQ(V(Station(), "bag2"), 0);
+}
+
+TEST_F(Serving, LevelOneBagFillsItselfAtTheBox) {
+    Day(2, {{"up_fries", 1}});
+    CInstance* table = Table();
+    BagInSlot(1);
+    Set(table, "cap4", 20);
+    Tap(kStationX + 55, kSlotPressY);
+    CInstance* bag = One(asset::obj_fries_bag_take);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_GE(V(bag, "xauto"), 770);
+    EXPECT_LE(V(bag, "xauto"), 860);
+    EXPECT_GE(V(bag, "yauto"), 550);
+    EXPECT_LE(V(bag, "yauto"), 620);
+    EXPECT_EQ(V(table, "cap4minus"), 5);
+    for (int n = 0; n < 100 && V(bag, "mode") == -1; ++n) K().Step();
+    EXPECT_EQ(V(bag, "mode"), 2);
+    EXPECT_EQ(V(table, "cap4"), 15);
+    EXPECT_EQ(V(table, "cap4minus"), 0);
+    for (int n = 0; n < 300 && Alive(bag); ++n) K().Step();
+    EXPECT_EQ(V(Station(), "bag1"), 1);
+}
+
+TEST_F(Serving, FilledBagsTickTheOrderUntilItsFriesLineIsComplete) {
+    Day(2);
+    CInstance* customer = Customer(2);
+    CInstance* order = Balloon(customer, 2, 0, 2);
+    CInstance* station = Station();
+    for (const char* slot : {"bag1", "bag2", "bag3"}) Set(station, slot, 1);
+    const double atX = V(customer, "x");
+    // First bag: its tick.
+    CInstance* bag = Carry(1, atX, 380);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(V(customer, "glow"), 1);
+    int from = K().Steps() + 1;
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bag, "mode"), 4);
+    EXPECT_EQ(V(order, "o2got"), 1);
+    EXPECT_EQ(V(order, "o2index_1"), 1);
+    EXPECT_EQ(V(order, "ticks"), 0);
+    EXPECT_EQ(V(bag, "zbonx"), atX);
+    EXPECT_EQ(V(bag, "zbony"), 360) << "released at y 350";
+    EXPECT_EQ(V(station, "bag1"), -2);
+    EXPECT_EQ(V(customer, "glow"), 0);
+    EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_tick_1), from).size(), 1u);
+    // Served: it fades by 0.1 a step and is gone in the 11th step of its fade.
+    int fade = 1;
+    while (Alive(bag) && fade < 30) {
+        K().Step();
+        ++fade;
+    }
+    EXPECT_EQ(fade, 11);
+    // Second bag: the line is complete.
+    bag = Carry(2, atX, 380);
+    from = K().Steps() + 1;
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(order, "o2index_2"), 1);
+    EXPECT_EQ(V(order, "tick2"), 1);
+    EXPECT_EQ(V(order, "ticks"), 1);
+    EXPECT_EQ(Lines("sound " + std::to_string(asset::snd_tick_2), from).size(), 1u);
+    EXPECT_EQ(game::Alarm(order, 0), -1) << "one line of two";
+    // Third bag: nothing left to take; it flies back.
+    bag = Carry(3, atX, 380);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bag, "mode"), 3);
+    EXPECT_EQ(V(order, "o2got"), 2);
+    EXPECT_EQ(V(station, "bag3"), 3);
+}
+
+TEST_F(Serving, LastLineServedSettlesTheOrder) {
+    Day(2);
+    CInstance* customer = Customer(3, 350);  // his mask reaches down to y 430
+    CInstance* order = Balloon(customer, 1, 1, 2);
+    Set(Station(), "bag1", 1);
+    CInstance* bag = Carry(1, V(customer, "x"), 450);
+    ASSERT_NE(bag, nullptr);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bag, "zbony"), 410) << "released at y 420";
+    // 8 and 7, counted down once in the serving step.
+    EXPECT_EQ(game::Alarm(order, 0), 7);
+    EXPECT_EQ(game::Alarm(order, 2), 6);
+}
+
+TEST_F(Serving, BagLetGoOverACustomerWithoutAnOrderGoesHome) {
+    Day(2);
+    CInstance* customer = Customer(1);
+    Set(Station(), "bag1", 1);
+    CInstance* bag = Carry(1, V(customer, "x"), 380);
+    ASSERT_NE(bag, nullptr);
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(bag, "mode"), 3);
+    EXPECT_EQ(V(customer, "glow"), 0);
+    for (int n = 0; n < 300 && Alive(bag); ++n) K().Step();
+    EXPECT_EQ(V(Station(), "bag1"), 1);
+}
+
+TEST_F(Serving, ReturnSpeedAndLandingGainGrowWithTheDistance) {
+    struct Case {
+        double x, y, speed;
+    };
+    for (const Case& c : {Case{100, 150, 40}, Case{1305, 700, 3}}) {
+        SCOPED_TRACE(c.speed);
+        Restart();
+        Day(2);
+        BagInSlot(1);
+        CInstance* bag = Carry(1, c.x, c.y);
+        ASSERT_NE(bag, nullptr);
+        K().Release(0);
+        K().Step();
+        EXPECT_EQ(V(bag, "mode"), 3);
+        EXPECT_NEAR(V(bag, "speed"), c.speed, 1e-4);
+        const int from = K().Steps() + 1;
+        for (int n = 0; n < 300 && Alive(bag); ++n) K().Step();
+        const auto set = Lines("sound " + std::to_string(asset::snd_bag_set), from);
+        ASSERT_EQ(set.size(), 1u);
+        EXPECT_NEAR(Fields(set[0])[5], c.speed / 10 * 0.9, 1e-4);
+    }
+}
+
+TEST_F(Serving, PressOnItsSlotCatchesABagFlyingBack) {
+    Day(2);
+    Set(Station(), "bag1", 1);
+    CInstance* bag = Carry(1, 100, 150);
+    ASSERT_NE(bag, nullptr);
+    K().Release(0);
+    K().Step();
+    ASSERT_EQ(V(bag, "mode"), 3);
+    EXPECT_EQ(V(bag, "depth"), -18);
+    K().Press(1, kStationX + 55, kSlotPressY);
+    K().Step();
+    EXPECT_EQ(V(bag, "mode"), 0);
+    EXPECT_EQ(V(bag, "mo_i"), 1);
+    EXPECT_EQ(V(bag, "depth"), -20);
+    K().Release(1);
+}
+
+TEST_F(Serving, ServingAtTheTopFriesLevelRestartsTheStack) {
+    Day(2, {{"up_fries", 2}});
+    CInstance* customer = Customer(2);
+    Balloon(customer, 2, 0, 2);
+    Set(Station(), "bag1", 1);
+    CInstance* bag = Carry(1, V(customer, "x"), 380);
+    ASSERT_NE(bag, nullptr);
+    K().Release(0);
+    K().Step();
+    ASSERT_EQ(V(bag, "mode"), 4);
+    // 15, counted down once in the serving step.
+    EXPECT_EQ(game::Alarm(Stack(), 1), 14);
 }
 
 }  // namespace
