@@ -424,7 +424,11 @@ TEST_F(Fries, BubblesBoilInTheirRectangleAndAreNeverDrawnShrunkAway) {
     UserEvent(fryer, 0);
     CInstance* bubbles = One(asset::obj_fryer_bubbles);
     ASSERT_NE(bubbles, nullptr);
+    auto var = [&](int b, const char* suffix) { return V(bubbles, ("i" + std::to_string(b) + suffix).c_str()); };
+    std::vector<double> sizes;
+    for (int b = 1; b <= 14; ++b) sizes.push_back(var(b, "s"));
     K().RecordDraws(true);
+    int replaced = 0;
     for (int n = 0; n < 60; ++n) {
         K().ClearRecord();
         K().Step();
@@ -436,15 +440,24 @@ TEST_F(Fries, BubblesBoilInTheirRectangleAndAreNeverDrawnShrunkAway) {
             EXPECT_GE(f[11], 0.85);
         }
         for (int b = 1; b <= 14; ++b) {
-            const std::string i = "i" + std::to_string(b);
-            const double x = V(bubbles, (i + "x").c_str());
-            EXPECT_GE(x, kFryerX - 55);
-            EXPECT_LE(x, kFryerX + 50);
-            EXPECT_EQ(x, std::floor(x));
+            const double size = var(b, "s");
+            if (size > sizes[b - 1]) {
+                // Placed anew in this Step: a Step-sized bubble at a whole-pixel point of the rectangle.
+                ++replaced;
+                EXPECT_GE(size, 0.2);
+                EXPECT_LE(size, 0.4);
+                const double x = var(b, "x"), y = var(b, "y");
+                EXPECT_GE(x, kFryerX - 55);
+                EXPECT_LE(x, kFryerX + 50);
+                EXPECT_GE(y, kFryerY - 105);
+                EXPECT_LE(y, kFryerY - 35);
+                EXPECT_EQ(x, std::floor(x));
+                EXPECT_EQ(y, std::floor(y));
+            }
+            sizes[b - 1] = size;
         }
     }
-    // After the first replacements every size lies within 0.2..0.4 less what it has shrunk.
-    for (int b = 1; b <= 14; ++b) EXPECT_LE(V(bubbles, ("i" + std::to_string(b) + "s").c_str()), 0.4);
+    EXPECT_GT(replaced, 14);
 }
 
 TEST_F(Fries, SlowDeviceGetsNoBubblesOrSmoke) {
