@@ -306,6 +306,7 @@ TEST_F(Counter, ATapOnTheIdleFeederThrowsARollThatLandsAsTheHiddenBread) {
     CInstance* feeder = One(asset::obj_bread_3);
     ASSERT_NE(feeder, nullptr);
     EXPECT_EQ(K().Var(feeder, "depth"), -9);
+    K().Step(1);  // the fryer makes its potato cutter in the kitchen's first step
     K().ClearRecord();
     Tap(kFeederX, kFeederY);
     const int tapStep = K().Steps();

@@ -25,6 +25,13 @@ void CountDraw(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc
     g_drawSprite(result, self, other, argc, args);
 }
 
+// {is, mo_i}, as the fries station hands a bag its slot and pointer.
+RValue* BagLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    vhl::Set(self, Code_Variable_Find("is"), vhl::Arg(argc, args, 0));
+    vhl::Set(self, Code_Variable_Find("mo_i"), vhl::Arg(argc, args, 1));
+    return result;
+}
+
 // {to: to}, as the customers' own literals build it.
 RValue* PlaceLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
     vhl::Set(self, Code_Variable_Find("to"), vhl::Arg(argc, args, 0));
@@ -713,10 +720,19 @@ TEST_F(Customers, AHeldItemMakesTheCustomerGlowAndItsDrawGoesBackToThreeCallsWhe
 }
 
 TEST_F(Customers, AnItemBesideTheCustomerDoesNotKeepHimGlowing) {
-    CInstance* customer = CustomerAt(3);
+    CInstance* customer = CustomerAt(3, {{"up_fries", 1}});
     ASSERT_NE(customer, nullptr);
     for (int item : {asset::obj_fries_bag_take, asset::obj_juice_take}) {
-        CInstance* held = K().Create(item, K().Var(customer, "x") + 200, 300, -30);
+        CInstance* held = nullptr;
+        if (item == asset::obj_fries_bag_take) {
+            // As the fries station sends an empty bag off to fill itself: slot 1, no pointer.
+            for (CInstance* station : K().Instances(asset::obj_fries_main)) K().SetVar(station, "bag1", -3);
+            LocalValue bag = game::NewStruct("test {is, mo_i}", BagLiteral, Variable_GlobalObject(), {1, -1});
+            LocalValue id = K().Call("instance_create_depth", {K().Var(customer, "x") + 200, 300, -30, double(item), bag});
+            held = Instance_FindById(RValue_ToInt32(id.get()));
+        } else {
+            held = K().Create(item, K().Var(customer, "x") + 200, 300, -30);
+        }
         K().SetVar(customer, "glow", 1);
         K().Step();
         EXPECT_EQ(K().Var(customer, "glow"), 0) << item;
