@@ -1,0 +1,388 @@
+// The filling boxes, their throws and the refill scoops on the real game: presses on the boxes through
+// the pointer devices, the throws' flights and landings run by the frame loop, and the scoops' arcs.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/asset_indices.h"
+#include "game/base/values.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBoxX[5] = {0, 344, 507, 671, 835};
+constexpr double kBoxY = 590;
+const char* const kThrows[5] = {"", "obj_throw_kavrerma", "obj_throw_m5lal", "obj_throw_mayo", "obj_throw_fries"};
+constexpr int kThrowObjects[5] = {0, asset::obj_throw_kavrerma, asset::obj_throw_m5lal, asset::obj_throw_mayo,
+                                  asset::obj_throw_fries};
+constexpr double kLines[5] = {0, 738, 684, 750, 710};
+constexpr double kLandings[5] = {0, asset::snd_meat_land, asset::snd_pickles_land, asset::snd_mayo_land,
+                                  asset::snd_fries_land};
+
+std::vector<double> Fields(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<double> out;
+    std::string word;
+    while (in >> word) out.push_back(std::atof(word.c_str()));
+    return out;
+}
+
+// A recorded sound: "<step> sound <sound> <priority> <loops> <gain> [<offset> <pitch>]".
+struct Sound {
+    int step;
+    double id, gain, pitch;
+    size_t args;
+};
+
+// Calls of draw_self made with each instance as self.
+std::map<QBObjectBase*, int> g_selfDraws;
+BuiltinHandler g_drawSelf = nullptr;
+void CountSelfDraw(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    ++g_selfDraws[self];
+    g_drawSelf(result, self, other, argc, args);
+}
+
+class Boxes : public KitchenTest {
+protected:
+    void SetUp() override { K().Window(320, 156); }
+    void TearDown() override {
+        if (g_drawSelf) Builtin_ReplaceHandler("draw_self", g_drawSelf);
+        g_drawSelf = nullptr;
+        g_selfDraws.clear();
+        KitchenTest::TearDown();
+    }
+
+    // A working day at the given levels; the frame-rate probe is left out.
+    void Day(double day, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        K().SetGlobal("day", day);
+        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        K().Start();
+        for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
+        K().SetGlobal("lag", 0);
+    }
+    CInstance* One(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
+        return all.empty() ? nullptr : all[0];
+    }
+    CInstance* Newest(int object) {
+        CInstance* best = nullptr;
+        for (CInstance* i : K().Instances(object))
+            if (!best || i->id > best->id) best = i;
+        return best;
+    }
+    bool Alive(CInstance* i) {
+        for (CInstance* j : K().Instances(i->objectIndex))
+            if (j == i) return true;
+        return false;
+    }
+    CInstance* Table() { return One(asset::obj_table); }
+    double Cap(int n) { return K().Var(Table(), ("cap" + std::to_string(n)).c_str()); }
+    void SetCap(int n, double level) { K().SetVar(Table(), ("cap" + std::to_string(n)).c_str(), level); }
+    // The open bread, made where the feeder makes it.
+    CInstance* Bread() {
+        CInstance* bread = K().Create(asset::obj_bread, 0, 0, -4);
+        if (bread) K().SetVar(bread, "visible", 1);
+        return bread;
+    }
+    double Fill(CInstance* bread, int n) { return K().Var(bread, ("fill_" + std::to_string(n)).c_str()); }
+    double FillIndex(CInstance* bread, int n) {
+        return K().Var(bread, ("fill_" + std::to_string(n) + "_index").c_str());
+    }
+    // A press on a box with pointer device `device`, let go after the step; the step of the press.
+    int Tap(int box, int device = 0) { return TapAt(kBoxX[box], kBoxY, device); }
+    int TapAt(double x, double y, int device = 0) {
+        K().Press(device, x, y);
+        K().Step();
+        K().Release(device);
+        return K().Steps();
+    }
+    std::vector<Sound> Sounds(double id, int step = -1) {
+        std::vector<Sound> out;
+        for (const std::string& l : K().Lines(" sound ")) {
+            std::vector<double> f = Fields(l);
+            if (f.size() < 6 || f[2] != id || (step >= 0 && int(f[0]) != step)) continue;
+            out.push_back({int(f[0]), f[2], f[5], f.size() > 7 ? f[7] : 1, f.size() - 2});
+        }
+        return out;
+    }
+    // "create <object>" record lines: x, y, depth.
+    std::vector<std::vector<double>> Created(const std::string& object, int step = -1) {
+        std::vector<std::vector<double>> out;
+        for (const std::string& l : K().Lines(" create " + object + " ")) {
+            std::vector<double> f = Fields(l);
+            if (step >= 0 && int(f[0]) != step) continue;
+            out.push_back({f[4], f[5], f[6]});
+        }
+        return out;
+    }
+    // Steps a throw until it is gone, checking that it goes in the first step whose move would carry it
+    // below its line and that its filling's frame changes in that step only; the step it went.
+    int FlyToLanding(CInstance* t, int n, CInstance* bread) {
+        const double line = kLines[n];
+        const double before = FillIndex(bread, n);
+        for (int guard = 0; guard < 200; ++guard) {
+            const double y = K().Var(t, "y"), vspeed = K().Var(t, "vspeed");
+            K().Step();
+            const bool lands = y + vspeed + 1 > line;
+            EXPECT_EQ(!Alive(t), lands) << "step " << K().Steps() << " y " << y << " vspeed " << vspeed;
+            if (!lands) {
+                EXPECT_EQ(FillIndex(bread, n), before) << "only the landing changes the frame";
+                if (!Alive(t)) return -1;
+                continue;
+            }
+            if (Alive(t)) return -1;
+            const std::vector<Sound> landing = Sounds(kLandings[n], K().Steps());
+            EXPECT_EQ(landing.size(), 1u);
+            for (const Sound& s : landing) {
+                EXPECT_GE(s.gain, 0.7);
+                EXPECT_LE(s.gain, 0.9);
+                EXPECT_GE(s.pitch, 0.9);
+                EXPECT_LE(s.pitch, 1.1);
+            }
+            return K().Steps();
+        }
+        ADD_FAILURE() << "the throw never landed";
+        return -1;
+    }
+    // Direction and speed of a throw after its first step (gravity has added 1 to vspeed once).
+    void ExpectLaunch(CInstance* t, double direction, double speed) {
+        const double r = direction * kPi / 180;
+        EXPECT_NEAR(K().Var(t, "hspeed"), speed * std::cos(r), 1e-4) << direction << " " << speed;
+        EXPECT_NEAR(K().Var(t, "vspeed"), -speed * std::sin(r) + 1, 1e-4) << direction << " " << speed;
+    }
+    void CountSelfDraws() {
+        K().Boot();
+        int id = -1;
+        ASSERT_TRUE(Function_ResolveName("draw_self", &id));
+        g_drawSelf = Builtin_EntryAt(id)->handler;
+        Builtin_ReplaceHandler("draw_self", &CountSelfDraw);
+    }
+};
+
+// ---- the throws
+
+TEST_F(Boxes, PicklesThrowsFollowTheirPortionsPathsAndFrames) {
+    struct Throw {
+        double level, count, direction, speed, frame, angle, dy;
+    };
+    // Level 0: the thirds; level 1: the halves, the second flatter; level 2: the whole, flatter and higher.
+    const std::vector<Throw> throws = {{0, 1, 54, 17.43, 0, 75, 0}, {0, 2, 57, 16.5, 1, 75, 0},
+                                       {0, 3, 61, 15.3, 2, 75, 0},  {1, 1.5, 55, 17, 3, 75, 0},
+                                       {1, 3, 59, 15.4, 4, 70, 0},  {2, 3, 57, 16.2, 5, 71, -5}};
+    Day(2);
+    SetCap(2, 100);
+    CInstance* bread = Bread();
+    ASSERT_NE(bread, nullptr);
+    std::vector<double> frames;
+    for (const Throw& w : throws) {
+        SCOPED_TRACE("level " + std::to_string(w.level) + " count " + std::to_string(w.count));
+        K().SetGlobal("up_fill", w.level);
+        if (w.count == 1 || w.count == 1.5 || w.level == 2) {
+            K().Call("instance_destroy", {double(bread->id)});
+            bread = Bread();
+            ASSERT_NE(bread, nullptr);
+        }
+        const int step = Tap(2);
+        EXPECT_EQ(Fill(bread, 2), w.count);
+        CInstance* t = Newest(asset::obj_throw_m5lal);
+        ASSERT_NE(t, nullptr);
+        const std::vector<std::vector<double>> made = Created("obj_throw_m5lal", step);
+        ASSERT_EQ(made.size(), 1u);
+        ExpectLaunch(t, w.direction, w.speed);
+        EXPECT_EQ(K().Var(t, "image_index"), w.frame);
+        EXPECT_NEAR(K().Var(t, "image_angle"), w.angle - 2.25, 1e-4);
+        EXPECT_NEAR(K().Var(t, "x") - K().Var(t, "hspeed"), 505, 1e-3);
+        EXPECT_NEAR(K().Var(t, "y") - K().Var(t, "vspeed"), 594 + w.dy, 1e-3);
+        EXPECT_EQ(K().Var(t, "depth"), -8);
+        EXPECT_NEAR(K().Var(t, "image_xscale"), 0.71, 1e-6);
+        ASSERT_GT(FlyToLanding(t, 2, bread), 0);
+        frames.push_back(FillIndex(bread, 2));
+    }
+    EXPECT_EQ(frames, (std::vector<double>{0, 1, 2, 3, 2, 2}));
+}
+
+TEST_F(Boxes, HalfPortionsShowTheFirstHalfThenTheSecondWhicheverLandsFirst) {
+    Day(2, {{"up_fill", 1}});
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(kThrows[n]);
+        const double second = n == 1 ? 4 : 2;  // the meat's second half has its own picture
+        // Through the box, one after the other.
+        CInstance* bread = Bread();
+        ASSERT_NE(bread, nullptr);
+        SetCap(n, 100);
+        Tap(n);
+        K().Step(6);  // far enough apart to land in different steps
+        Tap(n);
+        std::vector<double> seen = {FillIndex(bread, n)};
+        for (int k = 0; k < 80 && !K().Instances(kThrowObjects[n]).empty(); ++k) {
+            K().Step();
+            if (FillIndex(bread, n) != seen.back()) seen.push_back(FillIndex(bread, n));
+        }
+        EXPECT_EQ(seen, (std::vector<double>{-1, 3, second}));
+        // The second half thrown from lower down lands before the first.
+        K().Call("instance_destroy", {double(bread->id)});
+        bread = Bread();
+        K().SetVar(bread, ("fill_" + std::to_string(n)).c_str(), 1.5);
+        CInstance* first = K().Create(kThrowObjects[n], 400, 200, -8);
+        K().SetVar(bread, ("fill_" + std::to_string(n)).c_str(), 3);
+        CInstance* last = K().Create(kThrowObjects[n], 400, 650, -8);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(last, nullptr);
+        seen = {FillIndex(bread, n)};
+        std::vector<bool> lastGoneFirst;
+        for (int k = 0; k < 80 && !K().Instances(kThrowObjects[n]).empty(); ++k) {
+            K().Step();
+            if (FillIndex(bread, n) != seen.back()) {
+                seen.push_back(FillIndex(bread, n));
+                lastGoneFirst.push_back(!Alive(last) && Alive(first));
+            }
+        }
+        EXPECT_EQ(seen, (std::vector<double>{-1, 3, second}));
+        ASSERT_FALSE(lastGoneFirst.empty());
+        EXPECT_TRUE(lastGoneFirst[0]);
+        // A landing that finds neither the first half nor nothing leaves the frame alone.
+        K().SetVar(bread, ("fill_" + std::to_string(n) + "_index").c_str(), 0);
+        K().SetVar(bread, ("fill_" + std::to_string(n)).c_str(), 1.5);
+        CInstance* stray = K().Create(kThrowObjects[n], 400, 650, -8);
+        ASSERT_NE(stray, nullptr);
+        ASSERT_GT(FlyToLanding(stray, n, bread), 0);
+        EXPECT_EQ(FillIndex(bread, n), 0);
+        K().Call("instance_destroy", {double(bread->id)});
+    }
+}
+
+TEST_F(Boxes, AWholePortionOfFriesGoesStraightToTheFullPicture) {
+    Day(2, {{"up_fill", 2}});
+    SetCap(4, 100);
+    CInstance* bread = Bread();
+    ASSERT_NE(bread, nullptr);
+    Tap(4);
+    CInstance* t = Newest(asset::obj_throw_fries);
+    ASSERT_NE(t, nullptr);
+    ExpectLaunch(t, 94, 13.3);
+    EXPECT_EQ(K().Var(t, "image_index"), 5);
+    EXPECT_NEAR(K().Var(t, "image_angle"), 75 - 2.3, 1e-4);
+    EXPECT_NEAR(K().Var(t, "x") - K().Var(t, "hspeed"), 820, 1e-3);
+    EXPECT_NEAR(K().Var(t, "y") - K().Var(t, "vspeed"), 592, 1e-3);
+    ASSERT_GT(FlyToLanding(t, 4, bread), 0);
+    EXPECT_EQ(FillIndex(bread, 4), 2);
+}
+
+TEST_F(Boxes, TheMayoBlobGrowsForTwentyFiveStepsAndAnimatesToItsLastFrame) {
+    Day(2, {{"up_fill", 0}});
+    SetCap(3, 100);
+    CInstance* bread = Bread();
+    ASSERT_NE(bread, nullptr);
+    Tap(3);  // the creation step is the blob's first
+    CInstance* t = Newest(asset::obj_throw_mayo);
+    ASSERT_NE(t, nullptr);
+    ExpectLaunch(t, 68, 14);
+    EXPECT_NEAR(K().Var(t, "image_angle"), 85 - 4.2, 1e-3);
+    for (int steps = 1; Alive(t) && steps <= 34; ++steps) {
+        SCOPED_TRACE(steps);
+        EXPECT_NEAR(K().Var(t, "image_xscale"), 0.35 + 0.01 * std::min(steps, 25), 1e-3);
+        EXPECT_EQ(K().Var(t, "image_xscale"), K().Var(t, "image_yscale"));
+        const double frame = steps < 6 ? 0 : std::min(5, 1 + (steps - 6) / 5);
+        EXPECT_EQ(K().Var(t, "image_index"), frame);
+        K().Step();
+    }
+    // The other portions' blobs start bigger and turn at their own rates.
+    const std::pair<double, double> starts[] = {{1, 0.5}, {2, 0.65}};
+    for (const auto& [level, scale] : starts) {
+        K().SetGlobal("up_fill", level);
+        K().Call("instance_destroy", {double(bread->id)});
+        bread = Bread();
+        Tap(3);
+        CInstance* blob = Newest(asset::obj_throw_mayo);
+        ASSERT_NE(blob, nullptr);
+        EXPECT_NEAR(K().Var(blob, "image_xscale"), scale + 0.01, 1e-3) << level;
+        EXPECT_NEAR(K().Var(blob, "angle"), level == 1 ? 4.1 : 4.3, 1e-3) << level;
+        ExpectLaunch(blob, level == 1 ? 67 : 72, level == 1 ? 13.3 : 12.7);
+        ASSERT_GT(FlyToLanding(blob, 3, bread), 0);
+    }
+}
+
+TEST_F(Boxes, MeatFliesAsSlicesSideBySideThatFanOutForAWholePortion) {
+    Day(2, {{"up_fill", 2}});
+    CInstance* bread = Bread();
+    ASSERT_NE(bread, nullptr);
+    // High above the box, so that it flies long enough to stop fanning out.
+    CInstance* t = K().Create(asset::obj_throw_kavrerma, 356, 0, -8);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(K().Var(t, "xx"), 0);
+    for (int k = 1; k <= 38; ++k) {
+        K().RecordDraws(k == 38);
+        K().Step();
+        ASSERT_TRUE(Alive(t));
+        EXPECT_NEAR(K().Var(t, "xx"), 1.3 * std::min(k, 37), 1e-3) << k;
+    }
+    K().RecordDraws(false);
+    // Nine slices: four to the right, the middle one (draw_self), four to the left, each at full size.
+    std::vector<std::string> calls;
+    for (const std::string& l : K().Lines(" draw draw_")) {
+        if (l.find("draw_sprite_ext " + std::to_string(asset::spr_throw_kavrerma) + " ") != std::string::npos ||
+            (l.find("draw_self") != std::string::npos && !calls.empty() && calls.size() < 9))
+            calls.push_back(l.substr(l.find(" draw ") + 6));
+    }
+    ASSERT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls[4], "draw_self");
+    const double x = K().Var(t, "x");
+    const double out[] = {76.1, 21 + 0.75 * 48.1, 14 + 0.5 * 48.1, 7 + 0.25 * 48.1};
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const std::string& c = calls[k < 4 ? k : k + 1];
+        const std::vector<double> f = Fields(c.substr(c.find(' ')));
+        ASSERT_EQ(f.size(), 9u);
+        EXPECT_EQ(f[1], K().Var(t, ("index" + std::to_string(k + 1)).c_str()));
+        EXPECT_NEAR(f[2], k < 4 ? x + out[k] : x - out[7 - k], 1e-4);
+        EXPECT_NEAR(f[3], K().Var(t, "y"), 1e-4);
+        EXPECT_EQ(f[4], 1);
+        EXPECT_EQ(f[5], 1);
+        EXPECT_EQ(f[6], K().Var(t, ("angle" + std::to_string(k + 1)).c_str()));
+        EXPECT_EQ(f[7], 0xFFFFFF);
+        EXPECT_EQ(f[8], 1);
+    }
+    K().Call("instance_destroy", {double(t->id)});
+
+    // Thirds and halves: three or four slices whose frames differ, side by side at 20 px.
+    for (const double level : {0.0, 1.0}) {
+        SCOPED_TRACE(level);
+        // The level never changes under a flying throw.
+        for (int k = 0; k < 60 && !K().Instances(asset::obj_throw_kavrerma).empty(); ++k) K().Step();
+        K().SetGlobal("up_fill", level);
+        SetCap(1, 100);
+        K().Call("instance_destroy", {double(bread->id)});
+        bread = Bread();
+        const int slices = level == 0 ? 3 : 4;
+        for (int press = 0; press < 5 - slices; ++press) {
+            K().ClearRecord();
+            K().RecordDraws(true);
+            Tap(1);
+            K().RecordDraws(false);
+            CInstance* m = Newest(asset::obj_throw_kavrerma);
+            ASSERT_NE(m, nullptr);
+            std::vector<double> frames = {K().Var(m, "image_index")};
+            for (int k = 1; k < slices; ++k) frames.push_back(K().Var(m, ("index" + std::to_string(k)).c_str()));
+            for (int a = 0; a < slices; ++a)
+                for (int b = a + 1; b < slices; ++b) EXPECT_NE(frames[a], frames[b]) << a << " " << b;
+            std::vector<double> xs;
+            for (const std::string& l : K().Lines(" draw draw_sprite_ext " + std::to_string(asset::spr_throw_kavrerma) + " "))
+                xs.push_back(Fields(l)[5] - K().Var(m, "x"));
+            const std::vector<double> expected =
+                level == 0 ? std::vector<double>{20, -20} : std::vector<double>{20, -20, -40};
+            ASSERT_GE(xs.size(), expected.size());  // the frame's first drawing of the throw
+            for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(xs[k], expected[k], 1e-4);
+            ExpectLaunch(m, 45, level == 0 ? (press == 0 ? 20 : 18.8) : (press == 0 ? 19.8 : 17.6));
+        }
+    }
+}
+
+}  // namespace
