@@ -92,6 +92,11 @@ protected:
         if (bread) K().SetVar(bread, "visible", 1);
         return bread;
     }
+    // A bread rolled up to a stage, as the rolling leaves it (its drawing reads the cut).
+    void RollTo(CInstance* bread, double stage) {
+        K().SetVar(bread, "roll", stage);
+        K().SetVar(bread, "ycut", 0);
+    }
     double Fill(CInstance* bread, int n) { return K().Var(bread, ("fill_" + std::to_string(n)).c_str()); }
     double FillIndex(CInstance* bread, int n) {
         return K().Var(bread, ("fill_" + std::to_string(n) + "_index").c_str());
@@ -381,6 +386,250 @@ TEST_F(Boxes, MeatFliesAsSlicesSideBySideThatFanOutForAWholePortion) {
             ASSERT_GE(xs.size(), expected.size());  // the frame's first drawing of the throw
             for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(xs[k], expected[k], 1e-4);
             ExpectLaunch(m, 45, level == 0 ? (press == 0 ? 20 : 18.8) : (press == 0 ? 19.8 : 17.6));
+        }
+    }
+}
+
+// ---- the boxes
+
+// What one press did: the box's picture, its sounds and the throw.
+struct PressResult {
+    bool pressedShown, thrown;
+    std::vector<Sound> sounds;
+};
+
+class BoxPresses : public Boxes {
+protected:
+    PressResult Press(int box, int device = 0) {
+        K().ClearRecord();
+        const int step = Tap(box, device);
+        PressResult r;
+        r.pressedShown = !Created("obj_boxes", step).empty();
+        r.thrown = !Created(kThrows[box], step).empty();
+        for (const std::string& l : K().Lines(" sound ")) {
+            std::vector<double> f = Fields(l);
+            r.sounds.push_back({int(f[0]), f[2], f[5], f.size() > 7 ? f[7] : 1, f.size() - 2});
+        }
+        return r;
+    }
+    // The refusal: the box sound alone, louder, at the default offset and pitch.
+    void ExpectRefused(const PressResult& r) {
+        EXPECT_TRUE(r.pressedShown);
+        EXPECT_FALSE(r.thrown);
+        ASSERT_EQ(r.sounds.size(), 1u);
+        EXPECT_EQ(r.sounds[0].id, asset::snd_box);
+        EXPECT_NEAR(r.sounds[0].gain, 0.6 * K().Global("vol1"), 1e-9);
+        EXPECT_EQ(r.sounds[0].args, 4u);
+    }
+    // A portion step: the given sounds at one pitch from 0.8 to 1.2, and the throw.
+    void ExpectServed(const PressResult& r, std::vector<std::pair<double, double>> sounds) {
+        EXPECT_TRUE(r.pressedShown);
+        EXPECT_TRUE(r.thrown);
+        ASSERT_EQ(r.sounds.size(), sounds.size());
+        for (size_t k = 0; k < sounds.size(); ++k) {
+            EXPECT_EQ(r.sounds[k].id, sounds[k].first);
+            EXPECT_NEAR(r.sounds[k].gain, sounds[k].second * K().Global("vol1"), 1e-9);
+            EXPECT_EQ(r.sounds[k].pitch, r.sounds[0].pitch);
+            EXPECT_EQ(r.sounds[k].args, 6u);
+        }
+        EXPECT_GE(r.sounds[0].pitch, 0.8);
+        EXPECT_LE(r.sounds[0].pitch, 1.2);
+    }
+    const std::vector<std::pair<double, double>> kSauce = {{asset::snd_portion_add, 0.35}, {asset::snd_box, 0.2}};
+    std::vector<std::vector<double>> Rings(int step = -1) { return Created("obj_circle_hint", step); }
+    void LandAll() {
+        for (int k = 0; k < 80; ++k) {
+            bool flying = false;
+            for (int n = 1; n <= 4; ++n) flying |= !K().Instances(kThrowObjects[n]).empty();
+            if (!flying) return;
+            K().Step();
+        }
+    }
+};
+
+TEST_F(BoxPresses, EachPressTakesItsStepFromTheBoxIntoTheBreadUntilThePortionIsFull) {
+    struct Case {
+        int box;
+        double level, cap, fill, roll;
+        std::vector<std::pair<double, double>> after;  // cap and fill after each press; a refusal keeps both
+    };
+    const Case cases[] = {
+        {2, 1, 50, 0, -1, {{45.5, 1.5}, {41, 3}, {41, 3}}},  // two halves, then full
+        {2, 2, 50, 1, -1, {{41, 3}}},                        // the whole portion whatever was in it
+        {2, 0, 1, 0, -1, {{0, 1}, {0, 1}}},                  // the last third of a nearly empty box
+        {3, 0, 30, 2, -1, {{27, 3}, {27, 3}}},
+        {1, 0, 1, 0, -1, {{0, 1}}},
+        {1, 2, 4, 0, -1, {{0, 3}}},
+        {1, 0, 50, 3, -1, {{50, 3}}},  // full meat: the tap sound only
+        {4, 1, 20, 0, -1, {{15.5, 1.5}, {11, 3}}},
+        {4, 0, 50, 0, 3, {{50, 0}}},  // a bread being rolled takes nothing more
+    };
+    Day(2, {{"vol1", 0.5}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("box " + std::to_string(c.box) + " level " + std::to_string(c.level) + " cap " +
+                     std::to_string(c.cap));
+        LandAll();  // the level never changes under a flying throw
+        K().SetGlobal("up_fill", c.level);
+        for (CInstance* b : K().Instances(asset::obj_bread)) K().Call("instance_destroy", {double(b->id)});
+        CInstance* bread = Bread();
+        ASSERT_NE(bread, nullptr);
+        K().SetVar(bread, ("fill_" + std::to_string(c.box)).c_str(), c.fill);
+        RollTo(bread, c.roll);
+        SetCap(c.box, c.cap);
+        double cap = c.cap, fill = c.fill;
+        for (const auto& [capAfter, fillAfter] : c.after) {
+            const PressResult r = Press(c.box);
+            K().Step();
+            EXPECT_EQ(Cap(c.box), capAfter);
+            EXPECT_EQ(Fill(bread, c.box), fillAfter);
+            if (capAfter == cap && fillAfter == fill) {
+                ExpectRefused(r);
+            } else if (c.box == 4) {
+                ExpectServed(r, {{asset::snd_bag_filled_2, 0.9}, {asset::snd_portion_add, 0.35}, {asset::snd_box, 0.2}});
+            } else {
+                ExpectServed(r, kSauce);
+            }
+            cap = capAfter, fill = fillAfter;
+        }
+        if (cap == 0) {
+            EXPECT_EQ(K().Var(Table(), ("cap" + std::to_string(c.box) + "_index").c_str()), 0);
+        }
+    }
+    // Where each box's throw starts and where its pressed picture shows.
+    struct Place {
+        int box;
+        double throwX, throwY, pressedX, sprite;
+    };
+    const Place places[] = {{1, 356, 603, 217, asset::spr_box_meat},
+                            {2, 505, 594, 366, asset::spr_box_pickles},
+                            {3, 666, 597, 530, asset::spr_box_mayo},
+                            {4, 820, 592, 692, asset::spr_box_fries}};
+    K().SetGlobal("up_fill", 0);
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.box);
+        for (CInstance* b : K().Instances(asset::obj_bread)) K().Call("instance_destroy", {double(b->id)});
+        Bread();
+        SetCap(p.box, 50);
+        const int step = Tap(p.box);
+        const std::vector<std::vector<double>> thrown = Created(kThrows[p.box], step);
+        ASSERT_EQ(thrown.size(), 1u);
+        const std::vector<std::vector<double>> pressed = Created("obj_boxes", step);
+        ASSERT_EQ(pressed.size(), 1u);
+        EXPECT_EQ(pressed[0], (std::vector<double>{p.pressedX, 527, -1}));
+        EXPECT_EQ(thrown[0][2], -8);
+        CInstance* picture = One(asset::obj_boxes);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(K().Var(picture, "sprite_index"), p.sprite);
+        CInstance* t = Newest(kThrowObjects[p.box]);
+        EXPECT_NEAR(K().Var(t, "x") - K().Var(t, "hspeed"), p.throwX, 1e-3);
+        // The pickles' whole portion starts 5 px higher; these are thirds.
+        EXPECT_NEAR(K().Var(t, "y") - K().Var(t, "vspeed"), p.throwY, 1e-3);
+        K().Step();
+    }
+}
+
+TEST_F(BoxPresses, AFullSauceBoxServes34Or23Or12PressesByFillingLevel) {
+    Day(2);
+    const std::pair<double, int> levels[] = {{0, 34}, {1, 23}, {2, 12}};
+    for (const auto& [level, presses] : levels) {
+        SCOPED_TRACE(level);
+        LandAll();
+        K().SetGlobal("up_fill", level);
+        for (CInstance* b : K().Instances(asset::obj_bread)) K().Call("instance_destroy", {double(b->id)});
+        CInstance* bread = Bread();
+        SetCap(2, 100);
+        int served = 0;
+        for (int k = 0; k < 40; ++k) {
+            K().SetVar(bread, "fill_2", 0);  // a fresh bread for every press
+            const PressResult r = Press(2);
+            K().Step();
+            if (!r.thrown) break;
+            ++served;
+        }
+        EXPECT_EQ(served, presses);
+        EXPECT_EQ(Cap(2), 0);
+    }
+}
+
+TEST_F(BoxPresses, ARefusedSaucePressPointsAtTheMissingPieceOrPulsesTheRolledBread) {
+    Day(2, {{"up_fill", 0}});
+    CInstance* feeder = One(asset::obj_bread_3);
+    ASSERT_NE(feeder, nullptr);
+    const double feederX = K().Var(feeder, "x"), feederY = K().Var(feeder, "y");
+    struct Case {
+        const char* what;
+        int box;
+        double cap;
+        bool bread, scoop;
+        std::vector<std::vector<double>> rings;
+    };
+    const Case cases[] = {
+        {"no bread: where bread is taken", 2, 40, false, false, {{feederX, feederY, -10}}},
+        {"empty, no bread: where the scoops come from", 2, 0, false, false, {{120, 405, -12}}},
+        {"empty, a scoop on its way", 2, 0, false, true, {}},
+        {"empty mayo, a pickles scoop on its way", 3, 0, true, true, {{120, 405, -12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CInstance* b : K().Instances(asset::obj_bread)) K().Call("instance_destroy", {double(b->id)});
+        for (CInstance* k : K().Instances(asset::obj_kbsh_m5lal)) K().Call("instance_destroy", {double(k->id)});
+        if (c.bread) Bread();
+        if (c.scoop) K().Create(asset::obj_kbsh_m5lal, 110, 530, -11);
+        SetCap(c.box, c.cap);
+        const PressResult r = Press(c.box);
+        ExpectRefused(r);
+        EXPECT_EQ(Rings(), c.rings);
+        EXPECT_EQ(Cap(c.box), c.cap);
+    }
+    // A bread being rolled pulses and vibrates; an empty box leaves it alone.
+    for (CInstance* k : K().Instances(asset::obj_kbsh_m5lal)) K().Call("instance_destroy", {double(k->id)});
+    CInstance* bread = Bread();
+    RollTo(bread, 3);
+    for (const double cap : {40.0, 0.0}) {
+        SCOPED_TRACE(cap);
+        K().SetVar(bread, "scale", 0);
+        SetCap(2, cap);
+        const PressResult r = Press(2);
+        ExpectRefused(r);
+        const bool pulses = cap > 0;
+        // The bread's own step shrinks its pulse once in the same step.
+        EXPECT_NEAR(K().Var(bread, "scale"), pulses ? 0.08 : 0, 1e-6);
+        // One vibration: the pulse's, or the empty box's ring's.
+        EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+        EXPECT_EQ(Rings().size(), pulses ? 0u : 1u);
+    }
+    // With the bread device no ring shows where bread is taken.
+    Restart();
+    Day(2, {{"up_bread", 1}});
+    SetCap(3, 40);
+    ExpectRefused(Press(3));
+    EXPECT_TRUE(Rings().empty());
+}
+
+TEST_F(BoxPresses, OnDayOneAtTwoMinutesWithARollOnTheCounterTheBreadRingPointsAtThatRoll) {
+    Day(1, {{"up_fill", 0}});
+    CInstance* clock = One(asset::obj_oclock);
+    CInstance* feeder = One(asset::obj_bread_3);
+    ASSERT_NE(clock, nullptr);
+    ASSERT_NE(feeder, nullptr);
+    for (CInstance* b : K().Instances(asset::obj_bread)) K().Call("instance_destroy", {double(b->id)});
+    const std::vector<double> atFeeder = {K().Var(feeder, "x"), K().Var(feeder, "y"), -10};
+    struct Case {
+        double minutes;
+        bool roll;
+        std::vector<double> ring;
+    };
+    const Case cases[] = {{2, true, {600, 712, -10}}, {2, false, atFeeder}, {1, true, atFeeder}};
+    for (int box : {1, 2, 4}) {
+        SetCap(box, 30);
+        for (const Case& c : cases) {
+            SCOPED_TRACE("box " + std::to_string(box) + " minutes " + std::to_string(c.minutes));
+            K().SetVar(clock, "minutes", c.minutes);
+            for (CInstance* r : K().Instances(asset::obj_roll_1)) K().Call("instance_destroy", {double(r->id)});
+            if (c.roll) K().Create(asset::obj_roll_1, 1004, 674, -5);
+            K().SetVar(clock, "minutes", c.minutes);
+            Press(box);
+            EXPECT_EQ(Rings(), (std::vector<std::vector<double>>{c.ring}));
         }
     }
 }
