@@ -1,5 +1,6 @@
 // The filling boxes, their throws and the refill scoops on the real game: presses on the boxes through
 // the pointer devices, the throws' flights and landings run by the frame loop, and the scoops' arcs.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -61,6 +62,7 @@ protected:
 
     // A working day at the given levels; the frame-rate probe is left out.
     void Day(double day, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        if (!K().Booted()) K().Window(320, 156);  // also after a restart
         K().SetGlobal("day", day);
         for (const auto& [name, value] : globals) K().SetGlobal(name, value);
         K().Start();
@@ -631,6 +633,236 @@ TEST_F(BoxPresses, OnDayOneAtTwoMinutesWithARollOnTheCounterTheBreadRingPointsAt
             Press(box);
             EXPECT_EQ(Rings(), (std::vector<std::vector<double>>{c.ring}));
         }
+    }
+}
+
+TEST_F(BoxPresses, AtTheTopKnifeLevelALowMeatBoxStartsTheRestingKnife) {
+    Day(2, {{"up_fill", 0}, {"up_knife", 2}, {"vol1", 0.5}});
+    CInstance* knife = One(asset::obj_knife_3);
+    ASSERT_NE(knife, nullptr);
+    // The knife at rest, as its own Create leaves it.
+    for (const char* v : {"mode", "cutting", "image_index", "image_speed"}) K().SetVar(knife, v, 0);
+    K().SetVar(knife, "played_snd_off", 1);
+    CInstance* bread = Bread();
+    SetCap(1, 31);
+    auto press = [&]() {
+        K().SetVar(bread, "fill_1", 0);
+        const PressResult r = Press(1);
+        EXPECT_TRUE(r.thrown);
+        return std::count_if(r.sounds.begin(), r.sounds.end(),
+                             [](const Sound& s) { return s.id == asset::snd_autoknife_start; });
+    };
+    // 31 - 3 = 28 stays above 25: the knife rests.
+    ASSERT_EQ(press(), 0);
+    EXPECT_EQ(K().Var(knife, "mode"), 0);
+    // 28 - 3 = 25 starts it.
+    const int step = K().Steps() + 1;
+    press();
+    EXPECT_EQ(Cap(1), 25);
+    const std::vector<Sound> start = Sounds(asset::snd_autoknife_start, step);
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_NEAR(start[0].gain, 0.75 * 0.5, 1e-9);
+    EXPECT_EQ(start[0].args, 4u);
+    EXPECT_EQ(K().Var(knife, "played_snd_off"), 0);
+    EXPECT_EQ(K().Var(knife, "cutting"), 0);
+    EXPECT_EQ(K().Var(knife, "mode"), 1);
+    EXPECT_EQ(K().Var(knife, "image_index"), 1);
+    EXPECT_NEAR(K().Var(knife, "image_speed"), 0.15, 1e-6);
+    // While it sweeps nothing starts it again; once it rests every portion step does.
+    EXPECT_EQ(press(), 0);
+    K().SetVar(knife, "mode", 0);
+    EXPECT_EQ(press(), 1);
+    EXPECT_EQ(K().Var(knife, "mode"), 1);
+    // At this level an empty box never rings at the knife.
+    SetCap(1, 0);
+    ExpectRefused(Press(1));
+    EXPECT_TRUE(Rings().empty());
+}
+
+TEST_F(BoxPresses, BelowTheTopKnifeLevelAnEmptyMeatBoxRingsAtTheKnifeUnlessSlicesAreFalling) {
+    Day(2, {{"up_knife", 1}});
+    SetCap(1, 0);
+    Bread();
+    ExpectRefused(Press(1));
+    EXPECT_EQ(Rings(), (std::vector<std::vector<double>>{{233, 594, -12}}));
+    CInstance* slice = K().Create(asset::obj_kavrerma_cuts, 300, 300, -2);
+    ASSERT_NE(slice, nullptr);
+    K().SetVar(slice, "mode", 0);  // still falling
+    ExpectRefused(Press(1));
+    EXPECT_TRUE(Rings().empty());
+}
+
+TEST_F(BoxPresses, OfTwoFingersInOneStepTheSecondCountsOnlyWhenTheFirstWasRefused) {
+    Day(2, {{"up_fill", 0}});
+    CInstance* bread = Bread();
+    for (int box : {1, 2, 4}) {
+        SCOPED_TRACE(box);
+        SetCap(box, 50);
+        K().ClearRecord();
+        K().Press(0, kBoxX[box] - 20, kBoxY);
+        K().Press(1, kBoxX[box] + 20, kBoxY);
+        K().Step();
+        K().Release(0);
+        K().Release(1);
+        EXPECT_EQ(Fill(bread, box), 1);
+        EXPECT_EQ(Cap(box), 47);
+        EXPECT_EQ(Created(kThrows[box]).size(), 1u);
+        EXPECT_EQ(Sounds(asset::snd_portion_add).size(), 1u);
+        K().Step();
+        // Refused for device 0, then for device 1: each press is answered.
+        K().SetVar(bread, ("fill_" + std::to_string(box)).c_str(), 3);
+        K().ClearRecord();
+        K().Press(0, kBoxX[box] - 20, kBoxY);
+        K().Press(1, kBoxX[box] + 20, kBoxY);
+        K().Step();
+        K().Release(0);
+        K().Release(1);
+        EXPECT_EQ(Sounds(asset::snd_box).size(), 2u);
+        EXPECT_EQ(K().Instances(asset::obj_boxes).size(), 1u) << "the second press replaced the first's picture";
+        EXPECT_EQ(Cap(box), 47);
+        K().Step();
+    }
+}
+
+TEST_F(BoxPresses, APressOnTheRaisedTaskSignsIsTheSignsNotTheMeatBoxs) {
+    Day(2, {{"up_fill", 0}});
+    CInstance* bread = Bread();
+    SetCap(1, 50);
+    // The signs' press area over the meat box, and the cook's arm raising the third sign.
+    CInstance* signs = K().Create(asset::obj_signs_click, 300, 560, -12);
+    ASSERT_NE(signs, nullptr);
+    K().SetVar(signs, "image_xscale", 10);
+    K().SetVar(signs, "image_yscale", 10);
+    CInstance* arm = K().Create(asset::obj_arm_left, 0, 0, 0);
+    ASSERT_NE(arm, nullptr);
+    K().SetVar(arm, "sign3y", 51);
+    PressResult r = Press(1);
+    EXPECT_FALSE(r.pressedShown);
+    EXPECT_TRUE(r.sounds.empty());
+    EXPECT_EQ(Fill(bread, 1), 0);
+    EXPECT_EQ(Cap(1), 50);
+    // Off the signs the same box takes the press.
+    K().ClearRecord();
+    TapAt(kBoxX[1] + 60, kBoxY + 40);
+    EXPECT_EQ(Fill(bread, 1), 1);
+    K().Step();
+    K().SetVar(arm, "sign3y", 50);
+    ExpectServed(Press(1), kSauce);
+    EXPECT_EQ(Fill(bread, 1), 2);
+}
+
+// ---- the fries box and the fryer
+
+class FriesBox : public BoxPresses {
+protected:
+    // The kitchen's fryer with a batch in its basket (`full` 0: empty), and the potato station it made.
+    CInstance* Fryer(double full, double timer) {
+        CInstance* fryer = One(asset::obj_fryer);
+        if (!fryer) return nullptr;
+        K().SetVar(fryer, "full", full);
+        K().SetVar(fryer, "timer", timer);
+        K().SetVar(fryer, "light", 1);
+        game::SetAlarm(fryer, 0, -1);
+        game::SetAlarm(fryer, 5, 10);
+        if (K().Instances(asset::obj_patata_click).empty()) {
+            CInstance* cutter = K().Create(asset::obj_patata_click, 1100, 500, -4);
+            K().SetVar(cutter, "image_xscale", 12);
+            K().SetVar(cutter, "image_yscale", 9);
+        }
+        return fryer;
+    }
+};
+
+TEST_F(FriesBox, AtTheTopFryerLevelAStepLeavingTheBoxAt50OrLessPoursAFinishedBatch) {
+    Day(2, {{"up_fill", 0}, {"up_fryer", 2}, {"up_patata", 2}});
+    CInstance* fryer = Fryer(6, 0);
+    ASSERT_NE(fryer, nullptr);
+    CInstance* smoke = K().Create(asset::obj_fryer_smokes, 0, 0, 0);
+    CInstance* cutter = One(asset::obj_patata_click);
+    CInstance* bread = Bread();
+    // 54 - 3 leaves 51: nothing poured.
+    SetCap(4, 54);
+    ASSERT_TRUE(Press(4).thrown);
+    EXPECT_EQ(K().Var(fryer, "full"), 6);
+    EXPECT_TRUE(K().Instances(asset::obj_fryer_patata).empty());
+    // 53 - 3 leaves 50: the batch goes to the box. An alarm set in the Begin Step may already have
+    // counted once in the same step, depending on the events its object has.
+    auto set = [](CInstance* i, int n, double steps) {
+        const double now = game::Alarm(i, n);
+        return now == steps || now == steps - 1;
+    };
+    K().SetVar(bread, "fill_4", 0);
+    SetCap(4, 53);
+    const int step = Tap(4);
+    EXPECT_TRUE(set(smoke, 1, 60)) << game::Alarm(smoke, 1);
+    EXPECT_EQ(K().Var(fryer, "full"), 0);
+    EXPECT_EQ(K().Var(fryer, "light"), 0);
+    EXPECT_TRUE(set(fryer, 0, 60)) << game::Alarm(fryer, 0);
+    EXPECT_EQ(game::Alarm(fryer, 5), -1);
+    EXPECT_TRUE(set(cutter, 1, 3)) << game::Alarm(cutter, 1);
+    EXPECT_EQ(Created("obj_fryer_patata", step),
+              (std::vector<std::vector<double>>{{K().Var(fryer, "x") - 1, K().Var(fryer, "y") - 77, -4}}));
+    // A batch still frying, or an empty basket, stays where it is.
+    for (const std::pair<double, double>& batch : {std::pair<double, double>{6, 4}, {0, 0}, {3, 0}}) {
+        SCOPED_TRACE(batch.first + batch.second);
+        for (CInstance* p : K().Instances(asset::obj_fryer_patata)) K().Call("instance_destroy", {double(p->id)});
+        Fryer(batch.first, batch.second);
+        K().SetVar(bread, "fill_4", 0);
+        SetCap(4, 53);
+        ASSERT_TRUE(Press(4).thrown);
+        EXPECT_EQ(K().Var(fryer, "full"), batch.first);
+        EXPECT_TRUE(set(fryer, 5, 10)) << "the fryer's own pour stays due";
+        EXPECT_TRUE(K().Instances(asset::obj_fryer_patata).empty());
+    }
+}
+
+TEST_F(FriesBox, FriesReservedForBagsAreNotServedIntoBread) {
+    Day(2, {{"up_fill", 2}});
+    CInstance* bread = Bread();
+    K().SetVar(Table(), "cap4minus", 10);
+    SetCap(4, 12);
+    ASSERT_TRUE(Press(4).thrown);
+    EXPECT_EQ(Fill(bread, 4), 3);
+    EXPECT_EQ(Cap(4), 3);
+    EXPECT_EQ(K().Var(Table(), "cap4minus"), 10);
+    // All of it reserved: refused, yet a bread being rolled still pulses.
+    LandAll();
+    K().Call("instance_destroy", {double(bread->id)});
+    bread = Bread();
+    RollTo(bread, 3);
+    SetCap(4, 10);
+    ExpectRefused(Press(4));
+    EXPECT_EQ(Cap(4), 10);
+    EXPECT_NEAR(K().Var(bread, "scale"), 0.08, 1e-6);
+}
+
+TEST_F(FriesBox, AnEmptyBoxPointsAtThePotatoStationOrAboveTheFryer) {
+    struct Case {
+        const char* what;
+        double upPatata, full, timer;
+        bool cutsOnTheWay;
+        int ring;  // 0 none, 1 the potato station, 2 above the fryer
+    };
+    const Case cases[] = {
+        {"empty basket", 0, 0, 0, false, 1},
+        {"frying", 0, 3, 5, false, 2},
+        {"finished", 0, 6, 0, false, 2},
+        {"empty basket, potatoes on their way", 0, 0, 0, true, 0},
+        {"empty basket, the cutter works by itself", 2, 0, 0, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Day(2, {{"up_patata", c.upPatata}});
+        CInstance* fryer = Fryer(c.full, c.timer);
+        ASSERT_NE(fryer, nullptr);
+        if (c.cutsOnTheWay) K().Create(asset::obj_patata_cuts, 1000, 300, -4);
+        SetCap(4, 0);
+        ExpectRefused(Press(4));
+        std::vector<std::vector<double>> expected;
+        if (c.ring == 1) expected.push_back({1100 + 12.0 / 2 * 8, 500 + 9.0 / 2 * 8, -10});
+        if (c.ring == 2) expected.push_back({K().Var(fryer, "x"), K().Var(fryer, "y") - 40, -10});
+        EXPECT_EQ(Rings(), expected);
+        Restart();
     }
 }
 
