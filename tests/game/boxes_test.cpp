@@ -866,4 +866,104 @@ TEST_F(FriesBox, AnEmptyBoxPointsAtThePotatoStationOrAboveTheFryer) {
     }
 }
 
+// ---- the refill scoops
+
+TEST_F(Boxes, APicklesScoopArcsIntoItsBoxAndFillsItByTen) {
+    CountSelfDraws();
+    Day(2, {{"vol1", 0.5}});
+    SetCap(2, 95);
+    CInstance* scoop = K().Create(asset::obj_kbsh_m5lal, 110, 530, -11);
+    ASSERT_NE(scoop, nullptr);
+    const double frame = K().Var(scoop, "image_index");
+    EXPECT_TRUE(frame == 0 || frame == 1);
+    const double angle = K().Var(scoop, "image_angle");
+    EXPECT_EQ(angle, std::floor(angle));
+    int moves = 0;
+    while (Alive(scoop) && moves < 80) {
+        const int drawn = g_selfDraws[scoop];
+        K().Step();
+        if (!Alive(scoop)) break;
+        ++moves;
+        // The cook draws it while it is young; then it draws itself every step.
+        const double lived = K().Var(scoop, "lived_time");
+        EXPECT_EQ(lived, std::min(moves, 5)) << moves;
+        EXPECT_EQ(g_selfDraws[scoop] - drawn, lived >= 5 ? 1 : 0) << moves;
+        EXPECT_EQ(K().Var(scoop, "image_index"), frame);
+        EXPECT_NEAR(K().Var(scoop, "image_angle"), angle - 5 * moves, 1e-3);
+    }
+    // In the step after its 53rd move, over the box.
+    EXPECT_EQ(moves, 53);
+    const int landed = K().Steps();
+    EXPECT_EQ(Cap(2), 100);
+    EXPECT_EQ(K().Var(Table(), "cap2_index"), 10);
+    EXPECT_EQ(Created("obj_boxes", landed), (std::vector<std::vector<double>>{{366, 527, -1}}));
+    EXPECT_EQ(K().Var(One(asset::obj_boxes), "sprite_index"), asset::spr_box_pickles);
+    std::vector<Sound> sounds;
+    for (const std::string& l : K().Lines(" sound ")) {
+        const std::vector<double> f = Fields(l);
+        if (int(f[0]) == landed) sounds.push_back({int(f[0]), f[2], f[5], f[7], f.size() - 2});
+    }
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].id, asset::snd_box);
+    EXPECT_NEAR(sounds[0].gain, 0.4 * 0.5, 1e-9);
+    EXPECT_GE(sounds[0].pitch, 0.85);
+    EXPECT_LE(sounds[0].pitch, 1.15);
+    EXPECT_EQ(sounds[1].id, asset::snd_pickles_land);
+    EXPECT_NEAR(sounds[1].gain, 0.5, 1e-9);
+    EXPECT_GE(sounds[1].pitch, 0.95);
+    EXPECT_LE(sounds[1].pitch, 1.05);
+
+    // Two landing in one step add 20, clamped at a full box.
+    for (const double start : {50.0, 85.0}) {
+        SetCap(2, start);
+        CInstance* a = K().Create(asset::obj_kbsh_m5lal, 110, 530, -11);
+        CInstance* b = K().Create(asset::obj_kbsh_m5lal, 110, 530, -11);
+        K().ClearRecord();
+        for (int k = 0; k < 80 && (Alive(a) || Alive(b)); ++k) K().Step();
+        EXPECT_EQ(Cap(2), std::min(start + 20, 100.0));
+        EXPECT_EQ(Sounds(asset::snd_box).size(), 2u);
+        EXPECT_EQ(Sounds(asset::snd_pickles_land).size(), 2u);
+        EXPECT_EQ(K().Instances(asset::obj_boxes).size(), 1u);
+    }
+}
+
+TEST_F(Boxes, AMayoScoopDripsThroughItsFramesAndLandsInTheMayoBox) {
+    Day(2, {{"vol1", 0.5}});
+    SetCap(3, 20);
+    CInstance* scoop = K().Create(asset::obj_kbsh_mayo, 105, 530, -11);
+    ASSERT_NE(scoop, nullptr);
+    double y = K().Var(scoop, "y");
+    int steps = 0;
+    while (Alive(scoop) && steps < 80) {
+        K().Step();
+        if (!Alive(scoop)) break;
+        ++steps;
+        // Frames 1 to 5 come 5, 12, 19, 26 and 33 steps after creation.
+        const int frame = steps < 5 ? 0 : std::min(5, 1 + (steps - 5) / 7);
+        EXPECT_EQ(K().Var(scoop, "image_index"), frame) << steps;
+        EXPECT_EQ(K().Var(scoop, "lived_time"), std::min(steps, 5));
+        EXPECT_NEAR(K().Var(scoop, "image_angle"), 120 - 3 * steps, 1e-3);
+        EXPECT_LE(y, 580) << "it lands once it lies below its line";
+        y = K().Var(scoop, "y");
+    }
+    EXPECT_EQ(steps, 53);
+    EXPECT_GT(y, 580);
+    const int landed = K().Steps();
+    EXPECT_EQ(Cap(3), 30);
+    EXPECT_EQ(Created("obj_boxes", landed), (std::vector<std::vector<double>>{{530, 527, -1}}));
+    EXPECT_EQ(K().Var(One(asset::obj_boxes), "sprite_index"), asset::spr_box_mayo);
+    const std::vector<Sound> scoopSound = Sounds(asset::snd_mayo_scoop, landed);
+    const std::vector<Sound> box = Sounds(asset::snd_box, landed);
+    ASSERT_EQ(scoopSound.size(), 1u);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_NEAR(scoopSound[0].gain, 0.5, 1e-9);
+    EXPECT_NEAR(box[0].gain, 0.2, 1e-9);
+    EXPECT_GE(box[0].pitch, 0.85);
+    EXPECT_LE(box[0].pitch, 1.15);
+    EXPECT_NEAR(scoopSound[0].pitch, box[0].pitch * 1.2, 1e-4);
+    const std::vector<std::string> order = K().Lines(" sound ");
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(Fields(order[order.size() - 2])[2], asset::snd_mayo_scoop);
+}
+
 }  // namespace
