@@ -693,17 +693,21 @@ TEST_F(BoxPresses, BelowTheTopKnifeLevelAnEmptyMeatBoxRingsAtTheKnifeUnlessSlice
 }
 
 TEST_F(BoxPresses, OfTwoFingersInOneStepTheSecondCountsOnlyWhenTheFirstWasRefused) {
-    Day(2, {{"up_fill", 0}});
-    CInstance* bread = Bread();
-    for (int box : {1, 2, 4}) {
-        SCOPED_TRACE(box);
-        SetCap(box, 50);
+    // Devices 0 and 1 press the box in the same step and let go after it.
+    auto TwoFingers = [&](int box) {
         K().ClearRecord();
         K().Press(0, kBoxX[box] - 20, kBoxY);
         K().Press(1, kBoxX[box] + 20, kBoxY);
         K().Step();
         K().Release(0);
         K().Release(1);
+    };
+    Day(2, {{"up_fill", 0}});
+    CInstance* bread = Bread();
+    for (int box : {1, 2, 4}) {
+        SCOPED_TRACE(box);
+        SetCap(box, 50);
+        TwoFingers(box);
         EXPECT_EQ(Fill(bread, box), 1);
         EXPECT_EQ(Cap(box), 47);
         EXPECT_EQ(Created(kThrows[box]).size(), 1u);
@@ -711,12 +715,7 @@ TEST_F(BoxPresses, OfTwoFingersInOneStepTheSecondCountsOnlyWhenTheFirstWasRefuse
         K().Step();
         // Refused for device 0, then for device 1: each press is answered.
         K().SetVar(bread, ("fill_" + std::to_string(box)).c_str(), 3);
-        K().ClearRecord();
-        K().Press(0, kBoxX[box] - 20, kBoxY);
-        K().Press(1, kBoxX[box] + 20, kBoxY);
-        K().Step();
-        K().Release(0);
-        K().Release(1);
+        TwoFingers(box);
         EXPECT_EQ(Sounds(asset::snd_box).size(), 2u);
         EXPECT_EQ(K().Instances(asset::obj_boxes).size(), 1u) << "the second press replaced the first's picture";
         EXPECT_EQ(Cap(box), 47);
