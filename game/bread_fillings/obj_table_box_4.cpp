@@ -24,6 +24,13 @@ RValue* PressedMembers(QBObjectBase* self, QBObjectBase*, RValue* result, int ar
 
 double Table(int32_t id) { return game::ObjReal(asset::obj_table, id); }
 
+// A fryer whose basket state is not set up yet (its Create has not run) is left out.
+bool Working(QBObjectBase* fryer) {
+    LocalValue full = game::Value(fryer, v_full);
+    const int kind = RValue_Kind(full.get());
+    return kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64;
+}
+
 // Nothing on its way to the box: with an empty basket the player cuts potatoes first (unless the
 // cutter works by itself), otherwise he empties the fryer.
 void EmptyBoxHint(QBObjectBase* self, QBObjectBase* other) {
@@ -31,6 +38,7 @@ void EmptyBoxHint(QBObjectBase* self, QBObjectBase* other) {
         boxes::Exists(self, other, asset::obj_fryer_patata))
         return;
     game::With(self, other, asset::obj_fryer, [&](QBObjectBase* fryer) {
+        if (!Working(fryer)) return;
         if (game::Eq(game::Real(fryer, v_full), 0) && game::Lt(game::GReal(v_up_patata), kAutoCutter)) {
             const double cx = game::ObjReal(asset::obj_patata_click, v_x), cy = game::ObjReal(asset::obj_patata_click, v_y);
             const double sx = game::ObjReal(asset::obj_patata_click, v_image_xscale);
@@ -46,7 +54,7 @@ void EmptyBoxHint(QBObjectBase* self, QBObjectBase* other) {
 void Pour(QBObjectBase* self, QBObjectBase* other) {
     if (!game::Eq(game::GReal(v_up_fryer), kAutoFryer) || !game::Le(Table(v_cap4), kPourLevel)) return;
     game::With(self, other, asset::obj_fryer, [&](QBObjectBase* fryer) {
-        if (!fries::ReadyToEmpty(fryer)) return;
+        if (!Working(fryer) || !fries::ReadyToEmpty(fryer)) return;
         fries::EmptyBasket(self, other);  // self is the fryer here
         game::SetAlarm(fryer, 5, -1);
     });
