@@ -64,6 +64,11 @@ void Ring(QBObjectBase* self, QBObjectBase* other, double x, double y, double de
     game::Call(b_instance_create_depth, self, other, {x, y, depth, asset::obj_circle_hint});
 }
 
+bool IsNumber(LocalValue value) {
+    const int kind = RValue_Kind(value.get());
+    return kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64;
+}
+
 double Level(const Box& box) { return game::ObjReal(asset::obj_table, v_cap[box.n - 1]); }
 double Count(const Box& box) { return game::ObjReal(asset::obj_bread, v_fill[box.n - 1]); }
 

@@ -46,6 +46,8 @@ bool Exists(QBObjectBase* self, QBObjectBase* other, double object);
 // event_user(0) on self.
 void UserEvent(QBObjectBase* self, QBObjectBase* other);
 double Level(const Box& box);
+// Whether a value is a number: the state of a station whose own code has not set it up is not.
+bool IsNumber(LocalValue value);
 double Count(const Box& box);
 
 // The pickles and mayo boxes' whole press handling.

@@ -26,6 +26,12 @@ bool SignTakesPress(QBObjectBase* self, QBObjectBase* other, int device) {
            game::Gt(game::ObjReal(asset::obj_arm_left, v_sign3y), kSignRaised);
 }
 
+// The self-sweeping knife at rest; one whose state is not set up yet is not.
+bool Resting() {
+    LocalValue mode = game::ObjRead(asset::obj_knife_3, v_mode);
+    return boxes::IsNumber(mode) && game::Eq(RValue_ToReal(mode.get()), 0);
+}
+
 // The knife's own timer starts it the same way.
 void StartKnife(QBObjectBase* self, QBObjectBase* other) {
     game::With(self, other, asset::obj_knife_3, [&](QBObjectBase* knife) {
@@ -54,8 +60,8 @@ GAME_EVENT(vhl_Object_obj_table_box_1_Step_1) {
         boxes::BreadHint(self, other, kBox);
         if (boxes::CanServe(self, other, kBox, boxes::Level(kBox))) {
             boxes::Serve(self, other, kBox, -1);
-            if (game::Eq(game::GReal(v_up_knife), kKnifeLevel) &&
-                game::Eq(game::ObjReal(asset::obj_knife_3, v_mode), 0) && game::Le(boxes::Level(kBox), kKnifeLow))
+            if (game::Eq(game::GReal(v_up_knife), kKnifeLevel) && Resting() &&
+                game::Le(boxes::Level(kBox), kKnifeLow))
                 StartKnife(self, other);
             return;
         }

@@ -25,11 +25,7 @@ RValue* PressedMembers(QBObjectBase* self, QBObjectBase*, RValue* result, int ar
 double Table(int32_t id) { return game::ObjReal(asset::obj_table, id); }
 
 // A fryer whose basket state is not set up yet (its Create has not run) is left out.
-bool Working(QBObjectBase* fryer) {
-    LocalValue full = game::Value(fryer, v_full);
-    const int kind = RValue_Kind(full.get());
-    return kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64;
-}
+bool Working(QBObjectBase* fryer) { return boxes::IsNumber(game::Value(fryer, v_full)); }
 
 // Nothing on its way to the box: with an empty basket the player cuts potatoes first (unless the
 // cutter works by itself), otherwise he empties the fryer.
