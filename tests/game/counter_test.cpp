@@ -544,6 +544,7 @@ TEST_F(Counter, StagesDraggedWhileAFillingIsInTheAirComeOneEveryTwoStepsAfterItL
     K().Start();
     CInstance* bread = ServeBread();
     ASSERT_NE(bread, nullptr);
+    K().SetVar(bread, "fill_3", 1);  // as the mayo box raises it before it throws
     CInstance* thrown = K().Create(asset::obj_throw_mayo, 600, 500, -8);
     ASSERT_NE(thrown, nullptr);
     Drag(bread, {-20});
