@@ -1,6 +1,7 @@
 // The grill, the rolls on the grill and on the counter, the counter's pick resolver and the burnt roll
 // thrown away, on the real game: rolls made through the call gate as their creators make them, then
 // the frame loop, the pointer devices and the record of sounds, instances and draws.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -403,6 +404,391 @@ TEST_F(Grill, WithNothingPressedTheResolverChoosesAThousandAndEnds) {
     EXPECT_EQ(K().Var(other, "scale"), 1);
     EXPECT_EQ(K().Var(sandwich, "mo_i"), -1);
     EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The grill and its rolls: rolls made as the bread makes them (depth -8), at their place when the
+// test wants them lying at once.
+class GrillRolls : public Grill {
+protected:
+    CInstance* Heater() { return One(asset::obj_heater); }
+    CInstance* GrillRoll(double x, double y) {
+        CInstance* roll = K().Create(asset::obj_roll_2, x, y, -8);
+        if (!roll) return nullptr;
+        for (int n = 1; n <= 5; ++n) K().SetVar(roll, ("fill_" + std::to_string(n)).c_str(), n);
+        return roll;
+    }
+    // A roll made on the first free grill place, lying there after the step.
+    CInstance* Lying(int place) {
+        CInstance* roll = GrillRoll(kGrill[place - 1].x, kGrill[place - 1].y);
+        if (!roll) return nullptr;
+        K().Step();
+        EXPECT_EQ(K().Var(roll, "mode"), 1);
+        return roll;
+    }
+    // Steps until a variable takes a value; the step count, or -1.
+    int Until(CInstance* i, const char* name, double value, int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            K().Step();
+            if (!Alive(i)) return -1;
+            if (std::fabs(K().Var(i, name) - value) < 1e-6) return n;
+        }
+        return -1;
+    }
+    // A press on a roll at (x, y) with pointer 0, then the pointer moved to (px, py) and held until the
+    // roll hangs there.
+    void Carry(CInstance* roll, double x, double y, double px, double py) {
+        K().Press(0, x, y);
+        K().Step();
+        K().Move(0, px, py);
+        ASSERT_GT(Until(roll, "mode", 3, 60), 0);
+        K().Step();
+    }
+    int HeatingSound(int place) { return 320 + place; }
+};
+
+TEST_F(GrillRolls, TheGrillOfEachLevelTakesItsLookAndClearsItsPlaces) {
+    struct Case {
+        double level, sprite, x, y;
+    };
+    for (const Case& c : {Case{-1, 0, 0, 0}, Case{0, 433, 1227, 719}, Case{1, 158, 1227, 719}, Case{2, 159, 1122, 699}}) {
+        SCOPED_TRACE(c.level);
+        for (const char* g : {"place_heat_1", "place_heat_2", "place_heat_3"}) K().SetGlobal(g, 1);
+        Day(c.level);
+        if (c.level == -1) {
+            EXPECT_TRUE(K().Instances(asset::obj_heater).empty());
+            for (const char* g : {"place_heat_1", "place_heat_2", "place_heat_3"}) EXPECT_EQ(K().Global(g), 1) << g;
+            Restart();
+            continue;
+        }
+        CInstance* heater = Heater();
+        ASSERT_NE(heater, nullptr);
+        for (const char* g : {"place_heat_1", "place_heat_2", "place_heat_3"}) EXPECT_EQ(K().Global(g), 0) << g;
+        EXPECT_EQ(K().Var(heater, "sprite_index"), c.sprite);
+        EXPECT_EQ(K().Var(heater, "x"), c.x);
+        EXPECT_EQ(K().Var(heater, "y"), c.y);
+        EXPECT_EQ(K().Var(heater, "image_speed"), 0);
+        if (c.level >= 1) {
+            for (const char* v : {"light1", "light2", "light3", "heat1", "heat2", "heat3"})
+                EXPECT_EQ(K().Var(heater, v), 0) << v;
+        }
+        Restart();
+    }
+}
+
+TEST_F(GrillRolls, TheBreathingGlowFirstRisesThreeStepsAfterCreateAndCyclesIn427Steps) {
+    K().Window(160, 78);
+    for (double level : {0.0, 1.0}) {
+        SCOPED_TRACE(level);
+        K().SetGlobal("day", 2);
+        K().SetGlobal("up_heater", level);
+        K().Start();
+        CInstance* heater = Heater();
+        ASSERT_NE(heater, nullptr);
+        const std::vector<std::string> made = K().Lines(" create obj_heater ");
+        ASSERT_EQ(made.size(), 1u);
+        const int created = int(Field(made[0], 0));
+        std::vector<double> alpha;  // after step created + 1 + n
+        for (int n = K().Steps(); n < created; ++n) K().Step();
+        for (int n = 0; n < 3 + 2 * 427; ++n) {
+            K().Step();
+            const double a = K().Var(heater, "heat_alpha"), s = K().Var(heater, "heat_scale");
+            alpha.push_back(a);
+            EXPECT_GE(a, -1e-9);
+            EXPECT_LE(a, 0.3 + 0.005 + 1e-9);
+            EXPECT_NEAR(s, 0.8 + a, 1e-9);
+            if (a < -1e-9 || a > 0.31) break;
+        }
+        EXPECT_EQ(alpha[1], 0);
+        EXPECT_NEAR(alpha[2], 0.005, 1e-9) << "the first run, 3 steps after Create";
+        for (size_t n = 2; n + 427 < alpha.size(); ++n) ASSERT_NEAR(alpha[n], alpha[n + 427], 1e-6) << n;
+        double top = 0;
+        for (double a : alpha) top = std::max(top, a);
+        EXPECT_GE(top, 0.3 - 1e-9);
+        Restart();
+        K().Window(160, 78);
+    }
+}
+
+TEST_F(GrillRolls, AGrillRollTakesTheFirstFreePlaceAndLandsWithItsHeatingSound) {
+    struct Case {
+        double level, fromY, speed, factor;
+    };
+    // Place 3 is (1224, 760): 500 px below it, 30 px and 1060 px.
+    for (const Case& c : {Case{0, 260, 500.0 / 17, 1.0}, Case{1, 730, 3, 1.1}, Case{2, -300, 40, 1.2}}) {
+        SCOPED_TRACE(c.level);
+        Day(c.level);
+        K().SetGlobal("place_heat_1", 1);
+        K().SetGlobal("place_heat_2", 1);
+        CInstance* roll = GrillRoll(1224, c.fromY);
+        ASSERT_NE(roll, nullptr);
+        EXPECT_EQ(K().Var(roll, "placed"), 3);
+        EXPECT_EQ(K().Var(roll, "xx"), 1224);
+        EXPECT_EQ(K().Var(roll, "yy"), 760);
+        EXPECT_EQ(K().Global("place_heat_3"), 1);
+        EXPECT_NEAR(K().Var(roll, "spd"), c.speed, 1e-9);
+        EXPECT_EQ(K().Var(roll, "mo_i"), -1);
+        EXPECT_EQ(K().Var(roll, "yhold"), 15);
+        EXPECT_NEAR(K().Var(roll, "image_xscale"), 1.1, 1e-6);
+        ASSERT_EQ(Sounds(1100).size(), 1u);
+        EXPECT_NEAR(Field(Sounds(1100)[0], 5), 0.5 * 0.4, 1e-6);
+        ASSERT_GT(Until(roll, "mode", 1, 80), 0);
+        EXPECT_EQ(K().Var(roll, "x"), 1224);
+        EXPECT_EQ(K().Var(roll, "y"), 760);
+        EXPECT_EQ(K().Var(roll, "depth"), -10);
+        ASSERT_EQ(Sounds(1098).size(), 1u);
+        const std::vector<std::string> heating = Sounds(HeatingSound(3));
+        ASSERT_EQ(heating.size(), 1u);
+        EXPECT_EQ(Field(heating[0], 3), 3) << "priority";
+        EXPECT_EQ(Field(heating[0], 4), 0) << "not looping: the sound lasts the longest toasting";
+        EXPECT_NEAR(Field(heating[0], 5), 0.5 * 0.3, 1e-6);
+        EXPECT_GE(Field(heating[0], 7), 0.9 * c.factor - 1e-6);
+        EXPECT_LE(Field(heating[0], 7), 1.1 * c.factor + 1e-6);
+        EXPECT_EQ(K().Lines(" stop " + std::to_string(HeatingSound(3))).size(), 1u);
+        Restart();
+    }
+}
+
+TEST_F(GrillRolls, AtLevelZeroARollToastsInItsHeatingStep394AndBurns394StepsLater) {
+    K().Window(160, 78);
+    Day(0);
+    CInstance* roll = GrillRoll(1226, 674);
+    ASSERT_NE(roll, nullptr);
+    K().Step();  // lands and heats once
+    ASSERT_EQ(K().Var(roll, "mode"), 1);
+    const int toasted = Until(roll, "toasted", 1, 500) + 1;
+    EXPECT_EQ(toasted, 394);
+    EXPECT_EQ(K().Var(roll, "sprite_index"), 309);
+    EXPECT_NEAR(K().Var(roll, "image_xscale"), 1.2, 1e-6);
+    const std::vector<std::string> again = Sounds(HeatingSound(1));
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_GE(Field(again[1], 7), 1.2);
+    EXPECT_LE(Field(again[1], 7), 1.35);
+    K().ClearRecord();
+    EXPECT_EQ(Until(roll, "mode", 4, 500), 394);
+    EXPECT_EQ(K().Var(roll, "sprite_index"), 95);
+    EXPECT_NEAR(K().Var(roll, "image_xscale"), 1.2, 1e-6);
+    ASSERT_EQ(Sounds(20).size(), 1u);
+    EXPECT_NEAR(Field(Sounds(20)[0], 5), 0.5 * 0.5, 1e-6);
+    EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+    EXPECT_EQ(K().Lines(" stop " + std::to_string(HeatingSound(1))).size(), 1u);
+}
+
+TEST_F(GrillRolls, AtLevelsOneAndTwoARollToastsSoonerNeverBurnsAndItsSoundFadesOut) {
+    K().Window(160, 78);
+    for (const auto& [level, steps] : {std::pair{1.0, 197}, std::pair{2.0, 118}}) {
+        SCOPED_TRACE(level);
+        Day(level);
+        // Every counter place taken: a toasted roll stays on the level-2 grill.
+        for (const char* g : {"place1", "place2", "place3"}) K().SetGlobal(g, 1);
+        CInstance* roll = GrillRoll(1226, 674);
+        ASSERT_NE(roll, nullptr);
+        K().Step();
+        EXPECT_EQ(Until(roll, "toasted", 1, 300) + 1, steps);
+        EXPECT_EQ(K().Lines(" gain " + std::to_string(HeatingSound(1)) + " 0 400").size(), 1u);
+        EXPECT_EQ(Sounds(HeatingSound(1)).size(), 1u);
+        EXPECT_EQ(K().Var(Heater(), "light1"), level == 1 ? 2 : 0);
+        K().Step(450);
+        EXPECT_EQ(K().Var(roll, "mode"), 1) << "never burns";
+        EXPECT_TRUE(Sounds(20).empty());
+        Restart();
+        K().Window(160, 78);
+    }
+}
+
+TEST_F(GrillRolls, AReleaseOverTheCounterMakesACounterRollAnywhereElseTheRollFliesBack) {
+    K().Window(1600, 780);
+    struct Case {
+        double x, y;
+        bool toasted, counter;
+    };
+    const Case cases[] = {{700, 500, false, false}, {1135, 500, false, false}, {900, 480, false, false},
+                          {701, 481, false, true},  {701, 481, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.toasted ? " toasted" : ""));
+        Day(0);
+        CInstance* roll = Lying(1);
+        ASSERT_NE(roll, nullptr);
+        if (c.toasted) {
+            K().SetVar(roll, "red", 59);
+            K().SetVar(roll, "toasted", 1);
+            K().SetVar(roll, "black", 0);
+            K().SetVar(roll, "sprite_index", 309);
+        }
+        Carry(roll, 1226, 660, c.x, c.y + 15);
+        ASSERT_EQ(K().Var(roll, "x"), c.x);
+        ASSERT_EQ(K().Var(roll, "y"), c.y);
+        K().ClearRecord();
+        K().Release(0);
+        K().Step();
+        if (!c.counter) {
+            ASSERT_TRUE(Alive(roll));
+            EXPECT_EQ(K().Var(roll, "mode"), 0);
+            EXPECT_EQ(K().Var(roll, "depth"), -18);
+            EXPECT_EQ(K().Var(roll, "mo_i"), -1);
+            const double distance = std::hypot(1226 - c.x, 674 - c.y);
+            EXPECT_NEAR(K().Var(roll, "spd"), std::clamp(distance / 18, 3.0, 40.0), 1e-5);
+            EXPECT_EQ(K().Global("place_heat_1"), 1);
+            Restart();
+            K().Window(1600, 780);
+            continue;
+        }
+        EXPECT_FALSE(Alive(roll));
+        CInstance* counter = One(asset::obj_roll_1);
+        ASSERT_NE(counter, nullptr);
+        const std::vector<std::string> made = K().Lines(" create obj_roll_1 ");
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_NE(made[0].find(" 701 481 -14"), std::string::npos) << made[0];
+        for (int n = 1; n <= 5; ++n) EXPECT_EQ(K().Var(counter, ("fill_" + std::to_string(n)).c_str()), n);
+        EXPECT_EQ(K().Var(counter, "toasted"), c.toasted ? 1 : 0);
+        EXPECT_EQ(K().Var(counter, "sprite"), c.toasted ? 309 : 239);
+        EXPECT_EQ(K().Var(counter, "image_index"), c.toasted ? 0 : 5);
+        EXPECT_EQ(K().Var(counter, "placed"), 1);
+        EXPECT_EQ(K().Global("place_heat_1"), 0);
+        EXPECT_EQ(K().Lines(" stop " + std::to_string(HeatingSound(1))).size(), 1u);
+        Restart();
+        K().Window(1600, 780);
+    }
+}
+
+TEST_F(GrillRolls, APressPicksUpTheNearestRollAndDropsTheOthersClaims) {
+    for (double level : {0.0, 1.0}) {
+        SCOPED_TRACE(level);
+        Day(level);
+        CInstance* near = Lying(1);
+        CInstance* far = Lying(2);
+        ASSERT_TRUE(near && far);
+        K().ClearRecord();
+        K().Press(0, 1226, 660);  // on both: 14 px from place 1, 57 from place 2
+        K().Step();
+        EXPECT_EQ(K().Var(near, "mode"), 2);
+        EXPECT_EQ(K().Var(near, "depth"), -20);
+        EXPECT_NEAR(K().Var(near, "image_xscale"), 1.2 - 0.02, 1e-6);
+        EXPECT_EQ(K().Var(near, "mo_i"), 0);
+        EXPECT_EQ(K().Var(near, "clicked"), 0);
+        EXPECT_EQ(K().Var(far, "mode"), 1);
+        EXPECT_EQ(K().Var(far, "mo_i"), -1);
+        EXPECT_EQ(K().Var(far, "clicked"), 0);
+        EXPECT_EQ(K().Lines(" pause " + std::to_string(HeatingSound(1))).size(), 1u);
+        EXPECT_TRUE(K().Lines(" pause " + std::to_string(HeatingSound(2))).empty());
+        ASSERT_EQ(Sounds(1099).size(), 1u);
+        EXPECT_NEAR(Field(Sounds(1099)[0], 5), 0.5 * 0.6, 1e-6);
+        EXPECT_GE(Field(Sounds(1099)[0], 7), 1.1);
+        EXPECT_LE(Field(Sounds(1099)[0], 7), 1.4);
+        if (level == 1) {
+            EXPECT_EQ(K().Var(Heater(), "light1"), 0);
+            EXPECT_EQ(K().Var(Heater(), "light2"), 1);
+        }
+        Restart();
+    }
+}
+
+TEST_F(GrillRolls, RollsAtTheSameDistanceFromThePressAreBothPickedUp) {
+    Day(0);
+    CInstance* a = Lying(1);
+    CInstance* b = Lying(2);
+    ASSERT_TRUE(a && b);
+    K().SetVar(b, "x", 1226);
+    K().SetVar(b, "y", 694);
+    K().Press(0, 1226, 684);
+    K().Step();
+    EXPECT_EQ(K().Var(a, "mode"), 2);
+    EXPECT_EQ(K().Var(b, "mode"), 2);
+}
+
+TEST_F(GrillRolls, ABurntRollPressedIsThrownAwayFromItsPlace) {
+    for (double level : {0.0, 1.0}) {
+        for (int place = 1; place <= 3; ++place) {
+            SCOPED_TRACE(std::to_string(level) + " place " + std::to_string(place));
+            Day(level);
+            CInstance* rolls[3] = {nullptr, nullptr, nullptr};
+            for (int k = 1; k <= place; ++k) rolls[k - 1] = Lying(k);
+            CInstance* roll = rolls[place - 1];
+            ASSERT_NE(roll, nullptr);
+            if (level == 0) {
+                // The last burning step: the burn itself comes by the roll's own step.
+                K().SetVar(roll, "red", 59);
+                K().SetVar(roll, "toasted", 1);
+                K().SetVar(roll, "black", 58.9);
+                K().Step();
+            } else {
+                K().SetVar(roll, "mode", 4);
+            }
+            ASSERT_EQ(K().Var(roll, "mode"), 4);
+            K().ClearRecord();
+            const double x = K().Var(roll, "x"), y = K().Var(roll, "y");
+            K().Press(0, x + 10, y - 8);
+            K().Step();
+            K().Release(0);
+            EXPECT_FALSE(Alive(roll));
+            EXPECT_EQ(K().Global("place_heat_" + std::to_string(place)), 0);
+            const std::vector<std::string> trash = K().Lines(" create obj_roll_trash ");
+            ASSERT_EQ(trash.size(), 1u);
+            EXPECT_EQ(Field(trash[0], 6), -16 - place);
+            EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+            Restart();
+        }
+    }
+}
+
+TEST_F(GrillRolls, AThrownRollFliesUpSpinsAndIsGoneOnlyBelow1250) {
+    Day(0);
+    K().ClearRecord();
+    CInstance* trash = K().Create(asset::obj_roll_trash, 1226, 674, -17);
+    ASSERT_NE(trash, nullptr);
+    EXPECT_EQ(K().Var(trash, "image_angle"), 90);
+    const double speed = K().Var(trash, "speed"), direction = K().Var(trash, "direction"), angle = K().Var(trash, "angle");
+    EXPECT_GE(speed, 12);
+    EXPECT_LE(speed, 16);
+    EXPECT_EQ(direction, std::round(direction));
+    EXPECT_GE(direction, 42);
+    EXPECT_LE(direction, 57);
+    EXPECT_GE(angle, -4);
+    EXPECT_LE(angle, -1.5);
+    ASSERT_EQ(Sounds(19).size(), 1u);
+    EXPECT_NEAR(Field(Sounds(19)[0], 5), 0.5 * 0.9, 1e-6);
+    std::vector<double> ys;
+    for (int n = 0; n < 120 && Alive(trash); ++n) {
+        K().Step();
+        if (Alive(trash)) ys.push_back(K().Var(trash, "y"));
+    }
+    EXPECT_FALSE(Alive(trash));
+    ASSERT_GE(ys.size(), 2u);
+    EXPECT_GT(ys.back(), 1250) << "seen below the line after its last move";
+    EXPECT_LE(ys[ys.size() - 2], 1250);
+    EXPECT_LT(*std::min_element(ys.begin(), ys.end()), 674 - 40) << "it rose first";
+}
+
+TEST_F(GrillRolls, AtLevelTwoAPressOnlySoundsAndShrinksAnUntoastedRoll) {
+    struct Case {
+        double red, toasted;
+        bool shrinks;
+        int sound;
+    };
+    for (const Case& c : {Case{10, 0, true, 1099}, Case{54, 0, false, 1099}, Case{59, 1, false, 1098}}) {
+        SCOPED_TRACE(c.red);
+        Day(2);
+        for (const char* g : {"place1", "place2", "place3", "place_heat_1"}) K().SetGlobal(g, 1);
+        CInstance* roll = Lying(2);
+        ASSERT_NE(roll, nullptr);
+        K().Step(5);  // down from its landing scale to 1
+        K().SetVar(roll, "red", c.red);
+        K().SetVar(roll, "red_add", 0);
+        K().SetVar(roll, "toasted", c.toasted);
+        K().ClearRecord();
+        K().Press(0, 1225, 700);
+        K().Step();
+        K().Release(0);
+        EXPECT_EQ(K().Var(roll, "mode"), 1);
+        EXPECT_EQ(K().Var(roll, "mo_i"), -1) << "the grill lets go a claim it does not pick up";
+        EXPECT_EQ(K().Var(roll, "clicked"), 0);
+        EXPECT_NEAR(K().Var(roll, "image_xscale"), c.shrinks ? 0.92 : 1, 1e-6);
+        EXPECT_EQ(Sounds(c.sound).size(), 1u);
+        Restart();
+    }
 }
 
 }  // namespace
