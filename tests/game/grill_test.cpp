@@ -3,6 +3,7 @@
 // the frame loop, the pointer devices and the record of sounds, instances and draws.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -46,6 +47,9 @@ protected:
 
     // A working day (day 2) at a grill level, with the globals the test gives first.
     void Day(double heater, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        // The start-up loads the kitchen's sounds, as the board waits for them before it opens the kitchen.
+        K().Boot();
+        for (int n = 0; n < 600 && K().CallReal("audio_group_is_loaded", {asset::ag_gameplay}) != 1; ++n) K().Step();
         K().SetGlobal("day", 2);
         K().SetGlobal("up_heater", heater);
         K().SetGlobal("up_paket", 0);
@@ -788,6 +792,217 @@ TEST_F(GrillRolls, AtLevelTwoAPressOnlySoundsAndShrinksAnUntoastedRoll) {
         EXPECT_NEAR(K().Var(roll, "image_xscale"), c.shrinks ? 0.92 : 1, 1e-6);
         EXPECT_EQ(Sounds(c.sound).size(), 1u);
         Restart();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrillRolls, AtLevelTwoAPlaceHeatsAndAToastedRollTossesItselfOntoTheCounter) {
+    K().Window(160, 78);
+    Day(2);
+    CInstance* heater = Heater();
+    CInstance* roll = Lying(1);
+    ASSERT_TRUE(heater && roll);
+    EXPECT_EQ(K().Var(heater, "light1"), 1);
+    std::vector<double> heat;
+    for (int n = 0; n < 30; ++n) {
+        K().Step();
+        heat.push_back(K().Var(heater, "heat1"));
+    }
+    EXPECT_NEAR(heat[0], 0.025, 1e-9);
+    EXPECT_NEAR(heat[1], 0.05, 1e-9);
+    EXPECT_NEAR(heat[23], 0.6, 1e-9);
+    EXPECT_NEAR(heat[29], 0.6, 1e-9) << "stays at its top";
+    ASSERT_GT(Until(roll, "toasted", 1, 200), 0);
+    EXPECT_EQ(K().Var(heater, "heat1"), 0);
+    EXPECT_EQ(K().Var(heater, "light1"), 0);
+    EXPECT_EQ(K().Var(roll, "sprite_index"), 309);
+    const int toasted = K().Steps();
+    K().ClearRecord();
+    // Down from 1.2 to 1 in 10 steps, then the toss 4 steps later.
+    K().Step(10);
+    EXPECT_NEAR(K().Var(roll, "image_xscale"), 1, 1e-5);
+    K().Step(3);
+    EXPECT_EQ(K().Var(roll, "mode"), 1);
+    K().Step();
+    EXPECT_EQ(K().Var(roll, "mode"), 5);
+    EXPECT_EQ(K().Steps() - toasted, 14);
+    EXPECT_EQ(K().Var(roll, "to"), 1);
+    EXPECT_EQ(K().Global("place1"), 1) << "reserved by the toss";
+    EXPECT_EQ(K().Var(roll, "depth"), -8);
+    EXPECT_EQ(K().Var(heater, "image_angle"), 15.5) << "tipped to 16, then its first half degree back";
+    ASSERT_EQ(Sounds(105).size(), 1u);
+    ASSERT_EQ(Sounds(104).size(), 1u);
+    EXPECT_NEAR(Field(Sounds(105)[0], 5), 0.5 * 0.9, 1e-6);
+    EXPECT_EQ(K().Lines(" haptics").size(), 1u);
+    const int tossed = K().Steps();
+    while (K().Instances(asset::obj_roll_1).empty() && K().Steps() - tossed < 20) K().Step();
+    CInstance* counter = One(asset::obj_roll_1);
+    ASSERT_NE(counter, nullptr);
+    // Its alarm is armed within the toss's own alarm pass, which counts it once already.
+    EXPECT_EQ(K().Steps() - tossed, 9);
+    EXPECT_FALSE(Alive(roll));
+    const std::vector<std::string> made = K().Lines(" create obj_roll_1 ");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Field(made[0], 6), -11);
+    EXPECT_EQ(K().Var(counter, "placed"), 1);
+    EXPECT_EQ(K().Var(counter, "toasted"), 1);
+    EXPECT_EQ(K().Var(counter, "sprite"), 309);
+    EXPECT_EQ(K().Var(counter, "image_index"), 0);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(K().Var(counter, ("fill_" + std::to_string(n)).c_str()), n);
+    EXPECT_EQ(K().Global("place_heat_1"), 0);
+    // The flap lies flat 32 steps after it was tipped.
+    K().Step(30 - 9);
+    EXPECT_EQ(K().Var(heater, "image_angle"), 0.5);
+    K().Step();
+    EXPECT_EQ(K().Var(heater, "image_angle"), 0);
+    Land(counter);
+    EXPECT_EQ(K().Var(counter, "depth"), -5);
+}
+
+TEST_F(GrillRolls, WithTheCounterFullTossesWaitAndTheGrillReleasesTheFirstInPlaceOrder) {
+    K().Window(160, 78);
+    Day(2);
+    for (const char* g : {"place1", "place2", "place3"}) K().SetGlobal(g, 1);
+    CInstance* rolls[3];
+    for (int k = 1; k <= 3; ++k) {
+        rolls[k - 1] = Lying(k);
+        ASSERT_NE(rolls[k - 1], nullptr);
+    }
+    K().SetVar(rolls[0], "red_add", 0);  // the roll of place 1 never toasts
+    ASSERT_GT(Until(rolls[2], "onhold", 1, 200), 0);
+    EXPECT_EQ(K().Var(rolls[1], "onhold"), 1);
+    EXPECT_EQ(K().Var(rolls[1], "mode"), 1);
+    EXPECT_EQ(K().Var(rolls[0], "onhold"), 0);
+    K().Step(30);
+    EXPECT_EQ(K().Var(rolls[1], "mode"), 1) << "it waits";
+
+    // A sandwich leaves place 1: the grill's user event 0, as the sandwich raises it.
+    K().SetGlobal("place1", 0);
+    game::SetAlarm(rolls[1], 0, 5);  // still counting: passed over
+    K().Call("event_user", {0}, Heater());
+    EXPECT_EQ(K().Var(rolls[1], "onhold"), 1);
+    EXPECT_EQ(K().Var(rolls[2], "onhold"), 0);
+    EXPECT_EQ(Alarm(rolls[2], 0), 20);
+    game::SetAlarm(rolls[1], 0, -1);
+    K().Call("event_user", {0}, Heater());
+    EXPECT_EQ(K().Var(rolls[1], "onhold"), 0) << "the first waiting roll in place order";
+    EXPECT_EQ(Alarm(rolls[1], 0), 20);
+    K().Step(19);
+    EXPECT_EQ(K().Var(rolls[1], "mode"), 1);
+    K().Step();
+    EXPECT_EQ(K().Var(rolls[1], "mode"), 5);
+    EXPECT_EQ(K().Var(rolls[1], "to"), 1);
+    // Both tries came in one step: the one before it in instance order took the free place.
+    EXPECT_EQ(K().Var(rolls[2], "mode"), 1);
+    EXPECT_EQ(K().Var(rolls[2], "onhold"), 1);
+}
+
+TEST_F(GrillRolls, AtLevelTwoAPressOnAFullCupPlaceOverPlaceOneIsTheCups) {
+    Day(2);
+    for (const char* g : {"place1", "place2", "place3"}) K().SetGlobal(g, 1);
+    CInstance* roll = Lying(1);
+    CInstance* cola = One(asset::obj_cola_machine);
+    ASSERT_TRUE(roll && cola);
+    K().Step(5);
+    K().SetVar(cola, "x", 1226);
+    K().SetVar(cola, "y", 600);
+    K().SetVar(cola, "a_place", 1);
+    for (const auto& [x, answered] : {std::pair{1220.0, false}, std::pair{1232.0, true}}) {
+        SCOPED_TRACE(x);
+        K().ClearRecord();
+        K().Press(0, x, 650);
+        K().Step();
+        K().Release(0);
+        K().Step();
+        EXPECT_EQ(Sounds(1099).size(), answered ? 1u : 0u);
+        EXPECT_EQ(K().Var(roll, "mo_i"), -1);
+    }
+}
+
+TEST_F(GrillRolls, AtLevelOneTheLampsShowEachRollsStateAndARollLaidBackKeepsItsSound) {
+    K().Window(160, 78);
+    Day(1);
+    CInstance* heater = Heater();
+    CInstance* raw = Lying(1);
+    CInstance* toasted = Lying(2);
+    ASSERT_TRUE(heater && raw && toasted);
+    K().SetVar(raw, "red_add", 0);
+    ASSERT_GT(Until(toasted, "toasted", 1, 250), 0);
+    K().RecordDraws(true);
+    K().Step();
+    K().RecordDraws(false);
+    EXPECT_EQ(K().Lines("draw draw_sprite 155 0 1180 810").size(), 1u) << "place 1: value 1, frame 0";
+    EXPECT_EQ(K().Lines("draw draw_sprite 155 1 1196 810").size(), 1u) << "place 2: value 2, frame 1";
+    EXPECT_EQ(K().Lines("draw draw_sprite 155 ").size(), 2u);
+
+    struct Case {
+        CInstance* roll;
+        double x, y;
+        int place;
+        double lamp;
+    };
+    for (const Case& c : {Case{toasted, 1225, 700, 2, 2}, Case{raw, 1226, 640, 1, 1}}) {
+        SCOPED_TRACE(c.place);
+        const std::string sound = std::to_string(HeatingSound(c.place));
+        K().ClearRecord();
+        Carry(c.roll, c.x, c.y, 1400, 600);
+        EXPECT_EQ(K().Var(heater, ("light" + std::to_string(c.place)).c_str()), 0) << "off while it is carried";
+        EXPECT_EQ(K().Lines(" pause " + sound).size(), 1u);
+        EXPECT_EQ(K().CallReal("audio_is_paused", {double(HeatingSound(c.place))}), 1);
+        K().Release(0);
+        ASSERT_GT(Until(c.roll, "mode", 1, 60), 0);
+        EXPECT_EQ(K().Var(heater, ("light" + std::to_string(c.place)).c_str()), c.lamp);
+        EXPECT_TRUE(Sounds(HeatingSound(c.place)).empty()) << "neither restarted";
+        EXPECT_TRUE(K().Lines(" stop " + sound).empty());
+        EXPECT_EQ(K().CallReal("audio_is_paused", {double(HeatingSound(c.place))}), c.lamp == 1 ? 0 : 1)
+            << "only the raw roll's sound resumed";
+    }
+}
+
+TEST_F(GrillRolls, TheTopGrillDrawsItsRollsBetweenItsFlapsAndTheGlowsOnlyOnAFastDevice) {
+    K().Window(160, 78);
+    Day(2);
+    for (const char* g : {"place1", "place2", "place3"}) K().SetGlobal(g, 1);
+    CInstance* heater = Heater();
+    CInstance* roll = Lying(1);
+    ASSERT_TRUE(heater && roll);
+    K().Step(9);
+    for (double lag : {0.0, 1.0}) {
+        SCOPED_TRACE(lag);
+        K().SetGlobal("lag", lag);
+        K().ClearRecord();
+        K().RecordDraws(true);
+        K().Step();
+        K().RecordDraws(false);
+        const double red = K().Var(roll, "red");
+        std::vector<std::string> mine;
+        for (const std::string& l : K().Lines("draw "))
+            if (l.find(" 160 0 1248 794") != std::string::npos || l.find("draw_sprite_ext 161 ") != std::string::npos ||
+                l.find("draw_sprite_ext 159 ") != std::string::npos || l.find("draw_sprite_part_ext") != std::string::npos ||
+                l.find("draw_sprite 156 ") != std::string::npos)
+                mine.push_back(l.substr(l.find("draw ")));
+        std::vector<std::string> want = {"draw draw_sprite 160 0 1248 794"};
+        std::ostringstream glow1, part1, part2;
+        glow1 << "draw draw_sprite_ext 161 0 1226 674 1 1 0 16777215 " << K().Var(heater, "heat1");
+        if (lag == 0) want.push_back(glow1.str());
+        // The heat as it stood when drawn: the step's heating ran before the Draw.
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.10g", K().Var(roll, "image_xscale"));
+        part1 << "draw draw_sprite_part_ext 237 0 0 0 186 " << red << " 1133 704 " << scale << " -" << scale
+              << " 16777215 0.17";
+        part2 << "draw draw_sprite_part_ext 236 0 0 " << 58 - red << " 186 3 1133 " << 703 - red << " " << scale << " "
+              << scale << " 16777215 0.5";
+        want.push_back(part1.str());
+        want.push_back(part2.str());
+        want.push_back("draw draw_sprite_ext 159 1 1122 745 1 1 0 16777215 1");
+        if (lag == 0) want.push_back("draw draw_sprite_ext 161 1 1227 720 1 1 0 16777215 0");
+        want.push_back("draw draw_sprite_ext 159 2 1122 791 1 1 0 16777215 1");
+        if (lag == 0) want.push_back("draw draw_sprite_ext 161 2 1226 765 1 1 0 16777215 0");
+        want.push_back("draw draw_sprite 156 0 1207 812");
+        EXPECT_EQ(mine, want);
     }
 }
 
