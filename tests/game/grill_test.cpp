@@ -1007,3 +1007,156 @@ TEST_F(GrillRolls, TheTopGrillDrawsItsRollsBetweenItsFlapsAndTheGlowsOnlyOnAFast
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Grill, AHoveringPaperLiftsAndWrapsALyingRollAndItsLeavingUnwrapsIt) {
+    for (double sprite : {239.0, 309.0}) {
+        SCOPED_TRACE(sprite);
+        Day(0);
+        CInstance* roll = LandedRoll();
+        ASSERT_NE(roll, nullptr);
+        K().SetVar(roll, "sprite", sprite);
+        K().Step(10);
+        K().SetVar(roll, "chosen", 1);  // as the dragged paper chooses the roll under it
+        K().Step(4);
+        EXPECT_NEAR(K().Var(roll, "scale"), 1.08, 1e-9);
+        EXPECT_EQ(K().Var(roll, "y_chosen"), -8);
+        EXPECT_EQ(K().Var(roll, "sprite"), sprite);
+        K().Step();
+        EXPECT_EQ(K().Var(roll, "scale"), 1);
+        EXPECT_EQ(K().Var(roll, "y_chosen"), -10);
+        EXPECT_EQ(K().Var(roll, "sprite"), sprite - 1);
+        K().Step(3);
+        EXPECT_EQ(K().Var(roll, "sprite"), sprite - 1) << "it stays wrapped and lifted";
+        EXPECT_EQ(K().Var(roll, "y_chosen"), -10);
+        K().SetVar(roll, "chosen", 0);
+        K().Step(4);
+        EXPECT_NEAR(K().Var(roll, "scale"), 0.92, 1e-9);
+        EXPECT_EQ(K().Var(roll, "y_chosen"), -2);
+        K().Step();
+        EXPECT_EQ(K().Var(roll, "scale"), 1);
+        EXPECT_EQ(K().Var(roll, "y_chosen"), 0);
+        EXPECT_EQ(K().Var(roll, "sprite"), sprite);
+        Restart();
+    }
+}
+
+TEST_F(Grill, ARollLandedAboveFullSizeShrinksThroughTheHoverEndOnlyWhenPapersAreDraggedByHand) {
+    // The hover end shrinks while the scale is above 1: from 1.02 one step brings it to 1, where it stops.
+    for (double paket : {0.0, 1.0}) {
+        SCOPED_TRACE(paket);
+        Day(0, {{"up_paket", paket}});
+        CInstance* roll = CounterRoll(1004, 662, -14);  // 12 px away: lands in its fourth step
+        ASSERT_NE(roll, nullptr);
+        K().Step(4);
+        ASSERT_EQ(K().Var(roll, "done"), 1);
+        EXPECT_NEAR(K().Var(roll, "scale"), 1.02, 1e-9);
+        double lowest = 2;
+        for (int n = 0; n < 12; ++n) {
+            K().Step();
+            lowest = std::min(lowest, K().Var(roll, "scale"));
+        }
+        if (paket == 0) {
+            EXPECT_NEAR(lowest, 1, 1e-9);
+            EXPECT_NEAR(K().Var(roll, "scale"), 1, 1e-9);
+        } else {
+            EXPECT_NEAR(K().Var(roll, "scale"), 1.02, 1e-9) << "kept";
+        }
+        Restart();
+    }
+}
+
+TEST_F(Grill, ACounterRollDrawsItsMarksOnlyWhereNoOtherObjectDoes) {
+    struct Case {
+        double heater, depth;
+        bool land, marks;
+    };
+    // Landed rolls at grill levels 0 and 1 leave their marks to obj_draw_dont.
+    const Case cases[] = {{-1, -5, true, true}, {0, -14, true, false}, {0, -14, false, true}, {1, -14, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.heater) + (c.land ? " landed" : " flying"));
+        Day(c.heater, {{"up_dont", 1}});
+        CInstance* roll = CounterRoll(800, 600, c.depth);
+        ASSERT_NE(roll, nullptr);
+        K().SetVar(roll, "dont1", 2);
+        if (c.land) Land(roll);
+        K().RecordDraws(true);
+        K().Step();
+        K().RecordDraws(false);
+        const double x = K().Var(roll, "x"), y = K().Var(roll, "y");
+        char line[96];
+        std::snprintf(line, sizeof line, "draw draw_sprite 127 2 %.10g %.10g", x + 73, y + 2);
+        EXPECT_EQ(K().Lines(line).size(), c.marks ? 1u : 0u) << line;
+        EXPECT_TRUE(K().Lines("draw draw_sprite 128 ").empty()) << "no second mark";
+        Restart();
+    }
+}
+
+TEST_F(GrillRolls, OnTheGrillsFirstDaysAHeldRollShowsWhereToDropIt) {
+    struct Case {
+        double level, heaterDay;
+        bool place1Taken, hint;
+    };
+    const Case cases[] = {{0, 1, false, true}, {0, 1, true, true}, {0, 0, false, false}, {1, 1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " bought on day " + std::to_string(c.heaterDay));
+        Day(c.level, {{"heater_day", c.heaterDay}});
+        if (c.place1Taken) K().SetGlobal("place1", 1);
+        CInstance* roll = Lying(1);
+        ASSERT_NE(roll, nullptr);
+        K().RecordDraws(true);
+        K().Step();
+        EXPECT_TRUE(K().Lines("draw draw_sprite_ext 239 5 ").empty()) << "not while it lies";
+        K().ClearRecord();
+        Carry(roll, 1226, 640, 1300, 600);
+        K().RecordDraws(false);
+        const std::string at = c.place1Taken ? "998 717" : "1004 674";
+        EXPECT_EQ(K().Lines("draw draw_sprite_ext 239 5 " + at + " 1 1 90 16777215 0.35").size() > 0, c.hint);
+        Restart();
+    }
+}
+
+TEST_F(GrillRolls, AtLevelZeroTheRollDrawsItsToastingAndThenItsBurning) {
+    K().Window(160, 78);
+    Day(0);
+    CInstance* roll = Lying(1);
+    ASSERT_NE(roll, nullptr);
+    K().RecordDraws(true);
+    K().Step();
+    const double red = K().Var(roll, "red");
+    char fill[128];
+    std::snprintf(fill, sizeof fill, "draw draw_sprite_part_ext 237 0 0 0 186 %.10g 1133 704 ", red);
+    EXPECT_EQ(K().Lines(fill).size(), 1u) << fill;
+    K().RecordDraws(false);
+    ASSERT_GT(Until(roll, "toasted", 1, 450), 0);
+    K().Step(9);
+    K().ClearRecord();
+    K().RecordDraws(true);
+    K().Step();
+    K().RecordDraws(false);
+    // In black now, the fill at 0.35 and the edge at 0.6 (the scales are the roll's, in single precision).
+    std::snprintf(fill, sizeof fill, "draw draw_sprite_part_ext 237 0 0 0 186 %.10g 1133 704 ", K().Var(roll, "black"));
+    const std::vector<std::string> fills = K().Lines(fill);
+    ASSERT_EQ(fills.size(), 1u) << fill;
+    EXPECT_EQ(fills[0].substr(fills[0].size() - 7), " 0 0.35");
+    const std::vector<std::string> edges = K().Lines("draw draw_sprite_part_ext 236 ");
+    ASSERT_EQ(edges.size(), 1u);
+    EXPECT_EQ(edges[0].substr(edges[0].size() - 6), " 0 0.6");
+}
+
+TEST_F(GrillRolls, WhilePausedNoGrillRollAnswersAPress) {
+    Day(0);
+    CInstance* roll = Lying(1);
+    ASSERT_NE(roll, nullptr);
+    K().SetVar(One(asset::obj_pause), "visible", 0);
+    K().ClearRecord();
+    K().Press(0, 1226, 660);
+    K().Step();
+    K().Release(0);
+    EXPECT_EQ(K().Var(roll, "mode"), 1);
+    EXPECT_EQ(K().Var(roll, "mo_i"), -1);
+    EXPECT_TRUE(Sounds(1099).empty());
+}
+
+}  // namespace
