@@ -46,10 +46,17 @@ protected:
     void SetUp() override { K().Window(800, 390); }
 
     // A working day (day 2) at a grill level, with the globals the test gives first.
-    void Day(double heater, std::initializer_list<std::pair<const char*, double>> globals = {}) {
-        // The start-up loads the kitchen's sounds, as the board waits for them before it opens the kitchen.
+    // The start-up loads the kitchen's sounds (and the language flags' on a new game), as the board
+    // waits for them before it opens the kitchen; a harness ended while a group loads does not end cleanly.
+    void Boot() {
         K().Boot();
-        for (int n = 0; n < 600 && K().CallReal("audio_group_is_loaded", {asset::ag_gameplay}) != 1; ++n) K().Step();
+        auto loaded = [this](int group) { return K().CallReal("audio_group_is_loaded", {group}) == 1; };
+        for (int n = 0; n < 600 && !(loaded(asset::ag_gameplay) && (K().Global("lang") != -1 || loaded(asset::ag_flags)));
+             ++n)
+            K().Step();
+    }
+    void Day(double heater, std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        Boot();
         K().SetGlobal("day", 2);
         K().SetGlobal("up_heater", heater);
         K().SetGlobal("up_paket", 0);
@@ -179,34 +186,43 @@ TEST_F(Grill, CounterRollsTakeTheFirstFreePlaceFlyThereAndLandWithASound) {
     EXPECT_EQ(K().Var(again, "depth"), -5);
 }
 
-TEST_F(Grill, ACounterRollsSpeedAndPlaceFollowTheGrillLevel) {
-    struct Case {
-        double heater, x, y, to, speed;
-    };
-    // Distance / divisor (14 without a grill, 10 at levels 0 and 1, 12 at level 2), raised to the
-    // minimum first and lowered to the maximum.
-    const Case cases[] = {{0, 1004, 644, 0, 4},       {1, 504, 674, 0, 50},   {0, 1004, 74, 0, 50},
-                          {1, 1004, 474, 0, 20},      {2, 1004, 644, 1, 3},   {2, 998, 217, 2, 40},
-                          {2, 998, 417, 2, 25},       {-1, 1004, 644, 0, 3},  {-1, 504, 674, 0, 500.0 / 14}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.heater) + " from " + std::to_string(c.y));
-        Day(c.heater);
-        for (int k = 1; k <= 3; ++k) K().SetGlobal("place" + std::to_string(k), 0);
-        CInstance* roll = c.heater == 2 ? TossedRoll(c.x, c.y, c.to) : CounterRoll(c.x, c.y, -14);
-        ASSERT_NE(roll, nullptr);
-        EXPECT_NEAR(K().Var(roll, "spd"), c.speed, 1e-9);
-        EXPECT_NEAR(K().Var(roll, "speed"), K().Var(roll, "spd"), 1e-5);
-        if (c.heater == 2) {
-            EXPECT_EQ(K().Var(roll, "placed"), c.to);
-            EXPECT_EQ(K().Var(roll, "scale"), 1);
-            EXPECT_EQ(K().Var(roll, "image_speed"), 0);
-            EXPECT_EQ(K().Var(roll, "image_index"), 5);
-            for (int k = 1; k <= 3; ++k) EXPECT_EQ(K().Global("place" + std::to_string(k)), 0) << "untouched at level 2";
-        } else {
-            EXPECT_EQ(K().Var(roll, "placed"), 1);
+// Distance / divisor (14 without a grill, 10 at levels 0 and 1, 12 at level 2), raised to the minimum
+// first and lowered to the maximum. One kitchen per level: each roll is made, measured and removed.
+struct SpeedCase {
+    double x, y, to, speed;
+};
+
+class CounterRollSpeed : public Grill {
+protected:
+    void Check(double heater, std::initializer_list<SpeedCase> cases) {
+        Day(heater);
+        for (const SpeedCase& c : cases) {
+            SCOPED_TRACE(std::to_string(heater) + " from " + std::to_string(c.x) + "," + std::to_string(c.y));
+            for (int k = 1; k <= 3; ++k) K().SetGlobal("place" + std::to_string(k), 0);
+            CInstance* roll = heater == 2 ? TossedRoll(c.x, c.y, c.to) : CounterRoll(c.x, c.y, -14);
+            ASSERT_NE(roll, nullptr);
+            EXPECT_NEAR(K().Var(roll, "spd"), c.speed, 1e-9);
+            EXPECT_NEAR(K().Var(roll, "speed"), K().Var(roll, "spd"), 1e-5);
+            if (heater == 2) {
+                EXPECT_EQ(K().Var(roll, "placed"), c.to);
+                EXPECT_EQ(K().Var(roll, "scale"), 1);
+                EXPECT_EQ(K().Var(roll, "image_speed"), 0);
+                EXPECT_EQ(K().Var(roll, "image_index"), 5);
+                for (int k = 1; k <= 3; ++k) EXPECT_EQ(K().Global("place" + std::to_string(k)), 0) << "untouched at level 2";
+            } else {
+                EXPECT_EQ(K().Var(roll, "placed"), 1);
+            }
+            K().Call("instance_destroy", {double(roll->id)});
+            K().Step();
         }
-        Restart();
     }
+};
+
+TEST_F(CounterRollSpeed, WithoutAGrill) { Check(-1, {{1004, 644, 0, 3}, {504, 674, 0, 500.0 / 14}}); }
+TEST_F(CounterRollSpeed, AtGrillLevelZero) { Check(0, {{1004, 644, 0, 4}, {1004, 74, 0, 50}, {1004, 474, 0, 20}}); }
+TEST_F(CounterRollSpeed, AtGrillLevelOne) { Check(1, {{504, 674, 0, 50}, {1004, 644, 0, 4}}); }
+TEST_F(CounterRollSpeed, AtGrillLevelTwoToThePlaceTheTossReserved) {
+    Check(2, {{1004, 644, 1, 3}, {998, 217, 2, 40}, {998, 417, 2, 25}});
 }
 
 TEST_F(Grill, ALandingRollRaisesItsReadyFlagAndAsksTheStackForAWrapping) {
@@ -487,6 +503,7 @@ TEST_F(GrillRolls, TheBreathingGlowFirstRisesThreeStepsAfterCreateAndCyclesIn427
     K().Window(160, 78);
     for (double level : {0.0, 1.0}) {
         SCOPED_TRACE(level);
+        Boot();
         K().SetGlobal("day", 2);
         K().SetGlobal("up_heater", level);
         K().Start();
