@@ -5,18 +5,24 @@
 #include "game/sandwich_station/station.h"
 
 namespace {
-int32_t v_vol1 = -1;
-const VhlVariableLink kVariables[] = {{"vol1", &v_vol1}};
+int32_t v_vol1 = -1, v_x = -1, v_y = -1, v_image_xscale = -1, v_image_yscale = -1;
+const VhlVariableLink kVariables[] = {{"vol1", &v_vol1},
+                                      {"x", &v_x},
+                                      {"y", &v_y},
+                                      {"image_xscale", &v_image_xscale},
+                                      {"image_yscale", &v_image_yscale}};
 game::Builtin b_point_distance{"point_distance"};
 game::Builtin b_mouse_x{"device_mouse_x"};
 game::Builtin b_mouse_y{"device_mouse_y"};
 game::Builtin b_asset_get_index{"asset_get_index"};
 game::Builtin b_audio_play_sound{"audio_play_sound"};
 game::Builtin b_draw_sprite{"draw_sprite"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link(),  b_mouse_x.link(),          b_mouse_y.link(),
-                                     b_asset_get_index.link(), b_audio_play_sound.link(), b_draw_sprite.link()};
+game::Builtin b_draw_sprite_part_ext{"draw_sprite_part_ext"};
+const VhlVariableLink kBuiltins[] = {b_point_distance.link(),   b_mouse_x.link(),          b_mouse_y.link(),
+                                     b_asset_get_index.link(),  b_audio_play_sound.link(), b_draw_sprite.link(),
+                                     b_draw_sprite_part_ext.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
-constexpr double kHeatingPriority = 3, kHeatingGain = 0.3;
+constexpr double kHeatingPriority = 3, kHeatingGain = 0.3, kHeatFill = 237, kHeatEdge = 236, kHeatWidth = 186;
 }  // namespace
 
 double Rolls_FlightSpeed(double distance, double divisor, double lo, double hi) {
@@ -53,4 +59,13 @@ void Rolls_PlayHeating(QBObjectBase* self, double sound, double pitch) {
 void Rolls_DrawDontMarks(QBObjectBase* self, double x, double y, double dont1, double dont2) {
     if (!game::Eq(dont1, -1)) game::Call(b_draw_sprite, self, self, {kDontSprite1, dont1, x + 73, y + 2});
     if (!game::Eq(dont2, -1)) game::Call(b_draw_sprite, self, self, {kDontSprite2, dont2, x + 63, y + 2});
+}
+
+void Rolls_DrawHeat(QBObjectBase* roll, double amount, double colour, double fillAlpha, double edgeAlpha) {
+    const double x = game::Real(roll, v_x), y = game::Real(roll, v_y);
+    const double xs = game::Real(roll, v_image_xscale), ys = game::Real(roll, v_image_yscale);
+    game::Call(b_draw_sprite_part_ext, roll, roll,
+               {kHeatFill, 0, 0, 0, kHeatWidth, amount, x - 93, y + 30, xs, -ys, colour, fillAlpha});
+    game::Call(b_draw_sprite_part_ext, roll, roll,
+               {kHeatEdge, 0, 0, 58 - amount, kHeatWidth, 3, x - 93, y + 29 - amount, xs, ys, colour, edgeAlpha});
 }

@@ -29,3 +29,6 @@ double Rolls_HeatingSound(QBObjectBase* self, double placed);
 void Rolls_PlayHeating(QBObjectBase* self, double sound, double pitch);
 // The leave-out marks at (x + 73, y + 2) and (x + 63, y + 2), each unless it is -1.
 void Rolls_DrawDontMarks(QBObjectBase* self, double x, double y, double dont1, double dont2);
+// The heat fill rising from the bottom of a grill roll (its part mirrored upwards) and its bright
+// edge, `amount` pixels high, in `colour`, at the roll's position and scales.
+void Rolls_DrawHeat(QBObjectBase* roll, double amount, double colour, double fillAlpha, double edgeAlpha);
