@@ -347,6 +347,30 @@ TEST_F(Cola, CupPressesReachAcrossTheMiddleTakeAFullCupAndBounceOneUnderAnOpenTa
     K().Release(0);
 }
 
+TEST_F(Cola, ACupPressOnSideBLetsTheNextDeviceThroughAndOneOnSideAEndsTheEvent) {
+    Open(0);
+    PlaceCup();
+    PlaceCup();
+    // Device 0 bounces cup b; device 1 on tap a still counts.
+    K().Press(0, kCupB[0], kCupB[1]);
+    K().Press(1, kTapA[0], kTapA[1]);
+    K().Step();
+    EXPECT_EQ(M("b_grow"), 1);
+    EXPECT_EQ(M("a_tap"), 1);
+    K().Release(0);
+    K().Release(1);
+    Until([&] { return M("a_grow") == 0 && M("b_grow") == 0; });
+    // Device 0 bounces cup a; device 1 on tap b is not looked at.
+    K().Press(0, kCupA[0], kCupA[1]);
+    K().Press(1, kTapB[0], kTapB[1]);
+    K().Step();
+    EXPECT_EQ(M("a_grow"), 1);
+    EXPECT_EQ(M("b_tap"), 0);
+    EXPECT_EQ(M("b_grow"), 0);
+    K().Release(0);
+    K().Release(1);
+}
+
 TEST_F(Cola, TheBreadRollGuardHoldsOnlyAtHeaterLevelsZeroAndOne) {
     const struct {
         double heater;
@@ -603,6 +627,15 @@ TEST_F(Cola, AFlyingCupFallsFliesUprightAndLandsTwentyPixelsBelowItsPoint) {
     EXPECT_EQ(K().Var(cup, "yy"), kMy + 45);
     EXPECT_EQ(K().Var(cup, "image_xscale"), 1);
     EXPECT_NEAR(K().Var(cup, "speed"), 10, 1e-9);
+    // It turns 7 degrees a step towards upright; a turn that would pass 360 stands it at exactly 0.
+    double before = K().Var(cup, "image_angle");
+    K().Step();
+    EXPECT_NEAR(K().Var(cup, "image_angle") - before, 7, 1e-9);
+    K().SetVar(cup, "image_angle", 355);
+    K().Step();
+    EXPECT_EQ(K().Var(cup, "image_angle"), 0);
+    K().Step();
+    EXPECT_EQ(K().Var(cup, "image_angle"), 0);
     Until([&] { return K().Var(cup, "mode") == 2; });
     EXPECT_EQ(K().Var(cup, "x"), kMx - 36);
     EXPECT_EQ(K().Var(cup, "y"), kMy + 45);
@@ -613,6 +646,15 @@ TEST_F(Cola, AFlyingCupFallsFliesUprightAndLandsTwentyPixelsBelowItsPoint) {
     EXPECT_EQ(K().Steps() - dropping, 5);
     EXPECT_EQ(M("a_place"), 1);
     EXPECT_EQ(FirstStep("sound", asset::snd_cup_place), K().Steps());
+    // The cup for place b turns 8 degrees a step.
+    Click(kStackNoFries);
+    CInstance* second = One(asset::obj_cola_cup_add);
+    ASSERT_NE(second, nullptr);
+    Until([&] { return K().Var(second, "mode") == 1; });
+    before = K().Var(second, "image_angle");
+    K().Step();
+    EXPECT_NEAR(K().Var(second, "image_angle") - before, 8, 1e-9);
+    EXPECT_EQ(K().Var(second, "xx"), kMx + 36);
 }
 
 TEST_F(Cola, AtTheTopCupUpgradeALandingCupStartsItsTap) {
@@ -787,6 +829,7 @@ TEST_F(Cola, ACupFlyingBackIsCaughtAndPopsToItsCarriedLook) {
     EXPECT_EQ(M("a_place"), 2);
     EXPECT_EQ(K().Var(cup, "mo_i"), 0);
     EXPECT_EQ(K().Var(cup, "depth"), -20);
+    EXPECT_LT(K().Var(cup, "mode"), 2);
     EXPECT_EQ(K().Var(One(asset::obj_cola_bubbles), "depth"), -21);
     Until([&] { return K().Var(cup, "sprite_index") == asset::spr_cup_carried; }, 10);
     EXPECT_EQ(K().Var(cup, "image_xscale"), 1);
