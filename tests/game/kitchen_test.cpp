@@ -10,6 +10,7 @@ class Kitchen : public KitchenTest {};
 
 TEST_F(Kitchen, ADayStartsWithEveryStationOnceAndRunsWithoutErrors) {
     K().SetGlobal("day", 2);
+    K().SetGlobal("up_cola", 0);  // bought: a cola machine that is not removes itself at once
     K().Start();
     EXPECT_EQ(K().Room(), asset::room_game);
     for (const char* name : {"obj_table", "obj_heater", "obj_oclock", "obj_pause", "obj_zbayen", "obj_kavrerma",
