@@ -88,7 +88,12 @@ GAME_EVENT(vhl_Object_obj_knife_click_Alarm_0) {
     (void)other;
     const bool debs = game::Gt(game::GReal(v_up_debs), -1), noDebs = game::Eq(game::GReal(v_up_debs), -1);
     const double juice = game::GReal(v_up_juice);
-    const bool fullRack = !game::Eq(juice, -1) && game::Eq(game::ObjReal(asset::obj_juice, v_j1), 2);
+    // A rack whose first place was never set holds no glass (the rack sets its places at Create).
+    bool fullRack = false;
+    if (!game::Eq(juice, -1)) {
+        LocalValue j1 = game::ObjRead(asset::obj_juice, v_j1);
+        fullRack = RValue_Kind(j1.get()) == KIND_NUMBER && game::Eq(RValue_ToReal(j1.get()), 2);
+    }
     const bool rackNotFull = game::Eq(juice, -1) || !fullRack;
     const bool rackFull = game::Gt(juice, -1) && fullRack;
     if (noDebs && rackNotFull)
