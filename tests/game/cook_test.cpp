@@ -455,9 +455,12 @@ TEST_F(Cook, AMealChewsWithFreshSoundsThenTheWorkerIdles) {
         int swallows = 0;
         for (int step = 1; step <= 24 * chews - 1; ++step) {
             K().Step();
+            // Only the meal's own sounds: the kitchen's music plays alongside.
             for (const std::vector<double>& s : Sounds()) {
+                if (!opening.count(s[0]) && !swallow.count(s[0])) continue;
                 if (opening.count(s[0])) heard.push_back(s[0]);
                 if (swallow.count(s[0])) ++swallows;
+                ASSERT_GE(s.size(), 4u);
                 EXPECT_NEAR(s[3], 0.45 * K().Global("vol1"), 1e-9);
             }
             if (step == 24 * chews - 2) {
