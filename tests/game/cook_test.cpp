@@ -208,19 +208,28 @@ TEST_F(Cook, TheBodyDrawsTheFigureBackToFront) {
     ASSERT_EQ(V(arm, "signs"), 4);
     K().SetVar(Body(), "glow", 1);
     // Items coming out of the box are drawn inside it while young: scoops below 5, refills below 4.
+    // The scoops count their own age a step at a time: the mayo one is made a step before the pickles
+    // one, so in the recorded step the pickles scoop is 4 and the mayo scoop 5. The refills keep no
+    // age of their own here, so theirs is given.
+    CInstance* mayo = K().Create(asset::obj_kbsh_mayo, 105, 530, -11);
+    ASSERT_NE(mayo, nullptr);
+    K().Step();
+    CInstance* pickles = K().Create(asset::obj_kbsh_m5lal, 110, 530, -11);
+    ASSERT_NE(pickles, nullptr);
+    K().Step(3);
     struct Item {
         int object;
         double age;
-        bool inside;
     };
-    for (const Item item : {Item{asset::obj_kbsh_m5lal, 4, true}, Item{asset::obj_kbsh_mayo, 5, false},
-                            Item{asset::obj_juice_add, 3, true}, Item{asset::obj_kibbeh_add, 4, false}}) {
+    for (const Item item : {Item{asset::obj_juice_add, 3}, Item{asset::obj_kibbeh_add, 4}}) {
         CInstance* made = K().Create(item.object, 110, 530, -11);
         ASSERT_NE(made, nullptr);
         K().SetVar(made, "lived_time", item.age);
     }
     K().RecordDraws(true);
     K().Step();
+    ASSERT_EQ(V(pickles, "lived_time"), 4);
+    ASSERT_EQ(V(mayo, "lived_time"), 5);
     std::vector<std::string> all = Sprites(Now(" draw draw_"));
     // From the left arm to the box's front layer: the body's own frame of the figure.
     auto from = std::find(all.begin(), all.end(), "26.1");
