@@ -935,7 +935,12 @@ TEST_F(Cook, ASignPressSendsAScoopOrAnswersFull) {
         EXPECT_EQ(scoops.size(), c.sent ? 1u : 0u) << c.cap2;
         EXPECT_NEAR(V(ArmLeft(), "s1scale"), 0.82, 1e-9);
         if (c.sent) {
-            EXPECT_NE(scoops[0].find(" 110 530 -11"), std::string::npos);
+            // The scoop flies from its first step on: its start point is where it was made.
+            const std::vector<CInstance*> made = K().Instances(asset::obj_kbsh_m5lal);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(V(made[0], "xstart"), 110);
+            EXPECT_EQ(V(made[0], "ystart"), 530);
+            EXPECT_EQ(V(made[0], "depth"), -11);
             ASSERT_GE(sounds.size(), 3u);
             EXPECT_EQ(std::vector<double>(ids.begin(), ids.begin() + 3),
                       (std::vector<double>{asset::snd_job_item, asset::snd_job_item_sent, asset::snd_job_answer}));
