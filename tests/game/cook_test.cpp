@@ -208,19 +208,28 @@ TEST_F(Cook, TheBodyDrawsTheFigureBackToFront) {
     ASSERT_EQ(V(arm, "signs"), 4);
     K().SetVar(Body(), "glow", 1);
     // Items coming out of the box are drawn inside it while young: scoops below 5, refills below 4.
+    // The scoops count their own age a step at a time: the mayo one is made a step before the pickles
+    // one, so in the recorded step the pickles scoop is 4 and the mayo scoop 5. The refills keep no
+    // age of their own here, so theirs is given.
+    CInstance* mayo = K().Create(asset::obj_kbsh_mayo, 105, 530, -11);
+    ASSERT_NE(mayo, nullptr);
+    K().Step();
+    CInstance* pickles = K().Create(asset::obj_kbsh_m5lal, 110, 530, -11);
+    ASSERT_NE(pickles, nullptr);
+    K().Step(3);
     struct Item {
         int object;
         double age;
-        bool inside;
     };
-    for (const Item item : {Item{asset::obj_kbsh_m5lal, 4, true}, Item{asset::obj_kbsh_mayo, 5, false},
-                            Item{asset::obj_juice_add, 3, true}, Item{asset::obj_kibbeh_add, 4, false}}) {
+    for (const Item item : {Item{asset::obj_juice_add, 3}, Item{asset::obj_kibbeh_add, 4}}) {
         CInstance* made = K().Create(item.object, 110, 530, -11);
         ASSERT_NE(made, nullptr);
         K().SetVar(made, "lived_time", item.age);
     }
     K().RecordDraws(true);
     K().Step();
+    ASSERT_EQ(V(pickles, "lived_time"), 4);
+    ASSERT_EQ(V(mayo, "lived_time"), 5);
     std::vector<std::string> all = Sprites(Now(" draw draw_"));
     // From the left arm to the box's front layer: the body's own frame of the figure.
     auto from = std::find(all.begin(), all.end(), "26.1");
@@ -455,9 +464,12 @@ TEST_F(Cook, AMealChewsWithFreshSoundsThenTheWorkerIdles) {
         int swallows = 0;
         for (int step = 1; step <= 24 * chews - 1; ++step) {
             K().Step();
+            // Only the meal's own sounds: the kitchen's music plays alongside.
             for (const std::vector<double>& s : Sounds()) {
+                if (!opening.count(s[0]) && !swallow.count(s[0])) continue;
                 if (opening.count(s[0])) heard.push_back(s[0]);
                 if (swallow.count(s[0])) ++swallows;
+                ASSERT_GE(s.size(), 4u);
                 EXPECT_NEAR(s[3], 0.45 * K().Global("vol1"), 1e-9);
             }
             if (step == 24 * chews - 2) {
@@ -923,7 +935,12 @@ TEST_F(Cook, ASignPressSendsAScoopOrAnswersFull) {
         EXPECT_EQ(scoops.size(), c.sent ? 1u : 0u) << c.cap2;
         EXPECT_NEAR(V(ArmLeft(), "s1scale"), 0.82, 1e-9);
         if (c.sent) {
-            EXPECT_NE(scoops[0].find(" 110 530 -11"), std::string::npos);
+            // The scoop flies from its first step on: its start point is where it was made.
+            const std::vector<CInstance*> made = K().Instances(asset::obj_kbsh_m5lal);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(V(made[0], "xstart"), 110);
+            EXPECT_EQ(V(made[0], "ystart"), 530);
+            EXPECT_EQ(V(made[0], "depth"), -11);
             ASSERT_GE(sounds.size(), 3u);
             EXPECT_EQ(std::vector<double>(ids.begin(), ids.begin() + 3),
                       (std::vector<double>{asset::snd_job_item, asset::snd_job_item_sent, asset::snd_job_answer}));

@@ -721,7 +721,8 @@ TEST_F(Wrapping, HeldOverTheCookHeLightsUpAndEatsItWhenLetGo) {
     CInstance* head = Head();
     CInstance* body = One(asset::obj_man_body);
     CInstance* s = MachineWrapped(2, 700, 650);
-    PickUp(s, Var(body, "x") + 60, Var(body, "y"));
+    // Over the torso: the body's origin is at its feet, below its mask.
+    PickUp(s, Var(body, "x") + 20, Var(body, "y") - 100);
     EXPECT_EQ(Var(body, "glow"), 1);
     EXPECT_EQ(Var(head, "glow"), 1);
     K().Create(asset::obj_roll_2, 1200, 700, -8);
