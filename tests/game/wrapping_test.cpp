@@ -750,7 +750,7 @@ TEST_F(Wrapping, HeldOverTheCookHeLightsUpAndEatsItWhenLetGo) {
 }
 
 TEST_F(Wrapping, ServedToACustomerItCountsIntoHisOrderAndASecondGoesBack) {
-    Open({{"up_paket", 1}, {"up_heater", -1}, {"up_dont", 0}});
+    Open({{"up_paket", 1}, {"up_heater", -1}, {"up_dont", 0}, {"up_debs", -1}});
     CInstance* customer = Customer(2);
     CInstance* order = OrderOf(2);
     ASSERT_NE(order, nullptr);
@@ -773,7 +773,8 @@ TEST_F(Wrapping, ServedToACustomerItCountsIntoHisOrderAndASecondGoesBack) {
     EXPECT_EQ(Var(customer, "glow"), 0);
     CInstance* rating = One(asset::obj_sandwitch_rate);
     ASSERT_NE(rating, nullptr);
-    EXPECT_EQ(Var(rating, "rate"), 66);
+    // The text scales the order's 66 to a player without molasses and grill: round(66 * 1.190476).
+    EXPECT_EQ(Var(rating, "rate"), 79);
     EXPECT_EQ(Var(rating, "xstart"), cx + 4);
     EXPECT_EQ(Var(rating, "ystart"), 300);
     std::vector<double> scales = {Var(s, "image_xscale")};
