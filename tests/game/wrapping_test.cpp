@@ -585,8 +585,11 @@ TEST_F(Wrapping, TrashFallsBelowTheScreenAndOnDayOneBringsOneHint) {
     EXPECT_FALSE(Alive(first));
     const auto hints = Created("obj_hint_paket");
     ASSERT_EQ(hints.size(), 1u);
-    EXPECT_EQ(Field(hints[0], 4), 600);
-    EXPECT_EQ(Field(hints[0], 5), 712);
+    // The hint moves off in the step that made it: where it was made is its start.
+    const std::vector<CInstance*> made = K().Instances(asset::obj_hint_paket);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Var(made[0], "xstart"), 600);
+    EXPECT_EQ(Var(made[0], "ystart"), 712);
     EXPECT_EQ(Field(hints[0], 6), -19);
     drop(1251);
     K().Step(2);
