@@ -378,7 +378,9 @@ TEST_F(Cola, TheBreadRollGuardHoldsOnlyAtHeaterLevelsZeroAndOne) {
     } kCases[] = {{-1, false}, {0, true}, {1, true}, {2, false}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.heater);
-        Open(0, {{"up_heater", c.heater}});
+        // Without a grill nothing frees the grill places, and a roll takes one in its Create: the rolls
+        // below get the free places a grill would give them, so that only the guard's level check differs.
+        Open(0, {{"up_heater", c.heater}, {"place_heat_1", 0}, {"place_heat_2", 0}, {"place_heat_3", 0}});
         // A roll in use elsewhere, and one lying under the press.
         CInstance* used = K().Create(asset::obj_roll_2, 100, 100, 0);
         CInstance* under = K().Create(asset::obj_roll_2, kTapA[0], kTapA[1], 0);

@@ -1021,10 +1021,19 @@ protected:
     // His balloon, ordering `bags` fries bags with `ticks` of `balloon` lines already complete.
     CInstance* Balloon(CInstance* customer, double bags, double ticks, double balloon) {
         const double x = V(customer, "x"), y = V(customer, "y");
-        LocalValue literal = game::NewStruct("test {to, zbonx}", BalloonStruct, vhl::Global(), {V(customer, "to"), x});
-        CInstance* order = Make(asset::obj_order, x - 10, y - 20, 275, literal);
+        // Its Create draws the kinds by chance and sets up only the kinds it orders: the balloon is drawn
+        // again until it orders that many bags.
+        CInstance* order = nullptr;
+        for (int tries = 0; tries < 500; ++tries) {
+            LocalValue literal =
+                game::NewStruct("test {to, zbonx}", BalloonStruct, vhl::Global(), {V(customer, "to"), x});
+            order = Make(asset::obj_order, x - 10, y - 20, 275, literal);
+            if (!order || V(order, "o2n") == bags) break;
+            K().Call("instance_destroy", {double(order->id)});
+            order = nullptr;
+        }
         EXPECT_NE(order, nullptr);
-        Set(order, "o2n", bags);
+        if (!order) return nullptr;
         Set(order, "o2got", 0);
         Set(order, "o2index_1", 0);
         Set(order, "o2index_2", 0);

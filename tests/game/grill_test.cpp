@@ -1087,10 +1087,21 @@ TEST_F(Grill, ARollLandedAboveFullSizeShrinksThroughTheHoverEndOnlyWhenPapersAre
 TEST_F(Grill, ACounterRollDrawsItsMarksOnlyWhereNoOtherObjectDoes) {
     struct Case {
         double heater, depth;
-        bool land, marks;
+        bool land, ownMarks;
     };
     // Landed rolls at grill levels 0 and 1 leave their marks to obj_draw_dont.
     const Case cases[] = {{-1, -5, true, true}, {0, -14, true, false}, {0, -14, false, true}, {1, -14, false, true}};
+    auto step = [this](CInstance* roll) {
+        K().ClearRecord();
+        K().RecordDraws(true);
+        K().Step();
+        K().RecordDraws(false);
+        const double x = K().Var(roll, "x"), y = K().Var(roll, "y");
+        char line[96];
+        std::snprintf(line, sizeof line, "draw draw_sprite 127 2 %.10g %.10g", x + 73, y + 2);
+        EXPECT_TRUE(K().Lines("draw draw_sprite 128 ").empty()) << "no second mark";
+        return K().Lines(line).size();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.heater) + (c.land ? " landed" : " flying"));
         Day(c.heater, {{"up_dont", 1}});
@@ -1098,14 +1109,10 @@ TEST_F(Grill, ACounterRollDrawsItsMarksOnlyWhereNoOtherObjectDoes) {
         ASSERT_NE(roll, nullptr);
         K().SetVar(roll, "dont1", 2);
         if (c.land) Land(roll);
-        K().RecordDraws(true);
-        K().Step();
-        K().RecordDraws(false);
-        const double x = K().Var(roll, "x"), y = K().Var(roll, "y");
-        char line[96];
-        std::snprintf(line, sizeof line, "draw draw_sprite 127 2 %.10g %.10g", x + 73, y + 2);
-        EXPECT_EQ(K().Lines(line).size(), c.marks ? 1u : 0u) << line;
-        EXPECT_TRUE(K().Lines("draw draw_sprite 128 ").empty()) << "no second mark";
+        EXPECT_EQ(step(roll), 1u) << "the mark is drawn once, by the roll or by the drawer";
+        // Without the drawer only the roll's own marks are left.
+        for (CInstance* drawer : K().Instances(asset::obj_draw_dont)) K().Call("instance_destroy", {double(drawer->id)});
+        EXPECT_EQ(step(roll), c.ownMarks ? 1u : 0u);
         Restart();
     }
 }

@@ -585,8 +585,11 @@ TEST_F(Wrapping, TrashFallsBelowTheScreenAndOnDayOneBringsOneHint) {
     EXPECT_FALSE(Alive(first));
     const auto hints = Created("obj_hint_paket");
     ASSERT_EQ(hints.size(), 1u);
-    EXPECT_EQ(Field(hints[0], 4), 600);
-    EXPECT_EQ(Field(hints[0], 5), 712);
+    // The hint moves off in the step that made it: where it was made is its start.
+    const std::vector<CInstance*> made = K().Instances(asset::obj_hint_paket);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Var(made[0], "xstart"), 600);
+    EXPECT_EQ(Var(made[0], "ystart"), 712);
     EXPECT_EQ(Field(hints[0], 6), -19);
     drop(1251);
     K().Step(2);
@@ -751,7 +754,7 @@ TEST_F(Wrapping, HeldOverTheCookHeLightsUpAndEatsItWhenLetGo) {
 }
 
 TEST_F(Wrapping, ServedToACustomerItCountsIntoHisOrderAndASecondGoesBack) {
-    Open({{"up_paket", 1}, {"up_heater", -1}, {"up_dont", 0}});
+    Open({{"up_paket", 1}, {"up_heater", -1}, {"up_dont", 0}, {"up_debs", -1}});
     CInstance* customer = Customer(2);
     CInstance* order = OrderOf(2);
     ASSERT_NE(order, nullptr);
@@ -774,7 +777,8 @@ TEST_F(Wrapping, ServedToACustomerItCountsIntoHisOrderAndASecondGoesBack) {
     EXPECT_EQ(Var(customer, "glow"), 0);
     CInstance* rating = One(asset::obj_sandwitch_rate);
     ASSERT_NE(rating, nullptr);
-    EXPECT_EQ(Var(rating, "rate"), 66);
+    // The text scales the order's 66 to a player without molasses and grill: round(66 * 1.190476).
+    EXPECT_EQ(Var(rating, "rate"), 79);
     EXPECT_EQ(Var(rating, "xstart"), cx + 4);
     EXPECT_EQ(Var(rating, "ystart"), 300);
     std::vector<double> scales = {Var(s, "image_xscale")};
