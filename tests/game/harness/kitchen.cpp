@@ -329,8 +329,12 @@ int Harness::Room() const { return Room_CurrentIndex(); }
 
 void Harness::Start() {
     Boot();
-    // The way in through the menus loads the gameplay sounds first; the harness goes straight in.
+    // The way in through the menus loads the gameplay sounds and the kitchen's texture groups first;
+    // the harness goes straight in.
     Call("audio_group_load", {double(asset::ag_gameplay)});
+    const std::string background = "tg_bg_" + std::to_string(int(Global("up_bg")));
+    for (const std::string& group : {std::string("tg_zbon"), std::string("tg_kavrasto"), background})
+        Call("texturegroup_load", {group.c_str()});
     Call("room_goto", {2});
     Step(1);
 }

@@ -1,5 +1,5 @@
-// mem: the counters a long run must hold steady, after a full collection so that garbage waiting for
-// the collector is not counted: live instances, collector objects and heap bytes, resident textures
+// mem: the counters a long run must hold steady, after collecting every generation below the global
+// object's (3), so that garbage waiting for the collector is not counted: live instances, collector objects and heap bytes, resident textures
 // and their bytes, surfaces, sprites, fonts and playing voices.
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace kitchen {
 
 std::string Harness::Mem() {
     Boot();
-    GC_CollectAll();
+    GC_Step(3);
     GC_WaitForThread();
     GCStats gc{};
     GC_GetStats(&gc);
