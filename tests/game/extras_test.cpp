@@ -960,7 +960,7 @@ TEST_F(Beggar, PressesBeyondTheCounterOrOnAStationAreNoCatchAndEndTheScan) {
         bool caught;
     } cases[] = {{0, 1450, false}, {1, 1450, true}, {1, 1600, false}, {2, 1600, true}};
     for (const auto& c : cases) {
-        if (c.level == 0) Day(2, 0, {{"up_thief", 2}});
+        if (c.level == 0) Day(2, 0, {{"up_thief", 2}, {"up_cola", 0}});  // the cola machine bought
         K().SetGlobal("up_wasa3", c.level);
         RunsOff();
         ASSERT_NE(area, nullptr);
@@ -1072,7 +1072,8 @@ class Thief : public Extras {
 protected:
     void Day(double level, double expansion = 0, double caught = 0) {
         K().Window(800, 390);  // room pixels of presses land exactly at half scale
-        Kitchen(2, {{"up_thief", level}, {"up_wasa3", expansion}, {"catched_thief", caught}, {"vol1", 1}});
+        // The cola machine is bought: presses on it are the station's.
+        Kitchen(2, {{"up_thief", level}, {"up_wasa3", expansion}, {"catched_thief", caught}, {"vol1", 1}, {"up_cola", 0}});
     }
     // As the spawner sends him.
     CInstance* Send() { return K().Create(asset::obj_thief, 210, 370, 260); }

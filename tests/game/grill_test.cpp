@@ -918,7 +918,7 @@ TEST_F(GrillRolls, WithTheCounterFullTossesWaitAndTheGrillReleasesTheFirstInPlac
 }
 
 TEST_F(GrillRolls, AtLevelTwoAPressOnAFullCupPlaceOverPlaceOneIsTheCups) {
-    Day(2);
+    Day(2, {{"up_cola", 0}});  // the cola machine bought
     for (const char* g : {"place1", "place2", "place3"}) K().SetGlobal(g, 1);
     CInstance* roll = Lying(1);
     CInstance* cola = One(asset::obj_cola_machine);
