@@ -628,6 +628,9 @@ TEST_F(BoxPresses, OnDayOneAtTwoMinutesWithARollOnTheCounterTheBreadRingPointsAt
             SCOPED_TRACE("box " + std::to_string(box) + " minutes " + std::to_string(c.minutes));
             K().SetVar(clock, "minutes", c.minutes);
             for (CInstance* r : K().Instances(asset::obj_roll_1)) K().Call("instance_destroy", {double(r->id)});
+            // A roll claims a counter place in its Create and only the sandwich that wraps it frees the
+            // place again; free them as that sandwich would, so each case's roll finds one.
+            for (const char* place : {"place1", "place2", "place3"}) K().SetGlobal(place, 0);
             if (c.roll) K().Create(asset::obj_roll_1, 1004, 674, -5);
             K().SetVar(clock, "minutes", c.minutes);
             Press(box);
