@@ -802,8 +802,9 @@ TEST_F(FriesBox, AtTheTopFryerLevelAStepLeavingTheBoxAt50OrLessPoursAFinishedBat
     EXPECT_TRUE(set(fryer, 0, 60)) << game::Alarm(fryer, 0);
     EXPECT_EQ(game::Alarm(fryer, 5), -1);
     EXPECT_TRUE(set(cutter, 1, 3)) << game::Alarm(cutter, 1);
+    // Made at the fryer's (x - 1, y - 77); the record sees it after its first move of (-14, -18).
     EXPECT_EQ(Created("obj_fryer_patata", step),
-              (std::vector<std::vector<double>>{{K().Var(fryer, "x") - 1, K().Var(fryer, "y") - 77, -4}}));
+              (std::vector<std::vector<double>>{{K().Var(fryer, "x") - 1 - 14, K().Var(fryer, "y") - 77 - 18, -4}}));
     // A batch still frying, or an empty basket, stays where it is.
     for (const std::pair<double, double>& batch : {std::pair<double, double>{6, 4}, {0, 0}, {3, 0}}) {
         SCOPED_TRACE(batch.first + batch.second);
