@@ -255,8 +255,12 @@ TEST_F(Extras, PaperHintSpeedsUpFadesInAndFadesOutAfterItsAlarm) {
     K().RecordDraws(true);
     K().ClearRecord();
     K().Step();
-    const std::string at = " " + N(V(next, "x")) + " " + N(V(next, "y")) + " 1 1 0 16777215 0.05";
-    const auto draws = K().Lines("draw draw_sprite_ext");
+    const std::string where = " " + N(V(next, "x")) + " " + N(V(next, "y")) + " ";
+    const std::string at = where + "1 1 0 16777215 0.05";
+    // The kitchen's other objects draw too: keep the draws at the hint's position.
+    std::vector<std::string> draws;
+    for (const std::string& d : K().Lines("draw draw_sprite_ext"))
+        if (d.find(where) != std::string::npos) draws.push_back(d);
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_NE(draws[0].find(N(asset::spr_paper) + " 1" + at), std::string::npos) << draws[0];
     EXPECT_NE(draws[1].find(N(asset::spr_paper) + " 0" + at), std::string::npos) << draws[1];
