@@ -555,6 +555,13 @@ TEST_F(Bottle, PressesWhilePausedOrOnTheKnifeHolderAreIgnored) {
     EXPECT_EQ(V(bottle, "angle"), 10);
     CInstance* pause = One(asset::obj_pause);
     K().SetVar(pause, "visible", 0);
+    // The press area lies over the fries box and the knife holder, which answer with their own sounds.
+    auto bottleSounds = [&] {
+        size_t n = 0;
+        for (int s : {asset::snd_bottle_lift, asset::snd_bottle_handle, asset::snd_molasses_pour, asset::snd_molasses_end})
+            n += K().Lines(Sound(s)).size();
+        return n;
+    };
     K().ClearRecord();
     K().Press(0, kAreaX, kAreaY);
     K().Press(1, kAreaX, kAreaY);
@@ -563,13 +570,13 @@ TEST_F(Bottle, PressesWhilePausedOrOnTheKnifeHolderAreIgnored) {
     K().Release(1);
     K().Step();
     EXPECT_EQ(V(bottle, "mode"), 0);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    EXPECT_EQ(bottleSounds(), 0u);
     K().SetVar(pause, "visible", 1);
     K().Create(asset::obj_knife_click, kAreaX, kAreaY, 0);
     Tap(kAreaX, kAreaY);
     EXPECT_EQ(V(bottle, "mode"), 0);
     EXPECT_EQ(V(bottle, "image_xscale"), 1);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    EXPECT_EQ(bottleSounds(), 0u);
 }
 
 TEST_F(Bottle, DraggedOverTheBreadItPoursInFortyFourStepsAndFliesHome) {
