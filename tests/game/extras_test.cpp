@@ -874,7 +874,13 @@ TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
         EXPECT_NEAR(p[4], 210 - c.size, 1e-3);
         EXPECT_NEAR(p[6], 600 - 210 + c.size, 1e-3);
         EXPECT_NEAR(p[6] + p[4], 600, 1e-3);
-        const auto text = K().Lines("draw draw_text ");
+        // The count is the text drawn under the icon's right alignment; the fryer draws its counter too.
+        std::vector<std::string> text;
+        bool right = false;
+        for (const std::string& l : K().Lines("draw draw_")) {
+            if (l.find("draw draw_set_halign ") != std::string::npos) right = l.find("draw_set_halign 2") != std::string::npos;
+            if (right && l.find("draw draw_text ") != std::string::npos) text.push_back(l);
+        }
         ASSERT_EQ(text.size(), 1u);
         const auto t = Numbers(text[0], "draw_text");
         ASSERT_EQ(t.size(), 3u);
