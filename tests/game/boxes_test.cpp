@@ -628,6 +628,9 @@ TEST_F(BoxPresses, OnDayOneAtTwoMinutesWithARollOnTheCounterTheBreadRingPointsAt
             SCOPED_TRACE("box " + std::to_string(box) + " minutes " + std::to_string(c.minutes));
             K().SetVar(clock, "minutes", c.minutes);
             for (CInstance* r : K().Instances(asset::obj_roll_1)) K().Call("instance_destroy", {double(r->id)});
+            // A roll claims a counter place in its Create and only the sandwich that wraps it frees the
+            // place again; free them as that sandwich would, so each case's roll finds one.
+            for (const char* place : {"place1", "place2", "place3"}) K().SetGlobal(place, 0);
             if (c.roll) K().Create(asset::obj_roll_1, 1004, 674, -5);
             K().SetVar(clock, "minutes", c.minutes);
             Press(box);
@@ -799,8 +802,9 @@ TEST_F(FriesBox, AtTheTopFryerLevelAStepLeavingTheBoxAt50OrLessPoursAFinishedBat
     EXPECT_TRUE(set(fryer, 0, 60)) << game::Alarm(fryer, 0);
     EXPECT_EQ(game::Alarm(fryer, 5), -1);
     EXPECT_TRUE(set(cutter, 1, 3)) << game::Alarm(cutter, 1);
+    // Made at the fryer's (x - 1, y - 77); the record sees it after its first move of (-14, -18).
     EXPECT_EQ(Created("obj_fryer_patata", step),
-              (std::vector<std::vector<double>>{{K().Var(fryer, "x") - 1, K().Var(fryer, "y") - 77, -4}}));
+              (std::vector<std::vector<double>>{{K().Var(fryer, "x") - 1 - 14, K().Var(fryer, "y") - 77 - 18, -4}}));
     // A batch still frying, or an empty basket, stays where it is.
     for (const std::pair<double, double>& batch : {std::pair<double, double>{6, 4}, {0, 0}, {3, 0}}) {
         SCOPED_TRACE(batch.first + batch.second);

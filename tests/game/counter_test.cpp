@@ -204,6 +204,9 @@ TEST_F(Counter, AKitchenStartsWithEmptyBoxesFreePlacesAndTheWelcomeOnlyOnDayOne)
 TEST_F(Counter, APressOnTheCounterPulsesItsFrameUpHoldsAndComesBack) {
     K().SetGlobal("day", 2);
     K().Start();
+    // The press also lands on the fries box, which reads the potato station that the fryer makes one
+    // step after the room starts.
+    K().Step(1);
     CInstance* table = Table();
     ASSERT_NE(table, nullptr);
     K().Press(0, K().Var(table, "x"), K().Var(table, "y"));

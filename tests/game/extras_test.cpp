@@ -255,8 +255,12 @@ TEST_F(Extras, PaperHintSpeedsUpFadesInAndFadesOutAfterItsAlarm) {
     K().RecordDraws(true);
     K().ClearRecord();
     K().Step();
-    const std::string at = " " + N(V(next, "x")) + " " + N(V(next, "y")) + " 1 1 0 16777215 0.05";
-    const auto draws = K().Lines("draw draw_sprite_ext");
+    const std::string where = " " + N(V(next, "x")) + " " + N(V(next, "y")) + " ";
+    const std::string at = where + "1 1 0 16777215 0.05";
+    // The kitchen's other objects draw too: keep the draws at the hint's position.
+    std::vector<std::string> draws;
+    for (const std::string& d : K().Lines("draw draw_sprite_ext"))
+        if (d.find(where) != std::string::npos) draws.push_back(d);
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_NE(draws[0].find(N(asset::spr_paper) + " 1" + at), std::string::npos) << draws[0];
     EXPECT_NE(draws[1].find(N(asset::spr_paper) + " 0" + at), std::string::npos) << draws[1];
@@ -551,6 +555,13 @@ TEST_F(Bottle, PressesWhilePausedOrOnTheKnifeHolderAreIgnored) {
     EXPECT_EQ(V(bottle, "angle"), 10);
     CInstance* pause = One(asset::obj_pause);
     K().SetVar(pause, "visible", 0);
+    // The press area lies over the fries box and the knife holder, which answer with their own sounds.
+    auto bottleSounds = [&] {
+        size_t n = 0;
+        for (int s : {asset::snd_bottle_lift, asset::snd_bottle_handle, asset::snd_molasses_pour, asset::snd_molasses_end})
+            n += K().Lines(Sound(s)).size();
+        return n;
+    };
     K().ClearRecord();
     K().Press(0, kAreaX, kAreaY);
     K().Press(1, kAreaX, kAreaY);
@@ -559,13 +570,13 @@ TEST_F(Bottle, PressesWhilePausedOrOnTheKnifeHolderAreIgnored) {
     K().Release(1);
     K().Step();
     EXPECT_EQ(V(bottle, "mode"), 0);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    EXPECT_EQ(bottleSounds(), 0u);
     K().SetVar(pause, "visible", 1);
     K().Create(asset::obj_knife_click, kAreaX, kAreaY, 0);
     Tap(kAreaX, kAreaY);
     EXPECT_EQ(V(bottle, "mode"), 0);
     EXPECT_EQ(V(bottle, "image_xscale"), 1);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    EXPECT_EQ(bottleSounds(), 0u);
 }
 
 TEST_F(Bottle, DraggedOverTheBreadItPoursInFortyFourStepsAndFliesHome) {
@@ -863,7 +874,13 @@ TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
         EXPECT_NEAR(p[4], 210 - c.size, 1e-3);
         EXPECT_NEAR(p[6], 600 - 210 + c.size, 1e-3);
         EXPECT_NEAR(p[6] + p[4], 600, 1e-3);
-        const auto text = K().Lines("draw draw_text ");
+        // The count is the text drawn under the icon's right alignment; the fryer draws its counter too.
+        std::vector<std::string> text;
+        bool right = false;
+        for (const std::string& l : K().Lines("draw draw_")) {
+            if (l.find("draw draw_set_halign ") != std::string::npos) right = l.find("draw_set_halign 2") != std::string::npos;
+            if (right && l.find("draw draw_text ") != std::string::npos) text.push_back(l);
+        }
         ASSERT_EQ(text.size(), 1u);
         const auto t = Numbers(text[0], "draw_text");
         ASSERT_EQ(t.size(), 3u);

@@ -206,13 +206,18 @@ TEST_F(MeatCone, ATapOnTheCooksSignsWhileTheArmWorksThemIsTheSigns) {
 TEST_F(MeatCone, TheConeWaitsForItsTexturesThenTurnsAndHoldsEachEndTwentySteps) {
     Kitchen(2, 0, {}, false);
     CInstance* cone = Cone();
-    EXPECT_LT(Loaded(), 2);
+    // The cone's Create asked for its textures, which the runner loads at once.
+    EXPECT_GE(Loaded(), 2);
+    // Gone again before the graphics alarm first looks (10 steps on): it asks anew and looks again 30
+    // steps later, frozen on frame 0 all the while.
+    K().Call("texturegroup_unload", {"tg_kavrasto"});
     int waited = 0;
     while (V(cone, "image_speed") == 0 && waited < 600) {
         EXPECT_EQ(V(cone, "image_index"), 0);
         K().Step();
         ++waited;
     }
+    EXPECT_EQ(waited, 40);
     ASSERT_GE(Loaded(), 2);
     EXPECT_EQ(V(cone, "sprite_index"), asset::spr_cone);
     EXPECT_NEAR(V(cone, "image_speed"), 0.35, 1e-6);
