@@ -738,9 +738,12 @@ std::vector<double> Numbers(const std::string& line, const std::string& builtin)
 
 class Dessert : public Extras {
 protected:
-    void SetUp() override {
+    void SetUp() override { Open({}); }
+    // The day, with `before` set before the kitchen starts (stations bought).
+    void Open(std::initializer_list<std::pair<const char*, double>> before) {
         K().Window(800, 390);  // room pixels of presses land exactly at half scale
         K().Boot();
+        for (const auto& [name, value] : before) K().SetGlobal(name, value);
         // The customers' pictures are loaded before the kitchen, as the board does.
         K().Call("texturegroup_load", {"tg_zbon"});
         for (int n = 0; n < 600 && K().CallReal("texturegroup_get_status", {"tg_zbon"}) < 2; ++n) K().Step();
@@ -789,7 +792,8 @@ protected:
 
 TEST_F(Dessert, AHandedOverDessertFliesLandsExactlyAndCalmsOnlyItsOwnPlace) {
     TwoUpset();
-    CInstance* icon = K().Create(asset::obj_basbousa_icon, 600, 40, -100);
+    CInstance* icon = One(asset::obj_basbousa_icon);  // the coin counter's, as the dessert is bought
+    ASSERT_NE(icon, nullptr);
     EXPECT_EQ(V(icon, "size"), 60);
     K().ClearRecord();
     K().Press(0, 540, 450);
@@ -921,7 +925,7 @@ class Beggar : public Dessert {
 protected:
     void SetUp() override {}
     void Day(double day, double level = 0, std::initializer_list<std::pair<const char*, double>> more = {}) {
-        Dessert::SetUp();
+        Open(more);
         K().SetGlobal("day", day);
         K().SetGlobal("up_wasa3", level);
         for (const auto& [name, value] : more) K().SetGlobal(name, value);
