@@ -69,22 +69,6 @@ protected:
         for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
         K().SetGlobal("lag", 0);
     }
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
-        return all.empty() ? nullptr : all[0];
-    }
-    CInstance* Newest(int object) {
-        CInstance* best = nullptr;
-        for (CInstance* i : K().Instances(object))
-            if (!best || i->id > best->id) best = i;
-        return best;
-    }
-    bool Alive(CInstance* i) {
-        for (CInstance* j : K().Instances(i->objectIndex))
-            if (j == i) return true;
-        return false;
-    }
     CInstance* Table() { return One(asset::obj_table); }
     double Cap(int n) { return K().Var(Table(), ("cap" + std::to_string(n)).c_str()); }
     void SetCap(int n, double level) { K().SetVar(Table(), ("cap" + std::to_string(n)).c_str(), level); }

@@ -62,11 +62,6 @@ protected:
         for (CInstance* spawner : K().Instances(asset::obj_zbayen))
             for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
     }
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << object;
-        return all.empty() ? nullptr : all[0];
-    }
     double M(const char* name) { return K().Var(One(asset::obj_cola_machine), name); }
     void SetM(const char* name, double v) { K().SetVar(One(asset::obj_cola_machine), name, v); }
     double Alarm(CInstance* i, int n) { return game::Alarm(i, n); }
@@ -143,11 +138,6 @@ protected:
             for (int a = 0; a < 12; ++a) game::SetAlarm(order, a, -1);
         }
         return c;
-    }
-    bool Alive(CInstance* i) {
-        for (CInstance* o : K().Instances(i->objectIndex))
-            if (o == i) return true;
-        return false;
     }
     CInstance* Order(double to) {
         for (CInstance* o : K().Instances(asset::obj_order))

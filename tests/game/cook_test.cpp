@@ -33,11 +33,6 @@ protected:
         K().SetGlobal("lag", 0);
         if (!moods) game::SetAlarm(Head(), 11, -1);
     }
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << object;
-        return all.empty() ? nullptr : all[0];
-    }
     CInstance* Body() { return One(asset::obj_man_body); }
     CInstance* Head() { return One(asset::obj_man_head); }
     CInstance* ArmRight() { return One(asset::obj_arm_right); }

@@ -60,11 +60,6 @@ protected:
         KitchenTest::TearDown();
     }
 
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
-        return all.empty() ? nullptr : all[0];
-    }
     CInstance* Table() { return One(asset::obj_table); }
 
     void Tap(double x, double y, int device = 0) {

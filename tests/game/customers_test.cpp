@@ -70,13 +70,6 @@ protected:
         return all.empty() ? nullptr : all[0];
     }
     // The newest instance of an object, null when there is none.
-    CInstance* Newest(int object) {
-        const auto all = K().Instances(object);
-        CInstance* best = nullptr;
-        for (CInstance* i : all)
-            if (!best || i->id > best->id) best = i;
-        return best;
-    }
     // instance_create_depth with {to: to}, as the game creates its customers.
     CInstance* CreateAt(int object, double x, double y, double depth, double to) {
         LocalValue place = game::NewStruct("test_place_literal", PlaceLiteral, Variable_GlobalObject(), {to});

@@ -48,11 +48,6 @@ protected:
         m_sized = true;
     }
     bool m_sized = false;
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << object;
-        return all.empty() ? nullptr : all[0];
-    }
     double V(int object, const char* name) {
         CInstance* i = One(object);
         return i ? K().Var(i, name) : NAN;

@@ -62,22 +62,6 @@ protected:
         for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
         K().SetGlobal("lag", 0);
     }
-    CInstance* Newest(int object) {
-        CInstance* best = nullptr;
-        for (CInstance* i : K().Instances(object))
-            if (!best || i->id > best->id) best = i;
-        return best;
-    }
-    CInstance* One(int object) {
-        const auto all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << object;
-        return all.empty() ? nullptr : all[0];
-    }
-    bool Alive(CInstance* i) {
-        for (CInstance* j : K().Instances(i->objectIndex))
-            if (j == i) return true;
-        return false;
-    }
     double V(CInstance* i, const char* name) { return K().Var(i, name); }
     // instance_create_depth with a creation struct, as the game's creators call it.
     CInstance* Make(int object, double x, double y, double depth,

@@ -66,22 +66,6 @@ protected:
         for (CInstance* spawner : K().Instances(asset::obj_zbayen))
             for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
     }
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
-        return all.empty() ? nullptr : all[0];
-    }
-    CInstance* Newest(int object) {
-        CInstance* best = nullptr;
-        for (CInstance* i : K().Instances(object))
-            if (!best || i->id > best->id) best = i;
-        return best;
-    }
-    bool Alive(CInstance* i) {
-        for (CInstance* live : K().Instances(i->objectIndex))
-            if (live == i) return true;
-        return false;
-    }
     double V(CInstance* i, const char* name) { return K().Var(i, name); }
     void Set(CInstance* i, const char* name, double v) { K().SetVar(i, name, v); }
     CInstance* Fryer() { return One(asset::obj_fryer); }

@@ -80,22 +80,6 @@ protected:
         K().ClearRecord();
     }
 
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
-        return all.empty() ? nullptr : all[0];
-    }
-    CInstance* Newest(int object) {
-        CInstance* best = nullptr;
-        for (CInstance* i : K().Instances(object))
-            if (!best || i->id > best->id) best = i;
-        return best;
-    }
-    bool Alive(CInstance* i) {
-        for (CInstance* j : K().Instances(i->objectIndex))
-            if (j == i) return true;
-        return false;
-    }
     double Alarm(CInstance* i, int n) { return game::Alarm(i, n); }
 
     // A counter roll as the bread makes it (no grill) or a grill roll hands it over (-14), with fillings.

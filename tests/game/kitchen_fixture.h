@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "game/base/builtin_link.h"
+#include "runner/core/instance.h"
 #include "tests/game/harness/kitchen.h"
 #include "tests/support/test_env.h"
 
@@ -37,6 +39,24 @@ protected:
         EXPECT_TRUE(lines.empty()) << lines;
     }
     std::filesystem::path SaveFile() { return Scratch() / "home" / "Kavrasto" / "save.dat"; }
+    // The one live instance of an object (a failure when there is not exactly one).
+    CInstance* One(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
+        return all.empty() ? nullptr : all[0];
+    }
+    // The newest live instance of an object, null when none.
+    CInstance* Newest(int object) {
+        CInstance* best = nullptr;
+        for (CInstance* i : K().Instances(object))
+            if (!best || i->id > best->id) best = i;
+        return best;
+    }
+    bool Alive(CInstance* i) {
+        for (CInstance* live : K().Instances(i->objectIndex))
+            if (live == i) return true;
+        return false;
+    }
 
     bool m_expectErrors = false;
 

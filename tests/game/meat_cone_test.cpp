@@ -58,11 +58,6 @@ protected:
         for (CInstance* probe : K().Instances(asset::obj_lag)) K().Call("instance_destroy", {double(probe->id)});
         K().SetGlobal("lag", 0);
     }
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << "instances of object " << object;
-        return all.empty() ? nullptr : all[0];
-    }
     CInstance* Cone() { return One(asset::obj_kavrerma); }
     CInstance* Table() { return One(asset::obj_table); }
     double V(CInstance* i, const char* name) { return K().Var(i, name); }

@@ -137,11 +137,6 @@ protected:
         return Make(asset::obj_anger, Var(customer, "x"), Var(customer, "y"), Var(customer, "depth") + 1, literal);
     }
     void Remove(CInstance* i) { K().Call("instance_destroy", {double(i->id)}); }
-    bool Alive(CInstance* i) {
-        for (CInstance* live : K().Instances(i->objectIndex))
-            if (live == i) return true;
-        return false;
-    }
 
     double Var(CInstance* i, const std::string& name) { return K().Var(i, name.c_str()); }
     void SetVar(CInstance* i, const std::string& name, double v) { K().SetVar(i, name.c_str(), v); }

@@ -77,20 +77,10 @@ protected:
             for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
     }
 
-    CInstance* One(int object) {
-        const std::vector<CInstance*> all = K().Instances(object);
-        EXPECT_EQ(all.size(), 1u) << ObjectName(object);
-        return all.empty() ? nullptr : all[0];
-    }
     CInstance* Stack() { return One(asset::obj_pakets); }
     double Var(CInstance* i, const char* name) { return K().Var(i, name); }
     void SetVar(CInstance* i, const char* name, double v) { K().SetVar(i, name, v); }
     void Remove(CInstance* i) { K().Call("instance_destroy", {double(i->id)}); }
-    bool Alive(CInstance* i) {
-        for (CInstance* live : K().Instances(i->objectIndex))
-            if (live == i) return true;
-        return false;
-    }
     double At(CInstance* i, const char* name, int index) {
         LocalValue v = vhl::ReadIndex(i, Code_Variable_Find(name), index);
         return RValue_ToReal(v.get());
