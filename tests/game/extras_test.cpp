@@ -842,6 +842,7 @@ TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
     const struct {
         double stock, size;
     } cases[] = {{0, 88}, {9, 88}, {10, 60}, {99, 60}, {100, 34}};
+    K().Call("instance_destroy", {double(asset::obj_basbousa_icon)});  // the coin counter's: one icon at a time
     for (const auto& c : cases) {
         K().SetGlobal("basbousas", c.stock);
         CInstance* icon = K().Create(asset::obj_basbousa_icon, 600, 40, -100);

@@ -36,7 +36,7 @@ TEST_F(Harness, APressIsSeenInItsStepOnlyAtItsRoomPosition) {
 }
 
 TEST_F(Harness, TheSameSeedAndScriptGiveTheSameRecord) {
-    const std::string script = "seed 7\nset global.day 2\nstart\nstep 30\npress 0 800 400\nstep 2\nrelease 0\nstep 30\n";
+    const std::string script = "seed 7\nset global.day 2\nstart\nstep 5\npress 0 800 400\nstep 2\nrelease 0\nstep 30\n";
     std::string error;
     ASSERT_TRUE(K().RunScript(script, &error)) << error;
     const std::vector<std::string> first = K().Record();
@@ -172,7 +172,10 @@ TEST_F(Harness, AShotIsThePictureOfTheWindow) {
 
 TEST_F(Harness, MemCountsWhatTheGameMakesAndFrees) {
     std::string error;
-    ASSERT_TRUE(K().RunScript("device null\nset global.day 2\nstart\nstep 5\n", &error)) << error;
+    // Past the kitchen's first steps: the day's music has started.
+    ASSERT_TRUE(K().RunScript("device null\nset global.day 2\nstart\nstep 30\n", &error)) << error;
+    // The kitchen stands still from here, so only what the test makes and frees moves the counters.
+    K().Call("instance_deactivate_all", {0});
     auto counters = [](const std::string& line) {
         std::istringstream in(line);
         std::map<std::string, long long> out;
@@ -189,7 +192,7 @@ TEST_F(Harness, MemCountsWhatTheGameMakesAndFrees) {
     const double surface = K().CallReal("surface_create", {64, 64});
     const double sprite = K().CallReal("sprite_duplicate", {double(asset::spr_bread)});
     const double font = K().CallReal("font_add_sprite", {double(asset::spr_bread), 48, 0, 1});
-    K().CallReal("audio_play_sound", {double(asset::snd_heating_1), 1, 1});
+    K().CallReal("audio_play_sound", {double(asset::snd_punch_1), 1, 1});
     auto after = counters(K().Mem());
     EXPECT_EQ(after["instances"], before["instances"] + 1);
     EXPECT_EQ(after["surfaces"], before["surfaces"] + 1);
@@ -199,7 +202,7 @@ TEST_F(Harness, MemCountsWhatTheGameMakesAndFrees) {
     K().Call("surface_free", {surface});
     K().Call("sprite_delete", {sprite});
     K().Call("font_delete", {font});
-    K().Call("audio_stop_all", {});
+    K().Call("audio_stop_sound", {double(asset::snd_punch_1)});
     K().Step(10);  // a stopped voice fades out in the mix before the audio tick frees it
     auto freed = counters(K().Mem());
     EXPECT_EQ(freed["surfaces"], before["surfaces"]);
