@@ -20,15 +20,6 @@
 
 namespace {
 
-RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
-    return result;
-}
-RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
-    game::SetMember(self, "zbonx", vhl::Arg(argc, args, 1));
-    return result;
-}
 
 std::vector<double> Fields(const std::string& line) {
     std::istringstream in(line);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "game/base/builtin_link.h"
+#include "game/base/struct_literal.h"
 #include "runner/core/instance.h"
+#include "runner/core/vhl.h"
 #include "tests/game/harness/kitchen.h"
 #include "tests/support/test_env.h"
 
@@ -64,6 +66,17 @@ private:
     std::filesystem::path m_scratch;
     std::unique_ptr<kitchen::Harness> m_harness;
 };
+
+// The customers' struct literals as their creators build them: {to} and {to, zbonx}.
+inline RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
+    return result;
+}
+inline RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
+    game::SetMember(self, "zbonx", vhl::Arg(argc, args, 1));
+    return result;
+}
 
 // Skips the test while the runner lacks a built-in it needs (it runs once that built-in is merged).
 #define SKIP_WITHOUT(name)                                                                   \

@@ -21,16 +21,6 @@
 
 namespace {
 
-// The customers' struct literals: {to} and {to, zbonx}.
-RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
-    return result;
-}
-RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
-    game::SetMember(self, "zbonx", vhl::Arg(argc, args, 1));
-    return result;
-}
 
 std::string Number(double d) {
     char buffer[32];

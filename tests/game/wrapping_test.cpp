@@ -19,10 +19,6 @@
 
 namespace {
 
-RValue* PlaceStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
-    return result;
-}
 
 std::string ObjectName(int32_t index) {
     const CObject* o = Object_FindByIndex(index);
