@@ -11,7 +11,6 @@
 #include "content/asset_indices.h"
 #include "game/base/struct_literal.h"
 #include "game/base/values.h"
-#include "game/customers/customer_look.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
@@ -26,19 +25,7 @@ RValue* PlaceLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc
     return result;
 }
 
-// A record line split into its step, its kind and its numbers.
-struct Line {
-    int step;
-    std::string kind;
-    std::vector<double> args;
-};
-Line Parse(const std::string& text) {
-    std::istringstream in(text);
-    Line l;
-    in >> l.step >> l.kind;
-    for (std::string word; in >> word;) l.args.push_back(std::atof(word.c_str()));
-    return l;
-}
+using Line = RecordLine;
 
 constexpr double kMx = 1500, kMy = 560;  // the machine's room position
 constexpr double kTapA[2] = {kMx - 36, kMy - 30}, kTapB[2] = {kMx + 36, kMy - 30};
@@ -91,7 +78,7 @@ protected:
     std::vector<Line> Lines(const std::string& kind, double what, int from = 0) {
         std::vector<Line> out;
         for (const std::string& text : K().Record()) {
-            Line l = Parse(text);
+            Line l = ParseRecordLine(text);
             if (l.kind == kind && l.step >= from && !l.args.empty() && l.args[0] == what) out.push_back(l);
         }
         return out;
@@ -116,14 +103,7 @@ protected:
         CInstance* c = Instance_FindById(RValue_ToInt32(id.get()));
         EXPECT_NE(c, nullptr);
         for (int a = 0; a < 12; ++a) game::SetAlarm(c, a, -1);
-        // The look the walk-in hands over, so he draws.
-        K().SetVar(c, "zbon_id", 1);
-        K().SetVar(c, "mood", 0);
-        for (const char* part : {"body", "head", "eyes"})
-            K().SetVar(c, part, K().CallReal("asset_get_index", {(std::string("spr_zbon_") + part + "_1").c_str()}));
-        K().SetVar(c, "blink", 0);
-        K().SetVar(c, "glow_y", customers::GlowY(1));
-        for (const char* offset : {"glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) K().SetVar(c, offset, 0);
+        GiveLook(c);
         CInstance* order = Order(to);
         if (order) {
             K().SetVar(order, "o3n", o3n);
@@ -138,11 +118,6 @@ protected:
             for (int a = 0; a < 12; ++a) game::SetAlarm(order, a, -1);
         }
         return c;
-    }
-    CInstance* Order(double to) {
-        for (CInstance* o : K().Instances(asset::obj_order))
-            if (K().Var(o, "to") == to) return o;
-        return nullptr;
     }
     // A full cup taken from side `side` with a press, carried to (x, y) and let go there.
     CInstance* Carry(int side, double x, double y) {

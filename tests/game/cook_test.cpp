@@ -11,7 +11,9 @@
 
 #include "content/asset_indices.h"
 #include "game/base/values.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
@@ -204,8 +206,8 @@ TEST_F(Cook, TheBodyDrawsTheFigureBackToFront) {
     K().SetVar(Body(), "glow", 1);
     // Items coming out of the box are drawn inside it while young: scoops below 5, refills below 4.
     // The scoops count their own age a step at a time: the mayo one is made a step before the pickles
-    // one, so in the recorded step the pickles scoop is 4 and the mayo scoop 5. The refills keep no
-    // age of their own here, so theirs is given.
+    // one, so in the recorded step the pickles scoop is 4 and the mayo scoop 5. The refills' ages are
+    // given: the juice glass counts its own, one more in the recorded step, the kibbeh keeps none here.
     CInstance* mayo = K().Create(asset::obj_kbsh_mayo, 105, 530, -11);
     ASSERT_NE(mayo, nullptr);
     K().Step();
@@ -216,8 +218,16 @@ TEST_F(Cook, TheBodyDrawsTheFigureBackToFront) {
         int object;
         double age;
     };
-    for (const Item item : {Item{asset::obj_juice_add, 3}, Item{asset::obj_kibbeh_add, 4}}) {
-        CInstance* made = K().Create(item.object, 110, 530, -11);
+    for (const Item item : {Item{asset::obj_juice_add, 2}, Item{asset::obj_kibbeh_add, 4}}) {
+        CInstance* made = nullptr;
+        if (item.object == asset::obj_juice_add) {
+            // A glass flies to its rack place, {to} as the juice sign sends it.
+            LocalValue place = game::NewStruct("test {to}", PlaceStruct, Variable_GlobalObject(), {1});
+            LocalValue id = K().Call("instance_create_depth", {110, 530, -11, double(item.object), place});
+            made = Instance_FindById(RValue_ToInt32(id.get()));
+        } else {
+            made = K().Create(item.object, 110, 530, -11);
+        }
         ASSERT_NE(made, nullptr);
         K().SetVar(made, "lived_time", item.age);
     }
@@ -270,19 +280,21 @@ TEST_F(Cook, TheFourthSignHandsOverToTheRackAndTheThirdShowsItsStation) {
         std::vector<std::string> now = Sprites(Now(" draw draw_sprite"));
         EXPECT_NE(std::find(now.begin(), now.end(), c.third), now.end()) << c.up_juice;
         if (c.up_juice != 0) continue;
-        // While sign 4 comes out: its board below 80, its gap piece above 60.
+        // While sign 4 comes out: its picture drawn once, by the body below 80 and by the juice rack
+        // (over its glasses) from 80 on; its gap piece above 60.
         for (int n = 0; n < 10 && V(arm, "sign4y") < 90; ++n) {
             K().Step();
             const double s4 = V(arm, "sign4y");
             const std::vector<std::string> lines = Now(" draw draw_sprite ");
             const double armY = V(arm, "y") + V(Body(), "yy");
-            bool board = false, gap = false;
+            int pictures = 0;
+            bool gap = false;
             for (const std::string& l : lines) {
                 const std::vector<double> a = Numbers(l, "draw_sprite ");
-                board = board || (a[0] == 25 && a[1] == 2 && std::abs(a[3] - (armY - 26 + 180 + s4)) < 1e-6);
+                if (a[0] == 25 && a[1] == 2 && std::abs(a[3] - (armY - 26 + 180 + s4)) < 1e-6) ++pictures;
                 gap = gap || (a[0] == 21 && std::abs(a[3] - (armY + 197)) < 1e-6);
             }
-            EXPECT_EQ(board, s4 < 80) << s4;
+            EXPECT_EQ(pictures, 1) << s4;
             EXPECT_EQ(gap, s4 > 60) << s4;
         }
     }
@@ -1021,10 +1033,12 @@ TEST_F(Cook, TheAutomaticWorkerFillsEachStationThenPacksUp) {
     EXPECT_EQ(jobs[2].second, " create obj_kbsh_m5lal ");
     EXPECT_EQ(jobs[3].second, " create obj_kbsh_m5lal ");
     for (size_t n = 1; n < jobs.size(); ++n) EXPECT_EQ(jobs[n].first - jobs[n - 1].first, 10) << n;
-    EXPECT_EQ(V(rack, "j1"), 1);
-    EXPECT_EQ(V(rack, "j3"), 1);
     EXPECT_TRUE(K().Lines(" sound " + std::to_string(asset::snd_full_signal) + " ").empty());
     EXPECT_EQ(Mood(), 0);
+    // The two glasses land on the empty places.
+    ASSERT_GE(RunUntil([&] { return K().Instances(asset::obj_juice_add).empty(); }), 0);
+    EXPECT_EQ(V(rack, "j1"), 2);
+    EXPECT_EQ(V(rack, "j3"), 2);
 }
 
 }  // namespace

@@ -724,7 +724,9 @@ TEST_F(Customers, AnItemBesideTheCustomerDoesNotKeepHimGlowing) {
             LocalValue id = K().Call("instance_create_depth", {K().Var(customer, "x") + 200, 300, -30, double(item), bag});
             held = Instance_FindById(RValue_ToInt32(id.get()));
         } else {
-            held = K().Create(item, K().Var(customer, "x") + 200, 300, -30);
+            LocalValue glass = game::NewStruct("test {to, mo_i}", HeldStruct, Variable_GlobalObject(), {1, -1});
+            LocalValue id = K().Call("instance_create_depth", {K().Var(customer, "x") + 200, 300, -30, double(item), glass});
+            held = Instance_FindById(RValue_ToInt32(id.get()));
         }
         K().SetVar(customer, "glow", 1);
         K().Step();

@@ -554,7 +554,7 @@ TEST_F(MeatCone, TwoDevicesOnTheHolderInOneStepMakeOneKnife) {
 }
 
 TEST_F(MeatCone, PressesThatAreNotTheHoldersTakeNoKnife) {
-    Kitchen(2, 0);
+    Kitchen(2, 0, {{"up_juice", 0}});
     CInstance* holder = One(asset::obj_knife_click);
     auto press = [&](int device) {
         K().ClearRecord();
@@ -582,7 +582,9 @@ TEST_F(MeatCone, PressesThatAreNotTheHoldersTakeNoKnife) {
     CInstance* rack = One(asset::obj_juice);
     K().SetVar(rack, "x", kHolderX);
     K().SetVar(rack, "y", kHolderY);
-    CInstance* cup = K().Create(asset::obj_juice_take, 0, 0, 0);
+    LocalValue held = game::NewStruct("test {to, mo_i}", HeldStruct, Variable_GlobalObject(), {1, -1});
+    LocalValue made = K().Call("instance_create_depth", {0, 0, 0, double(asset::obj_juice_take), held});
+    CInstance* cup = Instance_FindById(RValue_ToInt32(made.get()));
     ASSERT_NE(cup, nullptr);
     K().SetVar(cup, "mode", 1);
     EXPECT_EQ(press(2), 0u);
@@ -621,7 +623,7 @@ TEST_F(MeatCone, TheHoldersLayoutIsChosenOnceFromTheBottleAndTheJuiceRack) {
         SCOPED_TRACE(std::to_string(c.debs) + " " + std::to_string(c.juice) + " " + std::to_string(c.j1));
         Kitchen(2, 0, {{"up_debs", c.debs}, {"up_juice", c.juice}});
         // The rack's cup state is there before the holder looks, in the step after its creation.
-        K().SetVar(One(asset::obj_juice), "j1", c.j1);
+        for (CInstance* rack : K().Instances(asset::obj_juice)) K().SetVar(rack, "j1", c.j1);
         CInstance* holder = One(asset::obj_knife_click);
         K().Step();
         EXPECT_EQ(V(holder, "image_index"), c.frame);

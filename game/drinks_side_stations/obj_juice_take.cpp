@@ -1,0 +1,251 @@
+// obj_juice_take: a full glass taken from rack place `to`, held by pointer `mo_i`. It catches up with
+// the pointer and hangs beside it, lights the customer under it, and on release over a customer whose
+// order still lacks juice ticks the order and glides to him fading out; any other release sends it
+// home to its place, where it can be taken up again on the way.
+#include "game/customers/unserved_return.h"
+#include "game/drinks_side_stations/juice.h"
+#include "game/sandwich_station/station.h"
+#include "game/shell/shell_scripts.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+
+namespace {
+int32_t v_to = -1, v_mo_i = -1, v_mode = -1, v_spd = -1, v_xhold = -1, v_yhold = -1, v_xlast = -1, v_ylast = -1,
+        v_to_zbon = -1, v_zbonx = -1, v_zbony = -1, v_xx = -1, v_yy = -1, v_image_xscale = -1, v_image_yscale = -1,
+        v_image_index = -1, v_image_speed = -1, v_image_alpha = -1, v_depth = -1, v_x = -1, v_y = -1, v_speed = -1,
+        v_xstart = -1, v_ystart = -1, v_glow = -1, v_o4n = -1, v_o4got = -1, v_o4index_1 = -1, v_o4index_2 = -1,
+        v_o4_1_scale = -1, v_o4_2_scale = -1, v_tick4 = -1, v_ticks = -1, v_balloon = -1, v_thisisos = -1;
+const VhlVariableLink kVariables[] = {
+    {"to", &v_to}, {"mo_i", &v_mo_i}, {"mode", &v_mode}, {"spd", &v_spd}, {"xhold", &v_xhold}, {"yhold", &v_yhold},
+    {"xlast", &v_xlast}, {"ylast", &v_ylast}, {"to_zbon", &v_to_zbon}, {"zbonx", &v_zbonx}, {"zbony", &v_zbony},
+    {"xx", &v_xx}, {"yy", &v_yy}, {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
+    {"image_index", &v_image_index}, {"image_speed", &v_image_speed}, {"image_alpha", &v_image_alpha},
+    {"depth", &v_depth}, {"x", &v_x}, {"y", &v_y}, {"speed", &v_speed}, {"xstart", &v_xstart},
+    {"ystart", &v_ystart}, {"glow", &v_glow}, {"o4n", &v_o4n}, {"o4got", &v_o4got}, {"o4index_1", &v_o4index_1},
+    {"o4index_2", &v_o4index_2}, {"o4_1_scale", &v_o4_1_scale}, {"o4_2_scale", &v_o4_2_scale},
+    {"tick4", &v_tick4}, {"ticks", &v_ticks}, {"balloon", &v_balloon}, {"thisisos", &v_thisisos}};
+game::Builtin b_released{"device_mouse_check_button_released"};
+game::Builtin b_mouse_x{"device_mouse_x"};
+game::Builtin b_mouse_y{"device_mouse_y"};
+game::Builtin b_point_distance{"point_distance"};
+game::Builtin b_move_towards_point{"move_towards_point"};
+game::Builtin b_position_meeting{"position_meeting"};
+game::Builtin b_instance_position{"instance_position"};
+game::Builtin b_event_user{"event_user"};
+game::Builtin b_instance_destroy{"instance_destroy"};
+game::Builtin b_draw_self{"draw_self"};
+const VhlVariableLink kBuiltins[] = {b_released.link(),        b_mouse_x.link(),          b_mouse_y.link(),
+                                     b_point_distance.link(),  b_move_towards_point.link(), b_position_meeting.link(),
+                                     b_instance_position.link(), b_event_user.link(),     b_instance_destroy.link(),
+                                     b_draw_self.link()};
+
+constexpr double kStartScale = 0.6, kGrow = 0.03, kServedScale = 0.85, kShrink = 0.05, kFade = 0.1;
+constexpr double kHoldX = 8, kHoldY = 35, kHoldXOtherPlatform = 30, kHoldYOtherPlatform = 90, kCatchUp = 15;
+constexpr double kTargetTop = 360, kTargetBottom = 410, kServeSteps = 12;
+constexpr double kReturnSteps = 18, kReturnMin = 3, kReturnMax = 40, kReturnDepth = -18;
+constexpr double kTakenGain = 0.7, kLandSpeedForFullGain = 25;
+
+double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+void Scale(QBObjectBase* self, double scale) {
+    Set(self, v_image_xscale, scale);
+    Set(self, v_image_yscale, scale);
+}
+double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
+    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
+}
+void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
+    game::Call(b_move_towards_point, self, self, {x, y, speed});
+}
+// The hold point: xhold right of and yhold above the holding pointer.
+void HoldPoint(QBObjectBase* self, double* x, double* y) {
+    LocalValue device = game::Value(self, v_mo_i);
+    *x = game::CallReal(b_mouse_x, self, self, {device}) + Get(self, v_xhold);
+    *y = game::CallReal(b_mouse_y, self, self, {device}) - Get(self, v_yhold);
+}
+
+// One more glass of the order's juice line: its icon pops, and the line or the whole order may be done.
+void Serve(QBObjectBase* glass, QBObjectBase* order, QBObjectBase*& other) {
+    Set(order, v_o4got, Get(order, v_o4got) + 1);
+    const double got = Get(order, v_o4got);
+    if (game::Eq(got, 1)) {
+        Set(order, v_o4index_1, 1);
+        Set(order, v_o4_1_scale, 0.8);
+        game::SetAlarm(order, 1, 1);
+    } else if (game::Eq(got, 2)) {
+        Set(order, v_o4index_2, 1);
+        Set(order, v_o4_2_scale, 0.8);
+        game::SetAlarm(order, 1, 1);
+    }
+    if (!game::Eq(got, Get(order, v_o4n))) {
+        game::Run(vhl_Script_scr_snd_tick_1, order, other);
+    } else {
+        Set(order, v_tick4, 1);
+        Set(order, v_ticks, Get(order, v_ticks) + 1);
+        game::Run(vhl_Script_scr_snd_tick_2, order, other);
+    }
+    if (game::Eq(Get(order, v_ticks), Get(order, v_balloon))) {
+        game::SetAlarm(order, 0, 8);
+        game::SetAlarm(order, 2, 7);
+    }
+    // The glass glides to the customer at the counter's height while it fades; its place is free at once.
+    Set(glass, v_zbonx, Get(order, v_zbonx));
+    const double x = Get(glass, v_x), y = Get(glass, v_y);
+    Set(glass, v_zbony, game::Le(y, kTargetTop) ? kTargetTop : game::Ge(y, kTargetBottom) ? kTargetBottom : y);
+    const double zbonx = Get(glass, v_zbonx), zbony = Get(glass, v_zbony);
+    Set(glass, v_spd, Distance(glass, x, y, zbonx, zbony) / kServeSteps);
+    MoveTowards(glass, zbonx, zbony, Get(glass, v_spd));
+    Set(glass, v_mode, 2);
+    juice::SetPlace(juice::PlaceOf(glass), juice::kEmpty);
+}
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_juice_take_Create_0) {
+    VHL_TRACE("vhl_Object_obj_juice_take_Create_0");
+    (void)other;
+    Set(self, v_mode, 0);
+    Set(self, v_image_speed, 0);
+    if (game::Eq(juice::Frame(), 1)) Set(self, v_image_index, 1);
+    Scale(self, kStartScale);
+    const bool here = game::Eq(game::GReal(v_thisisos), 0);
+    Set(self, v_xhold, here ? kHoldX : kHoldXOtherPlatform);
+    Set(self, v_yhold, here ? kHoldY : kHoldYOtherPlatform);
+    Set(self, v_spd, 1);
+    double tx, ty;
+    HoldPoint(self, &tx, &ty);
+    MoveTowards(self, tx, ty, Get(self, v_spd));
+    for (int32_t id : {v_to_zbon, v_xlast, v_ylast}) Set(self, id, 0);
+    Station_PlaySound(self, asset::snd_juice_taken, kTakenGain, Station_Random(self, 1.2, 1.4));
+}
+
+// The release of the holding pointer.
+GAME_EVENT(vhl_Object_obj_juice_take_Step_1) {
+    VHL_TRACE("vhl_Object_obj_juice_take_Step_1");
+    if (game::Eq(Get(self, v_mo_i), -1) || !game::CallBool(b_released, self, other, {game::Value(self, v_mo_i), 1}))
+        return;
+    Set(self, v_mo_i, -1);
+    if (!game::Lt(Get(self, v_mode), 2)) return;
+    const double x = Get(self, v_x), y = Get(self, v_y);
+    if (!game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_zbon})) {
+        game::Call(b_event_user, self, other, {0});
+        return;
+    }
+    LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
+    QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()));
+    if (!customer) {
+        game::Call(b_event_user, self, other, {0});
+        return;
+    }
+    Set(self, v_to_zbon, Get(customer, v_to));
+    customers::RestGlow(customer);
+    QBObjectBase* glass = self;
+    const double to = Get(self, v_to_zbon);
+    bool hasOrder = false;
+    game::With(self, other, asset::obj_order, [&](QBObjectBase* order) {
+        if (!game::Eq(Get(order, v_to), to)) return;
+        hasOrder = true;
+        QBObjectBase* outer = order;
+        if (game::Gt(Get(order, v_o4n), 0) && game::Lt(Get(order, v_o4got), Get(order, v_o4n))) {
+            Serve(glass, order, outer);
+        } else {
+            QBObjectBase* g = glass;
+            customers::ReturnUnserved(g, outer, nullptr);
+        }
+    });
+    // A customer without a balloon: the glass must not stay behind held by no pointer.
+    if (!hasOrder) customers::ReturnUnserved(self, other, customer);
+}
+
+// Home to its place, in a straight line at a speed by the distance.
+GAME_EVENT(vhl_Object_obj_juice_take_Other_10) {
+    VHL_TRACE("vhl_Object_obj_juice_take_Other_10");
+    (void)other;
+    Set(self, v_depth, kReturnDepth);
+    Set(self, v_mode, 3);
+    const int n = juice::PlaceOf(self);
+    juice::SetPlace(n, juice::kReturning);
+    Set(self, v_xx, juice::kPlaceX[n]);
+    Set(self, v_yy, juice::kPlaceY[n]);
+    double spd = Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)) / kReturnSteps;
+    if (game::Lt(spd, kReturnMin)) spd = kReturnMin;
+    if (game::Gt(spd, kReturnMax)) spd = kReturnMax;
+    Set(self, v_spd, spd);
+    MoveTowards(self, Get(self, v_xx), Get(self, v_yy), spd);
+}
+
+GAME_EVENT(vhl_Object_obj_juice_take_Step_0) {
+    VHL_TRACE("vhl_Object_obj_juice_take_Step_0");
+    auto mode = [&] { return Get(self, v_mode); };
+    if (game::Eq(mode(), 0)) {
+        double tx, ty;
+        HoldPoint(self, &tx, &ty);
+        Set(self, v_spd, Get(self, v_spd) + Distance(self, Get(self, v_x), Get(self, v_y), tx, ty) / kCatchUp);
+        MoveTowards(self, tx, ty, Get(self, v_spd));
+        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), tx, ty), Get(self, v_speed))) {
+            Set(self, v_mode, 1);
+            Set(self, v_speed, 0);
+        }
+    }
+    if (game::Eq(mode(), 1)) {
+        double tx, ty;
+        HoldPoint(self, &tx, &ty);
+        Set(self, v_x, tx);
+        Set(self, v_y, ty);
+        if (game::Gt(Distance(self, tx, ty, Get(self, v_xlast), Get(self, v_ylast)), 0)) {
+            Set(self, v_xlast, tx);
+            Set(self, v_ylast, ty);
+            LocalValue found = game::Call(b_instance_position, self, other, {tx, ty, asset::obj_zbon});
+            if (QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()))) Set(customer, v_glow, 1);
+        }
+    }
+    if (game::Lt(mode(), 2) && game::Lt(Get(self, v_image_xscale), 1)) {
+        if (game::Ge(Get(self, v_image_xscale) + kGrow, 1)) Scale(self, 1);
+        if (game::Lt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) + kGrow);
+    }
+    if (game::Eq(mode(), 2)) {
+        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
+        if (game::Le(Get(self, v_image_alpha), 0)) {
+            game::Call(b_instance_destroy, self, other);
+            return;
+        }
+        Set(self, v_image_alpha, Get(self, v_image_alpha) - kFade);
+    }
+    if (game::Eq(mode(), 3)) {
+        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
+        const double speed = Get(self, v_speed);
+        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)), speed + 1)) {
+            // A fast return lands louder and lower.
+            Station_PlaySound(self, asset::snd_juice_land, speed / kLandSpeedForFullGain,
+                              (2.2 - speed / 40) * Station_Random(self, 0.95, 1.05));
+            juice::Fill(self, other, juice::PlaceOf(self));
+            game::Call(b_instance_destroy, self, other);
+        }
+    }
+}
+
+// Coming down onto its place from above, a glass flying home is the rack's to draw.
+GAME_EVENT(vhl_Object_obj_juice_take_Draw_0) {
+    VHL_TRACE("vhl_Object_obj_juice_take_Draw_0");
+    if (game::Eq(Get(self, v_mode), 3)) {
+        const double x = Get(self, v_x), y = Get(self, v_y), xstart = Get(self, v_xstart), ystart = Get(self, v_ystart);
+        const bool below = game::Gt(y, ystart);
+        bool own = false;
+        switch (juice::PlaceOf(self)) {
+            case 1: own = below && game::Ge(x, xstart); break;
+            case 2: own = true; break;
+            case 3: own = below; break;
+            case 4: own = below && game::Le(x, xstart); break;
+            default: own = true; break;
+        }
+        if (!own) return;
+    }
+    game::Call(b_draw_self, self, other);
+}
+
+namespace {
+const VhlFunction kFunctions[] = {
+    VHL_FN(vhl_Object_obj_juice_take_Create_0), VHL_FN(vhl_Object_obj_juice_take_Step_1),
+    VHL_FN(vhl_Object_obj_juice_take_Other_10), VHL_FN(vhl_Object_obj_juice_take_Step_0),
+    VHL_FN(vhl_Object_obj_juice_take_Draw_0)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace
