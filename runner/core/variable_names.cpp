@@ -1,5 +1,6 @@
 #include "runner/core/variable_names.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,10 +61,6 @@ void FreeEntries(A& array) {
     for (int i = 0; i < array.Used(); ++i) VH_FREE(const_cast<char*>(array[i]));
 }
 
-// Appends a copy of name to the member-name table; the new member id. The table grows as needed
-// rather than trusting a count announced by the game data.
-int32_t AppendMember(const char* name) { return VARIABLE_MEMBER_ID_BASE + g_MemberNameTable.Append(CopyName(name)); }
-
 // Puts a copy of name at position pos of the member-name table, filling gaps with null.
 void StoreMemberAt(int32_t pos, const char* name) {
     while (g_MemberNameTable.Used() <= pos) g_MemberNameTable.Append(nullptr);
@@ -71,13 +68,30 @@ void StoreMemberAt(int32_t pos, const char* name) {
     g_MemberNameTable[pos] = CopyName(name);
 }
 
-// The member-name hash, else the built-in table, else a new member id entered in the hash.
+// The member-name table and the code variable list hand out ids of one space (100000 + position),
+// and the compiled code's ids are fixed before the game data loads: a new name takes a position
+// that neither list has used, or two names would share one member cell.
+int32_t NextFreePosition() { return std::max(g_MemberNameTable.Used(), int32_t(T().codeList.size())); }
+
+// The position of name in the code variable list, or -1.
+int32_t CodeListPosition(const char* name) {
+    const std::vector<char*>& list = T().codeList;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] && std::strcmp(list[i], name) == 0) return int32_t(i);
+    return -1;
+}
+
+// The member-name hash, else the built-in table, else the code's id of the name, else a new
+// member id; entered in the hash.
 int32_t MemberOrBuiltin(const char* name) {
     int32_t id = HashLookup(name);
     if (id >= 0) return id;
     id = BuiltinVar_FindByName(name);
     if (id >= 0) return id;
-    id = AppendMember(name);
+    int32_t pos = CodeListPosition(name);
+    if (pos < 0) pos = NextFreePosition();
+    StoreMemberAt(pos, name);
+    id = VARIABLE_MEMBER_ID_BASE + pos;
     HashEnter(name, id);
     return id;
 }
@@ -95,11 +109,16 @@ int32_t Code_Variable_Find(const char* name) {
     if (!name) return -1;
     int32_t row = BuiltinVar_FindByName(name);
     if (row >= 0) return row;
+    int32_t pos = CodeListPosition(name);
+    if (pos >= 0) return VARIABLE_MEMBER_ID_BASE + pos;
+    // A name the member table already has keeps its id.
+    const int32_t known = HashLookup(name);
+    pos = known >= VARIABLE_MEMBER_ID_BASE ? known - VARIABLE_MEMBER_ID_BASE : NextFreePosition();
     std::vector<char*>& list = T().codeList;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] && std::strcmp(list[i], name) == 0) return VARIABLE_MEMBER_ID_BASE + int32_t(i);
-    list.push_back(CopyName(name));
-    return VARIABLE_MEMBER_ID_BASE + int32_t(list.size() - 1);
+    if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
+    VH_FREE(list[size_t(pos)]);
+    list[size_t(pos)] = CopyName(name);
+    return VARIABLE_MEMBER_ID_BASE + pos;
 }
 
 int32_t Variable_FindOrAddName(const char* name) { return name ? MemberOrBuiltin(name) : -1; }

@@ -6,6 +6,9 @@
 #include "runner/core/js_object.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/standins/runner_state.h"
+#include "runner/core/gc_object_container.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/value_cell_pool.h"
@@ -135,6 +138,47 @@ TEST_F(Collector, CollectRequestFinishesGenerationThreeWhileDisabled) {
     EXPECT_GT(stats.generations[3].objectsTouched, 0);
     EXPECT_FALSE(Alive(w));
     EXPECT_FALSE(GC_IsEnabled());
+}
+
+// The game's code links its variables after the global object and its root container are made
+// (born in the loading generation); a game global written by id must not land on the container's
+// member, or a full collection finds no roots and frees every live object.
+TEST_F(Collector, GlobalsLinkedAfterLoadingLeaveTheRootContainerInPlace) {
+    Watch watch;
+    QBObjectBase* global = Variable_GlobalObject();
+    const int32_t containerId = Variable_FindByName("@@ObjectContainer@@");
+    ASSERT_GE(containerId, VARIABLE_MEMBER_ID_BASE);
+    CodeVariableList_Reset(containerId - VARIABLE_MEMBER_ID_BASE);  // the code's next name is at that position
+    GC_SetLoadingGameData(true);
+    QBObjectBase* loaded = ObjectPool_NewStruct();
+    GC_SetLoadingGameData(false);
+    const int32_t dayId = Code_Variable_Find("gc_linked_day");
+    Variable_StoreLinkedName("gc_linked_day", dayId);
+    RValue day{};
+    RValue_InitFromInt(&day, 3);
+    Variable_SetOnObject(global, dayId, ARRAY_INDEX_WHOLE, &day);
+    RValue* cell = global->FindHashedMember(containerId);
+    ASSERT_TRUE(cell && RValue_Kind(cell) == KIND_OBJECT && cell->obj == static_cast<QBObjectBase*>(GC().rootContainer));
+
+    // An instance-like root holding a young struct and one born while loading.
+    QBObjectBase* holder = ObjectPool_NewStruct();
+    GC_AddRoot(holder);
+    QBObjectBase* young = ObjectPool_NewStruct();
+    young->SetMemberReal("value", 7, 0);
+    holder->SetMemberObject("young", young, 0);
+    holder->SetMemberObject("loaded", loaded, 0);
+    CWeakRef* youngWatch = watch.On(young);
+    CWeakRef* loadedWatch = watch.On(loaded);
+    GC_CollectAll();
+    ASSERT_TRUE(Alive(youngWatch));
+    ASSERT_TRUE(Alive(loadedWatch));
+    EXPECT_EQ(RValue_ToReal(young->FindMember("value")), 7);
+    EXPECT_EQ(RValue_ToReal(global->FindHashedMember(dayId)), 3);
+    GC_RemoveRoot(holder);
+    GC_CollectAll();
+    EXPECT_FALSE(Alive(youngWatch));
+    EXPECT_FALSE(Alive(loadedWatch));
+    CodeVariableList_Reset(0);
 }
 
 TEST_F(Collector, PromotionFollowsTheCollectedGeneration) {

@@ -21,8 +21,8 @@ std::string Fresh(const std::string& name) {
 }  // namespace
 
 TEST_F(VariableNames, MemberNamesRoundTripAndTheTableGrows) {
-    int before = g_MemberNameTable.Used();
     const std::string prefix = Fresh("member_rt") + "_";
+    const int before = Variable_FindOrAddName((prefix + "0").c_str()) - VARIABLE_MEMBER_ID_BASE;
     for (int i = 0; i < 50; ++i) {
         std::string name = prefix + std::to_string(i);
         int32_t id = Variable_FindOrAddName(name.c_str());
@@ -60,7 +60,7 @@ TEST_F(VariableNames, BuiltinNamesResolveToRowsEverywhere) {
 TEST_F(VariableNames, CodeVariableListLinksByName) {
     CodeVariableList_Reset(3);  // empty slots are skipped
     int32_t a = Code_Variable_Find("link_a");
-    EXPECT_EQ(a, VARIABLE_MEMBER_ID_BASE + 3);
+    EXPECT_GE(a, VARIABLE_MEMBER_ID_BASE + 3);
     EXPECT_EQ(Code_Variable_Find("link_a"), a);
     EXPECT_EQ(Code_Variable_Find("link_b"), a + 1);
     EXPECT_STREQ(Variable_NameOf(a + 1), "link_b");
@@ -75,4 +75,27 @@ TEST_F(VariableNames, PreloadedNamesResolveToTheirSlot) {
     const std::string name = Fresh("global_slot_name");
     int32_t slot = Variable_AddPreloadedName(name.c_str());
     EXPECT_EQ(Variable_ResolveName(name.c_str()), slot);
+}
+
+// Member names made before the compiled code's names are linked (the collector's root container
+// is one) must not take the ids the code already holds: a game variable would overwrite them.
+TEST_F(VariableNames, MemberAndCodeNamesNeverShareAnId) {
+    CodeVariableList_Reset(g_MemberNameTable.Used());  // both lists' next positions are the same
+    const std::string code = Fresh("code_var");
+    const int32_t codeId = Code_Variable_Find(code.c_str());
+    const std::string member = Fresh("engine_member");
+    const int32_t memberId = Variable_FindOrAddName(member.c_str());
+    EXPECT_NE(memberId, codeId);
+    // The compiled code's link step stores its names at their ids.
+    Variable_StoreLinkedName(code.c_str(), codeId);
+    EXPECT_EQ(Variable_FindByName(member.c_str()), memberId);
+    EXPECT_EQ(Variable_FindByName(code.c_str()), codeId);
+    const std::string later = Fresh("code_var_later");
+    const int32_t laterId = Code_Variable_Find(later.c_str());
+    EXPECT_NE(laterId, memberId);
+    EXPECT_NE(laterId, codeId);
+    // A name both lists know has one id, whichever list made it first.
+    EXPECT_EQ(Code_Variable_Find(member.c_str()), memberId);
+    EXPECT_EQ(Variable_FindOrAddName(later.c_str()), laterId);
+    CodeVariableList_Reset(0);
 }

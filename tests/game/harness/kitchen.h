@@ -63,7 +63,7 @@ public:
     std::filesystem::path Shot(const std::string& name);
     void ShotFolder(std::filesystem::path folder) { m_shots = std::move(folder); }
     // A record line "mem instances N gc_objects N gc_bytes N textures N texture_bytes N surfaces N
-    // sprites N fonts N voices N", after collecting generations 0 to 3; the line without its step.
+    // sprites N fonts N voices N", after a full collection; the line without its step.
     std::string Mem();
     int Room() const;
 

@@ -1,6 +1,7 @@
-// mem: the counters a long run must hold steady, after collecting every generation below the global
-// object's (3), so that garbage waiting for the collector is not counted: live instances, collector objects and heap bytes, resident textures
-// and their bytes, surfaces, sprites, fonts and playing voices.
+// mem: the counters a long run must hold steady, after a full collection (every generation, the
+// loading generation too), so that garbage waiting for the collector is not counted: live instances,
+// collector objects and heap bytes, resident textures and their bytes, surfaces, sprites, fonts and
+// playing voices.
 #include <vector>
 
 #include "runner/assets/font_table.h"
@@ -18,8 +19,7 @@ namespace kitchen {
 
 std::string Harness::Mem() {
     Boot();
-    GC_Step(3);
-    GC_WaitForThread();
+    GC_CollectAll();
     GCStats gc{};
     GC_GetStats(&gc);
     uint64_t used = 0, freeBytes = 0, peak = 0;
