@@ -217,7 +217,7 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
             K().Monkey(1200);
             ASSERT_TRUE(Pause()) << label << ": the second pause did not open";
             ASSERT_TRUE(RestartDay()) << label << ": the restart did not start the room again";
-            ExpectSameAsDayTwo(K().Mem(), label + " after the restart", day > 2);
+            ExpectSameAsDayTwo(K().Mem(), label + " after the restart", true);
             EXPECT_EQ(K().Global("coins_today"), 0) << label;
         }
         ASSERT_TRUE(MonkeyToTheEnd(20000)) << label << ": the day did not end\n" << Errors();
@@ -252,7 +252,8 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
     const SaveReadResult save = SaveFormat_Read(text.str());
     ASSERT_TRUE(save.ok) << save.error;
     EXPECT_EQ(save.values.at("day"), lastDay + 1);
-    EXPECT_EQ(save.values.at("time"), lastDay == 11 ? 188 : 150 + 4 * (lastDay - 1));
+    // Days shorter than 180 s lengthen by 4 s, longer ones by 3 s.
+    EXPECT_EQ(save.values.at("time"), lastDay == 11 ? 188 : 150 + 4 * VH_SOAK_DAYS);
     EXPECT_EQ(save.values.at("coins"), 100 + takings);
     EXPECT_EQ(save.values.count("coins_today"), 0u);
 }
