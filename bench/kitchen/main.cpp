@@ -30,7 +30,7 @@ constexpr std::pair<const char*, double> kTopLevels[] = {
     {"day", 12},       {"up_wasa3", 2}, {"up_heater", 2}, {"up_fill", 2},   {"up_knife", 2},
     {"up_paket", 2},   {"up_fryer", 2}, {"up_patata", 2}, {"up_fries", 2},  {"up_cola", 2},
     {"up_cup", 2},     {"up_juice", 2}, {"up_kibbeh", 2}, {"up_debs", 1},   {"up_man", 1},
-    {"up_dont", 2},    {"up_bread", 2}, {"up_thief", 2},  {"up_basbousa", 0}};
+    {"up_dont", 2},    {"up_bread", 2}, {"up_thief", 2},  {"up_basbousa", 0}, {"up_bg", 2}};
 
 std::map<const CCode*, std::pair<int64_t, int64_t>>& EventCosts() {  // total ns, runs
     static std::map<const CCode*, std::pair<int64_t, int64_t>> costs;
@@ -60,6 +60,12 @@ Figures Of(std::vector<double> us) {
     return {at(0.5), at(0.95), us.back()};
 }
 
+// The worker's left arm is at its place with its second sign fully unfolded.
+bool SignsOut(kitchen::Harness& h) {
+    const std::vector<CInstance*> arms = h.Instances(asset::obj_arm_left);
+    return !arms.empty() && h.Var(arms[0], "mode") >= 1 && h.Var(arms[0], "sign2y") == 90;
+}
+
 bool Failed(const kitchen::Harness& h) {
     for (const std::string& line : h.Errors()) std::fprintf(stderr, "kitchen: %s\n", line.c_str());
     return !h.Errors().empty();
@@ -85,19 +91,19 @@ int main(int argc, char** argv) {
         for (const auto& [name, value] : kTopLevels) h.SetGlobal(name, value);
         h.Start();
 
-        // Warm up: five waiting customers, then the cook pressed until his signs are out.
+        // Warm up: five waiting customers, then the worker pressed as a player presses him, until his
+        // arm holds its signs out.
         int waited = 0;
         while (h.Instances(asset::obj_zbon).size() < 5 && waited < 20000) h.Step(1), ++waited;
-        for (int tries = 0; tries < 5 && !h.Instances(asset::obj_man_click).empty(); ++tries) {
-            CInstance* click = h.Instances(asset::obj_man_click).front();
-            if (!h.Instances(asset::obj_signs_click).empty()) break;
-            h.Press(0, h.Var(click, "x"), h.Var(click, "y"));
+        if (!h.Instances(asset::obj_man_click).empty()) {
+            CInstance* area = h.Instances(asset::obj_man_click).front();
+            h.Press(0, h.Var(area, "x"), h.Var(area, "y"));
             h.Step(1);
             h.Release(0);
-            h.Step(90);
         }
+        for (int n = 0; n < 600 && !SignsOut(h); ++n) h.Step(1);
         std::printf("kitchen: warmed up in %d steps: %zu customers waiting, signs %s\n", h.Steps(),
-                    h.Instances(asset::obj_zbon).size(), h.Instances(asset::obj_signs_click).empty() ? "in" : "out");
+                    h.Instances(asset::obj_zbon).size(), SignsOut(h) ? "out" : "in");
         if (Failed(h)) code = 1;
 
         g_drawFrame = Run_Hooks().drawFrame;

@@ -1,0 +1,175 @@
+// Pictures of the kitchen for a person to look at, written into the build's kitchen-shots folder:
+// a first day's counter, the shop at its end, wide and tall windows, the pause overlay and the end of
+// the day in two scripts. Each picture is read back: the window's size, and more than one colour.
+// A software-rendered frame at these sizes is dear, so each case steps only as far as its picture
+// needs: customers come as fast as a shop full of upgrades sends them.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/asset_indices.h"
+#include "runner/gfx/image/png_reader.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+using Globals = std::vector<std::pair<const char*, double>>;
+
+// Every station bought and at its top level, the counter at five places, the best wall.
+const Globals kTopLevels = {{"up_wasa3", 2},  {"up_heater", 2}, {"up_fill", 2},   {"up_knife", 2},  {"up_paket", 2},
+                            {"up_fryer", 2},  {"up_patata", 2}, {"up_fries", 2},  {"up_cola", 2},   {"up_cup", 2},
+                            {"up_juice", 2},  {"up_kibbeh", 2}, {"up_debs", 1},   {"up_man", 1},    {"up_dont", 2},
+                            {"up_bread", 2},  {"up_thief", 2},  {"up_bg", 2},     {"up_basbousa", 0}, {"basbousas", 5}};
+
+constexpr double kEnglish = 1, kArabic = 0;
+
+class kitchen_screenshots : public KitchenTest {
+protected:
+    // A day-2 kitchen in a window of this size, its pictures loaded first as the loading room loads
+    // them on the way in.
+    void Open(int width, int height, const Globals& globals, double lang = kEnglish) {
+        m_width = width, m_height = height;
+        K().Window(width, height);
+        K().ShotFolder(VH_KITCHEN_SHOTS);
+        K().Boot();
+        K().SetGlobal("day", 2);
+        K().SetGlobal("coins", 100);
+        K().SetGlobal("lang", lang);
+        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        const std::string wall = "tg_bg_" + std::to_string(int(K().Global("up_bg")));
+        for (const std::string& group : {std::string("tg_zbon"), std::string("tg_kavrasto"), wall}) {
+            K().Call("texturegroup_load", {group.c_str()});
+            for (int n = 0; n < 600 && K().CallReal("texturegroup_get_status", {group.c_str()}) < 2; ++n) K().Step();
+            ASSERT_GE(K().CallReal("texturegroup_get_status", {group.c_str()}), 2) << group;
+        }
+        // The spawner's pace falls with every upgrade bought: this many sends a newcomer each step.
+        K().SetGlobal("upgrades", 200);
+        K().Start();
+    }
+    // Steps until `count` customers stand at the counter with their balloons up. The walk in is long
+    // and its frames are not wanted: the room is not drawn meanwhile, then drawn a few frames again.
+    void WaitForCustomers(size_t count, int limit = 2000) {
+        K().Call("draw_enable_drawevent", {false});
+        for (int n = 0; n < limit && K().Instances(asset::obj_zbon).size() < count; ++n) K().Step();
+        for (int n = 0; n < 200 && K().Instances(asset::obj_order).size() < count; ++n) K().Step();
+        K().Call("draw_enable_drawevent", {true});
+        ASSERT_GE(K().Instances(asset::obj_zbon).size(), count) << "customers did not arrive";
+        ASSERT_GE(K().Instances(asset::obj_order).size(), count) << "balloons did not come up";
+        K().Step(3);
+    }
+    // A press and release on the worker, as a player brings his arm and signs out.
+    void PressTheWorker() {
+        CInstance* area = One(asset::obj_man_click);
+        ASSERT_NE(area, nullptr);
+        K().Press(0, K().Var(area, "x"), K().Var(area, "y"));
+        K().Step();
+        K().Release(0);
+        K().Step();
+        ASSERT_FALSE(K().Instances(asset::obj_arm_left).empty()) << "the arm did not come out";
+    }
+    // Steps until the arm holds its signs fully out.
+    void WaitForSigns(int limit = 300) {
+        auto out = [&] {
+            const std::vector<CInstance*> arms = K().Instances(asset::obj_arm_left);
+            return !arms.empty() && K().Var(arms[0], "mode") >= 1 && K().Var(arms[0], "sign2y") == 90;
+        };
+        for (int n = 0; n < limit && !out(); ++n) K().Step();
+        ASSERT_TRUE(out()) << "the signs did not come out";
+    }
+    // The picture, read back: the window's size and not one colour.
+    void Shot(const std::string& name) {
+        const std::filesystem::path file = K().Shot(name);
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PNGReader png(bytes.data(), bytes.size());
+        ASSERT_TRUE(ReadPNG(png)) << file;
+        EXPECT_EQ(png.width, m_width) << file;
+        EXPECT_EQ(png.height, m_height) << file;
+        bool colours = false;
+        for (size_t i = 4, n = size_t(png.width) * size_t(png.height) * 4; i < n && !colours; i += 4)
+            colours = std::memcmp(png.pixels, png.pixels + i, 3) != 0;
+        EXPECT_TRUE(colours) << file << " is one colour";
+    }
+    // A day of three seconds run out, and on until the leave button has landed. Its first two
+    // seconds are not drawn; the last is, as the end of the day keeps a picture of the kitchen.
+    void EndTheDay() {
+        K().Call("draw_enable_drawevent", {false});
+        K().Step(120);
+        K().Call("draw_enable_drawevent", {true});
+        ASSERT_TRUE(K().Until("create obj_timeout ", 600)) << "the day did not end";
+        ASSERT_TRUE(K().Until("create obj_timeout_leave ", 1500)) << "the leave button did not come";
+        CInstance* leave = One(asset::obj_timeout_leave);
+        for (int n = 0; n < 200 && K().Var(leave, "mode") != 1; ++n) K().Step();
+        ASSERT_EQ(K().Var(leave, "mode"), 1) << "the leave button did not land";
+    }
+
+    int m_width = 0, m_height = 0;
+};
+
+TEST_F(kitchen_screenshots, LevelZeroWithCustomers) {
+    Open(1600, 780, {});
+    WaitForCustomers(3);
+    Shot("level0_customers");
+}
+
+TEST_F(kitchen_screenshots, TopLevelsWithFiveCustomersAndTheSignsOut) {
+    Open(1600, 780, kTopLevels);
+    WaitForCustomers(5);
+    PressTheWorker();
+    WaitForSigns();
+    Shot("top_levels");
+}
+
+struct Size {
+    int width, height;
+    const char* name;
+};
+void PrintTo(const Size& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+
+class kitchen_screenshots_window : public kitchen_screenshots, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(kitchen_screenshots_window, TopLevelsFitTheWindow) {
+    Open(GetParam().width, GetParam().height, kTopLevels);
+    WaitForCustomers(5);
+    Shot(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, kitchen_screenshots_window,
+                         ::testing::Values(Size{2560, 1080, "window_2560x1080"}, Size{1600, 1000, "window_1600x1000"}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_F(kitchen_screenshots, PauseOverlay) {
+    Open(1600, 780, kTopLevels);
+    WaitForCustomers(2);
+    CInstance* pause = One(asset::obj_pause);
+    ASSERT_NE(pause, nullptr);
+    K().Press(0, K().Var(pause, "x"), K().Var(pause, "y"));
+    K().Step();
+    K().Release(0);
+    K().Step(40);  // the buttons have flown in
+    ASSERT_FALSE(K().Instances(asset::obj_pause_resume).empty());
+    Shot("pause");
+}
+
+class kitchen_screenshots_end : public kitchen_screenshots, public ::testing::WithParamInterface<double> {};
+
+TEST_P(kitchen_screenshots_end, EndOfTheDay) {
+    Open(1600, 780, {{"time", 3}}, GetParam());
+    K().SetGlobal("coins_today", 57);
+    EndTheDay();
+    Shot(GetParam() == kArabic ? "end_of_day_arabic" : "end_of_day_english");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, kitchen_screenshots_end, ::testing::Values(kEnglish, kArabic),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::string(info.param == kArabic ? "Arabic" : "English");
+                         });
+
+}  // namespace
