@@ -1,8 +1,9 @@
 #pragma once
 // What spritemark and glfloor share so their figures compare: a 1280x720 window, one 32x32 white
 // disc with soft alpha edges, N sprites at seeded random positions bouncing with fixed per-frame
-// steps, 60 warm-up frames and 300 timed ones, and one output line
-// "N=<n> frames=300 mean_ms=<x> median_ms=<y> p95_ms=<z>".
+// steps, 60 warm-up frames and 300 timed ones (or a given count after a fifth as many warm-up
+// frames, for large N on a slow renderer), and one output line
+// "N=<n> frames=<f> mean_ms=<x> median_ms=<y> p95_ms=<z>".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,18 +20,21 @@ constexpr int kWidth = 1280, kHeight = 720, kSize = 32, kWarmUp = 60, kFrames = 
 struct Options {
     int n = 0;
     bool linear = false;  // texture filtering; nearest unless "linear" is given
+    int warmUp = kWarmUp, frames = kFrames;
 };
 
-// "<program> N [nearest|linear]"; false after printing the usage.
+// "<program> N [nearest|linear] [FRAMES]"; false after printing the usage.
 inline bool ParseOptions(int argc, char** argv, Options* out) {
     out->n = argc > 1 ? std::atoi(argv[1]) : 0;
     const char* filter = argc > 2 ? argv[2] : "nearest";
     const bool known = std::strcmp(filter, "nearest") == 0 || std::strcmp(filter, "linear") == 0;
-    if (out->n <= 0 || !known || argc > 3) {
-        std::fprintf(stderr, "usage: %s N [nearest|linear]   (N sprites, N >= 1)\n", argv[0]);
+    const int frames = argc > 3 ? std::atoi(argv[3]) : kFrames;
+    if (out->n <= 0 || !known || frames < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: %s N [nearest|linear] [FRAMES]   (N sprites, N >= 1; FRAMES >= 2)\n", argv[0]);
         return false;
     }
     out->linear = std::strcmp(filter, "linear") == 0;
+    if (argc > 3) out->frames = frames, out->warmUp = std::max(1, frames / 5);
     return true;
 }
 
@@ -66,7 +70,7 @@ inline void Move(Sprite& s) {
     if (s.y < 0 || s.y > kHeight - kSize) s.dy = -s.dy, s.y = std::clamp(s.y, 0.0f, float(kHeight - kSize));
 }
 
-// The line for the timed frames (kFrames of them, in milliseconds).
+// The line for the timed frames (in milliseconds).
 inline void Report(int n, const std::vector<double>& times) {
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());

@@ -1,6 +1,6 @@
 // glfloor, the floor spritemark is measured against: the same window, texture, movement and timing
 // in plain SDL2 + OpenGL 3.3 core, drawing every sprite with one indexed call per frame straight
-// into the window (one pass: clear, draw, swap). Usage: glfloor N [nearest|linear]
+// into the window (one pass: clear, draw, swap). Usage: glfloor N [nearest|linear] [FRAMES]
 #include "bench/sprite_yardstick.h"
 
 #define GL_GLEXT_PROTOTYPES 0
@@ -136,7 +136,7 @@ int Floor(const yardstick::Options& o) {
     std::vector<Sprite> sprites = Sprites(o.n);
     std::vector<Vertex> vertices(size_t(o.n) * 4);
     std::vector<double> times;
-    for (int frame = 0; frame < kWarmUp + kFrames; ++frame) {
+    for (int frame = 0; frame < o.warmUp + o.frames; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         for (SDL_Event e; SDL_PollEvent(&e);) {
         }
@@ -156,7 +156,7 @@ int Floor(const yardstick::Options& o) {
         gl.DrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
         SDL_GL_SwapWindow(window);
         const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-        if (frame >= kWarmUp) times.push_back(ms.count());
+        if (frame >= o.warmUp) times.push_back(ms.count());
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -3,7 +3,7 @@
 // compiled code's direct call, on a 32x32 soft disc sprite read back from the data file; the runner
 // plays it (window 1280x720, frame limiting off). A frame is timed from one Step event to the next,
 // so it holds the event pump, the update, the clear, the draws and the present.
-// Usage: spritemark N [nearest|linear]
+// Usage: spritemark N [nearest|linear] [FRAMES]
 #include "bench/sprite_yardstick.h"
 
 #include <chrono>
@@ -42,7 +42,7 @@ void vhl_Object_obj_mark_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValu
     g_lastStep = now;
     g_stepped = true;
     Run_SetFrameLimiting(false);
-    if (g_ms.size() >= size_t(yardstick::kWarmUp + yardstick::kFrames)) yardstick::CallBuiltin(self, "game_end", 0);
+    if (g_ms.size() >= size_t(g_options.warmUp + g_options.frames)) yardstick::CallBuiltin(self, "game_end", 0);
     for (yardstick::Sprite& s : g_sprites) yardstick::Move(s);
 }
 
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
     Runner_InstallLoop();
     Runner_Main({"spritemark", "-game", game.string()});
     fs::remove_all(dir);
-    const size_t wanted = size_t(yardstick::kWarmUp + yardstick::kFrames);
+    const size_t wanted = size_t(g_options.warmUp + g_options.frames);
     if (g_ms.size() < wanted) {
         std::fprintf(stderr, "spritemark: the game ended after %zu frames\n", g_ms.size());
         return 1;
     }
-    yardstick::Report(g_options.n, std::vector<double>(g_ms.begin() + yardstick::kWarmUp, g_ms.begin() + wanted));
+    yardstick::Report(g_options.n, std::vector<double>(g_ms.begin() + g_options.warmUp, g_ms.begin() + wanted));
     return 0;
 }

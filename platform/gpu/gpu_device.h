@@ -165,11 +165,16 @@ public:
     // bytes apart. The box must lie inside the level.
     virtual void UpdateTextureRegion(GpuTexture* t, int level, const GpuRect* box, const void* data,
                                      uint32_t rowPitch) = 0;
-    // Copies the box of level 0 of src to (x, y) of dest (same format); a staging destination
-    // receives the pixels. The boxes must lie inside both textures.
+    // Copies the box of level 0 of src to (x, y) of dest (same format, except from the back buffer,
+    // whose pixels come in dest's format); a staging destination receives the pixels. The boxes must
+    // lie inside both textures.
     virtual void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) = 0;
     // Whether textures of the format can be created, sampled, drawn into and blended.
     virtual bool FormatSupported(GpuFormat format) = 0;
+    // Whether a frame drawn straight into the swap chain's back buffer comes out as it would in a
+    // texture target copied there: the back buffer has 8-bit alpha, 24-bit depth and 8-bit stencil
+    // and keeps its contents over a present. Only then may the display skip its frame copy.
+    virtual bool BackBufferHoldsFrames() const { return false; }
     virtual void Flush() = 0;
 
     // Test hook: the device behaves as removed from now on (present and resize fail with
@@ -191,6 +196,15 @@ GpuResult Gpu_CreateDevice(const GpuCreateParams& p, GpuDevice** out, GpuFeature
 // The GL info log of the calling thread's last failed shader compile or link (also printed on the
 // debug console); empty before any failure.
 const char* Gpu_LastShaderLog();
+
+// Before the window is made (its framebuffer is chosen with it): where frames may be drawn straight
+// into the back buffer (the offscreen driver, or VH_GL_WINDOW_DIRECT=1 in the environment), asks
+// for the 8-bit alpha, 24-bit depth and 8-bit stencil the engine's targets have; elsewhere the
+// window keeps the driver's defaults (an alpha channel may make a desktop window translucent).
+// Gpu_EndWindowFramebuffer, right after the window is made, puts the alpha request back so later
+// windows of the process get the defaults.
+void Gpu_PrepareWindowFramebuffer();
+void Gpu_EndWindowFramebuffer();
 
 // Test hook: when set, Hardware creation fails with GPU_E_FAIL (as on a machine without GL).
 void Gpu_SetHardwareDisabled(bool disabled);

@@ -152,7 +152,40 @@ GpuResult GlDevice::Init(void* window) {
     SDL_GL_GetDrawableSize(w, &w0, &h0);
     backBufferHeight_ = targetHeight_ = h0;
     ApplyOrientation();
+    backBufferHoldsFrames_ = ProbeBackBuffer();
     return GPU_OK;
+}
+
+namespace {
+// Only the offscreen driver's surface is known to keep its contents over a swap (it has one
+// buffer); VH_GL_WINDOW_DIRECT=0 or 1 in the environment overrides that.
+bool WindowKeepsFrames() {
+    if (const char* force = std::getenv("VH_GL_WINDOW_DIRECT"); force && *force) return std::strcmp(force, "0") != 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+}  // namespace
+
+void Gpu_PrepareWindowFramebuffer() {
+    if (!WindowKeepsFrames()) return;
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+void Gpu_EndWindowFramebuffer() { SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0); }
+
+// The window's framebuffer was chosen with the window, before this context: read what it has.
+bool GlDevice::ProbeBackBuffer() {
+    GLint alpha = 0, depth = 0, stencil = 0;
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                           &alpha);
+    gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                           &stencil);
+    if (gl.GetError() != GL_NO_ERROR) return false;
+    return WindowKeepsFrames() && alpha == 8 && depth == 24 && stencil == 8;
 }
 
 GlDevice::~GlDevice() {

@@ -88,6 +88,7 @@ public:
                              uint32_t rowPitch) override;
     void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) override;
     bool FormatSupported(GpuFormat format) override;
+    bool BackBufferHoldsFrames() const override { return backBufferHoldsFrames_; }
     void Flush() override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 
@@ -104,6 +105,7 @@ public:
 private:
     GlDevice() = default;
     GpuResult Init(void* window);
+    bool ProbeBackBuffer();
     void ApplyBlend(const GpuBlendDesc& d);
     void ApplyDepthStencil(const GpuDepthStencilDesc& d, uint32_t ref);
     void ApplyRasterizer(const GpuRasterizerDesc& d);
@@ -111,8 +113,10 @@ private:
     void ApplyViewportScissor();
     void RestoreDrawFramebuffer();
     void AttachToDrawFbo(int slot, GLuint name);
+    void BindColourToClearFbo(GLuint name);
     int BoundColourSlot(const GpuTexture* t) const;
     void ReadTexture(GpuTexture* src, uint8_t* dest);
+    void CopyFromBackBuffer(GlTexture* dest, int x, int y, int width, const GpuRect& box);
     struct Program;
     Program* CurrentProgram();
     void BindVertexInputs(Program& p);
@@ -123,6 +127,7 @@ private:
     GpuAdapterDesc adapter_;
     GpuResult removedReason_ = GPU_OK;
     bool clipControl_ = false;
+    bool backBufferHoldsFrames_ = false;
     int maxSamples_ = 1;
 
     // Last values given to GL; binding a state object issues only the calls whose values change.

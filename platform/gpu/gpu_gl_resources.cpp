@@ -259,6 +259,15 @@ int GlDevice::BoundColourSlot(const GpuTexture* t) const {
     return -1;
 }
 
+// Binds clearFbo_ for drawing into one colour texture alone (detached again by the caller).
+void GlDevice::BindColourToClearFbo(GLuint name) {
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    const GLenum c0 = GL_COLOR_ATTACHMENT0;
+    gl.DrawBuffers(1, &c0);
+}
+
 // Clears ignore the scissor rectangle and the write masks, as the engine expects. A target that is
 // bound already is cleared where it is: switching framebuffers would end the renderer's pass.
 void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
@@ -277,11 +286,7 @@ void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
         windowDrawBufferSet_ = true;
         slot = 0;
     } else {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
-        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
-        const GLenum c0 = GL_COLOR_ATTACHMENT0;
-        gl.DrawBuffers(1, &c0);
+        BindColourToClearFbo(t->name);
         slot = 0;
     }
     if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
@@ -389,6 +394,10 @@ void GlDevice::UpdateTextureRegion(GpuTexture* texture, int level, const GpuRect
 void GlDevice::CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) {
     auto* d = static_cast<GlTexture*>(dest);
     auto* s = static_cast<GlTexture*>(src);
+    if (d && s && s->backBuffer && !d->backBuffer) {
+        CopyFromBackBuffer(d, x, y, s->desc.width, box);
+        return;
+    }
     PixelFormat pf;
     if (!d || !s || d->desc.format != s->desc.format || !GlFormat(s->desc.format, &pf)) return;
     const int w = box.right - box.left, h = box.bottom - box.top;
@@ -569,4 +578,34 @@ void GlDevice::CopyResource(GpuResource* dest, GpuResource* src) {
         if (!d->backBuffer) gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
         RestoreDrawFramebuffer();
     }
+}
+
+// The back buffer's format is nominal: pixels come out in the destination's format. Its rows count
+// from the bottom, so the box is flipped on the way.
+void GlDevice::CopyFromBackBuffer(GlTexture* d, int x, int y, int width, const GpuRect& box) {
+    PixelFormat pf;
+    if (IsDepth(d) || !GlFormat(d->desc.format, &pf)) return;
+    const int w = box.right - box.left, h = box.bottom - box.top, height = backBufferHeight_;
+    if (w <= 0 || h <= 0 || box.left < 0 || box.top < 0 || box.right > width || box.bottom > height || x < 0 || y < 0 ||
+        x + w > d->desc.width || y + h > d->desc.height)
+        return;
+    MakeCurrent();
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.ReadBuffer(GL_BACK);
+    if (!d->name) {  // staging
+        const size_t row = size_t(w) * Gpu_FormatBytes(d->desc.format);
+        std::vector<uint8_t> rows(row * h);
+        gl.ReadPixels(box.left, height - box.bottom, w, h, pf.format, pf.type, rows.data());
+        for (int r = 0; r < h; ++r)
+            std::memcpy(d->cpu.data() + (size_t(y + r) * d->desc.width + x) * Gpu_FormatBytes(d->desc.format),
+                        rows.data() + row * (h - 1 - r), row);
+        return;
+    }
+    BindColourToClearFbo(d->name);
+    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    gl.BlitFramebuffer(box.left, height - box.bottom, box.right, height - box.top, x, y + h, x + w, y,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    RestoreDrawFramebuffer();
 }

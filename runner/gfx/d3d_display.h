@@ -1,6 +1,7 @@
 #pragma once
 // The display: the device, its swap chain on the runner's window, start-up, the frame cycle
-// (begin, draw into the frame render target, copy to the back buffer, present), the frame pacer,
+// (begin, draw into the frame render target, copy to the back buffer, present; or draw straight
+// into the back buffer where the device says the result is the same), the frame pacer,
 // window-mode changes, device-loss recovery and the one reporter of failed device calls.
 //
 // There is no vertical-blank wait on this platform: the pacer finds no containing output, prints
@@ -30,6 +31,8 @@ struct D3DDisplay {
     float refreshRate = 60.0f, compositionRefreshRate = 60.0f;
     int64_t presentCount = 0;
     bool frameOpen = false;
+    // The open (or last) frame is drawn straight into the back buffer, not the frame render target.
+    bool directFrame = false;
     int64_t presentTime = 0;
     bool windowShown = false;
     bool interpolation = false, keepAspect = false;

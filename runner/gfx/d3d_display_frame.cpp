@@ -23,11 +23,33 @@
 
 namespace {
 
+// The frame can skip the frame render target when the back buffer has the target's size and
+// holds frames as it would (alpha, depth, stencil, contents kept over a present).
+bool FrameGoesDirect() {
+    const D3DDisplay& d = g_Display;
+    GRTexture* frame = GR_D3D_FrameTarget();
+    return d.device->BackBufferHoldsFrames() && d.backBuffer && d.backBufferView && frame &&
+           d.swapWidth == frame->width && d.swapHeight == frame->height && frame->sampleCount <= 1;
+}
+
+// Leaving the direct path: the frame target takes over what the back buffer shows, so a frame
+// that does not cover the window builds on the last one as it would have.
+void CarryBackBufferToFrameTarget() {
+    const D3DDisplay& d = g_Display;
+    GRTexture* frame = GR_D3D_FrameTarget();
+    if (!frame || !d.backBuffer || !GR_D3D_PrepareTexture(frame, false, -1) || !frame->d3d->texture) return;
+    const int w = std::min(frame->width, d.swapWidth), h = std::min(frame->height, d.swapHeight);
+    if (w > 0 && h > 0) d.device->CopyTextureRegion(frame->d3d->texture, 0, 0, d.backBuffer, GpuRect{0, 0, w, h});
+}
+
 void StartFrame() {
     D3DDisplay& d = g_Display;
     if (d.frameOpen || !d.device) return;
     GR_D3D_ResetTextureStages();
-    GR_D3D_SetRenderTarget(0, GR_D3D_FrameTarget(), nullptr);
+    const bool direct = FrameGoesDirect();
+    if (d.directFrame && !direct) CarryBackBufferToFrameTarget();
+    d.directFrame = direct;
+    GR_D3D_SetRenderTarget(0, direct ? nullptr : GR_D3D_FrameTarget(), nullptr);
     d.frameOpen = true;
     DebugOverlay_BeginFrame();
 }
@@ -135,7 +157,7 @@ bool GR_D3D_Present() {
 void GR_D3D_DrawFrameToBackBuffer() {
     D3DDisplay& d = g_Display;
     GRTexture* frame = GR_D3D_FrameTarget();
-    if (!d.device || !frame) return;
+    if (!d.device || !frame || d.directFrame) return;
     GR_D3D_PushTargets();
     for (int slot = 0; slot < 4; ++slot) GR_D3D_SetRenderTarget(slot, nullptr, nullptr);  // the back buffer
     Matrix saved[3];

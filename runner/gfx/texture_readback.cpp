@@ -49,7 +49,9 @@ bool Ready(GRTexture* t) {
 }
 }  // namespace
 
-uint8_t* GR_D3D_ReadTextureRect(GRTexture* t, int x, int y, int w, int h) {
+namespace {
+// The rectangle of t's pixels, read from `source` when given (the back buffer holding t's frame).
+uint8_t* ReadRect(GRTexture* t, GpuTexture* source, int x, int y, int w, int h) {
     if (!t) return nullptr;
     VertexBuilder_Flush();
     const Clip c = ClipRect(t, x, y, w, h);
@@ -58,7 +60,7 @@ uint8_t* GR_D3D_ReadTextureRect(GRTexture* t, int x, int y, int w, int h) {
     GpuDevice* device = GR_D3D_Device();
     GpuTexture* s = Staging(device, w, h, t->d3d->desc.format, GPU_CPU_READ);
     if (!s) return nullptr;
-    device->CopyTextureRegion(s, 0, 0, t->d3d->texture, GpuRect{c.x0, c.y0, c.x0 + c.cw, c.y0 + c.ch});
+    device->CopyTextureRegion(s, 0, 0, source ? source : t->d3d->texture, GpuRect{c.x0, c.y0, c.x0 + c.cw, c.y0 + c.ch});
     GpuMapped m;
     const GpuResult r = device->Map(s, GpuMap::Read, &m);
     GR_D3D_CheckResult(r, "GR_D3D_Context->Map", __FILE__, __LINE__);
@@ -75,12 +77,16 @@ uint8_t* GR_D3D_ReadTextureRect(GRTexture* t, int x, int y, int w, int h) {
     s->Release();
     return out;
 }
+}  // namespace
+
+uint8_t* GR_D3D_ReadTextureRect(GRTexture* t, int x, int y, int w, int h) { return ReadRect(t, nullptr, x, y, w, h); }
 
 uint8_t* GR_D3D_ReadFrameRect(int x, int y, int& w, int& h, uint32_t* formatOut) {
     VertexBuilder_Flush();
     GRTexture* frame = GR_D3D_FrameTarget();
     if (formatOut && frame) *formatOut = frame->format;
-    return GR_D3D_ReadTextureRect(frame, x, y, w, h);
+    // A frame drawn straight into the back buffer is read there (same size and format).
+    return ReadRect(frame, g_Display.directFrame ? g_Display.backBuffer : nullptr, x, y, w, h);
 }
 
 bool GR_ReadPixelValue(int x, int y, RValue* result) {

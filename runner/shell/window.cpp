@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/gpu/gpu_device.h"
 #include "platform/window/cursors.h"
 #include "runner/core/base/host_window.h"
 #include "platform/window/monitors.h"
@@ -92,7 +93,9 @@ bool Window_Create(const WindowCreateInfo& info) {
     }
     if (w.fullscreen) sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Console_Dummy().Output("CreateWindowEx\n");
+    Gpu_PrepareWindowFramebuffer();
     SDL_Window* window = SDL_CreateWindow("", x, y, width, height, sdlFlags);
+    Gpu_EndWindowFramebuffer();
     if (!window) {
         Console_Printf("Failed to create mainwindow\n");
         return false;
