@@ -55,8 +55,11 @@ TEST_P(KitchenDay, AMonkeyDayEndsOnTimeWithoutAnError) {
     const int clock = K().Steps();  // the day clock is made as the kitchen starts
     K().Monkey(8990);
     ASSERT_TRUE(K().Until("create obj_timeout ", 100)) << "the day did not end";
-    EXPECT_EQ(K().Steps(), clock + 9000);
-    EXPECT_TRUE(K().Until("create obj_timeout_coin ", 400));
+    const int end = K().Steps();
+    EXPECT_EQ(end, clock + 9000);
+    // The end of day runs its own timeline from the clock's last tick: the coin comes at its step 281.
+    ASSERT_TRUE(K().Until("create obj_timeout_coin ", 400));
+    EXPECT_EQ(K().Steps() - end, 281);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, KitchenDay,
