@@ -68,14 +68,13 @@ void ReadAndRecord() {
     for (int d = 0; d < kDevices; ++d) {
         const bool down = IO_MouseButtonDown(kLeft, d);
         const int x = Window_MouseRoomX(d), y = Window_MouseRoomY(d);
+        // Between two steps a device may go up and down again, or down and up: both reach the step.
+        if (r.down[d] && (!down || IO_MouseButtonReleased(kLeft, d))) r.out.Release(d);
         if (IO_MouseButtonPressed(kLeft, d)) {
             r.out.Press(d, x, y);
-            // Down and up again between two steps: both reach the same step.
             if (!down) r.out.Release(d);
         } else if (down && r.down[d] && (x != r.x[d] || y != r.y[d])) {
             r.out.Move(d, x, y);
-        } else if (!down && r.down[d]) {
-            r.out.Release(d);
         }
         r.down[d] = down, r.x[d] = x, r.y[d] = y;
     }

@@ -11,6 +11,8 @@ namespace {
 
 using Globals = std::vector<std::pair<const char*, double>>;
 
+constexpr int kTimeoutCoinStep = 277;
+
 struct Profile {
     const char* name;
     Globals globals;
@@ -57,9 +59,12 @@ TEST_P(KitchenDay, AMonkeyDayEndsOnTimeWithoutAnError) {
     ASSERT_TRUE(K().Until("create obj_timeout ", 100)) << "the day did not end";
     const int end = K().Steps();
     EXPECT_EQ(end, clock + 9000);
-    // The end of day runs its own timeline from the clock's last tick: the coin comes at its step 281.
+    // The end of day's timeline from the clock's last tick. Its coin is alarm 4 of a chain of alarms 0 to
+    // 4, each armed by the one before; an alarm armed by a lower-numbered one is counted down in the
+    // same pass, so each link of the chain comes a step sooner than counted from the next step: the
+    // coin at 277 where a count from the next step gives 281.
     ASSERT_TRUE(K().Until("create obj_timeout_coin ", 400));
-    EXPECT_EQ(K().Steps() - end, 281);
+    EXPECT_EQ(K().Steps() - end, kTimeoutCoinStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, KitchenDay,

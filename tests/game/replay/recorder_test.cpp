@@ -100,6 +100,17 @@ TEST_F(Recorder, ASessionPlayedThroughTheWindowReplaysToTheSameRecord) {
     }
     MouseButton(false, cupA[0] - 600, cupA[1] - 240);
     K().Step(30);
+    // Up and down again between two steps, then down and up.
+    MouseButton(true, stack[0], stack[1]);
+    K().Step(3);
+    MouseButton(false, stack[0], stack[1]);
+    MouseButton(true, tapA[0], tapA[1]);
+    K().Step(3);
+    MouseButton(false, tapA[0], tapA[1]);
+    K().Step(3);
+    MouseButton(true, tapB[0], tapB[1]);
+    MouseButton(false, tapB[0], tapB[1]);
+    K().Step(30);
     InputRecorder_Stop();
     const std::vector<std::string> played = K().Record();
     ASSERT_FALSE(K().Lines("create obj_cola_cup_take").empty()) << "the session did not reach the cup";
