@@ -17,7 +17,9 @@ void Earn(double worth) { game::SetG(v_coins_today, game::GReal(v_coins_today) +
 GAME_EVENT(vhl_Object_obj_coins_control_Other_10) {
     VHL_TRACE("vhl_Object_obj_coins_control_Other_10");
     (void)other;
+    // The controller stays, and the next payout at its place calls it again: it pays once.
     Earn(game::Real(self, v_coins));
+    vhl::SetReal(self, v_coins, 0);
 }
 
 // The thief's dropped pieces: a silver is worth 1, a bronze 5, a gold 10.

@@ -100,6 +100,11 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-record") {
         o.record = true;
         o.recordFile = NextValue(arguments, i);
+    } else if (a == "-record-input") {
+        o.recordInputFile = NextValue(arguments, i);
+    } else if (a == "-seed") {
+        o.seedGiven = true;
+        o.seed = uint32_t(std::strtoul(NextValue(arguments, i).c_str(), nullptr, 10));
     } else if (a == "-audiodebug") {
         RunnerDebugFlags |= 0x40000010;
     } else if (a == "-networkdebug") {

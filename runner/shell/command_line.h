@@ -27,6 +27,9 @@ struct RunnerCommandLine {
     std::string exitGame;        // "-exit": the game started when this one ends
     std::string dir, qbDebugPath;  // accepted, kept, unused
     std::string recordFile, playbackFile;
+    std::string recordInputFile;  // "-record-input": the played input as script lines
+    bool seedGiven = false;       // "-seed n": the game's random numbers start from n
+    uint32_t seed = 0;
     std::string outputFile, debugOutputFile;
     std::string profileDumpFile;
     int profileDumpValue = 0;

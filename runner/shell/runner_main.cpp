@@ -27,6 +27,7 @@
 #include "runner/shell/command_line.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/crash_handler.h"
+#include "runner/shell/input_recorder.h"
 #include "runner/core/base/crc32.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/core/files/loadsave.h"
@@ -166,6 +167,7 @@ bool Runner_PreInit() {
 }
 
 void Runner_End() {
+    InputRecorder_Stop();
     Guarded([] {
         if (Runner_LoopHooks().ioEnd) Runner_LoopHooks().ioEnd();
     });

@@ -11,6 +11,7 @@
 #include "runner/shell/banner.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/command_line.h"
+#include "runner/shell/input_recorder.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/crc32.h"
 #include "runner/core/base/job_manager.h"
@@ -59,6 +60,7 @@ bool StartupSteps() {
     const int height = game.scan.header ? int(game.scan.header->windowHeight) : 0;
     Console_Dummy().Output("Create Window\n");
     if (hooks.createWindow) hooks.createWindow(width, height);
+    InputRecorder_StartFromCommandLine();
     Console_Dummy().Output("Init Graphics\n");
     if (hooks.initGraphics && !hooks.initGraphics()) {
         Runner_SetExitCode(1);

@@ -11,6 +11,8 @@ namespace {
 
 using Globals = std::vector<std::pair<const char*, double>>;
 
+constexpr int kTimeoutCoinStep = 277;
+
 struct Profile {
     const char* name;
     Globals globals;
@@ -55,8 +57,14 @@ TEST_P(KitchenDay, AMonkeyDayEndsOnTimeWithoutAnError) {
     const int clock = K().Steps();  // the day clock is made as the kitchen starts
     K().Monkey(8990);
     ASSERT_TRUE(K().Until("create obj_timeout ", 100)) << "the day did not end";
-    EXPECT_EQ(K().Steps(), clock + 9000);
-    EXPECT_TRUE(K().Until("create obj_timeout_coin ", 400));
+    const int end = K().Steps();
+    EXPECT_EQ(end, clock + 9000);
+    // The end of day's timeline from the clock's last tick. Its coin is alarm 4 of a chain of alarms 0 to
+    // 4, each armed by the one before; an alarm armed by a lower-numbered one is counted down in the
+    // same pass, so each link of the chain comes a step sooner than counted from the next step: the
+    // coin at 277 where a count from the next step gives 281.
+    ASSERT_TRUE(K().Until("create obj_timeout_coin ", 400));
+    EXPECT_EQ(K().Steps() - end, kTimeoutCoinStep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, KitchenDay,

@@ -1,0 +1,480 @@
+#include "tests/game/replay/autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/asset_indices.h"
+#include "runner/core/instance.h"
+
+namespace replay {
+
+namespace {
+
+// Stations bought at level 0 (juice and kibbeh are left out until their stations serve).
+const std::pair<const char*, double> kGlobals[] = {
+    {"day", 2},        {"coins", 100},    {"time", 150},     {"up_heater", 0}, {"up_fries", 0},
+    {"up_fryer", 0},   {"up_patata", 0},  {"up_cola", 0},    {"up_cup", 0},    {"up_debs", 0},
+    {"up_paket", 0},   {"up_knife", 0},   {"up_fill", 0},    {"up_dont", 0},   {"up_wasa3", 0},
+    {"up_man", 0},     {"up_juice", -1},  {"up_kibbeh", -1}, {"up_thief", -1}};
+constexpr uint32_t kSeed = 11;
+
+// The day is over (the clock's last tick): the person stops working and waits for the leave button.
+struct DayOver {};
+
+double Snap(double v) { return 5 * std::round(v / 5); }
+
+bool Trace() { return std::getenv("KAVRASTO_AUTOPLAY_TRACE") != nullptr; }
+
+class Player {
+public:
+    Player(kitchen::Harness& k, int limit) : m_k(k), m_limit(limit) {}
+
+    void Play() {
+        try {
+            for (;;) Work();
+        } catch (const DayOver&) {
+        } catch (...) {
+            Log("stopped");
+            for (const std::string& e : m_k.Errors()) Log(e.c_str());
+            throw;
+        }
+        LetGo();
+        Leave();
+    }
+
+private:
+    // ---- reading the kitchen
+    std::vector<CInstance*> All(int object) { return m_k.Instances(object); }
+    CInstance* First(int object) {
+        const std::vector<CInstance*> all = All(object);
+        return all.empty() ? nullptr : all.front();
+    }
+    CInstance* Newest(int object) {
+        CInstance* best = nullptr;
+        for (CInstance* i : All(object))
+            if (!best || i->id > best->id) best = i;
+        return best;
+    }
+    // A variable the object has not set yet reads as NaN (every comparison with it false).
+    double V(CInstance* i, const char* name) {
+        try {
+            return m_k.Var(i, name);
+        } catch (...) {
+            Log((std::string("unset ") + name).c_str());
+            return NAN;
+        }
+    }
+    bool Exists(CInstance* i) {
+        if (!i) return false;
+        for (CInstance* live : All(i->objectIndex))
+            if (live == i) return true;
+        return false;
+    }
+    void Log(const char* what) {
+        if (Trace()) std::fprintf(stderr, "autoplay %d: %s\n", m_k.Steps(), what);
+    }
+
+    // ---- the pointer (device 0), every position on a multiple of 5
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            m_k.Step();
+            if (m_k.Steps() > m_limit) throw std::runtime_error("autoplay: the day did not end in time");
+            if (!m_k.Instances(asset::obj_timeout).empty() && !m_over) {
+                m_over = true;
+                Log("day over");
+                throw DayOver{};
+            }
+        }
+    }
+    void Press(double x, double y) {
+        m_k.Press(0, Snap(x), Snap(y));
+        m_down = true;
+    }
+    void Move(double x, double y) { m_k.Move(0, Snap(x), Snap(y)); }
+    void Release() {
+        m_k.Release(0);
+        m_down = false;
+    }
+    void LetGo() {
+        if (m_down) Release();
+    }
+    void Tap(double x, double y) {
+        Press(x, y);
+        Step();
+        Release();
+        Step();
+    }
+    // Steps until done() holds; false when `limit` steps passed first.
+    bool Until(const std::function<bool()>& done, int limit) {
+        for (int n = 0; n < limit; ++n) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    // Held pointer glides to (x, y) over `moves` steps.
+    void Glide(double fromX, double fromY, double x, double y, int moves) {
+        for (int n = 1; n <= moves; ++n) {
+            Move(fromX + (x - fromX) * n / moves, fromY + (y - fromY) * n / moves);
+            Step();
+        }
+    }
+
+    // ---- orders
+    struct Need {
+        CInstance* order;
+        CInstance* customer;
+        int kind;
+    };
+    CInstance* CustomerAt(double to) {
+        for (CInstance* c : All(asset::obj_zbon))
+            if (V(c, "to") == to) return c;
+        return nullptr;
+    }
+    // The oldest order still wanting an item of `kind`; the customer is found by the order's place.
+    bool Wanting(int kind, Need* need) {
+        const std::string n = "o" + std::to_string(kind) + "n", got = "o" + std::to_string(kind) + "got";
+        CInstance* best = nullptr;
+        for (CInstance* o : All(asset::obj_order))
+            if (V(o, n.c_str()) > V(o, got.c_str()) && CustomerAt(V(o, "to")) && (!best || o->id < best->id)) best = o;
+        if (!best) return false;
+        *need = {best, CustomerAt(V(best, "to")), kind};
+        return true;
+    }
+    // An item held under the pointer is taken to the customer and let go over him.
+    void Hand(double fromX, double fromY, CInstance* customer, double yhold = 0) {
+        const double x = V(customer, "x"), y = V(customer, "y") - 40;
+        Glide(fromX, fromY, x, y + yhold, 8);
+        Step(4);
+        Release();
+        Step(2);
+        if (Trace())
+            for (CInstance* o : All(asset::obj_order)) {
+                char text[160];
+                std::snprintf(text, sizeof text, "  order %g mode %g: %g/%g %g/%g %g/%g (customer at %g %g)", V(o, "to"),
+                              V(o, "mode"), V(o, "o1got"), V(o, "o1n"), V(o, "o2got"), V(o, "o2n"), V(o, "o3got"),
+                              V(o, "o3n"), x, y);
+                Log(text);
+            }
+    }
+
+    // ---- the work: the most urgent task that can be done now, each a few dozen steps at most
+    void Work() {
+        if (Trace() && m_k.Steps() / 250 != m_traced) {
+            m_traced = m_k.Steps() / 250;
+            for (CInstance* o : All(asset::obj_order)) {
+                char text[160];
+                std::snprintf(text, sizeof text, "order %g mode %g: %g/%g %g/%g %g/%g customer %d", V(o, "to"), V(o, "mode"),
+                              V(o, "o1got"), V(o, "o1n"), V(o, "o2got"), V(o, "o2n"), V(o, "o3got"), V(o, "o3n"),
+                              CustomerAt(V(o, "to")) != nullptr);
+                Log(text);
+            }
+        }
+        if (Counter() || ServeSandwich() || ServeCola() || Wrap() || FriesTask(true) || MakeRoll() || ColaTaps() ||
+            FriesTask(false) || Chores())
+            return;
+        Step(5);
+    }
+
+    int Wanted(int kind) {
+        const std::string n = "o" + std::to_string(kind) + "n", got = "o" + std::to_string(kind) + "got";
+        int wanted = 0;
+        for (CInstance* o : All(asset::obj_order))
+            if (CustomerAt(V(o, "to")) && V(o, n.c_str()) > V(o, got.c_str()))
+                wanted += int(V(o, n.c_str()) - V(o, got.c_str()));
+        return wanted;
+    }
+
+    // Once a day each: the potato cut (which runs the fryer) and the cook's signs; another cut when the
+    // fries box is empty and fries are wanted.
+    bool Chores() {
+        CInstance* table = First(asset::obj_table);
+        const bool empty = table && V(table, "cap4") < 1 && Wanted(2) > 0 && m_k.Steps() - m_cutAt > 1500;
+        if ((!m_cut || empty) && First(asset::obj_patata_click)) {
+            m_cut = true;
+            m_cutAt = m_k.Steps();
+            Log("potato");
+            Press(1540, 500);
+            Until([&] { return !All(asset::obj_patata_cuts).empty(); }, 400);
+            Release();
+            Step(2);
+            return true;
+        }
+        // The cook refills the pickles and the mayo once both have been used.
+        if (m_jobs < 2 && table && V(table, "cap2") < 100 && V(table, "cap3") < 100) {
+            Signs();
+            return true;
+        }
+        return false;
+    }
+
+    // The cook's arm out with its signs; each sign pressed once.
+    void Signs() {
+        Log("signs");
+        if (All(asset::obj_arm_left).empty()) Tap(100, 430);
+        if (!Until([&] {
+                CInstance* arm = First(asset::obj_arm_left);
+                CInstance* box = First(asset::obj_arm_box);
+                return arm && box && V(arm, "mode") == 1 && V(box, "mode") == 0 && V(arm, "sign2y") == 90;
+            },
+                   200)) {
+            ++m_jobs;
+            return;
+        }
+        CInstance* signs = First(asset::obj_signs_click);
+        if (!signs) return;
+        const double count = V(First(asset::obj_arm_left), "signs");
+        const double y = V(signs, "y"), s = V(signs, "image_yscale");
+        for (int sign = 1; sign <= int(count) && m_jobs < int(count); ++sign) {
+            const double at = sign == 1 ? 2 : 6;
+            Tap(V(signs, "x"), y + at * s);
+            ++m_jobs;
+            Until([&] {
+                CInstance* box = First(asset::obj_arm_box);
+                return box && V(box, "mode") == 0;
+            },
+                  300);
+        }
+    }
+
+    // A new bread from the feeder, a portion from each box, rolled up onto the grill.
+    bool MakeRoll() {
+        const int pipeline = int(All(asset::obj_roll_2).size() + All(asset::obj_roll_1).size() + All(asset::obj_sandwich).size());
+        if (Wanted(1) <= pipeline || All(asset::obj_roll_2).size() >= 3) return false;
+        Log("bread");
+        CInstance* bread = First(asset::obj_bread);
+        if (!bread || V(bread, "visible") == 0 || V(bread, "roll") != -1) {
+            Tap(410, 690);
+            Until([&] { return All(asset::obj_bread_add).empty(); }, 200);
+            bread = First(asset::obj_bread);
+        }
+        if (!bread) return true;
+        Step(5);
+        const double boxes[4] = {344, 507, 671, 835};
+        for (double x : boxes) {
+            Tap(x, 590);
+            Step(6);
+        }
+        Step(30);
+        Log("roll");
+        const size_t rolls = All(asset::obj_roll_2).size();
+        const double bx = V(bread, "x"), by = V(bread, "y");
+        Press(bx, by);
+        Step();
+        for (int n = 1; n <= 14; ++n) {
+            Move(bx, by - 10 * n);
+            Step();
+        }
+        Release();
+        Until([&] { return All(asset::obj_roll_2).size() > rolls; }, 100);
+        return true;
+    }
+
+    // A toasted roll dragged from the grill to the counter.
+    bool Counter() {
+        CInstance* roll = nullptr;
+        for (CInstance* r : All(asset::obj_roll_2))
+            if (V(r, "toasted") == 1 && V(r, "mo_i") == -1) roll = r;
+        if (!roll || All(asset::obj_roll_1).size() >= 3) return false;
+        Log("counter");
+        const size_t lying = All(asset::obj_roll_1).size();
+        const double rx = V(roll, "x"), ry = V(roll, "y");
+        Press(rx, ry);
+        Step(2);
+        Glide(rx, ry, 1005, 675, 6);
+        Step(3);
+        Release();
+        Until([&] { return All(asset::obj_roll_1).size() > lying; }, 60);
+        return true;
+    }
+
+    // A sheet from the paper stack laid on a lying roll.
+    bool Wrap() {
+        CInstance* lying = nullptr;
+        for (CInstance* r : All(asset::obj_roll_1))
+            if (V(r, "done") == 1) lying = r;
+        if (!lying) return false;
+        Log("paper");
+        Press(580, 700);
+        Step(15);
+        Glide(580, 700, V(lying, "x"), V(lying, "y"), 8);
+        Step(4);
+        Release();
+        Until([&] { return !Exists(lying); }, 60);
+        return true;
+    }
+
+    bool ServeSandwich() {
+        Need need;
+        if (!Wanting(1, &need)) return false;
+        CInstance* sandwich = nullptr;
+        for (CInstance* s : All(asset::obj_sandwich))
+            if (V(s, "mode") == 2) sandwich = s;
+        if (!sandwich) return false;
+        Log("serve sandwich");
+        const double sx = V(sandwich, "x") + 60, sy = V(sandwich, "y");
+        Press(sx, sy);
+        Step(2);
+        Hand(sx, sy, need.customer, V(sandwich, "yhold"));
+        Step(10);
+        return true;
+    }
+
+    // ---- cola: side 1 (tap a) pours drink 0, side 2 (tap b) drink 1
+    CInstance* ColaWanting(int drink) {
+        CInstance* best = nullptr;
+        for (CInstance* o : All(asset::obj_order))
+            if (CustomerAt(V(o, "to")) && V(o, "o3n") > V(o, "o3got") &&
+                (V(o, "o3index_1") == drink || V(o, "o3index_2") == drink) && (!best || o->id < best->id))
+                best = o;
+        return best;
+    }
+    bool ServeCola() {
+        CInstance* machine = First(asset::obj_cola_machine);
+        if (!machine) return false;
+        for (int side = 1; side <= 2; ++side) {
+            CInstance* order = ColaWanting(side - 1);
+            if (!order || V(machine, side == 1 ? "a_place" : "b_place") != 1 ||
+                V(machine, side == 1 ? "mirinda" : "pepsi") != 20 || !All(asset::obj_cola_sab).empty())
+                continue;
+            Log("serve cola");
+            const double cx = side == 1 ? 1465 : 1535, cy = 620;
+            Press(cx, cy);
+            Step();
+            Hand(cx, cy, CustomerAt(V(order, "to")));
+            Step(5);
+            return true;
+        }
+        return false;
+    }
+    bool ColaTaps() {
+        CInstance* machine = First(asset::obj_cola_machine);
+        if (!machine || (!ColaWanting(0) && !ColaWanting(1))) return false;
+        if (V(machine, "a_place") == 0 || V(machine, "b_place") == 0) {
+            if (m_k.Steps() - m_stackAt < 120) return false;
+            m_stackAt = m_k.Steps();
+            Log("cups");
+            Tap(First(asset::obj_fries_main) ? 1460 : 1380, 740);
+            return true;
+        }
+        for (int side = 1; side <= 2; ++side) {
+            if (!ColaWanting(side - 1) || V(machine, side == 1 ? "a_place" : "b_place") != 1 ||
+                V(machine, side == 1 ? "mirinda" : "pepsi") != 0 || V(machine, side == 1 ? "a_tap" : "b_tap") != 0)
+                continue;
+            Log("tap");
+            Tap(side == 1 ? 1465 : 1535, 530);
+            return true;
+        }
+        return false;
+    }
+
+    // Slots hold -2 (no bag), 0 (an empty bag), 1 (a filled one); other values are bags on their way.
+    int Slot(CInstance* station, double holding) {
+        for (int k = 1; k <= 3; ++k)
+            if (V(station, ("bag" + std::to_string(k)).c_str()) == holding) return k;
+        return 0;
+    }
+    // The bag of slot k picked up; null (the pointer let go) when none came.
+    CInstance* TakeBag(int k, double* x, double* y) {
+        const double slotX[] = {0, 55, 130, 210};
+        *x = 1250 + slotX[k], *y = 640;
+        Press(*x, *y);
+        Step();
+        CInstance* bag = Newest(asset::obj_fries_bag_take);
+        if (!bag) {
+            Release();
+            Step();
+        }
+        return bag;
+    }
+
+    // Serving a filled bag (serve = true), or readying one: filling an empty bag, or a bag from the stack.
+    bool FriesTask(bool serve) {
+        Need need;
+        CInstance* station = First(asset::obj_fries_main);
+        CInstance* table = First(asset::obj_table);
+        if (!station || !table || !Wanting(2, &need)) return false;
+        double x, y;
+        const int full = Slot(station, 1);
+        if (serve) {
+            if (!full) return false;
+            Log("fries serve");
+            if (CInstance* bag = TakeBag(full, &x, &y)) Hand(x, y, need.customer, V(bag, "yhold"));
+            Step(5);
+            return true;
+        }
+        if (const int empty = Slot(station, 0); empty && V(table, "cap4") >= 1) {
+            Log("fries fill");
+            CInstance* bag = TakeBag(empty, &x, &y);
+            if (!bag) return true;
+            Glide(x, y, 835, 590 + V(bag, "yhold"), 6);
+            Until([&] { return V(bag, "mode") == 1; }, 100);
+            Release();
+            Step(2);
+            return true;
+        }
+        if (Trace() && m_k.Steps() / 100 != m_friesTraced) {
+            m_friesTraced = m_k.Steps() / 100;
+            char text[128];
+            std::snprintf(text, sizeof text, "fries slots %g %g %g cap4 %g", V(station, "bag1"), V(station, "bag2"),
+                          V(station, "bag3"), V(table, "cap4"));
+            Log(text);
+        }
+        if (!Slot(station, 0) && !full && Slot(station, -2) && m_k.Steps() - m_bagAt > 120) {
+            m_bagAt = m_k.Steps();
+            Log("fries bag");
+            Tap(1320, 750);
+            return true;
+        }
+        return false;
+    }
+
+    // The end of day: the leave button, once it has risen and rests, pressed and let go.
+    void Leave() {
+        Log(("leave; payments " + std::to_string(m_k.Lines(" create obj_coins_control ").size())).c_str());
+        CInstance* leave = nullptr;
+        for (int n = 0; n < 1500 && !(leave = First(asset::obj_timeout_leave)); ++n) m_k.Step();
+        if (!leave) throw std::runtime_error("autoplay: no leave button");
+        for (int n = 0; n < 200 && !(V(leave, "visible") == 1 && V(leave, "mode") != 0); ++n) m_k.Step();
+        m_k.Step(5);
+        m_k.Press(0, 800, Snap(V(leave, "y")));
+        m_k.Step();
+        m_k.Release(0);
+        for (int n = 0; n < 400 && m_k.Room() != 7; ++n) m_k.Step();
+        m_k.Step(30);
+    }
+
+    kitchen::Harness& m_k;
+    int m_limit;
+    bool m_over = false, m_down = false, m_cut = false;
+    int m_traced = -1, m_friesTraced = -1;
+    int m_jobs = 0, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
+};
+
+}  // namespace
+
+std::string DayHeader() {
+    std::string text = "seed " + std::to_string(kSeed) + "\nwindow 1600 780\n";
+    for (const auto& [name, value] : kGlobals) {
+        char line[64];
+        std::snprintf(line, sizeof line, "set global.%s %g\n", name, value);
+        text += line;
+    }
+    return text + "start\n";
+}
+
+void StartDay(kitchen::Harness& k) {
+    k.Seed(kSeed);
+    k.Boot();
+    for (const auto& [name, value] : kGlobals) k.SetGlobal(name, value);
+    k.Start();
+}
+
+void PlayDay(kitchen::Harness& k, int limit) { Player(k, limit).Play(); }
+
+}  // namespace replay
