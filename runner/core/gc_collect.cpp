@@ -5,6 +5,7 @@
 
 #include "runner/core/gc_internal.h"
 #include "runner/core/method.h"
+#include "runner/core/standins/runner_state.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/object.h"
 #include "runner/core/base/console.h"
@@ -73,7 +74,9 @@ bool Mark(GCState& s, bool finish, int minimum, int64_t deadline) {
 
 // Calls the dispose methods of unmarked objects; true when any ran.
 bool DisposePass(GCState& s, int g) {
-    s.disposeId = Variable_FindByName("@@Dispose@@");
+    // No object has a dispose method to call while the game is not running; the name is never a
+    // built-in variable, so the member-name hash alone answers.
+    s.disposeId = Runner_IsGameRunning() ? Variable_LookupName("@@Dispose@@") : -1;
     if (s.disposeId < 0) return false;
     bool any = false;
     for (int i = s.windowLow; i < s.windowHigh && i < s.capacity; ++i) {
@@ -231,6 +234,8 @@ void GC_Collect(int g, int gcFrame, bool finish) {
         }
         GC_WaitForThread();
         GC_FlushDeferred();
+        // Freeing moves to the main thread: the objects still waiting for a batch go first.
+        if (!s.threadedRequested) GCThread_Drain();
     }
     s.threadedActive = s.threadedRequested;
     s.markLimit = 5;
@@ -242,7 +247,7 @@ void GC_Collect(int g, int gcFrame, bool finish) {
         return;
     }
     SweepResult r = Sweep(s, g, liveAtStart);
-    if (s.threadedActive && !GCThread_Post()) GCThread_ClearCollectionTime();
+    if (s.threadedActive && !GCThread_Post(finish)) GCThread_ClearCollectionTime();
     ShiftRememberedSets(s, g);
     int window = s.windowHigh - s.windowLow;
     if (g > 1 || (r.marked > 0 && window > 0 && static_cast<double>(window) / r.marked > 2.0)) CompactAndPromote(s, g);

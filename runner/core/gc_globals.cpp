@@ -30,10 +30,7 @@ QBObjectBase* Variable_GlobalObject() { return GC().globalObject; }
 
 void GC_ReleaseGlobals() {
     GCState& s = GC();
-    if (s.threadedActive) {
-        GC_WaitForThread();
-        GC_FlushDeferred();
-    }
+    if (s.threadedActive) GCThread_Drain();
     if (s.globalObject) GC_RemoveFromAllSets(s.globalObject);
     s.globalObject = nullptr;
     s.rootContainer = nullptr;

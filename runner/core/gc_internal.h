@@ -124,8 +124,11 @@ void GC_ForgetQueued(QBObjectBase* object);
 // Thread hand-over (gc_thread.cpp), main thread side.
 bool GCThread_Busy();
 void GCThread_AddFreed(QBObjectBase* object);
-// Posts the freed list as a batch when it is not empty; returns whether one was posted.
-bool GCThread_Post();
+// Posts the objects swept since the last post as a batch: with `now`, whenever there are any,
+// else once they are many or have waited several sweeps; returns whether one was posted.
+bool GCThread_Post(bool now);
+// Posts what waits, waits for the thread and flushes: every swept object is freed after it.
+void GCThread_Drain();
 int64_t GCThread_CollectionTime();
 // Collector-thread side: a released pooled object waits on its kind's freed list.
 void GCThread_PushFreedObject(QBObjectBase* object);

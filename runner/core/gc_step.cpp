@@ -77,25 +77,20 @@ void GC_Step(int generation) {
     Schedule(s, s.nextGeneration);
 }
 
+// Objects still waiting for a batch of the collector thread are freed too before it returns.
 void GC_CollectAll() {
     if (Runner_IsHeadless()) return;
     GCState& s = GC();
     bool was = s.enabled;
     s.enabled = true;
     GC_Step(4);
-    if (s.threadedActive) {
-        GC_WaitForThread();
-        GC_FlushDeferred();
-    }
+    if (s.threadedActive) GCThread_Drain();
     s.enabled = was;
 }
 
 void GC_ResetGenerations() {
     GCState& s = GC();
-    if (s.threadedActive) {
-        GC_WaitForThread();
-        GC_FlushDeferred();
-    }
+    if (s.threadedActive) GCThread_Drain();
     s.nextGeneration = 0;
     s.gcFrame = 0;
     for (GCGeneration& g : s.gen) g.Reset();

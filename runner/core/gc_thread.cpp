@@ -2,8 +2,13 @@
 // pools, and defers what needs the main thread. The hand-over is two counters (batches posted,
 // batches done) with release/acquire ordering; the main thread touches the shared lists only
 // when done == posted, and both sides block with atomic waits instead of spinning.
+//
+// Waking the thread costs the main thread a system call, more than sweeping a young generation's
+// garbage, so swept objects of the per-frame steps are gathered over a few cycles and posted as
+// one batch; forced collections and the shutdown paths post at once.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_deferred.h"
@@ -16,6 +21,10 @@
 #include "runner/core/base/timing.h"
 
 namespace {
+// A batch is posted once it holds this many objects, or has waited this many sweeps.
+constexpr int kBatchObjects = 1024;
+constexpr int kBatchSweeps = 8;
+
 struct HandOver {
     std::atomic<int> posted{0};
     std::atomic<int> done{0};
@@ -24,6 +33,7 @@ struct HandOver {
     int freedCount = 0;
     int freedCapacity = 0;
     int handOverCount = 0;
+    int waitingSweeps = 0;  // sweeps whose objects are still on the freed list, not posted
     DeferredFreeList deferred;
     QBObjectBase* kindHead[OBJECT_KIND_COUNT] = {};
     QBObjectBase* kindTail[OBJECT_KIND_COUNT] = {};
@@ -128,10 +138,12 @@ void GCThread_AddFreed(QBObjectBase* object) {
     Append(h.freed, h.freedCount, h.freedCapacity, object);
 }
 
-bool GCThread_Post() {
+bool GCThread_Post(bool now) {
     HandOver& h = H();
-    if (h.freedCount == 0) return false;
+    if (h.freedCount == 0 || h.handOverCount != 0) return false;  // nothing, or a batch not yet flushed
+    if (!now && h.freedCount < kBatchObjects && ++h.waitingSweeps < kBatchSweeps) return false;
     GC_StartThread();  // normally started while the game data loads; a post must never go unserved
+    h.waitingSweeps = 0;
     h.handOverCount = h.freedCount;
     h.posted.fetch_add(1, std::memory_order_release);
     h.posted.notify_all();
@@ -169,6 +181,16 @@ void GC_FlushDeferred() {
     }
     ValueCellPool_SpliceBatch(&d.cells);
     d.count = 0;
-    h.freedCount = 0;
+    // Objects swept since the last post stay for the next batch.
+    h.freedCount -= h.handOverCount;
+    std::memmove(h.freed, h.freed + h.handOverCount, sizeof(QBObjectBase*) * uint64_t(h.freedCount));
     h.handOverCount = 0;
+}
+
+void GCThread_Drain() {
+    GC_WaitForThread();
+    GC_FlushDeferred();
+    if (!GCThread_Post(true)) return;
+    GC_WaitForThread();
+    GC_FlushDeferred();
 }

@@ -80,3 +80,29 @@ TEST(GCThread, InstancesDetachOnTheMainThreadBeforeTheHandOver) {
     EXPECT_EQ(DetachProbe::detachedElsewhere.load(), 0);
     EXPECT_EQ(DetachProbe::destroyed.load(), 64);
 }
+
+// The per-frame steps gather swept objects into larger batches; none may be lost when a full
+// collection runs or freeing moves to the main thread.
+TEST(GCThread, ObjectsWaitingForABatchAreFreedByAFullCollectionAndBeforeFreeingMoves) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+    DetachProbe::detachedOnMain = DetachProbe::detachedElsewhere = DetachProbe::destroyed = 0;
+    for (int i = 0; i < 10; ++i) new DetachProbe();
+    GC_Step(-1);
+    GC_WaitForThread();
+    EXPECT_EQ(DetachProbe::detachedOnMain.load(), 10);
+    GC_CollectAll();
+    EXPECT_EQ(DetachProbe::destroyed.load(), 10);
+
+    for (int i = 0; i < 10; ++i) new DetachProbe();
+    GC_Step(-1);
+    GC_SetThreadedFreeing(false);
+    for (int i = 0; i < 10; ++i) new DetachProbe();
+    GC_Step(-1);
+    EXPECT_FALSE(GC_ThreadedFreeingActive());
+    EXPECT_EQ(DetachProbe::destroyed.load(), 30);
+    EXPECT_EQ(DetachProbe::detachedElsewhere.load(), 0);
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+}
