@@ -65,7 +65,6 @@ private:
         try {
             return m_k.Var(i, name);
         } catch (...) {
-            Log((std::string("unset ") + name).c_str());
             return NAN;
         }
     }
@@ -418,13 +417,6 @@ private:
             Step(2);
             return true;
         }
-        if (Trace() && m_k.Steps() / 100 != m_friesTraced) {
-            m_friesTraced = m_k.Steps() / 100;
-            char text[128];
-            std::snprintf(text, sizeof text, "fries slots %g %g %g cap4 %g", V(station, "bag1"), V(station, "bag2"),
-                          V(station, "bag3"), V(table, "cap4"));
-            Log(text);
-        }
         if (!Slot(station, 0) && !full && Slot(station, -2) && m_k.Steps() - m_bagAt > 120) {
             m_bagAt = m_k.Steps();
             Log("fries bag");
@@ -452,7 +444,7 @@ private:
     kitchen::Harness& m_k;
     int m_limit;
     bool m_over = false, m_down = false, m_cut = false;
-    int m_traced = -1, m_friesTraced = -1;
+    int m_traced = -1;
     int m_jobs = 0, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
 };
 
