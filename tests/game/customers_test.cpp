@@ -31,6 +31,12 @@ RValue* BagLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, 
     vhl::Set(self, Code_Variable_Find("mo_i"), vhl::Arg(argc, args, 1));
     return result;
 }
+// {to, mo_i}, as the kibbeh tray hands a plate its place and pointer.
+RValue* PlateLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    vhl::Set(self, Code_Variable_Find("to"), vhl::Arg(argc, args, 0));
+    vhl::Set(self, Code_Variable_Find("mo_i"), vhl::Arg(argc, args, 1));
+    return result;
+}
 
 // {to: to}, as the customers' own literals build it.
 RValue* PlaceLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
@@ -731,7 +737,12 @@ TEST_F(Customers, AnItemBesideTheCustomerDoesNotKeepHimGlowing) {
         EXPECT_EQ(K().Var(customer, "glow"), 0) << item;
         K().Call("instance_destroy", {}, held);
     }
-    CInstance* held = K().Create(asset::obj_kibbeh_take, K().Var(customer, "x") + 100, 400, -30);
+    // A plate let go on its way home, as it hangs beside him.
+    LocalValue plate = game::NewStruct("test {to, mo_i}", PlateLiteral, Variable_GlobalObject(), {1, -1});
+    LocalValue id = K().Call("instance_create_depth",
+                             {K().Var(customer, "x") + 100, 400, -30, double(asset::obj_kibbeh_take), plate});
+    CInstance* held = Instance_FindById(RValue_ToInt32(id.get()));
+    ASSERT_NE(held, nullptr);
     K().SetVar(customer, "glow", 1);
     K().Step();
     EXPECT_EQ(K().Var(customer, "glow"), 1);
