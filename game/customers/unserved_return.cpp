@@ -1,11 +1,18 @@
 #include "game/customers/unserved_return.h"
 
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+
 namespace {
-int32_t v_glow = -1, v_glow_scale = -1, v_glow_scale_mode = -1;
+int32_t v_glow = -1, v_glow_scale = -1, v_glow_scale_mode = -1, v_can_give = -1, v_to_zbon = -1, v_to = -1,
+        v_x = -1, v_y = -1;
 const VhlVariableLink kVariables[] = {
-    {"glow", &v_glow}, {"glow_scale", &v_glow_scale}, {"glow_scale_mode", &v_glow_scale_mode}};
+    {"glow", &v_glow}, {"glow_scale", &v_glow_scale}, {"glow_scale_mode", &v_glow_scale_mode},
+    {"can_give", &v_can_give}, {"to_zbon", &v_to_zbon}, {"to", &v_to}, {"x", &v_x}, {"y", &v_y}};
 game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_event_user.link()};
+game::Builtin b_position_meeting{"position_meeting"};
+game::Builtin b_instance_position{"instance_position"};
+const VhlVariableLink kBuiltins[] = {b_event_user.link(), b_position_meeting.link(), b_instance_position.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 
 constexpr double kGlowLow = 0.8;
@@ -21,5 +28,22 @@ void RestGlow(QBObjectBase* customer) {
 void ReturnUnserved(QBObjectBase*& self, QBObjectBase*& other, QBObjectBase* customer) {
     if (customer) RestGlow(customer);
     game::Call(b_event_user, self, other, {0});
+}
+
+QBObjectBase* CustomerTaking(QBObjectBase*& self, QBObjectBase*& other) {
+    const double x = game::Real(self, v_x), y = game::Real(self, v_y);
+    QBObjectBase* customer = nullptr;
+    if (game::Eq(game::Real(self, v_can_give), 1) &&
+        game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_zbon})) {
+        LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
+        customer = Instance_FindById(RValue_ToInt32(found.get()));
+    }
+    if (!customer) {
+        ReturnUnserved(self, other, nullptr);
+        return nullptr;
+    }
+    vhl::SetReal(self, v_to_zbon, game::Real(customer, v_to));
+    RestGlow(customer);
+    return customer;
 }
 }  // namespace customers

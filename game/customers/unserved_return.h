@@ -9,4 +9,7 @@ namespace customers {
 void RestGlow(QBObjectBase* customer);
 // RestGlow(customer) (when there is one), then event_user(0) of self.
 void ReturnUnserved(QBObjectBase*& self, QBObjectBase*& other, QBObjectBase* customer);
+// An item let go at its (x, y): the customer there, his highlight rested and his place in self's
+// `to_zbon`, when the item may be given (`can_give` 1); otherwise the item goes home and null.
+QBObjectBase* CustomerTaking(QBObjectBase*& self, QBObjectBase*& other);
 }  // namespace customers

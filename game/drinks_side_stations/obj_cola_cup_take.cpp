@@ -30,7 +30,6 @@ const VhlVariableLink kVariables[] = {
     {"alarm", &v_alarm}, {"thisisos", &v_thisisos}, {"up_cup", &v_up_cup}};
 game::Builtin b_instance_destroy{"instance_destroy"};
 game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_position_meeting{"position_meeting"};
 game::Builtin b_released{"device_mouse_check_button_released"};
 game::Builtin b_mouse_x{"device_mouse_x"};
 game::Builtin b_mouse_y{"device_mouse_y"};
@@ -38,7 +37,7 @@ game::Builtin b_point_distance{"point_distance"};
 game::Builtin b_move_towards_point{"move_towards_point"};
 game::Builtin b_event_user{"event_user"};
 const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_position.link(),
-                                     b_position_meeting.link(), b_released.link(),          b_mouse_x.link(),
+                                     b_released.link(),          b_mouse_x.link(),
                                      b_mouse_y.link(),          b_point_distance.link(),    b_move_towards_point.link(),
                                      b_event_user.link()};
 
@@ -148,19 +147,8 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Step_1) {
     if (game::Ge(Get(self, v_mode), 2)) return;
     Set(self, v_sprite_index, asset::spr_cup_full);
     Scale(self, kReleaseScale);
-    const double x = Get(self, v_x), y = Get(self, v_y);
-    if (!game::Eq(Get(self, v_can_give), 1) || !game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_zbon})) {
-        customers::ReturnUnserved(self, other, nullptr);
-        return;
-    }
-    LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
-    QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()));
-    if (!customer) {
-        customers::ReturnUnserved(self, other, nullptr);
-        return;
-    }
-    Set(self, v_to_zbon, Get(customer, v_to));
-    customers::RestGlow(customer);
+    QBObjectBase* customer = customers::CustomerTaking(self, other);
+    if (!customer) return;
     QBObjectBase* cup = self;
     const double to = Get(self, v_to_zbon), drink = Get(self, v_image_index);
     bool hasOrder = false;

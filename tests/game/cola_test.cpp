@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,6 @@
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
-
-// {to: to}, as the spawner makes its customers.
-RValue* PlaceLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    vhl::Set(self, Code_Variable_Find("to"), vhl::Arg(argc, args, 0));
-    return result;
-}
 
 using Line = RecordLine;
 
@@ -60,10 +53,6 @@ protected:
         K().Release(device);
         K().Step();
     }
-    void Until(const std::function<bool()>& done, int limit = 600) {
-        for (int n = 0; n < limit && !done(); ++n) K().Step();
-        ASSERT_TRUE(done()) << "not reached in " << limit << " steps";
-    }
     // One cup sent from the stack by a press, landed in its place.
     void PlaceCup(const double (&stack)[2] = kStackNoFries) {
         Click(stack);
@@ -73,15 +62,6 @@ protected:
     void Fill(int side) {
         Click(side == 1 ? kTapA : kTapB);
         Until([&] { return M(side == 1 ? "mirinda" : "pepsi") == 20 && K().Instances(asset::obj_cola_sab).empty(); });
-    }
-    // Record lines of a kind ("sound", "gain") whose first number is `what`, from step `from` on.
-    std::vector<Line> Lines(const std::string& kind, double what, int from = 0) {
-        std::vector<Line> out;
-        for (const std::string& text : K().Record()) {
-            Line l = ParseRecordLine(text);
-            if (l.kind == kind && l.step >= from && !l.args.empty() && l.args[0] == what) out.push_back(l);
-        }
-        return out;
     }
     int FirstStep(const std::string& kind, double what, int from = 0) {
         const std::vector<Line> l = Lines(kind, what, from);
@@ -98,37 +78,18 @@ protected:
     // A customer standing at place `to` whose order wants the cups given (frames; -1 none) and whose
     // other lines are done but for `balloon` - `ticks` of them.
     CInstance* Customer(double x, double to, double o3n, double cup1, double cup2, double ticks, double balloon) {
-        LocalValue literal = game::NewStruct("test {to}", PlaceLiteral, Variable_GlobalObject(), {to});
-        LocalValue id = K().Call("instance_create_depth", {x, 330, 280, double(asset::obj_zbon), literal});
-        CInstance* c = Instance_FindById(RValue_ToInt32(id.get()));
-        EXPECT_NE(c, nullptr);
-        for (int a = 0; a < 12; ++a) game::SetAlarm(c, a, -1);
-        GiveLook(c);
-        CInstance* order = Order(to);
-        if (order) {
-            K().SetVar(order, "o3n", o3n);
-            K().SetVar(order, "o3got", 0);
-            K().SetVar(order, "o3index_1", cup1);
-            K().SetVar(order, "o3index_2", cup2);
-            K().SetVar(order, "ticks", ticks);
-            K().SetVar(order, "balloon", balloon);
-            // What its Create gives a cola line, had chance left it out.
-            K().SetVar(order, "o3y", K().Var(order, "y"));
-            for (const char* v : {"tick3", "tick3_scale", "tick3_scaled", "o3_1_scale", "o3_2_scale"}) K().SetVar(order, v, 0);
-            for (int a = 0; a < 12; ++a) game::SetAlarm(order, a, -1);
-        }
+        CInstance* c = WaitingCustomer(x, 330, to);
+        if (CInstance* order = Order(to)) OrderLine(order, 3, o3n, cup1, cup2, ticks, balloon);
         return c;
     }
+    CInstance* Order(double to) { return OrderAt(to); }
     // A full cup taken from side `side` with a press, carried to (x, y) and let go there.
     CInstance* Carry(int side, double x, double y) {
         const double(&cup)[2] = side == 1 ? kCupA : kCupB;
         K().Press(0, cup[0], cup[1]);
         K().Step();
         CInstance* taken = One(asset::obj_cola_cup_take);
-        for (int n = 0; n < 6; ++n) {
-            K().Move(0, cup[0] + (x - cup[0]) * (n + 1) / 6, cup[1] + (y - cup[1]) * (n + 1) / 6);
-            K().Step();
-        }
+        Drag(0, cup[0], cup[1], x, y);
         K().Step(5);
         K().Release(0);
         K().Step();

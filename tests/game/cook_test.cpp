@@ -997,7 +997,12 @@ TEST_F(Cook, WithThreeSignsTheThirdIsKibbehWithoutJuice) {
     K().Step();
     Click(200, 332 + 37 * 5.2 + 20);
     EXPECT_EQ(Now(" create obj_kibbeh_add ").size(), 1u);
-    EXPECT_NE(Now(" create obj_kibbeh_add ")[0].find(" 90 530 -11"), std::string::npos);
+    // Made at (90, 530) on depth -11; it is already on its way when the step ends.
+    CInstance* made = Newest(asset::obj_kibbeh_add);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(V(made, "xstart"), 90);
+    EXPECT_EQ(V(made, "ystart"), 530);
+    EXPECT_EQ(V(made, "depth"), -11);
     // The new kibbeh takes the last slot itself; a further press answers full on sign 3.
     K().SetVar(tray, "k8", 2);
     K().Step();

@@ -733,7 +733,12 @@ TEST_F(Customers, AnItemBesideTheCustomerDoesNotKeepHimGlowing) {
         EXPECT_EQ(K().Var(customer, "glow"), 0) << item;
         K().Call("instance_destroy", {}, held);
     }
-    CInstance* held = K().Create(asset::obj_kibbeh_take, K().Var(customer, "x") + 100, 400, -30);
+    // A plate let go on its way home, as it hangs beside him.
+    LocalValue plate = game::NewStruct("test {to, mo_i}", HeldStruct, Variable_GlobalObject(), {1, -1});
+    LocalValue id = K().Call("instance_create_depth",
+                             {K().Var(customer, "x") + 100, 400, -30, double(asset::obj_kibbeh_take), plate});
+    CInstance* held = Instance_FindById(RValue_ToInt32(id.get()));
+    ASSERT_NE(held, nullptr);
     K().SetVar(customer, "glow", 1);
     K().Step();
     EXPECT_EQ(K().Var(customer, "glow"), 1);

@@ -12,7 +12,6 @@
 
 #include "content/asset_indices.h"
 #include "game/base/game_code.h"
-#include "game/customers/customer_look.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/variable_names.h"
@@ -984,13 +983,7 @@ protected:
         for (int object : {asset::obj_order, asset::obj_anger})
             for (CInstance* made : K().Instances(object))
                 if (V(made, "to") == to) K().Call("instance_destroy", {double(made->id)});
-        Set(c, "zbon_id", 1);
-        Set(c, "mood", 0);
-        for (const char* part : {"body", "head", "eyes"})
-            Set(c, part, K().CallReal("asset_get_index", {(std::string("spr_zbon_") + part + "_1").c_str()}));
-        Set(c, "blink", 0);
-        Set(c, "glow_y", customers::GlowY(1));
-        for (const char* offset : {"glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) Set(c, offset, 0);
+        WalkInLook(c);
         return c;
     }
     // His balloon, ordering `bags` fries bags with `ticks` of `balloon` lines already complete.

@@ -75,24 +75,13 @@ protected:
         K().Call("event_user", {3}, signs);
         return Newest(asset::obj_juice_add);
     }
-    void Until(const std::function<bool()>& done, int limit = 300) {
-        for (int n = 0; n < limit && !done(); ++n) K().Step();
-        ASSERT_TRUE(done()) << "not reached in " << limit << " steps";
-    }
     // A press of `device` seen by the next step.
     void PressStep(double x, double y, int device = 0) {
         K().Press(device, x, y);
         K().Step();
     }
     // Sound lines of `sound` from step `from` on.
-    std::vector<Line> Sounds(double sound, int from = 0) {
-        std::vector<Line> out;
-        for (const std::string& text : K().Record()) {
-            Line l = ParseRecordLine(text);
-            if (l.kind == "sound" && l.step >= from && !l.args.empty() && l.args[0] == sound) out.push_back(l);
-        }
-        return out;
-    }
+    std::vector<Line> Sounds(double sound, int from = 0) { return Lines("sound", sound, from); }
     // The glass taken from place n by a press on it, dragged to the pointer point (x, y) and held there
     // until it hangs at the pointer.
     CInstance* Drag(int n, double x, double y) {
@@ -108,22 +97,8 @@ protected:
     // A customer standing at place `to` (x, y) whose balloon wants `o4n` glasses of juice, with
     // `balloon` lines of which `ticks` are done.
     CInstance* Customer(double x, double y, double to, double o4n, double ticks, double balloon) {
-        LocalValue literal = game::NewStruct("test {to}", PlaceStruct, Variable_GlobalObject(), {to});
-        LocalValue id = K().Call("instance_create_depth", {x, y, 280, double(asset::obj_zbon), literal});
-        CInstance* c = Instance_FindById(RValue_ToInt32(id.get()));
-        EXPECT_NE(c, nullptr);
-        for (int a = 0; a < 12; ++a) game::SetAlarm(c, a, -1);
-        GiveLook(c);
-        if (CInstance* order = Order(to)) {
-            for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>>{
-                     {"o4n", o4n}, {"o4got", 0}, {"o4index_1", 0}, {"o4index_2", 0}, {"o4_1_scale", 0},
-                     {"o4_2_scale", 0}, {"tick4", 0}, {"ticks", ticks}, {"balloon", balloon}, {"tick4_scale", 0},
-                     {"tick4_scaled", 0}})
-                K().SetVar(order, name, value);
-            // What its Create gives a juice line, had chance left it out.
-            K().SetVar(order, "o4y", K().Var(order, "y"));
-            for (int a = 0; a < 12; ++a) game::SetAlarm(order, a, -1);
-        }
+        CInstance* c = WaitingCustomer(x, y, to);
+        if (CInstance* order = OrderAt(to)) OrderLine(order, 4, o4n, 0, 0, ticks, balloon);
         return c;
     }
     // Marks draw_self calls with their instance from now on.
@@ -513,7 +488,7 @@ TEST_F(Juice, TwoGlassesServeAJuiceLineOfTwoAndCompleteTheOrder) {
     Open();
     SetPlaces({1, 1, 0, 0});
     CInstance* customer = Customer(700, 400, 2, 2, 1, 2);
-    CInstance* order = Order(2);
+    CInstance* order = OrderAt(2);
     ASSERT_NE(order, nullptr);
     K().SetVar(order, "zbonx", 700);
     int from = K().Steps() + 1;
@@ -557,7 +532,7 @@ TEST_F(Juice, AServedGlassGlidesToTheCounterHeightAndFadesOutInTenSteps) {
     const Case cases[] = {{300, 360}, {450, 410}, {380, 380}};
     Open();
     ASSERT_NE(Customer(700, 400, 2, 2, 0, 1), nullptr);
-    CInstance* order = Order(2);
+    CInstance* order = OrderAt(2);
     ASSERT_NE(order, nullptr);
     K().SetVar(order, "zbonx", 700);
     for (const Case& c : cases) {
@@ -591,7 +566,7 @@ TEST_F(Juice, AGlassNoCustomerWantsGoesHomeAndTheCustomerStopsGlowing) {
     CInstance* customer = Customer(700, 400, 2, 0, 0, 1);
     for (const bool balloon : {true, false}) {
         SCOPED_TRACE(balloon);
-        if (!balloon) K().Call("instance_destroy", {}, Order(2));
+        if (!balloon) K().Call("instance_destroy", {}, OrderAt(2));
         SetPlaces({1, 0, 0, 0});
         CInstance* glass = Drag(1, 692, 415);
         EXPECT_EQ(K().Var(customer, "glow"), 1);
@@ -604,7 +579,7 @@ TEST_F(Juice, AGlassNoCustomerWantsGoesHomeAndTheCustomerStopsGlowing) {
         EXPECT_EQ(K().Var(customer, "glow_scale_mode"), 1);
         EXPECT_EQ(J(1), 4);
         if (balloon) {
-            EXPECT_EQ(K().Var(Order(2), "o4got"), 0);
+            EXPECT_EQ(K().Var(OrderAt(2), "o4got"), 0);
         }
         Until([&] { return !Alive(glass); }, 80);
         EXPECT_EQ(J(1), 2);

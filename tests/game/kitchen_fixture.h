@@ -4,19 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
 #include <string>
 
-#include "content/asset_indices.h"
 #include "game/base/builtin_link.h"
+#include "content/asset_indices.h"
 #include "game/base/struct_literal.h"
+#include "game/base/values.h"
 #include "game/customers/customer_look.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
 #include "runner/core/vhl.h"
 #include "tests/game/harness/kitchen.h"
 #include "tests/support/test_env.h"
+
+// {to, mo_i}: an item of a station place, carried by a pointer (-1: none), as its station makes it.
+inline RValue* HeldStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
+    game::SetMember(self, "mo_i", vhl::Arg(argc, args, 1));
+    return result;
+}
+
+// A record line split into its step, its kind and its numbers.
+struct RecordLine {
+    int step = 0;
+    std::string kind;
+    std::vector<double> args;
+};
+inline RecordLine ParseRecordLine(const std::string& text) {
+    std::istringstream in(text);
+    RecordLine l;
+    in >> l.step >> l.kind;
+    for (std::string word; in >> word;) l.args.push_back(std::atof(word.c_str()));
+    return l;
+}
 
 class KitchenTest : public ::testing::Test {
 protected:
@@ -63,15 +88,49 @@ protected:
             if (live == i) return true;
         return false;
     }
-    // The order balloon of counter place `to`, null when none.
-    CInstance* Order(double to) {
+    // A customer waiting at (x, y), counter place `to`, with the look the walk-in hands over; his own
+    // timers stopped. His Create has put up his balloon.
+    CInstance* WaitingCustomer(double x, double y, double to);
+    // The order balloon at counter place `to`, null when none.
+    CInstance* OrderAt(double to) {
         for (CInstance* o : K().Instances(asset::obj_order))
             if (K().Var(o, "to") == to) return o;
         return nullptr;
     }
-    // The look the walk-in hands a counter customer (the first customer's), so he draws.
-    void GiveLook(CInstance* customer) {
-        K().SetVar(customer, "zbon_id", 1);
+    // Item line `kind` (3 cola, 4 juice, 5 kibbeh) of an order: `n` wanted, none given, its icons'
+    // frames, with `balloon` - `ticks` lines left; the balloon's own timers stopped.
+    void OrderLine(CInstance* order, int kind, double n, double index1, double index2, double ticks, double balloon) {
+        const std::string k = std::to_string(kind);
+        K().SetVar(order, ("o" + k + "n").c_str(), n);
+        K().SetVar(order, ("o" + k + "got").c_str(), 0);
+        K().SetVar(order, ("o" + k + "index_1").c_str(), index1);
+        K().SetVar(order, ("o" + k + "index_2").c_str(), index2);
+        K().SetVar(order, "ticks", ticks);
+        K().SetVar(order, "balloon", balloon);
+        // What its Create gives the line, had chance left it out.
+        K().SetVar(order, ("o" + k + "y").c_str(), K().Var(order, "y"));
+        for (const std::string& v : {"tick" + k, "tick" + k + "_scale", "tick" + k + "_scaled", "o" + k + "_1_scale",
+                                    "o" + k + "_2_scale"})
+            K().SetVar(order, v.c_str(), 0);
+        for (int a = 0; a < 12; ++a) game::SetAlarm(order, a, -1);
+    }
+    // Steps until done() holds; a failure when it does not within `limit` steps.
+    void Until(const std::function<bool()>& done, int limit = 600) {
+        for (int n = 0; n < limit && !done(); ++n) K().Step();
+        ASSERT_TRUE(done()) << "not reached in " << limit << " steps";
+    }
+    // Record lines of a kind ("sound", "gain") whose first number is `what`, from step `from` on.
+    std::vector<RecordLine> Lines(const std::string& kind, double what, int from = 0);
+    // Pointer `device` moved from (x0, y0) to (x1, y1) in `steps` even strides, a step each.
+    void Drag(int device, double x0, double y0, double x1, double y1, int steps = 6) {
+        for (int n = 1; n <= steps; ++n) {
+            K().Move(device, x0 + (x1 - x0) * n / steps, y0 + (y1 - y0) * n / steps);
+            K().Step();
+        }
+    }
+    // The look the walk-in hands over to a waiting customer (the first customer's), so he draws.
+    void WalkInLook(CInstance* customer, double id = 1) {
+        K().SetVar(customer, "zbon_id", id);
         K().SetVar(customer, "mood", 0);
         for (const char* part : {"body", "head", "eyes"})
             K().SetVar(customer, part,
@@ -99,25 +158,25 @@ inline RValue* BalloonStruct(QBObjectBase* self, QBObjectBase*, RValue* result, 
     game::SetMember(self, "zbonx", vhl::Arg(argc, args, 1));
     return result;
 }
-// {to, mo_i}: an item of a station place, carried by a pointer (-1: none), as its station makes it.
-inline RValue* HeldStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
-    game::SetMember(self, "to", vhl::Arg(argc, args, 0));
-    game::SetMember(self, "mo_i", vhl::Arg(argc, args, 1));
-    return result;
+
+inline std::vector<RecordLine> KitchenTest::Lines(const std::string& kind, double what, int from) {
+    std::vector<RecordLine> out;
+    for (const std::string& text : K().Record()) {
+        RecordLine l = ParseRecordLine(text);
+        if (l.kind == kind && l.step >= from && !l.args.empty() && l.args[0] == what) out.push_back(l);
+    }
+    return out;
 }
 
-// A record line split into its step, its kind and its numbers ("12 sound 424 1 0 0.7 0 1.3").
-struct RecordLine {
-    int step;
-    std::string kind;
-    std::vector<double> args;
-};
-inline RecordLine ParseRecordLine(const std::string& text) {
-    std::istringstream in(text);
-    RecordLine l;
-    in >> l.step >> l.kind;
-    for (std::string word; in >> word;) l.args.push_back(std::atof(word.c_str()));
-    return l;
+inline CInstance* KitchenTest::WaitingCustomer(double x, double y, double to) {
+    LocalValue literal = game::NewStruct("test {to}", PlaceStruct, Variable_GlobalObject(), {to});
+    LocalValue id = K().Call("instance_create_depth", {x, y, 280, double(asset::obj_zbon), literal});
+    CInstance* c = Instance_FindById(RValue_ToInt32(id.get()));
+    EXPECT_NE(c, nullptr);
+    if (!c) return nullptr;
+    for (int a = 0; a < 12; ++a) game::SetAlarm(c, a, -1);
+    WalkInLook(c);
+    return c;
 }
 
 // Skips the test while the runner lacks a built-in it needs (it runs once that built-in is merged).

@@ -15,6 +15,7 @@ TEST_F(Kitchen, ADayStartsWithEveryStationOnceAndRunsWithoutErrors) {
     K().SetGlobal("up_heater", 0);  // a grill not bought is gone at once
     K().SetGlobal("up_cola", 0);  // bought: a cola machine that is not removes itself at once
     K().SetGlobal("up_juice", 0);  // and the juice rack
+    K().SetGlobal("up_kibbeh", 0);  // bought: a kibbeh tray that is not removes itself at once
     K().Start();
     EXPECT_EQ(K().Room(), asset::room_game);
     for (const char* name : {"obj_table", "obj_heater", "obj_oclock", "obj_pause", "obj_zbayen", "obj_kavrerma",

@@ -10,7 +10,6 @@
 
 #include "content/asset_indices.h"
 #include "game/base/game_code.h"
-#include "game/customers/customer_look.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
@@ -107,14 +106,7 @@ protected:
         for (int object : {asset::obj_order, asset::obj_anger})
             for (CInstance* made : K().Instances(object))
                 if (Var(made, "to") == to) K().Call("instance_destroy", {double(made->id)});
-        K().SetVar(c, "zbon_id", id);
-        K().SetVar(c, "mood", 0);
-        // The look the walk-in hands over (the first customer's, whatever his id), so he draws.
-        for (const char* part : {"body", "head", "eyes"})
-            K().SetVar(c, part, K().CallReal("asset_get_index", {(std::string("spr_zbon_") + part + "_1").c_str()}));
-        K().SetVar(c, "blink", 0);
-        K().SetVar(c, "glow_y", customers::GlowY(1));
-        for (const char* offset : {"glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) K().SetVar(c, offset, 0);
+        WalkInLook(c, id);  // the first customer's look, whatever his id
         return c;
     }
     CInstance* Balloon(CInstance* customer) {

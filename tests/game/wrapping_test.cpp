@@ -9,7 +9,6 @@
 
 #include "content/asset_indices.h"
 #include "game/base/game_code.h"
-#include "game/customers/customer_look.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
@@ -166,13 +165,7 @@ protected:
         CInstance* c = Instance_FindById(RValue_ToInt32(id.get()));
         EXPECT_NE(c, nullptr);
         for (int a = 0; a < 12; ++a) game::SetAlarm(c, a, -1);
-        SetVar(c, "zbon_id", 1);
-        SetVar(c, "mood", 0);
-        for (const char* part : {"body", "head", "eyes"})
-            SetVar(c, part, K().CallReal("asset_get_index", {(std::string("spr_zbon_") + part + "_1").c_str()}));
-        SetVar(c, "blink", 0);
-        SetVar(c, "glow_y", customers::GlowY(1));
-        for (const char* offset : {"glow_body_x", "glow_body_y", "glow_head_x", "glow_head_y"}) SetVar(c, offset, 0);
+        WalkInLook(c);
         K().Step();
         if (sandwiches > 0) {
             CInstance* order = OrderOf(to);

@@ -1,0 +1,221 @@
+// obj_kibbeh_take: a kibbeh piece taken from tray place `to` on a plate, held by pointer `mo_i`. It
+// catches up with the pointer and hangs above it, lights the customer under it, and on release over a
+// customer whose order still wants kibbeh ticks the order and flies into him fading out; any other
+// release sends it home to its place, where a press on the tray can take it up again.
+#include "game/customers/unserved_return.h"
+#include "game/drinks_side_stations/cola_station.h"
+#include "game/drinks_side_stations/kibbeh.h"
+#include "game/shell/shell_scripts.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+
+namespace {
+int32_t v_to = -1, v_mo_i = -1, v_mode = -1, v_yhold = -1, v_spd = -1, v_mouse_xstart = -1, v_mouse_ystart = -1,
+        v_can_give = -1, v_to_zbon = -1, v_xlast = -1, v_ylast = -1, v_zbonx = -1, v_zbony = -1,
+        v_image_xscale = -1, v_image_yscale = -1, v_image_angle = -1, v_image_alpha = -1, v_depth = -1, v_x = -1,
+        v_y = -1, v_xstart = -1, v_ystart = -1, v_speed = -1, v_glow = -1, v_o5n = -1, v_o5got = -1,
+        v_o5index_1 = -1, v_o5index_2 = -1, v_o5_1_scale = -1, v_o5_2_scale = -1, v_tick5 = -1, v_ticks = -1,
+        v_balloon = -1, v_thisisos = -1;
+const VhlVariableLink kVariables[] = {
+    {"to", &v_to}, {"mo_i", &v_mo_i}, {"mode", &v_mode}, {"yhold", &v_yhold}, {"spd", &v_spd},
+    {"mouse_xstart", &v_mouse_xstart}, {"mouse_ystart", &v_mouse_ystart}, {"can_give", &v_can_give},
+    {"to_zbon", &v_to_zbon}, {"xlast", &v_xlast}, {"ylast", &v_ylast}, {"zbonx", &v_zbonx}, {"zbony", &v_zbony},
+    {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"image_angle", &v_image_angle},
+    {"image_alpha", &v_image_alpha}, {"depth", &v_depth}, {"x", &v_x}, {"y", &v_y}, {"xstart", &v_xstart},
+    {"ystart", &v_ystart}, {"speed", &v_speed}, {"glow", &v_glow}, {"o5n", &v_o5n}, {"o5got", &v_o5got},
+    {"o5index_1", &v_o5index_1}, {"o5index_2", &v_o5index_2}, {"o5_1_scale", &v_o5_1_scale},
+    {"o5_2_scale", &v_o5_2_scale}, {"tick5", &v_tick5}, {"ticks", &v_ticks}, {"balloon", &v_balloon},
+    {"thisisos", &v_thisisos}};
+game::Builtin b_instance_destroy{"instance_destroy"};
+game::Builtin b_instance_position{"instance_position"};
+game::Builtin b_released{"device_mouse_check_button_released"};
+game::Builtin b_mouse_x{"device_mouse_x"};
+game::Builtin b_mouse_y{"device_mouse_y"};
+game::Builtin b_point_distance{"point_distance"};
+game::Builtin b_move_towards_point{"move_towards_point"};
+game::Builtin b_event_user{"event_user"};
+const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_position.link(),
+                                     b_released.link(),         b_mouse_x.link(),           b_mouse_y.link(),
+                                     b_point_distance.link(),   b_move_towards_point.link(), b_event_user.link()};
+
+constexpr double kSmall = 0.82, kStartAngle = -45, kTurn = 7.5, kGrowStep = 0.025, kServedScale = 0.85;
+constexpr double kShrink = 0.05, kFade = 0.1, kHold = 30, kHoldOtherPlatform = 85, kDragSlack = 6;
+constexpr double kCatchUp = 18, kServeSteps = 12, kServeTop = 360, kServeBottom = 410;
+constexpr double kHomeSteps = 18, kHomeMin = 3, kHomeMax = 40, kHomeDepth = -18, kLandGain = 12, kLandPitch = 80;
+
+double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(Get(self, id), value); }
+void Scale(QBObjectBase* self, double scale) {
+    Set(self, v_image_xscale, scale);
+    Set(self, v_image_yscale, scale);
+}
+double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
+    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
+}
+void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
+    game::Call(b_move_towards_point, self, self, {x, y, speed});
+}
+double PointerX(QBObjectBase* self) { return game::CallReal(b_mouse_x, self, self, {game::Value(self, v_mo_i)}); }
+double PointerY(QBObjectBase* self) { return game::CallReal(b_mouse_y, self, self, {game::Value(self, v_mo_i)}); }
+// yhold above the pointer.
+double TargetX(QBObjectBase* self) { return PointerX(self); }
+double TargetY(QBObjectBase* self) { return PointerY(self) - Get(self, v_yhold); }
+
+bool Wants(QBObjectBase* order) {
+    return game::Gt(Get(order, v_o5n), 0) && game::Lt(Get(order, v_o5got), Get(order, v_o5n));
+}
+
+// One kibbeh counted on the order; the plate flies into the customer and its place is empty.
+void Deliver(QBObjectBase* plate, QBObjectBase* order, QBObjectBase*& other) {
+    Set(order, v_o5got, Get(order, v_o5got) + 1);
+    if (Is(order, v_o5got, 1)) {
+        Set(order, v_o5index_1, 1);
+        Set(order, v_o5_1_scale, 0.8);
+        game::SetAlarm(order, 1, 1);
+    } else if (Is(order, v_o5got, 2)) {
+        Set(order, v_o5index_2, 1);
+        Set(order, v_o5_2_scale, 0.8);
+        game::SetAlarm(order, 1, 1);
+    }
+    if (!game::Eq(Get(order, v_o5got), Get(order, v_o5n))) {
+        game::Run(vhl_Script_scr_snd_tick_1, order, other);
+    } else {
+        Set(order, v_tick5, 1);
+        Set(order, v_ticks, Get(order, v_ticks) + 1);
+        game::Run(vhl_Script_scr_snd_tick_2, order, other);
+    }
+    if (game::Eq(Get(order, v_ticks), Get(order, v_balloon))) {
+        game::SetAlarm(order, 0, 8);
+        game::SetAlarm(order, 2, 7);
+    }
+    Set(plate, v_zbonx, Get(order, v_zbonx));
+    const double x = Get(plate, v_x), y = Get(plate, v_y);
+    Set(plate, v_zbony, game::Le(y, kServeTop) ? kServeTop : game::Ge(y, kServeBottom) ? kServeBottom : y);
+    const double zbonx = Get(plate, v_zbonx), zbony = Get(plate, v_zbony);
+    Set(plate, v_spd, Distance(plate, x, y, zbonx, zbony) / kServeSteps);
+    MoveTowards(plate, zbonx, zbony, Get(plate, v_spd));
+    Set(plate, v_mode, 2);
+    kibbeh::SetPlace(Get(plate, v_to), kibbeh::kEmpty);
+}
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_kibbeh_take_Create_0) {
+    VHL_TRACE("vhl_Object_obj_kibbeh_take_Create_0");
+    (void)other;
+    Set(self, v_mode, 0);
+    Scale(self, kSmall);
+    Set(self, v_image_angle, kStartAngle);
+    Set(self, v_yhold, game::Eq(game::GReal(v_thisisos), 0) ? kHold : kHoldOtherPlatform);
+    Set(self, v_spd, 1);
+    MoveTowards(self, TargetX(self), TargetY(self), Get(self, v_spd));
+    for (int32_t id : {v_to_zbon, v_xlast, v_ylast, v_can_give}) Set(self, id, 0);
+    Set(self, v_mouse_xstart, PointerX(self));
+    Set(self, v_mouse_ystart, PointerY(self));
+    cola::Sound(self, asset::snd_knife_catch, 1, 1, cola::Random(self, 0.95, 1.05));
+}
+
+// The release of the holding pointer.
+GAME_EVENT(vhl_Object_obj_kibbeh_take_Step_1) {
+    VHL_TRACE("vhl_Object_obj_kibbeh_take_Step_1");
+    if (Is(self, v_mo_i, -1) || !game::CallBool(b_released, self, other, {game::Value(self, v_mo_i), 1})) return;
+    Set(self, v_mo_i, -1);
+    if (Is(self, v_mode, 2) || Is(self, v_mode, 3)) return;
+    QBObjectBase* customer = customers::CustomerTaking(self, other);
+    if (!customer) return;
+    // The first order at his place that still wants kibbeh takes it; with none (or no order at all)
+    // the plate goes home rather than hang unheld.
+    QBObjectBase* plate = self;
+    const double to = Get(self, v_to_zbon);
+    const bool served = !game::With(self, other, asset::obj_order, [&](QBObjectBase* order) {
+        if (!game::Eq(Get(order, v_to), to) || !Wants(order)) return true;
+        QBObjectBase* outer = order;
+        Deliver(plate, order, outer);
+        return false;
+    });
+    if (!served) customers::ReturnUnserved(self, other, customer);
+}
+
+// Home to its place.
+GAME_EVENT(vhl_Object_obj_kibbeh_take_Other_10) {
+    VHL_TRACE("vhl_Object_obj_kibbeh_take_Other_10");
+    (void)other;
+    Set(self, v_depth, kHomeDepth);
+    Set(self, v_mode, 3);
+    const double xs = Get(self, v_xstart), ys = Get(self, v_ystart);
+    double spd = Distance(self, Get(self, v_x), Get(self, v_y), xs, ys) / kHomeSteps;
+    if (game::Lt(spd, kHomeMin)) spd = kHomeMin;
+    if (game::Gt(spd, kHomeMax)) spd = kHomeMax;
+    Set(self, v_spd, spd);
+    MoveTowards(self, xs, ys, spd);
+}
+
+// Motion and looks by mode; each block sees what the blocks before it changed.
+GAME_EVENT(vhl_Object_obj_kibbeh_take_Step_0) {
+    VHL_TRACE("vhl_Object_obj_kibbeh_take_Step_0");
+    auto mode = [&] { return Get(self, v_mode); };
+    if (game::Eq(mode(), 0)) {
+        const double tx = TargetX(self), ty = TargetY(self);
+        Set(self, v_spd, Get(self, v_spd) + Distance(self, Get(self, v_x), Get(self, v_y), tx, ty) / kCatchUp);
+        MoveTowards(self, tx, ty, Get(self, v_spd));
+        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), tx, ty), Get(self, v_speed))) {
+            Set(self, v_mode, 1);
+            Set(self, v_speed, 0);
+        }
+    }
+    if (game::Eq(mode(), 1)) {
+        Set(self, v_x, TargetX(self));
+        Set(self, v_y, TargetY(self));
+        const double x = Get(self, v_x), y = Get(self, v_y);
+        if (Is(self, v_can_give, 1) && game::Gt(Distance(self, x, y, Get(self, v_xlast), Get(self, v_ylast)), 0)) {
+            Set(self, v_xlast, x);
+            Set(self, v_ylast, y);
+            LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
+            if (QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()))) {
+                Set(self, v_to_zbon, Get(customer, v_to));
+                Set(customer, v_glow, 1);
+            } else if (!Is(self, v_to_zbon, 0)) {
+                Set(self, v_to_zbon, 0);
+            }
+        }
+    }
+    if (game::Lt(mode(), 2)) {
+        if (Is(self, v_can_give, 0) &&
+            game::Gt(Distance(self, PointerX(self), PointerY(self), Get(self, v_mouse_xstart), Get(self, v_mouse_ystart)),
+                     kDragSlack))
+            Set(self, v_can_give, 1);
+        if (game::Lt(Get(self, v_image_angle), 0)) Set(self, v_image_angle, Get(self, v_image_angle) + kTurn);
+        if (game::Lt(Get(self, v_image_xscale), 1)) {
+            if (game::Ge(Get(self, v_image_xscale) + kGrowStep, 1)) Scale(self, 1);
+            if (game::Lt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) + kGrowStep);
+        }
+    }
+    if (game::Eq(mode(), 2)) {
+        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
+        if (game::Le(Get(self, v_image_alpha), 0)) {
+            game::Call(b_instance_destroy, self, other);
+            return;
+        }
+        Set(self, v_image_alpha, Get(self, v_image_alpha) - kFade);
+    }
+    if (game::Eq(mode(), 3)) {
+        if (game::Gt(Get(self, v_image_angle), kStartAngle)) Set(self, v_image_angle, Get(self, v_image_angle) - kTurn);
+        if (game::Gt(Get(self, v_image_xscale), kSmall)) {
+            if (game::Le(Get(self, v_image_xscale) - kGrowStep, kSmall)) Scale(self, kSmall);
+            if (game::Gt(Get(self, v_image_xscale), kSmall)) Scale(self, Get(self, v_image_xscale) - kGrowStep);
+        }
+        const double speed = Get(self, v_speed);
+        if (game::Lt(Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xstart), Get(self, v_ystart)), speed)) {
+            kibbeh::SetPlace(Get(self, v_to), kibbeh::kPiece);
+            game::Call(b_instance_destroy, self, other);
+            cola::Sound(self, asset::snd_kibbeh_home, 1, speed / kLandGain, 1.4 - speed / kLandPitch);
+        }
+    }
+}
+
+namespace {
+const VhlFunction kFunctions[] = {
+    VHL_FN(vhl_Object_obj_kibbeh_take_Create_0), VHL_FN(vhl_Object_obj_kibbeh_take_Step_1),
+    VHL_FN(vhl_Object_obj_kibbeh_take_Other_10), VHL_FN(vhl_Object_obj_kibbeh_take_Step_0)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace
