@@ -1,6 +1,7 @@
 // Frames drawn straight into the window's back buffer under the offscreen driver, and the device's
 // copies out of the back buffer they rely on. The frame render target stays the read path's answer
 // wherever the back buffer cannot hold a frame.
+#include "platform/gpu/gpu_device.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
@@ -31,9 +32,12 @@ constexpr uint32_t kHalfBlue = 0x80FF0000u;
 class WindowDirect : public GlDisplayTest {
 protected:
     void SetUp() override {
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        // As the shell asks for the window under the offscreen driver: alpha, depth 24, stencil 8
+        // (asked of a started video system, or the request is lost when this test runs alone).
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        Gpu_PrepareWindowFramebuffer();
         GlDisplayTest::SetUp();
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        Gpu_EndWindowFramebuffer();
         ASSERT_FALSE(HasFatalFailure());
         if (!g_Display.device->BackBufferHoldsFrames()) GTEST_SKIP() << "the back buffer cannot hold frames here";
     }
