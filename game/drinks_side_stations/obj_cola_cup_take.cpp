@@ -2,6 +2,7 @@
 // pointer and hangs above it, lights the customer under it, and on release over a customer whose order
 // still wants its drink ticks the order and flies to him fading out; any other release sends it back
 // to its place. Its bubbles (same `is`) go with it.
+#include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/cola_station.h"
 #include "game/shell/shell_scripts.h"
@@ -90,17 +91,7 @@ void Serve(QBObjectBase* cup, QBObjectBase* order, QBObjectBase*& other) {
         Set(order, v_o3_2_scale, 0.8);
         game::SetAlarm(order, 1, 1);
     }
-    if (game::Eq(Get(order, v_o3got), Get(order, v_o3n))) {
-        Set(order, v_tick3, 1);
-        Set(order, v_ticks, Get(order, v_ticks) + 1);
-        game::Run(vhl_Script_scr_snd_tick_2, order, other);
-    } else {
-        game::Run(vhl_Script_scr_snd_tick_1, order, other);
-    }
-    if (game::Eq(Get(order, v_ticks), Get(order, v_balloon))) {
-        game::SetAlarm(order, 0, 8);
-        game::SetAlarm(order, 2, 7);
-    }
+    order::FinishItem(order, 3, other);
     // The cup flies to the customer while it fades; its place and fill are free at once.
     Set(cup, v_zbonx, Get(order, v_zbonx));
     Set(cup, v_mode, 2);

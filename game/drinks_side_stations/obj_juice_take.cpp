@@ -2,6 +2,7 @@
 // the pointer and hangs beside it, lights the customer under it, and on release over a customer whose
 // order still lacks juice ticks the order and glides to him fading out; any other release sends it
 // home to its place, where it can be taken up again on the way.
+#include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/juice.h"
 #include "game/sandwich_station/station.h"
@@ -66,28 +67,7 @@ void HoldPoint(QBObjectBase* self, double* x, double* y) {
 
 // One more glass of the order's juice line: its icon pops, and the line or the whole order may be done.
 void Serve(QBObjectBase* glass, QBObjectBase* order, QBObjectBase*& other) {
-    Set(order, v_o4got, Get(order, v_o4got) + 1);
-    const double got = Get(order, v_o4got);
-    if (game::Eq(got, 1)) {
-        Set(order, v_o4index_1, 1);
-        Set(order, v_o4_1_scale, 0.8);
-        game::SetAlarm(order, 1, 1);
-    } else if (game::Eq(got, 2)) {
-        Set(order, v_o4index_2, 1);
-        Set(order, v_o4_2_scale, 0.8);
-        game::SetAlarm(order, 1, 1);
-    }
-    if (!game::Eq(got, Get(order, v_o4n))) {
-        game::Run(vhl_Script_scr_snd_tick_1, order, other);
-    } else {
-        Set(order, v_tick4, 1);
-        Set(order, v_ticks, Get(order, v_ticks) + 1);
-        game::Run(vhl_Script_scr_snd_tick_2, order, other);
-    }
-    if (game::Eq(Get(order, v_ticks), Get(order, v_balloon))) {
-        game::SetAlarm(order, 0, 8);
-        game::SetAlarm(order, 2, 7);
-    }
+    order::CountItem(order, 4, other);
     // The glass glides to the customer at the counter's height while it fades; its place is free at once.
     Set(glass, v_zbonx, Get(order, v_zbonx));
     const double x = Get(glass, v_x), y = Get(glass, v_y);

@@ -2,6 +2,7 @@
 // catches up with the pointer and hangs above it, lights the customer under it, and on release over a
 // customer whose order still wants kibbeh ticks the order and flies into him fading out; any other
 // release sends it home to its place, where a press on the tray can take it up again.
+#include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/cola_station.h"
 #include "game/drinks_side_stations/kibbeh.h"
@@ -68,27 +69,7 @@ bool Wants(QBObjectBase* order) {
 
 // One kibbeh counted on the order; the plate flies into the customer and its place is empty.
 void Deliver(QBObjectBase* plate, QBObjectBase* order, QBObjectBase*& other) {
-    Set(order, v_o5got, Get(order, v_o5got) + 1);
-    if (Is(order, v_o5got, 1)) {
-        Set(order, v_o5index_1, 1);
-        Set(order, v_o5_1_scale, 0.8);
-        game::SetAlarm(order, 1, 1);
-    } else if (Is(order, v_o5got, 2)) {
-        Set(order, v_o5index_2, 1);
-        Set(order, v_o5_2_scale, 0.8);
-        game::SetAlarm(order, 1, 1);
-    }
-    if (!game::Eq(Get(order, v_o5got), Get(order, v_o5n))) {
-        game::Run(vhl_Script_scr_snd_tick_1, order, other);
-    } else {
-        Set(order, v_tick5, 1);
-        Set(order, v_ticks, Get(order, v_ticks) + 1);
-        game::Run(vhl_Script_scr_snd_tick_2, order, other);
-    }
-    if (game::Eq(Get(order, v_ticks), Get(order, v_balloon))) {
-        game::SetAlarm(order, 0, 8);
-        game::SetAlarm(order, 2, 7);
-    }
+    order::CountItem(order, 5, other);
     Set(plate, v_zbonx, Get(order, v_zbonx));
     const double x = Get(plate, v_x), y = Get(plate, v_y);
     Set(plate, v_zbony, game::Le(y, kServeTop) ? kServeTop : game::Ge(y, kServeBottom) ? kServeBottom : y);

@@ -4,6 +4,7 @@
 // bag flies to the box and fills itself.
 #include <algorithm>
 
+#include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/fries_station/fries.h"
 
@@ -108,27 +109,7 @@ void Serve(QBObjectBase*& self, QBObjectBase*& other, QBObjectBase* customer) {
             customers::ReturnUnserved(bag, order, nullptr);
             return;
         }
-        Add(order, v_o2got, 1);
-        if (Is(order, v_o2got, 1)) {
-            vhl::SetReal(order, v_o2index_1, 1);
-            vhl::SetReal(order, v_o2_1_scale, 0.8);
-            game::SetAlarm(order, 1, 1);
-        } else if (Is(order, v_o2got, 2)) {
-            vhl::SetReal(order, v_o2index_2, 1);
-            vhl::SetReal(order, v_o2_2_scale, 0.8);
-            game::SetAlarm(order, 1, 1);
-        }
-        if (Is(order, v_o2got, R(order, v_o2n))) {
-            vhl::SetReal(order, v_tick2, 1);
-            Add(order, v_ticks, 1);
-            game::Run(vhl_Script_scr_snd_tick_2, order, bag);
-        } else {
-            game::Run(vhl_Script_scr_snd_tick_1, order, bag);
-        }
-        if (Is(order, v_ticks, R(order, v_balloon))) {
-            game::SetAlarm(order, 0, 8);
-            game::SetAlarm(order, 2, 7);
-        }
+        order::CountItem(order, 2, bag);
         vhl::SetReal(bag, v_zbonx, R(order, v_zbonx));
         const double y = R(bag, v_y);
         vhl::SetReal(bag, v_zbony, game::Le(y, 360) ? 360 : game::Ge(y, 410) ? 410 : y);
