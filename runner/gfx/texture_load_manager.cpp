@@ -90,6 +90,9 @@ bool TextureLoadManager::RequestTexture(int id, bool pendingOk, bool force, bool
     std::lock_guard<Mutex> hold(lock_);
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return false;
+    // With the manager set synchronous, a fetch a draw starts completes before the draw, as
+    // texturegroup_load does: nothing is left to a worker's timing.
+    synchronous = synchronous || !asynchronous;
     bool resident = Resident(e);
     if (!force && !e->internalGroup && !automatic) return pendingOk || resident;
     TextureGroup* g = viaGroup ? TextureGroup_Get(e->group) : nullptr;

@@ -37,6 +37,7 @@ void WriteTilePage(const std::filesystem::path& path) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
+// The font's page entry follows the tileset's in TPAG: the tileset must still name its own entry.
 constexpr const char* kTilesets = R"(,
   "texture_pages": [{"file": "tiles.png"}],
   "tpes": [{"x": 0, "y": 0, "w": 6, "h": 2, "texture": 0}],
@@ -44,7 +45,8 @@ constexpr const char* kTilesets = R"(,
                 "tile_height": 2, "separator_x": 1, "separator_y": 3, "columns": 3, "frames_per_tile": 3,
                 "tile_count": 3, "frame_length": 100000, "frames": [0, 1, 2, 1, 2, 0, 2, 0, 1]},
                null,
-               {"name": "ts_plain"}])";
+               {"name": "ts_plain"}],
+  "fonts": [{"name": "fnt_a", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "characters": {"first": 65, "last": 66}}])";
 
 // The tool-written tilesets with their texture page, in the texture table as the chunk walk leaves it.
 template <class Display>

@@ -199,23 +199,35 @@ TEST_F(MeatCone, ATapOnTheCooksSignsWhileTheArmWorksThemIsTheSigns) {
 }
 
 TEST_F(MeatCone, TheConeWaitsForItsTexturesThenTurnsAndHoldsEachEndTwentySteps) {
-    Kitchen(2, 0, {}, false);
-    CInstance* cone = Cone();
-    // The cone's Create asked for its textures, which the runner loads at once.
-    EXPECT_GE(Loaded(), 2);
-    // Gone again before the graphics alarm first looks (10 steps on): it asks anew and looks again 30
-    // steps later, frozen on frame 0 all the while.
-    K().Call("texturegroup_unload", {"tg_kavrasto"});
-    int waited = 0;
-    while (V(cone, "image_speed") == 0 && waited < 600) {
-        EXPECT_EQ(V(cone, "image_index"), 0);
-        K().Step();
-        ++waited;
+    // The group is gone again before the graphics alarm first looks (10 steps on). Loaded on demand,
+    // the spit's drawing of the frozen cone fetches it back at once and that first look finds it; in
+    // explicit mode only the cone's own request loads it: the first look asks anew and the next comes
+    // 30 steps later.
+    struct Case {
+        bool explicitMode;
+        int waited;
+    };
+    CInstance* cone = nullptr;
+    for (const Case& c : {Case{false, 10}, Case{true, 40}}) {
+        SCOPED_TRACE(c.explicitMode ? "explicit" : "on demand");
+        Kitchen(2, 0, {}, false);
+        cone = Cone();
+        // The cone's Create asked for its textures, which the runner loads at once.
+        EXPECT_GE(Loaded(), 2);
+        K().Call("texturegroup_set_mode", {double(c.explicitMode)});
+        K().Call("texturegroup_unload", {"tg_kavrasto"});
+        int waited = 0;
+        while (V(cone, "image_speed") == 0 && waited < 600) {
+            EXPECT_EQ(V(cone, "image_index"), 0);
+            EXPECT_EQ(V(cone, "sprite_index"), asset::spr_cone);
+            K().Step();
+            ++waited;
+        }
+        EXPECT_EQ(waited, c.waited);
+        EXPECT_GE(Loaded(), 2);
+        EXPECT_EQ(V(cone, "sprite_index"), asset::spr_cone);
+        EXPECT_NEAR(V(cone, "image_speed"), 0.35, 1e-6);
     }
-    EXPECT_EQ(waited, 40);
-    ASSERT_GE(Loaded(), 2);
-    EXPECT_EQ(V(cone, "sprite_index"), asset::spr_cone);
-    EXPECT_NEAR(V(cone, "image_speed"), 0.35, 1e-6);
     // One full turn there and back: count the steps each end frame is held.
     std::map<int, int> held;
     std::vector<double> frames;

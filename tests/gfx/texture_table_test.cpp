@@ -107,8 +107,19 @@ TEST_F(TextureTable, LoadingTexturesDrawTheFallbackThroughTpesOnly) {
     EXPECT_EQ(GR_Texture_GetResident(id), nullptr);
     EXPECT_EQ(TextureGroup_GetStatus(1), 1) << "the draw started the group's load";
 
+    // Synchronous manager: the draw's fetch completes before the draw, nothing is left queued.
+    TextureLoadManager_Get().Clear();
+    ASSERT_TRUE(TextureLoadManager_Get().UnloadGroup(1));
+    TextureLoadManager_Get().asynchronous = false;
+    EXPECT_TRUE(GR_Texture_Draw(id, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_NE(GR_Texture_GetResident(id), nullptr);
+    EXPECT_EQ(TextureGroup_GetStatus(1), 3) << "fetched";
+    EXPECT_EQ(TextureLoadManager_Get().GroupRequestCount(), 0);
+    EXPECT_EQ(TextureLoadManager_Get().TextureRequestCount(), 0);
+
     // Explicit mode: nothing is requested for a texture of a non-internal group.
     TextureLoadManager_Get().Clear();
+    ASSERT_TRUE(TextureLoadManager_Get().UnloadGroup(1));
     TextureLoadManager_Get().automatic = false;
     EXPECT_FALSE(TextureLoadManager_Get().RequestTexture(id, false, false, false, true));
     EXPECT_EQ(TextureLoadManager_Get().GroupRequestCount(), 0);

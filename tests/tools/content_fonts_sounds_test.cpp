@@ -3,8 +3,12 @@
 // every run, from recipes that are checked.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 
 #include "runner/core/gamedata/gamedata_file.h"
@@ -89,6 +93,46 @@ TEST(ContentFonts, TheDumpListsEachFontAndTheCodePointsItsTextsLack) {
     // The same data file against texts that now need a Cyrillic letter it was not built with.
     Write(dir / "fonts.json", Font("[1, 2, 3, 9]", "•"));
     EXPECT_NE(ContentCommand_FontCoverage(dir, file).find("missing U+0412"), std::string::npos);
+}
+
+// A font's page entry is appended to TPAG after the sprites' entries: a sprite frame must still name
+// its own entry, so the references into TPAG count the fonts' entries too.
+TEST(ContentFonts, SpriteFramesNameTheirOwnEntriesBesideAFontsEntry) {
+    const fs::path dir = Folder("tpag", Font("[1]"));
+    Write(dir / "sprites.json", R"({"sprites": [{"index": 0, "name": "spr_a", "frames": 2, "size": [20, 10], "look": {}}]})");
+    const fs::path file = dir.parent_path() / "data.win";
+    ContentCommand_Build(dir, file);
+    std::ifstream in(file, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, d.data() + at, 4);
+        return v;
+    };
+    auto i16 = [&](size_t at) {
+        int16_t v = 0;
+        std::memcpy(&v, d.data() + at, 2);
+        return v;
+    };
+    std::map<std::string, size_t> chunks;  // payload positions
+    for (size_t at = 8; at + 8 <= d.size(); at += 8 + u32(at + 4)) chunks[d.substr(at, 4)] = at + 8;
+    ASSERT_TRUE(chunks.count("TPAG") && chunks.count("SPRT") && chunks.count("FONT"));
+    std::set<uint32_t> entries;
+    for (uint32_t i = 0, n = u32(chunks["TPAG"]); i < n; ++i) entries.insert(u32(chunks["TPAG"] + 4 + 4 * i));
+    ASSERT_EQ(entries.size(), 3u);  // two frames and the font's page
+    // The sprite record's extended layout: its frame count and list after version, type, speed, its
+    // speed type and (from version 2 and 3) two offsets.
+    const size_t sprite = u32(chunks["SPRT"] + 4);
+    ASSERT_EQ(int32_t(u32(sprite + 56)), -1);
+    const uint32_t version = u32(sprite + 60);
+    const size_t frames = sprite + 76 + (version >= 2 ? 4 : 0) + (version >= 3 ? 4 : 0);
+    ASSERT_EQ(u32(frames), 2u);
+    for (uint32_t f = 0; f < 2; ++f) {
+        const uint32_t entry = u32(frames + 4 + 4 * f);
+        EXPECT_TRUE(entries.count(entry)) << "frame " << f << " names no entry of TPAG";
+        EXPECT_EQ(i16(entry + 4), 20) << "frame " << f;
+        EXPECT_EQ(i16(entry + 6), 10) << "frame " << f;
+    }
 }
 
 // The rating font is drawn with an outline of 2: the SDF shader colours a texel as outline when its

@@ -280,7 +280,9 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);
     GameData_BuildShaderChunk(root, base, w);
-    GameData_BuildSpriteChunk(root, base, w);
+    // The fonts' entries follow the manifest's in TPAG: references into it count them all.
+    const size_t tpagEntries = root["tpes"].Length() + fonts.pages.tpes.size();
+    GameData_BuildSpriteChunk(root, base, w, tpagEntries);
     Manifest m;
     const int64_t version = root["version"].Int(kGameDataFormatVersion);
     if (version < 1 || version > 255) root["version"].Fail("must be 1 to 255");
@@ -290,7 +292,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     m.rooms = ManifestNames(root["rooms"]);
     m.sprites = ManifestNames(root["sprites"]);
 
-    GameData_BuildAssetChunks(root, w, m.code);
+    GameData_BuildAssetChunks(root, w, m.code, tpagEntries);
     GameData_BuildFontChunk(root, fonts, w, m.version);
     const std::vector<CodeEntryRecord> code = readCode(root["code"], m);
     const auto objects = readSparse<ObjectRecord>(root["objects"], [&](const ManifestNode& n) { return readObject(n, m); });

@@ -105,7 +105,7 @@ AssetTagsWrite ReadAssetTags(const ManifestNode& n, const ManifestNode& root) {
 
 }  // namespace
 
-void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const Names& code) {
+void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const Names& code, size_t tpagEntries) {
     if (const ManifestNode list = root["timelines"]; list.Present()) {
         std::vector<std::optional<TimeLineWrite>> timeLines(list.Length());
         for (size_t i = 0; i < list.Length(); ++i)
@@ -117,7 +117,7 @@ void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, cons
         std::vector<std::optional<TilesetWrite>> tilesets(list.Length());
         for (size_t i = 0; i < list.Length(); ++i)
             if (!list.At(i).IsNull()) tilesets[i] = ReadTileset(list.At(i), tpeCount);
-        GameData_WriteTilesets(w.Add(GameData_Tag("BGND")), tilesets, tpeCount);
+        GameData_WriteTilesets(w.Add(GameData_Tag("BGND")), tilesets, tpagEntries);
     }
     if (const ManifestNode l = root["languages"]; l.Present()) {
         l.CheckKeys({"keys", "languages"});

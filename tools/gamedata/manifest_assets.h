@@ -1,6 +1,7 @@
 #pragma once
 // The manifest's asset table sections: `timelines` (TMLN), `tilesets` (BGND), `languages` (LANG) and
 // `tags` (TAGS), documented in tools/gamedata/README.md.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,5 +9,7 @@
 class ManifestNode;
 class GameDataWriter;
 
-// Adds the chunks of the sections present; `code` names the code entries moments may refer to.
-void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const std::map<std::string, int32_t>& code);
+// Adds the chunks of the sections present; `code` names the code entries moments may refer to;
+// `tpagEntries` is the number of entries the file's TPAG holds (the fonts' come after the manifest's).
+void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const std::map<std::string, int32_t>& code,
+                               size_t tpagEntries);

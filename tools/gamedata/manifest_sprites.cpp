@@ -146,12 +146,13 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
 
 }  // namespace
 
-void GameData_BuildSpriteChunk(const ManifestNode& root, const std::filesystem::path& base, GameDataWriter& w) {
+void GameData_BuildSpriteChunk(const ManifestNode& root, const std::filesystem::path& base, GameDataWriter& w,
+                               size_t tpagEntries) {
     const ManifestNode list = root["sprites"];
     if (!list.Present()) return;
     Pages pages(root, base);
     std::vector<std::optional<SpriteWrite>> sprites(list.Length());
     for (size_t i = 0; i < list.Length(); ++i)
         if (!list.At(i).IsNull()) sprites[i] = ReadSprite(list.At(i), root["tpes"], pages);
-    GameData_WriteSprites(w.Add(GameData_Tag("SPRT")), sprites, root["tpes"].Length());
+    GameData_WriteSprites(w.Add(GameData_Tag("SPRT")), sprites, tpagEntries);
 }
