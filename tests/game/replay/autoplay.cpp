@@ -363,32 +363,30 @@ private:
         Step();
         return nullptr;
     }
-    // A glass from the rack: the press, below the signs' reach, takes the nearest full one.
-    bool ServeJuice() {
+    // An item of `kind` taken by a press at (x, y) on a station whose `prefix` places hold `ready` ones,
+    // carried to the oldest order wanting it.
+    bool ServeFrom(int kind, CInstance* station, const char* prefix, int places, double ready, double x, double y,
+                   int object, const char* what) {
         Need need;
-        CInstance* rack = First(asset::obj_juice);
-        if (!rack || !Places(rack, "j", 4, 2) || !Wanting(4, &need)) return false;
-        Log("serve juice");
-        const double x = 260, y = 740;
+        if (!station || !Places(station, prefix, places, ready) || !Wanting(kind, &need)) return false;
+        Log(what);
         Press(x, y);
         Step();
-        if (CInstance* glass = Held(asset::obj_juice_take))
-            Hand(x, y, need.customer, V(glass, "yhold"), V(glass, "xhold"));
+        if (CInstance* item = Held(object)) {
+            const double xhold = V(item, "xhold");
+            Hand(x, y, need.customer, V(item, "yhold"), std::isnan(xhold) ? 0 : xhold);
+        }
         Step(5);
         return true;
     }
+    // A glass from the rack: the press, below the signs' reach, takes the nearest full one.
+    bool ServeJuice() {
+        return ServeFrom(4, First(asset::obj_juice), "j", 4, 2, 260, 740, asset::obj_juice_take, "serve juice");
+    }
     // A plate from the tray, the next piece of the lower row first.
     bool ServeKibbeh() {
-        Need need;
         CInstance* tray = First(asset::obj_pyrex);
-        if (!tray || !Places(tray, "k", 8, 1) || !Wanting(5, &need)) return false;
-        Log("serve kibbeh");
-        const double x = V(tray, "x"), y = V(tray, "y");
-        Press(x, y);
-        Step();
-        if (CInstance* plate = Held(asset::obj_kibbeh_take)) Hand(x, y, need.customer, V(plate, "yhold"));
-        Step(5);
-        return true;
+        return tray && ServeFrom(5, tray, "k", 8, 1, V(tray, "x"), V(tray, "y"), asset::obj_kibbeh_take, "serve kibbeh");
     }
 
     // ---- cola: side 1 (tap a) pours drink 0, side 2 (tap b) drink 1
