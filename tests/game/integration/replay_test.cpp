@@ -193,7 +193,7 @@ TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) {
                                        << (same < played.size() ? played[same] : "(end)");
     }
 
-    // The stations: each serving object completed an order; the cook's jobs, the potato and the fryer.
+    // The stations: each serving object completed an order; the cook's four jobs, the potato and the fryer.
     std::string summary;
     const double upDont = Safe(nullptr, "up_dont"), upBg = Safe(nullptr, "up_bg");
     double sum = 0;
@@ -213,8 +213,10 @@ TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) {
     EXPECT_GT(kinds[1], 0) << "no sandwich served";
     EXPECT_GT(kinds[2], 0) << "no fries bag served";
     EXPECT_GT(kinds[3], 0) << "no cola cup served";
+    EXPECT_GT(kinds[4], 0) << "no juice glass served";
+    EXPECT_GT(kinds[5], 0) << "no kibbeh plate served";
     EXPECT_EQ(K().Lines(" create obj_coins_control ").size(), size_t(paying));
-    for (const char* job : {"obj_kbsh_m5lal", "obj_kbsh_mayo"})
+    for (const char* job : {"obj_kbsh_m5lal", "obj_kbsh_mayo", "obj_juice_add", "obj_kibbeh_add"})
         EXPECT_FALSE(K().Lines(std::string(" create ") + job + " ").empty()) << "the cook's job " << job << " never ran";
     EXPECT_FALSE(K().Lines(" create obj_patata_cuts ").empty()) << "no potato cut";
     EXPECT_FALSE(K().Lines(" create obj_fryer_bubbles ").empty()) << "the fryer never ran";

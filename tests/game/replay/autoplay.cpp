@@ -15,12 +15,12 @@ namespace replay {
 
 namespace {
 
-// Stations bought at level 0 (juice and kibbeh are left out until their stations serve).
+// Every station bought at level 0.
 const std::pair<const char*, double> kGlobals[] = {
     {"day", 2},        {"coins", 100},    {"time", 150},     {"up_heater", 0}, {"up_fries", 0},
     {"up_fryer", 0},   {"up_patata", 0},  {"up_cola", 0},    {"up_cup", 0},    {"up_debs", 0},
     {"up_paket", 0},   {"up_knife", 0},   {"up_fill", 0},    {"up_dont", 0},   {"up_wasa3", 0},
-    {"up_man", 0},     {"up_juice", -1},  {"up_kibbeh", -1}, {"up_thief", -1}};
+    {"up_man", 0},     {"up_juice", 0},   {"up_kibbeh", 0}, {"up_thief", -1}};
 constexpr uint32_t kSeed = 11;
 
 // The day is over (the clock's last tick): the person stops working and waits for the leave button.
@@ -146,18 +146,19 @@ private:
         return true;
     }
     // An item held under the pointer is taken to the customer and let go over him.
-    void Hand(double fromX, double fromY, CInstance* customer, double yhold = 0) {
+    // The item hangs `xhold` right of and `yhold` above the pointer.
+    void Hand(double fromX, double fromY, CInstance* customer, double yhold = 0, double xhold = 0) {
         const double x = V(customer, "x"), y = V(customer, "y") - 40;
-        Glide(fromX, fromY, x, y + yhold, 8);
+        Glide(fromX, fromY, x - xhold, y + yhold, 8);
         Step(4);
         Release();
         Step(2);
         if (Trace())
             for (CInstance* o : All(asset::obj_order)) {
-                char text[160];
-                std::snprintf(text, sizeof text, "  order %g mode %g: %g/%g %g/%g %g/%g (customer at %g %g)", V(o, "to"),
-                              V(o, "mode"), V(o, "o1got"), V(o, "o1n"), V(o, "o2got"), V(o, "o2n"), V(o, "o3got"),
-                              V(o, "o3n"), x, y);
+                char text[320];
+                std::snprintf(text, sizeof text, "  order %g mode %g: %g/%g %g/%g %g/%g %g/%g %g/%g (customer at %g %g)",
+                              V(o, "to"), V(o, "mode"), V(o, "o1got"), V(o, "o1n"), V(o, "o2got"), V(o, "o2n"),
+                              V(o, "o3got"), V(o, "o3n"), V(o, "o4got"), V(o, "o4n"), V(o, "o5got"), V(o, "o5n"), x, y);
                 Log(text);
             }
     }
@@ -167,15 +168,16 @@ private:
         if (Trace() && m_k.Steps() / 250 != m_traced) {
             m_traced = m_k.Steps() / 250;
             for (CInstance* o : All(asset::obj_order)) {
-                char text[160];
-                std::snprintf(text, sizeof text, "order %g mode %g: %g/%g %g/%g %g/%g customer %d", V(o, "to"), V(o, "mode"),
-                              V(o, "o1got"), V(o, "o1n"), V(o, "o2got"), V(o, "o2n"), V(o, "o3got"), V(o, "o3n"),
+                char text[320];
+                std::snprintf(text, sizeof text, "order %g mode %g: %g/%g %g/%g %g/%g %g/%g %g/%g customer %d", V(o, "to"),
+                              V(o, "mode"), V(o, "o1got"), V(o, "o1n"), V(o, "o2got"), V(o, "o2n"), V(o, "o3got"),
+                              V(o, "o3n"), V(o, "o4got"), V(o, "o4n"), V(o, "o5got"), V(o, "o5n"),
                               CustomerAt(V(o, "to")) != nullptr);
                 Log(text);
             }
         }
-        if (Counter() || ServeSandwich() || ServeCola() || Wrap() || FriesTask(true) || MakeRoll() || ColaTaps() ||
-            FriesTask(false) || Chores())
+        if (Counter() || ServeSandwich() || ServeCola() || ServeJuice() || ServeKibbeh() || Wrap() || FriesTask(true) ||
+            Restock(true) || MakeRoll() || ColaTaps() || FriesTask(false) || Chores() || Restock(false))
             return;
         Step(5);
     }
@@ -205,34 +207,61 @@ private:
             return true;
         }
         // The cook refills the pickles and the mayo once both have been used.
-        if (m_jobs < 2 && table && V(table, "cap2") < 100 && V(table, "cap3") < 100) {
-            Signs();
+        if (!m_scooped && table && V(table, "cap2") < 100 && V(table, "cap3") < 100) {
+            m_scooped = true;
+            Signs(1, 1);
+            Signs(2, 1);
             return true;
         }
         return false;
     }
 
-    // The cook's arm out with its signs; each sign pressed once.
-    void Signs() {
-        Log("signs");
+    // Places of a station in state `state` (the rack's j1..j4: 0 empty, 2 full; the tray's k1..k8: 0
+    // empty, 1 a piece).
+    int Places(CInstance* station, const char* prefix, int places, double state) {
+        int n = 0;
+        for (int k = 1; k <= places; ++k)
+            if (V(station, (prefix + std::to_string(k)).c_str()) == state) ++n;
+        return n;
+    }
+    // The cook's juice and kibbeh signs: when glasses or pieces are wanted and none is ready (urgent),
+    // or when the rack or the tray runs low.
+    bool Restock(bool urgent) {
+        if (m_k.Steps() - m_restockAt < 200) return false;
+        CInstance* rack = First(asset::obj_juice);
+        CInstance* tray = First(asset::obj_pyrex);
+        const int glasses = rack ? Places(rack, "j", 4, 0) : 0, pieces = tray ? Places(tray, "k", 8, 0) : 0;
+        const bool juice = urgent ? rack && glasses == 4 && Wanted(4) > 0 : glasses >= 2;
+        const bool kibbeh = urgent ? tray && pieces == 8 && Wanted(5) > 0 : pieces >= 4;
+        if (!juice && !kibbeh) return false;
+        m_restockAt = m_k.Steps();
+        if (juice) Signs(3, glasses);
+        if (kibbeh) Signs(4, pieces);
+        return true;
+    }
+
+    // The cook's arm out with its signs; sign `sign` pressed `taps` times, each once the arm box rests.
+    void Signs(int sign, int taps) {
+        Log(("signs " + std::to_string(sign)).c_str());
         if (All(asset::obj_arm_left).empty()) Tap(100, 430);
         if (!Until([&] {
                 CInstance* arm = First(asset::obj_arm_left);
                 CInstance* box = First(asset::obj_arm_box);
-                return arm && box && V(arm, "mode") == 1 && V(box, "mode") == 0 && V(arm, "sign2y") == 90;
+                if (!arm || !box || V(arm, "mode") != 1 || V(box, "mode") != 0) return false;
+                const std::string last = "sign" + std::to_string(int(V(arm, "signs"))) + "y";
+                return V(arm, last.c_str()) == 90;
             },
-                   200)) {
-            ++m_jobs;
+                   200))
             return;
-        }
         CInstance* signs = First(asset::obj_signs_click);
         if (!signs) return;
-        const double count = V(First(asset::obj_arm_left), "signs");
-        const double y = V(signs, "y"), s = V(signs, "image_yscale");
-        for (int sign = 1; sign <= int(count) && m_jobs < int(count); ++sign) {
-            const double at = sign == 1 ? 2 : 6;
-            Tap(V(signs, "x"), y + at * s);
-            ++m_jobs;
+        // The middle of each sign's band, in sign heights below the area's top, for two to four signs.
+        static const double kMiddle[3][4] = {{2, 6, 0, 0}, {1.4, 4, 6.6, 0}, {1.1, 3.1, 4.95, 6.95}};
+        const int count = int(V(First(asset::obj_arm_left), "signs"));
+        if (count < 2 || count > 4 || sign > count) return;
+        const double y = V(signs, "y") + kMiddle[count - 2][sign - 1] * V(signs, "image_yscale");
+        for (int n = 0; n < taps; ++n) {
+            Tap(V(signs, "x"), y);
             Until([&] {
                 CInstance* box = First(asset::obj_arm_box);
                 return box && V(box, "mode") == 0;
@@ -254,6 +283,8 @@ private:
         }
         if (!bread) return true;
         Step(5);
+        // With four signs out the cook's sign area reaches over the first box (to x 351): those presses
+        // send the juice sign's glasses, as a person's would.
         const double boxes[4] = {344, 507, 671, 835};
         for (double x : boxes) {
             Tap(x, 590);
@@ -322,6 +353,40 @@ private:
         Hand(sx, sy, need.customer, V(sandwich, "yhold"));
         Step(10);
         return true;
+    }
+
+    // The item a press of device 0 has just taken (or taken up again), or null with the pointer let go.
+    CInstance* Held(int object) {
+        for (CInstance* i : All(object))
+            if (V(i, "mo_i") == 0) return i;
+        Release();
+        Step();
+        return nullptr;
+    }
+    // An item of `kind` taken by a press at (x, y) on a station whose `prefix` places hold `ready` ones,
+    // carried to the oldest order wanting it.
+    bool ServeFrom(int kind, CInstance* station, const char* prefix, int places, double ready, double x, double y,
+                   int object, const char* what) {
+        Need need;
+        if (!station || !Places(station, prefix, places, ready) || !Wanting(kind, &need)) return false;
+        Log(what);
+        Press(x, y);
+        Step();
+        if (CInstance* item = Held(object)) {
+            const double xhold = V(item, "xhold");
+            Hand(x, y, need.customer, V(item, "yhold"), std::isnan(xhold) ? 0 : xhold);
+        }
+        Step(5);
+        return true;
+    }
+    // A glass from the rack: the press, below the signs' reach, takes the nearest full one.
+    bool ServeJuice() {
+        return ServeFrom(4, First(asset::obj_juice), "j", 4, 2, 260, 740, asset::obj_juice_take, "serve juice");
+    }
+    // A plate from the tray, the next piece of the lower row first.
+    bool ServeKibbeh() {
+        CInstance* tray = First(asset::obj_pyrex);
+        return tray && ServeFrom(5, tray, "k", 8, 1, V(tray, "x"), V(tray, "y"), asset::obj_kibbeh_take, "serve kibbeh");
     }
 
     // ---- cola: side 1 (tap a) pours drink 0, side 2 (tap b) drink 1
@@ -443,9 +508,9 @@ private:
 
     kitchen::Harness& m_k;
     int m_limit;
-    bool m_over = false, m_down = false, m_cut = false;
+    bool m_over = false, m_down = false, m_cut = false, m_scooped = false;
     int m_traced = -1;
-    int m_jobs = 0, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
+    int m_restockAt = -100000, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
 };
 
 }  // namespace
