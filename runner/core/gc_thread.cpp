@@ -183,7 +183,8 @@ void GC_FlushDeferred() {
     d.count = 0;
     // Objects swept since the last post stay for the next batch.
     h.freedCount -= h.handOverCount;
-    std::memmove(h.freed, h.freed + h.handOverCount, sizeof(QBObjectBase*) * uint64_t(h.freedCount));
+    if (h.freedCount > 0)  // an empty list may have no storage yet, and memmove must not see null
+        std::memmove(h.freed, h.freed + h.handOverCount, sizeof(QBObjectBase*) * uint64_t(h.freedCount));
     h.handOverCount = 0;
 }
 
