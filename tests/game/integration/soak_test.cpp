@@ -59,6 +59,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // No step plays a stream at a day's first step: one still active is one the way here stopped,
+    // which its thread ends on its own clock (a leak stays active and fails the comparison).
+    static void AwaitStreamsSilent() {
+        for (int wait = 0; wait < 1000; ++wait) {
+            bool streaming = false;
+            for (CNoise* v : Noise_Pool()) streaming |= v && v->active && v->streamed;
+            if (!streaming) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // Steps until `done` holds; false when it did not within `limit` steps.
     template <class F>
     bool StepUntil(F done, int limit) {
@@ -203,7 +213,8 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
         const int firstStep = K().Steps();
         ASSERT_EQ(K().Room(), asset::room_game) << label;
         ASSERT_EQ(K().Global("day"), day);
-        // The day's first step, before any input.
+        // The day's first step, before any input (the streams the way here stopped are let finish).
+        AwaitStreamsSilent();
         const std::string mem = K().Mem();
         if (day == 2) m_dayTwo = mem;
         if (day == 3) m_dayThree = mem;
