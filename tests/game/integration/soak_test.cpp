@@ -49,23 +49,16 @@ protected:
         const std::vector<CInstance*> all = K().Instances(object);
         return all.size() == 1 ? all[0] : nullptr;
     }
-    // A streamed voice is stopped by its stream thread, on that thread's own clock: a step waits for
-    // it, so that a voice counts as stopped in the same step every run.
-    static void AwaitStreamStops() {
-        for (int wait = 0; wait < 200; ++wait) {
-            bool stopping = false;
-            for (CNoise* v : Noise_Pool()) stopping |= v && v->active && v->streamed && v->beingStopped;
-            if (!stopping) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    // No step plays a stream at a day's first step: one still active is one the way here stopped,
-    // which its thread ends on its own clock (a leak stays active and fails the comparison).
-    static void AwaitStreamsSilent() {
-        for (int wait = 0; wait < 1000; ++wait) {
-            bool streaming = false;
-            for (CNoise* v : Noise_Pool()) streaming |= v && v->active && v->streamed;
-            if (!streaming) return;
+    // A streamed voice is stopped by its stream thread, on that thread's own clock: waits (up to
+    // `ms` of real time) until no streamed voice is active (`stoppingOnly`: none is being stopped),
+    // so that a voice counts as stopped in the same step every run. At a day's first step no stream
+    // plays: one still active is one the way there stopped (a leak stays and fails the comparison).
+    static void AwaitStreams(bool stoppingOnly, int ms) {
+        for (int wait = 0; wait < ms; ++wait) {
+            bool busy = false;
+            for (CNoise* v : Noise_Pool())
+                busy |= v && v->active && v->streamed && (!stoppingOnly || v->beingStopped);
+            if (!busy) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -118,7 +111,7 @@ protected:
             return false;
         };
         for (int n = 0; n < 200 && !restarted(); ++n) {
-            AwaitStreamStops();  // the restart stops every sound
+            AwaitStreams(true, 200);  // the restart stops every sound
             K().Step();
         }
         return restarted();
@@ -214,7 +207,7 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
         ASSERT_EQ(K().Room(), asset::room_game) << label;
         ASSERT_EQ(K().Global("day"), day);
         // The day's first step, before any input (the streams the way here stopped are let finish).
-        AwaitStreamsSilent();
+        AwaitStreams(false, 1000);
         const std::string mem = K().Mem();
         if (day == 2) m_dayTwo = mem;
         if (day == 3) m_dayThree = mem;
