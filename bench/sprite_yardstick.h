@@ -1,5 +1,6 @@
 #pragma once
-// What spritemark and glfloor share so their figures compare: a 1280x720 window, one 32x32 white
+// What spritemark and glfloor share so their figures compare: a 1024x576 window (it fits the
+// offscreen driver's 1024x768 screen, so the runner keeps the size it asks for), one 32x32 white
 // disc with soft alpha edges, N sprites at seeded random positions bouncing with fixed per-frame
 // steps, 60 warm-up frames and 300 timed ones (or a given count after a fifth as many warm-up
 // frames, for large N on a slow renderer), and one output line
@@ -15,7 +16,7 @@
 
 namespace yardstick {
 
-constexpr int kWidth = 1280, kHeight = 720, kSize = 32, kWarmUp = 60, kFrames = 300;
+constexpr int kWidth = 1024, kHeight = 576, kSize = 32, kWarmUp = 60, kFrames = 300;
 
 struct Options {
     int n = 0;

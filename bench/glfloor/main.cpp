@@ -1,6 +1,9 @@
 // glfloor, the floor spritemark is measured against: the same window, texture, movement and timing
 // in plain SDL2 + OpenGL 3.3 core, drawing every sprite with one indexed call per frame straight
-// into the window (one pass: clear, draw, swap). Usage: glfloor N [nearest|linear] [FRAMES]
+// into the window (one pass: clear, draw, swap). Like the runner's device, a swap waits until at
+// most three presented frames are still being drawn: without that bound a swap that does not wait
+// (the offscreen driver's) lets frames queue up, and a frame's time says nothing of its cost.
+// Usage: glfloor N [nearest|linear] [FRAMES]
 #include "bench/sprite_yardstick.h"
 
 #define GL_GLEXT_PROTOTYPES 0
@@ -25,7 +28,8 @@ namespace {
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation) X(PFNGLLINKPROGRAMPROC, LinkProgram)          \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv) X(PFNGLUSEPROGRAMPROC, UseProgram)                        \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(PFNGLUNIFORM2FPROC, Uniform2f)              \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)
+    X(PFNGLDRAWELEMENTSPROC, DrawElements) X(PFNGLFENCESYNCPROC, FenceSync)                          \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync) X(PFNGLDELETESYNCPROC, DeleteSync)
 
 struct Gl {
 #define FLOOR_DECLARE(type, name) type name = nullptr;
@@ -136,6 +140,7 @@ int Floor(const yardstick::Options& o) {
     std::vector<Sprite> sprites = Sprites(o.n);
     std::vector<Vertex> vertices(size_t(o.n) * 4);
     std::vector<double> times;
+    GLsync inFlight[3] = {};
     for (int frame = 0; frame < o.warmUp + o.frames; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         for (SDL_Event e; SDL_PollEvent(&e);) {
@@ -155,6 +160,12 @@ int Floor(const yardstick::Options& o) {
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
         gl.DrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
         SDL_GL_SwapWindow(window);
+        GLsync& oldest = inFlight[frame % 3];
+        if (oldest) {
+            gl.ClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64(0));
+            gl.DeleteSync(oldest);
+        }
+        oldest = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
         if (frame >= o.warmUp) times.push_back(ms.count());
     }

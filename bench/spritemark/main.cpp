@@ -1,7 +1,7 @@
 // spritemark, the sprite yardstick: what a game pays to draw N sprites. The gamedata tool writes a
 // game whose one instance moves N sprites in its Step event and draws each with draw_sprite through
 // compiled code's direct call, on a 32x32 soft disc sprite read back from the data file; the runner
-// plays it (window 1280x720, frame limiting off). A frame is timed from one Step event to the next,
+// plays it (window 1024x576, frame limiting off). A frame is timed from one Step event to the next,
 // so it holds the event pump, the update, the clear, the draws and the present.
 // Usage: spritemark N [nearest|linear] [FRAMES]
 #include "bench/sprite_yardstick.h"

@@ -175,6 +175,10 @@ public:
     // texture target copied there: the back buffer has 8-bit alpha, 24-bit depth and 8-bit stencil
     // and keeps its contents over a present. Only then may the display skip its frame copy.
     virtual bool BackBufferHoldsFrames() const { return false; }
+    // Whether each change of render target costs the device a pass of its own (a tiling or
+    // software rasteriser ends its pass there), so the display should draw a frame through as few
+    // targets as gives the same pixels.
+    virtual bool PrefersFewerTargets() const { return false; }
     virtual void Flush() = 0;
 
     // Test hook: the device behaves as removed from now on (present and resize fail with

@@ -79,6 +79,7 @@ public:
             interval_ = interval;
         }
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(device_->Window()));
+        device_->EndPresentedFrame();
         return GPU_OK;
     }
 
@@ -153,6 +154,9 @@ GpuResult GlDevice::Init(void* window) {
     backBufferHeight_ = targetHeight_ = h0;
     ApplyOrientation();
     backBufferHoldsFrames_ = ProbeBackBuffer();
+    // Every GL driver pays for a framebuffer switch, the software rasteriser a whole pass; with
+    // VH_GL_ROOM_DIRECT=0 the display keeps its usual targets (for measuring the difference).
+    if (const char* v = std::getenv("VH_GL_ROOM_DIRECT"); v && *v) fewerTargets_ = std::strcmp(v, "0") != 0;
     return GPU_OK;
 }
 
@@ -196,9 +200,26 @@ GlDevice::~GlDevice() {
     if (readFbo_) gl.DeleteFramebuffers(1, &readFbo_);
     if (clearFbo_) gl.DeleteFramebuffers(1, &clearFbo_);
     if (vao_) gl.DeleteVertexArrays(1, &vao_);
+    for (GLsync f : presented_)
+        if (f) gl.DeleteSync(f);
     stream_.Release(gl);
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+// A swap that does not wait for the frame (a pbuffer, a compositor without vsync) lets the driver
+// queue frame after frame: latency and memory grow without bound and a frame's time stops saying
+// what it costs. Like a swap chain's maximum frame latency, a present waits until no more than
+// kMaxFramesInFlight presented frames are still being drawn.
+void GlDevice::EndPresentedFrame() {
+    GLsync& slot = presented_[presentedNext_];
+    if (slot) {
+        for (GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;; flags = 0)
+            if (gl.ClientWaitSync(slot, flags, 100000000) != GL_TIMEOUT_EXPIRED) break;
+        gl.DeleteSync(slot);
+    }
+    slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    presentedNext_ = (presentedNext_ + 1) % kMaxFramesInFlight;
 }
 
 void GlDevice::MakeCurrent() {

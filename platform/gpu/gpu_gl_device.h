@@ -89,6 +89,7 @@ public:
     void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) override;
     bool FormatSupported(GpuFormat format) override;
     bool BackBufferHoldsFrames() const override { return backBufferHoldsFrames_; }
+    bool PrefersFewerTargets() const override { return fewerTargets_; }
     void Flush() override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 
@@ -97,6 +98,9 @@ public:
     void ForgetShader(GlShader* s);
     void ForgetTexture(GlTexture* t);
     GlStream& Stream() { return stream_; }
+    // After a swap: fences the frame, waiting first for the one kMaxFramesInFlight presents back.
+    void EndPresentedFrame();
+    static constexpr int kMaxFramesInFlight = 3;
     bool Removed() const { return removedReason_ != GPU_OK; }
     void* Window() const { return window_; }
     void SetBackBufferSize(int width, int height);
@@ -128,6 +132,7 @@ private:
     GpuResult removedReason_ = GPU_OK;
     bool clipControl_ = false;
     bool backBufferHoldsFrames_ = false;
+    bool fewerTargets_ = true;
     int maxSamples_ = 1;
 
     // Last values given to GL; binding a state object issues only the calls whose values change.
@@ -139,6 +144,8 @@ private:
     GpuViewport viewport_;
     GpuRect scissor_;
     GlStream stream_;
+    GLsync presented_[kMaxFramesInFlight] = {};
+    int presentedNext_ = 0;
     bool streamMapped_ = false;
     GLuint drawFbo_ = 0, readFbo_ = 0, clearFbo_ = 0, vao_ = 0;
     bool windowTarget_ = true;     // the window framebuffer is bound (lower-left origin)

@@ -1,6 +1,7 @@
 #include "runner/draw/app_surface.h"
 
 #include "runner/core/base/host_window.h"
+#include "runner/draw/app_surface_direct.h"
 #include "runner/draw/surface.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/render_state.h"
@@ -24,7 +25,11 @@ AppSurfaceState g_app;
 // test and stencil.
 constexpr int kPlainCopyStates[] = {8, 1, 21, 13, 12, 5, 25};
 
-[[maybe_unused]] const bool g_rowInstalled = ViewVariables_SetAppSurfaceSource([] { return g_app.id; });
+// Reading application_surface hands the id to game code.
+[[maybe_unused]] const bool g_rowInstalled = ViewVariables_SetAppSurfaceSource([] {
+    AppSurfaceDirect_NoteHandedOut();
+    return g_app.id;
+});
 }  // namespace
 
 int32_t AppSurface_Id() { return g_app.id; }
@@ -51,7 +56,14 @@ void AppSurface_GetPosition(int32_t* x, int32_t* y) {
     *x = g_app.windowX;
     *y = g_app.windowY;
 }
-void AppSurface_Reset() { g_app = AppSurfaceState{}; }
+void AppSurface_SetPosition(int32_t x, int32_t y) {
+    g_app.windowX = x;
+    g_app.windowY = y;
+}
+void AppSurface_Reset() {
+    g_app = AppSurfaceState{};
+    AppSurfaceDirect_Reset();
+}
 
 void Draw_GetAppSurfaceSize(int* width, int* height) {
     if (g_app.width >= 0 && g_app.height >= 0) {

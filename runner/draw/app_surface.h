@@ -16,6 +16,7 @@ void AppSurface_RequestResize(int32_t width, int32_t height);
 bool AppSurface_TakeResize(int32_t* width, int32_t* height);
 // Where the surface was last shown: the truncated left margin and 0.
 void AppSurface_GetPosition(int32_t* x, int32_t* y);
+void AppSurface_SetPosition(int32_t x, int32_t y);
 // Back to no surface, no size, nothing pending (game restart, tests).
 void AppSurface_Reset();
 

@@ -6,6 +6,7 @@
 #include "runner/core/draw_state.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/app_surface.h"
+#include "runner/draw/app_surface_direct.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/draw/dialog_form_draw.h"
@@ -106,8 +107,10 @@ void Draw_Frame() {
 
     const CullRect window{0, 0, float(winW), float(winH)};
     const bool clearDisplay = room && room->clearDisplayBuffer;
+    // A room drawn straight into the frame covers the window as the surface's copy would have.
+    const bool direct = g_frame.inUse && AppSurfaceDirect_Begin(winW, winH);
     bool clearOwed = false;
-    if (!Draw_RunPreDrawEvent(window, kEventDraw, kDrawPre, clearDisplay) && clearDisplay) {
+    if (!Draw_RunPreDrawEvent(window, kEventDraw, kDrawPre, clearDisplay) && clearDisplay && !direct) {
         if (g_frame.inUse)
             clearOwed = true;
         else
@@ -117,6 +120,7 @@ void Draw_Frame() {
     Draw_UpdateViews();
     Frame_DrawRoom();
     if (g_frame.inUse) PopTarget();
+    AppSurfaceDirect_EndRoom();
 
     GR_D3D_SetViewport(0, 0, winW, winH);
     GR_D3D_SetDefaultView(0, 0, float(winW), float(winH), 0);
@@ -130,7 +134,9 @@ void Draw_Frame() {
 
     Frame_SetViewScale(scaleX, scaleY);
     g_DrawState.depth = 0;
-    if (g_frame.inUse && Draw_AppSurfaceSwitches().drawEnabled)
+    if (direct)
+        AppSurface_SetPosition(0, 0);
+    else if (g_frame.inUse && Draw_AppSurfaceSwitches().drawEnabled)
         Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(winW), float(winH), Draw_KeepAspect(), true);
     Frame_DrawGUIPass();
     Frame_DrawCursor();

@@ -9,6 +9,7 @@
 #include "runner/core/rvalue_real_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/app_surface.h"
+#include "runner/draw/app_surface_direct.h"
 #include "runner/draw/draw_handlers.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
@@ -188,10 +189,16 @@ BUILTIN_HANDLER(F_SurfaceGetTextureDepth) {
     result->kind = KIND_INT64;
 }
 
-BUILTIN_HANDLER(F_SurfaceGetTarget) { RValue_AssignReal(result, GR_Surface_GetTarget()); }
-BUILTIN_HANDLER(F_SurfaceGetTargetDepth) { RValue_AssignReal(result, GR_Surface_GetDepthTarget()); }
+// A target read back that is the application surface hands its id to game code.
+static int32_t HandedOut(int32_t surface) {
+    if (surface == AppSurface_Id()) AppSurfaceDirect_NoteHandedOut();
+    return surface;
+}
+
+BUILTIN_HANDLER(F_SurfaceGetTarget) { RValue_AssignReal(result, HandedOut(GR_Surface_GetTarget())); }
+BUILTIN_HANDLER(F_SurfaceGetTargetDepth) { RValue_AssignReal(result, HandedOut(GR_Surface_GetDepthTarget())); }
 BUILTIN_HANDLER(F_SurfaceGetTargetExt) {
-    RValue_AssignReal(result, GR_Surface_GetTargetExt(Arg_GetInt32(args, argc, 0)));
+    RValue_AssignReal(result, HandedOut(GR_Surface_GetTargetExt(Arg_GetInt32(args, argc, 0))));
 }
 
 BUILTIN_HANDLER(F_SurfaceSetTarget) {

@@ -2,6 +2,8 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/draw/app_surface.h"
+#include "runner/draw/app_surface_direct.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/draw/gui_transform.h"
@@ -132,7 +134,9 @@ bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
         Error_Raise("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
         return false;
     }
-    if (!GR_D3D_SetRenderTarget(0, texture, depthTexture)) {
+    if (surface == AppSurface_Id() && depth == surface && AppSurfaceDirect_Active()) {
+        GR_D3D_SetFrameTargets();  // the room goes straight to the frame
+    } else if (!GR_D3D_SetRenderTarget(0, texture, depthTexture)) {
         Console_PrintfDebug("surface_set_target failing as SetRenderTarget failed %d\n", t.count);
         return false;
     }

@@ -67,6 +67,11 @@ bool GR_D3D_EndFrame(bool present);
 bool GR_D3D_Present();
 bool GR_D3D_WaitForVSync();
 void GR_D3D_DrawFrameToBackBuffer();
+// Copies what the frame's own target holds (the back buffer on the direct path, else the frame
+// target) into the top-left of dest; false when there is nothing to copy.
+bool GR_D3D_CopyFrameInto(GRTexture* dest);
+// Whether the frame's own target is width x height and not multisampled.
+bool GR_D3D_FrameIs(int width, int height);
 void GR_D3D_RecoverDevice();
 void GR_D3D_SetViewport(int x, int y, int width, int height);
 // Both clamped to the largest texture size; a change is recorded and, with a device, becomes the

@@ -154,6 +154,31 @@ bool GR_D3D_Present() {
     return true;
 }
 
+bool GR_D3D_FrameIs(int width, int height) {
+    const D3DDisplay& d = g_Display;
+    if (d.directFrame) return d.swapWidth == width && d.swapHeight == height;
+    const GRTexture* frame = GR_D3D_FrameTarget();
+    return frame && frame->width == width && frame->height == height && frame->sampleCount <= 1;
+}
+
+bool GR_D3D_CopyFrameInto(GRTexture* dest) {
+    const D3DDisplay& d = g_Display;
+    GRTexture* frame = GR_D3D_FrameTarget();
+    if (!d.device || !dest || !GR_D3D_PrepareTexture(dest, false, -1) || !dest->d3d->texture) return false;
+    VertexBuilder_Flush();
+    GpuTexture* source = nullptr;
+    int w = 0, h = 0;
+    if (d.directFrame) {
+        source = d.backBuffer, w = d.swapWidth, h = d.swapHeight;
+    } else if (frame && GR_D3D_PrepareTexture(frame, false, -1)) {
+        source = frame->d3d->texture, w = frame->width, h = frame->height;
+    }
+    w = std::min(w, dest->width), h = std::min(h, dest->height);
+    if (!source || w <= 0 || h <= 0) return false;
+    d.device->CopyTextureRegion(dest->d3d->texture, 0, 0, source, GpuRect{0, 0, w, h});
+    return true;
+}
+
 void GR_D3D_DrawFrameToBackBuffer() {
     D3DDisplay& d = g_Display;
     GRTexture* frame = GR_D3D_FrameTarget();

@@ -108,6 +108,9 @@ GRTexture* GR_D3D_BoundTexture(int stage);
 bool GR_D3D_SetRenderTarget(int slot, GRTexture* t, GRTexture* depth);
 bool GR_D3D_PushTargets();
 bool GR_D3D_PopTargets();
+// Binds at the current level the targets the frame opened with (its frame target, or the back
+// buffer on the direct path).
+void GR_D3D_SetFrameTargets();
 void GR_D3D_ApplyTargets();
 int GR_D3D_TargetTop();
 // Colour targets of the top level (null slots bind the back buffer when all are null); returns 4.

@@ -201,6 +201,12 @@ bool GR_D3D_PopTargets() {
     return true;
 }
 
+void GR_D3D_SetFrameTargets() {
+    VertexBuilder_Flush();
+    g_levels[g_top] = g_levels[0];
+    GR_D3D_ApplyTargets();
+}
+
 int GR_D3D_TargetTop() { return g_top; }
 
 int GR_D3D_CurrentTargets(GRTexture* out[4]) {

@@ -127,6 +127,40 @@ TEST_F(StreamTest, AStreamThatEndsFreesItsVoice) {
     EXPECT_TRUE(ended);
 }
 
+// A pause that comes while the stream's source has run dry between two buffers (stopped, the thread
+// about to refill it) holds: the refilled source stays still and the voice reads as paused until it
+// is resumed, then plays. Resuming reads back at once as not paused.
+TEST_F(StreamTest, APauseWhileTheSourceRanDryHoldsUntilTheResume) {
+    StartSweep();
+    const int id = Play(0);
+    ASSERT_GT(id, 0);
+    const ALuint source = Noise_Find(id)->Source();
+    ASSERT_TRUE(WaitFilled(source));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        qbalSourceStop(source);  // as when the device plays the last queued frame before a refill
+        ASSERT_EQ(QBAL_AudioPause(id), 0);
+        int paused = 0;
+        ASSERT_EQ(QBAL_AudioIsPaused(id, &paused), 0);
+        EXPECT_EQ(paused, 1) << "paused from the call on";
+        // The thread refills the source; it must not start it again.
+        for (int i = 0; i < 200 && Snapshot(source).buffersQueued < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(Snapshot(source).state, AL_PLAYING);
+        ASSERT_EQ(QBAL_AudioIsPaused(id, &paused), 0);
+        EXPECT_EQ(paused, 1);
+
+        ASSERT_EQ(QBAL_AudioResume(id), 0);
+        ASSERT_EQ(QBAL_AudioIsPaused(id, &paused), 0);
+        EXPECT_EQ(paused, 0) << "playing from the call on";
+        EXPECT_TRUE(WaitFilled(source)) << "the resumed source plays its refilled buffers";
+        ASSERT_EQ(QBAL_AudioIsPaused(id, &paused), 0);
+        EXPECT_EQ(paused, 0);
+    }
+    QBAL_AudioStop(id);
+}
+
 // A sound of kind 100 streams from its own file beside the game, as the game data names it.
 class FileStreamTest : public SoundBuiltinsTest {
 protected:

@@ -279,9 +279,12 @@ void SOggChannel::Update() {
             return;
         }
     }
+    // A source that ran dry starts again with the new buffers, unless its voice is paused (it
+    // starts on resume).
+    std::lock_guard<TableMutex> hold(owner->lock);
     ALint s = 0;
     qbalGetSourcei(source, AL_SOURCE_STATE, &s);
-    if (s == AL_STOPPED && done > 0) {
+    if (s == AL_STOPPED && done > 0 && playState != 2) {
         qbalSetCurrentListenerMask(mask);
         qbalSourcePlay(source);
         QBAL_CHECK("Playing source");

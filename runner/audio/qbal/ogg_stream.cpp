@@ -88,26 +88,23 @@ bool InnerLoop(COggThread* t) {
                 if (c->state == 3 || c->state == 4) c->playState = 1;
             } else if (cmd == 4) {
                 c->Seek(passes[k].ms);
-            } else if (cmd == 16) {
+            } else if (cmd == 16 || cmd == 32) {
+                // The voice is paused or playing from here on, whatever the source is doing now:
+                // a source stopped between two buffers is started again by Update only while the
+                // voice plays, and a paused voice's source left stopped that way starts on resume.
+                std::lock_guard<TableMutex> hold(t->lock);
                 ALint s = 0;
                 qbalGetSourcei(c->source, AL_SOURCE_STATE, &s);
                 QBAL_CHECK("Getting source state");
-                if (s == AL_PLAYING) {
+                if (cmd == 16 && s == AL_PLAYING) {
                     qbalSourcePause(c->source);
                     QBAL_CHECK("Pausing source");
-                    std::lock_guard<TableMutex> hold(t->lock);
-                    c->playState = 2;
-                }
-            } else if (cmd == 32) {
-                ALint s = 0;
-                qbalGetSourcei(c->source, AL_SOURCE_STATE, &s);
-                if (s == AL_PAUSED) {
+                } else if (cmd == 32 && s != AL_PLAYING && c->state != 0) {
                     qbalSetCurrentListenerMask(c->mask);
                     qbalSourcePlay(c->source);
                     QBAL_CHECK("Playing source");
-                    std::lock_guard<TableMutex> hold(t->lock);
-                    c->playState = 1;
                 }
+                c->playState = cmd == 16 ? 2 : 1;
             }
         }
         if (c->state != 0) c->Update();
@@ -227,24 +224,32 @@ void Ogg_StopVoice(CNoise* voice) {
     if (SeenState(c) != 0) c->commands.push_back(8);
 }
 
+// Pausing and resuming go through the stream's thread, so the voice's state changes once, in order
+// with its other commands, however the source stands (it may be stopped between two buffers). A
+// source that is playing or paused is switched at once as well, so the sound stops or goes on now.
 void Ogg_PauseVoice(CNoise* voice) {
+    COggThread* t = nullptr;
+    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
+    if (!c) return;
+    std::lock_guard<TableMutex> hold(t->lock);
+    if (SeenState(c) != 1) return;
+    c->commands.push_back(16);
     ALint s = 0;
     qbalGetSourcei(voice->Source(), AL_SOURCE_STATE, &s);
     QBAL_CHECK("Getting source state");
     if (s == AL_PLAYING) {
         qbalSourcePause(voice->Source());
         QBAL_CHECK("Pausing source");
-        return;
     }
-    if (s == AL_PAUSED) return;
+}
+
+void Ogg_ResumeVoice(CNoise* voice) {
     COggThread* t = nullptr;
     SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
     if (!c) return;
     std::lock_guard<TableMutex> hold(t->lock);
-    if (SeenState(c) == 1) c->commands.push_back(16);
-}
-
-void Ogg_ResumeVoice(CNoise* voice) {
+    if (SeenState(c) != 2) return;
+    c->commands.push_back(32);
     ALint s = 0;
     qbalGetSourcei(voice->Source(), AL_SOURCE_STATE, &s);
     QBAL_CHECK("Getting source state");
@@ -252,14 +257,7 @@ void Ogg_ResumeVoice(CNoise* voice) {
         qbalSetCurrentListenerMask(voice->listenerMask);
         qbalSourcePlay(voice->Source());
         QBAL_CHECK("Playing source");
-        return;
     }
-    if (s == AL_PLAYING) return;
-    COggThread* t = nullptr;
-    SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
-    if (!c) return;
-    std::lock_guard<TableMutex> hold(t->lock);
-    if (SeenState(c) == 2) c->commands.push_back(32);
 }
 
 bool Ogg_VoiceIsPaused(CNoise* voice) {
