@@ -2,12 +2,17 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "runner/core/builtin_table.h"
+#include "runner/shell/compiled_code.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/runner_loop_wiring.h"
+#include "runner/shell/runner_main.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
@@ -40,6 +45,15 @@ RValue Text(const char* s) {
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PlayAsChild(const char* game, void (*provide)(CompiledCodeDescriptor*), void (*drawFrame)()) {
+    CompiledCode_SetProvider(provide);
+    Runner_InstallLoop();
+    if (drawFrame) Run_Hooks().drawFrame = drawFrame;
+    const int code = Runner_Main({"kavrasto", "-game", game});
+    std::fflush(stdout);
+    std::_Exit(code);
 }
 
 ChildRun RunSelf(const std::string& environment, const std::string& filter, const std::filesystem::path& log) {

@@ -11,6 +11,7 @@
 #include "runner/core/gamedata/gamedata_objects.h"
 
 class GameDataWriter;
+struct CompiledCodeDescriptor;
 
 namespace e2etest {
 
@@ -27,6 +28,10 @@ struct ChildRun {
 // e.g. "NAME='value'"), its output into `log`; waits for it and reads the log.
 ChildRun RunSelf(const std::string& environment, const std::string& filter, const std::filesystem::path& log);
 std::string ReadFile(const std::filesystem::path& path);
+// In the child: plays `game` with the runner, the compiled code from `provide` and, when given,
+// `drawFrame` in place of the frame drawing; flushes the output and exits with the runner's code.
+[[noreturn]] void PlayAsChild(const char* game, void (*provide)(CompiledCodeDescriptor*),
+                              void (*drawFrame)() = nullptr);
 
 // Writes the header (60 frames a second, instance ids up to 100010) and default options of a test
 // game; returns the header for the records that follow.

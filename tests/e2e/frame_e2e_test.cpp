@@ -13,9 +13,6 @@
 #include "runner/draw/frame_draw.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/shell/compiled_code.h"
-#include "runner/shell/main_loop.h"
-#include "runner/shell/runner_loop_wiring.h"
-#include "runner/shell/runner_main.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/gfx/image_test_support.h"
 #include "tests/support/test_env.h"
@@ -91,12 +88,7 @@ fs::path WriteGame(const fs::path& dir) {
 TEST(FrameE2EChild, Runs) {
     const char* game = std::getenv("VH_FRAME_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of FrameE2E";
-    CompiledCode_SetProvider(Provide);
-    Runner_InstallLoop();
-    Run_Hooks().drawFrame = DrawAndRead;
-    const int code = Runner_Main({"kavrasto", "-game", game});
-    std::fflush(stdout);
-    std::_Exit(code);
+    e2etest::PlayAsChild(game, Provide, DrawAndRead);
 }
 
 TEST(FrameE2E, ARoomWithABackgroundATilemapAndASpriteShowsInTheWindowThenLetterboxed) {
