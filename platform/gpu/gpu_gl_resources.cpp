@@ -348,6 +348,13 @@ void GlDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowP
         }
         GLintptr base = 0;
         gl.BindBuffer(b->target, b->Storage(&base));
+        if (b->target == GL_UNIFORM_BUFFER) {
+            // Constants change between draws: writing over storage the queued draws still read
+            // makes the driver wait for them (the software rasteriser then stops overlapping
+            // frames); fresh storage for the whole buffer lets them keep the old contents.
+            gl.BufferData(b->target, b->desc.byteWidth, data, GL_STREAM_DRAW);
+            return;
+        }
         gl.BufferSubData(b->target, base, b->desc.byteWidth, data);
         return;
     }
