@@ -36,18 +36,18 @@ double SurfacePixel(QBObjectBase* self, const RValue& surface, int x, int y) {
     return Call(self, "surface_getpixel", {surface, Real(x), Real(y)}).real;
 }
 
-// After each frame: the window at the background (8, 4), the sprite (40, 24) and the first
-// frame's sprite in "trail" mode (9, 20), and what the
+// After each frame: the window at the background (8, 40), the sprite (40, 8) and the first
+// frame's sprite in "trail" mode (9, 6), and what the
 // application surface holds at the sprite, looked at by its id (which game code never saw).
 void DrawAndRead() {
     Draw_Frame();
     ++g_frames;
-    for (auto [x, y] : {std::pair{8, 4}, std::pair{40, 24}, std::pair{9, 20}}) {
+    for (auto [x, y] : {std::pair{8, 40}, std::pair{40, 8}, std::pair{9, 6}}) {
         uint32_t pixel = 0;
         GR_D3D_GetPixel(x, y, &pixel);
         std::printf("FRAME %d WINDOW %d,%d %08X\n", g_frames, x, y, pixel);
     }
-    std::printf("FRAME %d SURFACE %06X\n", g_frames, unsigned(SurfacePixel(nullptr, Real(AppSurface_Id()), 40, 24)));
+    std::printf("FRAME %d SURFACE %06X\n", g_frames, unsigned(SurfacePixel(nullptr, Real(AppSurface_Id()), 40, 8)));
     std::fflush(stdout);
 }
 
@@ -58,7 +58,7 @@ void vhl_Object_obj_box_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue
     if (g_frames == 2 && (g_mode == "plain" || g_mode == "over")) {
         RValue app{};
         BuiltinVar_Get(self, BuiltinVar_FindByName("application_surface"), 0, &app);
-        std::printf("STEP READS %06X\n", unsigned(SurfacePixel(self, app, 40, 24)));
+        std::printf("STEP READS %06X\n", unsigned(SurfacePixel(self, app, 40, 8)));
     }
     if (g_frames >= 4) Call(self, "game_end", {Real(5)});
 }
@@ -68,7 +68,7 @@ void vhl_Object_obj_box_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue
 // mode the sprite moves 8 pixels right each frame over a room nothing clears.
 void vhl_Object_obj_box_Draw_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     if (g_mode == "trail") {
-        Call(self, "draw_sprite", {Real(0), Real(0), Real(8 + 8 * g_frames), Real(16)});
+        Call(self, "draw_sprite", {Real(0), Real(0), Real(8 + 8 * g_frames), Real(2)});
         return;
     }
     static RValue side = Call(self, "surface_create", {Real(8), Real(8)});
@@ -86,7 +86,7 @@ void vhl_Object_obj_box_Draw_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue
 void vhl_Object_obj_over_Draw_64(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     if (g_mode != "over") return;
     Call(self, "draw_set_colour", {Real(0xFF0000)});
-    Call(self, "draw_rectangle", {Real(36), Real(20), Real(44), Real(28), Real(0)});
+    Call(self, "draw_rectangle", {Real(36), Real(4), Real(44), Real(12), Real(0)});
 }
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_box_Step_0), VHL_FN(vhl_Object_obj_box_Draw_0),
@@ -97,7 +97,8 @@ void Provide(CompiledCodeDescriptor* out) {
     out->functionCount = int32_t(std::size(kFunctions));
 }
 
-// A 64 x 48 room: a red background layer and a 16 x 16 green sprite at (32, 16); with `over` an
+// A 64 x 48 room: a red background layer and a 16 x 16 green sprite at (32, 0), off the middle
+// row so a copy upside down would show; with `over` an
 // instance whose Draw GUI paints over the sprite; with `trail` no background and no clears.
 fs::path WriteGame(const fs::path& dir, bool over, bool trail) {
     std::vector<uint8_t> rgba(16 * 16 * 4);
@@ -124,7 +125,7 @@ fs::path WriteGame(const fs::path& dir, bool over, bool trail) {
                                  overObject + R"(],
       "rooms": [{"name": "room0", "width": 64, "height": 48, "speed": 60, "record_version": 2, "flags": )" +
                                  flags + R"(,
-        "instances": [{"x": 32, "y": 16, "object": "obj_box", "id": 100001})" +
+        "instances": [{"x": 32, "y": 0, "object": "obj_box", "id": 100001})" +
                                  overInstance + R"(],
         "layers": [{"name": "Instances", "depth": 100, "instances": [100001)" +
                                  overLayer + R"(]})" + sky + R"(]}]
@@ -163,8 +164,8 @@ bool Has(const Played& p, const std::string& line) { return p.output.find(line +
 TEST(AppSurfaceDirect, TheWindowShowsTheSameAndTheSurfaceHoldsTheRoomOnceGameCodeLooks) {
     const Played direct = Play("plain", true), through = Play("plain", false);
     // Colours read back as 0xAABBGGRR: red background, green sprite.
-    for (const char* line : {"FRAME 1 WINDOW 8,4 FF0000FF", "FRAME 1 WINDOW 40,24 FF00FF00",
-                             "FRAME 4 WINDOW 8,4 FF0000FF", "FRAME 4 WINDOW 40,24 FF00FF00"})
+    for (const char* line : {"FRAME 1 WINDOW 8,40 FF0000FF", "FRAME 1 WINDOW 40,8 FF00FF00",
+                             "FRAME 4 WINDOW 8,40 FF0000FF", "FRAME 4 WINDOW 40,8 FF00FF00"})
         EXPECT_TRUE(Has(direct, line)) << line << direct.output;
     EXPECT_EQ(direct.window, through.window) << "the same pixels either way";
 
@@ -181,12 +182,12 @@ TEST(AppSurfaceDirect, TheTargetADrawEventAsksForIsTheSurfaceWhichThenHoldsTheRo
     const Played p = Play("target", true);
     EXPECT_TRUE(Has(p, "TARGET IS THE APPLICATION SURFACE 1")) << p.output;
     EXPECT_TRUE(Has(p, "FRAME 1 SURFACE 00FF00")) << "given the room at the end of that room\n" << p.output;
-    EXPECT_TRUE(Has(p, "FRAME 1 WINDOW 40,24 FF00FF00")) << p.output;
+    EXPECT_TRUE(Has(p, "FRAME 1 WINDOW 40,8 FF00FF00")) << p.output;
 }
 
 TEST(AppSurfaceDirect, ARoomPaintedOverInTheGUIPassKeepsTheSurfaceWithoutThePaint) {
     const Played p = Play("over", true, true);
-    EXPECT_TRUE(Has(p, "FRAME 1 WINDOW 40,24 FFFF0000")) << "blue over the sprite in the window\n" << p.output;
+    EXPECT_TRUE(Has(p, "FRAME 1 WINDOW 40,8 FFFF0000")) << "blue over the sprite in the window\n" << p.output;
     EXPECT_TRUE(Has(p, "FRAME 1 SURFACE 00FF00")) << p.output;
     EXPECT_TRUE(Has(p, "STEP READS 00FF00")) << "the room, without the GUI's paint\n" << p.output;
 }
@@ -195,7 +196,7 @@ TEST(AppSurfaceDirect, ARoomPaintedOverInTheGUIPassKeepsTheSurfaceWithoutThePain
 // it, the surface takes the room so far and the trail goes on unbroken.
 TEST(AppSurfaceDirect, ATrailOverUnclearedFramesSurvivesTheSwitchBackToTheSurface) {
     const Played direct = Play("trail", true), through = Play("trail", false);
-    EXPECT_TRUE(Has(through, "FRAME 4 WINDOW 9,20 FF00FF00")) << through.output;
+    EXPECT_TRUE(Has(through, "FRAME 4 WINDOW 9,6 FF00FF00")) << through.output;
     EXPECT_FALSE(Has(direct, "FRAME 2 SURFACE 00FF00")) << "the room went straight to the window\n" << direct.output;
     EXPECT_EQ(direct.window, through.window) << direct.output;
 }
