@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class GlDevice;
 
@@ -97,6 +98,7 @@ public:
     void MakeCurrent();
     void ForgetShader(GlShader* s);
     void ForgetTexture(GlTexture* t);
+    void ForgetSampler(GlSampler* s);
     GlStream& Stream() { return stream_; }
     // After a swap: fences the frame, waiting first for the one kMaxFramesInFlight presents back.
     void EndPresentedFrame();
@@ -145,6 +147,7 @@ private:
     GpuRect scissor_;
     GlStream stream_;
     GLsync presented_[kMaxFramesInFlight] = {};
+    std::vector<GlSampler*> samplers_;  // live ones, handed out again for an equal description
     int presentedNext_ = 0;
     bool streamMapped_ = false;
     GLuint drawFbo_ = 0, readFbo_ = 0, clearFbo_ = 0, vao_ = 0;

@@ -1,6 +1,7 @@
 // State objects of the GL back end: descriptors, applied as differences against what GL holds.
 #include "platform/gpu/gpu_gl_device.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,10 +67,13 @@ constexpr GLenum kMaxAnisotropy = 0x84FE;  // core in GL 4.6, an extension befor
 }  // namespace
 
 GlSampler::~GlSampler() {
+    device->ForgetSampler(this);
     device->MakeCurrent();
     device->gl.DeleteSamplers(1, &name);
     device->Release();
 }
+
+void GlDevice::ForgetSampler(GlSampler* s) { samplers_.erase(std::remove(samplers_.begin(), samplers_.end(), s), samplers_.end()); }
 
 GpuResult GlDevice::CreateBlendState(const GpuBlendDesc& d, GpuBlendState** out) {
     if (!out) return GPU_E_INVALIDARG;
@@ -95,10 +99,20 @@ GpuResult GlDevice::CreateRasterizerState(const GpuRasterizerDesc& d, GpuRasteri
     return GPU_OK;
 }
 
+// As the platform's device does, a description that has a live sampler gets that sampler again:
+// callers that remake their samplers every frame do not make GL objects every frame.
 GpuResult GlDevice::CreateSamplerState(const GpuSamplerDesc& d, GpuSamplerState** out) {
     if (!out || std::isnan(d.minLod) || std::isnan(d.maxLod)) return GPU_E_INVALIDARG;
+    for (GlSampler* live : samplers_) {
+        if (live->desc == d) {
+            live->AddRef();
+            *out = live;
+            return GPU_OK;
+        }
+    }
     MakeCurrent();
     auto* s = new GlSampler;
+    samplers_.push_back(s);
     s->device = this;
     AddRef();
     s->desc = d;

@@ -263,6 +263,61 @@ TEST_F(GlDeviceTest, ConstantBufferFeedsUniformBlock) {
     EXPECT_EQ(Read(t)[5], kGreen);
 }
 
+// Constants updated between two draws of one frame: each draw sees its own, though the update
+// gives the buffer fresh storage while the first draw may still be queued.
+TEST_F(GlDeviceTest, ConstantsUpdatedBetweenDrawsReachEachDraw) {
+    const char ps[] =
+        "layout(std140) uniform vh_PSBuffer0 { vec4 tint; };\n"
+        "in vec4 v_colour; out vec4 vh_FragColor;\n"
+        "void main() { vh_FragColor = tint; }\n";
+    GpuShader* tint = nullptr;
+    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tint), GPU_OK);
+    keep_.push_back(tint);
+    GpuBufferDesc bd;
+    bd.byteWidth = 16;
+    bd.bind = GPU_BIND_CONSTANT;
+    GpuBuffer* cb = nullptr;
+    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &cb), GPU_OK);
+    keep_.push_back(cb);
+    device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 4, 4);
+    std::swap(ps_, tint);
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    device_->UpdateSubresource(cb, green, 0);
+    DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
+    device_->UpdateSubresource(cb, red, 0);
+    DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
+    std::swap(ps_, tint);
+    const std::vector<uint32_t> px = Read(t);
+    EXPECT_EQ(px[4], kGreen) << "left column";
+    EXPECT_EQ(px[7], kRed) << "right column";
+}
+
+// Equal descriptions share one sampler while it lives; a new one is made after the last release.
+TEST_F(GlDeviceTest, EqualSamplerDescriptionsShareOneSampler) {
+    GpuSamplerDesc nearest;
+    nearest.minLinear = nearest.magLinear = nearest.mipLinear = false;
+    GpuSamplerDesc linear;
+    GpuSamplerState *a = nullptr, *b = nullptr, *c = nullptr;
+    ASSERT_EQ(device_->CreateSamplerState(nearest, &a), GPU_OK);
+    ASSERT_EQ(device_->CreateSamplerState(nearest, &b), GPU_OK);
+    ASSERT_EQ(device_->CreateSamplerState(linear, &c), GPU_OK);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_FALSE(c->desc.minLinear == false) << "each keeps its own description";
+    a->Release();
+    b->Release();  // the last reference: the sampler goes
+    GpuSamplerState* d = nullptr;
+    ASSERT_EQ(device_->CreateSamplerState(nearest, &d), GPU_OK);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->desc, nearest);
+    d->Release();
+    c->Release();
+}
+
 TEST_F(GlDeviceTest, WriteDiscardKeepsEarlierDrawsIntact) {
     GpuView* rtv = nullptr;
     GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
