@@ -235,20 +235,30 @@ TEST_F(GlDeviceTest, DepthStencilReadBackHasDepthInLowBits) {
     for (uint32_t w : Read(d)) EXPECT_EQ(w, 0x5A000000u);
 }
 
-TEST_F(GlDeviceTest, ConstantBufferFeedsUniformBlock) {
-    const char ps[] =
-        "layout(std140) uniform vh_PSBuffer0 { vec4 tint; float unused; };\n"
-        "in vec4 v_colour; out vec4 vh_FragColor;\n"
-        "void main() { vh_FragColor = tint; }\n";
+// A pixel shader painting the colour its first constant buffer holds, and that buffer (32 bytes:
+// the colour and one unused number); both kept until the test ends.
+class GlTintTest : public GlDeviceTest {
+protected:
+    void MakeTint(GpuShader** tint, GpuBuffer** cb) {
+        const char ps[] =
+            "layout(std140) uniform vh_PSBuffer0 { vec4 tint; float unused; };\n"
+            "in vec4 v_colour; out vec4 vh_FragColor;\n"
+            "void main() { vh_FragColor = tint; }\n";
+        ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, tint), GPU_OK);
+        keep_.push_back(*tint);
+        GpuBufferDesc bd;
+        bd.byteWidth = 32;
+        bd.bind = GPU_BIND_CONSTANT;
+        ASSERT_EQ(device_->CreateBuffer(bd, nullptr, cb), GPU_OK);
+        keep_.push_back(*cb);
+    }
+};
+
+TEST_F(GlTintTest, ConstantBufferFeedsUniformBlock) {
     GpuShader* tint = nullptr;
-    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tint), GPU_OK);
-    keep_.push_back(tint);
-    GpuBufferDesc bd;
-    bd.byteWidth = 32;
-    bd.bind = GPU_BIND_CONSTANT;
     GpuBuffer* cb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &cb), GPU_OK);
-    keep_.push_back(cb);
+    MakeTint(&tint, &cb);
+    ASSERT_FALSE(HasFatalFailure());
     const float values[8] = {0, 1, 0, 1, 0, 0, 0, 0};
     device_->UpdateSubresource(cb, values, 0);
     device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
@@ -265,27 +275,18 @@ TEST_F(GlDeviceTest, ConstantBufferFeedsUniformBlock) {
 
 // Constants updated between two draws of one frame: each draw sees its own, though the update
 // gives the buffer fresh storage while the first draw may still be queued.
-TEST_F(GlDeviceTest, ConstantsUpdatedBetweenDrawsReachEachDraw) {
-    const char ps[] =
-        "layout(std140) uniform vh_PSBuffer0 { vec4 tint; };\n"
-        "in vec4 v_colour; out vec4 vh_FragColor;\n"
-        "void main() { vh_FragColor = tint; }\n";
+TEST_F(GlTintTest, ConstantsUpdatedBetweenDrawsReachEachDraw) {
     GpuShader* tint = nullptr;
-    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tint), GPU_OK);
-    keep_.push_back(tint);
-    GpuBufferDesc bd;
-    bd.byteWidth = 16;
-    bd.bind = GPU_BIND_CONSTANT;
     GpuBuffer* cb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &cb), GPU_OK);
-    keep_.push_back(cb);
+    MakeTint(&tint, &cb);
+    ASSERT_FALSE(HasFatalFailure());
     device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
     GpuView* rtv = nullptr;
     GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 4, 4);
     std::swap(ps_, tint);
-    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    const float green[8] = {0, 1, 0, 1}, red[8] = {1, 0, 0, 1};
     device_->UpdateSubresource(cb, green, 0);
     DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
     device_->UpdateSubresource(cb, red, 0);
