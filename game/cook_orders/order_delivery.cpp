@@ -8,7 +8,26 @@
 namespace order {
 
 namespace {
+int32_t v_x = -1, v_y = -1, v_zbonx = -1, v_zbony = -1, v_spd = -1;
+const VhlVariableLink kVariables[] = {{"x", &v_x}, {"y", &v_y}, {"zbonx", &v_zbonx}, {"zbony", &v_zbony}, {"spd", &v_spd}};
+game::Builtin b_point_distance{"point_distance"};
+game::Builtin b_move_towards_point{"move_towards_point"};
+const VhlVariableLink kBuiltins[] = {b_point_distance.link(), b_move_towards_point.link()};
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+
+constexpr double kCounterTop = 360, kCounterBottom = 410, kGlideSteps = 12;
+constexpr double kHomeSteps = 18, kHomeMin = 3, kHomeMax = 40;
+
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+
+// Sets spd and starts the item towards (x, y) at it.
+void Fly(QBObjectBase* item, double x, double y, double spd) {
+    vhl::SetReal(item, v_spd, spd);
+    game::Call(b_move_towards_point, item, item, {x, y, spd});
+}
+double DistanceTo(QBObjectBase* item, double x, double y) {
+    return game::CallReal(b_point_distance, item, item, {Get(item, v_x), Get(item, v_y), x, y});
+}
 }  // namespace
 
 void CountItem(QBObjectBase* order, int kind, QBObjectBase* other) {
@@ -36,6 +55,21 @@ void FinishItem(QBObjectBase* order, int kind, QBObjectBase* other) {
         game::SetAlarm(order, 0, 8);
         game::SetAlarm(order, 2, 7);
     }
+}
+
+void GlideToCustomer(QBObjectBase* item, QBObjectBase* order) {
+    vhl::SetReal(item, v_zbonx, Get(order, v_zbonx));
+    const double y = Get(item, v_y);
+    vhl::SetReal(item, v_zbony, game::Le(y, kCounterTop) ? kCounterTop : game::Ge(y, kCounterBottom) ? kCounterBottom : y);
+    const double x = Get(item, v_zbonx), to = Get(item, v_zbony);
+    Fly(item, x, to, DistanceTo(item, x, to) / kGlideSteps);
+}
+
+void FlyHome(QBObjectBase* item, double x, double y) {
+    double spd = DistanceTo(item, x, y) / kHomeSteps;
+    if (game::Lt(spd, kHomeMin)) spd = kHomeMin;
+    if (game::Gt(spd, kHomeMax)) spd = kHomeMax;
+    Fly(item, x, y, spd);
 }
 
 }  // namespace order

@@ -1,7 +1,7 @@
 #pragma once
-// One item counted on an order balloon's line by the object that served it (the fries bag, the cola
-// cup, the juice glass, the kibbeh plate): the line's tick when it is full, the balloon's payment when
-// every line is.
+// What the carried items that serve orders share (the fries bag, the cola cup, the juice glass, the
+// kibbeh plate): one item counted on an order balloon's line (the line's tick when it is full, the
+// balloon's payment when every line is), the glide to the customer and the flight home.
 class QBObjectBase;
 
 namespace order {
@@ -12,5 +12,10 @@ void CountItem(QBObjectBase* order, int kind, QBObjectBase* other);
 // After the line's count rose: a full line is ticked (one more tick on the balloon) with the second
 // tick sound, else the first; when the ticks reach the balloon's lines it pays (alarm 0 = 8, alarm 2 = 7).
 void FinishItem(QBObjectBase* order, int kind, QBObjectBase* other);
+// The served item glides to the order's customer (`zbonx`) at the counter's height (its y held
+// within 360..410, `zbony`), arriving in 12 steps (`spd`).
+void GlideToCustomer(QBObjectBase* item, QBObjectBase* order);
+// The item flies home to (x, y) in 18 steps, at 3 to 40 a step (`spd`).
+void FlyHome(QBObjectBase* item, double x, double y);
 
 }  // namespace order

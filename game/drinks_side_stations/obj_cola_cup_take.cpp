@@ -44,8 +44,7 @@ const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_posit
 
 constexpr double kStartScale = 0.8, kReleaseScale = 1.2, kPop = 0.08, kSettle = 0.05, kServedScale = 0.95;
 constexpr double kHold = 30, kHoldOtherPlatform = 70, kDragSlack = 6, kCatchUp = 15;
-constexpr double kServeSteps = 12, kServeFade = 0.1, kBubblesFade = 0.15, kFillFadeMs = 500;
-constexpr double kTargetTop = 360, kTargetBottom = 410, kReturnSteps = 18, kReturnMin = 3, kReturnMax = 40;
+constexpr double kServeFade = 0.1, kBubblesFade = 0.15, kFillFadeMs = 500;
 constexpr double kReturnDepth = -17, kReturnBubblesDepth = -18, kPlaceY = 65, kBubblesPlaceY = 57, kRestDepth = -4;
 constexpr double kBubblesAbove = 8, kNextCupSteps = 4;
 
@@ -93,14 +92,9 @@ void Serve(QBObjectBase* cup, QBObjectBase* order, QBObjectBase*& other) {
     }
     order::FinishItem(order, 3, other);
     // The cup flies to the customer while it fades; its place and fill are free at once.
-    Set(cup, v_zbonx, Get(order, v_zbonx));
     Set(cup, v_mode, 2);
     cola::Gain(cup, game::Eq(drink, 0) ? asset::snd_fill_a : asset::snd_fill_b, 0, kFillFadeMs);
-    const double x = Get(cup, v_x), y = Get(cup, v_y);
-    Set(cup, v_zbony, game::Le(y, kTargetTop) ? kTargetTop : game::Ge(y, kTargetBottom) ? kTargetBottom : y);
-    const double zbonx = Get(cup, v_zbonx), zbony = Get(cup, v_zbony);
-    Set(cup, v_spd, Distance(cup, x, y, zbonx, zbony) / kServeSteps);
-    MoveTowards(cup, zbonx, zbony, Get(cup, v_spd));
+    order::GlideToCustomer(cup, order);
     QBObjectBase* self = cup;
     const double speed = Get(cup, v_speed), direction = Get(cup, v_direction);
     Bubbles(self, other, [&](QBObjectBase* b) {
@@ -168,11 +162,8 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Other_10) {
     SetMachine(PlaceVar(self), 3);
     Set(self, v_xx, placeX);
     Set(self, v_yy, my + kPlaceY);
-    double spd = Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)) / kReturnSteps;
-    if (game::Lt(spd, kReturnMin)) spd = kReturnMin;
-    if (game::Gt(spd, kReturnMax)) spd = kReturnMax;
-    Set(self, v_spd, spd);
-    MoveTowards(self, Get(self, v_xx), Get(self, v_yy), spd);
+    order::FlyHome(self, Get(self, v_xx), Get(self, v_yy));
+    const double spd = Get(self, v_spd);  // the bubbles go home with the cup
     Bubbles(self, other, [&](QBObjectBase* b) {
         Set(b, v_depth, kReturnBubblesDepth);
         Set(b, v_xx, placeX);

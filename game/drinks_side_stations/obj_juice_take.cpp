@@ -42,8 +42,7 @@ const VhlVariableLink kBuiltins[] = {b_released.link(),        b_mouse_x.link(),
 
 constexpr double kStartScale = 0.6, kGrow = 0.03, kServedScale = 0.85, kShrink = 0.05, kFade = 0.1;
 constexpr double kHoldX = 8, kHoldY = 35, kHoldXOtherPlatform = 30, kHoldYOtherPlatform = 90, kCatchUp = 15;
-constexpr double kTargetTop = 360, kTargetBottom = 410, kServeSteps = 12;
-constexpr double kReturnSteps = 18, kReturnMin = 3, kReturnMax = 40, kReturnDepth = -18;
+constexpr double kReturnDepth = -18;
 constexpr double kTakenGain = 0.7, kLandSpeedForFullGain = 25;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
@@ -68,13 +67,8 @@ void HoldPoint(QBObjectBase* self, double* x, double* y) {
 // One more glass of the order's juice line: its icon pops, and the line or the whole order may be done.
 void Serve(QBObjectBase* glass, QBObjectBase* order, QBObjectBase*& other) {
     order::CountItem(order, 4, other);
-    // The glass glides to the customer at the counter's height while it fades; its place is free at once.
-    Set(glass, v_zbonx, Get(order, v_zbonx));
-    const double x = Get(glass, v_x), y = Get(glass, v_y);
-    Set(glass, v_zbony, game::Le(y, kTargetTop) ? kTargetTop : game::Ge(y, kTargetBottom) ? kTargetBottom : y);
-    const double zbonx = Get(glass, v_zbonx), zbony = Get(glass, v_zbony);
-    Set(glass, v_spd, Distance(glass, x, y, zbonx, zbony) / kServeSteps);
-    MoveTowards(glass, zbonx, zbony, Get(glass, v_spd));
+    // The glass glides to the customer while it fades; its place is free at once.
+    order::GlideToCustomer(glass, order);
     Set(glass, v_mode, 2);
     juice::SetPlace(juice::PlaceOf(glass), juice::kEmpty);
 }
@@ -136,7 +130,7 @@ GAME_EVENT(vhl_Object_obj_juice_take_Step_1) {
     if (!hasOrder) customers::ReturnUnserved(self, other, customer);
 }
 
-// Home to its place, in a straight line at a speed by the distance.
+// Home to its place.
 GAME_EVENT(vhl_Object_obj_juice_take_Other_10) {
     VHL_TRACE("vhl_Object_obj_juice_take_Other_10");
     (void)other;
@@ -146,11 +140,7 @@ GAME_EVENT(vhl_Object_obj_juice_take_Other_10) {
     juice::SetPlace(n, juice::kReturning);
     Set(self, v_xx, juice::kPlaceX[n]);
     Set(self, v_yy, juice::kPlaceY[n]);
-    double spd = Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)) / kReturnSteps;
-    if (game::Lt(spd, kReturnMin)) spd = kReturnMin;
-    if (game::Gt(spd, kReturnMax)) spd = kReturnMax;
-    Set(self, v_spd, spd);
-    MoveTowards(self, Get(self, v_xx), Get(self, v_yy), spd);
+    order::FlyHome(self, Get(self, v_xx), Get(self, v_yy));
 }
 
 GAME_EVENT(vhl_Object_obj_juice_take_Step_0) {

@@ -41,8 +41,7 @@ const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_posit
 
 constexpr double kSmall = 0.82, kStartAngle = -45, kTurn = 7.5, kGrowStep = 0.025, kServedScale = 0.85;
 constexpr double kShrink = 0.05, kFade = 0.1, kHold = 30, kHoldOtherPlatform = 85, kDragSlack = 6;
-constexpr double kCatchUp = 18, kServeSteps = 12, kServeTop = 360, kServeBottom = 410;
-constexpr double kHomeSteps = 18, kHomeMin = 3, kHomeMax = 40, kHomeDepth = -18, kLandGain = 12, kLandPitch = 80;
+constexpr double kCatchUp = 18, kHomeDepth = -18, kLandGain = 12, kLandPitch = 80;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
@@ -70,12 +69,7 @@ bool Wants(QBObjectBase* order) {
 // One kibbeh counted on the order; the plate flies into the customer and its place is empty.
 void Deliver(QBObjectBase* plate, QBObjectBase* order, QBObjectBase*& other) {
     order::CountItem(order, 5, other);
-    Set(plate, v_zbonx, Get(order, v_zbonx));
-    const double x = Get(plate, v_x), y = Get(plate, v_y);
-    Set(plate, v_zbony, game::Le(y, kServeTop) ? kServeTop : game::Ge(y, kServeBottom) ? kServeBottom : y);
-    const double zbonx = Get(plate, v_zbonx), zbony = Get(plate, v_zbony);
-    Set(plate, v_spd, Distance(plate, x, y, zbonx, zbony) / kServeSteps);
-    MoveTowards(plate, zbonx, zbony, Get(plate, v_spd));
+    order::GlideToCustomer(plate, order);
     Set(plate, v_mode, 2);
     kibbeh::SetPlace(Get(plate, v_to), kibbeh::kEmpty);
 }
@@ -123,12 +117,7 @@ GAME_EVENT(vhl_Object_obj_kibbeh_take_Other_10) {
     (void)other;
     Set(self, v_depth, kHomeDepth);
     Set(self, v_mode, 3);
-    const double xs = Get(self, v_xstart), ys = Get(self, v_ystart);
-    double spd = Distance(self, Get(self, v_x), Get(self, v_y), xs, ys) / kHomeSteps;
-    if (game::Lt(spd, kHomeMin)) spd = kHomeMin;
-    if (game::Gt(spd, kHomeMax)) spd = kHomeMax;
-    Set(self, v_spd, spd);
-    MoveTowards(self, xs, ys, spd);
+    order::FlyHome(self, Get(self, v_xstart), Get(self, v_ystart));
 }
 
 // Motion and looks by mode; each block sees what the blocks before it changed.

@@ -110,12 +110,7 @@ void Serve(QBObjectBase*& self, QBObjectBase*& other, QBObjectBase* customer) {
             return;
         }
         order::CountItem(order, 2, bag);
-        vhl::SetReal(bag, v_zbonx, R(order, v_zbonx));
-        const double y = R(bag, v_y);
-        vhl::SetReal(bag, v_zbony, game::Le(y, 360) ? 360 : game::Ge(y, 410) ? 410 : y);
-        const double spd = Distance(bag, R(bag, v_zbonx), R(bag, v_zbony)) / 12;
-        vhl::SetReal(bag, v_spd, spd);
-        MoveTowards(bag, R(bag, v_zbonx), R(bag, v_zbony), spd);
+        order::GlideToCustomer(bag, order);
         fries::SetSlot(R(bag, v_is), -2);
         vhl::SetReal(bag, v_mode, 4);
         if (game::Eq(game::GReal(v_up_fries), 2))
@@ -202,9 +197,7 @@ GAME_EVENT(vhl_Object_obj_fries_bag_take_Other_10) {
     vhl::SetReal(self, v_depth, -18);
     vhl::SetReal(self, v_mode, 3);
     AimAtSlot(self);
-    const double spd = std::clamp(Distance(self, R(self, v_xx), R(self, v_yy)) / 18, 3.0, 40.0);
-    vhl::SetReal(self, v_spd, spd);
-    MoveTowards(self, R(self, v_xx), R(self, v_yy), spd);
+    order::FlyHome(self, R(self, v_xx), R(self, v_yy));
 }
 
 // Each phase tests mode afresh, so a change made earlier in the step acts later in it.
