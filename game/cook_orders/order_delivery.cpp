@@ -8,15 +8,21 @@
 namespace order {
 
 namespace {
-int32_t v_x = -1, v_y = -1, v_zbonx = -1, v_zbony = -1, v_spd = -1;
-const VhlVariableLink kVariables[] = {{"x", &v_x}, {"y", &v_y}, {"zbonx", &v_zbonx}, {"zbony", &v_zbony}, {"spd", &v_spd}};
+int32_t v_x = -1, v_y = -1, v_zbonx = -1, v_zbony = -1, v_spd = -1, v_image_xscale = -1, v_image_yscale = -1,
+        v_image_alpha = -1;
+const VhlVariableLink kVariables[] = {{"x", &v_x},           {"y", &v_y},
+                                      {"zbonx", &v_zbonx},   {"zbony", &v_zbony},
+                                      {"spd", &v_spd},       {"image_xscale", &v_image_xscale},
+                                      {"image_yscale", &v_image_yscale}, {"image_alpha", &v_image_alpha}};
 game::Builtin b_point_distance{"point_distance"};
 game::Builtin b_move_towards_point{"move_towards_point"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link(), b_move_towards_point.link()};
+game::Builtin b_instance_destroy{"instance_destroy"};
+const VhlVariableLink kBuiltins[] = {b_point_distance.link(), b_move_towards_point.link(), b_instance_destroy.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 
 constexpr double kCounterTop = 360, kCounterBottom = 410, kGlideSteps = 12;
 constexpr double kHomeSteps = 18, kHomeMin = 3, kHomeMax = 40;
+constexpr double kServedScale = 0.85, kShrink = 0.05, kFade = 0.1;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 
@@ -70,6 +76,20 @@ void FlyHome(QBObjectBase* item, double x, double y) {
     if (game::Lt(spd, kHomeMin)) spd = kHomeMin;
     if (game::Gt(spd, kHomeMax)) spd = kHomeMax;
     Fly(item, x, y, spd);
+}
+
+bool FadeServed(QBObjectBase* item, QBObjectBase* other) {
+    const double scale = Get(item, v_image_xscale);
+    if (game::Gt(scale, kServedScale)) {
+        vhl::SetReal(item, v_image_xscale, scale - kShrink);
+        vhl::SetReal(item, v_image_yscale, scale - kShrink);
+    }
+    if (game::Le(Get(item, v_image_alpha), 0)) {
+        game::Call(b_instance_destroy, item, other);
+        return true;
+    }
+    vhl::SetReal(item, v_image_alpha, Get(item, v_image_alpha) - kFade);
+    return false;
 }
 
 }  // namespace order

@@ -17,5 +17,8 @@ void FinishItem(QBObjectBase* order, int kind, QBObjectBase* other);
 void GlideToCustomer(QBObjectBase* item, QBObjectBase* order);
 // The item flies home to (x, y) in 18 steps, at 3 to 40 a step (`spd`).
 void FlyHome(QBObjectBase* item, double x, double y);
+// A step of the served item's glide: it shrinks towards 0.85 and fades by 0.1, and is destroyed once
+// invisible (then true).
+bool FadeServed(QBObjectBase* item, QBObjectBase* other);
 
 }  // namespace order

@@ -40,7 +40,7 @@ const VhlVariableLink kBuiltins[] = {b_released.link(),        b_mouse_x.link(),
                                      b_instance_position.link(), b_event_user.link(),     b_instance_destroy.link(),
                                      b_draw_self.link()};
 
-constexpr double kStartScale = 0.6, kGrow = 0.03, kServedScale = 0.85, kShrink = 0.05, kFade = 0.1;
+constexpr double kStartScale = 0.6, kGrow = 0.03, kServedScale = 0.85, kShrink = 0.05;
 constexpr double kHoldX = 8, kHoldY = 35, kHoldXOtherPlatform = 30, kHoldYOtherPlatform = 90, kCatchUp = 15;
 constexpr double kReturnDepth = -18;
 constexpr double kTakenGain = 0.7, kLandSpeedForFullGain = 25;
@@ -172,14 +172,7 @@ GAME_EVENT(vhl_Object_obj_juice_take_Step_0) {
         if (game::Ge(Get(self, v_image_xscale) + kGrow, 1)) Scale(self, 1);
         if (game::Lt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) + kGrow);
     }
-    if (game::Eq(mode(), 2)) {
-        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
-        if (game::Le(Get(self, v_image_alpha), 0)) {
-            game::Call(b_instance_destroy, self, other);
-            return;
-        }
-        Set(self, v_image_alpha, Get(self, v_image_alpha) - kFade);
-    }
+    if (game::Eq(mode(), 2) && order::FadeServed(self, other)) return;
     if (game::Eq(mode(), 3)) {
         if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
         const double speed = Get(self, v_speed);

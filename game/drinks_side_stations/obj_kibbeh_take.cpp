@@ -39,8 +39,8 @@ const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_posit
                                      b_released.link(),         b_mouse_x.link(),           b_mouse_y.link(),
                                      b_point_distance.link(),   b_move_towards_point.link(), b_event_user.link()};
 
-constexpr double kSmall = 0.82, kStartAngle = -45, kTurn = 7.5, kGrowStep = 0.025, kServedScale = 0.85;
-constexpr double kShrink = 0.05, kFade = 0.1, kHold = 30, kHoldOtherPlatform = 85, kDragSlack = 6;
+constexpr double kSmall = 0.82, kStartAngle = -45, kTurn = 7.5, kGrowStep = 0.025;
+constexpr double kHold = 30, kHoldOtherPlatform = 85, kDragSlack = 6;
 constexpr double kCatchUp = 18, kHomeDepth = -18, kLandGain = 12, kLandPitch = 80;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
@@ -160,14 +160,7 @@ GAME_EVENT(vhl_Object_obj_kibbeh_take_Step_0) {
             if (game::Lt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) + kGrowStep);
         }
     }
-    if (game::Eq(mode(), 2)) {
-        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
-        if (game::Le(Get(self, v_image_alpha), 0)) {
-            game::Call(b_instance_destroy, self, other);
-            return;
-        }
-        Set(self, v_image_alpha, Get(self, v_image_alpha) - kFade);
-    }
+    if (game::Eq(mode(), 2) && order::FadeServed(self, other)) return;
     if (game::Eq(mode(), 3)) {
         if (game::Gt(Get(self, v_image_angle), kStartAngle)) Set(self, v_image_angle, Get(self, v_image_angle) - kTurn);
         if (game::Gt(Get(self, v_image_xscale), kSmall)) {

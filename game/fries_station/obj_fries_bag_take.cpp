@@ -47,7 +47,7 @@ const VhlVariableLink kBuiltins[] = {
     b_move_towards_point.link(), b_point_distance.link(), b_position_meeting.link(), b_instance_position.link(),
     b_place_meeting.link(),   b_event_user.link(),       b_instance_destroy.link(), b_audio_play_sound.link()};
 
-constexpr double kBoxX = 820, kBoxY = 570, kPortion = 5, kSettle = 0.8, kServedScale = 0.85;
+constexpr double kBoxX = 820, kBoxY = 570, kPortion = 5, kSettle = 0.8;
 
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(R(self, id), value); }
@@ -278,11 +278,7 @@ GAME_EVENT(vhl_Object_obj_fries_bag_take_Step_0) {
             Sound(self, asset::snd_bag_filled_2, g * 0.85, Station_Random(self, 1.2, 1.5));
         }
     }
-    if (Is(self, v_mode, 4)) {
-        if (game::Gt(R(self, v_image_xscale), kServedScale)) SetScale(self, R(self, v_image_xscale) - 0.05);
-        if (game::Le(R(self, v_image_alpha), 0)) game::Call(b_instance_destroy, self, other);
-        Add(self, v_image_alpha, -0.1);
-    }
+    if (Is(self, v_mode, 4)) order::FadeServed(self, other);
 }
 
 namespace {
