@@ -32,22 +32,14 @@ bool FrameGoesDirect() {
            d.swapWidth == frame->width && d.swapHeight == frame->height && frame->sampleCount <= 1;
 }
 
-// Leaving the direct path: the frame target takes over what the back buffer shows, so a frame
-// that does not cover the window builds on the last one as it would have.
-void CarryBackBufferToFrameTarget() {
-    const D3DDisplay& d = g_Display;
-    GRTexture* frame = GR_D3D_FrameTarget();
-    if (!frame || !d.backBuffer || !GR_D3D_PrepareTexture(frame, false, -1) || !frame->d3d->texture) return;
-    const int w = std::min(frame->width, d.swapWidth), h = std::min(frame->height, d.swapHeight);
-    if (w > 0 && h > 0) d.device->CopyTextureRegion(frame->d3d->texture, 0, 0, d.backBuffer, GpuRect{0, 0, w, h});
-}
-
 void StartFrame() {
     D3DDisplay& d = g_Display;
     if (d.frameOpen || !d.device) return;
     GR_D3D_ResetTextureStages();
     const bool direct = FrameGoesDirect();
-    if (d.directFrame && !direct) CarryBackBufferToFrameTarget();
+    // Leaving the direct path: the frame target takes over what the back buffer shows, so a frame
+    // that does not cover the window builds on the last one as it would have.
+    if (d.directFrame && !direct) GR_D3D_CopyFrameInto(GR_D3D_FrameTarget());
     d.directFrame = direct;
     GR_D3D_SetRenderTarget(0, direct ? nullptr : GR_D3D_FrameTarget(), nullptr);
     d.frameOpen = true;

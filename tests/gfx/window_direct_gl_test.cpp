@@ -94,6 +94,29 @@ TEST_F(WindowDirect, FrameGoesToTheBackBufferAndReadsBackTheSameBeforeAndAfterTh
     GR_D3D_BeginFrame();
 }
 
+// A frame target no longer the back buffer's size ends the direct path; the next frame starts from
+// what the window shows, carried into the frame target.
+TEST_F(WindowDirect, LeavingTheDirectPathCarriesTheShownFrameIntoTheFrameTarget) {
+    const int red = Texture(kRed), green = Texture(kGreen), blue = Texture(kHalfBlue);
+    GR_D3D_BeginFrame();
+    ASSERT_TRUE(g_Display.directFrame);
+    DrawFrameContent(red, green, blue);
+    GR_D3D_EndFrame(true);
+    const int width = g_Display.windowWidth, wider = kWidth + 8;
+    g_Display.windowWidth = wider;  // as a window resize recreates the frame target
+    GR_D3D_RecreateFrameTarget();
+    GR_D3D_BeginFrame();
+    EXPECT_FALSE(g_Display.directFrame);
+    const std::vector<uint32_t> frame = ReadFrame();
+    EXPECT_EQ(frame[size_t(1) * wider + 1], kHalfBlue);
+    EXPECT_EQ(frame[size_t(1) * wider + 5], kRed);
+    EXPECT_EQ(frame[size_t(kHeight - 2) * wider + 5], kGreen);
+    GR_D3D_EndFrame(false);
+    g_Display.windowWidth = width;
+    GR_D3D_RecreateFrameTarget();
+    GR_D3D_BeginFrame();
+}
+
 // The same frame through the frame render target (the copy path) reads back identically.
 TEST_F(WindowDirect, CopyPathGivesTheSamePixels) {
     const int red = Texture(kRed), green = Texture(kGreen), blue = Texture(kHalfBlue);
