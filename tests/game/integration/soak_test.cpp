@@ -14,6 +14,7 @@
 #include "content/asset_indices.h"
 #include "game/shell/save_format.h"
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/qbal.h"
 #include "tests/game/kitchen_fixture.h"
 
 #ifndef VH_SOAK_DAYS
@@ -50,16 +51,23 @@ protected:
         return all.size() == 1 ? all[0] : nullptr;
     }
     // A streamed voice is stopped by its stream thread, on that thread's own clock: waits (up to
-    // `ms` of real time) until no streamed voice is active (`stoppingOnly`: none is being stopped),
-    // so that a voice counts as stopped in the same step every run. At a day's first step no stream
-    // plays: one still active is one the way there stopped (a leak stays and fails the comparison).
-    static void AwaitStreams(bool stoppingOnly, int ms) {
+    // `ms` of real time) until none is being stopped, so that a voice counts as stopped in the same
+    // step every run.
+    static void AwaitStoppingStreams(int ms) {
         for (int wait = 0; wait < ms; ++wait) {
             bool busy = false;
-            for (CNoise* v : Noise_Pool())
-                busy |= v && v->active && v->streamed && (!stoppingOnly || v->beingStopped);
+            for (CNoise* v : Noise_Pool()) busy |= v && v->active && v->streamed && v->beingStopped;
             if (!busy) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Every sound ends on the audio clock, not the steps': waits (up to `ms` of real time) until no
+    // voice is active, letting the library mark the ones that ended. A voice that never ends (a leak,
+    // a loop left playing) stays and fails the comparison.
+    static void AwaitVoices(int ms) {
+        for (int wait = 0; wait < ms && Voices() > 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QBAL_Tick();
         }
     }
     // Steps until `done` holds; false when it did not within `limit` steps.
@@ -111,7 +119,7 @@ protected:
             return false;
         };
         for (int n = 0; n < 200 && !restarted(); ++n) {
-            AwaitStreams(true, 200);  // the restart stops every sound
+            AwaitStoppingStreams(200);  // the restart stops every sound
             K().Step();
         }
         return restarted();
@@ -206,8 +214,8 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
         const int firstStep = K().Steps();
         ASSERT_EQ(K().Room(), asset::room_game) << label;
         ASSERT_EQ(K().Global("day"), day);
-        // The day's first step, before any input (the streams the way here stopped are let finish).
-        AwaitStreams(false, 1000);
+        // The day's first step, before any input (the sounds the way here left are let finish).
+        AwaitVoices(3000);
         const std::string mem = K().Mem();
         if (day == 2) m_dayTwo = mem;
         if (day == 3) m_dayThree = mem;
