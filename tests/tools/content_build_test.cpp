@@ -14,6 +14,7 @@
 #include "tools/content/content_command.h"
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
+#include "tools/content/content_sheet.h"
 #include "tools/content/content_sprites.h"
 #include "tools/gamedata/manifest.h"
 
@@ -176,6 +177,28 @@ TEST(ContentBuild, DrawsSpritesFromTheirArtAndListsThem) {
     EXPECT_EQ(FramePixel(manifest, 2, 0, 4, 4) & 0xff, 0xffu);
     EXPECT_EQ(ReadAll(work / kContentArtList), "spr_a\n");
     json_object_put(manifest);
+}
+
+// The review sheet reads the built data file: its frames show the art's pixels.
+TEST(ContentBuild, TheSheetShowsTheFramesOfTheDataFile) {
+    const fs::path dir = ArtFolder("sheet", {{"spr_a.0.svg", Svg("<rect width=\"16\" height=\"8\" fill=\"#ff0000\"/>")},
+                                             {"spr_a.1.svg", Svg("<rect width=\"16\" height=\"8\" fill=\"#0000ff\"/>")}});
+    const fs::path data = dir.parent_path() / "data.win", sheet = dir.parent_path() / "sheet.png";
+    ContentCommand_Build(dir, data);
+    ContentSheet_Write(data, sheet);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, sheet.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    int red = 0, blue = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+        blue += rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 255;
+    }
+    EXPECT_EQ(red, 16 * 8);
+    EXPECT_EQ(blue, 16 * 8);
 }
 
 TEST(ContentBuild, TheProjectFolderRebuildsByteForByte) {

@@ -95,7 +95,7 @@ TEST_F(RecordedDay, EverySpriteTheDayDrawsHasArt) {
     json_object* sprites = json_object_from_file((kContent / "sprites.json").c_str());
     ASSERT_TRUE(objects && sprites);
     // Objects without a Draw event are drawn by default as their sprite while visible.
-    std::set<int> drawsItself;
+    std::vector<std::string> drawing;
     for (const auto& [name, entry] : Entries(objects, "objects")) {
         json_object* events = nullptr;
         bool draw = false;
@@ -105,15 +105,18 @@ TEST_F(RecordedDay, EverySpriteTheDayDrawsHasArt) {
                 json_object_object_get_ex(json_object_array_get_idx(events, i), "type", &type);
                 draw = draw || std::string(json_object_get_string(type)) == "Draw";
             }
-        if (draw) drawsItself.insert(int(K().CallReal("asset_get_index", {name.c_str()})));
+        if (draw) drawing.push_back(name);
     }
+    std::set<int> drawsItself;
     std::set<int> drawn;
     g_drawn = &drawn;
     std::string error;
-    K().NullDevice(true);
-    for (const std::string& line : ScriptLines("window 320 156")) {
+    for (const std::string& line : ScriptLines("window 320 156\ndevice null")) {
         ASSERT_TRUE(K().RunScript(line, &error)) << error << ": " << line;
-        if (g_inner.empty() && K().Booted()) NoteSpriteDraws();
+        if (g_inner.empty() && K().Booted()) {
+            NoteSpriteDraws();
+            for (const std::string& name : drawing) drawsItself.insert(int(K().CallReal("asset_get_index", {name.c_str()})));
+        }
         if (line != "step 1" || K().Room() != asset::room_game) continue;
         if (RoomInstances* r = RoomInstances_Current())
             for (CInstance* i : r->active)
@@ -138,7 +141,8 @@ TEST_F(RecordedDay, EverySpriteTheDayDrawsHasArt) {
     for (int index : drawn) {
         // The decoration layer's sprites stand for the layer.
         for (int sprite : index == -2 ? std::vector<int>{asset::spr_wall_decor_1, asset::spr_wall_decor_2} : std::vector<int>{index}) {
-            if (sprite < 0) continue;
+            // A draw call handed no sprite (noone, or a number that is none) draws nothing.
+            if (sprite < 0 || K().CallReal("sprite_exists", {sprite}) < 0.5) continue;
             LocalValue name = K().Call("sprite_get_name", {sprite});
             const std::string text = RValueString_Text(name.get()->str);
             json_object *look = nullptr, *shape = nullptr;
