@@ -2,7 +2,7 @@
 and the colon that blinks between them."""
 import math
 
-from svg import Svg, OUT, c, f, mix, path, thing, glint, circle_d, rrect_d
+from svg import Svg, c, f, mix, path, thing, glint, circle_d, rrect_d
 
 TILT = 18  # the game writes the digits turned by this many degrees
 # Where the game writes minutes (-19, 5) and seconds (25, -10) from the clock's centre, measured along
@@ -28,8 +28,8 @@ def face():
     du, dv = at(10.5, -1.5)
     wx, wy = cx + du, cy + dv
     window = rrect_d(wx - 52, wy - 25, 104, 50, 10)
-    thing(svg, window, mix("outline", "iron", 0.25), shade=0, transform="rotate(%s %s %s)" % (-TILT, f(wx), f(wy)),
-          glint=None)
+    thing(svg, window, mix("outline", "iron", 0.25), transform="rotate(%s %s %s)" % (-TILT, f(wx), f(wy)))
+    # The timer's glass.
     svg.add(glint(cx - 40, cy - 38, 5, 11, -40))
     return [svg]
 

@@ -44,9 +44,9 @@ def plate(width):
     """The strip behind a number: the game shows its left part, as wide as the digits need, ending under
     the coin; its right end lies past the picture so that any cut looks the same."""
     svg = Svg(width, 58)
-    d = rrect_d(1.5, 15.5, width + 40, 41, 20.5)
+    d = rrect_d(1.5, 15.5, width + 40, 41, 12)
     thing(svg, d, "sky-deep", shade=5)
-    svg.add(path("M18 22 H%s" % f(width), "none", mix("sky-deep", "paper", 0.45), 2.5))
+    svg.add(path("M12 22 H%s" % f(width), "none", mix("sky-deep", "paper", 0.45), 2.5))
     return [svg]
 
 

@@ -17,7 +17,7 @@ def balloon(kinds):
     # The tail points up and a little right, where the customer's head is.
     tail = poly_d([(58, y0 + 3), (84, y0 + 3), (90, y0 - TAIL + 1.5)])
     thing(svg, tail, "cream")
-    thing(svg, rrect_d(x0, y0, bw, bh, 16), "cream", shade=7)
+    thing(svg, rrect_d(x0, y0, bw, bh, 12), "cream", shade=7)
     # The tail's inside over the balloon's top edge, so the two read as one outline.
     svg.add(path(poly_d([(61.5, y0 + 4.5), (81.2, y0 + 4.5), (86.5, y0 - TAIL + 7)]), "cream", None))
     return [svg], (55, oy)

@@ -1,5 +1,5 @@
 """The patience bar: a face from a smile to a red frown, and the heart under it draining stage by stage."""
-from svg import Svg, OUT, c, f, mix, path, thing, glint, circle_d
+from svg import Svg, OUT, c, f, mix, path, thing, circle_d
 
 STAGES = 9
 
@@ -40,7 +40,6 @@ def face(k):
              % (f(cx - half), f(my + 5), f(cx), f(my - 9), f(cx + half), f(my + 5), f(cx), f(my + 1), f(cx - half),
                 f(my + 5)))
         svg.add(path(d, c("char"), OUT, 2.5))
-    svg.add(glint(cx - 13, cy - 13, 3, 6))
     if k == STAGES - 1:  # steam
         for side in (-1, 1):
             x = cx + side * 25
@@ -63,8 +62,6 @@ def heart(k):
     svg.add('<g clip-path="url(#%s)"><rect x="0" y="%s" width="40" height="40" fill="%s"/></g>'
             % (cid, f(top), c("tomato")))
     thing(svg, HEART, "none", shade=4)
-    if level > 0.2:
-        svg.add(glint(10, 9, 2.4, 4.2))
     if k == STAGES - 1:
         svg.add(path("M20 8 L17 15 L22 19 L18 27", "none", OUT, 2))
     return svg

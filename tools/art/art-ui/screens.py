@@ -2,56 +2,57 @@
 button: pictures without words."""
 import math
 
-from svg import Svg, OUT, W, c, f, mix, path, thing, glint, stroke_line, rrect_d, circle_d, ellipse_d, poly_d
+from svg import Svg, OUT, W, c, f, mix, path, thing, stroke_line, rrect_d, circle_d, ellipse_d, poly_d
 
 ICON = c("paper")
 
 
 def pause_button():
     svg = Svg(90, 90)
-    thing(svg, circle_d(45, 45, 40), "sky-deep", shade=6, glint=glint(30, 28, 5, 9, -40))
-    for x in (35, 55):
-        svg.add(path(rrect_d(x - 5.5, 27, 11, 36, 4), ICON, OUT, W))
+    thing(svg, circle_d(45, 45, 40), "sky-deep", shade=6)
+    for x in (34, 56):
+        svg.add(path(rrect_d(x - 6.5, 24, 13, 42, 4), ICON, OUT, W))
     return [svg]
 
 
 def button(w, fill, icon):
     svg = Svg(w, 90)
-    thing(svg, rrect_d(4, 6, w - 8, 78, 30), fill, shade=7, glint=glint(30, 24, 5, 10, -60))
+    thing(svg, rrect_d(4, 6, w - 8, 78, 12), fill, shade=7)
     icon(svg, w / 2, 45)
     return [svg]
 
 
 def play(svg, x, y):
-    svg.add(path(poly_d([(x - 12, y - 20), (x - 12, y + 20), (x + 20, y)]), ICON, OUT, W))
+    svg.add(path(poly_d([(x - 16, y - 26), (x - 16, y + 26), (x + 26, y)]), ICON, OUT, W))
 
 
 def restart(svg, x, y):
-    r = 18
+    r = 22
     a0, a1 = math.radians(-50), math.radians(230)
     p0 = (x + r * math.cos(a0), y + r * math.sin(a0))
     p1 = (x + r * math.cos(a1), y + r * math.sin(a1))
     d = "M%s %sA%s %s 0 1 1 %s %s" % (f(p0[0]), f(p0[1]), r, r, f(p1[0]), f(p1[1]))
-    stroke_line(svg, d, ICON, 7)
+    stroke_line(svg, d, ICON, 9)
     # The head at the arc's start, pointing on round the circle.
     hx, hy = p0
-    svg.add(path(poly_d([(hx - 9, hy - 11), (hx + 12, hy - 4), (hx - 2, hy + 10)]), ICON, OUT, W))
+    svg.add(path(poly_d([(hx - 11, hy - 14), (hx + 15, hy - 5), (hx - 2, hy + 13)]), ICON, OUT, W))
 
 
 def leave(svg, x, y):
-    svg.add(path(rrect_d(x - 30, y - 24, 28, 48, 3), mix("wood", "paper", 0.2), OUT, W))
-    svg.add(path(poly_d([(x - 30, y - 24), (x - 14, y - 18), (x - 14, y + 30), (x - 30, y + 24)]), c("wood"), OUT, W))
-    svg.add(path(circle_d(x - 18, y + 3, 2), OUT, None))
-    arrow(svg, x - 6, x + 30, y, 6)
+    svg.add(path(rrect_d(x - 40, y - 30, 36, 60, 4), mix("wood", "paper", 0.2), OUT, W))
+    svg.add(path(poly_d([(x - 40, y - 30), (x - 20, y - 23), (x - 20, y + 37), (x - 40, y + 30)]), c("wood"), OUT, W))
+    svg.add(path(circle_d(x - 25, y + 4, 2.5), OUT, None))
+    arrow(svg, x - 8, x + 38, y, 8)
 
 
 def arrow(svg, x0, x1, y, width):
-    stroke_line(svg, "M%s %sL%s %s" % (f(x0), f(y), f(x1 - 8), f(y)), ICON, width)
-    svg.add(path(poly_d([(x1 - 14, y - 13), (x1 + 4, y), (x1 - 14, y + 13)]), ICON, OUT, W))
+    stroke_line(svg, "M%s %sL%s %s" % (f(x0), f(y), f(x1 - 10), f(y)), ICON, width)
+    head = width + 9
+    svg.add(path(poly_d([(x1 - head - 4, y - head), (x1 + 6, y), (x1 - head - 4, y + head)]), ICON, OUT, W))
 
 
 def next_arrow(svg, x, y):
-    arrow(svg, x - 34, x + 26, y, 9)
+    arrow(svg, x - 42, x + 34, y, 12)
 
 
 def paper():
@@ -76,7 +77,7 @@ def bag(opened):
         thing(svg, ellipse_d(80, 52, 42, 16), mix("apricot", "outline", 0.25))
         for x, y in ((64, 48), (82, 42), (98, 50), (74, 56), (90, 58)):
             svg.add(path(ellipse_d(x, y, 10, 6), c("fry-gold"), OUT, 2))
-        thing(svg, sack, "apricot", shade=8, glint=glint(46, 86, 5, 12, 20))
+        thing(svg, sack, "apricot", shade=8)
         svg.add(path("M38 62 C60 70 100 70 122 62", "none", OUT, W))
         for a in (-60, -90, -120):
             r = math.radians(a)
@@ -86,7 +87,7 @@ def bag(opened):
     else:
         thing(svg, "M56 58 C46 46 40 30 50 22 C60 30 70 26 80 22 C90 26 100 30 110 22 C120 30 114 46 104 58 Z",
               "apricot", shade=4)
-        thing(svg, sack, "apricot", shade=8, glint=glint(46, 86, 5, 12, 20))
+        thing(svg, sack, "apricot", shade=8)
         svg.add(path(rrect_d(50, 52, 60, 11, 5), c("tomato"), OUT, W))
         thing(svg, circle_d(80, 88, 13), "fry-gold", shade=3)
         svg.add(path(circle_d(80, 88, 8), "none", mix("fry-gold", "outline", 0.3), 1.8))

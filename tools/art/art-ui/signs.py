@@ -1,5 +1,5 @@
 """The cook's task signs (board, hinge strip, pictures of the jobs) and the box he holds at the station."""
-from svg import Svg, OUT, W, c, f, mix, path, thing, glint, rrect_d, circle_d, ellipse_d, poly_d
+from svg import Svg, OUT, W, c, mix, path, thing, glint, rrect_d, circle_d, ellipse_d, poly_d
 import orders
 
 GLASS = mix("sky", "paper", 0.45)
@@ -104,7 +104,6 @@ def arm_box(layer):
         thing(s, rrect_d(14, 62, 272, 108, 8), card, shade=8)
         s.add(path("M14 80 H286", "none", mix(card, "outline", 0.25), 2))
         s.add(path(rrect_d(130, 62, 40, 60, 3), mix("paper", card, 0.45), OUT, 2))
-        s.add(glint(36, 78, 4, 12, -70))
     svg = Svg(180, 300)
     svg.defs = s.defs
     svg.ids = s.ids
