@@ -63,8 +63,8 @@ NUMBER_CHARS = "+,-./0123456789"
 
 
 def number_glyphs():
-    """White digits edged in the outline colour: they stand on plates, the prize bag and the kitchen."""
-    return [stroke_glyph(ch, 28, 40, (7, 8, 14, 21), 4.6, "#ffffff", True) for ch in NUMBER_CHARS]
+    """Light digits edged in the outline colour: they stand on plates, the prize bag and the kitchen."""
+    return [stroke_glyph(ch, 28, 40, (7, 8, 14, 21), 4.6, c("paper"), True) for ch in NUMBER_CHARS]
 
 
 def clock_digits():
@@ -78,7 +78,7 @@ SEGMENTS = {"0": "abcdef", "1": "bc", "2": "abged", "3": "abgcd", "4": "fgbc", "
 
 
 def fryer_digits():
-    """White segments: the fryer tints its counter red or grey."""
+    """Light segments: the fryer tints its counter red or grey."""
     frames = []
     l, r, t, m, b, gap = 5.0, 15.0, 4.0, 14.0, 24.0, 1.6
     ends = {"a": ((l + gap, t), (r - gap, t)), "b": ((r, t + gap), (r, m - gap)), "c": ((r, m + gap), (r, b - gap)),
@@ -88,6 +88,6 @@ def fryer_digits():
         svg = Svg(20, 28)
         d = "".join("M%s %sL%s %s" % (f(p[0]), f(p[1]), f(q[0]), f(q[1])) for p, q in
                     (ends[s] for s in SEGMENTS[ch]))
-        svg.add(path(d, "none", "#ffffff", 3.2))
+        svg.add(path(d, "none", c("paper"), 3.2))
         frames.append(svg)
     return frames

@@ -9,7 +9,7 @@ P = {
     "dough": "#f0c27a", "crust": "#c98a3d", "char": "#5b3a22", "shawarma": "#a4482a", "pickle": "#7fa83a",
     "mayo": "#fbf3da", "fry-gold": "#f6c945", "cola": "#5a2a17", "orange": "#f28c28", "kibbeh": "#8a4f2a",
     "debs": "#6b2f1e", "tomato": "#d9483b", "mint": "#3f8f5a", "sky": "#9fd4e8", "sky-deep": "#3d7ea6",
-    "paper": "#fff8ea", "bronze": "#c07a3e", "silver": "#d7dde2", "white": "#ffffff",
+    "paper": "#fff8ea", "bronze": "#c07a3e", "silver": "#d7dde2",
     "skin-1": "#f1c7a0", "skin-2": "#d9a06f", "hair-2": "#5b3a22",
 }
 OUT = P["outline"]
