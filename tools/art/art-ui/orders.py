@@ -102,8 +102,8 @@ def juice_glass(svg, arabic, done):
     if arabic:
         # A small tulip glass on a saucer, the way juice and tea are served in the street.
         svg.add(path(ellipse_d(20, 35, 14, 3.5), ink("steel", done), OUT, W))
-        outline = "M11 8 C10 16 15 19 15 23 C15 27 11 29 12 33 H28 C29 29 25 27 25 23 C25 19 30 16 29 8 Z"
-        liquid = "M11.6 13 H28.4 C28 17 25 19 25 23 C25 27 28.6 29 27.8 32.4 H12.2 C11.4 29 15 27 15 23 C15 19 12 17 11.6 13 Z"
+        outline = "M10.5 8 C10.5 17 16 20 16 27 C16 30 12.5 31 12.5 33.5 H27.5 C27.5 31 24 30 24 27 C24 20 29.5 17 29.5 8 Z"
+        liquid = "M11 13 H29 C28.4 19 24 21.5 24 27 C24 29.5 26.6 31 26.8 33 H13.2 C13.4 31 16 29.5 16 27 C16 21.5 11.6 19 11 13 Z"
     else:
         outline = "M9 8 H31 L28.5 35 C28.3 36.5 27.5 37 26 37 H14 C12.5 37 11.7 36.5 11.5 35 Z"
         liquid = "M10 14 H30 L27.6 35.4 H12.4 Z"
