@@ -32,7 +32,7 @@ SPRITES = {
 }
 
 
-# Origins these pictures chose where the catalogue left them free; sprites.json must agree, and with
+# Origins these pictures chose where the game leaves them free; sprites.json must agree, and with
 # every drawn size and frame count.
 ORIGINS = {**orders.ORIGINS, **signs.ORIGINS, **clock.ORIGINS}
 
