@@ -12,7 +12,7 @@ HOOD = P["char"]
 SKIN_T = SKIN[1]
 
 # Canvas origins (sprites.json): the body [60, 120] on 120 x 220, the sack [80, 120] on 160 x 220, the head
-# [50, 90] on 100 x 100, the hand [-25, 54] on 80 x 70.
+# [50, 90] on 100 x 100, the hand [14, 54] on 120 x 70.
 BX, BY = 60, 120
 UP = 14  # the neck sits this far above his point, so a press 70 px above it lands on his hood
 
@@ -102,15 +102,17 @@ def extra():
 
 
 def hand():
-    """His grabbing hand: a dark glove reaching up ahead of him, its striped sleeve back to his shoulder."""
-    doc = Doc(80, 70)
-    sleeve = path("M4 70 L2 56 Q20 38 44 30 L52 42 Q30 52 20 70 Z")
+    """His grabbing hand: a dark glove reaching up ahead of him on a striped sleeve that crosses his
+    chest, so the hand's own point lies inside what takes the coins."""
+    doc = Doc(120, 70)
+    sleeve = path("M2 70 L0 44 Q40 34 83 30 L91 42 Q56 50 44 70 Z")
     doc.add(shaded(doc, sleeve, P["paper"], d=3,
-                   details=line("M14 46 L24 64 M26 40 L36 56 M38 33 L46 46", 5, OUTLINE)))
-    glove = path("M44 26 Q40 10 52 6 L56 4 Q60 0 64 4 L68 2 Q73 0 74 6 L77 8 Q80 14 76 22 L70 36 Q62 44 52 40 Z")
+                   details=line("M18 40 L26 64 M36 36 L44 60 M54 33 L62 52 M70 31 L78 46", 5, OUTLINE)))
+    glove = path("M83 26 Q79 10 91 6 L95 4 Q99 0 103 4 L107 2 Q112 0 113 6 L116 8 Q119 14 115 22 L109 36 "
+                 "Q101 44 91 40 Z")
     doc.add(shaded(doc, glove, HOOD, d=3,
-                   details=line("M60 8 L58 18 M67 6 L65 18 M74 10 L71 20", 1.5, P["grout"], 'stroke-opacity="0.6"')))
-    doc.add(shaded(doc, path("M46 28 Q38 24 40 16 Q44 12 48 18 Z"), HOOD, d=0))
+                   details=line("M99 8 L97 18 M106 6 L104 18 M113 10 L110 20", 1.5, P["grout"], 'stroke-opacity="0.6"')))
+    doc.add(shaded(doc, path("M85 28 Q77 24 79 16 Q83 12 87 18 Z"), HOOD, d=0))
     return doc
 
 
