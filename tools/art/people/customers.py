@@ -561,21 +561,23 @@ def glow():
 
 
 def hint_hand():
-    """A pointing hand, the finger up (the game turns it to point down at the running beggar)."""
+    """A pointing hand, the index finger up along its left edge (the game turns it to point down at the
+    running beggar)."""
     doc = Doc(60, 80)
     sk = SKIN[0]
-    doc.add(shaded(doc, rect(22, 4, 14, 40, 7), sk, d=3))
-    doc.add(shaded(doc, path("M12 40 Q10 30 18 30 L46 30 Q52 30 52 40 L52 60 Q52 74 38 74 L24 74 Q12 74 12 62 Z"),
-                   sk, d=5, details=line("M24 44 L44 44 M24 53 L44 53 M26 62 L42 62", 2, OUTLINE, 'stroke-opacity="0.5"')))
-    doc.add(shaded(doc, path("M12 48 Q4 46 5 56 Q6 64 14 64 Z"), sk, d=2))
-    doc.add(shaded(doc, rect(18, 72, 24, 7, 2), P["sky-deep"], d=0))
+    doc.add(shaded(doc, rect(13, 4, 15, 42, 7), sk, d=3, details=line("M16 14 L25 14", 1.5, OUTLINE, 'stroke-opacity="0.5"')))
+    fist = path("M10 42 Q10 32 20 32 L44 32 Q54 32 54 44 L54 60 Q54 74 40 74 L24 74 Q10 74 10 62 Z")
+    doc.add(shaded(doc, fist, sk, d=5, details=line("M32 32 Q38 38 32 44 M42 33 Q48 40 42 46 M46 48 Q52 54 46 58", 2,
+                                                      OUTLINE, 'stroke-opacity="0.5"')))
+    doc.add(shaded(doc, path("M12 50 Q22 44 34 50 Q36 56 30 58 Q20 58 12 60 Z"), sk, d=2))  # the thumb across
+    doc.add(shaded(doc, rect(18, 72, 28, 7, 2), P["sky-deep"], d=0))
     return doc
 
 
 def beggar_caught():
-    """Where the beggar was caught: his dropped cap with the coins spilling back out of it, and a puff."""
+    """Where the beggar was caught: a puff of dust and his dropped cap with the coins in it."""
     doc = Doc(160, 160)
-    for (x, y, r) in ((40, 40, 24), (70, 26, 28), (104, 38, 24), (122, 62, 18), (24, 66, 18)):
+    for (x, y, r) in ((40, 46, 22), (70, 32, 26), (104, 44, 22), (124, 66, 16), (24, 70, 16)):
         doc.add(shaded(doc, circle(x, y, r), P["cream"], d=5))
     doc.add(line("M36 96 l-14 -8 M124 96 l14 -8 M80 84 l0 -10", 3))
     # The cap upside down with coins
@@ -586,5 +588,4 @@ def beggar_caught():
                       (48, 84, P["silver"])):
         doc.add(shaded(doc, ellipse(x, y, 9, 7), c, d=2,
                        details=f'<ellipse cx="{x-2}" cy="{y-2}" rx="3" ry="2" fill="#ffffff" fill-opacity="0.5"/>'))
-    doc.add(shaded(doc, rect(30, 136, 100, 10, 4), P["wood"], d=0))
     return doc
