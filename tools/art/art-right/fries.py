@@ -4,8 +4,8 @@ import random
 from shapes import Svg, rect_d, poly_d, rotated_rect_d, f
 
 # The fryer body's oil line, in body rows: the basket (drawn behind the body) shows above it.
-OIL_TOP = 52
-RIM_TOP = 66
+OIL_TOP = 58
+RIM_TOP = 76
 
 
 def fryer(level):
@@ -22,14 +22,14 @@ def fryer(level):
     # The cabinet: front rim, front panel and feet.
     for x in (30, 206):
         s.rect(x, 200, 24, 16, r=4, fill="iron")
-    s.rect(8, RIM_TOP, 244, 140, r=10, fill="steel")
-    s.shade_rect(8, RIM_TOP, 244, 140, r=10, band=22)
+    s.rect(8, RIM_TOP, 244, 128, r=10, fill="steel")
+    s.shade_rect(8, RIM_TOP, 244, 128, r=10, band=22)
     s.rect(8, RIM_TOP, 244, 16, r=6, fill="steel")
     s.glint(rect_d(16, RIM_TOP + 4, 120, 4, 2))
     # Control panel: the lamp's bezel on the left, the timer's window on the right.
     s.rect(48, 112, 164, 60, r=10, fill="iron")
     s.circle(77, 131, 15, fill="char")
-    s.rect(122, 128, 58, 40, r=6, fill="char")
+    s.rect(122, 128, 58, 40, r=6, fill="cream")
     # Knobs under the panel.
     knobs = [(70, 186), (130, 186), (190, 186)][: 1 + level]
     for kx, ky in knobs:
