@@ -68,10 +68,10 @@ def basket(full):
             fry(s, x, y, rnd.uniform(24, 32), rnd.uniform(-35, 35))
         for i in range(5):
             fry(s, 38 + i * 18 + rnd.uniform(-4, 4), top - 2, 22, -90 + rnd.uniform(-25, 25))
-    for x in range(30, 130, 12):
-        s.line(x, 44, x - (x - 75) * 0.12, 102, colour="iron", width=2)
-    for y in range(56, 104, 12):
-        s.line(18 + (y - 42) * 0.13, y, 132 - (y - 42) * 0.13, y, colour="iron", width=2)
+    for x in range(35, 130, 16):
+        s.line(x, 44, x - (x - 75) * 0.12, 102, colour="iron", width=1.5)
+    for y in range(58, 104, 16):
+        s.line(18 + (y - 42) * 0.13, y, 132 - (y - 42) * 0.13, y, colour="iron", width=1.5)
     s.path(body, fill=None)
     s.rect(10, 36, 130, 10, r=4, fill="steel")
     return s
