@@ -156,34 +156,31 @@ def bag_slot(filled):
     return s
 
 
-def bag_folded():
-    """A flat folded bag lying along +x: mouth at the left, bottom at the right."""
-    s = Svg(60, 20)
+def folded_bag_shape(s):
     s.path(poly_d([(3, 5), (7, 3), (11, 5), (15, 3), (57, 3), (57, 17), (3, 17)]), fill="crust")
     s.shade(rect_d(4, 12, 52, 4, 1))
     s.rect(26, 4, 6, 12, fill="tomato", line=False)
     s.line(46, 4, 46, 16, colour="apricot", width=2)
+
+
+def bag_folded():
+    """A flat folded bag lying along +x: mouth at the left, bottom at the right."""
+    s = Svg(60, 20)
+    folded_bag_shape(s)
     return s
 
 
+# The stack is the three folded bags where the fan draws them at rest, in its order: offsets from the
+# stack's point and the game's angles (counter-clockwise, so the file turns them the other way).
+STACK_BAGS = [(18, 5, -93), (4, 5, -80), (-13, 5, -65)]
+
+
 def bag_stack():
-    """Folded bags standing in a wire holder."""
     s = Svg(80, 120)
-
-    def standing(x, lean):
-        s.add(f'<g transform="rotate({lean} {x} 110)">')
-        s.path(poly_d([(x - 10, 22), (x - 6, 18), (x - 2, 22), (x + 2, 18), (x + 6, 22), (x + 10, 18),
-                       (x + 10, 112), (x - 10, 112)]), fill="crust")
-        s.shade(rect_d(x + 3, 24, 6, 86, 2))
-        s.rect(x - 8.5, 60, 17, 10, fill="tomato", line=False)
+    for dx, dy, angle in STACK_BAGS:
+        s.add(f'<g transform="translate({40 + dx} {60 + dy}) rotate({-angle}) translate(-30 -10)">')
+        folded_bag_shape(s)
         s.add("</g>")
-
-    standing(24, -8)
-    standing(40, 0)
-    standing(56, 8)
-    s.rect(8, 84, 64, 34, r=6, fill="iron")
-    s.shade_rect(8, 84, 64, 34, r=6, band=9)
-    s.glint(rect_d(14, 88, 26, 4, 2))
     return s
 
 
