@@ -15,6 +15,9 @@ def fryer(level):
     for x in (12, 226):
         s.rect(x, wall_top, 22, RIM_TOP - wall_top + 8, r=6, fill="steel")
         s.shade_rect(x, wall_top, 22, RIM_TOP - wall_top + 8, r=6, band=7)
+    # Heat over the vat: faint, so the basket behind shows through, but part of the fryer's
+    # picture, so a press on the basket (where players tap for the fries) lands on the fryer.
+    s.rect(30, 4, 200, OIL_TOP, r=16, fill="white", line=False, opacity=0.14)
     # The hot oil seen over the front rim.
     s.rect(28, OIL_TOP, 204, RIM_TOP - OIL_TOP + 6, r=6, fill="apricot")
     s.stroke(f"M42 {OIL_TOP + 7}Q72 {OIL_TOP + 3} 102 {OIL_TOP + 7}T162 {OIL_TOP + 7}T218 {OIL_TOP + 7}",
