@@ -1,6 +1,6 @@
 // Presses on what a player sees: for each station at the upgrade levels that change the kitchen's
-// layout, presses on a grid over the station's picture (every 12 room pixels, 6 in from its edges;
-// for a station drawn as its own sprite, the grid points on the art itself) reach that station's press
+// layout, presses on a grid over the station's picture (every 12 room pixels, 6 in from its edges, the
+// points that lie on the art itself) reach that station's press
 // area and no other station's, and in the running game each gives that station's own reaction (its
 // sounds and creations) and none of another station's.
 #include <cmath>
@@ -123,16 +123,23 @@ protected:
         return {left, top, left + K().CallReal("sprite_get_width", {s.picture}),
                 top + K().CallReal("sprite_get_height", {s.picture})};
     }
-    // The grid over the picture's box; where the station is drawn as its own sprite, only the points
-    // on the picture itself (its collision mask is the art's alpha).
+    // The grid over the picture's box, kept to the points on the picture itself: a stand-in instance
+    // wearing the picture, whose collision mask is the art's alpha, tells which those are.
     std::vector<std::pair<double, double>> Grid(const Station& s) {
         const Box b = Picture(s);
-        const bool ownSprite = s.at < 0 && s.picture != kOwnArea &&
-                               K().Var(One(s.object), "sprite_index") == s.picture;
+        CInstance* probe = nullptr;
+        if (s.picture != kOwnArea) {
+            CInstance* at = One(s.at < 0 ? s.object : s.at);
+            probe = K().Create(asset::obj_unused_144, K().Var(at, "x") + s.dx, K().Var(at, "y") + s.dy, 0);
+            K().SetVar(probe, "sprite_index", s.picture);
+            K().SetVar(probe, "image_index", 0);
+            K().SetVar(probe, "visible", 0);
+        }
         std::vector<std::pair<double, double>> points;
         for (double y = b.top + 6; y <= b.bottom - 6; y += 12)
             for (double x = b.left + 6; x <= b.right - 6; x += 12)
-                if (!ownSprite || K().CallReal("position_meeting", {x, y, s.object}) > 0.5) points.emplace_back(x, y);
+                if (!probe || K().CallReal("position_meeting", {x, y, double(probe->id)}) > 0.5) points.emplace_back(x, y);
+        if (probe) K().Call("instance_destroy", {double(probe->id)});
         return points;
     }
 };
