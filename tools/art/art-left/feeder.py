@@ -1,0 +1,52 @@
+"""The bread feeder: a crate holding a stack of flat breads (tapped to throw one), and at level 1 its
+machine parts behind and in front of the crate with the lamp that blinks after each throw.
+
+The machine parts are placed with their origin at (43, 123), so that drawn at the crate's start
+point moved by (-37, +53) they sit around the crate (160 x 140 centred on it)."""
+from svg import *
+
+
+def crate():
+    out = [box(14, 60, 172, 96, WOOD, rx=8)]
+    # The breads, stacked, seen a little from above.
+    for n in range(5):
+        y = 70 - n * 11
+        out.append(ell(100, y, 80, 18, DOUGH, stroke=True))
+        out.append(ell(70 - n * 3, y - 4, 10, 4, CRUST, op=0.5))
+    out.append(glint(40, 20, 40, 5))
+    # The crate's front boards over the lower breads.
+    out.append(box(10, 74, 180, 82, WOOD, rx=8))
+    for y in (100, 126):
+        out.append(line([(20, y), (180, y)], sw=2, op=0.6))
+    out.append(rect(70, 86, 60, 12, APRICOT, rx=6, stroke=True, sw=2))
+    return out
+
+
+def machine_behind():
+    out = [box(8, 4, 144, 128, IRON, rx=10)]
+    out.append(rect(22, 16, 116, 80, CHAR, rx=8, op=0.6))
+    for x in (40, 80, 120):
+        out.append(line([(x, 20), (x, 92)], sw=3, colour=STEEL))
+    return out
+
+
+def machine_front():
+    out = []
+    for x in (6, 140):
+        out.append(box(x, 40, 14, 96, STEEL, rx=5))
+    out.append(box(2, 108, 156, 28, STEEL, rx=8))
+    out.append(rect(30, 115, 26, 16, CHAR, rx=6, stroke=True, sw=2))   # the lamp's socket
+    out.append(glint(12, 112, 40, 4))
+    return out
+
+
+def light(on):
+    return [ell(12, 12, 9, 9, MINT if on else IRON, stroke=True),
+            ell(9, 9, 3.5, 3.5, WHITE, op=0.5 if on else 0.25)]
+
+
+def build():
+    write("spr_bread_feeder", 200, 160, [crate()])
+    write("spr_feeder_behind", 160, 140, [machine_behind()])
+    write("spr_feeder_front", 160, 140, [machine_front()])
+    write("spr_feeder_light", 24, 24, [light(False), light(True)])
