@@ -27,20 +27,35 @@ def griddle(lanes=False, lamp_panel=False):
     return out
 
 
-def back_plate(w=260, h=160):
-    out = [box(6, 6, w - 12, h - 12, IRON, rx=12)]
-    for x in range(30, w - 30, 22):
-        out.append(rect(x, 24, 10, h - 60, CHAR, rx=5, op=0.5))
+def drip_tray():
+    """Levels 0 and 1: the steel tray beside the griddle that catches its fat (its top left shows)."""
+    out = [box(4, 6, 252, 150, STEEL, rx=12)]
+    out.append(rect(20, 18, 220, 30, IRON, rx=8, stroke=True))
+    out.append(rect(28, 26, 120, 8, FRY, rx=4, op=0.6))
+    out.append(glint(16, 10, 60, 4))
+    return out
+
+
+def lane_bed():
+    """Level 2: the iron bed of the three lanes, behind the rolls and the flaps. Its origin (140, 158)
+    puts it at x 1108..1368, y 636..796 when drawn at (1248, 794)."""
+    out = [box(4, 4, 252, 152, IRON, rx=12)]
+    for k in range(3):
+        y = 38 + 43 * k
+        out.append(rect(18, y - 22, 224, 44, CHAR, rx=10))
+        for gx in range(30, 236, 16):
+            out.append(line([(gx, y - 16), (gx, y + 16)], sw=3, colour=IRON))
+    out.append(glint(16, 8, 80, 4))
     return out
 
 
 def flap(k):
-    out = [box(3, 6, 206, 36, STEEL, rx=8)]
-    for y in (16, 24, 32):
-        out.append(line([(22, y), (190, y)], sw=2, colour=IRON))
-    out.append(ell(10, 10, 7, 7, IRON, stroke=True))        # the hinge
-    out.append(rect(196, 14, 22, 20, WOOD, rx=6, stroke=True))  # the handle
-    out.append(glint(20, 9, 50 + 6 * k, 4))
+    """A lane's hinged lid: a steel bar along the roll's lower edge, hinge left, handle right."""
+    out = [box(3, 3, 206, 18, STEEL, rx=7)]
+    out.append(line([(22, 12), (190, 12)], sw=2, colour=IRON))
+    out.append(ell(9, 9, 6, 6, IRON, stroke=True))
+    out.append(rect(196, 4, 22, 16, WOOD, rx=6, stroke=True))
+    out.append(glint(20, 5, 50 + 6 * k, 3))
     return out
 
 
@@ -73,8 +88,8 @@ def heat(w, h, colour):
 def build():
     write("spr_heater_0", 260, 200, [griddle()])
     write("spr_grill_1", 260, 200, [griddle(lanes=True, lamp_panel=True)])
-    write("spr_grill_back", 260, 160, [back_plate()])
-    write("spr_grill_back_2", 260, 160, [back_plate()])
+    write("spr_grill_back", 260, 160, [drip_tray()])
+    write("spr_grill_back_2", 260, 160, [lane_bed()])
     write("spr_grill_2_flaps", 220, 46, [flap(k) for k in range(3)])
     write("spr_grill_glow", 300, 180, [glow_ellipse(300, 180, [(HOT, 0.5), (FRY, 0.5), (FRY, 0.6)])])
     write("spr_grill_place_glow", 200, 50, [place_glow(k) for k in range(3)])
