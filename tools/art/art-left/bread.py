@@ -26,10 +26,10 @@ PORTIONS = [5, 9, 14, 5]
 def filling_on_bread(kind, frame, w=160, h=60):
     """Pieces of one filling over the bread (the sprite's centre is the bread's filling line)."""
     if kind == "meat" and frame == 4:
-        return pieces("meat", 6, 16, 14, 74, 46, seed=3) + pieces("meat", 6, 86, 14, 144, 46, seed=5)
+        return pieces("meat", 6, 18, 19, 72, 41, seed=3) + pieces("meat", 6, 88, 19, 142, 41, seed=5)
     count = PORTIONS[frame] if kind != "meat" else [4, 7, 11, 5][frame]
     x1 = w - 14 if frame != 3 else w * 0.55
-    return pieces(kind, count, 14, 12, x1, h - 12, seed={"pickles": 2, "fries": 4, "meat": 6}[kind])
+    return pieces(kind, count, 16, 19, x1, h - 19, seed={"pickles": 2, "fries": 4, "meat": 6}[kind])
 
 
 def mayo_on_bread(frame, rolling=False):
@@ -44,10 +44,12 @@ def mayo_on_bread(frame, rolling=False):
 
 
 def molasses():
-    d = "M4,10 Q30,2 56,9 Q84,16 110,8 Q140,1 165,9 L165,18 Q140,26 110,19 Q84,12 56,19 Q30,26 4,18 Z"
-    return [path(d, DEBS, stroke=True, sw=2.5),
-            path("M12,10 Q30,5 50,9", None, stroke=False) +
-            line([(14, 11), (30, 7), (46, 9)], sw=2, colour=WHITE, op=0.45)]
+    """A drizzle of molasses across the bread (drawn from the left as it is poured)."""
+    d = "M5,14 Q18,4 31,14 Q44,24 57,14 Q70,4 83,14 Q96,24 109,14 Q122,4 135,14 Q148,24 164,13"
+    return [f'<path d="{d}" fill="none" stroke="{OUT}" stroke-width="10" stroke-linecap="round"/>',
+            f'<path d="{d}" fill="none" stroke="{DEBS}" stroke-width="6" stroke-linecap="round"/>',
+            line([(14, 9), (22, 7)], sw=2, colour=WHITE, op=0.5), line([(66, 9), (74, 7)], sw=2, colour=WHITE, op=0.5),
+            line([(118, 9), (126, 7)], sw=2, colour=WHITE, op=0.5)]
 
 
 def rolled(frame):

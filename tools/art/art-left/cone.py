@@ -161,9 +161,8 @@ def arm():
 
 def slice_(k):
     """A meat slice cut off the cone; every frame a different cut."""
-    length = 30 + (k * 7) % 22
-    tilt = (k * 37) % 40 - 20
-    return [group([meat(0, 0, 90 + tilt * 6, length)], transform=f"translate(30 20) scale(1.05)")]
+    length = 34 + (k * 7) % 20
+    return [meat(30, 20, k * 11 + 3, length)]
 
 
 def chip(k):

@@ -29,12 +29,31 @@ def fry(x, y, angle, length=34):
                  transform=f"translate({f(x)} {f(y)}) rotate({f(angle - 90 if angle > 90 else angle - 20)})")
 
 
+def smooth_closed(points):
+    """A closed curve through the midpoints of a polygon's sides, its corners as control points."""
+    mids = [((x0 + x1) / 2, (y0 + y1) / 2) for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1])]
+    d = f"M{f(mids[-1][0])},{f(mids[-1][1])} "
+    for (cx, cy), (mx, my) in zip(points, mids):
+        d += f"Q{f(cx)},{f(cy)} {f(mx)},{f(my)} "
+    return d + "Z"
+
+
 def meat(x, y, angle, length=30):
-    return group([path(f"M{f(-length / 2)},0 Q{f(-length / 4)},-9 0,-3 Q{f(length / 4)},4 {f(length / 2)},-4 "
-                       f"L{f(length / 2)},4 Q{f(length / 4)},11 0,5 Q{f(-length / 4)},-1 {f(-length / 2)},8 Z",
-                       SHAWARMA, stroke=True, sw=2),
-                  line([(-length / 2 + 4, 1), (-2, 0)], sw=2, colour=CHAR, op=0.6)],
-                 transform=f"translate({f(x)} {f(y)}) rotate({f(angle / 6 - 15)})")
+    """A slice of meat off the cone: an uneven flat piece, browned along its top edge."""
+    n = 8
+    seed = int(angle * 7 + length * 3)
+    rx, ry = length / 2, length * 0.3
+    points = []
+    for k in range(n):
+        a = 2 * math.pi * k / n
+        r = 0.72 + 0.28 * (((seed + k * 5) * 37) % 11) / 10
+        points.append((rx * r * math.cos(a), ry * r * math.sin(a)))
+    top = [p for p in points if p[1] <= 0]
+    top.sort()
+    items = [path(smooth_closed(points), SHAWARMA, stroke=True, sw=2),
+             line([(px * 0.8, py * 0.8 + 1.5) for px, py in top], sw=3, colour=CHAR, op=0.7),
+             ell(-rx * 0.2, ry * 0.15, rx * 0.25, ry * 0.25, "#c0603a")]
+    return group(items, transform=f"translate({f(x)} {f(y)}) rotate({f((angle * 3) % 50 - 25)})")
 
 
 def mayo_squiggle(x0, x1, y, amp=6, waves=5, sw=7):
