@@ -119,11 +119,13 @@ def standing(items):
 def wrapped(colour, marks=None):
     """The wrapped sandwich lying, centred: paper over its left three quarters, the bread's end out."""
     out = roll_body(colour, marks=marks)
-    paper = "M-98,-29 L50,-29 L62,-12 L52,0 L64,14 L54,29 L-98,29 Q-104,0 -98,-29 Z"
+    paper = "M-78,-29 L50,-29 L62,-12 L52,0 L64,14 L54,29 L-78,29 Q-99,29 -99,0 Q-99,-29 -78,-29 Z"
     out.append(path(paper, PAPER))
     for x in (-80, -50, -20, 10, 40):
         out.append(line([(x, -29), (x + 8, 29)], sw=3, colour=TOMATO, op=0.6))
-    out.append(shade("M-98,8 L58,8 L64,14 L54,29 L-98,29 Z"))
+    out.append(shade("M-97,8 L58,8 L64,14 L54,29 L-78,29 Q-94,29 -97,8 Z"))
+    for y in (-14, 0, 14):
+        out.append(line([(-96, y * 0.9), (-80, y)], sw=2, op=0.5))
     out.append(line([(-70, -20), (20, -20)], sw=3, colour=WHITE, op=0.5))
     out.append(path(paper, None, stroke=True))
     return [group(out, transform="translate(100 30)")]
