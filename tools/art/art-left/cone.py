@@ -2,21 +2,23 @@
 control box, the knives (resting in their block, held, automatic), the automatic knife's stand and
 arm, the slices cut off, the drops of fat and their splashes, and the bits the potato cutter throws.
 
-Room places: the spit's rod runs down x 304 from y 166; the cone (origin 55, 100 in a 110 x 290
-frame) hangs on it at (303, 310), from y 210 to 500; the caps sit at y 200 and 500."""
+Room places: the spit's rod runs down x 304 from y 166; the cone (origin 55, 100 in a 110 x 250
+frame) hangs on it at (303, 310), from y 210 to 455, above the automatic knife's resting height (its
+lowest cuts are at y 450); the caps sit at y 200 and 500."""
 import math
 
 from fillings import meat
 from svg import *
 
 FRAMES = 70
-CW, CH, CX = 110, 290, 55
+CW, CH, CX = 110, 250, 55
 
 
 def cone_half_width(y):
-    """The cone narrows from 50 at its top (row 8) to 27 at its bottom (row 282)."""
-    t = (y - 8) / 274
-    return 50 - 23 * t
+    """The cone narrows from 36 at its top (row 8) to 22 at its bottom (row 242): with the bulges of
+    its slices it keeps to the column x 263..343."""
+    t = (y - 8) / 234
+    return 36 - 14 * t
 
 
 def cone_outline(top, bottom):
@@ -25,30 +27,30 @@ def cone_outline(top, bottom):
     d = f"M{f(CX - wt)},{top + 10} Q{CX},{top - 12} {f(CX + wt)},{top + 10} "
     ys = list(range(top + 10, bottom, 18)) + [bottom]
     for y0, y1 in zip(ys, ys[1:]):
-        d += f"Q{f(CX + cone_half_width((y0 + y1) / 2) + 5)},{f((y0 + y1) / 2)} {f(CX + cone_half_width(y1))},{y1} "
+        d += f"Q{f(CX + cone_half_width((y0 + y1) / 2) + 4)},{f((y0 + y1) / 2)} {f(CX + cone_half_width(y1))},{y1} "
     d += f"Q{CX},{bottom + 8} {f(CX - cone_half_width(bottom))},{bottom} "
     for y0, y1 in zip(reversed(ys), list(reversed(ys))[1:]):
-        d += f"Q{f(CX - cone_half_width((y0 + y1) / 2) - 5)},{f((y0 + y1) / 2)} {f(CX - cone_half_width(y1))},{y1} "
+        d += f"Q{f(CX - cone_half_width((y0 + y1) / 2) - 4)},{f((y0 + y1) / 2)} {f(CX - cone_half_width(y1))},{y1} "
     return d + "Z"
 
 
 def cone(frame):
     """Frame k shows the cone turned by k/70 of a turn: its browned patches move across its front."""
     phase = frame / FRAMES * 2 * math.pi
-    top, bottom = 8, 282
+    top, bottom = 8, 242
     body = cone_outline(top, bottom)
     out = [path(body, SHAWARMA)]
     # Patches on the surface; those on the front half show, narrowed towards the sides.
     for row, y in enumerate(range(top + 20, bottom - 8, 16)):
         hw = cone_half_width(y) - 4
-        for n in range(5):
-            a = phase + n * 2 * math.pi / 5 + row * 0.9
+        for n in range(4):
+            a = phase + n * 2 * math.pi / 4 + row * 0.9
             c = math.cos(a)
             if c < 0.2:
                 continue
             x = CX + hw * math.sin(a)
             colour = [CHAR, CRUST, CHAR, "#c0603a", CHAR][n]
-            out.append(ell(x, y, 7 * c + 2, 4.5, colour, op=0.6 if colour == CHAR else 0.85))
+            out.append(ell(x, y, 6 * c + 2, 4, colour, op=0.6 if colour == CHAR else 0.85))
     # Edges of the slices stacked on the spit.
     for y in range(top + 28, bottom, 18):
         hw = cone_half_width(y)
@@ -57,7 +59,7 @@ def cone(frame):
     wt, wb = cone_half_width(top), cone_half_width(bottom)
     out.append(shade(f"M{CX + 12},{top + 4} L{f(CX + wt + 4)},{top + 10} L{f(CX + wb + 4)},{bottom} "
                      f"Q{CX},{bottom + 8} {CX - 4},{bottom} Z"))
-    out.append(glint(CX - 38, top + 20, 7, 60))
+    out.append(glint(CX - 28, top + 20, 6, 60))
     out.append(path(body, None, stroke=True))
     return out
 

@@ -38,18 +38,19 @@ def stack():
 
 def machine(level):
     colour = STEEL if level == 1 else SKY_D
-    out = [box(10, 40, 200, 112, colour, rx=12)]
+    # Its body keeps to the right of its frame, clear of the bread feeder on its left.
+    out = [box(34, 40, 178, 112, colour, rx=12)]
     # The paper roll on top and the slot the sheet comes out of at the right.
-    out.append(blob(90, 30, 60, 18, PAPER))
-    out.append(ell(90, 30, 12, 8, GROUT, stroke=True, sw=2))
+    out.append(blob(108, 30, 56, 18, PAPER))
+    out.append(ell(108, 30, 12, 8, GROUT, stroke=True, sw=2))
     out.append(rect(150, 30, 64, 12, IRON, rx=5, stroke=True))
     out.append(rect(154, 34, 50, 4, OUT, op=0.6))
     # The lights' panel (the lights are drawn at the machine's centre).
     out.append(rect(72, 66, 76, 28, CHAR, rx=8, stroke=True))
-    out.append(rect(24, 110, 172, 14, IRON if level == 1 else STEEL, rx=6, stroke=True, sw=2))
+    out.append(rect(46, 110, 154, 14, IRON if level == 1 else STEEL, rx=6, stroke=True, sw=2))
     if level == 2:
-        out.append(rect(24, 128, 172, 10, TOMATO, rx=5, stroke=True, sw=2))
-    out.append(glint(22, 46, 60, 5))
+        out.append(rect(46, 128, 154, 10, TOMATO, rx=5, stroke=True, sw=2))
+    out.append(glint(46, 46, 56, 5))
     return out
 
 
