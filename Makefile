@@ -1,5 +1,5 @@
 # The project's commands. Each installs what is missing, configures, builds and runs.
-.PHONY: deps play test test-asan test-tsan bench fuzz build clean
+.PHONY: deps play test test-asan test-tsan bench fuzz build sheet clean
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -20,6 +20,11 @@ build: deps
 play: build
 	cmake --build build --target game_data
 	./build/kavrasto -game build/data.win
+
+# Every sprite of the data file with its name and frames side by side, for review: build/sheet.png.
+sheet: build
+	cmake --build build --target game_data
+	./build/gamedata sheet build/data.win -o build/sheet.png
 
 test: build
 	cmake --build build --target game_data

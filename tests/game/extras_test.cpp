@@ -491,7 +491,8 @@ TEST_F(Extras, TitleAndMakingHintTextsAreTheGamesOwnInEveryLanguage) {
 
 class Bottle : public Extras {
 protected:
-    static constexpr double kAreaX = 690, kAreaY = 640;
+    // The middle of the tap area, which covers the resting bottle.
+    static constexpr double kAreaX = 700, kAreaY = 728;
     void SetUp() override { Extras::SetUp(); }
     void Level(double level, std::initializer_list<std::pair<const char*, double>> more = {}) {
         Kitchen(2, {{"up_debs", level}, {"vol1", 1}});

@@ -1,16 +1,21 @@
 // The content folder through the gamedata command's build: refusals name the entry and write no
 // data file; the project's own folder rebuilds byte for byte; the index header names its numbers.
 #include <gtest/gtest.h>
+#include <json-c/json.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/support/test_env.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
+#include "tools/content/content_sheet.h"
+#include "tools/content/content_sprites.h"
 #include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +44,17 @@ fs::path Folder(const std::string& name, const std::string& file = {}, const std
     Write(dir / "audio_groups.json", R"({"audio_groups": [{"index": 0, "name": "audiogroup_default"}, {"index": 1, "name": "ag_x"}]})");
     if (!file.empty()) Write(dir / file, text);
     return dir;
+}
+
+void ExpectRefused(const fs::path& dir, const std::string& name, const std::string& message) {
+    const fs::path out = dir.parent_path() / "data.win";
+    try {
+        ContentCommand_Build(dir, out);
+        ADD_FAILURE() << name << ": built";
+    } catch (const ManifestError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << name << ": " << e.what();
+    }
+    EXPECT_FALSE(fs::exists(out)) << name;
 }
 
 TEST(ContentBuild, RefusesABadFolderNamingTheEntryAndWritesNothing) {
@@ -73,17 +89,116 @@ TEST(ContentBuild, RefusesABadFolderNamingTheEntryAndWritesNothing) {
         {"writer_error", "objects.json", R"({"objects": [{"index": 0, "name": "obj_a", "sprite": "spr_none"}]})",
          "no sprite named \"spr_none\""},
     };
-    for (const Case& c : cases) {
-        const fs::path dir = Folder(c.name, c.file, c.text);
-        const fs::path out = dir.parent_path() / "data.win";
-        try {
-            ContentCommand_Build(dir, out);
-            ADD_FAILURE() << c.name << ": built";
-        } catch (const ManifestError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
-        }
-        EXPECT_FALSE(fs::exists(out)) << c.name;
+    for (const Case& c : cases) ExpectRefused(Folder(c.name, c.file, c.text), c.name, c.message);
+}
+
+// An SVG frame of spr_a (16 x 8): `body` inside a root of the given size.
+std::string Svg(const std::string& body, int w = 16, int h = 8) {
+    const std::string size = std::to_string(w) + "\" height=\"" + std::to_string(h);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" viewBox=\"0 0 " + std::to_string(w) + " " +
+           std::to_string(h) + "\">" + body + "</svg>";
+}
+
+fs::path ArtFolder(const std::string& name, const std::map<std::string, std::string>& art,
+                   const std::string& sprites = {}) {
+    const fs::path dir = Folder(name, sprites.empty() ? "" : "sprites.json", sprites);
+    fs::create_directories(dir / "art");
+    for (const auto& [file, text] : art) Write(dir / "art" / file, text);
+    return dir;
+}
+
+TEST(ContentBuild, RefusesBadArtNamingTheFileAndWritesNothing) {
+    const std::string frame = Svg("<rect width=\"8\" height=\"8\" fill=\"#ff0000\"/>");
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> art;
+        const char* message;
+        std::string sprites = {};
+    } cases[] = {
+        {"frame_missing", {{"spr_a.0.svg", frame}}, "art/spr_a.1.svg: is missing: spr_a has 2 frames"},
+        {"wrong_size", {{"spr_a.0.svg", frame}, {"spr_a.1.svg", Svg("", 17, 8)}},
+         "art/spr_a.1.svg: width and height must be the sprite's size 16 x 8 in pixels (they are 17 x 8)"},
+        {"wrong_view_box", {{"spr_a.0.svg", frame}, {"spr_a.1.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"8\"/>"}},
+         "art/spr_a.1.svg: viewBox must be \"0 0 16 8\""},
+        {"not_svg", {{"spr_a.0.svg", frame}, {"spr_a.1.svg", "<svg width=\"16\""}}, "art/spr_a.1.svg: librsvg refuses it"},
+        {"text", {{"spr_a.0.svg", frame}, {"spr_a.1.svg", Svg("<text>a</text>")}}, "art/spr_a.1.svg: uses <text>"},
+        {"single_name_for_frames", {{"spr_a.svg", frame}}, "art/spr_a.svg: draws no sprite frame"},
+        {"frame_too_many", {{"spr_a.0.svg", frame}, {"spr_a.1.svg", frame}, {"spr_a.2.svg", frame}},
+         "art/spr_a.2.svg: draws no sprite frame"},
+        {"hit_area",
+         {{"spr_a.svg", Svg("")}},
+         "sprites.json: sprites[0] \"spr_a\": is a hit area (look.shape \"mask\"), which has no art: spr_a.svg",
+         R"({"sprites": [{"index": 0, "name": "spr_a", "size": [16, 8], "look": {"shape": "mask"}}]})"},
+    };
+    for (const Case& c : cases) ExpectRefused(ArtFolder("art_" + std::string(c.name), c.art, c.sprites), c.name, c.message);
+}
+
+json_object* Get(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    json_object_object_get_ex(o, key, &v);
+    return v;
+}
+
+// The RGBA pixel (x, y) of a sprite's frame, read from its packed page.
+uint32_t FramePixel(json_object* manifest, int sprite, int frame, int x, int y) {
+    json_object* tpe = json_object_array_get_idx(
+        Get(manifest, "tpes"),
+        json_object_get_int(json_object_array_get_idx(Get(json_object_array_get_idx(Get(manifest, "sprites"), sprite), "frames"), frame)));
+    json_object* page = json_object_array_get_idx(Get(manifest, "texture_pages"), json_object_get_int(Get(tpe, "texture")));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, json_object_get_string(Get(page, "file"))));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    const size_t at = (size_t(json_object_get_int(Get(tpe, "y")) + y) * image.width + size_t(json_object_get_int(Get(tpe, "x")) + x)) * 4;
+    return uint32_t(rgba[at]) << 24 | uint32_t(rgba[at + 1]) << 16 | uint32_t(rgba[at + 2]) << 8 | rgba[at + 3];
+}
+
+TEST(ContentBuild, DrawsSpritesFromTheirArtAndListsThem) {
+    const fs::path dir = ArtFolder(
+        "art_drawn", {{"spr_a.0.svg", Svg("<rect width=\"8\" height=\"8\" fill=\"#ff0000\"/>")},
+                      {"spr_a.1.svg", Svg("<rect width=\"16\" height=\"8\" fill=\"#0000ff\"/>")}},
+        R"({"sprites": [
+          {"index": 0, "name": "spr_a", "frames": 2, "size": [16, 8], "look": {"shape": "gauge"}},
+          {"index": 1, "name": "spr_hit", "size": [8, 8], "look": {"shape": "mask"}},
+          {"index": 2, "name": "spr_box", "size": [8, 8], "look": {}}]})");
+    const fs::path work = dir.parent_path() / "work";
+    json_object* manifest = json_tokener_parse(Content_BuildManifestText(dir, work).c_str());
+    ASSERT_NE(manifest, nullptr);
+    EXPECT_EQ(FramePixel(manifest, 0, 0, 2, 4), 0xff0000ffu);
+    EXPECT_EQ(FramePixel(manifest, 0, 0, 12, 4), 0u);  // the art's own transparency, not the look's gauge
+    EXPECT_EQ(FramePixel(manifest, 0, 1, 12, 4), 0x0000ffffu);
+    // The hit area is transparent and collides as its box; the look without art keeps its placeholder.
+    EXPECT_EQ(FramePixel(manifest, 1, 0, 4, 4) & 0xff, 0u);
+    json_object* hit = json_object_array_get_idx(Get(manifest, "sprites"), 1);
+    EXPECT_EQ(json_object_get_int(Get(hit, "collision_kind")), 0);
+    EXPECT_STREQ(json_object_get_string(Get(hit, "bbox_mode")), "full_image");
+    EXPECT_EQ(FramePixel(manifest, 2, 0, 4, 4) & 0xff, 0xffu);
+    EXPECT_EQ(ReadAll(work / kContentArtList), "spr_a\n");
+    json_object_put(manifest);
+}
+
+// The review sheet reads the built data file: its frames show the art's pixels.
+TEST(ContentBuild, TheSheetShowsTheFramesOfTheDataFile) {
+    const fs::path dir = ArtFolder("sheet", {{"spr_a.0.svg", Svg("<rect width=\"16\" height=\"8\" fill=\"#ff0000\"/>")},
+                                             {"spr_a.1.svg", Svg("<rect width=\"16\" height=\"8\" fill=\"#0000ff\"/>")}});
+    const fs::path data = dir.parent_path() / "data.win", sheet = dir.parent_path() / "sheet.png";
+    ContentCommand_Build(dir, data);
+    ContentSheet_Write(data, sheet);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, sheet.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    int red = 0, blue = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+        blue += rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 255;
     }
+    EXPECT_EQ(red, 16 * 8);
+    EXPECT_EQ(blue, 16 * 8);
 }
 
 TEST(ContentBuild, TheProjectFolderRebuildsByteForByte) {

@@ -1,7 +1,5 @@
 #include "tools/content/content_art.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -74,17 +72,14 @@ bool ContentArt_KnownShape(const std::string& shape) {
     return std::find(std::begin(kShapes), std::end(kShapes), shape) != std::end(kShapes);
 }
 
-ContentImage ContentArt_Draw(const ContentLook& look, const std::string& name, int width, int height, int frame,
-                             int frames) {
+ContentImage ContentArt_Draw(const ContentLook& look, int width, int height, int frame, int frames) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     const double w = width, h = height, edge = std::max(1.0, std::min(w, h) / 24);
     const double t = frames > 1 ? double(frame) / (frames - 1) : 1.0;
-    bool labelled = look.label && look.shape != "mask";
     if (look.shape == "mask") {
-        setColour(cr, look.fill);
-        cairo_paint(cr);
+        // A hit area nobody sees: its collision is its box, whatever its pixels.
     } else if (look.shape == "ellipse") {
         cairo_save(cr);
         cairo_translate(cr, w / 2, h / 2);
@@ -115,23 +110,20 @@ ContentImage ContentArt_Draw(const ContentLook& look, const std::string& name, i
         cairo_stroke(cr);
     } else if (look.shape == "face") {
         face(cr, look, w, h, t);
-        labelled = false;
     } else if (look.shape == "glyph") {
         setColour(cr, look.fill);
         centredText(cr, std::string(1, char(look.firstChar + frame)), w / 2, h / 2, h * 0.9, w);
-        labelled = false;
     } else {
         roundedRect(cr, edge / 2, edge / 2, w - edge, h - edge, edge * 3);
         fillAndStroke(cr, look, edge);
     }
-    if (labelled && w >= 16 && h >= 10) {
-        setColour(cr, look.line);
-        const double size = std::min(h / 4, 14.0);
-        centredText(cr, name, w / 2, frames > 1 ? h / 2 - size * 0.6 : h / 2, size, w - 4);
-        if (frames > 1) centredText(cr, std::to_string(frame), w / 2, h / 2 + size * 0.7, size, w - 4);
-    }
     cairo_destroy(cr);
+    return ContentArt_TakeSurface(surface);
+}
+
+ContentImage ContentArt_TakeSurface(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
 
     ContentImage image{width, height, std::vector<uint32_t>(size_t(width) * size_t(height))};
     const unsigned char* data = cairo_image_surface_get_data(surface);

@@ -1,7 +1,9 @@
 #pragma once
-// Placeholder art drawn from a sprite's look: a shape family, two colours, the sprite's name as a
-// label, and a per-frame variation (frame number, gauge fill level, anger-bar faces). Drawing is
-// antialiased and the same on every run.
+// Placeholder art drawn from a sprite's look, for sprites without drawn art: a shape family, two
+// colours and a per-frame variation (gauge fill level, anger-bar faces, glyphs). Hit areas (`mask`)
+// are fully transparent. Drawing is antialiased and the same on every run.
+#include <cairo.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +12,6 @@ struct ContentLook {
     std::string shape = "box";  // box, ellipse, roll, gauge, face, mask, glyph
     uint32_t fill = 0xC08040;   // 0xRRGGBB
     uint32_t line = 0x202020;
-    bool label = true;          // the name (and the frame number when there are frames)
     int firstChar = 48;         // glyph: frame k shows character firstChar + k
 };
 
@@ -20,7 +21,8 @@ struct ContentImage {
     std::vector<uint32_t> argb;
 };
 
-ContentImage ContentArt_Draw(const ContentLook& look, const std::string& name, int width, int height, int frame,
-                             int frames);
+ContentImage ContentArt_Draw(const ContentLook& look, int width, int height, int frame, int frames);
+// The pixels of a finished image surface, which is destroyed.
+ContentImage ContentArt_TakeSurface(cairo_surface_t* surface);
 // The looks' shape families, for the manifest check.
 bool ContentArt_KnownShape(const std::string& shape);

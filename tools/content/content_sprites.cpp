@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tools/content/content_art.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_pack.h"
+#include "tools/content/content_svg.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
@@ -62,6 +64,7 @@ struct Sprite {
     int originX = 0, originY = 0;
     bool drawn = false;  // without a look the frame is one transparent pixel (an unused index)
     ContentLook look;
+    std::vector<std::filesystem::path> art;  // the frames' SVG files, when the sprite has drawn art
     std::vector<std::unique_ptr<ContentImage>> images;
 };
 
@@ -109,12 +112,11 @@ Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
         s.group = it->second;
     }
     if (look) {
-        checkKeys(e, look, {"shape", "fill", "line", "label", "first_char"}, "look.");
+        checkKeys(e, look, {"shape", "fill", "line", "first_char"}, "look.");
         if (json_object* shape = member(look, "shape")) s.look.shape = json_object_get_string(shape);
         if (!ContentArt_KnownShape(s.look.shape)) fail(e, "unknown look.shape \"" + s.look.shape + "\"");
         s.look.fill = colour(e, look, "fill", s.look.fill);
         s.look.line = colour(e, look, "line", s.look.line);
-        if (json_object* label = member(look, "label")) s.look.label = json_object_get_boolean(label);
         s.look.firstChar = int(intMember(e, look, "first_char", 48));
     }
     return s;
@@ -122,9 +124,11 @@ Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
 
 void draw(Sprite& s) {
     for (int f = 0; f < s.frames; ++f) {
-        if (s.drawn)
+        if (!s.art.empty())
+            s.images.push_back(std::make_unique<ContentImage>(ContentSvg_Render(s.art[size_t(f)], s.width, s.height)));
+        else if (s.drawn)
             s.images.push_back(std::make_unique<ContentImage>(
-                ContentArt_Draw(s.look, s.name, s.width, s.height, f, s.frames)));
+                ContentArt_Draw(s.look, s.width, s.height, f, s.frames)));
         else
             s.images.push_back(std::make_unique<ContentImage>(ContentImage{1, 1, {0}}));
     }
@@ -146,12 +150,25 @@ json_object* spriteRecord(const Sprite& s, json_object* frames) {
     json_object_object_add(r, "origin", intList({s.originX, s.originY}));
     for (const char* key : {"bbox_mode", "bbox", "collision_kind", "playback_speed", "playback_speed_type"})
         if (json_object* v = member(s.entry, key)) json_object_object_add(r, key, json_object_get(v));
+    // A hit area's pixels are transparent: it collides as its whole box unless it names its own.
+    if (s.drawn && s.look.shape == "mask") {
+        if (!member(s.entry, "bbox_mode")) json_object_object_add(r, "bbox_mode", json_object_new_string("full_image"));
+        if (!member(s.entry, "collision_kind")) json_object_object_add(r, "collision_kind", json_object_new_int(0));
+    }
     return r;
+}
+// The sprites drawn from art, one name a line in index order: what a check of the finished game
+// reads to tell drawn sprites from placeholders.
+void writeArtList(const std::vector<Sprite>& sprites, const std::filesystem::path& file) {
+    std::string text;
+    for (const Sprite& s : sprites)
+        if (!s.art.empty()) text += s.name + "\n";
+    std::ofstream(file, std::ios::binary) << text;
 }
 }  // namespace
 
 void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const std::vector<json_object*>& groupEntries,
-                          const std::filesystem::path& work, json_object* out) {
+                          const std::filesystem::path& artDir, const std::filesystem::path& work, json_object* out) {
     std::map<std::string, int> groupIndex;
     for (size_t g = 0; g < groupEntries.size(); ++g)
         groupIndex[json_object_get_string(member(groupEntries[g], "name"))] = int(g);
@@ -159,8 +176,16 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
         throw ManifestError("content: texture_groups.json: sprites need at least the default texture group");
     std::vector<Sprite> sprites;
     for (json_object* e : spriteEntries) sprites.push_back(readSprite(e, groupIndex));
+    ContentSvgFolder art(artDir);
+    for (Sprite& s : sprites) {
+        s.art = art.Frames(s.name, s.frames);
+        if (!s.art.empty() && s.drawn && s.look.shape == "mask")
+            fail(s.entry, "is a hit area (look.shape \"mask\"), which has no art: " + s.art.front().filename().string());
+    }
+    art.CheckAllTaken();
     std::filesystem::create_directories(work);
     for (Sprite& s : sprites) draw(s);
+    writeArtList(sprites, work / kContentArtList);
 
     json_object* pageList = json_object_new_array();
     json_object* tpeList = json_object_new_array();

@@ -4,6 +4,7 @@
 //   gamedata header CONTENT_FOLDER -o FILE
 //   gamedata texts CONTENT_FOLDER -o FILE
 //   gamedata dump FILE [CONTENT_FOLDER]   (with the folder: each font's code points its texts need and lacks)
+//   gamedata sheet FILE -o PNG            (every sprite's frames with its name, for review)
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,12 +13,13 @@
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "tools/content/content_command.h"
+#include "tools/content/content_sheet.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest.h"
 
 static int usage() {
-    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata dump FILE [CONTENT_FOLDER]\n", stderr);
+    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata dump FILE [CONTENT_FOLDER]\n       gamedata sheet FILE -o PNG\n", stderr);
     return 2;
 }
 
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
         }
         if (argc == 5 && std::strcmp(argv[1], "texts") == 0 && std::strcmp(argv[3], "-o") == 0) {
             ContentCommand_WriteTextHeader(argv[2], argv[4]);
+            return 0;
+        }
+        if (argc == 5 && std::strcmp(argv[1], "sheet") == 0 && std::strcmp(argv[3], "-o") == 0) {
+            ContentSheet_Write(argv[2], argv[4]);
             return 0;
         }
         if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0) {

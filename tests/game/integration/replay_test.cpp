@@ -48,11 +48,11 @@ std::string Mode() {
 }
 
 // The script with its window line replaced, and with `drop` lines ("press ...") left out.
-std::string Prepared(const std::string& script, const std::string& drop = "") {
+std::string Prepared(const std::string& script, const std::string& drop = "", const std::string& window = kTestWindow) {
     std::istringstream in(script);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("window ", 0) == 0) line = kTestWindow;
+        if (line.rfind("window ", 0) == 0) line = window;
         if (!drop.empty() && line.rfind(drop, 0) == 0) continue;
         out += line + "\n";
     }
@@ -94,6 +94,7 @@ double Payment(const Paid& p, double upDont, double upBg) {
 
 class ReplayDay : public KitchenTest {
 protected:
+    void PlayAndCheck(const std::string& window);
     // Runs the script a step at a time, noting each order as it pays (its balloon's mode turns 2).
     void Run(const std::string& script) {
         std::istringstream in(script);
@@ -163,9 +164,10 @@ protected:
     std::vector<Paid> m_paid;
 };
 
-TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) {
+// The day in a window of `window` ("window w h", and "device null" where no pixel is looked at).
+void ReplayDay::PlayAndCheck(const std::string& window) {
     std::vector<std::string> played;
-    if (Mode() == "1") {
+    if (Mode() == "1" && window == kTestWindow) {
         // The autoplayer plays the day; the recorder writes what it did, as a person's day would be.
         kitchen::Harness player(Scratch() / "player");
         player.Window(320, 156);
@@ -183,7 +185,7 @@ TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) {
     }
     const std::string script = Read(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
-    Run(SingleSteps(Prepared(script)));
+    Run(SingleSteps(Prepared(script, "", window)));
     if (!played.empty()) {
         // The recording must replay the day the autoplayer played.
         size_t same = 0;
@@ -257,9 +259,16 @@ TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) {
     for (const char* key : {"day", "time", "coins"}) summary += std::string("save ") + key + " " + saved(key) + "\n";
     summary += "paying customers " + std::to_string(paying) + "\n";
 
-    if (!Mode().empty()) Write(kExpect, summary);
+    if (!Mode().empty() && window == kTestWindow) Write(kExpect, summary);
     EXPECT_EQ(summary, Read(kExpect));
 }
+
+TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) { PlayAndCheck(kTestWindow); }
+
+// The same room-space presses from windows of other sizes and shapes: each lands inside the area it
+// was recorded on, so the day goes the same way.
+TEST_F(ReplayDay, TheDayMeetsItsExpectationsAt800x390) { PlayAndCheck("window 800 390\ndevice null"); }
+TEST_F(ReplayDay, TheDayMeetsItsExpectationsAt1920x1080) { PlayAndCheck("window 1920 1080\ndevice null"); }
 
 }  // namespace
 
