@@ -94,12 +94,14 @@ def control_box():
 
 
 def chef_knife(w=140, h=40):
-    """A long meat knife lying along +x: wooden handle on the left, the blade's edge below."""
+    """A meat knife lying along +x: wooden handle on the left, the blade's edge below. The blade ends
+    22 px short of the frame, so the knife resting in its block keeps clear of the meat box."""
     cy = h / 2
-    out = [shape(f"M48,{cy - 8} L{w - 22},{cy - 8} Q{w - 4},{cy - 4} {w - 3},{cy + 2} "
-                 f"Q{w - 30},{cy + 12} 48,{cy + 11} Z", STEEL,
-                 f"M60,{cy + 3} L{w - 10},{cy + 1} Q{w - 30},{cy + 12} 60,{cy + 11} Z")]
-    out.append(glint(56, cy - 6, 50, 3))
+    tip = w - 22
+    out = [shape(f"M48,{cy - 8} L{tip - 18},{cy - 8} Q{tip - 2},{cy - 4} {tip},{cy + 2} "
+                 f"Q{tip - 26},{cy + 12} 48,{cy + 11} Z", STEEL,
+                 f"M60,{cy + 3} L{tip - 8},{cy + 1} Q{tip - 26},{cy + 12} 60,{cy + 11} Z")]
+    out.append(glint(56, cy - 6, 40, 3))
     out.append(box(3, cy - 9, 44, 18, WOOD, rx=8))
     out.append(rect(42, cy - 11, 8, 22, IRON, rx=2, stroke=True, sw=2))
     for x in (14, 30):
@@ -107,11 +109,9 @@ def chef_knife(w=140, h=40):
     return out
 
 
-def electric_knife(w=140, h=40, spin=None):
-    """The electric cutter: a black body with a round toothed blade at its +x end."""
+def electric_knife(w=140, h=40, spin=None, r=15, bx=94):
+    """The electric cutter: a black body with a round toothed blade at its +x end (`bx`)."""
     cy = h / 2
-    r = 17
-    bx = w - r - 4
     out = [box(3, cy - 10, bx - 10, 20, IRON, rx=9)]
     out.append(rect(18, cy - 6, 30, 12, CHAR, rx=5))
     out.append(ell(bx - 24, cy - 3, 3, 3, TOMATO))
@@ -137,11 +137,11 @@ REST_W, REST_H = 180, 120
 
 
 def rest(knife):
-    out = [box(46, 60, 104, 56, WOOD, rx=10)]
-    out.append(rect(58, 66, 80, 8, OUT, rx=4, op=0.5))
+    out = [box(46, 60, 90, 56, WOOD, rx=10)]
+    out.append(rect(58, 66, 66, 8, OUT, rx=4, op=0.5))
     out.append(group(knife, transform=f"translate({REST_W / 2 + 15} {REST_H / 2 - 18}) rotate(37) translate(-70 -20)"))
-    out.append(box(46, 72, 104, 44, WOOD, rx=10))
-    out.append(line([(58, 94), (138, 94)], sw=2, op=0.5))
+    out.append(box(46, 72, 90, 44, WOOD, rx=10))
+    out.append(line([(58, 94), (124, 94)], sw=2, op=0.5))
     return out
 
 
@@ -195,7 +195,7 @@ def build():
     write("spr_spit_decor", 60, 60, [control_box()])
     write("spr_knife_0", 140, 40, [chef_knife()])
     write("spr_knife_1", 140, 40, [electric_knife()])
-    write("spr_knife_3", 150, 40, [electric_knife(150, 40, spin=k) for k in range(4)])
+    write("spr_knife_3", 150, 40, [electric_knife(150, 40, spin=k, r=17, bx=129) for k in range(4)])
     write("spr_knife_rest_0", REST_W, REST_H, [rest(chef_knife())])
     write("spr_knife_rest_1", REST_W, REST_H, [rest(electric_knife())])
     write("spr_autoknife_stand", 80, 140, [stand()])

@@ -7,33 +7,35 @@ from svg import *
 
 
 def crate():
-    out = [box(14, 60, 172, 96, WOOD, rx=8)]
+    """The crate keeps below the filling boxes' front (room y 659 down) and left of the paper stack
+    (room x 338..482)."""
+    out = [box(28, 84, 144, 72, WOOD, rx=8)]
     # The breads, stacked, seen a little from above.
     for n in range(5):
-        y = 70 - n * 11
-        out.append(ell(100, y, 80, 18, DOUGH, stroke=True))
-        out.append(ell(70 - n * 3, y - 4, 10, 4, CRUST, op=0.5))
-    out.append(glint(40, 20, 40, 5))
+        y = 100 - n * 9
+        out.append(ell(100, y, 68, 15, DOUGH, stroke=True))
+        out.append(ell(76 - n * 3, y - 4, 9, 3.5, CRUST, op=0.5))
+    out.append(glint(60, 56, 34, 4))
     # The crate's front boards over the lower breads.
-    out.append(box(10, 74, 180, 82, WOOD, rx=8))
-    for y in (100, 126):
-        out.append(line([(20, y), (180, y)], sw=2, op=0.6))
-    out.append(rect(70, 86, 60, 12, APRICOT, rx=6, stroke=True, sw=2))
+    out.append(box(28, 96, 144, 60, WOOD, rx=8))
+    for y in (116, 136):
+        out.append(line([(38, y), (162, y)], sw=2, op=0.6))
+    out.append(rect(76, 104, 48, 10, APRICOT, rx=5, stroke=True, sw=2))
     return out
 
 
 def machine_behind():
-    out = [box(8, 4, 144, 128, IRON, rx=10)]
-    out.append(rect(22, 16, 116, 80, CHAR, rx=8, op=0.6))
+    out = [box(8, 40, 144, 92, IRON, rx=10)]
+    out.append(rect(22, 50, 116, 50, CHAR, rx=8, op=0.6))
     for x in (40, 80, 120):
-        out.append(line([(x, 20), (x, 92)], sw=3, colour=STEEL))
+        out.append(line([(x, 54), (x, 96)], sw=3, colour=STEEL))
     return out
 
 
 def machine_front():
     out = []
     for x in (6, 140):
-        out.append(box(x, 40, 14, 96, STEEL, rx=5))
+        out.append(box(x, 60, 14, 76, STEEL, rx=5))
     out.append(box(2, 108, 156, 28, STEEL, rx=8))
     out.append(rect(30, 115, 26, 16, CHAR, rx=6, stroke=True, sw=2))   # the lamp's socket
     out.append(glint(12, 112, 40, 4))

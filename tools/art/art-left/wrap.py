@@ -27,12 +27,13 @@ def sheet_front():
 
 
 def stack():
-    out = [box(4, 50, 192, 26, WOOD, rx=8)]
+    """The sheets on their tray, kept to the right of the frame (clear of the bread feeder)."""
+    out = [box(34, 50, 162, 26, WOOD, rx=8)]
     for n in range(6):
         y = 44 - n * 6
-        out.append(rect(14 + (n % 2) * 3, y, 170, 9, PAPER, rx=3, stroke=True, sw=2))
-        out.append(line([(30 + (n % 2) * 3, y + 4.5), (170, y + 4.5)], sw=2, colour=TOMATO, op=0.35))
-    out.append(glint(24, 16, 50, 3))
+        out.append(rect(42 + (n % 2) * 3, y, 146, 9, PAPER, rx=3, stroke=True, sw=2))
+        out.append(line([(56 + (n % 2) * 3, y + 4.5), (176, y + 4.5)], sw=2, colour=TOMATO, op=0.35))
+    out.append(glint(52, 16, 44, 3))
     return out
 
 
