@@ -102,7 +102,7 @@ def chef_knife(w=140, h=40):
                  f"Q{tip - 26},{cy + 12} 48,{cy + 11} Z", STEEL,
                  f"M60,{cy + 3} L{tip - 8},{cy + 1} Q{tip - 26},{cy + 12} 60,{cy + 11} Z")]
     out.append(glint(56, cy - 6, 40, 3))
-    out.append(box(3, cy - 9, 44, 18, WOOD, rx=8))
+    out.append(box(3, cy - 10, 44, 20, WOOD, rx=8))
     out.append(rect(42, cy - 11, 8, 22, IRON, rx=2, stroke=True, sw=2))
     for x in (14, 30):
         out.append(ell(x, cy, 2.5, 2.5, STEEL))
@@ -133,15 +133,15 @@ def electric_knife(w=140, h=40, spin=None, r=15, bx=94):
 
 # The resting knife: its block, and the knife stuck in it at -37 degrees with its centre 15 right and
 # 18 up of the holder's point, where the taken knife appears.
-REST_W, REST_H = 180, 120
+REST_W, REST_H = 180, 120  # the block keeps above the juice rack (room y 626..664)
 
 
 def rest(knife):
-    out = [box(46, 60, 90, 56, WOOD, rx=10)]
-    out.append(rect(58, 66, 66, 8, OUT, rx=4, op=0.5))
+    out = [box(46, 58, 90, 34, WOOD, rx=10)]
+    out.append(rect(58, 64, 66, 8, OUT, rx=4, op=0.5))
     out.append(group(knife, transform=f"translate({REST_W / 2 + 15} {REST_H / 2 - 18}) rotate(37) translate(-70 -20)"))
-    out.append(box(46, 72, 90, 44, WOOD, rx=10))
-    out.append(line([(58, 94), (124, 94)], sw=2, op=0.5))
+    out.append(box(46, 70, 90, 26, WOOD, rx=10))
+    out.append(line([(58, 84), (124, 84)], sw=2, op=0.5))
     return out
 
 

@@ -9,17 +9,18 @@ HOT = "#f28c28"
 
 
 def griddle(lanes=False, lamp_panel=False):
-    out = [box(12, 24, 236, 172, IRON, rx=10)]
-    out.append(rect(24, 32, 212, 156, STEEL, rx=6, stroke=True))
+    # Its body starts 26 px in (room x 1123), just left of the rolls, clear of the kibbeh tray.
+    out = [box(26, 24, 222, 172, IRON, rx=10)]
+    out.append(rect(36, 32, 202, 156, STEEL, rx=6, stroke=True))
     for y in range(44, 186, 13):
-        out.append(line([(34, y), (226, y)], sw=3, colour=IRON, op=0.8))
+        out.append(line([(46, y), (228, y)], sw=3, colour=IRON, op=0.8))
     if lanes:
         for y in (76, 119, 162):
-            out.append(rect(24, y - 2, 212, 5, CHAR, op=0.7))
-    out.append(shade("M236,32 L236,188 L60,188 Z"))
-    out.append(glint(32, 38, 60, 5))
-    out.append(rect(6, 8, 248, 22, IRON, rx=6, stroke=True))
-    out.append(rect(20, 14, 220, 6, TOMATO, rx=3, op=0.8))
+            out.append(rect(36, y - 2, 202, 5, CHAR, op=0.7))
+    out.append(shade("M238,32 L238,188 L70,188 Z"))
+    out.append(glint(44, 38, 60, 5))
+    out.append(rect(22, 8, 232, 22, IRON, rx=6, stroke=True))
+    out.append(rect(34, 14, 208, 6, TOMATO, rx=3, op=0.8))
     if lamp_panel:
         out.append(rect(68, 180, 62, 20, CHAR, rx=5, stroke=True))
         for x in (83, 99, 115):
