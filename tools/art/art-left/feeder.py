@@ -8,19 +8,19 @@ from svg import *
 
 def crate():
     """The crate keeps below the filling boxes' front (room y 659 down), right of the juice rack and
-    left of the paper stack (room x 358..482)."""
-    out = [box(48, 84, 124, 72, WOOD, rx=8)]
+    left of the paper stack (room x 370..482)."""
+    out = [box(60, 84, 112, 72, WOOD, rx=8)]
     # The breads, stacked, seen a little from above.
     for n in range(5):
         y = 100 - n * 9
-        out.append(ell(110, y, 58, 15, DOUGH, stroke=True))
-        out.append(ell(90 - n * 3, y - 4, 8, 3.5, CRUST, op=0.5))
-    out.append(glint(74, 56, 30, 4))
+        out.append(ell(116, y, 52, 15, DOUGH, stroke=True))
+        out.append(ell(98 - n * 3, y - 4, 8, 3.5, CRUST, op=0.5))
+    out.append(glint(84, 56, 28, 4))
     # The crate's front boards over the lower breads.
-    out.append(box(48, 96, 124, 60, WOOD, rx=8))
+    out.append(box(60, 96, 112, 60, WOOD, rx=8))
     for y in (116, 136):
-        out.append(line([(58, y), (162, y)], sw=2, op=0.6))
-    out.append(rect(86, 104, 48, 10, APRICOT, rx=5, stroke=True, sw=2))
+        out.append(line([(70, y), (162, y)], sw=2, op=0.6))
+    out.append(rect(92, 104, 48, 10, APRICOT, rx=5, stroke=True, sw=2))
     return out
 
 
