@@ -109,11 +109,11 @@ def chef_knife(w=140, h=40):
     return out
 
 
-def electric_knife(w=140, h=40, spin=None, r=15, bx=94):
-    """The electric cutter: a black body with a round toothed blade at its +x end (`bx`)."""
+def electric_knife(w=140, h=40, spin=None, r=15, bx=94, x0=3):
+    """The electric cutter: a black body from `x0` with a round toothed blade at its +x end (`bx`)."""
     cy = h / 2
-    out = [box(3, cy - 10, bx - 10, 20, IRON, rx=9)]
-    out.append(rect(18, cy - 6, 30, 12, CHAR, rx=5))
+    out = [box(x0, cy - 10, bx - 7 - x0, 20, IRON, rx=9)]
+    out.append(rect(x0 + 15, cy - 6, 30, 12, CHAR, rx=5))
     out.append(ell(bx - 24, cy - 3, 3, 3, TOMATO))
     teeth = []
     for n in range(16):
@@ -195,7 +195,9 @@ def build():
     write("spr_spit_decor", 60, 60, [control_box()])
     write("spr_knife_0", 140, 40, [chef_knife()])
     write("spr_knife_1", 140, 40, [electric_knife()])
-    write("spr_knife_3", 150, 40, [electric_knife(150, 40, spin=k, r=17, bx=129) for k in range(4)])
+    # The automatic cutter hangs blade down (angle -90): its body keeps within 16 px above its
+    # centre, so resting at y 480 it stays clear of the cone's bottom (y 458).
+    write("spr_knife_3", 150, 40, [electric_knife(150, 40, spin=k, r=17, bx=129, x0=60) for k in range(4)])
     write("spr_knife_rest_0", REST_W, REST_H, [rest(chef_knife())])
     write("spr_knife_rest_1", REST_W, REST_H, [rest(electric_knife())])
     write("spr_autoknife_stand", 80, 140, [stand()])
