@@ -145,7 +145,7 @@ TEST_F(Saves, OutOfRangeValuesTakeTheirNewGameValuesWithOneLine) {
         {"coins", "-5"},  {"basbousas", "2.5"}, {"up_cola", "3"},  {"up_kibbeh", "1"},   {"up_heater", "-2"},
         {"rated", "2"},   {"up_thief", "1e300"}, {"heater_day", "-7"},
     };
-    std::string text = "[save]\nversion=1\nup_fryer=2\nvol3=0.5\nlang=13\n";
+    std::string text = "[save]\nversion=1\nup_fryer=2\nvol3=0.5\nrjaj=0\n";
     for (const auto& [name, value] : bad) text += std::string(name) + "=" + value + "\n";
     Write(SaveFile(), text);
     K().Boot();
@@ -154,11 +154,13 @@ TEST_F(Saves, OutOfRangeValuesTakeTheirNewGameValuesWithOneLine) {
     for (const auto& [name, value] : bad) {
         EXPECT_NE(lines[0].find(std::string(name) + "="), std::string::npos) << name << ": " << lines[0];
         for (const SavedGlobal& g : SavedGlobals())
-            if (std::string(g.name) == name) EXPECT_EQ(K().Global(name), g.newGame) << name;
+            if (std::string(g.name) == name) {
+                EXPECT_EQ(K().Global(name), g.newGame) << name;
+            }
     }
     EXPECT_EQ(K().Global("up_fryer"), 2);
     EXPECT_EQ(K().Global("vol3"), 0.5);
-    EXPECT_EQ(K().Global("lang"), 13);
+    EXPECT_EQ(K().Global("rjaj"), 0);
     EXPECT_EQ(K().Global("upgrades"), 2);
 }
 

@@ -11,6 +11,7 @@
 
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/image/gif_reader.h"
+#include "runner/gfx/image/image_job.h"
 #include "runner/gfx/image/jpeg_reader.h"
 #include "runner/gfx/image/png_reader.h"
 #include "runner/gfx/image/qiof.h"
@@ -87,8 +88,8 @@ TEST(ImageSizeCaps, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeDecoding) {
 
 TEST(ImageSizeCaps, AnImageItsDataHoldsStillDecodes) {
     // QIOF at its densest (runs of 8224 pixels), and plain uniform JPEG and PNG images.
-    std::vector<uint8_t> run = {'f', 'i', 'o', 'q', 0, 1, 0, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) run.insert(run.end(), {0x7F, 0xFF});  // 8 x 8224 pixels cover 256 x 256
+    std::vector<uint8_t> run = {'f', 'i', 'o', 'q', 0, 4, 0, 4, 0, 0, 0, 0};
+    for (int i = 0; i < 128; ++i) run.insert(run.end(), {0x7F, 0xFF});  // 128 x 8224 pixels cover 1024 x 1024
     EXPECT_TRUE(Decode("qiof", run));
     EXPECT_TRUE(Decode("jpeg", imagetest::EncodeJpeg(Bytes(512 * 512, 90), 512, 512, 1)));
     EXPECT_TRUE(Decode("png", imagetest::EncodePng(Bytes(size_t(1024) * 1024 * 4, 0), 1024, 1024)));
