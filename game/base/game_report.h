@@ -7,4 +7,6 @@
 using GameReportListener = std::function<void(const std::string& kind, const std::string& text)>;
 
 void Game_Report(const std::string& kind, const std::string& text);
+// The same for a fault the player should hear of: the line goes to standard error.
+void Game_ReportError(const std::string& kind, const std::string& text);
 void Game_SetReportListener(GameReportListener listener);

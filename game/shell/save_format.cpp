@@ -33,7 +33,9 @@ std::string SaveFormat_Write(const std::map<std::string, double>& values) {
 
 SaveReadResult SaveFormat_Read(const std::string& text) {
     SaveReadResult r;
-    std::istringstream in(text);
+    // Editors that save UTF-8 often put a byte-order mark first.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
     int line = 0;
     bool section = false, version = false;

@@ -14,7 +14,7 @@ struct SaveReadResult {
     std::string error;
     std::map<std::string, double> values;
 };
-// Blank lines and lines starting with ";" or "#" are skipped; anything else must be the section
+// A leading UTF-8 byte-order mark is skipped. Blank lines and lines starting with ";" or "#" are skipped; anything else must be the section
 // line (first), "version=1", or "name=number" with a finite number. Unknown names are kept (a newer
 // game may have written them) but not used.
 SaveReadResult SaveFormat_Read(const std::string& text);

@@ -1,6 +1,7 @@
 #include "runner/assets/font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -99,12 +100,16 @@ int CFontVH::GetAdvance(uint32_t code) {
 }
 
 int CFontVH::LineWidth(const uint32_t* text, int spacing) {
-    int sum = 0;
+    // Each advance is cut to whole pixels as it is added; a line too long for an int stops at its ends.
+    constexpr double kLow = double(INT_MIN), kHigh = double(INT_MAX);
+    double sum = 0;
     for (const uint32_t* p = text; p && *p; ++p) {
-        if (const FontGlyph* g = GetGlyph(*p, false)) sum = int(float(sum) + float(g->shift) * xScale);
-        if (p[1]) sum = sum + spacing;
+        if (const FontGlyph* g = GetGlyph(*p, false)) sum = std::trunc(double(float(sum) + float(g->shift) * xScale));
+        if (p[1]) sum += spacing;
+        if (!(sum > kLow)) sum = kLow;
+        if (sum > kHigh) sum = kHigh;
     }
-    return sum;
+    return int(sum);
 }
 
 float Font_RunWidth(CFontVH* font, const uint32_t* text, int n, float spacing) {

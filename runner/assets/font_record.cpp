@@ -17,6 +17,14 @@ namespace {
 
 constexpr uint32_t kFirstNewLayoutVersion = 17;
 
+// A glyph's advance (16-bit) times the scale must stay a whole number of pixels an int can hold.
+constexpr float kScaleLimit = 65536;
+
+void RequireScale(float value, const char* what) {
+    if (!std::isfinite(value) || std::fabs(value) >= kScaleLimit)
+        GameData_Fail("Game data: font %s %g is out of range\n", what, double(value));
+}
+
 FontGlyph* ReadGlyph(const GameDataFile& file, uint32_t at, GameDataBudget& budget) {
     // The records are used in place, so they must be aligned for their 16-bit fields.
     if (at == 0 || at % 2 != 0) GameData_Fail("Game data: glyph record offset %u is empty or not aligned\n", at);
@@ -49,6 +57,9 @@ const char* CFontVH::LoadFromChunk(const GameDataFile& file, uint32_t at, uint32
         }
         xScale = file.F32(at + 32);
         yScale = file.F32(at + 36);
+        RequireScale(size, "size");
+        RequireScale(xScale, "x scale");
+        RequireScale(yScale, "y scale");
         uint32_t listAt = at + 40;
         if (newLayout) {
             ascenderOffset = file.I32(at + 40);

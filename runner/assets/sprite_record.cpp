@@ -45,6 +45,22 @@ TexturePageEntry** ReadEntries(const GameDataFile& file, uint64_t at, int32_t co
     return list;
 }
 
+// Sizes, origins and box ends stay within 2^24: floats hold such whole numbers exactly, and the mask
+// strides and the culling radius computed from them stay far inside their integer types.
+constexpr int64_t kCoordinateLimit = int64_t(1) << 24;
+
+void RequireCoordinates(const CSprite& s) {
+    const auto within = [](int64_t v, int64_t low) { return v >= low && v <= kCoordinateLimit; };
+    if (!within(s.width, 0) || !within(s.height, 0))
+        GameData_Fail("Game data: sprite size %d x %d is out of range\n", s.width, s.height);
+    if (!within(s.xOrigin, -kCoordinateLimit) || !within(s.yOrigin, -kCoordinateLimit))
+        GameData_Fail("Game data: sprite origin (%d, %d) is out of range\n", s.xOrigin, s.yOrigin);
+    for (float v : {s.bbox.left, s.bbox.top, s.bbox.right, s.bbox.bottom})
+        if (!within(int64_t(v), -kCoordinateLimit))
+            GameData_Fail("Game data: sprite box (%.0f, %.0f, %.0f, %.0f) is out of range\n", double(s.bbox.left),
+                          double(s.bbox.top), double(s.bbox.right), double(s.bbox.bottom));
+}
+
 void PrintBangs() { Console_Printf("%s\n", std::string(77, '!').c_str()); }
 
 // The skeleton part: its page entries, then the data texts, which no kit here can load.
@@ -106,6 +122,7 @@ bool CSprite::LoadFromGameData(const GameDataFile& file, uint32_t at) {
     xOrigin = file.I32(at + 48);
     yOrigin = file.I32(at + 52);
     fromGameData = true;
+    RequireCoordinates(*this);
     maskData = nullptr;
     maskDataCount = 0;
     separateMasks = true;

@@ -104,10 +104,9 @@ int ErrorDialog_Show(const ErrorDialogParams& params) {
             result = RunBox(text, params.allowIgnore);
         }
     }
-    if (result >= 0) return result;
-    // No box (switched off, or no display to show one on): the console has the text.
-    Console_Printf("%s\n", text);
-    return 0;
+    // No box (switched off, or no display to show one on): the caller's error line carries the text,
+    // so it is not printed a second time here.
+    return result >= 0 ? result : 0;
 }
 
 bool Debugger_TracerInStatus(const char* statusText) {

@@ -10,6 +10,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/base/console.h"
 #include "runner/core/game_options_state.h"
+#include "runner/core/base/console_error.h"
 
 bool g_ErrorsSuppressed = false;
 bool g_ErrorWhileSuppressed = false;
@@ -50,7 +51,7 @@ void Error_Deliver(const char* message, const char* longText, bool end) {
     HostInput_Clear();
     RValue_AssignString(&g_lastError, longText);
     std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", message);
-    if (!g_ErrorsSuppressed) Console_PrintfDebug("ERROR!!! :: %s\n", longText);
+    if (!g_ErrorsSuppressed) Console_ErrorDebug("ERROR!!! :: %s\n", longText);
     g_ErrorOccurred = true;
     if (endGame && Runner_GameActive()) {
         g_ErrorEnding = true;

@@ -1,5 +1,6 @@
 #include "runner/shell/loaded_game.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,12 +16,23 @@
 #include "runner/shell/runner_process.h"
 #include "runner/core/files/save_area.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/core/files/error_box.h"
 
 namespace {
 
+// A game file that is there but cannot be read says why; only a missing one is "not found".
 [[noreturn]] void NoGame(const std::string& path) {
-    std::string text = "Unable to find game!!: " + path;
-    Win32_MessageBox(text.c_str());
+    int error = 0;
+    std::string text;
+    switch (path.empty() ? FileState::Absent : LoadSave_FileState(path.c_str(), &error)) {
+        case FileState::Folder: text = "Unable to read game!!: " + path + " is a folder"; break;
+        case FileState::Other: text = "Unable to read game!!: " + path + " is not a regular file"; break;
+        case FileState::Unreadable:
+            text = "Unable to read game!!: " + path + " (" + std::strerror(error) + ")";
+            break;
+        default: text = "Unable to find game!!: " + path; break;
+    }
+    Win32_ErrorBox(text.c_str());
     Runner_Exit(1);
 }
 
@@ -85,11 +97,10 @@ bool RunnerLoadGame() {
         game.data = GameDataFile::FromBytes(std::vector<uint8_t>(
             game.descriptor.embeddedData, game.descriptor.embeddedData + game.descriptor.embeddedSize));
     } else {
+        // Regular files only, checked before any open: opening a named pipe would wait for a writer.
+        if (LoadSave_FileState(path.c_str()) != FileState::Regular) NoGame(path);
         std::ifstream in(path, std::ios::binary);
-        if (!in || path.empty() || !std::filesystem::is_regular_file(path)) {
-            Console_Printf("FAILED to load File %s\n", path.c_str());
-            NoGame(given);
-        }
+        if (!in) NoGame(path);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         Console_Dummy().Output("Loaded File %s(%d)\n", path.c_str(), int(bytes.size()));
         game.data = GameDataFile::FromBytes(std::move(bytes));

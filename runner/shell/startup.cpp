@@ -21,6 +21,7 @@
 #include "runner/shell/runner_process.h"
 #include "runner/shell/timeline_pass.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/core/files/error_box.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ template <typename Step>
 bool PrepareStep(const char* text, Step step, const char* failure) {
     Console_Printf("%s", text);
     if (step()) return true;
-    Win32_MessageBox(failure);
+    Win32_ErrorBox(failure);
     return false;
 }
 

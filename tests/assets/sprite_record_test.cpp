@@ -2,8 +2,12 @@
 // back as written, and bad records that leave their slot empty.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "runner/assets/nine_slice.h"
@@ -15,6 +19,7 @@
 #include "tests/assets/asset_data.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 #include "tools/gamedata/sprite_writers.h"
@@ -166,6 +171,60 @@ TEST_F(HandBuiltSprite, BadRecordsLeaveTheirSlotEmptyWithAConsoleLine) {
         EXPECT_STREQ(Sprite_GetName(0), "<undefined>") << c.what;
         EXPECT_TRUE(capture.Contains("SPRT: sprite 0: ")) << c.what << ": " << capture.Text();
         EXPECT_TRUE(capture.Contains("; left empty")) << c.what;
+        TearDown();
+    }
+}
+
+// Sizes, origins and box ends far enough out that the mask stride, the row count or the culling
+// radius would overflow their integer types are refused with the record, not computed.
+TEST_F(HandBuiltSprite, SizesThatOverflowTheMaskAndRadiusMathsAreRefused) {
+    constexpr int32_t kLow = INT32_MIN, kHigh = INT32_MAX;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> head;  // words 4 to 52
+    } cases[] = {
+        {"height -2^31", {4, kLow, 0, 3, 1, 0, 1, 0, 1, 2, 1, 0, 0}},
+        {"width 2^31 - 1", {kHigh, 2, 0, 3, 1, 0, 1, 0, 1, 2, 1, 0, 0}},
+        {"box from -2^31 to 2^31 - 1", {4, 2, kLow, kHigh, 1, 0, 1, 0, 1, 2, 1, 0, 0}},
+        {"box rows from -2^31", {4, 2, 0, 3, 1, kLow, 1, 0, 1, 2, 1, 0, 0}},
+        {"origin 2^31 - 1 off", {4, 2, 0, 3, 1, 0, 1, 0, 1, 2, 1, kHigh, kLow}},
+    };
+    for (const Case& c : cases) {
+        vhtest::ConsoleCapture capture;
+        Load([&](ChunkBuilder& s) {
+            s.String("spr_far");
+            for (int32_t v : c.head) s.I32(v);
+            s.I32(1), Entries(s, 1), s.U32(0);
+        });
+        EXPECT_EQ(Sprite_Get(0), nullptr) << c.what;
+        EXPECT_TRUE(capture.Contains("is out of range")) << c.what << ": " << capture.Text();
+        TearDown();
+    }
+}
+
+// The fuzzer's finds: damaged sprite and font records that reached float-to-int conversions out of
+// range. Each is refused by its reader with a line, read as the game reads its data file.
+TEST_F(HandBuiltSprite, FuzzedRecordsAreRefusedByTheirReaders) {
+    const std::filesystem::path folder = vhtest::SharedDataDir() / "testdata" / "fuzz";
+    const std::pair<const char*, const char*> files[] = {
+        {"asset-chunks-sprite-mask-float-to-int.bin", "SPRT: sprite "},
+        {"asset-chunks-sprite-mask-rows-float-to-int.bin", "SPRT: sprite "},
+        {"asset-chunks-sprite-mask-stride-float-to-int.bin", "SPRT: sprite "},
+        {"asset-chunks-font-line-width-float-to-int.bin", "FONT: font "},
+    };
+    for (const auto& [name, reader] : files) {
+        SCOPED_TRACE(name);
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!in) GTEST_SKIP() << folder / name << " is missing";
+        vhtest::ConsoleCapture capture;
+        try {
+            data.Bytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        } catch (const GameDataError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        const std::string text = capture.Text();
+        EXPECT_NE(text.find(reader), std::string::npos) << text;
+        EXPECT_NE(text.find("is out of range"), std::string::npos) << text;
         TearDown();
     }
 }

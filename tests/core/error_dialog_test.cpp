@@ -33,12 +33,14 @@ TEST(ErrorDialogText, ManyTabsGrowPastTwiceTheLength) {
     EXPECT_EQ(Error_DialogText(tabs.c_str()), kRule + std::string(14000, ' '));
 }
 
-TEST(ErrorDialog, WithoutMessageBoxesTheTextGoesToTheConsole) {
+// Without a box the runtime error's own line is the one place the text is printed.
+TEST(ErrorDialog, WithoutMessageBoxesTheErrorLineAloneCarriesTheText) {
     shelltest::ConsoleCapture console;
     ErrorDialog_SetHandler(nullptr);
     EXPECT_EQ(ErrorDialog_Show({"no display here", false}), 0);
-    EXPECT_TRUE(console.Contains("no display here"));
     EXPECT_FALSE(Error_ShowDialog("again", true));
+    EXPECT_FALSE(console.Contains("no display here"));
+    EXPECT_FALSE(console.Contains("again"));
 }
 
 TEST(ErrorDialog, TracerPidLine) {
@@ -116,9 +118,9 @@ TEST_F(ErrorDialogBox, CopyPutsTheTextOnTheClipboardUntilClearDropsIt) {
     EXPECT_EQ(g_shownTexts, (std::vector<std::string>{"ERROR again", " ", " "}));
 }
 
-TEST_F(ErrorDialogBox, NoBoxToShowFallsBackToTheConsole) {
+TEST_F(ErrorDialogBox, NoBoxToShowCountsAsIgnoreAndPrintsNothing) {
     shelltest::ConsoleCapture console;
     EXPECT_EQ(Show({-1}, "nowhere to show", false), 0);
-    EXPECT_TRUE(console.Contains("nowhere to show"));
+    EXPECT_FALSE(console.Contains("nowhere to show"));
 }
 }  // namespace

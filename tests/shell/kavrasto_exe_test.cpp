@@ -1,10 +1,12 @@
 // The kavrasto executable itself on tool-written games: exit codes, the start-up lines and "-exit".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/test_env.h"
@@ -66,6 +68,69 @@ TEST_F(KavrastoExe, FailuresExitWithOne) {
     r = RunKavrasto("-headless -game '" + startuptest::WriteGame(dir / "fn.win", spec).string() + "'", dir);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("Error on load\nUnable to find function no_such_fn\n"), std::string::npos) << r.output;
+}
+
+// Standard output and standard error apart; `prefix` goes before the command (a time limit, dropped
+// privileges).
+struct Streams {
+    int code = -1;
+    std::string out, err;
+};
+Streams RunApart(const std::string& arguments, const fs::path& dir, const std::string& prefix = "") {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + prefix + " '" + Kavrasto().string() + "' " +
+                                arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    Streams r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream o(out), e(err);
+    r.out.assign(std::istreambuf_iterator<char>(o), std::istreambuf_iterator<char>());
+    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    return r;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(KavrastoExe, ALoadErrorGoesToStandardErrorOnce) {
+    const fs::path dir = vhtest::ScratchDir("kavrasto_error_once");
+    startuptest::GameSpec spec;
+    spec.functions = {{"no_such_fn", 0, 0}};
+    const Streams r = RunApart("-headless -game '" + startuptest::WriteGame(dir / "fn.win", spec).string() + "'", dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Count(r.err, "Unable to find function no_such_fn"), 1u) << r.err;
+    EXPECT_EQ(Count(r.out, "Unable to find function no_such_fn"), 0u) << r.out;
+}
+
+// A game file that is there but cannot be read says so; a named pipe is refused at once rather than
+// waited on; only a missing file is "not found".
+TEST_F(KavrastoExe, AGameFileThatCannotBeReadSaysWhy) {
+    const fs::path dir = vhtest::ScratchDir("kavrasto_unreadable_game");
+    const fs::path locked = startuptest::WriteGame(dir / "locked.win"), pipe = dir / "pipe.win";
+    fs::permissions(locked, fs::perms::none);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // Root passes file permissions; the run drops that power as a player's game does not have it.
+    const std::string asPlayer = "setpriv --bounding-set=-dac_override,-dac_read_search";
+    const std::string limit = "timeout -s KILL 60";
+    const struct {
+        fs::path game;
+        std::string prefix, says;
+    } cases[] = {
+        {locked, limit + " " + asPlayer, "Unable to read game!!: " + locked.string() + " (Permission denied)"},
+        {pipe, limit, "Unable to read game!!: " + pipe.string() + " is not a regular file"},
+        {dir, limit, "Unable to read game!!: " + dir.string() + " is a folder"},
+        {dir / "missing.win", limit, "Unable to find game!!: " + (dir / "missing.win").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game);
+        const Streams r = RunApart("-headless -game '" + c.game.string() + "'", dir, c.prefix);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Count(r.err, c.says), 1u) << r.err << r.out;
+        EXPECT_EQ(Count(r.out, "game!!"), 0u) << r.out;
+    }
 }
 
 TEST_F(KavrastoExe, ExitStartsTheSecondGameOnce) {

@@ -1,4 +1,5 @@
 #include "runner/core/base/console.h"
+#include "runner/core/base/console_error.h"
 
 #include <atomic>
 #include <cstdio>
@@ -70,14 +71,21 @@ void WriteStdout(const char* text) {
     std::fputs(out.c_str(), stdout);
 }
 
-void Emit(int selector, const char* text) {
+// An error line goes to standard error in place of standard output (once: not again as a debug
+// string), so a user who keeps only the errors of a run sees it.
+void Emit(int selector, const char* text, bool error = false) {
     std::lock_guard<Mutex> guard(Lock());
     ConsoleSettings& s = Settings();
     if (DebuggerLink_IsActive()) DebuggerLink_QueueConsoleText(text);
     if (s.callback) s.callback(text);
-    if (s.debugString) std::fputs(text, stderr);
+    if (s.debugString && !error) std::fputs(text, stderr);
     if (!s.files[selector].empty()) AppendToFile(s.files[selector], text);
-    if (s.toStdout) WriteStdout(text);
+    if (s.toStdout && error) {
+        std::fputs(text, stderr);
+        std::fflush(stderr);
+    } else if (s.toStdout) {
+        WriteStdout(text);
+    }
     std::fflush(stdout);
 }
 
@@ -125,23 +133,29 @@ tagIConsole& Console_Dummy() {
     return silent;
 }
 
-void Console_Printf(const char* format, ...) {
-    char text[kConsoleLineSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, sizeof text, format, args);
-    va_end(args);
-    Emit(kConsoleFileOutput, text);
+namespace {
+// Formats into a line of the console's size and emits it.
+template <size_t Size>
+void EmitFormatted(int selector, bool error, const char* format, va_list args) {
+    char text[Size];
+    FormatInto(text, Size, format, args);
+    Emit(selector, text, error);
 }
+}  // namespace
 
-void Console_PrintfDebug(const char* format, ...) {
-    char text[kDebugPrintfSize];
-    va_list args;
-    va_start(args, format);
-    FormatInto(text, sizeof text, format, args);
-    va_end(args);
-    Emit(kConsoleFileDebugOutput, text);
-}
+// Each public printer: its console's file, its line size, and whether the line is an error.
+#define VH_CONSOLE_PRINTER(name, selector, size, error)                  \
+    void name(const char* format, ...) {                                 \
+        va_list args;                                                    \
+        va_start(args, format);                                          \
+        EmitFormatted<size>(selector, error, format, args);              \
+        va_end(args);                                                    \
+    }
+VH_CONSOLE_PRINTER(Console_Printf, kConsoleFileOutput, kConsoleLineSize, false)
+VH_CONSOLE_PRINTER(Console_PrintfDebug, kConsoleFileDebugOutput, kDebugPrintfSize, false)
+VH_CONSOLE_PRINTER(Console_Error, kConsoleFileOutput, kConsoleLineSize, true)
+VH_CONSOLE_PRINTER(Console_ErrorDebug, kConsoleFileDebugOutput, kDebugPrintfSize, true)
+#undef VH_CONSOLE_PRINTER
 
 void Console_SetOutputCallback(ConsoleOutputCallback callback) {
     std::lock_guard<Mutex> guard(Lock());

@@ -1,8 +1,12 @@
 #include "runner/core/files/loadsave.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "runner/core/memory_manager.h"
@@ -74,13 +78,36 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int32_t length)
     return haveFolder && File_WriteAtomic(path.c_str(), bytes, static_cast<size_t>(length));
 }
 
+namespace {
+// Opens a regular file for reading, never blocking: a named pipe would hold fopen until a writer
+// came. Null (errno set) for anything else.
+FILE* OpenRegularForRead(const char* path) {
+    if (!path || !*path) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+}  // namespace
+
 char* LoadSave_ReadFile(const char* path, int32_t* size) {
     if (size) *size = 0;
-    FILE* file = LoadSave_OpenFile(path, "rb");
+    FILE* file = OpenRegularForRead(path);
     if (!file) return nullptr;
     struct stat info;
     char* bytes = nullptr;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < INT32_MAX - 1) {
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size < INT32_MAX - 1) {
         std::setvbuf(file, nullptr, _IOFBF, 32768);
         size_t length = static_cast<size_t>(info.st_size);
         bytes = static_cast<char*>(VH_ALLOC_NOCLEAR(length + 1));
@@ -98,14 +125,27 @@ char* LoadSave_ReadFile(const char* path, int32_t* size) {
 
 FILE* LoadSave_OpenFile(const char* path, const char* mode) {
     if (!path || !*path || !mode) return nullptr;
+    if (mode[0] == 'r' && !std::strchr(mode, '+')) return OpenRegularForRead(path);
     return std::fopen(path, mode);
 }
 
-bool LoadSave_FileExists(const char* path) {
-    FILE* file = LoadSave_OpenFile(path, "rb");
-    if (!file) return false;
+bool LoadSave_FileExists(const char* path) { return LoadSave_FileState(path) == FileState::Regular; }
+
+FileState LoadSave_FileState(const char* path, int* error) {
+    if (error) *error = 0;
     struct stat info;
-    bool regular = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    std::fclose(file);
-    return regular;
+    if (!path || !*path) return FileState::Absent;
+    if (::stat(path, &info) != 0) {
+        if (errno == ENOENT) return FileState::Absent;
+        if (error) *error = errno;
+        return FileState::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? FileState::Folder : FileState::Other;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return FileState::Unreadable;
+    }
+    ::close(fd);
+    return FileState::Regular;
 }

@@ -6,6 +6,7 @@
 
 bool File_ExistsForRead(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
+
 char* File_LoadForRead(const char* name, int32_t* size);
 char* File_LoadFromSave(const char* name, int32_t* size);
 // The save area first, then the read rules (how the file built-ins and ini files look for a file).
@@ -22,7 +23,14 @@ bool File_Delete(const char* name);
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int32_t length);
 
 // Plain paths, not redirected. ReadFile reads regular files only and gives null for anything larger
-// than 2 GB - 2 bytes (the size is 32-bit).
+// than 2 GB - 2 bytes (the size is 32-bit). Opening for reading refuses anything but a regular file
+// without blocking (a named pipe would wait for a writer for ever); FileExists is true only for a
+// regular file that opens.
 char* LoadSave_ReadFile(const char* path, int32_t* size);
 FILE* LoadSave_OpenFile(const char* path, const char* mode);
 bool LoadSave_FileExists(const char* path);
+// What a path holds. Absent is only "no such file" (ENOENT): a file that is there but does not open
+// (no permission, a loop of links, a path through a file) is Unreadable with errno in *error, so a
+// caller never mistakes it for a missing one and writes over it.
+enum class FileState { Absent, Regular, Folder, Other, Unreadable };
+FileState LoadSave_FileState(const char* path, int* error = nullptr);

@@ -18,6 +18,8 @@
 #include "runner/core/standins/game_header.h"
 #include "runner/core/base/host_window.h"
 #include "runner/core/base/console.h"
+#include "runner/core/base/console_error.h"
+#include "runner/core/files/error_box.h"
 #include "runner/core/files/file_allow_list.h"
 #include "runner/core/files/file_paths.h"
 #include "runner/core/files/file_system.h"
@@ -164,13 +166,24 @@ std::atomic<bool> g_messageBoxesShown{true};
 void Win32_SetMessageBoxesShown(bool shown) { g_messageBoxesShown = shown; }
 bool Win32_MessageBoxesShown() { return g_messageBoxesShown; }
 
+namespace {
+bool ShowBox(Uint32 kind, const char* text) {
+    return g_messageBoxesShown && SDL_ShowSimpleMessageBox(kind, HostWindow_Caption(), text,
+                                                           static_cast<SDL_Window*>(HostWindow_Handle())) == 0;
+}
+}  // namespace
+
 int Win32_MessageBox(const char* text) {
     if (!text) text = "";
-    if (g_messageBoxesShown &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, HostWindow_Caption(), text,
-                                 static_cast<SDL_Window*>(HostWindow_Handle())) == 0)
-        return 1;
+    if (ShowBox(SDL_MESSAGEBOX_INFORMATION, text)) return 1;
     // No dialog (switched off, or no display to show one on): the text still reaches the log.
     Console_Printf("Message box: %s\n", text);
+    return 0;
+}
+
+int Win32_ErrorBox(const char* text) {
+    if (!text) text = "";
+    if (ShowBox(SDL_MESSAGEBOX_ERROR, text)) return 1;
+    Console_Error("Error: %s\n", text);
     return 0;
 }

@@ -43,7 +43,7 @@ struct FirstFrame {
     int transparent = -1;
 };
 
-bool ReadFirstFrame(GifFileType* gif, FirstFrame& frame) {
+bool ReadFirstFrame(GifFileType* gif, FirstFrame& frame, size_t dataBytes) {
     GifRecordType type;
     do {
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
@@ -60,7 +60,7 @@ bool ReadFirstFrame(GifFileType* gif, FirstFrame& frame) {
             if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
             frame.desc = gif->Image;
             int w = frame.desc.Width, h = frame.desc.Height;
-            if (!Image_CheckSize(w, h, "ReadGIF")) return false;
+            if (!Image_CheckData(w, h, dataBytes, kGifPixelsPerByte, "ReadGIF")) return false;
             frame.raster.assign(static_cast<size_t>(w) * h, 0);
             if (frame.desc.Interlace) {
                 static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
@@ -118,12 +118,13 @@ uint8_t* ReadGIF(const void* data, size_t size, int* width, int* height, uint8_t
     GifCloser file{DGifOpen(&in, ReadFromMemory, &error)};
     GifFileType* gif = file.gif;
     if (!gif) return nullptr;
-    if (!Image_CheckSize(gif->SWidth, gif->SHeight, "ReadGIF")) {
+    // The output is the whole screen, so its size too must be one the data could fill.
+    if (!Image_CheckData(gif->SWidth, gif->SHeight, size, kGifPixelsPerByte, "ReadGIF")) {
         Console_PrintfDebug("ReadGIF :: a GIF error occured\n");
         return nullptr;
     }
     FirstFrame frame;
-    if (!ReadFirstFrame(gif, frame)) {
+    if (!ReadFirstFrame(gif, frame, size)) {
         Console_PrintfDebug("ReadGIF :: a GIF error occured\n");
         return nullptr;
     }

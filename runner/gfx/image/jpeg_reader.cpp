@@ -84,7 +84,8 @@ void Prepare(Decoder& d, const void* data, size_t size, char* message) {
 
 // Everything that can longjmp lives here; it holds no objects with destructors. `pixels` and `row`
 // are owned by the caller so a failure cannot leak them.
-bool Decompress(Decoder& d, uint8_t** pixels, uint8_t** row, int* width, int* height, bool pixelsToo) {
+bool Decompress(Decoder& d, size_t dataBytes, uint8_t** pixels, uint8_t** row, int* width, int* height,
+                bool pixelsToo) {
     if (setjmp(d.err.escape)) return false;
     jpeg_create_decompress(&d.info);
     d.info.src = &d.src;
@@ -96,6 +97,11 @@ bool Decompress(Decoder& d, uint8_t** pixels, uint8_t** row, int* width, int* he
     if (d.info.image_width > kImageMaxDimension || d.info.image_height > kImageMaxDimension) {
         if (d.err.message)
             Image_SizeErrorText(d.err.message, JMSG_LENGTH_MAX, "ReadJPEG", d.info.image_width, d.info.image_height);
+        return false;
+    }
+    // Starting the decompression sizes its buffers (a whole coefficient plane for a progressive file).
+    if (!Image_CheckData(d.info.image_width, d.info.image_height, dataBytes, kJpegPixelsPerByte, "ReadJPEG")) {
+        if (d.err.message) std::snprintf(d.err.message, JMSG_LENGTH_MAX, "JPEG data too short for its size");
         return false;
     }
     if (!pixelsToo) {
@@ -151,7 +157,7 @@ uint8_t* Run(const void* data, size_t size, int* width, int* height, char* messa
     uint8_t* pixels = nullptr;
     uint8_t* row = nullptr;
     int w = -1, h = -1;
-    *ok = Decompress(d, &pixels, &row, &w, &h, pixelsToo);
+    *ok = Decompress(d, size, &pixels, &row, &w, &h, pixelsToo);
     jpeg_destroy_decompress(&d.info);
     MemoryManager::Free(row);
     if (!*ok) {

@@ -47,7 +47,9 @@ bool SetUp(png_structp png, png_infop info, PNGReader& reader) {
     // libpng's own width and height limits would refuse with no word on why; ours speaks instead.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
-    if (!Image_CheckSize(png_get_image_width(png, info), png_get_image_height(png, info), "ReadPNG")) return false;
+    if (!Image_CheckData(png_get_image_width(png, info), png_get_image_height(png, info), reader.size,
+                         kPngPixelsPerByte, "ReadPNG"))
+        return false;
     int colourType = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

@@ -2,7 +2,9 @@
 
 #include <bzlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/image/image_job.h"
@@ -96,7 +98,7 @@ void DecodeOps(const uint8_t* in, size_t size, uint8_t* out, size_t pixelCount) 
 uint8_t* ReadPlain(const uint8_t* in, size_t size, int* width, int* height) {
     if (size < kHeaderSize || std::memcmp(in, "fioq", 4) != 0) return nullptr;
     int w = ReadU16(in + 4), h = ReadU16(in + 6);
-    if (!Image_CheckSize(w, h, "QIOF_Read")) return nullptr;
+    if (!Image_CheckData(w, h, size - kHeaderSize, kQiofPixelsPerByte, "QIOF_Read")) return nullptr;
     size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     auto* out = static_cast<uint8_t*>(VH_ALLOC(count * 4));
     DecodeOps(in + kHeaderSize, size - kHeaderSize, out, count);
@@ -128,22 +130,26 @@ uint8_t* ReadCompressed(const uint8_t* in, size_t size, int* width, int* height)
     bz.next_in = const_cast<char*>(reinterpret_cast<const char*>(in + kHeaderSize));
     bz.avail_in = static_cast<unsigned int>(size - kHeaderSize);
     // The payload's own header comes out first and sizes the rest: the declared size alone must not
-    // decide an allocation, and a plain image never needs more than 5 bytes a pixel.
-    uint8_t header[kHeaderSize];
+    // decide an allocation, and a plain image never needs more than 5 bytes a pixel. The buffer grows
+    // with what the stream really gives, so a forged size costs no more than the data holds.
+    std::vector<uint8_t> payload(kHeaderSize);
     unsigned got = 0;
-    int rc = Inflate(bz, reinterpret_cast<char*>(header), kHeaderSize, &got);
+    int rc = Inflate(bz, reinterpret_cast<char*>(payload.data()), kHeaderSize, &got);
     uint8_t* pixels = nullptr;
-    if ((rc == BZ_OK || rc == BZ_STREAM_END) && got == kHeaderSize && std::memcmp(header, "fioq", 4) == 0 &&
-        Image_CheckSize(ReadU16(header + 4), ReadU16(header + 6), "QIOF_Read")) {
-        const uint64_t most = kHeaderSize + 5ull * ReadU16(header + 4) * ReadU16(header + 6);
-        const uint32_t capacity = static_cast<uint32_t>(declared < most ? declared : most);
-        auto* payload = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(capacity));
-        std::memcpy(payload, header, kHeaderSize);
-        unsigned rest = 0;
-        if (rc == BZ_OK) rc = Inflate(bz, reinterpret_cast<char*>(payload + kHeaderSize), capacity - kHeaderSize, &rest);
+    if ((rc == BZ_OK || rc == BZ_STREAM_END) && got == kHeaderSize && std::memcmp(payload.data(), "fioq", 4) == 0 &&
+        Image_CheckSize(ReadU16(payload.data() + 4), ReadU16(payload.data() + 6), "QIOF_Read")) {
+        const uint64_t most = kHeaderSize + 5ull * ReadU16(payload.data() + 4) * ReadU16(payload.data() + 6);
+        const size_t capacity = static_cast<size_t>(declared < most ? declared : most);
+        size_t used = kHeaderSize;
+        while (rc == BZ_OK && used < capacity) {
+            const size_t step = std::min(capacity - used, std::max<size_t>(used, 65536));
+            payload.resize(used + step);
+            unsigned produced = 0;
+            rc = Inflate(bz, reinterpret_cast<char*>(payload.data() + used), unsigned(step), &produced);
+            used += produced;
+        }
         // As with a one-call decompression, the whole stream must fit the buffer.
-        if (rc == BZ_STREAM_END) pixels = ReadPlain(payload, kHeaderSize + rest, width, height);
-        MemoryManager::Free(payload);
+        if (rc == BZ_STREAM_END) pixels = ReadPlain(payload.data(), used, width, height);
     }
     BZ2_bzDecompressEnd(&bz);
     return pixels;
