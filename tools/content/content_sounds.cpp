@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 constexpr double kDefaultLength = 0.05;
 // Streamed Ogg images are kind 102 in the sound records; 0 is a WAV image.
 constexpr int kStreamedOgg = 102;
+constexpr size_t kEncoders = 4;
 
 json_object* member(json_object* o, const char* key) {
     json_object* v = nullptr;
@@ -34,6 +36,43 @@ struct Family {
     SoundRecipe recipe;
 };
 
+std::vector<SongVoice> readVoices(json_object* list, size_t i) {
+    static const std::map<std::string, SongVoice::Instrument> kInstruments = {
+        {"pluck", SongVoice::Instrument::Pluck}, {"pad", SongVoice::Instrument::Pad}, {"bass", SongVoice::Instrument::Bass},
+        {"doum", SongVoice::Instrument::Doum},   {"tek", SongVoice::Instrument::Tek}};
+    if (!json_object_is_type(list, json_type_array)) failRecipe(i, "\"voices\" is a list");
+    std::vector<SongVoice> out;
+    for (size_t k = 0; k < json_object_array_length(list); ++k) {
+        json_object* e = json_object_array_get_idx(list, k);
+        const std::string where = "voices[" + std::to_string(k) + "]: ";
+        json_object_object_foreach(e, key, value) {
+            (void)value;
+            static const std::set<std::string> kKeys = {"instrument", "octave", "gain", "notes", "phrases"};
+            if (!kKeys.count(key)) failRecipe(i, where + "unknown member \"" + key + "\"");
+        }
+        SongVoice v;
+        json_object* instrument = member(e, "instrument");
+        auto it = instrument ? kInstruments.find(json_object_get_string(instrument)) : kInstruments.end();
+        if (it == kInstruments.end()) failRecipe(i, where + "\"instrument\" is pluck, pad, bass, doum or tek");
+        v.instrument = it->second;
+        if (json_object* o = member(e, "octave")) v.octave = json_object_get_int(o);
+        if (json_object* g = member(e, "gain")) v.gain = json_object_get_double(g);
+        if (!(v.gain >= 0 && v.gain <= 4) || v.octave < -36 || v.octave > 36) failRecipe(i, where + "\"gain\" lies within 0..4, \"octave\" within -36..36");
+        std::vector<json_object*> texts;
+        if (json_object* n = member(e, "notes")) texts.push_back(n);
+        if (json_object* p = member(e, "phrases"); p && json_object_is_type(p, json_type_array))
+            for (size_t q = 0; q < json_object_array_length(p); ++q) texts.push_back(json_object_array_get_idx(p, q));
+        if (texts.empty()) failRecipe(i, where + "needs \"notes\" or a list of \"phrases\"");
+        try {
+            for (json_object* t : texts) v.phrases.push_back(Synth_ParseNotes(json_object_get_string(t)));
+        } catch (const std::runtime_error& err) {
+            failRecipe(i, where + err.what());
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
 std::vector<Family> readRecipes(const std::filesystem::path& file) {
     std::vector<Family> out;
     if (!std::filesystem::exists(file)) return out;
@@ -42,7 +81,8 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
     if (!list || !json_object_is_type(list, json_type_array)) throw ManifestError("content: sound_recipes.json: needs \"recipes\"");
     static const std::map<std::string, SoundRecipe::Wave> kWaves = {
         {"sine", SoundRecipe::Wave::Sine},   {"square", SoundRecipe::Wave::Square}, {"saw", SoundRecipe::Wave::Saw},
-        {"noise", SoundRecipe::Wave::Noise}, {"voice", SoundRecipe::Wave::Voice},   {"melody", SoundRecipe::Wave::Melody}};
+        {"noise", SoundRecipe::Wave::Noise}, {"voice", SoundRecipe::Wave::Voice},   {"melody", SoundRecipe::Wave::Melody},
+        {"song", SoundRecipe::Wave::Song}};
     for (size_t i = 0; i < json_object_array_length(list); ++i) {
         json_object* e = json_object_array_get_idx(list, i);
         Family f;
@@ -57,7 +97,7 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
             (void)value;
             static const std::set<std::string> kKeys = {"match", "family", "wave", "pitch", "pitch_end", "spread", "length",
                                                         "attack", "release", "tremolo", "tremolo_depth", "noise", "smooth",
-                                                        "syllables", "notes", "beat", "gain", "ogg"};
+                                                        "syllables", "notes", "beat", "gain", "ogg", "voices", "level", "note"};
             if (!kKeys.count(key)) failRecipe(i, std::string("unknown member \"") + key + "\"");
         }
         json_object* match = member(e, "match");
@@ -66,7 +106,7 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
         if (json_object* v = member(e, "family")) r.family = json_object_get_string(v);
         if (json_object* v = member(e, "wave")) {
             auto it = kWaves.find(json_object_get_string(v));
-            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice or melody");
+            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice, melody or song");
             r.wave = it->second;
         }
         number("pitch", r.pitch, 1, 10000);
@@ -81,12 +121,15 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
         number("smooth", r.smooth, 0, 0.999);
         number("beat", r.beat, 0.01, 10);
         number("gain", r.gain, 0, 1);
+        number("level", r.level, -60, -6);
         double syllables = r.syllables;
         number("syllables", syllables, 1, 64);
         r.syllables = int(syllables);
         if (json_object* v = member(e, "notes"))
             for (size_t k = 0; k < json_object_array_length(v); ++k) r.notes.push_back(json_object_get_int(json_object_array_get_idx(v, k)));
         if (json_object* v = member(e, "ogg")) r.ogg = json_object_get_boolean(v);
+        if (json_object* v = member(e, "voices")) r.voices = readVoices(v, i);
+        if (r.wave == SoundRecipe::Wave::Song && r.voices.empty()) failRecipe(i, "a song needs \"voices\"");
         out.push_back(std::move(f));
     }
     return out;
@@ -134,11 +177,24 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
     json_object* groupList = json_object_new_array();
     for (json_object* g : groups) json_object_array_add(groupList, json_object_new_string(json_object_get_string(member(g, "name"))));
     std::set<std::string> written;
+    // The streamed sounds (the day music above all) are rendered and encoded a few at a time: each
+    // writes only its own files, so the output does not depend on the order they finish in.
+    std::vector<std::pair<json_object*, std::future<void>>> encoding;
+    auto settle = [&](size_t keep) {
+        for (; encoding.size() > keep; encoding.erase(encoding.begin())) try {
+                encoding.front().second.get();
+            } catch (const std::runtime_error& err) {
+                for (auto& [entry, job] : encoding) if (job.valid()) job.wait();
+                fail(encoding.front().first, err.what());
+            }
+    };
     json_object* list = json_object_new_array();
     for (json_object* e : sounds) {
         const std::string name = json_object_get_string(member(e, "name"));
         const Family* family = familyOf(families, name);
-        const double seconds = lengthOf(e, family);
+        const double seconds = family && family->recipe.wave == SoundRecipe::Wave::Song
+                                   ? Synth_SongSeconds(family->recipe, lengthOf(e, family))
+                                   : lengthOf(e, family);
         const int ms = int(std::lround(seconds * 1000));
         json_object* r = json_object_new_object();
         json_object_object_add(r, "name", json_object_get(member(e, "name")));
@@ -151,11 +207,10 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
             }
         } else if (family->recipe.ogg) {
             file = work / (name + ".ogg");
-            try {
-                Synth_Ogg(Synth_Render(family->recipe, name, seconds), name, work);
-            } catch (const std::runtime_error& err) {
-                fail(e, err.what());
-            }
+            settle(kEncoders - 1);
+            encoding.emplace_back(e, std::async(std::launch::async, [recipe = &family->recipe, name, seconds, work] {
+                Synth_Ogg(Synth_Render(*recipe, name, seconds), name, work);
+            }));
             json_object_object_add(r, "kind", json_object_new_int(kStreamedOgg));
             json_object_object_add(r, "duration", json_object_new_double(seconds));
         } else {
@@ -168,7 +223,14 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
             if (json_object* v = member(e, key)) json_object_object_add(r, key, json_object_get(v));
         json_object_array_add(list, r);
     }
+    settle(0);
     if (!groups.empty()) json_object_object_add(out, "audio_groups", groupList);
     else json_object_put(groupList);
     json_object_object_add(out, "sounds", list);
+}
+
+std::optional<SoundRecipe> ContentSounds_RecipeFor(const std::filesystem::path& folder, const std::string& name) {
+    const std::vector<Family> families = readRecipes(folder / "sound_recipes.json");
+    if (const Family* f = familyOf(families, name)) return f->recipe;
+    return std::nullopt;
 }

@@ -5,10 +5,16 @@
 #include <json-c/json.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "tools/content/sound_synth.h"
 
 // Checks every sound entry (throws ManifestError naming it); writes nothing.
 void ContentSounds_Check(const std::vector<json_object*>& sounds, const std::vector<json_object*>& groups);
 // Writes the images into `work` and adds the sounds and audio groups sections to `out`.
 void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vector<json_object*>& groups,
                          const std::filesystem::path& folder, const std::filesystem::path& work, json_object* out);
+// The recipe the folder's sound_recipes.json gives the name, none when no recipe matches it.
+std::optional<SoundRecipe> ContentSounds_RecipeFor(const std::filesystem::path& folder, const std::string& name);

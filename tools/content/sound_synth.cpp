@@ -16,15 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Random {
-    uint32_t state;
-    explicit Random(uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
-    double Next() {  // -1 .. 1
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        return double(state) / 2147483647.5 - 1.0;
-    }
-};
-
 double Envelope(const SoundRecipe& r, double t, double seconds) {
     const double a = r.attack > 0 ? std::min(1.0, t / r.attack) : 1.0;
     const double left = seconds - t;
@@ -49,7 +40,8 @@ uint32_t Synth_Seed(const std::string& name) {
 }
 
 std::vector<int16_t> Synth_Render(const SoundRecipe& r, const std::string& name, double seconds) {
-    Random rnd(Synth_Seed(name));
+    if (r.wave == SoundRecipe::Wave::Song) return Synth_RenderSong(r, name, Synth_SongSeconds(r, seconds));
+    SynthRandom rnd(Synth_Seed(name));
     const size_t count = std::max<size_t>(1, size_t(std::lround(seconds * kSynthRate)));
     const double variation = 1.0 + r.spread * rnd.Next();
     const double start = r.pitch * variation, end = (r.pitchEnd > 0 ? r.pitchEnd : r.pitch) * variation;
