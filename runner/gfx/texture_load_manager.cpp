@@ -185,8 +185,9 @@ void TextureLoadManager::CancelTextureLoads(int textureId, bool withGroups) {
 
 int TextureLoadManager::FindGroupRequest(int group, bool fetch) {
     std::lock_guard<Mutex> hold(lock_);
+    // A cancelled request (the group was unloaded) waits only for the next pass to delete it.
     for (TextureGroupLoadRequest* r : groups_)
-        if (r->group == group && (!fetch || r->fetch)) return r->id;
+        if (r->group == group && !r->cancelled && (!fetch || r->fetch)) return r->id;
     return -1;
 }
 
@@ -268,6 +269,21 @@ bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
     }
 }
 
+namespace {
+// The entry's first failure names its group and file on the console; the group's status then
+// never reaches loaded, so a game that waits for it would otherwise wait in silence.
+void MarkFailed(const TextureLoadRequest* r) {
+    TexturePage* e = r->entry;
+    if (!e) return;
+    if (!e->loadFailed) {
+        const TextureGroup* g = TextureGroup_Get(e->group);
+        Console_Printf("Texture group %s: texture page \"%s\" could not be loaded\n", g ? g->name : "?",
+                       r->fileName.c_str());
+    }
+    e->loadFailed = -1;
+}
+}  // namespace
+
 bool TextureLoadManager::ProcessTextureRequest(TextureLoadRequest* r, bool async) {
     return Run(r, async, kFinished, [this](TextureLoadRequest* q) { return StepTexture(q); });
 }
@@ -276,7 +292,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
     const bool async = !synchronousStep_;
     TexturePage* e = r->entry;
     auto failed = [&](int state) {
-        if (e) e->loadFailed = -1;
+        MarkFailed(r);
         r->state = state;
     };
     switch (r->state.load()) {
@@ -377,7 +393,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             return e != nullptr;
         case kFileFailed:
         case kDecodeFailed:
-            if (e) e->loadFailed = -1;  // also for failures a worker reported
+            MarkFailed(r);  // also for failures a worker reported
             [[fallthrough]];
         case kNoEntry:
             if (e) TextureGroup_RefreshStatus(e->group);
