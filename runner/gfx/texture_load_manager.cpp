@@ -185,9 +185,8 @@ void TextureLoadManager::CancelTextureLoads(int textureId, bool withGroups) {
 
 int TextureLoadManager::FindGroupRequest(int group, bool fetch) {
     std::lock_guard<Mutex> hold(lock_);
-    // A cancelled request (the group was unloaded) waits only for the next pass to delete it.
     for (TextureGroupLoadRequest* r : groups_)
-        if (r->group == group && !r->cancelled && (!fetch || r->fetch)) return r->id;
+        if (r->group == group && (!fetch || r->fetch)) return r->id;
     return -1;
 }
 
@@ -198,7 +197,14 @@ TextureLoadRequest* TextureLoadManager::FindTextureRequest(int requestId) {
     return nullptr;
 }
 
-bool TextureLoadManager::GroupLoading(int group) { return FindGroupRequest(group, false) >= 0; }
+// A cancelled request (the group was unloaded) loads nothing more: it only waits for the pass that
+// deletes it, so the group reads unloaded at once.
+bool TextureLoadManager::GroupLoading(int group) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (const TextureGroupLoadRequest* r : groups_)
+        if (r->group == group && !r->cancelled) return true;
+    return false;
+}
 
 int TextureLoadManager::TextureRequestCount() {
     std::lock_guard<Mutex> hold(lock_);

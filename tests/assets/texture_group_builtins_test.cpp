@@ -112,7 +112,7 @@ TEST_F(TextureGroupBuiltins, AGroupUnloadedWhileItLoadsReadsUnloadedAtOnce) {
     EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level"}).Real(), 0);
     EXPECT_EQ(CallBuiltin("texturegroup_unload", {"Level"}).Real(), 0);
     EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Level"}).Real(), 0) << "the cancelled request loads nothing";
-    TextureLoadManager_Get().Update();
+    ASSERT_TRUE(Frames([] { return TextureLoadManager_Get().GroupRequestCount() == 0; }));
     EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Level"}).Real(), 0);
     EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level"}).Real(), 0) << "asked for again, it loads";
     EXPECT_TRUE(Frames([] { return CallBuiltin("texturegroup_get_status", {"Level"}).Real() == 3; }));
