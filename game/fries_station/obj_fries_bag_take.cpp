@@ -232,8 +232,10 @@ GAME_EVENT(vhl_Object_obj_fries_bag_take_Step_0) {
         }
         return;
     }
+    // Two rules in turn, not either-or: a scale that one step carries past the settle size comes back
+    // in the same step, so a bag let go off the 0.05 grid holds still instead of flickering.
     if (game::Lt(R(self, v_image_xscale), kSettle)) SetScale(self, R(self, v_image_xscale) + 0.05);
-    else if (game::Gt(R(self, v_image_xscale), kSettle)) SetScale(self, R(self, v_image_xscale) - 0.05);
+    if (game::Gt(R(self, v_image_xscale), kSettle)) SetScale(self, R(self, v_image_xscale) - 0.05);
     if (Is(self, v_mode, -1) && game::Le(Distance(self, R(self, v_xauto), R(self, v_yauto)), R(self, v_speed))) {
         game::With(self, other, asset::obj_table_box_4, [&](QBObjectBase* box) { game::Call(b_event_user, box, self, {0}); });
         LandOnBox(self);

@@ -22,6 +22,7 @@
 #include "runner/input/high_scores.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
+#include "runner/input/standins/unbuilt_input_rows.h"
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
@@ -51,7 +52,6 @@ void NoBuiltinsYet(const char* category) {
 }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
-void GamepadNotYet() { NoBuiltinsYet("Gamepad.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
@@ -92,7 +92,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"DS..", DsFunctions_Init},
     {"Sound..", SoundFunctions_Init},
     {"Physics..", PhysicsNotYet},
-    {"Gamepad..", GamepadNotYet},
+    {"Gamepad..", GamepadFunctions_RegisterUnavailable},
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
     {"Shaders..", ShadersCategory},

@@ -57,11 +57,16 @@ std::optional<std::vector<uint8_t>> ReadWhole(const fs::path& path) {
 
 std::optional<std::vector<uint8_t>> Font_LoadFile(const char* name) {
     if (!name || !*name) return std::nullopt;
+    // The load fills size, so it runs before size is read.
     int32_t size = 0;
-    if (LoadSave_SaveFileExists(name))
-        if (auto bytes = Take(File_LoadFromSave(name, &size), size)) return bytes;
-    if (File_ExistsForRead(name))
-        if (auto bytes = Take(File_LoadForRead(name, &size), size)) return bytes;
+    if (LoadSave_SaveFileExists(name)) {
+        char* loaded = File_LoadFromSave(name, &size);
+        if (auto bytes = Take(loaded, size)) return bytes;
+    }
+    if (File_ExistsForRead(name)) {
+        char* loaded = File_LoadForRead(name, &size);
+        if (auto bytes = Take(loaded, size)) return bytes;
+    }
     // The system folders take bare file names only.
     if (std::strchr(name, '/') || std::strstr(name, "..")) return std::nullopt;
     const std::vector<fs::path> dirs = DataDirs();

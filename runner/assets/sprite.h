@@ -88,6 +88,10 @@ public:
     void FreeTextures();
     CBitmap32* GenerateBitmapDataForFrame(int32_t frame) const;
     bool GenerateAllBitmaps();
+    // A sprite drawing from the game data's shared pages becomes a run-time sprite: its frames read
+    // back into bitmaps, textures and entries of its own, its precise masks rebuilt. False
+    // (unchanged) when a frame cannot be read back.
+    bool TakeOwnFrames();
     // The frame's texture-page entry as a texture handle, else its texture id; -1 for none.
     int64_t GetTexture(int32_t frame) const;
     TBitmap* GetFrameBitmap(int32_t frame) const;

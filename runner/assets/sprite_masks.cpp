@@ -118,8 +118,8 @@ void CSprite::RebuildPreciseMasks() {
 void CSprite::GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual, int32_t kind, uint32_t tolerance) {
     if (spriteType != SPRITE_TYPE_BITMAP) return;
     FreeMasks();
-    if (tpes && !ownsTPEs) return;
-    // The frames as bitmaps: the sprite's own, else read back from the texture pages.
+    // The frames as bitmaps: the sprite's own, else read back from the texture pages (a game-data
+    // sprite's shared entries too, so its new box and masks take the place of the loaded ones).
     std::vector<std::unique_ptr<CBitmap32>> temporary;
     std::vector<CBitmap32*> frames;
     if (numBitmaps > 0) {

@@ -118,6 +118,20 @@ bool CSprite::GenerateAllBitmaps() {
     return true;
 }
 
+bool CSprite::TakeOwnFrames() {
+    if (!tpes || ownsTPEs) return true;
+    if (!GenerateAllBitmaps()) {
+        SetBitmapCount(0);
+        return false;
+    }
+    FreeOwnedTPEs();  // lets go of the shared list, never of the game data's entries
+    FreeTextures();
+    CreateTextures(false);
+    RebuildTPEs();
+    RebuildPreciseMasks();
+    return true;
+}
+
 void CSprite::Assign(const CSprite& source) {
     if (source.spriteType != SPRITE_TYPE_BITMAP || &source == this) return;
     Clear();
@@ -174,7 +188,14 @@ void CSprite::AddFromSprite(const CSprite& source) {
             "sprite_merge() requires the destination sprite to have been either duplicated or loaded dynamically");
         return;
     }
-    if (&source == this || source.numFrames <= 0) return;
+    if (source.numFrames <= 0) return;
+    if (&source == this) {
+        // Merged with itself: its frames are appended from a copy, as they stood before the merge.
+        CSprite own;
+        own.Assign(*this);
+        AddFromSprite(own);
+        return;
+    }
     const int32_t total = numFrames + source.numFrames;
     if (numBitmaps > 0) {
         CBitmap32** grown = new CBitmap32*[size_t(total)]();

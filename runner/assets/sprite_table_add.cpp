@@ -129,13 +129,10 @@ int32_t Sprite_Duplicate(int32_t index) {
     const int32_t copyIndex = Sprite_Append();
     CSprite* copy = Sprite_Get(copyIndex);
     copy->Assign(*source);
-    // A copy of a game-data sprite draws from the shared page: it gets textures of its own from its
-    // frames read back at their displayed size, so a page stored at a reduced size changes nothing.
-    if (copy->numTextures == 0 && copy->GenerateAllBitmaps()) {
-        copy->FreeTextures();
-        copy->CreateTextures(false);
-        copy->RebuildTPEs();
-    }
+    // A copy of a game-data sprite would draw from the shared page: it gets textures and entries of
+    // its own from its frames read back at their displayed size, so a page stored at a reduced size
+    // changes nothing, and it can be changed as any run-time sprite.
+    copy->TakeOwnFrames();
     Sprite_SetIdentity(copyIndex);
     return copyIndex;
 }

@@ -23,6 +23,7 @@ constexpr RoomLayerHooks kNoLayers = {
     [](int32_t) { return false; },
     [](int32_t) { return false; },
     [](CInstance*, int32_t) {},
+    [] {},
 };
 
 RoomLayerHooks& Installed() {

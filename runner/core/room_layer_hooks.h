@@ -46,6 +46,9 @@ struct RoomLayerHooks {
     bool (*visibleToInstances)(int32_t layerId);
     // Takes the instance off its layer in the current room and puts it on layerId there.
     void (*moveInstance)(CInstance* instance, int32_t layerId);
+    // A game starts (again, on game_restart): the layers' program-wide state is as the game data
+    // load left it.
+    void (*startGame)();
 };
 
 // Installs the layer area's hooks (its static initialiser); gives true.

@@ -184,18 +184,28 @@ BUILTIN_HANDLER(F_DbgDropDown) {
     int labelAt = -1;
     if (argc >= 4) labelAt = 3;
     else if (argc >= 3 && !nameArray) labelAt = 2;
-    DBGControl c = Labelled(valueArray ? DbgControlKind::DropDownValues : DbgControlKind::DropDown, args, argc, labelAt);
+    const bool labelled = labelAt >= 0 && Given(args, argc, labelAt);
+    const std::string label = labelled ? Arg_GetString(args, argc, labelAt) : "";
+    std::vector<std::string> values, names;
+    std::string text;
     if (valueArray) {
-        const RValueArray* values = args[1].arr;
-        const RValueArray* names = nameArray ? args[2].arr : nullptr;
-        const int32_t n = values ? values->length : 0;
+        const RValueArray* valueList = args[1].arr;
+        const RValueArray* nameList = nameArray ? args[2].arr : nullptr;
+        const int32_t n = valueList ? valueList->length : 0;
         for (int32_t i = 0; i < n; ++i) {
-            c.values.push_back(Arg_GetString(&values->elements[i], 1, 0));
-            const bool named = names && i < names->length;
-            c.names.push_back(named ? Arg_GetString(&names->elements[i], 1, 0) : c.values.back());
+            values.push_back(Arg_GetString(&valueList->elements[i], 1, 0));
+            const bool named = nameList && i < nameList->length;
+            names.push_back(named ? Arg_GetString(&nameList->elements[i], 1, 0) : values.back());
         }
     } else {
-        c.text = Arg_GetString(args, argc, 1);
+        text = Arg_GetString(args, argc, 1);
     }
-    AddPerRef(args, argc, c);
+    DbgArg_ForEachRef(args, argc, 0, [&](int32_t ref) {
+        RunnerDebugFlags |= kOverlayVisibleBits;
+        if (valueArray)
+            DebugView_AddDropDownValues(labelled ? label.c_str() : nullptr, ref, int32_t(values.size()), names.data(),
+                                        values.data());
+        else
+            DebugView_AddDropDown(labelled ? label.c_str() : nullptr, ref, text.c_str());
+    });
 }

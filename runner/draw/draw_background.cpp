@@ -56,7 +56,9 @@ void Fill(uint32_t colour) {
     }
     VertexBuilder_Flush();
     for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, saved[i]);
-    g_RenderStateManager.PopState(true);
+    // The stages keep what the fill bound: the pushed textures may include the application surface
+    // shown in the window last frame, which is this frame's render target and cannot be bound.
+    g_RenderStateManager.PopState(false);
 }
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "runner/core/instance.h"
 #include "runner/core/object_table.h"
 #include "runner/draw/frame_draw.h"
-#include "runner/layers/layer_draw_space.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_records.h"
 #include "runner/layers/layer_script_instance.h"
@@ -44,7 +43,7 @@ void RunOne(Pass& p, CInstance* i) {
 bool ScriptsRun(const Pass& p) { return p.pre || LayerScriptInstance_Get(); }
 
 void Enter(Pass& p, CRoomLayer* layer) {
-    if (!p.pre) CRoomLayer_BeginDraw(layer);
+    if (!p.pre) layer->BeginDraw();
     Layer_CallEffectHook(layer, "layer_begin", p.type, p.number);
     Draw_SetLayerShader(layer->shader);
 }
@@ -52,17 +51,19 @@ void Enter(Pass& p, CRoomLayer* layer) {
 void Leave(Pass& p, CRoomLayer* layer) {
     Draw_ResetLayerShader(layer->shader);
     Layer_CallEffectHook(layer, "layer_end", p.type, p.number);
-    if (!p.pre) CRoomLayer_EndDraw(layer);
+    if (!p.pre) layer->EndDraw();
 }
 
 void Walk(Pass& p, RoomLayers* room) {
+    const RoomLayerManager::LayerWalkScope walk;
     for (CRoomLayer* layer = room->last; layer; layer = layer->previous) {
-        if (p.pre ? !layer->visible : !InPass(layer, p.mask)) continue;
+        if (layer->removing || (p.pre ? !layer->visible : !InPass(layer, p.mask))) continue;
         const int32_t layerId = layer->id;
         Enter(p, layer);
         if (ScriptsRun(p)) Layer_RunScript(layerId, &layer->beginScript, p.type, p.number);
         if (!p.pre) Draw_SetLayerDepth(layer);
-        for (CRoomLayerElement* e = layer->firstElement; e && e->kind == eLayerElement_Instance; e = e->next) {
+        for (CRoomLayerElement* e = layer->firstElement; e && e->kind == eLayerElement_Instance && !layer->removing;
+             e = e->next) {
             CInstance* i = static_cast<InstanceElement*>(e)->instance;
             if (!i) continue;
             if (i->instanceFlags & kDeactivated) break;
@@ -75,7 +76,8 @@ void Walk(Pass& p, RoomLayers* room) {
 
 void Single(Pass& p, RoomLayers* room, CInstance* i) {
     CRoomLayer* layer = RoomLayerManager::GetLayerFromID(room, i->layer);
-    if (!layer || (p.pre ? !layer->visible : !InPass(layer, p.mask))) return;
+    if (!layer || layer->removing || (p.pre ? !layer->visible : !InPass(layer, p.mask))) return;
+    const RoomLayerManager::LayerWalkScope walk;
     const int32_t layerId = layer->id;
     Enter(p, layer);
     if (p.pre) Layer_RunScript(layerId, &layer->beginScript, p.type, p.number);

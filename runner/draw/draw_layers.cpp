@@ -6,7 +6,7 @@
 #include "runner/draw/layer_asset_drawing.h"
 #include "runner/draw/layer_elements.h"
 #include "runner/gfx/batcher.h"
-#include "runner/layers/layer_draw_space.h"
+#include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_records.h"
 #include "runner/layers/room_layers.h"
 #include "runner/shell/event_dispatch.h"
@@ -67,20 +67,21 @@ bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
 void Draw_Layers(const CullRect&, int32_t mask) {
     CRoom* room = Room_Current();
     if (!room || !room->layers) return;
+    const RoomLayerManager::LayerWalkScope walk;
     for (CRoomLayer* layer = room->layers->last; layer; layer = layer->previous) {
-        if (!layer->visible || !(layer->drawSpace & mask)) continue;
+        if (!layer->visible || layer->removing || !(layer->drawSpace & mask)) continue;
         const int32_t layerId = layer->id;
         Draw_SetLayerDepth(layer);
-        CRoomLayer_BeginDraw(layer);
+        layer->BeginDraw();
         Layer_CallEffectHook(layer, "layer_begin", kEventDraw, kDrawNormal);
         Draw_SetLayerShader(layer->shader);
         Layer_RunScript(layerId, &layer->beginScript, kEventDraw, kDrawNormal);
-        for (CRoomLayerElement* e = layer->firstElement; e; e = e->next)
+        for (CRoomLayerElement* e = layer->firstElement; e && !layer->removing; e = e->next)
             if (!DrawElement(layer, e)) break;
         Layer_RunScript(layerId, &layer->endScript, kEventDraw, kDrawNormal);
         Draw_ResetLayerShader(layer->shader);
         Layer_CallEffectHook(layer, "layer_end", kEventDraw, kDrawNormal);
-        CRoomLayer_EndDraw(layer);
+        layer->EndDraw();
     }
     VertexBuilder_Flush();
 }

@@ -48,8 +48,13 @@ void BeginAndApplyActive() {
         c->ApplyMatrices();
     }
 }
+// The port's matrices come from a scratch copy, so the view's own camera keeps looking at the room.
 void LookAtPort(float width, float height) {
-    if (CCamera* c = CameraManager::GetActiveCamera()) Draw_SetCameraViewRect(0, 0, width, height, 0, c);
+    const CCamera* c = CameraManager::GetActiveCamera();
+    if (!c) return;
+    static CCamera* port = new CCamera();
+    port->CopyViewFrom(*c);
+    Draw_SetCameraViewRect(0, 0, width, height, 0, port);
 }
 [[maybe_unused]] const bool g_layerCamerasInstalled =
     LayerDraw_InstallCameraOps({ActiveCameraId, CameraManager::SetActiveCamera, BeginAndApplyActive, LookAtPort});

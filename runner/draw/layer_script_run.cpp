@@ -6,6 +6,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/method.h"
 #include "runner/core/rvalue_local.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/draw/draw_state.h"
@@ -75,8 +76,11 @@ void Layer_CallEffectHook(CRoomLayer* layer, const char* name, int32_t type, int
     Effect_CallHook(host, name, layer->id);
 }
 
+// As shader_set: an id outside the shader table is an error, an empty slot the default shader.
 void Draw_SetLayerShader(int32_t shader) {
-    if (shader == -1 || !Shader_Exists(shader)) return;
+    if (shader == -1) return;
+    if (shader < 0 || shader >= Shader_Count()) return Error_RaiseText("Illegal shader handle");
+    VertexBuilder_Flush();
     Shader_SetPending(Shader_Get(shader));
     if (Shader_Changed()) Shader_Commit();
 }

@@ -197,7 +197,14 @@ TextureLoadRequest* TextureLoadManager::FindTextureRequest(int requestId) {
     return nullptr;
 }
 
-bool TextureLoadManager::GroupLoading(int group) { return FindGroupRequest(group, false) >= 0; }
+// A cancelled request (the group was unloaded) loads nothing more: it only waits for the pass that
+// deletes it, so the group reads unloaded at once.
+bool TextureLoadManager::GroupLoading(int group) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (const TextureGroupLoadRequest* r : groups_)
+        if (r->group == group && !r->cancelled) return true;
+    return false;
+}
 
 int TextureLoadManager::TextureRequestCount() {
     std::lock_guard<Mutex> hold(lock_);
@@ -268,6 +275,21 @@ bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
     }
 }
 
+namespace {
+// The entry's first failure names its group and file on the console; the group's status then
+// never reaches loaded, so a game that waits for it would otherwise wait in silence.
+void MarkFailed(const TextureLoadRequest* r) {
+    TexturePage* e = r->entry;
+    if (!e) return;
+    if (!e->loadFailed) {
+        const TextureGroup* g = TextureGroup_Get(e->group);
+        Console_Printf("Texture group %s: texture page \"%s\" could not be loaded\n", g ? g->name : "?",
+                       r->fileName.c_str());
+    }
+    e->loadFailed = -1;
+}
+}  // namespace
+
 bool TextureLoadManager::ProcessTextureRequest(TextureLoadRequest* r, bool async) {
     return Run(r, async, kFinished, [this](TextureLoadRequest* q) { return StepTexture(q); });
 }
@@ -276,7 +298,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
     const bool async = !synchronousStep_;
     TexturePage* e = r->entry;
     auto failed = [&](int state) {
-        if (e) e->loadFailed = -1;
+        MarkFailed(r);
         r->state = state;
     };
     switch (r->state.load()) {
@@ -377,7 +399,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             return e != nullptr;
         case kFileFailed:
         case kDecodeFailed:
-            if (e) e->loadFailed = -1;  // also for failures a worker reported
+            MarkFailed(r);  // also for failures a worker reported
             [[fallthrough]];
         case kNoEntry:
             if (e) TextureGroup_RefreshStatus(e->group);

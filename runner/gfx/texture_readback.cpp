@@ -93,7 +93,17 @@ bool GR_ReadPixelValue(int x, int y, RValue* result) {
     RValue_AssignReal(result, 0);
     int w = 1, h = 1;
     uint32_t format = 6;
-    uint8_t* block = GR_D3D_ReadFrameRect(x, y, w, h, &format);
+    // The current render target: a surface or the application surface when one is bound, else the
+    // back buffer, which holds the window's frame.
+    GRTexture* targets[4];
+    GR_D3D_CurrentTargets(targets);
+    uint8_t* block = nullptr;
+    if (GRTexture* target = targets[0]) {
+        format = target->format;
+        block = ReadRect(target, nullptr, x, y, w, h);
+    } else {
+        block = GR_D3D_ReadFrameRect(x, y, w, h, &format);
+    }
     if (!block) return false;
     const bool read = Surface_PixelToValue(result, block, format) == 1;
     VH_FREE(block);

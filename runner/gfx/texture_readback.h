@@ -11,8 +11,8 @@ struct RValue;
 // 0. Null when nothing of it lies inside, or the texture has no device objects.
 uint8_t* GR_D3D_ReadTextureRect(GRTexture* t, int x, int y, int w, int h);
 uint8_t* GR_D3D_ReadFrameRect(int x, int y, int& w, int& h, uint32_t* formatOut);
-// The pixel at (x, y) of the frame's target as a value of its format (Surface_PixelToValue); false
-// with the number 0 when it cannot be read.
+// The pixel at (x, y) of the current render target (the window's frame when none is bound) as a
+// value of its format (Surface_PixelToValue); false with the number 0 when it cannot be read.
 bool GR_ReadPixelValue(int x, int y, RValue* result);
 // One float per pixel: the 24-bit depth / 16777215. Null for multisampled or object-less textures.
 float* GR_D3D_ReadDepthFloats(GRTexture* t);

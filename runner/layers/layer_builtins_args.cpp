@@ -55,6 +55,14 @@ CRoomLayerElement* LayerArgs_NamedOnLayer(const CRoomLayer* layer, const char* n
 
 void LayerResult_Real(RValue* result, double value) { RValue_AssignReal(result, value); }
 
+void LayerResult_Int32(RValue* result, int32_t value) {
+    RValue_Destroy(result);
+    result->i64 = 0;
+    result->i32 = value;
+    result->flags = 0;
+    result->kind = KIND_INT32;
+}
+
 void LayerResult_Bool(RValue* result, bool value) {
     RValue_Destroy(result);
     result->i64 = 0;

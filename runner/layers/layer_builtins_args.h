@@ -44,6 +44,7 @@ bool LayerArgs_ElementOfKindOnLayer(RoomLayers* room, const RValue* args, int ar
 CRoomLayerElement* LayerArgs_NamedOnLayer(const CRoomLayer* layer, const char* name);
 
 void LayerResult_Real(RValue* result, double value);
+void LayerResult_Int32(RValue* result, int32_t value);
 void LayerResult_Bool(RValue* result, bool value);
 void LayerResult_Ref(RValue* result, uint32_t refType, int32_t index);
 // A new string holding a copy of text.

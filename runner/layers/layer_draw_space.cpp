@@ -20,10 +20,10 @@ bool LayerDraw_InstallCameraOps(const LayerCameraOps& ops) {
     return true;
 }
 
-void CRoomLayer_BeginDraw(CRoomLayer* layer) {
-    if (!layer || layer->drawSpace != eLayerDrawSpace_ViewPort) return;
-    GR_D3D_GetViewportRect(layer->savedViewport);
-    layer->savedCamera = ActiveCamera();
+void CRoomLayer::BeginDraw() {
+    if (drawSpace != eLayerDrawSpace_ViewPort) return;
+    GR_D3D_GetViewportRect(savedViewport);
+    savedCamera = ActiveCamera();
     BeginAndApply();
     int view = Draw_CurrentView();
     if (view < 0 || view >= kRoomViewCount) view = 0;
@@ -41,10 +41,9 @@ void CRoomLayer_BeginDraw(CRoomLayer* layer) {
     if (g_ops.lookAtPort) g_ops.lookAtPort(float(w), float(h));
 }
 
-void CRoomLayer_EndDraw(CRoomLayer* layer) {
-    if (!layer || layer->drawSpace != eLayerDrawSpace_ViewPort) return;
-    const int32_t* r = layer->savedViewport;
-    GR_D3D_SetViewport(r[0], r[1], r[2], r[3]);
-    if (g_ops.setActive) g_ops.setActive(layer->savedCamera);
+void CRoomLayer::EndDraw() {
+    if (drawSpace != eLayerDrawSpace_ViewPort) return;
+    GR_D3D_SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    if (g_ops.setActive) g_ops.setActive(savedCamera);
     BeginAndApply();
 }

@@ -4,6 +4,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/layers/layer_manager.h"
+#include "runner/layers/tile_data.h"
 #include "runner/shell/room.h"
 
 namespace RoomLayerManager {
@@ -49,6 +50,8 @@ void PlaceCarried(RoomLayers* room, CInstance* instance, const char* layerName) 
     AddInstance(room, instance);
 }
 
+void StartGame() { TilemapGlobalMask = kTilemapDefaultMask; }
+
 void MoveInstance(CInstance* instance, int32_t layerId) {
     RoomLayers* room = CurrentRoom();
     if (!instance) return;
@@ -79,6 +82,7 @@ const RoomLayerHooks kHooks = {
         return layer && !layer->removing;
     },
     MoveInstance,
+    StartGame,
 };
 
 [[maybe_unused]] const bool g_installed = RoomLayers_Install(kHooks);

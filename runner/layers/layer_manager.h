@@ -55,6 +55,18 @@ void RemoveElement(RoomLayers* room, int32_t elementId, bool removeEmptyDynamicL
 void RemoveInstance(RoomLayers* room, CInstance* instance);
 void RemoveInstanceFromLayer(RoomLayers* room, CRoomLayer* layer, CInstance* instance);
 void RemoveLayer(RoomLayers* room, int32_t layerId);
+// The frame's walks over a room's layers: while one runs, a removed layer is only marked removing
+// (walks skip it) and goes when the outermost walk ends, so a walk never steps from a record that
+// went back to its pool.
+void BeginLayerWalk();
+void EndLayerWalk();
+// One walk for a scope. A walk left by a script error keeps its removals for the next walk's end.
+struct LayerWalkScope {
+    LayerWalkScope() { BeginLayerWalk(); }
+    ~LayerWalkScope();
+    LayerWalkScope(const LayerWalkScope&) = delete;
+    LayerWalkScope& operator=(const LayerWalkScope&) = delete;
+};
 void RemoveAllLayers(RoomLayers* room);
 
 void SetHighestLoadedLayerID(int32_t id);

@@ -91,7 +91,7 @@ bool WithPool(int32_t kind, Fn&& fn) {
 void LayerPools_Init() {
     if (!g_pools) g_pools = new Pools();
     LayerScriptInstance_Free();
-    TilemapGlobalMask = 0x7FFFFFFF;
+    TilemapGlobalMask = kTilemapDefaultMask;
 }
 
 CRoomLayer* LayerPool_Take() { return P().layers.Take(); }

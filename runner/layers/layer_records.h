@@ -236,4 +236,9 @@ struct CRoomLayer {
     CRoomLayer* next = nullptr;
     CRoomLayer* previous = nullptr;
     Layer_GCProxy* proxy = nullptr;
+
+    // Around the layer's drawing (layer_draw_space.cpp): a view-port-space layer draws in the pixels
+    // of the current view's port; other draw spaces are left alone.
+    void BeginDraw();
+    void EndDraw();
 };

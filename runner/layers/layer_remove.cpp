@@ -1,4 +1,6 @@
 // Removing elements, instances and layers; every record goes back to its pool reset.
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "runner/core/base/console.h"
@@ -110,10 +112,44 @@ void RemoveInstanceFromLayer(RoomLayers* room, CRoomLayer* layer, CInstance* ins
     if (layer->dynamic && layer->elementCount == 0) RemoveLayer(room, layer->id);
 }
 
+namespace {
+struct LayerWalks {
+    int depth = 0;
+    std::vector<std::pair<RoomLayers*, int32_t>> deferred;
+};
+LayerWalks g_walks;
+}  // namespace
+
+void BeginLayerWalk() { ++g_walks.depth; }
+
+LayerWalkScope::~LayerWalkScope() {
+    if (std::uncaught_exceptions() == 0)
+        EndLayerWalk();
+    else if (g_walks.depth > 0)
+        --g_walks.depth;
+}
+
+void EndLayerWalk() {
+    if (g_walks.depth == 0 || --g_walks.depth > 0) return;
+    // Removals may run Destroy events that remove more: those go at once, no walk being open.
+    std::vector<std::pair<RoomLayers*, int32_t>> deferred;
+    deferred.swap(g_walks.deferred);
+    for (auto [room, id] : deferred) {
+        CRoomLayer* layer = GetLayerFromID(room, id);
+        if (!layer) continue;
+        layer->removing = false;
+        RemoveLayer(room, id);
+    }
+}
+
 void RemoveLayer(RoomLayers* room, int32_t layerId) {
     CRoomLayer* layer = GetLayerFromID(room, layerId);
     if (!layer || layer->removing) return;
     layer->removing = true;
+    if (g_walks.depth > 0) {
+        g_walks.deferred.emplace_back(room, layerId);
+        return;
+    }
     // Destroy events may add or remove elements: walk the ids as they were, each looked up afresh.
     std::vector<int32_t> ids;
     for (CRoomLayerElement* e = layer->firstElement; e; e = e->next) ids.push_back(e->id);

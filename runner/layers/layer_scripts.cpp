@@ -1,8 +1,11 @@
 #include "runner/layers/layer_scripts.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "runner/core/gc.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/core/rvalue_string.h"
 #include "runner/layers/script_reference.h"
 
 Layer_GCProxy::Layer_GCProxy(CRoomLayer* layer) : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET), m_layer(layer) {
@@ -55,6 +58,13 @@ bool HasScript(const RValue* v) {
         case KIND_INT64: return int32_t(v->i64) >= 0;
         case KIND_BOOL: return true;
         case KIND_REF: return int32_t(uint32_t(v->i64)) >= 0;
+        case KIND_STRING: {
+            // A numeric text converts as an argument would; any other text names no script.
+            const char* text = RValueString_Text(v->str);
+            if (!std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+            const double n = RValue_ToReal(v);
+            return std::isfinite(n) && n > -1.0;
+        }
         default: return false;
     }
 }

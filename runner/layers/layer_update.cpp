@@ -30,12 +30,9 @@ void AdvanceBackground(BackgroundSettings* s, double fps) {
 // No sprite takes its frames from a sequence here (none is made), so every sprite plays its frames.
 void AdvanceSprite(SpriteElement* e, double fps) {
     const SpriteFacts* sprite = SpriteFacts_Get(e->spriteIndex);
-    if (!sprite) return;
+    if (!sprite || fps == 0) return;  // a stopped game stops every sprite, whatever it counts in
     double step = sprite->playbackSpeed;
-    if (sprite->playbackSpeedType != 1) {
-        if (fps == 0) return;
-        step /= fps;
-    }
+    if (sprite->playbackSpeedType != 1) step /= fps;
     e->imageIndex = WrapOnce(e->imageIndex + float(step * e->imageSpeed), float(sprite->numFrames));
 }
 

@@ -14,6 +14,7 @@
 #include "runner/layers/layer_lists.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
+#include "runner/layers/tile_data.h"
 
 namespace RoomLayerManager {
 
@@ -216,6 +217,7 @@ void LoadRoomLayers(RoomLayers* room, const GameDataFile& file, uint32_t layerLi
         LayerPools_Init();
         g_poolsMade = true;
     }
+    TilemapGlobalMask = kTilemapDefaultMask;
     if (!room || layerList == 0) return;
     std::vector<uint32_t> offsets;
     try {

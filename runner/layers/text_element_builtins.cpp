@@ -76,7 +76,7 @@ template <int Shift>
 BUILTIN_HANDLER(F_GetAlign) {
     LayerResult_Real(result, 0);
     if (!LayerArgs_Count(argc, 1)) return;
-    if (const TextElement* t = FindArg(args, argc)) LayerResult_Real(result, (t->alignment >> Shift) & 0xFF);
+    if (const TextElement* t = FindArg(args, argc)) LayerResult_Int32(result, (t->alignment >> Shift) & 0xFF);
 }
 
 BUILTIN_HANDLER(F_Font) {

@@ -8,7 +8,7 @@
 #include "runner/layers/layer_contents.h"
 #include "runner/shell/loaded_game.h"
 
-uint32_t TilemapGlobalMask = 0x7FFFFFFF;
+uint32_t TilemapGlobalMask = kTilemapDefaultMask;
 
 namespace {
 

@@ -5,8 +5,10 @@
 
 #include "runner/layers/layer_records.h"
 
-// ANDed with every tile word (with each tilemap's own mask) before drawing and collision tests.
+// ANDed with every tile word (with each tilemap's own mask) before drawing and collision tests; back
+// to kTilemapDefaultMask whenever rooms' layers are set up from the game data and when a game starts.
 extern uint32_t TilemapGlobalMask;
+constexpr uint32_t kTilemapDefaultMask = 0x7FFFFFFF;
 
 // Tilemaps hold at most this many cells (64 MB of words), so sizes never overflow and a bad width
 // or height in a saved state cannot ask for unbounded memory.

@@ -130,6 +130,7 @@ void Run_StartGame() {
     if (!Extension_Initialize()) return;
     Console_PrintfDebug("Done Extension_Initialize\n");
     g_live.resize(size_t(Room_Count()));
+    RoomLayers_Hooks().startGame();
     if (!g_carried.empty()) {
         Console_PrintfDebug("Doing Persistent Instances\n");
         g_carried.clear();

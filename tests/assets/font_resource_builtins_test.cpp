@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "runner/assets/font.h"
@@ -10,6 +11,7 @@
 #include "runner/assets/resource_builtins.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/shell/font_texture_page_size.h"
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
@@ -136,6 +138,18 @@ TEST_F(FontResourceBuiltins, TheAntiAliasingSwitchIsWhatFontAddReads) {
     EXPECT_EQ(Font_Get(1)->antiAlias, 0);
     EXPECT_EQ(CallBuiltin("font_get_italic", {Ref(kFontRef, 1)}).Real(), 1);
     EXPECT_EQ(CallBuiltin("font_add", {"no_such_font.ttf", 10.0, 0.0, 0.0, 32.0, 127.0}).RefIndex(), -1);
+}
+
+// A font file beside the game is read whole and handed to FreeType.
+TEST_F(FontResourceBuiltins, FontAddLoadsAFontFileFromTheGameFolder) {
+    const std::filesystem::path face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(face)) GTEST_SKIP() << face << " is not installed";
+    std::filesystem::copy_file(face, std::filesystem::path(Runner_GetGameFolder()) / "beside.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    const restest::Call added = CallBuiltin("font_add", {"beside.ttf", 10.0, 0.0, 0.0, 32.0, 127.0});
+    EXPECT_EQ(added.error, "");
+    ASSERT_GE(added.RefIndex(), 1);
+    EXPECT_TRUE(Has(int32_t(added.RefIndex()), 'A'));
 }
 
 }  // namespace

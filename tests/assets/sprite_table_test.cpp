@@ -448,6 +448,19 @@ TEST_F(SpriteTableTest, FramesAreSavedAsPngOnlyFromMemory) {
     }
 }
 
+// Merged with itself, a sprite gets its own frames appended, as they stood before the merge.
+TEST_F(SpriteTableTest, ASpriteMergedWithItselfDoublesItsFrames) {
+    const LocalValue a = Sprite(int32_t(Add("strip.png", 1).RefIndex()));
+    EXPECT_EQ(CallBuiltin("sprite_merge", {a, a}).error, "");
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {a}).Real(), 2);
+    CallBuiltin("sprite_merge", {a, a});
+    EXPECT_EQ(CallBuiltin("sprite_get_number", {a}).Real(), 4);
+    const CSprite* s = Sprite_Get(int32_t(a.get()->i64));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->numTPEs, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(s->tpes[i], nullptr) << i;
+}
+
 TEST_F(SpriteTableTest, CopiesAndMergesRefuseSkeletonSprites) {
     const LocalValue a = Sprite(int32_t(Add("strip.png", 1).RefIndex()));
     const LocalValue b = Sprite(int32_t(Add("strip.png", 1).RefIndex()));

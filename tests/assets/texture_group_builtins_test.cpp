@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         GlDisplayTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        const std::filesystem::path dir = vhtest::ScratchDir("texture_group_builtins");
+        dir = vhtest::ScratchDir("texture_group_builtins");
         vhgfx::WritePng(dir / "red.png", 8, vhgfx::kRed);
         vhgfx::WritePng(dir / "green.png", 4, vhgfx::kGreen);
         vhgfx::WritePng(dir / "blue.png", 4, vhgfx::kBlue);
@@ -84,6 +84,7 @@ protected:
     }
     static double Ready(restest::Arg texture) { return CallBuiltin("texture_is_ready", {texture}).Real(); }
     assettest::LoadedData data;
+    std::filesystem::path dir;
 };
 
 TEST_F(TextureGroupBuiltins, DynamicGroupLoadsReachesFetchedAndUnloads) {
@@ -105,6 +106,36 @@ TEST_F(TextureGroupBuiltins, DynamicGroupLoadsReachesFetchedAndUnloads) {
     // A load without the fetch stops at resident.
     EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level", 0.0}).Real(), 0);
     ASSERT_TRUE(Frames([] { return CallBuiltin("texturegroup_get_status", {"Level"}).Real() == 2; }));
+}
+
+TEST_F(TextureGroupBuiltins, AGroupUnloadedWhileItLoadsReadsUnloadedAtOnce) {
+    EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level"}).Real(), 0);
+    EXPECT_EQ(CallBuiltin("texturegroup_unload", {"Level"}).Real(), 0);
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Level"}).Real(), 0) << "the cancelled request loads nothing";
+    ASSERT_TRUE(Frames([] { return TextureLoadManager_Get().GroupRequestCount() == 0; }));
+    EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Level"}).Real(), 0);
+    EXPECT_EQ(CallBuiltin("texturegroup_load", {"Level"}).Real(), 0) << "asked for again, it loads";
+    EXPECT_TRUE(Frames([] { return CallBuiltin("texturegroup_get_status", {"Level"}).Real() == 3; }));
+}
+
+// A page file that is gone fails the group's load: one console line names the group and the file,
+// the request ends and the status stays below loaded, however often the game asks again.
+TEST_F(TextureGroupBuiltins, AMissingPageFileIsReportedOnceAndTheGroupStaysUnloaded) {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "tex"))
+        if (entry.path().filename().string().rfind("Other_", 0) == 0) pages.push_back(entry.path());
+    ASSERT_FALSE(pages.empty());
+    for (const auto& page : pages) std::filesystem::remove(page);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(CallBuiltin("texturegroup_load", {"Other"}).Real(), 0);
+        ASSERT_TRUE(Frames([] { return TextureLoadManager_Get().GroupRequestCount() == 0; }));
+        EXPECT_EQ(CallBuiltin("texturegroup_get_status", {"Other"}).Real(), 0);
+    }
+    EXPECT_EQ(Ready("Other"), 0);
+    size_t lines = 0;
+    for (size_t at = 0; (at = vhgfx::g_printed.find("Texture group Other: texture page", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 1u) << vhgfx::g_printed;
 }
 
 TEST_F(TextureGroupBuiltins, GroupCallsWithoutAGroupGiveMinusOne) {

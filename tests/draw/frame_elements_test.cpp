@@ -308,6 +308,15 @@ TEST_F(FrameElements, ABackgroundWithoutASpriteUnderAUserShaderFillsTheTargetWit
     EXPECT_EQ(strips, 1);
 }
 
+// A layer's shader id goes to the drawing as shader_set takes it: one outside the table is refused.
+TEST_F(FrameElements, ALayersShaderOutsideTheShaderTableIsAnIllegalHandle) {
+    Start(Room(R"([{"name": "Plain", "type": "background", "background": {"sprite": -1, "colour": "0xFF405060"}}])"));
+    layertest::Named("Plain")->shader = 7;
+    std::string error;
+    EXPECT_FALSE(DrawStep(&error));
+    EXPECT_EQ(error, "Illegal shader handle");
+}
+
 TEST_F(FrameElements, AViewPortLayerDrawsAtThePortsCornerAndAForcedDepthIsNotClamped) {
     TestSprite sprite;
     sprite.width = sprite.height = 4;

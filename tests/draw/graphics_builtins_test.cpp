@@ -61,8 +61,10 @@ TEST_F(GraphicsTable, SpellingsShareOneHandlerAndKeepTheirOwnCounts) {
     EXPECT_NE(Row("draw_set_color")->handler, Row("draw_get_color")->handler);
 }
 
+// The skeleton rows; the sprite and surface rows the assets area fills are checked on the whole
+// runner's table (tests/app/builtin_table_test.cpp).
 TEST_F(GraphicsTable, RowsOfLaterSubsystemsSayTheyAreNotAvailable) {
-    for (const char* name : {"draw_sprite", "draw_surface", "skeleton_animation_get", "draw_self"}) {
+    for (const char* name : {"skeleton_animation_get", "draw_skeleton"}) {
         EXPECT_EQ(Row(name)->handler, &Builtin_Unavailable) << name;
         EXPECT_EQ(Call(name).error, std::string(name) + "() is not available in this runner yet");
     }

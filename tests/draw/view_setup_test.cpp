@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/core/builtin_variable_table.h"
+#include "runner/core/runtime_errors.h"
 #include "runner/draw/gui_transform.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_device.h"
@@ -122,6 +123,9 @@ struct CameraRooms : CameraTest {
         BuiltinVar_InitTable();
     }
     void TearDown() override {
+        // Loading the game made the variable tables, which turns raised errors into throws for the
+        // tests that run after this one in the same process.
+        Error_SetVariableTablesExist(false);
         BuiltinVar_SetRegistrars({});
         CameraTest::TearDown();
     }

@@ -29,8 +29,37 @@ void Meets(QBObjectBase* self, double x, double y) {
     std::printf("TRACE position_meeting %g,%g %s\n", x, y, RValue_ToBool(&hit) ? "true" : "false");
 }
 
+void PrintBox(QBObjectBase* self, const char* what, const RValue& sprite) {
+    std::printf("TRACE %s box", what);
+    for (const char* name : {"sprite_get_bbox_left", "sprite_get_bbox_top", "sprite_get_bbox_right",
+                             "sprite_get_bbox_bottom", "sprite_get_bbox_mode"})
+        std::printf(" %g", Call(self, name, {sprite}).real);
+    std::printf("\n");
+}
+
+// The game-data sprite and its duplicate given a manual box of (1, 0)-(3, 2) in rectangle mode; then
+// the duplicate, a run-time sprite, takes its alpha from itself.
+void ChangeMasks(QBObjectBase* self) {
+    const RValue ring = Real(0);
+    const RValue copy = Call(self, "sprite_duplicate", {ring});
+    for (const RValue& s : {ring, copy})
+        Call(self, "sprite_collision_mask", {s, Real(0), Real(2), Real(1), Real(0), Real(3), Real(2), Real(1), Real(0)});
+    PrintBox(self, "ring", ring);
+    PrintBox(self, "copy", copy);
+    Call(self, "sprite_set_alpha_from_sprite", {copy, copy});
+    std::printf("TRACE alpha taken\n");
+}
+
 // The instance stands at (100, 100); its 4 x 4 sprite is a ring one pixel wide.
 void vhl_Object_obj_ring_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+    if (const char* mode = std::getenv("VH_SPRITE_E2E_MODE"); mode && std::strcmp(mode, "masks") == 0) {
+        ChangeMasks(self);
+        Meets(self, 100.5, 103.5);  // below the new box, over the ring
+        Meets(self, 102.5, 101.5);  // inside the new box, over the transparent middle
+        std::fflush(stdout);
+        Call(self, "game_end", {Real(4)});
+        return;
+    }
     Meets(self, 101.5, 101.5);  // inside the box, over the transparent middle
     Meets(self, 100.5, 101.5);  // over the ring
     Meets(self, 103.5, 103.5);
@@ -79,14 +108,29 @@ TEST(SpriteE2EChild, Runs) {
     std::_Exit(code);
 }
 
-TEST(SpriteE2E, PositionMeetingTestsThePixelsOfAToolWrittenSprite) {
-    const fs::path dir = vhtest::ScratchDir("sprite_e2e");
+e2etest::ChildRun Play(const char* mode) {
+    const fs::path dir = vhtest::ScratchDir(std::string("sprite_e2e_") + mode);
     const fs::path game = WriteGame(dir);
-    const e2etest::ChildRun r =
-        e2etest::RunSelf("VH_SPRITE_E2E_GAME='" + game.string() + "'", "SpriteE2EChild.Runs", dir / "output.txt");
+    return e2etest::RunSelf("VH_SPRITE_E2E_GAME='" + game.string() + "' VH_SPRITE_E2E_MODE=" + mode,
+                            "SpriteE2EChild.Runs", dir / "output.txt");
+}
+
+TEST(SpriteE2E, PositionMeetingTestsThePixelsOfAToolWrittenSprite) {
+    const e2etest::ChildRun r = Play("pixels");
     EXPECT_EQ(r.code, 4) << r.output;
     for (const char* line : {"TRACE position_meeting 101.5,101.5 false\n", "TRACE position_meeting 100.5,101.5 true\n",
                              "TRACE position_meeting 103.5,103.5 true\n", "TRACE position_meeting 104.5,101.5 false\n"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+}
+
+// sprite_collision_mask gives a game-data sprite and its duplicate the new box and kind, and the
+// duplicate is a run-time sprite that sprite_set_alpha_from_sprite takes.
+TEST(SpriteE2E, CollisionMaskChangesGameDataSpritesAndDuplicatesAreRunTimeSprites) {
+    const e2etest::ChildRun r = Play("masks");
+    EXPECT_EQ(r.code, 4) << r.output;
+    for (const char* line : {"TRACE ring box 1 0 3 2 2\n", "TRACE copy box 1 0 3 2 2\n", "TRACE alpha taken\n",
+                             "TRACE position_meeting 100.5,103.5 false\n",
+                             "TRACE position_meeting 102.5,101.5 true\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
 }
 

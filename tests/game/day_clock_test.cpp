@@ -142,6 +142,19 @@ TEST_F(DayClock, FromDayTwoItShowsTheDayAndCountsItDown) {
     K().Step(1);
     EXPECT_EQ(K().Var(clock, "minutes"), 2);
     EXPECT_EQ(K().Var(clock, "seconds"), 29);
+    // The colon between them blinks: drawn in the frames its dots are on, and only then.
+    const std::string colon =
+        "draw draw_sprite " + N(asset::spr_clock_colon) + " 0 " + N(x - 14) + " " + N(y + 3);
+    int on = 0, off = 0;
+    for (int n = 0; n < 120; ++n) {
+        K().ClearRecord();
+        K().Step();
+        const bool drawn = K().Lines(colon).size() == 1;
+        EXPECT_EQ(drawn, K().Var(clock, "dots") == 1) << "step " << K().Steps();
+        (drawn ? on : off)++;
+    }
+    EXPECT_GT(on, 0);
+    EXPECT_GT(off, 0);
 }
 
 TEST_F(DayClock, SecondsAlwaysShowTwoDigits) {
@@ -478,9 +491,19 @@ TEST_F(DayClock, TheCoinAndThePaperShowTheDayOnPlatesAsWideAsTheirDigits) {
         CInstance* p = K().Create(asset::obj_timeout_paper, 600, 300, 0);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(K().Var(p, "size"), c[1]) << c[0];
-        EXPECT_EQ(164 - c[1], c[0] <= 9 ? 76 : c[0] <= 99 ? 104 : c[0] <= 999 ? 130 : 157);
         K().SetVar(counter, "zbayen_today", 5);
         EXPECT_EQ(K().Var(p, "zbn"), c[0]);
+        // What it draws: the frozen count on a plate cut to its digits.
+        K().ClearRecord();
+        K().Step();
+        const double px = K().Var(p, "x"), py = K().Var(p, "y");
+        EXPECT_EQ(K().Lines("draw draw_text " + N(px - 21) + " " + N(py + 17) + " " + N(c[0])).size(), 1u) << c[0];
+        EXPECT_EQ(K().Lines("draw draw_sprite_part " + N(asset::spr_number_plate) + " 0 0 0 " + N(164 - c[1]) +
+                            " 58 " + N(px - 164 + c[1]) + " " + N(py - 25))
+                      .size(),
+                  1u)
+            << c[0];
+        K().Call("instance_destroy", {double(p->id)});
     }
 }
 

@@ -1252,19 +1252,22 @@ TEST_F(Thief, PressesLeftOfTheCounterBeyondItOrOnAStationAreNoPunch) {
             for (CInstance* i : K().Instances(object)) K().Call("instance_destroy", {double(i->id)});
         K().Step();
     }
-    // Where he stands over the fryer or the cola machine, the station has the press.
+    // Where he stands over the fryer or the cola machine, the station has the press: he is moved down
+    // onto the station so that a point of both exists.
     for (int32_t station : {asset::obj_fryer, asset::obj_cola_machine}) {
         CInstance* s = One(station);
+        ASSERT_NE(s, nullptr) << station;
         CInstance* thief = Send();
         K().SetVar(thief, "hspeed", 0);
         K().SetVar(thief, "the_speed", 0);
         K().SetVar(thief, "x", V(s, "x"));
+        K().SetVar(thief, "y", V(s, "y"));
         double py = -1;
-        for (double y = 150; y <= 370 && py < 0; y += 2)
+        for (double y = std::floor(V(s, "bbox_top") / 2) * 2; y <= V(s, "bbox_bottom") && py < 0; y += 2)
             if (K().CallReal("position_meeting", {V(s, "x"), y, double(station)}) &&
                 K().CallReal("position_meeting", {V(s, "x"), y, double(thief->id)}))
                 py = y;
-        if (py < 0) continue;  // this layout keeps them apart
+        ASSERT_GE(py, 0) << "no point of both the thief and station " << station;
         K().Press(0, std::round(V(s, "x") / 2) * 2, py);
         K().Step();
         K().Release(0);

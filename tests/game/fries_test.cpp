@@ -295,13 +295,13 @@ TEST_F(Fries, ClickInTheLastStepsOfARunOnlyGetsFeedback) {
     Day(2, {{"up_fryer", 2}});
     CInstance* fryer = Fryer();
     UserEvent(fryer, 0);
-    // Until the content has come to rest at 6 the basket does not empty.
+    // Until the content has come to rest at 6 the basket does not empty: the run ends while it still
+    // bobs, so the first steps after the last second are such steps.
     while (V(fryer, "timer") != 0) K().Step();
-    if (V(fryer, "full") != 6) {
-        Tap(kFryerX, 520);
-        EXPECT_NE(V(fryer, "full"), 0);
-        EXPECT_TRUE(K().Instances(asset::obj_fryer_patata).empty());
-    }
+    ASSERT_NE(V(fryer, "full"), 6) << "the run ended with the content at rest: no step to test";
+    Tap(kFryerX, 520);
+    EXPECT_NE(V(fryer, "full"), 0);
+    EXPECT_TRUE(K().Instances(asset::obj_fryer_patata).empty());
 }
 
 TEST_F(Fries, TopFryerLevelEmptiesItselfOnlyIntoAnEmptyishBox) {
@@ -1044,7 +1044,13 @@ TEST_F(Serving, EmptyBagIsFilledAtTheBoxWhileItHoldsFries) {
     EXPECT_EQ(V(table, "cap4"), 0);
     EXPECT_EQ(V(Station(), "bag1"), -3);
     EXPECT_EQ(V(bag, "image_angle"), 85) << "let go right of the box's x: 90, less its first turn";
-    for (int n = 0; n < 300 && Alive(bag); ++n) K().Step();
+    // Filled, it turns upright and shows its opened frame from 15 degrees on, and flies home open.
+    double openedAt = -1;
+    for (int n = 0; n < 300 && Alive(bag); ++n) {
+        if (openedAt < 0 && V(bag, "image_index") == 1) openedAt = V(bag, "image_angle");
+        K().Step();
+    }
+    EXPECT_EQ(openedAt, 15);
     EXPECT_EQ(V(Station(), "bag1"), 1);
     // The next empty bag finds the box empty and flies back empty.
     BagInSlot(2);
@@ -1140,6 +1146,30 @@ TEST_F(Serving, LastLineServedSettlesTheOrder) {
     // 8 and 7, counted down once in the serving step.
     EXPECT_EQ(game::Alarm(order, 0), 7);
     EXPECT_EQ(game::Alarm(order, 2), 6);
+}
+
+// Let go while it still grows in the hand (0.6 up by 0.03 a step), the bag's scale settles towards
+// 0.8 by the two rules of its Step: one that grows below 0.8 and then one that shrinks above it.
+TEST_F(Serving, BagLetGoEarlyHoldsItsScaleWhileItSettles) {
+    Day(2);
+    BagInSlot(1);
+    K().Press(0, kStationX + 55, kSlotPressY);
+    K().Step();
+    CInstance* bag = Newest(asset::obj_fries_bag_take);
+    ASSERT_NE(bag, nullptr);
+    for (int n = 0; n < 5; ++n) K().Step();
+    K().Release(0);
+    K().Step();
+    ASSERT_TRUE(Alive(bag));
+    std::vector<double> scales;
+    for (int n = 0; n < 6 && Alive(bag); ++n) {
+        K().Step();
+        scales.push_back(V(bag, "image_xscale"));
+        EXPECT_EQ(V(bag, "image_yscale"), scales.back());
+    }
+    ASSERT_EQ(scales.size(), 6u);
+    EXPECT_NEAR(scales[0], 0.78, 1e-6) << "0.6 and six steps of 0.03; the rise to 0.83 comes back at once";
+    for (double s : scales) EXPECT_EQ(s, scales[0]) << "no step-by-step flicker";
 }
 
 TEST_F(Serving, BagLetGoOverACustomerWithoutAnOrderGoesHome) {

@@ -458,6 +458,12 @@ TEST_F(MeatCone, APressOnTheHolderTossesTheKnifeWhichLandsInTheGripInItsTwentyFo
     CInstance* holder = One(asset::obj_knife_click);
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(V(holder, "spr"), asset::spr_knife_rest_0);
+    const std::string restingKnife = " draw_sprite " + std::to_string(asset::spr_knife_rest_0) + " ";
+    K().RecordDraws(true);
+    K().ClearRecord();
+    K().Step();
+    EXPECT_FALSE(K().Lines(restingKnife).empty()) << "the holder shows the knife while it rests there";
+    K().RecordDraws(false);
     K().Press(0, kHolderX, kHolderY);
     K().Step();
     const int pressed = K().Steps();
@@ -487,11 +493,15 @@ TEST_F(MeatCone, APressOnTheHolderTossesTheKnifeWhichLandsInTheGripInItsTwentyFo
     EXPECT_EQ(V(knife, "mode"), 1);
     EXPECT_EQ(V(knife, "x"), K().CallReal("device_mouse_x", {0}) + kHold0X);
     EXPECT_EQ(V(knife, "y"), K().CallReal("device_mouse_y", {0}) - kHold0Y);
+    const int held = K().Steps();
+    K().RecordDraws(true);
     K().Step(10);
+    K().RecordDraws(false);
     const std::vector<std::string> caught = Sounds(148);
     ASSERT_EQ(caught.size(), 1u) << "once per grip";
     EXPECT_EQ(StepOf(caught[0]), pressed + 23);
-    EXPECT_TRUE(K().Lines(" draw_sprite 174").empty());
+    for (const std::string& line : K().Lines(restingKnife))
+        EXPECT_LE(StepOf(line), held) << "the holder is empty while the knife is held: " << line;
 }
 
 TEST_F(MeatCone, AKnifeLetGoFliesHomeAtADistanceOverFourteenButNeverBelowFive) {

@@ -44,7 +44,7 @@ struct Called {
     std::string error;
     std::string console;
 
-    double Real() const { return value.get()->real; }
+    double Real() const { return Kind() == KIND_INT32 ? value.get()->i32 : value.get()->real; }
     uint32_t Kind() const { return RValue_Kind(value.get()); }
     int32_t RefIndex() const { return int32_t(uint32_t(value.get()->i64)); }
     bool IsRef(uint32_t type) const { return Kind() == KIND_REF && uint32_t(value.get()->i64 >> 32) == type; }

@@ -4,6 +4,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/layers/layer_draw_state.h"
+#include "runner/layers/layer_script_instance.h"
 #include "runner/shell/instance_commands.h"
 #include "runner/shell/room_run.h"
 #include "tests/layers/layer_builtins_fixture.h"
@@ -213,6 +214,13 @@ TEST_F(LayerBuiltins, DeactivatingALayerStopsAtTheFirstDeactivatedInstance) {
 
 TEST_F(LayerBuiltins, AScriptBeginStoresWhatItIsGivenAndRefusesTexts) {
     Start();
+    // A refused text is stored; only a numeric one names a script, which the layer scripts' instance
+    // is then made for.
+    ASSERT_EQ(LayerScriptInstance_Get(), nullptr);
+    Call("layer_script_begin", {S("props"), S("scr")});
+    EXPECT_EQ(LayerScriptInstance_Get(), nullptr);
+    EXPECT_EQ(Call("layer_script_begin", {S("props"), S("4")}).error, "layer_script_begin :: invalid script reference");
+    EXPECT_NE(LayerScriptInstance_Get(), nullptr);
     EXPECT_EQ(Real("layer_script_begin", {S("props"), N(3)}), -1);
     EXPECT_EQ(Real("layer_get_script_begin", {S("props")}), 3);
     EXPECT_EQ(Call("layer_script_end", {S("props"), S("scr")}).error, "layer_script_end :: invalid script reference");

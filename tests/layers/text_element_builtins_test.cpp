@@ -78,6 +78,8 @@ TEST_F(TextElementBuiltins, SettersStoreAsGiven) {
         const Called r = Call(c.getter, {N(id)});
         EXPECT_EQ(r.Kind() == KIND_REF ? r.RefIndex() : r.Real(), c.readBack) << c.setter << " " << c.value;
     }
+    for (const char* getter : {"layer_text_get_halign", "layer_text_get_valign"})
+        EXPECT_EQ(Call(getter, {N(id)}).Kind(), uint32_t(KIND_INT32)) << getter;
     EXPECT_EQ(Real("layer_text_halign", {N(id), N(1)}), 0);
     const auto* text = static_cast<TextElement*>(RoomLayerManager::GetElementFromID(Current(), int32_t(id)));
     EXPECT_EQ(text->alignment, 0xFF01);  // the horizontal in bits 0-7, the vertical in 8-15

@@ -107,6 +107,7 @@ TEST_F(RoomEvents, AKeyPressedAndReleasedInOneStepGivesAllThreeEvents) {
     g.AddRoom("room", {g.Placed(0, 100001)});
     Run_StartGame();
     IO_Clear();
+    IO_Update();  // a resync still pending from an earlier start-up (IO_Init) takes this step, not the keys'
     for (WindowMessageType type : {WindowMessageType::KeyDown, WindowMessageType::KeyUp}) {
         WindowMessage key;
         key.type = type;

@@ -129,6 +129,33 @@ void DebugView_AddControl(DBGControl control) {
     T().controls.push_back(std::move(control));
 }
 
+namespace {
+DBGControl DropDown(DbgControlKind kind, const char* label, int32_t ref) {
+    DBGControl c;
+    c.kind = kind;
+    c.hasLabel = label != nullptr;
+    if (label) c.label = label;
+    c.ref = ref;
+    return c;
+}
+}  // namespace
+
+void DebugView_AddDropDown(const char* label, int32_t ref, const char* text) {
+    if (!DebugRef_Get(ref)) return;
+    DBGControl c = DropDown(DbgControlKind::DropDown, label, ref);
+    c.text = text ? text : "";
+    DebugView_AddControl(std::move(c));
+}
+
+void DebugView_AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
+                                 const std::string* values) {
+    if (!DebugRef_Get(ref)) return;
+    DBGControl c = DropDown(DbgControlKind::DropDownValues, label, ref);
+    c.names.assign(names, names + count);
+    c.values.assign(values, values + count);
+    DebugView_AddControl(std::move(c));
+}
+
 const std::vector<DBGControl>& DebugView_Controls() { return T().controls; }
 
 void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int32_t range) {

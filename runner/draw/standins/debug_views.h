@@ -75,6 +75,11 @@ bool DebugView_ViewExists(const void* view);
 bool DebugView_SectionExists(const void* section);
 // Adds to the current view and section.
 void DebugView_AddControl(DBGControl control);
+// The drop-down builders: choices from a specification text, or `count` names with their values'
+// texts; a null label leaves the reference's own. A reference outside the table adds nothing.
+void DebugView_AddDropDown(const char* label, int32_t ref, const char* text);
+void DebugView_AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
+                                 const std::string* values);
 const std::vector<DBGControl>& DebugView_Controls();
 // A font file for the overlay's glyph atlas.
 struct DebugFontGlyphs {

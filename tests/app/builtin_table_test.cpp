@@ -1,0 +1,71 @@
+// The whole runner's built-in table as the composition registers it: rows another area fills are
+// there with their handlers, and the rows of subsystems still to come are registered at their
+// places as not available rather than missing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/core/builtin_categories.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue.h"
+
+namespace {
+
+class WholeTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GC_InitGlobals();
+        Error_SetVariableTablesExist(false);
+        g_ShowErrorDialogs = false;
+        Builtin_FreeTable();
+        InitVHLFunctions();
+    }
+    void TearDown() override {
+        Builtin_FreeTable();
+        g_ShowErrorDialogs = true;
+    }
+    static const BuiltinFunctionEntry* Row(const char* name) {
+        int id = -1;
+        return Function_ResolveName(name, &id) ? Builtin_EntryAt(id) : nullptr;
+    }
+    // The error a call with no arguments raised through the call gate, "" for none.
+    static std::string Raised(const char* name) {
+        int id = -1;
+        if (!Function_ResolveName(name, &id)) return "unknown";
+        RValue out{};
+        out.kind = KIND_UNDEFINED;
+        g_ErrorOccurred = false;
+        Builtin_CallByIndex(nullptr, nullptr, &out, 0, id, nullptr);
+        RValue_Destroy(&out);
+        return g_ErrorOccurred ? Error_LastText() : "";
+    }
+};
+
+TEST_F(WholeTable, GraphicsRowsOtherAreasFillHaveTheirHandlers) {
+    for (const char* name : {"draw_sprite", "draw_sprite_ext", "draw_surface", "draw_self", "draw_text", "font_add"}) {
+        const BuiltinFunctionEntry* row = Row(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_NE(row->handler, &Builtin_Unavailable) << name;
+    }
+    for (const char* name : {"skeleton_animation_get", "draw_skeleton"}) {
+        ASSERT_NE(Row(name), nullptr) << name;
+        EXPECT_EQ(Row(name)->handler, &Builtin_Unavailable) << name;
+    }
+}
+
+TEST_F(WholeTable, GestureAndGamepadRowsAreRegisteredAsNotAvailable) {
+    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count", "gamepad_is_supported",
+                             "gamepad_button_check", "gamepad_get_option"}) {
+        ASSERT_NE(Row(name), nullptr) << name << " must be linkable";
+        EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
+    }
+    // The gestures follow the interaction rows.
+    int keys = -1, gestures = -1;
+    Function_ResolveName("keyboard_check", &keys);
+    Function_ResolveName("gesture_drag_time", &gestures);
+    EXPECT_GT(gestures, keys);
+}
+
+}  // namespace
