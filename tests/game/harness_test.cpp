@@ -35,6 +35,17 @@ TEST_F(Harness, APressIsSeenInItsStepOnlyAtItsRoomPosition) {
     EXPECT_EQ(K().CallReal("device_mouse_check_button_released", {0, 1}), 1);
 }
 
+// The start-up room's first step runs before the kitchen, as in the game: its Alarm 0 leaves texts
+// centred in white for the whole game.
+TEST_F(Harness, StartBootsAsTheGameBoots) {
+    K().Start();
+    EXPECT_EQ(K().Room(), 2);
+    EXPECT_EQ(K().Lines(" room 2").size(), 1u);
+    EXPECT_EQ(K().CallReal("draw_get_halign", {}), 1);
+    EXPECT_EQ(K().CallReal("draw_get_valign", {}), 1);
+    EXPECT_EQ(K().CallReal("draw_get_colour", {}), 16777215);
+}
+
 TEST_F(Harness, TheSameSeedAndScriptGiveTheSameRecord) {
     const std::string script = "seed 7\nset global.day 2\nstart\nstep 5\npress 0 800 400\nstep 2\nrelease 0\nstep 30\n";
     std::string error;
@@ -108,8 +119,9 @@ TEST_F(Harness, KitchenRunPrintsTheRecord) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir / "out.txt");
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(out.find("1 room 2\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("1 create obj_table "), std::string::npos) << out;
+    // The start-up room's step is step 1; the kitchen is entered in step 2.
+    EXPECT_NE(out.find("2 room 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 create obj_table "), std::string::npos) << out;
 }
 
 TEST_F(Harness, TheFrameRateIsTheGamesSpeedOnAnyMachine) {
@@ -133,7 +145,7 @@ TEST_F(Harness, TheMonkeyRepeatsForItsSeedAndLeavesTheTopBandAlone) {
     EXPECT_FALSE(K().Lines("create obj_bread ").empty());
     EXPECT_TRUE(K().Lines("create obj_pause_resume").empty());
     EXPECT_EQ(K().Room(), 2);
-    EXPECT_EQ(K().Steps(), 1 + 600 + 1);
+    EXPECT_EQ(K().Steps(), 2 + 600 + 1);
     Restart();
     ASSERT_TRUE(K().RunScript(script, &error)) << error;
     EXPECT_EQ(K().Record(), first);
