@@ -6,6 +6,7 @@
 #include "runner/assets/freetype_library.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/state_objects.h"
@@ -126,6 +127,9 @@ void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effect
 
 void Font_EndSDFPass() {
     if (g_sdf.mode < 0) return;
+    // The pass's glyphs are drawn while its linear filtering holds: a batch left for the shader
+    // change below would be sampled texel by texel, in stairs when scaled up.
+    VertexBuilder_Flush();
     GR_D3D_SetSamplerState(g_sdf.sampler, SS::magfilter, g_sdf.savedMag);
     GR_D3D_SetSamplerState(g_sdf.sampler, SS::minfilter, g_sdf.savedMin);
     Shader_SetPending(nullptr);

@@ -74,4 +74,48 @@ TEST_F(TextGl, AnSdfGlyphWithAnOutlineShowsOutlineAroundCore) {
     EXPECT_TRUE(ordered);
 }
 
+// Scaled up, an SDF glyph's edge stays smooth: the distance field is filtered between texels, so
+// the edge is a ramp of one pixel all along, not blocks of whole texels. Counted on the top-left of
+// an "O" at 1x, 2.5x and 4x: few steps from background to core with no pixel in between (an edge
+// can fall on a pixel boundary), and hardly any 2 x 2 block of one value in between (a texel
+// sampled as a whole, scaled up).
+TEST_F(TextGl, AnSdfGlyphScaledUpHasASmoothEdgeAllAlong) {
+    Call("draw_set_font", {1.0});
+    Call("draw_set_colour", {double(0xFFFFFF)});
+    for (double scale : {1.0, 2.5, 4.0}) {
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        Call("draw_text_transformed", {1.0, 1.0, "O", scale, scale, 0.0});
+        VertexBuilder_Flush();
+        const std::vector<uint32_t> px = ReadFrame();
+        auto level = [&](int x, int y) { return int(px[size_t(y * kWidth + x)] & 0xFF); };
+        auto between = [](int v) { return v > 8 && v < 247; };
+        int edges = 0, stairs = 0, ramp = 0, blocks = 0;
+        for (bool rows : {true, false})
+            for (int a = 0; a < kHeight; ++a) {
+                int from = -1;  // the side of the last pixel fully outside or inside
+                bool passed = false;
+                for (int b = 0; b < kWidth; ++b) {
+                    const int v = rows ? level(b, a) : level(a, b);
+                    if (between(v)) {
+                        passed = true;
+                        continue;
+                    }
+                    const int side = v >= 247;
+                    if (from >= 0 && side != from) ++edges, stairs += !passed;
+                    from = side, passed = false;
+                }
+            }
+        for (int y = 0; y + 1 < kHeight; ++y)
+            for (int x = 0; x + 1 < kWidth; ++x) {
+                const int v = level(x, y);
+                if (!between(v)) continue;
+                ++ramp;
+                blocks += v == level(x + 1, y) && v == level(x, y + 1) && v == level(x + 1, y + 1);
+            }
+        EXPECT_GT(edges, 8) << scale;
+        EXPECT_LE(stairs, edges / 10) << "hard steps at " << scale << "x, of " << edges << " edges";
+        EXPECT_LE(blocks, ramp / 20) << "blocks of one value at " << scale << "x, of " << ramp << " edge pixels";
+    }
+}
+
 }  // namespace
