@@ -3,6 +3,8 @@
 // every run, from recipes that are checked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include "tools/content/content_fonts.h"
 #include "tools/content/content_texts.h"
 #include "tools/content/content_manifest.h"
+#include "tools/content/content_sounds.h"
+#include "tools/content/music_synth.h"
 #include "tools/content/sound_synth.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/font_raster.h"
@@ -196,4 +200,70 @@ TEST(ContentSounds, ARecipeIsCheckedBeforeAnySoundIsMade) {
     };
     for (const Case& c : cases) EXPECT_NE(BuildError(Folder(c.name, R"({"fonts": []})", c.recipes)).find(c.message), std::string::npos) << c.name;
 }
+// The normalised autocorrelation of samples (unbiased: each lag's sum over the pairs it has), by FFT.
+std::vector<double> Autocorrelation(const std::vector<double>& x) {
+    size_t n = 1;
+    while (n < 2 * x.size()) n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < x.size(); ++i) a[i] = x[i];
+    auto fft = [&](bool inverse) {
+        for (size_t i = 1, j = 0; i < n; ++i) {
+            size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (size_t len = 2; len <= n; len <<= 1) {
+            const std::complex<double> w = std::polar(1.0, (inverse ? 2 : -2) * M_PI / double(len));
+            for (size_t i = 0; i < n; i += len) {
+                std::complex<double> wk = 1;
+                for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                    a[i + k] = u + v, a[i + k + len / 2] = u - v;
+                }
+            }
+        }
+    };
+    fft(false);
+    for (auto& c : a) c = std::norm(c);
+    fft(true);
+    std::vector<double> r(x.size());
+    const double zero = a[0].real() / double(x.size());
+    for (size_t lag = 0; lag < x.size(); ++lag) r[lag] = a[lag].real() / double(x.size() - lag) / zero;
+    return r;
+}
+
+// Every track of the kitchen's music as the build makes it: at least a minute long, not repeating
+// itself within 15 s (no lag from half a second to 15 s correlates above 0.6, while a piece looping
+// a short figure would), and mixed to an RMS of -30 to -24 dBFS, below the effects' peaks.
+TEST(ContentSounds, TheKitchenMusicIsLongVariedAndMixedBelowTheEffects) {
+    const fs::path content = VH_CONTENT_DIR;
+    std::ifstream in(content / "sounds.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    for (size_t at = text.find("\"music_"); at != std::string::npos; at = text.find("\"music_", at + 1))
+        names.insert(text.substr(at + 1, text.find('"', at + 1) - at - 1));
+    ASSERT_GE(names.size(), 8u);
+    constexpr int kDown = 4;  // the correlation is taken at a quarter of the rate
+    constexpr double kRate = double(kSynthRate) / kDown;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::vector<int16_t> samples = ContentSounds_Samples(content, name, 64);
+        EXPECT_GE(samples.size(), size_t(60 * kSynthRate));
+        const double rms = Music_RmsDb(samples);
+        EXPECT_GE(rms, -30);
+        EXPECT_LE(rms, -24);
+        std::vector<double> x(samples.size() / kDown);
+        for (size_t i = 0; i < x.size(); ++i)
+            for (int k = 0; k < kDown; ++k) x[i] += samples[i * kDown + size_t(k)];
+        const std::vector<double> r = Autocorrelation(x);
+        size_t repeat = 0;
+        for (size_t lag = size_t(0.5 * kRate); lag < size_t(15 * kRate) && !repeat; ++lag)
+            if (r[lag] >= 0.6) repeat = lag;
+        EXPECT_EQ(repeat, 0u) << "repeats after " << repeat / kRate << " s";
+        // The measure finds a repeat where there is one: the piece's own, 32 beats at 96 a minute.
+        EXPECT_GE(r[size_t(20 * kRate)], 0.6);
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr double kDefaultLength = 0.05;
+constexpr double kMaxLength = 600;  // seconds: a piece of music, at most
 // Streamed Ogg images are kind 102 in the sound records; 0 is a WAV image.
 constexpr int kStreamedOgg = 102;
 
@@ -34,6 +35,52 @@ struct Family {
     SoundRecipe recipe;
 };
 
+// A music recipe's voices: {"instrument", "notes" (a semitone, a list of them for a chord, or null
+// for a rest), "beats" (per note), "octave" (semitones added), "gain"}.
+std::vector<MusicVoice> readVoices(size_t recipe, json_object* list) {
+    static const std::map<std::string, MusicVoice::Instrument> kInstruments = {
+        {"pluck", MusicVoice::Instrument::Pluck}, {"pad", MusicVoice::Instrument::Pad},
+        {"bass", MusicVoice::Instrument::Bass},   {"doum", MusicVoice::Instrument::Doum},
+        {"tek", MusicVoice::Instrument::Tek},     {"hat", MusicVoice::Instrument::Hat}};
+    if (!json_object_is_type(list, json_type_array)) failRecipe(recipe, "\"voices\" is a list");
+    std::vector<MusicVoice> out;
+    for (size_t i = 0; i < json_object_array_length(list); ++i) {
+        json_object* e = json_object_array_get_idx(list, i);
+        const std::string where = "voice " + std::to_string(i) + ": ";
+        MusicVoice voice;
+        json_object_object_foreach(e, key, value) {
+            (void)value;
+            static const std::set<std::string> kKeys = {"instrument", "notes", "beats", "octave", "gain"};
+            if (!kKeys.count(key)) failRecipe(recipe, where + "unknown member \"" + key + "\"");
+        }
+        json_object* instrument = member(e, "instrument");
+        auto it = instrument ? kInstruments.find(json_object_get_string(instrument)) : kInstruments.end();
+        if (it == kInstruments.end()) failRecipe(recipe, where + "\"instrument\" is pluck, pad, bass, doum, tek or hat");
+        voice.instrument = it->second;
+        json_object* notes = member(e, "notes");
+        if (!notes || !json_object_is_type(notes, json_type_array) || json_object_array_length(notes) == 0)
+            failRecipe(recipe, where + "needs \"notes\", a list");
+        for (size_t k = 0; k < json_object_array_length(notes); ++k) {
+            json_object* n = json_object_array_get_idx(notes, k);
+            std::vector<int> chord;
+            if (json_object_is_type(n, json_type_array))
+                for (size_t c = 0; c < json_object_array_length(n); ++c) chord.push_back(json_object_get_int(json_object_array_get_idx(n, c)));
+            else if (json_object_is_type(n, json_type_int))
+                chord.push_back(json_object_get_int(n));
+            else if (n)
+                failRecipe(recipe, where + "a note is a semitone, a list of them or null");
+            voice.notes.push_back(std::move(chord));
+        }
+        if (json_object* v = member(e, "beats")) voice.beats = json_object_get_double(v);
+        if (!(voice.beats >= 0.05 && voice.beats <= 64)) failRecipe(recipe, where + "\"beats\" lies within 0.05..64");
+        if (json_object* v = member(e, "octave")) voice.octave = json_object_get_int(v);
+        if (json_object* v = member(e, "gain")) voice.gain = json_object_get_double(v);
+        if (!(voice.gain >= 0 && voice.gain <= 4)) failRecipe(recipe, where + "\"gain\" lies within 0..4");
+        out.push_back(std::move(voice));
+    }
+    return out;
+}
+
 std::vector<Family> readRecipes(const std::filesystem::path& file) {
     std::vector<Family> out;
     if (!std::filesystem::exists(file)) return out;
@@ -42,7 +89,8 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
     if (!list || !json_object_is_type(list, json_type_array)) throw ManifestError("content: sound_recipes.json: needs \"recipes\"");
     static const std::map<std::string, SoundRecipe::Wave> kWaves = {
         {"sine", SoundRecipe::Wave::Sine},   {"square", SoundRecipe::Wave::Square}, {"saw", SoundRecipe::Wave::Saw},
-        {"noise", SoundRecipe::Wave::Noise}, {"voice", SoundRecipe::Wave::Voice},   {"melody", SoundRecipe::Wave::Melody}};
+        {"noise", SoundRecipe::Wave::Noise}, {"voice", SoundRecipe::Wave::Voice},   {"melody", SoundRecipe::Wave::Melody},
+        {"music", SoundRecipe::Wave::Music}};
     for (size_t i = 0; i < json_object_array_length(list); ++i) {
         json_object* e = json_object_array_get_idx(list, i);
         Family f;
@@ -57,7 +105,8 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
             (void)value;
             static const std::set<std::string> kKeys = {"match", "family", "wave", "pitch", "pitch_end", "spread", "length",
                                                         "attack", "release", "tremolo", "tremolo_depth", "noise", "smooth",
-                                                        "syllables", "notes", "beat", "gain", "ogg"};
+                                                        "syllables", "notes", "beat", "gain", "ogg", "bpm", "rms_db",
+                                                        "voices"};
             if (!kKeys.count(key)) failRecipe(i, std::string("unknown member \"") + key + "\"");
         }
         json_object* match = member(e, "match");
@@ -66,13 +115,13 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
         if (json_object* v = member(e, "family")) r.family = json_object_get_string(v);
         if (json_object* v = member(e, "wave")) {
             auto it = kWaves.find(json_object_get_string(v));
-            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice or melody");
+            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice, melody or music");
             r.wave = it->second;
         }
         number("pitch", r.pitch, 1, 10000);
         number("pitch_end", r.pitchEnd, 0, 10000);
         number("spread", r.spread, 0, 0.9);
-        number("length", r.length, 0.001, 60);
+        number("length", r.length, 0.001, kMaxLength);
         number("attack", r.attack, 0, 60);
         number("release", r.release, 0, 60);
         number("tremolo", r.tremolo, 0, 1000);
@@ -87,6 +136,9 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
         if (json_object* v = member(e, "notes"))
             for (size_t k = 0; k < json_object_array_length(v); ++k) r.notes.push_back(json_object_get_int(json_object_array_get_idx(v, k)));
         if (json_object* v = member(e, "ogg")) r.ogg = json_object_get_boolean(v);
+        number("bpm", r.bpm, 20, 300);
+        number("rms_db", r.rmsDb, -60, -6);
+        if (json_object* v = member(e, "voices")) r.voices = readVoices(i, v);
         out.push_back(std::move(f));
     }
     return out;
@@ -124,7 +176,7 @@ void ContentSounds_Check(const std::vector<json_object*>& sounds, const std::vec
         if (json_object* g = member(e, "group"); g && !groupNames.count(json_object_get_string(g)))
             fail(e, std::string("no audio group named \"") + json_object_get_string(g) + "\"");
         const double length = lengthOf(e, nullptr);
-        if (!(length >= 0.001 && length <= 60)) fail(e, "length must lie within 0.001..60 seconds");
+        if (!(length >= 0.001 && length <= kMaxLength)) fail(e, "length must lie within 0.001..600 seconds");
     }
 }
 
@@ -171,4 +223,11 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
     if (!groups.empty()) json_object_object_add(out, "audio_groups", groupList);
     else json_object_put(groupList);
     json_object_object_add(out, "sounds", list);
+}
+
+std::vector<int16_t> ContentSounds_Samples(const std::filesystem::path& folder, const std::string& name, double seconds) {
+    const std::vector<Family> families = readRecipes(folder / "sound_recipes.json");
+    const Family* family = familyOf(families, name);
+    if (!family || family->recipe.gain == 0) return Synth_Render(silent(), name, seconds);
+    return Synth_Render(family->recipe, name, seconds);
 }

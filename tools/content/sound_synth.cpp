@@ -13,6 +13,8 @@
 
 #include <numbers>
 
+#include "tools/content/music_synth.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,6 +51,11 @@ uint32_t Synth_Seed(const std::string& name) {
 }
 
 std::vector<int16_t> Synth_Render(const SoundRecipe& r, const std::string& name, double seconds) {
+    if (r.wave == SoundRecipe::Wave::Music) {
+        // The tracks of one piece lie a few semitones apart: -3 .. +3 by name.
+        const int transpose = int(Synth_Seed(name) % 7) - 3;
+        return Music_Render(r, r.pitch * std::pow(2.0, transpose / 12.0), seconds, Synth_Seed(name));
+    }
     Random rnd(Synth_Seed(name));
     const size_t count = std::max<size_t>(1, size_t(std::lround(seconds * kSynthRate)));
     const double variation = 1.0 + r.spread * rnd.Next();

@@ -8,9 +8,20 @@
 
 inline constexpr int kSynthRate = 22050;
 
+// One part of a piece of music: its instrument plays its notes in turn, each `beats` long, and starts
+// over when they run out. A note is a chord of semitones above the piece's pitch (one for a single
+// note; the drums ignore them), or empty for a rest.
+struct MusicVoice {
+    enum class Instrument { Pluck, Pad, Bass, Doum, Tek, Hat } instrument = Instrument::Pluck;
+    std::vector<std::vector<int>> notes;
+    double beats = 1;
+    int octave = 0;     // semitones added to every note
+    double gain = 0.5;  // its share in the mix
+};
+
 struct SoundRecipe {
     std::string family;
-    enum class Wave { Sine, Square, Saw, Noise, Voice, Melody } wave = Wave::Sine;
+    enum class Wave { Sine, Square, Saw, Noise, Voice, Melody, Music } wave = Wave::Sine;
     double pitch = 440, pitchEnd = 0;  // Hz; pitchEnd 0 keeps the pitch
     double spread = 0;                 // each sound's pitch lies within pitch x (1 +- spread)
     double length = 0.1;               // seconds, when the sound gives none
@@ -22,6 +33,11 @@ struct SoundRecipe {
     std::vector<int> notes;            // melody: semitones above the pitch, one per beat, repeated
     double beat = 0.25;                // melody: seconds per note
     double gain = 0.6;                 // peak level
+    // Music: the voices at `bpm` beats a minute, mixed to `rms_db` dBFS (the name transposes the
+    // piece by a few semitones, so the tracks of one recipe differ).
+    std::vector<MusicVoice> voices;
+    double bpm = 100;
+    double rmsDb = -27;
     bool ogg = false;                  // long sounds: Ogg Vorbis, streamed
 };
 
