@@ -1,5 +1,7 @@
 // Text on the GL device under the offscreen driver: a plain glyph in the draw colour, and a
 // tool-written SDF font drawn through the effect shader with an outline around its core.
+#include <algorithm>
+
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
@@ -116,6 +118,43 @@ TEST_F(TextGl, AnSdfGlyphScaledUpHasASmoothEdgeAllAlong) {
         EXPECT_LE(stairs, edges / 10) << "hard steps at " << scale << "x, of " << edges << " edges";
         EXPECT_LE(blocks, ramp / 20) << "blocks of one value at " << scale << "x, of " << ramp << " edge pixels";
     }
+}
+
+// Scaled, the outline keeps its width in the font's pixels: twice as wide on screen at 2x, as the
+// distance field is filtered and the band taken from the field itself.
+TEST_F(TextGl, AnSdfOutlineScalesWithTheGlyph) {
+    Call("draw_set_font", {1.0});
+    FontEffects& e = Sdf()->effects;
+    e.enabled = true;
+    e.thickness = 0;
+    e.coreColour = 0x0000FF;
+    e.outlineEnabled = true;
+    e.outlineDistance = 2;
+    e.outlineColour = 0x00FF00;
+    Call("draw_set_colour", {double(0xFFFFFF)});
+    // The outline left of the "I"'s stem: its widest run of green before red, over the rows.
+    auto outline = [&](double scale) {
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        Call("draw_text_transformed", {2.0, 0.0, "I", scale, scale, 0.0});
+        VertexBuilder_Flush();
+        const std::vector<uint32_t> px = ReadFrame();
+        int widest = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            int green = 0;
+            bool stem = false;
+            for (int x = 0; x < kWidth && !stem; ++x) {
+                const uint32_t p = px[size_t(y * kWidth + x)];
+                const int r = int(p & 0xFF), g = int((p >> 8) & 0xFF);
+                stem = r > 128 && r > g;
+                green += !stem && g > 128 && g >= r;
+            }
+            if (stem) widest = std::max(widest, green);
+        }
+        return widest;
+    };
+    const int one = outline(1.0), two = outline(2.0);
+    EXPECT_GE(one, 1);
+    EXPECT_NEAR(two, 2 * one, 1) << one << " then " << two;
 }
 
 }  // namespace
