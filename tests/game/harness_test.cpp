@@ -119,9 +119,8 @@ TEST_F(Harness, KitchenRunPrintsTheRecord) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir / "out.txt");
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The start-up room's step is step 1; the kitchen is entered in step 2.
-    EXPECT_NE(out.find("2 room 2\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("2 create obj_table "), std::string::npos) << out;
+    EXPECT_NE(out.find("1 room 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 create obj_table "), std::string::npos) << out;
 }
 
 TEST_F(Harness, TheFrameRateIsTheGamesSpeedOnAnyMachine) {
@@ -145,7 +144,7 @@ TEST_F(Harness, TheMonkeyRepeatsForItsSeedAndLeavesTheTopBandAlone) {
     EXPECT_FALSE(K().Lines("create obj_bread ").empty());
     EXPECT_TRUE(K().Lines("create obj_pause_resume").empty());
     EXPECT_EQ(K().Room(), 2);
-    EXPECT_EQ(K().Steps(), 2 + 600 + 1);
+    EXPECT_EQ(K().Steps(), 1 + 600 + 1);
     Restart();
     ASSERT_TRUE(K().RunScript(script, &error)) << error;
     EXPECT_EQ(K().Record(), first);

@@ -42,6 +42,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/input/input.h"
+#include "runner/input/pointer_slots.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
@@ -195,7 +196,10 @@ Harness::~Harness() {
     Runner_Finalise();
     Haptics_SetListener(nullptr);
     Game_SetReportListener(nullptr);
-    // What a run leaves for the next one in this process.
+    // What a run leaves for the next one in this process. Start-up clears only the system mouse's
+    // input: a pointer device still held is let go here.
+    std::fill(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, PointerSlot{});
+    for (int device = 0; device < kInputDevices; ++device) IO_ClearMouse(device);
     Runner_ResetLoopHooks();
     delete g_pJobManager;
     g_pJobManager = nullptr;
@@ -330,8 +334,12 @@ int Harness::Room() const { return Room_CurrentIndex(); }
 void Harness::Start() {
     Boot();
     // The game's first step runs in the start-up room, as the game boots (its Alarm 0 sets the
-    // resting draw state the kitchen's texts are drawn with).
-    if (Room() == 0 && m_step == 0) Step(1);
+    // resting draw state the kitchen's texts are drawn with). It is step 0, at the boot's time, so
+    // the kitchen's steps keep their numbers.
+    if (Room() == 0 && m_step == 0) {
+        m_step = -1;
+        Tick();
+    }
     // The way in through the menus loads the gameplay sounds and the kitchen's texture groups first;
     // the harness goes straight in.
     Call("audio_group_load", {double(asset::ag_gameplay)});
