@@ -96,6 +96,9 @@ void IO_LatchPending() {
     InputPendingState& p = IO_Pending();
     InputFrameState& f = IO_Frame();
     if (p.resync) Resync(p, f);
+    // The releases of the quick taps the last latch reported as presses.
+    for (int b = 1; b <= kInputButtons; ++b)
+        if (p.upDeferred[b - 1]) IO_HandleMouseUp(b, p.upDeferredX[b - 1], p.upDeferredY[b - 1]);
     bool left = false, right = false;
     Platform_ShiftKeysDown(&left, &right);
     DeriveShiftSide(p, f, kLeftShift, left);
@@ -151,9 +154,6 @@ void IO_LatchPending() {
     std::memset(p.mouseReleased, 0, sizeof p.mouseReleased);
     p.wheelUp = p.wheelDown = 0;
     p.wheelDeltaX = p.wheelDeltaY = 0;
-    // The releases of quick taps, for the next latch.
-    for (int b = 1; b <= kInputButtons; ++b)
-        if (p.upDeferred[b - 1]) IO_HandleMouseUp(b, p.upDeferredX[b - 1], p.upDeferredY[b - 1]);
 }
 
 void IO_Update() {
