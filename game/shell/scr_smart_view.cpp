@@ -5,12 +5,12 @@
 
 namespace {
 int32_t v_width = -1, v_height = -1, v_x1 = -1, v_y1 = -1, v_x2 = -1, v_y2 = -1, v_xx1 = -1, v_xx2 = -1;
-int32_t v_wh_ratio = -1, v_display_w = -1, v_display_h = -1;
+int32_t v_wh_ratio = -1, v_display_w = -1, v_display_h = -1, v_application_surface = -1;
 const VhlVariableLink kVariables[] = {
     {"width", &v_width},         {"height", &v_height},       {"x1", &v_x1},
     {"y1", &v_y1},               {"x2", &v_x2},               {"y2", &v_y2},
     {"xx1", &v_xx1},             {"xx2", &v_xx2},             {"wh_ratio", &v_wh_ratio},
-    {"display_w", &v_display_w}, {"display_h", &v_display_h}};
+    {"display_w", &v_display_w}, {"display_h", &v_display_h}, {"application_surface", &v_application_surface}};
 game::Builtin b_window_get_width{"window_get_width"};
 game::Builtin b_window_get_height{"window_get_height"};
 game::Builtin b_view_get_camera{"view_get_camera"};
@@ -18,10 +18,11 @@ game::Builtin b_camera_set_view_size{"camera_set_view_size"};
 game::Builtin b_camera_set_view_pos{"camera_set_view_pos"};
 game::Builtin b_view_set_wport{"view_set_wport"};
 game::Builtin b_view_set_hport{"view_set_hport"};
+game::Builtin b_surface_resize{"surface_resize"};
 const VhlVariableLink kBuiltins[] = {b_window_get_width.link(),     b_window_get_height.link(),
                                      b_view_get_camera.link(),      b_camera_set_view_size.link(),
                                      b_camera_set_view_pos.link(),  b_view_set_wport.link(),
-                                     b_view_set_hport.link()};
+                                     b_view_set_hport.link(),       b_surface_resize.link()};
 constexpr double kLayoutWidth = 1600, kLayoutHeight = 780;
 }  // namespace
 
@@ -52,6 +53,9 @@ GAME_SCRIPT(vhl_Script_scr_smart_view) {
     game::SetG(v_wh_ratio, ratio);
     game::SetG(v_display_w, w);
     game::SetG(v_display_h, h);
+    // The picture is drawn at the window's size, so the port maps onto it at one scale on both axes
+    // (a surface of another shape would be stretched or letterboxed unevenly).
+    game::Call(b_surface_resize, self, other, {game::Value(self, v_application_surface), w, h});
     // A room without views has no camera to fit: the globals still tell the layout where the edges are.
     LocalValue camera = game::Call(b_view_get_camera, self, other, {0});
     if (RValue_Kind(camera.get()) != KIND_UNDEFINED && RValue_ToReal(camera.get()) >= 0) {

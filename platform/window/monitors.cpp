@@ -25,6 +25,13 @@ std::vector<MonitorRect> Platform_GetMonitors() {
 }
 
 bool Platform_GetScreenSize(int* width, int* height) {
+    if (g_testMonitors) {
+        if (g_testMonitors->empty()) return false;
+        const MonitorRect& m = g_testMonitors->front();
+        *width = m.right - m.left;
+        *height = m.bottom - m.top;
+        return *width > 0 && *height > 0;
+    }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;

@@ -11,7 +11,7 @@ struct MonitorRect {
 std::vector<MonitorRect> Platform_GetMonitors();
 // Tests stand a list in for SDL's (null gives SDL's back).
 void Platform_SetMonitorsForTest(const std::vector<MonitorRect>* monitors);
-// The primary display's size; false (sizes untouched) without one.
+// The primary display's size (display 0 of a test list); false (sizes untouched) without one.
 bool Platform_GetScreenSize(int* width, int* height);
 // The display with the largest overlap with rect (the first on ties); when none overlaps, the
 // nearest one; -1 for an empty list.

@@ -163,6 +163,10 @@ int64_t Draw_TakeClearAndTargetTime() {
 
 void Frame_SetViewScale(float x, float y) {
     Draw_SetAppSurfaceLayout(Draw_KeepAspect(), g_frame.inUse, x, y);
+    // Window positions map through the surface as it is drawn, resized or not.
+    int w = 0, h = 0;
+    if (g_frame.inUse) Draw_GetAppSurfaceSize(&w, &h);
+    Draw_SetAppSurfaceFactSize(w, h);
 }
 
 void Draw_SetCull(const CullRect& c) {

@@ -140,8 +140,11 @@ void GR_D3D_CreateDevice() {
     GR_D3D_CheckResult(r, "", __FILE__, __LINE__);
     if (!d.device) return;
     d.adapter = d.device->Adapter();
-    Console_PrintfDebug(d.driver == GpuDriver::Hardware ? "DirectX11: Using hardware device\n"
-                                                        : "DirectX11: Using warp device\n");
+    // The renderer by its own name: the GL driver's renderer string, or the drawing-free stand-in.
+    if (d.driver == GpuDriver::Hardware)
+        Console_PrintfDebug("OpenGL 3.3 core, %s\n", d.adapter.description);
+    else
+        Console_PrintfDebug("No graphics device: drawing nothing (%s)\n", d.adapter.description);
 }
 
 namespace {

@@ -6,6 +6,7 @@ struct FrameFacts {
     int currentView = 0;
     bool keepAspect = true, appSurface = true;
     float scaleX = 1.0f, scaleY = 1.0f;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;  // 0: not known
     int32_t cursorSprite = -1;
 };
 FrameFacts g_frame;
@@ -27,6 +28,17 @@ void Draw_SetAppSurfaceLayout(bool keepAspect, bool appSurfaceEnabled, float sca
     g_frame.appSurface = appSurfaceEnabled;
     g_frame.scaleX = scaleX;
     g_frame.scaleY = scaleY;
+}
+
+bool Draw_GetAppSurfaceFactSize(int32_t* width, int32_t* height) {
+    if (g_frame.surfaceWidth <= 0 || g_frame.surfaceHeight <= 0) return false;
+    *width = g_frame.surfaceWidth;
+    *height = g_frame.surfaceHeight;
+    return true;
+}
+void Draw_SetAppSurfaceFactSize(int32_t width, int32_t height) {
+    g_frame.surfaceWidth = width;
+    g_frame.surfaceHeight = height;
 }
 
 int32_t Draw_CursorSprite() { return g_frame.cursorSprite; }

@@ -18,6 +18,10 @@ bool Draw_KeepAspect();
 bool Draw_AppSurfaceEnabled();
 void Draw_GetDisplayScale(float* x, float* y);
 void Draw_SetAppSurfaceLayout(bool keepAspect, bool appSurfaceEnabled, float scaleX, float scaleY);
+// The application surface's size while it is in use (surface_resize changes it); false when the frame
+// has not said, and the game's base size stands.
+bool Draw_GetAppSurfaceFactSize(int32_t* width, int32_t* height);
+void Draw_SetAppSurfaceFactSize(int32_t width, int32_t height);
 
 // cursor_sprite: the sprite drawn at the mouse after the GUI pass (-1 none).
 int32_t Draw_CursorSprite();

@@ -46,6 +46,7 @@ void IO_ClearMouse(int device) {
     for (int b = 1; b <= kInputButtons; ++b) IO_ClearMouseButton(b, device);
     f.wheelUp[device] = f.wheelDown[device] = 0;
     p.deviceDown[device] = 0;
+    p.deviceWentDown[device] = 0;
     if (device != 0) return;
     p.mouseButton = p.mouseLastButton = 0;
     p.wheelUp = p.wheelDown = 0;
@@ -60,4 +61,5 @@ void IO_ClearMouseButton(int button, int device) {
     if (device != 0) return;
     InputPendingState& p = IO_Pending();
     p.mouseHeld[button - 1] = p.mousePressed[button - 1] = p.mouseReleased[button - 1] = 0;
+    p.upDeferred[button - 1] = 0;
 }

@@ -45,6 +45,8 @@ void IO_HandleMouseDown(int button, int x, int y) {
     if (!IO_ValidButton(button)) return;
     if (button == 1 && WindowForm_Click(x, y)) return;
     InputPendingState& p = P();
+    // Pressed again before the waiting release was latched: the button is simply down.
+    p.upDeferred[button - 1] = 0;
     p.mouseLastButton = uint32_t(button);
     p.mouseButton = uint32_t(button);
     if (!p.mouseHeld[button - 1]) p.mousePressed[button - 1] = 1;
@@ -61,8 +63,15 @@ void IO_HandleMouseDown(int button, int x, int y) {
 void IO_HandleMouseUp(int button, int x, int y) {
     if (!IO_ValidButton(button)) return;
     InputPendingState& p = P();
+    // A press the latch has not seen yet is kept: this frame reports it, the next the release.
+    if (p.mousePressed[button - 1]) {
+        p.upDeferred[button - 1] = 1;
+        p.upDeferredX[button - 1] = x;
+        p.upDeferredY[button - 1] = y;
+        return;
+    }
+    p.upDeferred[button - 1] = 0;
     p.mouseButton = 0;
-    // A press and release between two latches reports only the release.
     p.mouseHeld[button - 1] = 0;
     p.mousePressed[button - 1] = 0;
     p.mouseReleased[button - 1] = 1;
@@ -93,5 +102,7 @@ void IO_SetDevicePosition(int device, int x, int y) {
 }
 
 void IO_SetDeviceDown(int device, bool down) {
-    if (IO_ValidDevice(device)) P().deviceDown[device] = down ? 1 : 0;
+    if (!IO_ValidDevice(device)) return;
+    if (down) P().deviceWentDown[device] = 1;
+    P().deviceDown[device] = down ? 1 : 0;
 }

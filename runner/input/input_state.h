@@ -53,6 +53,11 @@ struct InputPendingState {
     int32_t mouseX, mouseY;
     uint32_t deviceDown[kInputDevices];          // bit (button - 1) per held button; touches 1 or 0
     uint32_t previousDeviceDown[kInputDevices];  // as at the previous latch
+    uint8_t deviceWentDown[kInputDevices];       // touched since the previous latch, even if let go
+    // A button let go before the latch saw its press: the release waits for the next latch, so a
+    // quick tap still reports its press. Per button: 1 when waiting, with the release's position.
+    uint8_t upDeferred[kInputButtons];
+    int32_t upDeferredX[kInputButtons], upDeferredY[kInputButtons];
     bool resync;  // the first latch after start-up drops what came before it
 };
 

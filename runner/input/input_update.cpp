@@ -30,6 +30,8 @@ void Resync(InputPendingState& p, const InputFrameState& f) {
     p.wheelDown = f.wheelDown[0];
     p.wheelDeltaX = f.wheelDeltaX[0];
     p.wheelDeltaY = f.wheelDeltaY[0];
+    std::memset(p.upDeferred, 0, sizeof p.upDeferred);
+    std::memset(p.deviceWentDown, 0, sizeof p.deviceWentDown);
     p.resync = false;
 }
 
@@ -94,6 +96,9 @@ void IO_LatchPending() {
     InputPendingState& p = IO_Pending();
     InputFrameState& f = IO_Frame();
     if (p.resync) Resync(p, f);
+    // The releases of the quick taps the last latch reported as presses.
+    for (int b = 1; b <= kInputButtons; ++b)
+        if (p.upDeferred[b - 1]) IO_HandleMouseUp(b, p.upDeferredX[b - 1], p.upDeferredY[b - 1]);
     bool left = false, right = false;
     Platform_ShiftKeysDown(&left, &right);
     DeriveShiftSide(p, f, kLeftShift, left);
@@ -134,7 +139,14 @@ void IO_LatchPending() {
         f.mouseHeld[slot] = (down & 1) ? 1 : 0;
         if (changed) ((down & 1) ? f.mousePressed : f.mouseReleased)[slot] = 1;
     }
-    std::memcpy(p.previousDeviceDown, p.deviceDown, sizeof p.deviceDown);
+    // A touch down and up between two latches is pressed (and held) now and released at the next,
+    // on any device (slot 0 freed again leaves device 0 to the mouse, which still reports it).
+    for (int d = 0; d < kInputDevices; ++d) {
+        const bool tapped = p.deviceWentDown[d] && !((p.deviceDown[d] | p.previousDeviceDown[d]) & 1);
+        p.previousDeviceDown[d] = p.deviceDown[d] | (tapped ? 1 : 0);
+        if (tapped) f.mousePressed[IO_ButtonSlot(1, d)] = f.mouseHeld[IO_ButtonSlot(1, d)] = 1;
+    }
+    std::memset(p.deviceWentDown, 0, sizeof p.deviceWentDown);
 
     std::memset(p.keyPressed, 0, sizeof p.keyPressed);
     std::memset(p.keyReleased, 0, sizeof p.keyReleased);

@@ -39,7 +39,11 @@ void CreateWindow(int width, int height) {
 // Without a window only a headless run goes on: a frame loop with nothing to show would never end.
 bool InitGraphics() {
     if (!Window_Exists()) return g_RunnerCommandLine.headless;
-    if (!GR_D3D_Init(Window_Handle(), g_width, g_height, 0)) return false;
+    // The frame is the window's client area as fitted to the screen, not the game's base size: a GL
+    // window shows its frame unscaled, so a larger one would be cut at the top and right.
+    const int width = Window_ClientWidth() > 0 ? Window_ClientWidth() : g_width;
+    const int height = Window_ClientHeight() > 0 ? Window_ClientHeight() : g_height;
+    if (!GR_D3D_Init(Window_Handle(), width, height, 0)) return false;
     AssetChunkReaders_InitTextures();
     return true;
 }

@@ -36,6 +36,8 @@ Layout CurrentLayout() {
     Layout l{static_cast<double>(Window_ClientWidth()), static_cast<double>(Window_ClientHeight()),
              static_cast<double>(Window_BaseWidth()), static_cast<double>(Window_BaseHeight())};
     Draw_GetDisplayScale(&l.scaleX, &l.scaleY);
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
+    if (Draw_GetAppSurfaceFactSize(&surfaceWidth, &surfaceHeight)) l.baseWidth = surfaceWidth, l.baseHeight = surfaceHeight;
     if (l.windowHeight > 0) {
         const Letterbox box = Window_Letterbox(l.baseWidth, l.baseHeight, l.windowWidth, l.windowHeight,
                                                Draw_KeepAspect() && Draw_AppSurfaceEnabled());

@@ -38,7 +38,7 @@ ALCdevice_struct* CurrentDevice() { return qbalcGetContextsDevice(qbalcGetCurren
 
 class DeviceTest : public AudioTest {};
 
-TEST_F(DeviceTest, WhenSdlCannotOpenTheNullDeviceIsUsedWithTwoWarnings) {
+TEST_F(DeviceTest, WhenSdlCannotOpenTheNullDeviceIsUsedWithOneLine) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     AudioOutput_Configure({AudioBackend::Sdl});
     ASSERT_EQ(QBAL_Init(), 0);
@@ -46,8 +46,7 @@ TEST_F(DeviceTest, WhenSdlCannotOpenTheNullDeviceIsUsedWithTwoWarnings) {
     ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
     EXPECT_EQ(device->format, AL_FORMAT_STEREO16);
     EXPECT_EQ(device->frequency, 48000);
-    EXPECT_EQ(CountLog("Warning: Could not initialize audio output device. Falling back to dummy device.\n"), 1);
-    EXPECT_EQ(CountLog("Note: No audio will be heard.\n"), 1);
+    EXPECT_EQ(CountLog("No sound device could be opened: the game runs silent.\n"), 1);
 }
 
 TEST_F(DeviceTest, OnTheNullDeviceASecondLongSoundEndsAfterASecond) {

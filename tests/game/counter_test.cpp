@@ -454,6 +454,24 @@ TEST_F(Counter, OnDayOneAtTwoMinutesTheFeederWaitsForTheLessonsSandwich) {
     EXPECT_NE(rings[1].find(" 600 712 -10"), std::string::npos) << rings[1];
 }
 
+// A click whose press and release both arrive before one frame (a touchpad tap) still throws.
+TEST_F(Counter, AQuickTapOnTheFeederThrowsARoll) {
+    K().SetGlobal("day", 2);
+    K().Start();
+    K().Step(1);
+    K().ClearRecord();
+    K().Press(0, kFeederX, kFeederY);
+    K().Release(0);
+    K().Step(1);
+    EXPECT_EQ(K().CallReal("device_mouse_check_button_pressed", {0, 1}), 1);
+    EXPECT_EQ(K().CallReal("device_mouse_check_button_released", {0, 1}), 0);
+    EXPECT_EQ(K().Lines(" create obj_bread_add ").size(), 1u);
+    EXPECT_EQ(K().Lines(" sound 14 ").size(), 1u);
+    K().Step(1);
+    EXPECT_EQ(K().CallReal("device_mouse_check_button_pressed", {0, 1}), 0);
+    EXPECT_EQ(K().CallReal("device_mouse_check_button_released", {0, 1}), 1);
+}
+
 TEST_F(Counter, AtLevelOneTheFeederThrowsByItselfAndRefusesTaps) {
     K().SetGlobal("day", 2);
     K().SetGlobal("up_bread", 1);

@@ -35,6 +35,17 @@ TEST_F(Harness, APressIsSeenInItsStepOnlyAtItsRoomPosition) {
     EXPECT_EQ(K().CallReal("device_mouse_check_button_released", {0, 1}), 1);
 }
 
+// The start-up room's first step runs before the kitchen, as in the game: its Alarm 0 leaves texts
+// centred in white for the whole game.
+TEST_F(Harness, StartBootsAsTheGameBoots) {
+    K().Start();
+    EXPECT_EQ(K().Room(), 2);
+    EXPECT_EQ(K().Lines(" room 2").size(), 1u);
+    EXPECT_EQ(K().CallReal("draw_get_halign", {}), 1);
+    EXPECT_EQ(K().CallReal("draw_get_valign", {}), 1);
+    EXPECT_EQ(K().CallReal("draw_get_colour", {}), 16777215);
+}
+
 TEST_F(Harness, TheSameSeedAndScriptGiveTheSameRecord) {
     const std::string script = "seed 7\nset global.day 2\nstart\nstep 5\npress 0 800 400\nstep 2\nrelease 0\nstep 30\n";
     std::string error;

@@ -51,7 +51,7 @@ protected:
 }  // namespace
 
 TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
-    EXPECT_NE(g_log.find("DirectX11: Using warp device\n"), std::string::npos);
+    EXPECT_NE(g_log.find("No graphics device: drawing nothing (Null device)\n"), std::string::npos);
     ASSERT_NE(g_Display.whiteTexture, nullptr);
     ASSERT_NE(g_Display.whiteTexture->cpu, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(g_Display.whiteTexture->cpu, g_Display.whiteTexture->cpu + 4),
@@ -206,7 +206,8 @@ TEST(DisplayGl, InitOnGlUsesHardwareDeviceAndPresents) {
     g_log.clear();
     Console_SetOutputCallback(Capture);
     ASSERT_TRUE(GR_D3D_Init(w, 32, 32, 0x4000));
-    EXPECT_NE(g_log.find("DirectX11: Using hardware device\n"), std::string::npos);
+    EXPECT_NE(g_log.find(std::string("OpenGL 3.3 core, ") + g_Display.adapter.description + "\n"), std::string::npos);
+    EXPECT_EQ(g_log.find("DirectX"), std::string::npos);
     EXPECT_TRUE(g_Display.adapter.software);
     ASSERT_NE(GR_D3D_FrameTarget(), nullptr);
     GR_D3D_BeginFrame();

@@ -7,13 +7,18 @@
 namespace {
 using inputtest::InputTest;
 
-TEST_F(InputTest, AClickWithinOneStepReportsOnlyTheRelease) {
+// A click within one step keeps its press: pressed and held in that step (its pointer slot too),
+// released in the next.
+TEST_F(InputTest, AClickWithinOneStepIsPressedThenReleased) {
     IO_HandleMouseDown(1, 5, 6);
     IO_HandleMouseUp(1, 5, 6);
     Step();
-    EXPECT_FALSE(IO_MouseButtonPressed(1, 0));
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 0) && IO_MouseButtonDown(1, 0));
+    EXPECT_FALSE(IO_MouseButtonReleased(1, 0));
+    EXPECT_TRUE(PointerSlot_InUse(IO_PointerSlots()[0]));
+    Step();
+    EXPECT_FALSE(IO_MouseButtonPressed(1, 0) || IO_MouseButtonDown(1, 0));
     EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
-    EXPECT_FALSE(IO_MouseButtonDown(1, 0));
     EXPECT_FALSE(PointerSlot_InUse(IO_PointerSlots()[0]));
 }
 

@@ -79,6 +79,9 @@ TEST_F(WindowForm, ClicksOnTheButtonsAnswerAndClicksOutsideReachTheGame) {
     IO_HandleMouseDown(1, 210, 165);  // No
     const DialogAnswer a = Answer();
     EXPECT_FALSE(a.ok);
+    // The click outside reaches the game: pressed in this step, released in the next.
+    Step();
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 0));
     Step();
     EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
     EXPECT_FALSE(IO_MouseButtonDown(1, 0));

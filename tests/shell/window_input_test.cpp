@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/window/messages.h"
 #include "runner/input/input.h"
@@ -135,6 +136,54 @@ TEST_F(WindowInput, AClickIsPressedInTheStepAfterItArrives) {
     Button(SDL_BUTTON_LEFT, false, 12, 34);
     Step();
     EXPECT_TRUE(IO_MouseButtonReleased(1, 0) && !IO_MouseButtonDown(1, 0));
+}
+
+// A press and release that arrive before one step (a quick click, a touchpad tap, a finger tap)
+// keep the press: pressed and held in that step, released in the next.
+TEST_F(WindowInput, AQuickTapIsPressedInItsStepAndReleasedInTheNext) {
+    const struct {
+        const char* what;
+        int device;
+        std::function<void(bool)> send;
+    } cases[] = {
+        {"left button", 0, [](bool down) { Button(SDL_BUTTON_LEFT, down, 5, 6); }},
+        {"finger", 0, [](bool down) { Finger(down ? SDL_FINGERDOWN : SDL_FINGERUP, 9); }},
+    };
+    for (const auto& c : cases) {
+        c.send(true);
+        c.send(false);
+        Step();
+        EXPECT_TRUE(IO_MouseButtonPressed(1, c.device) && IO_MouseButtonDown(1, c.device)) << c.what;
+        EXPECT_FALSE(IO_MouseButtonReleased(1, c.device)) << c.what;
+        Step();
+        EXPECT_TRUE(IO_MouseButtonReleased(1, c.device) && !IO_MouseButtonDown(1, c.device)) << c.what;
+        EXPECT_FALSE(IO_MouseButtonPressed(1, c.device)) << c.what;
+        Step();
+        EXPECT_FALSE(IO_MouseButtonReleased(1, c.device) || IO_MouseButtonDown(1, c.device)) << c.what;
+        EXPECT_FALSE(PointerSlot_InUse(IO_PointerSlots()[0])) << c.what;
+    }
+    // The right button has no pointer slot: its quick click is kept the same way.
+    Button(SDL_BUTTON_RIGHT, true, 5, 6);
+    Button(SDL_BUTTON_RIGHT, false, 5, 6);
+    Step();
+    EXPECT_TRUE(IO_MouseButtonPressed(2, 0) && IO_MouseButtonDown(2, 0));
+    Step();
+    EXPECT_TRUE(IO_MouseButtonReleased(2, 0) && !IO_MouseButtonDown(2, 0));
+    // Down, up and down again before a step: the button is simply down.
+    for (bool down : {true, false, true}) Button(SDL_BUTTON_LEFT, down, 5, 6);
+    Step();
+    EXPECT_TRUE(IO_MouseButtonPressed(1, 0) && IO_MouseButtonDown(1, 0));
+    Step();
+    EXPECT_TRUE(IO_MouseButtonDown(1, 0) && !IO_MouseButtonReleased(1, 0));
+    Button(SDL_BUTTON_LEFT, false, 5, 6);
+    Step();
+    EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
+    // A held button let go between steps reports only the release, as before.
+    Button(SDL_BUTTON_LEFT, true, 5, 6);
+    Step();
+    Button(SDL_BUTTON_LEFT, false, 5, 6);
+    Step();
+    EXPECT_TRUE(IO_MouseButtonReleased(1, 0) && !IO_MouseButtonPressed(1, 0));
 }
 
 TEST_F(WindowInput, LosingAndRegainingTheFocusClearsKeysAndButtons) {

@@ -37,8 +37,7 @@ ALCdevice_struct* qbalcOpenDevice(const char*) {
             device = qbal::New<ALCdevice_sdl>();
             if (Start(device)) return device;
             qbalcCloseDevice(device);
-            QBAL_LOG(3, "Warning: Could not initialize audio output device. Falling back to dummy device.\n");
-            QBAL_LOG(3, "Note: No audio will be heard.\n");
+            QBAL_LOG(3, "No sound device could be opened: the game runs silent.\n");
             break;
         case AudioBackend::Null: break;
     }

@@ -1,10 +1,27 @@
 #include "runner/audio/devices/sdl_device.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "runner/audio/qbal/mixer.h"
 
 namespace {
+
+// ALSA prints its own lines to stderr for every device it fails to find (a dozen and more on a
+// machine without a sound card); the runner says once that it runs silent instead. SDL opens the
+// same shared library, so its handler is set here before SDL first calls it.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreAlsaError);
+}
 
 bool SupportedChannels(int n) { return n == 1 || n == 2 || n == 4 || n == 6 || n == 7 || n == 8; }
 
@@ -48,6 +65,7 @@ bool ALCdevice_sdl::Open(int allowedChanges) {
 }
 
 void ALCdevice_sdl::OpenPlayback(const char*) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return qbalSetError(AL_INVALID_VALUE);
     m_subsystem = true;
     // A channel layout the mixer has no speakers for is asked for again as stereo.

@@ -42,6 +42,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/input/input.h"
+#include "runner/input/pointer_slots.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
@@ -174,19 +175,6 @@ void WrapDraws() {
     }
 }
 
-// The runner fits a new window to the screen, and the offscreen display is 1024 x 768: the window is
-// sized again as a user would, so the script's size stands whatever the display. The resize it
-// requests is dropped, as the graphics device is made at the script's size.
-void ForceWindowSize(int width, int height) {
-    if (Window_ClientWidth() == width && Window_ClientHeight() == height) return;
-    if (auto* window = static_cast<SDL_Window*>(Window_Handle())) SDL_SetWindowSize(window, width, height);
-    WindowMessage size;
-    size.type = WindowMessageType::Size;
-    size.x = width, size.y = height;
-    Window_HandleMessage(size);
-    Window_ClearResizeRequest();
-}
-
 int32_t Id(const std::string& name) { return Code_Variable_Find(name.c_str()); }
 
 // Deactivated instances still exist: only removal ends one in the record.
@@ -208,7 +196,10 @@ Harness::~Harness() {
     Runner_Finalise();
     Haptics_SetListener(nullptr);
     Game_SetReportListener(nullptr);
-    // What a run leaves for the next one in this process.
+    // What a run leaves for the next one in this process. Start-up clears only the system mouse's
+    // input: a pointer device still held is let go here.
+    std::fill(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, PointerSlot{});
+    for (int device = 0; device < kInputDevices; ++device) IO_ClearMouse(device);
     Runner_ResetLoopHooks();
     delete g_pJobManager;
     g_pJobManager = nullptr;
@@ -217,6 +208,7 @@ Harness::~Harness() {
     Win32_ResetSavePrePend();
     CacheDirectory_Reset();
     Gpu_SetHardwareDisabled(false);
+    Platform_SetMonitorsForTest(nullptr);
     TextureLoadManager_Get().asynchronous = true;
     Timing_SetClock(nullptr);
     qbal::SetClockSource(nullptr, nullptr);
@@ -227,6 +219,12 @@ Harness::~Harness() {
 void Harness::Window(int width, int height) {
     if (m_booted) throw std::logic_error("window: the game has started");
     m_width = width, m_height = height;
+}
+
+void Harness::Screen(int width, int height) {
+    if (m_booted) throw std::logic_error("screen: the game has started");
+    m_screen = {{0, 0, width, height, true}};
+    m_fit = true;
 }
 
 void Harness::Seed(uint32_t seed) {
@@ -272,9 +270,15 @@ void Harness::Boot() {
     Runner_InstallLoop();
     // The window is the script's size; the built-ins exist from here on, before the first room runs.
     g_createWindow = Runner_LoopHooks().createWindow;
-    Runner_LoopHooks().createWindow = [](int, int) {
-        g_createWindow(g_current->m_width, g_current->m_height);
-        ForceWindowSize(g_current->m_width, g_current->m_height);
+    if (!m_fit) m_screen = {{0, 0, m_width, m_height + 100, true}};
+    Runner_LoopHooks().createWindow = [](int width, int height) {
+        Platform_SetMonitorsForTest(&g_current->m_screen);
+        if (g_current->m_fit) {
+            g_createWindow(width, height);
+            g_current->m_width = Window_ClientWidth(), g_current->m_height = Window_ClientHeight();
+        } else {
+            g_createWindow(g_current->m_width, g_current->m_height);
+        }
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         WrapDraws();
         // Texture groups load in the step that asks for them: a worker's timing would make a run
@@ -329,6 +333,13 @@ int Harness::Room() const { return Room_CurrentIndex(); }
 
 void Harness::Start() {
     Boot();
+    // The game's first step runs in the start-up room, as the game boots (its Alarm 0 sets the
+    // resting draw state the kitchen's texts are drawn with). It is step 0, at the boot's time, so
+    // the kitchen's steps keep their numbers.
+    if (Room() == 0 && m_step == 0) {
+        m_step = -1;
+        Tick();
+    }
     // The way in through the menus loads the gameplay sounds and the kitchen's texture groups first;
     // the harness goes straight in.
     Call("audio_group_load", {double(asset::ag_gameplay)});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/base/builtin_link.h"
+#include "platform/window/monitors.h"
 #include "runner/core/rvalue_local.h"
 
 class CInstance;
@@ -31,6 +32,9 @@ public:
 
     // Before the game boots.
     void Window(int width, int height);
+    // The window made as the game makes it (its base size fitted to a primary screen of this size)
+    // in place of the forced size; the window's size is then whatever the fit gave.
+    void Screen(int width, int height);
     void Seed(uint32_t seed);
     // The null graphics device draws nothing (no rasterisation) and keeps no call log; the GL device
     // is the default.
@@ -43,7 +47,8 @@ public:
     void SetGlobal(const std::string& name, double value);
     double Global(const std::string& name);
     LocalValue GlobalValue(const std::string& name);
-    // Goes to the kitchen (room 2) and runs the step that enters it.
+    // Runs the start-up room's first step (when not yet run), goes to the kitchen (room 2) and runs
+    // the step that enters it.
     void Start();
     // Pointer devices 0..2 at room positions; the change is seen by the next step.
     void Press(int device, double x, double y);
@@ -66,6 +71,9 @@ public:
     // sprites N fonts N voices N", after a full collection; the line without its step.
     std::string Mem();
     int Room() const;
+
+    // The window pixel that maps back to a room point (the nearest one when none does exactly).
+    void RoomToWindow(double x, double y, int* wx, int* wy) const;
 
     // A built-in called through the call gate with self (null: the global scope).
     LocalValue Call(const char* builtin, std::initializer_list<game::Arg> args, QBObjectBase* self = nullptr);
@@ -102,11 +110,14 @@ public:
 private:
     void Tick();
     void Observe();
-    void RoomToWindow(double x, double y, int* wx, int* wy) const;
 
     std::filesystem::path m_scratch;
     std::string m_data;
     int m_width = 1600, m_height = 780;
+    // The screen the window is fitted to: Screen()'s, or one with room for the forced size, so the
+    // window (and the frame it shows) is made at that size from the start.
+    std::vector<MonitorRect> m_screen;
+    bool m_fit = false;
     uint32_t m_seed = 1;
     bool m_booted = false;
     bool m_recordDraws = false;
