@@ -39,11 +39,14 @@ Picture Read(const std::filesystem::path& file) {
     return p;
 }
 
-bool DiscColour(const uint8_t* p) {
-    return std::abs(p[0] - 0x7f) <= 6 && std::abs(p[1] - 0xb3) <= 6 && std::abs(p[2] - 0xd5) <= 6;
+bool Near(const uint8_t* p, int r, int g, int b) {
+    return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
 }
 
-// The clock's disc (its fill, #7fb3d5): its left and right edges on every row, which texts over its
+// The clock's red rim, lit (#d9483b) or under the art's one shade (the outline colour at 0.22 over it).
+bool DiscColour(const uint8_t* p) { return Near(p, 0xd9, 0x48, 0x3b) || Near(p, 0xb6, 0x40, 0x33); }
+
+// The clock's disc (its red rim): its left and right edges on every row, which texts over its
 // middle leave alone (its top may lie above the window). An ellipse's half chord h at row y has
 // h^2 = a^2 - (a/b)^2 (y - cy)^2: the least-squares quadratic of h^2 over y gives (a/b)^2.
 struct Disc {
@@ -90,12 +93,13 @@ void CheckPicture(kitchen::Harness& k, const Picture& p, CInstance* clock) {
     k.RoomToWindow(k.Var(clock, "x"), k.Var(clock, "y"), &wx, &wy);
     const Disc disc = FindDisc(p, wx, wy, 120);
     ASSERT_GE(disc.left, 0) << "no clock near " << wx << ", " << wy;
-    EXPECT_NEAR((disc.left + disc.right) / 2.0, wx, 2);
-    EXPECT_NEAR(disc.heightOverWidth, 1.0, 0.02) << "width " << disc.Width();
-    // The fill is 140 of the sprite's 160 pixels, scaled by the window's share of the layout's width
-    // or height, whichever is smaller.
+    // The window's share of the layout's width or height, whichever is smaller.
     const double scale = std::min(p.width / 1600.0, p.height / 780.0) * k.Var(clock, "image_xscale");
-    EXPECT_NEAR(disc.Width(), 140 * scale, 140 * scale * 0.05);
+    // The disc's centre lies 16 pixels right of the clock's point (the sprite's origin is 64 of its
+    // 160), and inside its outline the rim is 149 pixels across.
+    EXPECT_NEAR((disc.left + disc.right) / 2.0, wx + 16 * scale, 1 + 2 * scale);
+    EXPECT_NEAR(disc.heightOverWidth, 1.0, 0.02) << "width " << disc.Width();
+    EXPECT_NEAR(disc.Width(), 149 * scale, 149 * scale * 0.05);
     auto blackShare = [&](bool row, int at) {
         const int n = row ? p.width : p.height;
         int black = 0;
