@@ -239,7 +239,7 @@ TEST_F(Grill, ARollTappedOnItsPlaceBouncesWithARingAndItsOwnSound) {
     K().SetVar(toasted, "sprite", 309);
     K().Step(10);  // both back to scale 1 after landing
     K().ClearRecord();
-    Tap(1004, 640);  // on both rolls, nearer the raw one
+    Tap(1004, 692);  // on both rolls, nearer the raw one: 18 px from place 1, 26 from place 2
     EXPECT_TRUE(K().Instances(asset::obj_roll_clicked).empty()) << "the resolver lives for one alarm";
     const std::vector<std::string> ring = K().Lines(" create obj_circle_hint ");
     ASSERT_EQ(ring.size(), 1u);
@@ -284,6 +284,7 @@ TEST_F(Grill, PressesACounterRollIgnores) {
         {"kibbeh tray over place 1", {"up_kibbeh", 0}, false, false, 239, 632, false},
         {"kibbeh tray bottom row", {"up_kibbeh", 0}, false, false, 239, 634, true},
         {"no kibbeh station", {"up_kibbeh", -1}, false, false, 239, 632, true},
+        {"kibbeh tray, roll at rest", {"up_kibbeh", 0}, false, false, 239, 660, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,6 +300,9 @@ TEST_F(Grill, PressesACounterRollIgnores) {
         }
         if (c.paused) K().SetVar(One(asset::obj_pause), "visible", 0);
         K().Step(10);
+        // At rest the drawn roll ends below the tray's line (y 634); held 18 px higher, its upper part
+        // reaches across it, so presses either side of the line both land on the roll.
+        if (c.pressY < 640) K().SetVar(roll, "y", 656);
         K().ClearRecord();
         Tap(1004, c.pressY);
         EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), c.answered ? 1u : 0u);
@@ -316,7 +320,7 @@ TEST_F(Grill, TwoRollsPressedInOneStepMakeOneResolverWithTheFirstPointer) {
     ASSERT_TRUE(first && second && third);
     K().Step(10);
     K().ClearRecord();
-    K().Press(0, 1004, 640);
+    K().Press(0, 1004, 660);
     K().Press(1, 992, 740);
     K().Step();
     K().Release(0);
@@ -667,7 +671,7 @@ TEST_F(GrillRolls, APressPicksUpTheNearestRollAndDropsTheOthersClaims) {
         CInstance* far = Lying(2);
         ASSERT_TRUE(near && far);
         K().ClearRecord();
-        K().Press(0, 1226, 660);  // on both: 14 px from place 1, 57 from place 2
+        K().Press(0, 1226, 692);  // on both: 18 px from place 1, 25 from place 2
         K().Step();
         EXPECT_EQ(K().Var(near, "mode"), 2);
         EXPECT_EQ(K().Var(near, "depth"), -20);
@@ -945,7 +949,7 @@ TEST_F(GrillRolls, AtLevelOneTheLampsShowEachRollsStateAndARollLaidBackKeepsItsS
         int place;
         double lamp;
     };
-    for (const Case& c : {Case{toasted, 1225, 700, 2, 2}, Case{raw, 1226, 640, 1, 1}}) {
+    for (const Case& c : {Case{toasted, 1225, 700, 2, 2}, Case{raw, 1226, 670, 1, 1}}) {
         SCOPED_TRACE(c.place);
         const std::string sound = std::to_string(HeatingSound(c.place));
         K().ClearRecord();
@@ -1117,7 +1121,7 @@ TEST_F(GrillRolls, OnTheGrillsFirstDaysAHeldRollShowsWhereToDropIt) {
         K().Step();
         EXPECT_TRUE(K().Lines("draw draw_sprite_ext 239 5 ").empty()) << "not while it lies";
         K().ClearRecord();
-        Carry(roll, 1226, 640, 1300, 600);
+        Carry(roll, 1226, 660, 1300, 600);
         K().RecordDraws(false);
         const std::string at = c.place1Taken ? "998 717" : "1004 674";
         EXPECT_EQ(K().Lines("draw draw_sprite_ext 239 5 " + at + " 1 1 90 16777215 0.35").size() > 0, c.hint);

@@ -816,12 +816,12 @@ TEST_F(MeatCone, ASliceIsPulledAgainstTheConeByAtMostSevenMovesAPass) {
     };
     const Case cases[] = {
         {0, 303, 250, 303, 250},  // already touching
-        {0, 500, 200, 430, 200},  // right: seven moves, still apart
-        {0, 390, 200, 370, 200},  // right: stops at the first touch
-        {0, 200, 250, 230, 211},  // left, rising at level 0
-        {1, 200, 250, 230, 250},  // left, level 1: sideways only
-        {0, 300, 500, 300, 430},  // below: seven moves up
-        {0, 350, 480, 280, 410},  // right, then below, from where the first pass left it
+        {0, 500, 260, 430, 260},  // right: seven moves, still apart
+        {0, 390, 260, 350, 260},  // right: stops at the first touch
+        {0, 200, 330, 260, 252},  // left, rising at level 0: the sixth move touches
+        {1, 200, 250, 260, 250},  // left, level 1: sideways only
+        {0, 300, 560, 300, 490},  // below: seven moves up
+        {0, 350, 480, 280, 460},  // right under the cone, then up from where the first pass left it
     };
     double level = -1;
     for (const Case& c : cases) {
@@ -958,11 +958,14 @@ TEST_F(MeatCone, ATapWhileTheAutomaticKnifeSweepsOnlyVibratesAndSounds) {
     CInstance* knife = One(asset::obj_knife_3);
     ASSERT_NE(knife, nullptr);
     game::SetAlarm(Cone(), 2, 100000);
-    K().Step(83);
+    // Sweeping, a step before the blade first reaches the cone: from there on it cuts every sixth
+    // step, and each cut squashes the cone itself.
+    K().Step(81);
     ASSERT_EQ(V(knife, "mode"), 2);
     ASSERT_EQ(V(Cone(), "image_xscale"), 1);
     K().ClearRecord();
     Tap(kConeX, kConeTapY);
+    ASSERT_TRUE(K().Lines(" create obj_kavrerma_cuts ").empty());
     EXPECT_EQ(V(Cone(), "image_xscale"), 1);
     EXPECT_EQ(K().Lines(" haptics").size(), 1u);
     EXPECT_EQ(Sounds(153).size(), 1u);
