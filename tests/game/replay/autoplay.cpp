@@ -206,6 +206,13 @@ private:
             Step(2);
             return true;
         }
+        // Fried potatoes wait in the raised basket until the fryer is pressed, while the box has room.
+        CInstance* fryer = First(asset::obj_fryer);
+        if (fryer && table && V(fryer, "full") == 6 && V(fryer, "timer") == 0 && V(table, "cap4") < 100) {
+            Log("fryer");
+            Tap(V(fryer, "x"), V(fryer, "y"));
+            return true;
+        }
         // The cook refills the pickles and the mayo once both have been used.
         if (!m_scooped && table && V(table, "cap2") < 100 && V(table, "cap3") < 100) {
             m_scooped = true;
@@ -407,7 +414,8 @@ private:
                 V(machine, side == 1 ? "mirinda" : "pepsi") != 20 || !All(asset::obj_cola_sab).empty())
                 continue;
             Log("serve cola");
-            const double cx = side == 1 ? 1465 : 1535, cy = 620;
+            // A cup rests 36 px either side of the machine's point, below it.
+            const double cx = V(machine, "x") + (side == 1 ? -35 : 35), cy = V(machine, "y") + 60;
             Press(cx, cy);
             Step();
             Hand(cx, cy, CustomerAt(V(order, "to")));
@@ -423,7 +431,9 @@ private:
             if (m_k.Steps() - m_stackAt < 120) return false;
             m_stackAt = m_k.Steps();
             Log("cups");
-            Tap(First(asset::obj_fries_main) ? 1460 : 1380, 740);
+            // The stack's area starts at its point (top left).
+            CInstance* stack = First(asset::obj_cola_3cups);
+            if (stack) Tap(V(stack, "x") + 60, V(stack, "y") + 35);
             return true;
         }
         for (int side = 1; side <= 2; ++side) {
@@ -431,7 +441,7 @@ private:
                 V(machine, side == 1 ? "mirinda" : "pepsi") != 0 || V(machine, side == 1 ? "a_tap" : "b_tap") != 0)
                 continue;
             Log("tap");
-            Tap(side == 1 ? 1465 : 1535, 530);
+            Tap(V(machine, "x") + (side == 1 ? -35 : 35), V(machine, "y") - 30);
             return true;
         }
         return false;
@@ -444,9 +454,9 @@ private:
         return 0;
     }
     // The bag of slot k picked up; null (the pointer let go) when none came.
-    CInstance* TakeBag(int k, double* x, double* y) {
+    CInstance* TakeBag(CInstance* station, int k, double* x, double* y) {
         const double slotX[] = {0, 55, 130, 210};
-        *x = 1250 + slotX[k], *y = 640;
+        *x = V(station, "x") + slotX[k], *y = V(station, "y");
         Press(*x, *y);
         Step();
         CInstance* bag = Newest(asset::obj_fries_bag_take);
@@ -468,13 +478,13 @@ private:
         if (serve) {
             if (!full) return false;
             Log("fries serve");
-            if (CInstance* bag = TakeBag(full, &x, &y)) Hand(x, y, need.customer, V(bag, "yhold"));
+            if (CInstance* bag = TakeBag(station, full, &x, &y)) Hand(x, y, need.customer, V(bag, "yhold"));
             Step(5);
             return true;
         }
         if (const int empty = Slot(station, 0); empty && V(table, "cap4") >= 1) {
             Log("fries fill");
-            CInstance* bag = TakeBag(empty, &x, &y);
+            CInstance* bag = TakeBag(station, empty, &x, &y);
             if (!bag) return true;
             Glide(x, y, 835, 590 + V(bag, "yhold"), 6);
             Until([&] { return V(bag, "mode") == 1; }, 100);
@@ -485,7 +495,8 @@ private:
         if (!Slot(station, 0) && !full && Slot(station, -2) && m_k.Steps() - m_bagAt > 120) {
             m_bagAt = m_k.Steps();
             Log("fries bag");
-            Tap(1320, 750);
+            // The stack's area starts at its point (top left).
+            if (CInstance* stack = First(asset::obj_fries_3bags)) Tap(V(stack, "x") + 55, V(stack, "y") + 35);
             return true;
         }
         return false;
