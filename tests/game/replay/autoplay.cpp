@@ -26,7 +26,9 @@ constexpr uint32_t kSeed = 11;
 // The day is over (the clock's last tick): the person stops working and waits for the leave button.
 struct DayOver {};
 
-double Snap(double v) { return 5 * std::round(v / 5); }
+// A room point on a multiple of 10 is a whole window pixel at a fifth (320 x 156), half (800 x 390)
+// and 1.2 times (1920 x 1080) the room's size; an odd multiple of 5 falls between two pixels at half.
+double Snap(double v) { return 10 * std::round(v / 10); }
 
 bool Trace() { return std::getenv("KAVRASTO_AUTOPLAY_TRACE") != nullptr; }
 
@@ -78,7 +80,7 @@ private:
         if (Trace()) std::fprintf(stderr, "autoplay %d: %s\n", m_k.Steps(), what);
     }
 
-    // ---- the pointer (device 0), every position on a multiple of 5
+    // ---- the pointer (device 0), every position on a multiple of 10
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             m_k.Step();
