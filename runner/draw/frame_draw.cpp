@@ -23,6 +23,7 @@
 #include "runner/shell/event_passes.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
+#include "runner/shell/support.h"
 #include "runner/shell/window.h"
 
 namespace {
@@ -175,3 +176,8 @@ void Draw_ResetFrame() {
     g_frame = FrameState{};
     Draw_ResetFrameFacts();
 }
+
+namespace {
+// Shutdown runs this through the shell, so the next game in the process starts at its own size.
+const bool g_frameResetInstalled = (Draw_SetFrameReset(Draw_ResetFrame), true);
+}  // namespace
