@@ -178,6 +178,12 @@ void Draw_ResetFrame() {
 }
 
 namespace {
-// Shutdown runs this through the shell, so the next game in the process starts at its own size.
-const bool g_frameResetInstalled = (Draw_SetFrameReset(Draw_ResetFrame), true);
+// Shutdown runs this through the shell, so the next game in the process makes its application
+// surface at its own size (the frame facts stay: the next game's first frame sets them).
+void ResetAppSurface() {
+    if (AppSurface_Id() != kNoAppSurface && GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
+    AppSurface_Reset();
+    g_frame.inUse = false;
+}
+const bool g_frameResetInstalled = (Draw_SetFrameReset(ResetAppSurface), true);
 }  // namespace
