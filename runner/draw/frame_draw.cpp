@@ -23,6 +23,7 @@
 #include "runner/shell/event_passes.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
+#include "runner/shell/support.h"
 #include "runner/shell/window.h"
 
 namespace {
@@ -184,3 +185,14 @@ void Draw_ResetFrame() {
     g_frame = FrameState{};
     Draw_ResetFrameFacts();
 }
+
+namespace {
+// Shutdown runs this through the shell, so the next game in the process makes its application
+// surface at its own size (the frame facts stay: the next game's first frame sets them).
+void ResetAppSurface() {
+    if (AppSurface_Id() != kNoAppSurface && GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
+    AppSurface_Reset();
+    g_frame.inUse = false;
+}
+const bool g_frameResetInstalled = (Draw_SetFrameReset(ResetAppSurface), true);
+}  // namespace

@@ -189,6 +189,7 @@ void Runner_Finalise() {
         GR_Texture_UnloadGameData();
         Script_Free();
         Draw_ResetState();
+        Draw_ResetFrameForNextGame();
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();

@@ -56,9 +56,14 @@ const uint8_t* BuiltinImages_Get(int32_t index, int32_t* size) {
 
 namespace {
 void (*g_textReset)() = nullptr;
+void (*g_frameReset)() = nullptr;
 }  // namespace
 
 void Draw_SetTextReset(void (*reset)()) { g_textReset = reset; }
+void Draw_SetFrameReset(void (*reset)()) { g_frameReset = reset; }
+void Draw_ResetFrameForNextGame() {
+    if (g_frameReset) g_frameReset();
+}
 
 void Draw_ResetState() {
     g_DrawState.colour = g_GameOptions.defaultDrawColour | 0xFF000000u;

@@ -28,7 +28,7 @@ std::vector<double> Fields(const std::string& line) {
     return out;
 }
 
-constexpr double kFryerX = 1400, kFryerY = 577, kStationX = 1250, kStationY = 640;
+constexpr double kFryerX = 1400, kFryerY = 577, kStationX = 760, kStationY = 432;
 
 class Fries : public KitchenTest {
 protected:
@@ -717,8 +717,8 @@ TEST_F(Fries, StrokeMarkLives18StepsWhileHeldAndDiesAtOnceAfterTheRelease) {
 
 // ---- slots and stack
 
-// Presses on the slots at y 640 (the stack's area starts lower); on the stack at (1320, 750).
-constexpr double kSlotPressY = 640, kStackX = 1320, kStackY = 750;
+// Presses on the slots at the station's y; on the stack inside its area (top left at its point).
+constexpr double kSlotPressY = kStationY, kStackX = 1395, kStackY = 750;
 
 TEST_F(Fries, NoFriesStationWithoutItsLevel) {
     Day(2, {{"up_fries", -1}});

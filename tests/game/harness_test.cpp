@@ -46,6 +46,27 @@ TEST_F(Harness, StartBootsAsTheGameBoots) {
     EXPECT_EQ(K().CallReal("draw_get_colour", {}), 16777215);
 }
 
+// The recorded day's presses lie on multiples of 10 room pixels: in windows of the kitchen's shape at
+// a fifth, half and 1.2 times its size each is a whole window pixel that the game reads back as the
+// same room point, also for a game that follows another in the process (its application surface is
+// its own window's size, not the last game's).
+TEST_F(Harness, PressesOnMultiplesOfTenLandOnTheirRoomPointInEveryReplayWindow) {
+    for (const auto& [width, height] : {std::pair{320, 156}, {800, 390}, {1920, 1080}}) {
+        Restart();
+        K().NullDevice(true);
+        K().Window(width, height);
+        K().Start();
+        K().Step(3);
+        for (int i = 0; i < 160; ++i) {
+            const double x = 10 * i, y = 10 * (i % 78);
+            K().Move(0, x, y);
+            K().Step(1);
+            ASSERT_EQ(K().CallReal("device_mouse_x", {0}), x) << width << " x " << height << " at (" << x << ", " << y << ")";
+            ASSERT_EQ(K().CallReal("device_mouse_y", {0}), y) << width << " x " << height << " at (" << x << ", " << y << ")";
+        }
+    }
+}
+
 TEST_F(Harness, TheSameSeedAndScriptGiveTheSameRecord) {
     const std::string script = "seed 7\nset global.day 2\nstart\nstep 5\npress 0 800 400\nstep 2\nrelease 0\nstep 30\n";
     std::string error;

@@ -19,7 +19,7 @@ namespace {
 
 using Line = RecordLine;
 
-constexpr double kTx = 1000, kTy = 600;  // the tray's room position
+constexpr double kTx = 1010, kTy = 600;  // the tray's room position
 constexpr double kTray[2] = {kTx, kTy};
 // Place offsets from the tray ([0] unused).
 constexpr double kDx[9] = {0, 76, 34, -8, -50, 76, 34, -8, -50};
@@ -127,8 +127,8 @@ TEST_F(Kibbeh, TheTrayStartsEmptyAndDrawsItsPiecesBetweenItsTwoFrames) {
         return -1;
     };
     const std::string piece = "draw_sprite " + std::to_string(asset::spr_kibbeh_piece) + " 0 ";
-    const int p2 = at(piece + "1034 582"), p7 = at(piece + "992 618");
-    const int front = at("draw_sprite_ext " + std::to_string(asset::spr_pyrex) + " 1 1000 600 1 1 0 16777215 1");
+    const int p2 = at(piece + "1044 582"), p7 = at(piece + "1002 618");
+    const int front = at("draw_sprite_ext " + std::to_string(asset::spr_pyrex) + " 1 1010 600 1 1 0 16777215 1");
     ASSERT_GE(p2, 1);
     ASSERT_GE(p7, 1);
     EXPECT_LT(p2, p7);

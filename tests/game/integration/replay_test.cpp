@@ -29,7 +29,7 @@ const std::filesystem::path kFolder = std::filesystem::path(VH_CONTENT_DIR) / ".
 const std::filesystem::path kScript = kFolder / "day_all_stations.txt";
 const std::filesystem::path kExpect = kFolder / "day_all_stations.expect";
 
-// The script is in the 1600 x 780 room's units, every position a multiple of 5, so a window of the
+// The script is in the 1600 x 780 room's units, every position a multiple of 10, so a window of the
 // kitchen's shape at a fifth of its size sees the same room points: the replay runs there, as a day
 // of 9000+ steps at full size on the software renderer would take CI about twelve minutes.
 constexpr char kTestWindow[] = "window 320 156";

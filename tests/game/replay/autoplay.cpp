@@ -26,7 +26,9 @@ constexpr uint32_t kSeed = 11;
 // The day is over (the clock's last tick): the person stops working and waits for the leave button.
 struct DayOver {};
 
-double Snap(double v) { return 5 * std::round(v / 5); }
+// A room point on a multiple of 10 is a whole window pixel at a fifth (320 x 156), half (800 x 390)
+// and 1.2 times (1920 x 1080) the room's size; an odd multiple of 5 falls between two pixels at half.
+double Snap(double v) { return 10 * std::round(v / 10); }
 
 bool Trace() { return std::getenv("KAVRASTO_AUTOPLAY_TRACE") != nullptr; }
 
@@ -78,7 +80,7 @@ private:
         if (Trace()) std::fprintf(stderr, "autoplay %d: %s\n", m_k.Steps(), what);
     }
 
-    // ---- the pointer (device 0), every position on a multiple of 5
+    // ---- the pointer (device 0), every position on a multiple of 10
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             m_k.Step();
@@ -204,6 +206,13 @@ private:
             Until([&] { return !All(asset::obj_patata_cuts).empty(); }, 400);
             Release();
             Step(2);
+            return true;
+        }
+        // Fried potatoes wait in the raised basket until the fryer is pressed, while the box has room.
+        CInstance* fryer = First(asset::obj_fryer);
+        if (fryer && table && V(fryer, "full") == 6 && V(fryer, "timer") == 0 && V(table, "cap4") < 100) {
+            Log("fryer");
+            Tap(V(fryer, "x"), V(fryer, "y"));
             return true;
         }
         // The cook refills the pickles and the mayo once both have been used.
@@ -407,7 +416,8 @@ private:
                 V(machine, side == 1 ? "mirinda" : "pepsi") != 20 || !All(asset::obj_cola_sab).empty())
                 continue;
             Log("serve cola");
-            const double cx = side == 1 ? 1465 : 1535, cy = 620;
+            // A cup rests 36 px either side of the machine's point, below it.
+            const double cx = V(machine, "x") + (side == 1 ? -35 : 35), cy = V(machine, "y") + 60;
             Press(cx, cy);
             Step();
             Hand(cx, cy, CustomerAt(V(order, "to")));
@@ -423,7 +433,9 @@ private:
             if (m_k.Steps() - m_stackAt < 120) return false;
             m_stackAt = m_k.Steps();
             Log("cups");
-            Tap(First(asset::obj_fries_main) ? 1460 : 1380, 740);
+            // The stack's area starts at its point (top left).
+            CInstance* stack = First(asset::obj_cola_3cups);
+            if (stack) Tap(V(stack, "x") + 60, V(stack, "y") + 35);
             return true;
         }
         for (int side = 1; side <= 2; ++side) {
@@ -431,7 +443,7 @@ private:
                 V(machine, side == 1 ? "mirinda" : "pepsi") != 0 || V(machine, side == 1 ? "a_tap" : "b_tap") != 0)
                 continue;
             Log("tap");
-            Tap(side == 1 ? 1465 : 1535, 530);
+            Tap(V(machine, "x") + (side == 1 ? -35 : 35), V(machine, "y") - 30);
             return true;
         }
         return false;
@@ -444,9 +456,9 @@ private:
         return 0;
     }
     // The bag of slot k picked up; null (the pointer let go) when none came.
-    CInstance* TakeBag(int k, double* x, double* y) {
+    CInstance* TakeBag(CInstance* station, int k, double* x, double* y) {
         const double slotX[] = {0, 55, 130, 210};
-        *x = 1250 + slotX[k], *y = 640;
+        *x = V(station, "x") + slotX[k], *y = V(station, "y");
         Press(*x, *y);
         Step();
         CInstance* bag = Newest(asset::obj_fries_bag_take);
@@ -468,13 +480,13 @@ private:
         if (serve) {
             if (!full) return false;
             Log("fries serve");
-            if (CInstance* bag = TakeBag(full, &x, &y)) Hand(x, y, need.customer, V(bag, "yhold"));
+            if (CInstance* bag = TakeBag(station, full, &x, &y)) Hand(x, y, need.customer, V(bag, "yhold"));
             Step(5);
             return true;
         }
         if (const int empty = Slot(station, 0); empty && V(table, "cap4") >= 1) {
             Log("fries fill");
-            CInstance* bag = TakeBag(empty, &x, &y);
+            CInstance* bag = TakeBag(station, empty, &x, &y);
             if (!bag) return true;
             Glide(x, y, 835, 590 + V(bag, "yhold"), 6);
             Until([&] { return V(bag, "mode") == 1; }, 100);
@@ -485,7 +497,8 @@ private:
         if (!Slot(station, 0) && !full && Slot(station, -2) && m_k.Steps() - m_bagAt > 120) {
             m_bagAt = m_k.Steps();
             Log("fries bag");
-            Tap(1320, 750);
+            // The stack's area starts at its point (top left).
+            if (CInstance* stack = First(asset::obj_fries_3bags)) Tap(V(stack, "x") + 55, V(stack, "y") + 35);
             return true;
         }
         return false;

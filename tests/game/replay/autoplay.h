@@ -1,8 +1,8 @@
 #pragma once
 // The autoplayer: plays a kitchen day as a person would, with the pointer only. Each step it reads the
 // kitchen (the customers' orders, where the bread, rolls, sandwiches, cups and bags are) and presses,
-// drags and lets go at the stations' real room positions, every position on a multiple of 5 so that
-// a window of the kitchen's shape down to a fifth of its size sees the same room points.
+// drags and lets go at the stations' real room positions, every position on a multiple of 10 so that
+// windows of the kitchen's shape at a fifth, half and 1.2 times its size see the same room points.
 #include <string>
 
 #include "tests/game/harness/kitchen.h"
