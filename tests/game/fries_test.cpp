@@ -1187,15 +1187,20 @@ TEST_F(Serving, BagLetGoOverACustomerWithoutAnOrderGoesHome) {
 }
 
 TEST_F(Serving, ReturnSpeedAndLandingGainGrowWithTheDistance) {
+    // Far from home the flight is at its fastest; let go just below its slot (the station's point
+    // + (53, 39)) it is at its slowest.
     struct Case {
+        bool nearSlot;
         double x, y, speed;
     };
-    for (const Case& c : {Case{100, 150, 40}, Case{1305, 700, 3}}) {
+    for (const Case& c : {Case{false, 100, 150, 40}, Case{true, 55, 60, 3}}) {
         SCOPED_TRACE(c.speed);
         Restart();
         Day(2);
         BagInSlot(1);
-        CInstance* bag = Carry(1, c.x, c.y);
+        const double x = c.nearSlot ? V(Station(), "x") + c.x : c.x;
+        const double y = c.nearSlot ? V(Station(), "y") + c.y : c.y;
+        CInstance* bag = Carry(1, x, y);
         ASSERT_NE(bag, nullptr);
         K().Release(0);
         K().Step();
