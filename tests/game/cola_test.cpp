@@ -20,15 +20,15 @@ namespace {
 
 using Line = RecordLine;
 
-constexpr double kMx = 1500, kMy = 560;  // the machine's room position
+constexpr double kMx = 1222, kMy = 516;  // the machine's room position in the kitchen
 constexpr double kTapA[2] = {kMx - 36, kMy - 30}, kTapB[2] = {kMx + 36, kMy - 30};
 constexpr double kCupA[2] = {kMx - 35, kMy + 60}, kCupB[2] = {kMx + 35, kMy + 60};
-constexpr double kStackNoFries[2] = {1380, 740}, kStack[2] = {1460, 740};
 
 class Cola : public KitchenTest {
 protected:
-    // A small window of the kitchen's shape: room points that are multiples of 5 map exactly.
-    void SetUp() override { K().Window(320, 156); }
+    // The kitchen's own size: every room point maps exactly, so presses land on the machine's
+    // offsets to the pixel.
+    void SetUp() override { K().Window(1600, 780); }
 
     // The kitchen at cola level `cola` with the globals given first; nobody comes to the counter.
     void Open(double cola, std::initializer_list<std::pair<const char*, double>> globals = {}) {
@@ -41,10 +41,24 @@ protected:
         K().SetGlobal("lag", 0);
         for (CInstance* spawner : K().Instances(asset::obj_zbayen))
             for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
+        for (CInstance* machine : K().Instances(asset::obj_cola_machine)) {
+            EXPECT_EQ(K().Var(machine, "x"), kMx);
+            EXPECT_EQ(K().Var(machine, "y"), kMy);
+        }
+        for (CInstance* stack : K().Instances(asset::obj_cola_3cups)) {
+            m_stack[0] = std::round((K().Var(stack, "bbox_left") + K().Var(stack, "bbox_right")) / 2);
+            m_stack[1] = std::round((K().Var(stack, "bbox_top") + K().Var(stack, "bbox_bottom")) / 2);
+        }
     }
+    // The middle of the cup stack's press area, read in Open.
+    double m_stack[2] = {};
     double M(const char* name) { return K().Var(One(asset::obj_cola_machine), name); }
     void SetM(const char* name, double v) { K().SetVar(One(asset::obj_cola_machine), name, v); }
     double Alarm(CInstance* i, int n) { return game::Alarm(i, n); }
+    // "X Y" of the point (dx, dy) from the machine, as the record writes it.
+    static std::string At(double dx, double dy) {
+        return std::to_string(int(kMx + dx)) + " " + std::to_string(int(kMy + dy));
+    }
 
     // A press seen by the next step, let go in the step after it.
     void Click(const double (&at)[2], int device = 0) {
@@ -54,8 +68,8 @@ protected:
         K().Step();
     }
     // One cup sent from the stack by a press, landed in its place.
-    void PlaceCup(const double (&stack)[2] = kStackNoFries) {
-        Click(stack);
+    void PlaceCup() {
+        Click(m_stack);
         Until([&] { return K().Instances(asset::obj_cola_cup_add).empty(); });
     }
     // The tap of a side pressed and its cup poured full, the stream gone.
@@ -139,7 +153,7 @@ TEST_F(Cola, TheLevelSetsTheFillPaceAndTheStreamIsToldToEndAtUnitNineteen) {
 
 TEST_F(Cola, AStreamOverACupStillFlyingInWaitsWithoutCounting) {
     Open(2);
-    Click(kStackNoFries);
+    Click(m_stack);
     ASSERT_EQ(M("a_place"), 3);
     Click(kTapA);
     ASSERT_EQ(M("a_tap"), 1);
@@ -343,7 +357,7 @@ TEST_F(Cola, ThePourRunsByLevelWithItsSoundsGainsAndBubbles) {
         EXPECT_EQ(K().Var(stream, "sprite_index"), asset::spr_cola_stream_b);
         EXPECT_EQ(K().Var(stream, "add"), (c.level + 1) * 4);
         EXPECT_EQ(FirstStep("sound", asset::snd_stream_open), made);
-        EXPECT_NE(K().Lines(" create obj_cola_sab ")[0].find(" 1533 560 "), std::string::npos);
+        EXPECT_NE(K().Lines(" create obj_cola_sab ")[0].find(" " + At(33, 0) + " "), std::string::npos);
         Until([&] { return K().Var(stream, "mode") == 1; });
         EXPECT_EQ(K().Steps() - made, c.reach - 1);  // its first Step runs in the step that made it
         const int reached = K().Steps();
@@ -367,7 +381,7 @@ TEST_F(Cola, ThePourRunsByLevelWithItsSoundsGainsAndBubbles) {
         EXPECT_EQ(Lines("gain", asset::snd_fill_b)[0].args[1], 1);
         Until([&] { return !K().Instances(asset::obj_cola_bubbles).empty(); }, 200);
         EXPECT_EQ(K().Steps() - reached, c.bubbles);
-        EXPECT_NE(K().Lines(" create obj_cola_bubbles ")[0].find(" 1533 560 " + std::to_string(int(M("depth")) - 2)),
+        EXPECT_NE(K().Lines(" create obj_cola_bubbles ")[0].find(" " + At(33, 0) + " " + std::to_string(int(M("depth")) - 2)),
                   std::string::npos)
             << K().Lines(" create obj_cola_bubbles ")[0];
         EXPECT_EQ(K().Var(One(asset::obj_cola_bubbles), "is"), 2);
@@ -421,29 +435,29 @@ TEST_F(Cola, TheMachineDrawsCupsDrinkStreamsAndTapsInLayers) {
             if (all[i] == line) return int(i);
         return -1;
     };
-    const int back = index("draw_sprite 119 0 1464 625");
-    const int drink = index("draw_sprite 198 6 1464 629");
-    const int front = index("draw_sprite 119 1 1464 625");
+    const int back = index("draw_sprite 119 0 " + At(-36, 65));
+    const int drink = index("draw_sprite 198 6 " + At(-36, 69));
+    const int front = index("draw_sprite 119 1 " + At(-36, 65));
     EXPECT_GE(back, 0);
     EXPECT_GT(drink, back);
     EXPECT_GT(front, drink);
     // Taps: closed pieces, tap b not mirrored from tap a.
-    EXPECT_GE(index("draw_sprite 120 1 1464 547"), 0);
-    EXPECT_GE(index("draw_sprite 115 1 1464 514"), 0);
-    EXPECT_GE(index("draw_sprite 120 1 1535 547"), 0);
-    EXPECT_GE(index("draw_sprite 115 1 1537 514"), 0);
+    EXPECT_GE(index("draw_sprite 120 1 " + At(-36, -13)), 0);
+    EXPECT_GE(index("draw_sprite 115 1 " + At(-36, -46)), 0);
+    EXPECT_GE(index("draw_sprite 120 1 " + At(35, -13)), 0);
+    EXPECT_GE(index("draw_sprite 115 1 " + At(37, -46)), 0);
     // A full cup in place b is sprite 117 frame 1; bouncing, pressed form 1.1 at y + 62, lever sinks 3.
     SetM("b_place", 1);
     SetM("pepsi", 20);
     SetM("b_grow", 1);
     K().Step();
-    EXPECT_EQ(Draws("draw_sprite_ext 117 1 1536 622 1.1 1.1 0 16777215 1").size(), 1u);
-    EXPECT_EQ(Draws("draw_sprite 115 1 1537 517").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite_ext 117 1 " + At(36, 62) + " 1.1 1.1 0 16777215 1").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 115 1 " + At(37, -43)).size(), 1u);
     // Pressed form of cup a: the cup moves, its drink does not.
     SetM("a_grow", 1);
     K().Step();
-    EXPECT_EQ(Draws("draw_sprite_ext 119 0 1464 622 1.1 1.1 0 16777215 1").size(), 1u);
-    EXPECT_EQ(Draws("draw_sprite 198 6 1464 629").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite_ext 119 0 " + At(-36, 62) + " 1.1 1.1 0 16777215 1").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 198 6 " + At(-36, 69)).size(), 1u);
     SetM("a_grow", 0);
     SetM("b_grow", 0);
     // A stream on side b keeps full cup b open; open tap b's pieces.
@@ -455,32 +469,31 @@ TEST_F(Cola, TheMachineDrawsCupsDrinkStreamsAndTapsInLayers) {
     SetM("b_tap", 1);
     K().Step();
     EXPECT_TRUE(Draws("draw_sprite 117 1").empty());
-    EXPECT_EQ(Draws("draw_sprite 119 0 1536 625").size(), 1u);
-    EXPECT_EQ(Draws("draw_sprite 230 19 1536 629").size(), 1u);
-    EXPECT_EQ(Draws("draw_sprite 119 1 1536 625").size(), 1u);
-    EXPECT_EQ(Draws("draw_sprite 120 1 1535 551").size(), 1u);
-    EXPECT_EQ(Draws("draw_sprite 116 1 1537 514").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 119 0 " + At(36, 65)).size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 230 19 " + At(36, 69)).size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 119 1 " + At(36, 65)).size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 120 1 " + At(35, -9)).size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 116 1 " + At(37, -46)).size(), 1u);
     // The stream by its mode.
-    const std::string sx = "1532 ";
-    EXPECT_EQ(Draws("draw_sprite 123 " + std::to_string(int(K().Var(stream, "image_index"))) + " " + sx + "560").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 123 " + std::to_string(int(K().Var(stream, "image_index"))) + " " + At(32, 0)).size(), 1u);
     K().SetVar(stream, "mode", 0);
     K().SetVar(stream, "top", 40);
     K().Step();  // its Step runs first: top 40 - 8
-    EXPECT_EQ(Draws("draw_sprite_part 123 0 0 32 10 95 1532 561").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite_part 123 0 0 32 10 95 " + At(32, 1)).size(), 1u);
     K().SetVar(stream, "mode", 2);
     K().SetVar(stream, "top", 40);
     K().Step();  // 40 + 8
-    EXPECT_EQ(Draws("draw_sprite_part_ext 123 0 0 48 10 95 1532 645 1 -1 16777215 1").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite_part_ext 123 0 0 48 10 95 " + At(32, 85) + " 1 -1 16777215 1").size(), 1u);
     // A full cup a beside the first stream on side b is drawn full.
     SetM("mirinda", 20);
     K().Step();
-    EXPECT_EQ(Draws("draw_sprite 117 0 1464 625").size(), 1u);
+    EXPECT_EQ(Draws("draw_sprite 117 0 " + At(-36, 65)).size(), 1u);
 }
 
 TEST_F(Cola, TheStackSendsCupsToAThenBAndNodsWhenBothAreTaken) {
     Open(0, {{"vol1", 0.5}});
     CInstance* stack = One(asset::obj_cola_3cups);
-    Click(kStackNoFries);
+    Click(m_stack);
     EXPECT_EQ(M("a_place"), 3);
     EXPECT_EQ(M("b_place"), 0);
     CInstance* cup = One(asset::obj_cola_cup_add);
@@ -490,12 +503,12 @@ TEST_F(Cola, TheStackSendsCupsToAThenBAndNodsWhenBothAreTaken) {
     EXPECT_EQ(K().Var(cup, "xstart"), 1437);
     EXPECT_EQ(K().Var(cup, "ystart"), 771);
     EXPECT_EQ(K().Var(cup, "depth"), 203);
-    Click(kStackNoFries);
+    Click(m_stack);
     EXPECT_EQ(M("b_place"), 3);
     EXPECT_EQ(K().Instances(asset::obj_cola_cup_add).size(), 2u);
     // Tilt back in 17 steps, scale in 14.
     const int from = K().Steps();
-    Click(kStackNoFries);
+    Click(m_stack);
     EXPECT_EQ(K().Instances(asset::obj_cola_cup_add).size(), 2u);
     const std::vector<Line> click = Lines("sound", asset::snd_cup_stack, from + 1);
     ASSERT_EQ(click.size(), 1u);
@@ -514,7 +527,7 @@ TEST_F(Cola, TheStackSendsCupsToAThenBAndNodsWhenBothAreTaken) {
 TEST_F(Cola, WithTheCupUpgradeTheStackSendsByItselfAndPressesNeverLaunch) {
     Open(0, {{"up_cup", 1}});
     const int start = K().Steps();
-    Click(kStackNoFries);
+    Click(m_stack);
     EXPECT_TRUE(K().Instances(asset::obj_cola_cup_add).empty());
     EXPECT_EQ(Lines("sound", asset::snd_cup_stack).size(), 1u);
     Until([&] { return !K().Instances(asset::obj_cola_cup_add).empty(); });
@@ -544,7 +557,7 @@ TEST_F(Cola, WithAFriesStationTheStackStandsFurtherRight) {
 
 TEST_F(Cola, AFlyingCupFallsFliesUprightAndLandsTwentyPixelsBelowItsPoint) {
     Open(0, {{"vol1", 1}});
-    Click(kStackNoFries);
+    Click(m_stack);
     CInstance* cup = One(asset::obj_cola_cup_add);
     ASSERT_NE(cup, nullptr);
     EXPECT_EQ(FirstStep("sound", asset::snd_cup_throw), FirstStep("sound", asset::snd_cup_throw_2));
@@ -575,7 +588,7 @@ TEST_F(Cola, AFlyingCupFallsFliesUprightAndLandsTwentyPixelsBelowItsPoint) {
     EXPECT_EQ(M("a_place"), 1);
     EXPECT_EQ(FirstStep("sound", asset::snd_cup_place), K().Steps());
     // The cup for place b turns 8 degrees a step.
-    Click(kStackNoFries);
+    Click(m_stack);
     CInstance* second = One(asset::obj_cola_cup_add);
     ASSERT_NE(second, nullptr);
     Until([&] { return K().Var(second, "mode") == 1; });
