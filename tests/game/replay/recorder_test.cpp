@@ -81,7 +81,10 @@ TEST_F(Recorder, ASessionPlayedThroughTheWindowReplaysToTheSameRecord) {
     ASSERT_TRUE(InputRecorder_Start(file.string(), kHeader, &error)) << error;
     // A cup sent from the stack, the tap opened, the full cup dragged to the counter; a finger taps
     // the other tap meanwhile.
-    const double stack[2] = {1380, 740}, tapA[2] = {1464, 530}, cupA[2] = {1465, 620}, tapB[2] = {1536, 530};
+    // The cup stack presses inside its area from its point (1456, 712); the taps and the cup at the
+    // machine lie about its point (1222, 516) + (-36, -30), (-35, 60) and (36, -30), on multiples of
+    // 5 so the 320 x 156 window records them as given.
+    const double stack[2] = {1510, 740}, tapA[2] = {1185, 485}, cupA[2] = {1185, 575}, tapB[2] = {1260, 485};
     MouseButton(true, stack[0], stack[1]);
     K().Step(2);
     MouseButton(false, stack[0], stack[1]);
@@ -118,7 +121,7 @@ TEST_F(Recorder, ASessionPlayedThroughTheWindowReplaysToTheSameRecord) {
 
     const std::string script = Read(file);
     EXPECT_EQ(script.rfind(kHeader, 0), 0u) << script;
-    for (const char* word : {"\npress 0 1380 740\n", "\nrelease 0\n", "\nmove 0 ", "\nstep "})
+    for (const char* word : {"\npress 0 1510 740\n", "\nrelease 0\n", "\nmove 0 ", "\nstep "})
         EXPECT_NE(script.find(word), std::string::npos) << word << " not in\n" << script;
     kitchen::Harness replay(Scratch() / "replay");
     ASSERT_TRUE(replay.RunScript(script, &error)) << error;
@@ -137,7 +140,7 @@ TEST_F(Recorder, AnUnwritableFileIsReportedAndTheGameRunsOnUnrecorded) {
     EXPECT_NE(said.find("cannot write /nonexistent-folder/day.txt"), std::string::npos) << said;
     EXPECT_FALSE(InputRecorder_Active());
     EXPECT_EQ(Random_GetSeed(), 12u);
-    K().Press(0, 1380, 740);
+    K().Press(0, 1510, 740);
     K().Step();
     K().Release(0);
     K().Step(2);
