@@ -1,4 +1,4 @@
-"""The kitchen room: the back walls of the three expansion levels, the counter and its side piece,
+"""The kitchen room: the back walls of the three wall-decoration levels, the counter and its side piece,
 the wall pictures, the left wall pieces, the spawner's shop sign and the patch of sunshine.
 
 Room layout the pictures follow: the back wall runs down to y 400, the floor the customers stand on
@@ -68,10 +68,88 @@ def tiles(x, y, w, h, size=40):
     return "".join(out)
 
 
+# The wall's three looks follow the wall-decoration upgrade: 0 a blue wall, cracked and patched, over
+# odd left-over tiles; 1 the same wall repaired and freshly painted; 2 the odd tiles replaced by a
+# patterned tiled wall under a frieze.
+BLUE = "#7db8d6"
+ODD_TILES = [CREAM, "#cfe3c4", SKY, "#f3d6a4", "#e8c2b0", CREAM, "#d8d0c0"]
+
+
+def odd_tiles(x, y, w, h, size=40):
+    """Left-over tiles that do not match: colours in no order, a few missing."""
+    out = []
+    for row, ty in enumerate(range(int(y), int(y + h), size)):
+        for col, tx in enumerate(range(int(x), int(x + w), size)):
+            k = (row * 7 + col * 5 + (col * col) % 3) % 11
+            th = min(size, y + h - ty)
+            if k == 10:
+                out.append(rect(tx, ty, size, th, GROUT))
+                out.append(rect(tx + 6, ty + 6, size - 12, th - 12, SAND_D, op=0.5))
+                continue
+            out.append(rect(tx, ty, size, th, ODD_TILES[k % len(ODD_TILES)]))
+    for ty in range(int(y) + size, int(y + h), size):
+        out.append(line([(x, ty), (x + w, ty)], sw=2, colour=GROUT))
+    for tx in range(int(x) + size, int(x + w), size):
+        out.append(line([(tx, y), (tx, y + h)], sw=2, colour=GROUT))
+    return "".join(out)
+
+
+def pattern_tiles(x, y, w, h, size=40):
+    """Cream tiles, each with a blue star of four points and red corners that meet their neighbours'."""
+    out = [rect(x, y, w, h, CREAM)]
+    for ty in range(int(y), int(y + h), size):
+        for tx in range(int(x), int(x + w), size):
+            cx, cy, r = tx + size / 2, ty + size / 2, size * 0.34
+            out.append(path(f"M{f(cx)},{f(cy - r)} Q{f(cx)},{f(cy)} {f(cx + r)},{f(cy)} Q{f(cx)},{f(cy)} "
+                            f"{f(cx)},{f(cy + r)} Q{f(cx)},{f(cy)} {f(cx - r)},{f(cy)} Q{f(cx)},{f(cy)} "
+                            f"{f(cx)},{f(cy - r)} Z", SKY_D))
+            out.append(ell(cx, cy, 3, 3, FRY))
+            for dx, dy in ((0, 0), (size, 0), (0, size), (size, size)):
+                out.append(path(f"M{f(tx + dx - 7)},{f(ty + dy)} L{f(tx + dx)},{f(ty + dy - 7)} "
+                                f"L{f(tx + dx + 7)},{f(ty + dy)} L{f(tx + dx)},{f(ty + dy + 7)} Z", TOMATO, op=0.85))
+    out.append(f'<clipPath id="tiles_clip"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}"/></clipPath>')
+    grid = "".join(line([(x, ty), (x + w, ty)], sw=2, colour=GROUT) for ty in range(int(y) + size, int(y + h), size))
+    grid += "".join(line([(tx, y), (tx, y + h)], sw=2, colour=GROUT) for tx in range(int(x) + size, int(x + w), size))
+    return f'<g clip-path="url(#tiles_clip)">{"".join(out)}{grid}</g>'
+
+
+def cracks():
+    """Cracks in the blue plaster and the patches where it fell off, bricks showing."""
+    out = []
+    for x, y, w, h in [(110, 120, 120, 70), (1010, 40, 150, 64), (1270, 150, 90, 60), (420, 30, 80, 46)]:
+        d = (f"M{f(x + 10)},{f(y)} L{f(x + w * 0.6)},{f(y + 6)} L{f(x + w)},{f(y + h * 0.3)} "
+             f"L{f(x + w - 8)},{f(y + h * 0.8)} L{f(x + w * 0.4)},{f(y + h)} L{f(x)},{f(y + h * 0.7)} Z")
+        out.append(path(d, SAND_D))
+        for row in range(int(h // 16) + 1):
+            by = y + 4 + row * 16
+            off = 0 if row % 2 else 14
+            for bx in range(int(x) - 14 + off, int(x + w), 28):
+                out.append(rect(bx, by, 24, 12, "#c98a6a", rx=2, op=0.8))
+        out.append(shade(d))
+        out.append(path(d, None, stroke=True, sw=2.5))
+    for pts_ in [[(260, 40), (282, 78), (270, 104), (296, 150), (290, 200)],
+                 [(940, 230), (956, 196), (948, 160), (972, 120)],
+                 [(1180, 20), (1196, 60), (1188, 96)],
+                 [(560, 236), (574, 210), (566, 186), (590, 160)]]:
+        out.append(line(pts_, sw=2.5))
+    return out
+
+
 def wall_and_floor(level):
-    out = [rect(0, 0, W, FLOOR_Y, SAND)]
+    upper = SAND if level == 2 else BLUE
+    out = [rect(0, 0, W, FLOOR_Y, upper)]
+    if level == 0:
+        out += cracks()
+    if level == 1:
+        out.append(glint(40, 30, W - 80, 10))
     # Tiles on the lower wall, a wooden rail above them.
-    out.append(tiles(0, 250, W, FLOOR_Y - 250))
+    out.append(pattern_tiles(0, 250, W, FLOOR_Y - 250) if level == 2 else odd_tiles(0, 250, W, FLOOR_Y - 250))
+    if level == 2:
+        # A frieze of blue and red diamonds under the ceiling.
+        out.append(rect(0, 16, W, 34, CREAM))
+        for x in range(0, W, 40):
+            out.append(path(f"M{x},33 L{x + 20},19 L{x + 40},33 L{x + 20},47 Z", SKY_D if x % 80 else TOMATO))
+        out.append(line([(0, 50), (W, 50)]))
     out.append(rect(0, 240, W, 12, WOOD))
     out.append(line([(0, 240), (W, 240)]))
     out.append(line([(0, 252), (W, 252)]))
@@ -103,19 +181,13 @@ def lower_part():
 
 
 def background(level):
+    # The same room at every level: one window between the two wall pictures, the street door on
+    # the right; the shelf of jars comes with the repaired wall.
     out = wall_and_floor(level)
-    if level == 0:
-        # A small shop: one window between the two wall pictures, the street door on the right.
-        out.append(opening(680, 70, 240, 150, 0, panes=2))
-        out.append(opening(1450, 60, 150, 330, 3))
-    elif level == 1:
-        # A larger room: a wide window of three panes, a shelf, the door.
-        out.append(opening(470, 60, 660, 170, 1, panes=3))
-        out.append(opening(1440, 60, 160, 330, 5))
+    out.append(opening(680, 70, 240, 150, 0, panes=2))
+    out.append(opening(1450, 60, 150, 330, 3))
+    if level >= 1:
         out += shelf(1180, 150, 220)
-    else:
-        # The biggest shop: a glass front open to the street from the cone to the right edge.
-        out.append(opening(420, 34, 1180, 356, 2, panes=4))
     out += lower_part()
     return out
 

@@ -46,8 +46,10 @@ def check(content, name, frames):
         problems.append("drawn %dx%d, sprites.json says %s" % (frames[0].w, frames[0].h, size))
     if len(frames) != count:
         problems.append("drawn in %d frames, sprites.json says %d" % (len(frames), count))
-    if name in ORIGINS and list(ORIGINS[name]) != entry.get("origin"):
-        problems.append("origin %s, sprites.json says %s" % (list(ORIGINS[name]), entry.get("origin")))
+    want = ORIGINS.get(name)
+    want = want if want is None or isinstance(want, str) else list(want)  # "centre" or [x, y]
+    if want is not None and want != entry.get("origin", "top_left"):
+        problems.append("origin %s, sprites.json says %s" % (want, entry.get("origin")))
     return ["%s: %s" % (name, p) for p in problems]
 
 
