@@ -140,8 +140,6 @@ def wall_and_floor(level):
     out = [rect(0, 0, W, FLOOR_Y, upper)]
     if level == 0:
         out += cracks()
-    if level == 1:
-        out.append(glint(40, 30, W - 80, 10))
     # Tiles on the lower wall, a wooden rail above them.
     out.append(pattern_tiles(0, 250, W, FLOOR_Y - 250) if level == 2 else odd_tiles(0, 250, W, FLOOR_Y - 250))
     if level == 2:
