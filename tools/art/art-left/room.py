@@ -72,7 +72,7 @@ def tiles(x, y, w, h, size=40):
 # odd left-over tiles; 1 the same wall repaired and freshly painted; 2 the odd tiles replaced by a
 # patterned tiled wall under a frieze.
 BLUE = "#7db8d6"
-ODD_TILES = [CREAM, "#cfe3c4", SKY, "#f3d6a4", "#e8c2b0", CREAM, "#d8d0c0"]
+ODD_TILES = [CREAM, SKY, DOUGH, MAYO, "#d7dde2", SAND_D, CREAM]
 
 
 def odd_tiles(x, y, w, h, size=40):
@@ -120,11 +120,15 @@ def cracks():
         d = (f"M{f(x + 10)},{f(y)} L{f(x + w * 0.6)},{f(y + 6)} L{f(x + w)},{f(y + h * 0.3)} "
              f"L{f(x + w - 8)},{f(y + h * 0.8)} L{f(x + w * 0.4)},{f(y + h)} L{f(x)},{f(y + h * 0.7)} Z")
         out.append(path(d, SAND_D))
+        bricks = []
         for row in range(int(h // 16) + 1):
             by = y + 4 + row * 16
             off = 0 if row % 2 else 14
             for bx in range(int(x) - 14 + off, int(x + w), 28):
-                out.append(rect(bx, by, 24, 12, "#c98a6a", rx=2, op=0.8))
+                bricks.append(rect(bx, by, 24, 12, CRUST, rx=2, op=0.8))
+        cid = f"patch_{int(x)}"
+        out.append(f'<clipPath id="{cid}"><path d="{d}"/></clipPath>'
+                   f'<g clip-path="url(#{cid})">{"".join(bricks)}</g>')
         out.append(shade(d))
         out.append(path(d, None, stroke=True, sw=2.5))
     for pts_ in [[(260, 40), (282, 78), (270, 104), (296, 150), (290, 200)],

@@ -219,28 +219,38 @@ def jug(s, cx, base, arabic):
     # Cap.
     thing(s, rrect_d(cx - 9, base - 82, 18, 9, 3), "tomato", shade=2)
     # Label.
-    thing(s, rrect_d(cx - 16, base - 36, 32, 20, 3), "paper", shade=0, width=2)
+    thing(s, rrect_d(cx - 17, base - 36, 34, 20, 3), "paper", shade=0, width=2)
     ink = c("mint")
     if arabic:
-        # A short word in a joined script, written right to left with dots above and below.
-        word = ("M%s %s c-2 -6 -6 -6 -7 0 h-4 c0 -5 -4 -5 -4 0 h-3 q-2 -6 -5 -1 q2 4 -3 5"
-                % (f(cx + 11), f(base - 24)))
-        s.add(path(word, "none", ink, 2))
-        for dx, dy in ((4, -31), (-2, -20), (0, -20)):
-            s.add(path(circle_d(cx + dx, base + dy, 0.9), ink, None))
+        # The word for juice, joined and written right to left: the hook of its first letter, the
+        # loop of the second with its tooth, a tooth with two dots below, and the falling tail.
+        x0, b = cx + 13, base - 23
+        word = ("M{0} {1} Q{2} {3} {4} {5} Q{6} {7} {8} {9} H{10} C{11} {12} {13} {12} {13} {14} "
+                "C{13} {9} {15} {9} {16} {9} H{13} V{17} M{13} {9} H{18} V{17} M{18} {9} H{19} "
+                "Q{20} {21} {22} {23}").format(*[f(v) for v in (
+                    x0, b - 8, x0 - 5, b - 9, x0 - 4, b - 4, x0 - 3, b - 1, x0 - 6, b, x0 - 8, x0 - 9, b - 5,
+                    x0 - 15, b - 2, x0 - 13, x0 - 12, b - 3, x0 - 18, x0 - 19, x0 - 21, b + 4, x0 - 25, b + 4)])
+        s.add(path(word, "none", ink, 1.8))
+        for dx in (-0.8, 1.2):
+            s.add(path(circle_d(x0 - 18 + dx, b + 3.2, 0.9), ink, None))
     else:
-        # JUS: block letters.
-        y0, y1 = base - 31, base - 21
-        letters = ("M%s %s V%s Q%s %s %s %s" % (f(cx - 8), f(y0), f(y1 - 2), f(cx - 8), f(y1), f(cx - 12), f(y1 - 1)) +
-                   " M%s %s V%s Q%s %s %s %s V%s" % (f(cx - 5), f(y0), f(y1 - 3), f(cx - 5), f(y1), f(cx - 1.5), f(y1),
-                                                       f(y0)) +
-                   " M%s %s Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s" % (
-                       f(cx + 10), f(y0 + 1), f(cx + 4), f(y0 - 1), f(cx + 4.5), f(y0 + 3), f(cx + 5), f(y0 + 5),
-                       f(cx + 8), f(y0 + 5.5), f(cx + 12), f(y1 + 1), f(cx + 4), f(y1 - 0.5)))
-        s.add(path(letters, "none", ink, 2))
+        # JUICE in narrow block letters, 4 wide and 8 high.
+        x, y0, y1 = cx - 13, base - 30, base - 22
+        glyphs = ["M{a} {t} V{m} Q{a} {b} {l} {b}",                  # J
+                  "M{l} {t} V{m} Q{l} {b} {c} {b} Q{a} {b} {a} {m} V{t}",  # U
+                  "M{c} {t} V{b}",                                    # I
+                  "M{a} {t1} Q{a} {t} {c} {t} Q{l} {t} {l} {m0} Q{l} {b} {c} {b} Q{a} {b} {a} {b1}",  # C
+                  "M{a} {t} H{l} V{b} H{a} M{l} {m0} H{c1}"]          # E
+        letters = ""
+        for k, g in enumerate(glyphs):
+            l, a_ = x + k * 5.5, x + k * 5.5 + 4
+            letters += g.format(l=f(l), a=f(a_), c=f(l + 2), c1=f(l + 3), t=f(y0), b=f(y1), m=f(y1 - 2),
+                                m0=f((y0 + y1) / 2), t1=f(y0 + 1.5), b1=f(y1 - 1.5)) + " "
+        letters = letters.strip()
+        s.add(path(letters, "none", ink, 1.6))
     # An orange beside the label.
-    thing(s, circle_d(cx + 10, base - 12, 5.5), "orange", shade=2, width=2)
-    s.add(path("M%s %s l2 -3" % (f(cx + 10), f(base - 17)), "none", "mint", 2))
+    thing(s, circle_d(cx + 12, base - 9, 5), "orange", shade=2, width=2)
+    s.add(path("M%s %s l2 -3" % (f(cx + 12), f(base - 14)), "none", "mint", 2))
 
 
 @sprite_def("spr_shop_juice", (50, 90), [25, 50])
