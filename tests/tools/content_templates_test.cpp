@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/test_env.h"
+#include "tests/tools/content_refusal.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_manifest.h"
 #include "tools/content/content_sprites.h"
@@ -75,18 +76,6 @@ fs::path Folder(const std::string& name, const std::function<void(const fs::path
     Write(dir / "art" / "templates" / "word.svg", Template());
     if (change) change(dir);
     return dir;
-}
-
-void ExpectRefused(const fs::path& dir, const std::string& name, const std::string& message) {
-    const fs::path out = dir.parent_path() / "data.win";
-    try {
-        ContentCommand_Build(dir, out);
-        ADD_FAILURE() << name << ": built";
-    } catch (const ManifestError& e) {
-        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << name << ": " << e.what();
-    }
-    EXPECT_FALSE(fs::exists(out)) << name;
-    EXPECT_FALSE(fs::exists(dir.parent_path() / "content_art")) << name << ": pages written";
 }
 
 json_object* Get(json_object* o, const char* key) {
@@ -182,9 +171,14 @@ TEST(ContentTemplates, RefusesBadTemplatesNamingTheFileAndWritesNothing) {
          },
          "spr_w (l3.json): U+4E2D is in none of the faces of \"Noto Sans\""},
     };
-    for (const Case& c : cases) ExpectRefused(Folder(std::string("bad_") + c.name, c.change), c.name, c.message);
+    for (const Case& c : cases) {
+        const fs::path dir = Folder(std::string("bad_") + c.name, c.change);
+        vhtest::ExpectContentRefused(dir, c.name, c.message);
+        // Every frame is expanded and drawn before the first page is written.
+        EXPECT_FALSE(fs::exists(dir.parent_path() / "content_art")) << c.name << ": pages written";
+    }
     // One drawing per sprite: a template and a file of its own is a slip.
-    ExpectRefused(Folder("template_and_file", [](const fs::path& dir) {
+    vhtest::ExpectContentRefused(Folder("template_and_file", [](const fs::path& dir) {
                       Write(dir / "art" / "spr_w_1.svg", Template("Noto Sans"));
                   }),
                   "template_and_file", "\"spr_w_1\": is drawn from a template and also has spr_w_1.svg");

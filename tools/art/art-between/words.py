@@ -31,20 +31,24 @@ def calendar_caption():
 
 
 def sign():
-    """A painted sign with a word: the menu's title over the stall and the counter's sign, in the
-    colours of their parameters."""
-    w, h, size = 600, 120, 64
+    """A painted sign with words: the menu's title over the stall and the counter's sign, in the
+    colours and size of their parameters (the size fits the longest language's words)."""
+    w, h = 600, 120
     svg = Svg(w, h)
     thing(svg, rrect_d(6, 8, w - 12, h - 16, 12), "{{trim}}", shade=5)
     thing(svg, rrect_d(18, 18, w - 36, h - 36, 8), "{{board}}", shade=4)
     for x in (32, w - 32):
         svg.add(path(circle_d(x, h / 2, 5), OUT, None))
-    word(svg, w / 2, h / 2 + size * 0.36, size, "{{ink}}", "paper", 8)
+    svg.add('<text font-family="{{font}}" font-weight="bold" font-size="{{size}}" text-anchor="middle" x="300" '
+            'y="%s" fill="{{ink}}" stroke="%s" stroke-width="8" stroke-linejoin="round">{{word}}</text>'
+            % (f(h / 2 + 18), c("paper")))
+    svg.add('<text font-family="{{font}}" font-weight="bold" font-size="{{size}}" text-anchor="middle" x="300" '
+            'y="%s" fill="{{ink}}">{{word}}</text>' % f(h / 2 + 18))
     return svg
 
 
-SIGNS = {"spr_mm_lang_back": ("{{art_title}}", "cream", "tomato", "tomato"),
-         "spr_mm_lang_front": ("{{art_sign}}", "fry-gold", "wood", "shawarma")}
+SIGNS = {"spr_mm_lang_back": ("{{art_title}}", "cream", "tomato", "tomato", "48"),
+         "spr_mm_lang_front": ("{{art_sign}}", "fry-gold", "wood", "shawarma", "56")}
 
 
 def logo():
@@ -122,9 +126,9 @@ def uses():
             out["spr_board_t%d_%d" % (k, n)] = {"template": "board_word", "language": n,
                                                  "parameters": {"word": "{{%s}}" % key}}
     out["spr_calendar_caption"] = {"template": "calendar_caption", "frames_by_language": True}
-    for name, (text, board, trim, ink) in SIGNS.items():
+    for name, (text, board, trim, ink, size) in SIGNS.items():
         out[name] = {"template": "sign", "frames_by_language": True,
-                     "parameters": {"word": text, "board": c(board), "trim": c(trim), "ink": c(ink)}}
+                     "parameters": {"word": text, "board": c(board), "trim": c(trim), "ink": c(ink), "size": size}}
     out["spr_logo"] = {"template": "logo"}
     cloth, band = [c(a) for a, b in FLAG_COLOURS], [c(b) for a, b in FLAG_COLOURS]
     for name, lift, rim in (("spr_flag", "0", "0"), ("spr_flag_selected", "6", "1")):
