@@ -154,6 +154,8 @@ TEST(ContentTemplates, RefusesBadTemplatesNamingTheFileAndWritesNothing) {
          "art/templates/word.svg: has no {{extra}} for the parameter \"extra\" of spr_w"},
         {"generic_family", tmpl(Template("sans-serif")),
          "art/templates/word.svg: font-family \"sans-serif\" is not the family of any face in fonts.json"},
+        {"family_elsewhere", tmpl(Template("Noto Sans", "<g font-family=\"sans-serif\"/>")),
+         "art/templates/word.svg: names a font-family outside a <text> element"},
         {"unreadable", tmpl("<svg width=\"64\" {{ink}}{{word}}"), "art/templates/word.svg"},
         {"no_such_template", sprites(R"({"sprites": [{"index": 0, "name": "spr_w", "size": [64, 24], "look": {},
            "template": "nope"}]})"), "art/templates/nope.svg: no such template"},

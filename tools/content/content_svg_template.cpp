@@ -125,6 +125,12 @@ std::vector<uint32_t> contentCodes(const fs::path& file, const std::string& inne
 // Every <text> names families that are faces of fonts.json, and those faces have each of its characters.
 void checkText(const fs::path& file, const std::string& svg, const ArtFrame& frame, const TextTables& texts,
                const ArtFaces& faces) {
+    // Families named anywhere but on a <text> itself (a tspan, a group, a style) would go unchecked.
+    size_t named = 0, textElements = 0;
+    for (size_t at = 0; (at = svg.find("font-family", at)) != std::string::npos; ++at) ++named;
+    for (size_t at = 0; (at = svg.find("<text", at)) != std::string::npos; ++at) ++textElements;
+    if (named > textElements || svg.find("font:") != std::string::npos)
+        fail(file, "names a font-family outside a <text> element; each <text> names its own and no other element does");
     for (size_t at = 0; (at = svg.find("<text", at)) != std::string::npos;) {
         const size_t tagEnd = svg.find('>', at);
         const size_t close = svg.find("</text>", tagEnd);
