@@ -133,17 +133,18 @@ def counter():
 
 
 def head(look):
-    """The cook's head in light tones (the game tints it to skin): a moustache, a cap; looks 0-2 turn
-    the eyes, look 3 blinks."""
+    """The cook's head in light tones (the game tints it to skin), dark hair and moustache, which the
+    tint leaves dark; looks 0-2 turn the eyes, look 3 blinks."""
     svg = Svg(200, 220)
     skin, dark = "#ffffff", mix("outline", "#ffffff", 0.25)
     thing(svg, ellipse_d(32, 120, 16, 24), skin, shade=3, width=4)
     thing(svg, ellipse_d(168, 120, 16, 24), skin, shade=3, width=4)
     thing(svg, "M40 100 C40 40 160 40 160 100 V140 C160 196 130 212 100 212 C70 212 40 196 40 140Z", skin, shade=8,
           width=4)
-    # cap
-    thing(svg, "M34 86 C34 20 166 20 166 86 Z", "#f2f2f2", shade=5, width=4)
-    thing(svg, rrect_d(26, 78, 148, 20, 9), "#e6e6e6", width=4)
+    # dark hair, which the tint leaves dark, parted and swept over the brow
+    thing(svg, "M38 112 C30 40 80 26 104 28 C140 30 172 50 162 112 C150 86 128 78 104 80 C96 66 84 60 70 64 "
+               "C60 80 48 92 38 112Z", "#2b1d14", shade=0, width=4)
+    svg.add(path("M80 40 C92 52 96 64 96 76", "none", mix("#2b1d14", "#ffffff", 0.25), 3))
     eyes = {0: (0, 0), 1: (-6, 0), 2: (6, -2), 3: None}[look]
     for x in (76, 124):
         if eyes is None:
