@@ -18,10 +18,23 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The frames of the pictures checked here, read from the built data file once (its pages are large).
 std::map<std::string, std::vector<SheetFrame>> Frames(const std::vector<std::string>& names) {
-    auto frames = ContentSheet_ReadFrames(VH_GAME_DATA, names);
-    for (const std::string& n : names) EXPECT_TRUE(frames.count(n)) << n << " is not in the data file";
-    return frames;
+    static const std::map<std::string, std::vector<SheetFrame>> all = [] {
+        std::vector<std::string> wanted = {"spr_coin_gold", "spr_coin_silver", "spr_coin_bronze", "spr_settings_fill",
+                                           "spr_calendar_caption", "spr_mm_lang_back", "spr_mm_lang_front", "spr_flag",
+                                           "spr_flag_selected"};
+        for (int l = 0; l < 14; ++l)
+            for (const char* kind : {"spr_board_t1_", "spr_board_t2_"}) wanted.push_back(kind + std::to_string(l));
+        return ContentSheet_ReadFrames(VH_GAME_DATA, wanted);
+    }();
+    std::map<std::string, std::vector<SheetFrame>> out;
+    for (const std::string& n : names) {
+        const auto it = all.find(n);
+        EXPECT_TRUE(it != all.end()) << n << " is not in the data file";
+        if (it != all.end()) out[n] = it->second;
+    }
+    return out;
 }
 
 struct Colour {
