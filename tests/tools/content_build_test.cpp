@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/test_env.h"
+#include "tests/tools/content_refusal.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
@@ -46,17 +47,6 @@ fs::path Folder(const std::string& name, const std::string& file = {}, const std
     return dir;
 }
 
-void ExpectRefused(const fs::path& dir, const std::string& name, const std::string& message) {
-    const fs::path out = dir.parent_path() / "data.win";
-    try {
-        ContentCommand_Build(dir, out);
-        ADD_FAILURE() << name << ": built";
-    } catch (const ManifestError& e) {
-        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << name << ": " << e.what();
-    }
-    EXPECT_FALSE(fs::exists(out)) << name;
-}
-
 TEST(ContentBuild, RefusesABadFolderNamingTheEntryAndWritesNothing) {
     struct Case {
         const char* name;
@@ -89,7 +79,7 @@ TEST(ContentBuild, RefusesABadFolderNamingTheEntryAndWritesNothing) {
         {"writer_error", "objects.json", R"({"objects": [{"index": 0, "name": "obj_a", "sprite": "spr_none"}]})",
          "no sprite named \"spr_none\""},
     };
-    for (const Case& c : cases) ExpectRefused(Folder(c.name, c.file, c.text), c.name, c.message);
+    for (const Case& c : cases) vhtest::ExpectContentRefused(Folder(c.name, c.file, c.text), c.name, c.message);
 }
 
 // An SVG frame of spr_a (16 x 8): `body` inside a root of the given size.
@@ -130,7 +120,7 @@ TEST(ContentBuild, RefusesBadArtNamingTheFileAndWritesNothing) {
          "sprites.json: sprites[0] \"spr_a\": is a hit area (look.shape \"mask\"), which has no art: spr_a.svg",
          R"({"sprites": [{"index": 0, "name": "spr_a", "size": [16, 8], "look": {"shape": "mask"}}]})"},
     };
-    for (const Case& c : cases) ExpectRefused(ArtFolder("art_" + std::string(c.name), c.art, c.sprites), c.name, c.message);
+    for (const Case& c : cases) vhtest::ExpectContentRefused(ArtFolder("art_" + std::string(c.name), c.art, c.sprites), c.name, c.message);
 }
 
 json_object* Get(json_object* o, const char* key) {
@@ -185,7 +175,10 @@ TEST(ContentBuild, TheSheetShowsTheFramesOfTheDataFile) {
                                              {"spr_a.1.svg", Svg("<rect width=\"16\" height=\"8\" fill=\"#0000ff\"/>")}});
     const fs::path data = dir.parent_path() / "data.win", sheet = dir.parent_path() / "sheet.png";
     ContentCommand_Build(dir, data);
-    ContentSheet_Write(data, sheet);
+    // Beside the whole sheet, one per texture group that holds sprites.
+    const fs::path group = dir.parent_path() / "sheet_Default.png";
+    EXPECT_EQ(ContentSheet_Write(data, sheet), (std::vector<fs::path>{sheet, group}));
+    EXPECT_TRUE(fs::exists(group));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, sheet.c_str()));

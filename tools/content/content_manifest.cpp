@@ -88,7 +88,8 @@ std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work,
     JsonPtr out(json_object_new_object());
     json_object_object_foreach(f.general.get(), key, value) json_object_object_add(out.get(), key, json_object_get(value));
     // Sprites are checked whole before the first page is written.
-    ContentSprites_Build(entriesOf(f, "sprites"), entriesOf(f, "texture_groups"), dir / "art", work, out.get());
+    ContentSprites_Build(entriesOf(f, "sprites"), entriesOf(f, "texture_groups"), dir / "art", work, texts,
+                         entriesOf(f, "fonts"), out.get());
     ContentSounds_Build(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"), dir, work, out.get());
     json_object_object_add(out.get(), "objects", passOn(entriesOf(f, "objects")));
     json_object_object_add(out.get(), "rooms", passOn(entriesOf(f, "rooms")));

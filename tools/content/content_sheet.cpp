@@ -154,10 +154,9 @@ std::vector<Block> layout(const std::vector<SheetSprite>& sprites, int* height) 
 }
 }  // namespace
 
-void ContentSheet_Write(const fs::path& data, const fs::path& png) {
-    const GameDataFile file = GameDataFile::Load(data);
-    const std::vector<SheetSprite> sprites = readSprites(file);
-    const std::map<int, Surface> pages = readPages(file, data);
+namespace {
+void writeSheet(const GameDataFile& file, const std::vector<SheetSprite>& sprites, const std::map<int, Surface>& pages,
+                const fs::path& png) {
     int height = 0;
     const std::vector<Block> blocks = layout(sprites, &height);
     Surface sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSheetWidth, height));
@@ -198,7 +197,80 @@ void ContentSheet_Write(const fs::path& data, const fs::path& png) {
         }
     }
     cairo_destroy(cr);
-    if (!png.parent_path().empty()) fs::create_directories(png.parent_path());
     if (cairo_surface_write_to_png(sheet.get(), png.c_str()) != CAIRO_STATUS_SUCCESS)
         throw ManifestError("sheet: cannot write " + png.string());
+}
+
+// The texture groups by name with the indices of their sprites.
+std::vector<std::pair<std::string, std::vector<int32_t>>> readGroups(const GameDataFile& file) {
+    std::vector<std::pair<std::string, std::vector<int32_t>>> out;
+    if (const GameDataChunk* tgin = file.Find(GameData_Tag("TGIN")))
+        if (const auto groups = GameData_ReadTextureGroups(file, *tgin))
+            for (const auto& g : *groups)
+                if (g && g->name) out.emplace_back(g->name, g->sprites);
+    return out;
+}
+}  // namespace
+
+std::vector<fs::path> ContentSheet_Write(const fs::path& data, const fs::path& png) {
+    const GameDataFile file = GameDataFile::Load(data);
+    const std::vector<SheetSprite> sprites = readSprites(file);
+    const std::map<int, Surface> pages = readPages(file, data);
+    if (!png.parent_path().empty()) fs::create_directories(png.parent_path());
+    writeSheet(file, sprites, pages, png);
+    std::vector<fs::path> written{png};
+    // One sheet per texture group beside it, so that a group's pictures are reviewed together.
+    for (const auto& [name, members] : readGroups(file)) {
+        std::vector<SheetSprite> mine;
+        for (const SheetSprite& sp : sprites)
+            if (std::find(members.begin(), members.end(), sp.index) != members.end()) mine.push_back(sp);
+        if (mine.empty()) continue;
+        const fs::path groupSheet = png.parent_path() / (png.stem().string() + "_" + name + png.extension().string());
+        writeSheet(file, mine, pages, groupSheet);
+        written.push_back(groupSheet);
+    }
+    return written;
+}
+
+std::map<std::string, std::vector<SheetFrame>> ContentSheet_ReadFrames(const fs::path& data,
+                                                                       const std::vector<std::string>& names) {
+    const GameDataFile file = GameDataFile::Load(data);
+    const std::map<int, Surface> pages = readPages(file, data);
+    std::map<std::string, std::vector<SheetFrame>> out;
+    for (const SheetSprite& s : readSprites(file)) {
+        if (std::find(names.begin(), names.end(), s.name) == names.end()) continue;
+        std::vector<SheetFrame>& frames = out[s.name];
+        for (uint32_t at : s.frames) {
+            SheetFrame frame{s.width, s.height, std::vector<uint8_t>(size_t(s.width) * size_t(s.height) * 4)};
+            if (at != 0) {
+                const TpeRecord e = GameData_ReadTpeAt(file, at);
+                if (const auto page = pages.find(e.texture); page != pages.end()) {
+                    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height));
+                    cairo_t* cr = cairo_create(surface.get());
+                    cairo_rectangle(cr, e.xOffset, e.yOffset, e.w, e.h);
+                    cairo_clip(cr);
+                    cairo_set_source_surface(cr, page->second.get(), e.xOffset - e.x, e.yOffset - e.y);
+                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                    cairo_paint(cr);
+                    cairo_destroy(cr);
+                    cairo_surface_flush(surface.get());
+                    const unsigned char* px = cairo_image_surface_get_data(surface.get());
+                    const int stride = cairo_image_surface_get_stride(surface.get());
+                    for (int y = 0; y < s.height; ++y)
+                        for (int x = 0; x < s.width; ++x) {
+                            const uint32_t argb = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
+                            const uint32_t a = argb >> 24;
+                            uint8_t* q = &frame.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4];
+                            for (int c = 0; c < 3; ++c) {
+                                const uint32_t v = (argb >> (16 - 8 * c)) & 255;
+                                q[c] = uint8_t(a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0);
+                            }
+                            q[3] = uint8_t(a);
+                        }
+                }
+            }
+            frames.push_back(std::move(frame));
+        }
+    }
+    return out;
 }

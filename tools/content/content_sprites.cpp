@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "tools/content/content_files.h"
 #include "tools/content/content_pack.h"
 #include "tools/content/content_svg.h"
+#include "tools/content/content_svg_template.h"
+#include "tools/content/content_texts.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
@@ -65,13 +68,52 @@ struct Sprite {
     bool drawn = false;  // without a look the frame is one transparent pixel (an unused index)
     ContentLook look;
     std::vector<std::filesystem::path> art;  // the frames' SVG files, when the sprite has drawn art
+    // A sprite drawn from a template: its file, parameters (one value, or one per frame) and language.
+    std::string templateName;
+    std::filesystem::path templateFile;
+    std::map<std::string, std::vector<std::string>> parameters;
+    bool framesByLanguage = false;
+    int language = -1;
     std::vector<std::unique_ptr<ContentImage>> images;
 };
+
+void readTemplate(Sprite& s) {
+    json_object* e = s.entry;
+    json_object* name = member(e, "template");
+    for (const char* key : {"parameters", "frames_by_language", "language"})
+        if (!name && member(e, key)) fail(e, std::string("\"") + key + "\" belongs to a sprite drawn from a \"template\"");
+    if (!name) return;
+    s.templateName = json_object_get_string(name);
+    if (json_object* by = member(e, "frames_by_language")) {
+        s.framesByLanguage = json_object_get_boolean(by);
+        if (s.framesByLanguage && s.frames != kTextLanguages)
+            fail(e, "frames_by_language needs " + std::to_string(kTextLanguages) + " frames, one per language");
+    }
+    s.language = int(intMember(e, e, "language", -1));
+    if (member(e, "language") && (s.language < 0 || s.language >= kTextLanguages || s.framesByLanguage))
+        fail(e, "\"language\" is one language index 0..13, for a sprite without frames_by_language");
+    json_object* params = member(e, "parameters");
+    if (!params) return;
+    if (!json_object_is_type(params, json_type_object)) fail(e, "\"parameters\" is an object of names and values");
+    json_object_object_foreach(params, key, value) {
+        std::vector<std::string>& values = s.parameters[key];
+        if (json_object_is_type(value, json_type_array)) {
+            if (int(json_object_array_length(value)) != s.frames)
+                fail(e, std::string("parameter \"") + key + "\" lists " + std::to_string(json_object_array_length(value)) +
+                            " values for " + std::to_string(s.frames) + " frames");
+            for (size_t i = 0; i < json_object_array_length(value); ++i)
+                values.push_back(json_object_get_string(json_object_array_get_idx(value, i)));
+        } else {
+            values.push_back(json_object_get_string(value));
+        }
+    }
+}
 
 Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
     checkKeys(e, e,
               {"index", "name", "note", "frames", "size", "origin", "group", "look", "bbox_mode", "bbox",
-               "collision_kind", "playback_speed", "playback_speed_type"},
+               "collision_kind", "playback_speed", "playback_speed_type", "template", "parameters",
+               "frames_by_language", "language"},
               "");
     Sprite s;
     s.entry = e;
@@ -111,6 +153,7 @@ Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
         if (it == groups.end()) fail(e, std::string("no texture group named \"") + json_object_get_string(g) + "\"");
         s.group = it->second;
     }
+    readTemplate(s);
     if (look) {
         checkKeys(e, look, {"shape", "fill", "line", "first_char"}, "look.");
         if (json_object* shape = member(look, "shape")) s.look.shape = json_object_get_string(shape);
@@ -122,9 +165,26 @@ Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
     return s;
 }
 
-void draw(Sprite& s) {
+// A template's frames are expanded and checked before anything is written.
+std::vector<std::string> expandTemplate(const Sprite& s, const TextTables& texts, const ArtFaces& faces) {
+    std::ifstream in(s.templateFile, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::string> out;
     for (int f = 0; f < s.frames; ++f) {
-        if (!s.art.empty())
+        ArtFrame frame{s.name, s.framesByLanguage ? f : s.language, {}};
+        for (const auto& [key, values] : s.parameters) frame.parameters[key] = values[values.size() == 1 ? 0 : size_t(f)];
+        out.push_back(ContentSvgTemplate_Expand(s.templateFile, text, frame, texts, faces));
+    }
+    return out;
+}
+
+void draw(Sprite& s, const std::vector<std::string>& expanded) {
+    for (int f = 0; f < s.frames; ++f) {
+        if (!expanded.empty())
+            s.images.push_back(std::make_unique<ContentImage>(ContentSvg_RenderText(
+                "art/templates/" + s.templateFile.filename().string() + " (" + s.name + " frame " + std::to_string(f) + ")",
+                expanded[size_t(f)], s.width, s.height, true)));
+        else if (!s.art.empty())
             s.images.push_back(std::make_unique<ContentImage>(ContentSvg_Render(s.art[size_t(f)], s.width, s.height)));
         else if (s.drawn)
             s.images.push_back(std::make_unique<ContentImage>(
@@ -162,13 +222,14 @@ json_object* spriteRecord(const Sprite& s, json_object* frames) {
 void writeArtList(const std::vector<Sprite>& sprites, const std::filesystem::path& file) {
     std::string text;
     for (const Sprite& s : sprites)
-        if (!s.art.empty()) text += s.name + "\n";
+        if (!s.art.empty() || !s.templateFile.empty()) text += s.name + "\n";
     std::ofstream(file, std::ios::binary) << text;
 }
 }  // namespace
 
 void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const std::vector<json_object*>& groupEntries,
-                          const std::filesystem::path& artDir, const std::filesystem::path& work, json_object* out) {
+                          const std::filesystem::path& artDir, const std::filesystem::path& work,
+                          const TextTables& texts, const std::vector<json_object*>& fonts, json_object* out) {
     std::map<std::string, int> groupIndex;
     for (size_t g = 0; g < groupEntries.size(); ++g)
         groupIndex[json_object_get_string(member(groupEntries[g], "name"))] = int(g);
@@ -181,10 +242,23 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
         s.art = art.Frames(s.name, s.frames);
         if (!s.art.empty() && s.drawn && s.look.shape == "mask")
             fail(s.entry, "is a hit area (look.shape \"mask\"), which has no art: " + s.art.front().filename().string());
+        if (s.templateName.empty()) continue;
+        if (!s.art.empty()) fail(s.entry, "is drawn from a template and also has " + s.art.front().filename().string());
+        if (s.drawn && s.look.shape == "mask") fail(s.entry, "is a hit area (look.shape \"mask\"), which has no art");
+        s.templateFile = art.Template(s.templateName);
     }
     art.CheckAllTaken();
+    std::vector<std::vector<std::string>> expanded(sprites.size());
+    bool templates = false;
+    for (const Sprite& s : sprites) templates = templates || !s.templateFile.empty();
+    if (templates) {
+        const ArtFaces faces = ContentSvgTemplate_Faces(fonts);
+        for (size_t i = 0; i < sprites.size(); ++i)
+            if (!sprites[i].templateFile.empty()) expanded[i] = expandTemplate(sprites[i], texts, faces);
+    }
+    // Every frame is drawn before the first file is written: a frame librsvg refuses writes nothing.
+    for (size_t i = 0; i < sprites.size(); ++i) draw(sprites[i], expanded[i]);
     std::filesystem::create_directories(work);
-    for (Sprite& s : sprites) draw(s);
     writeArtList(sprites, work / kContentArtList);
 
     json_object* pageList = json_object_new_array();

@@ -11,9 +11,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-[[noreturn]] void fail(const fs::path& file, const std::string& what) {
-    throw ManifestError("content: art/" + file.filename().string() + ": " + what);
+[[noreturn]] void failAt(const std::string& where, const std::string& what) {
+    throw ManifestError("content: " + where + ": " + what);
 }
+[[noreturn]] void fail(const fs::path& file, const std::string& what) { failAt("art/" + file.filename().string(), what); }
 
 std::string frameFile(const std::string& name, int frame, int frames) {
     return frames == 1 ? name + ".svg" : name + "." + std::to_string(frame) + ".svg";
@@ -30,6 +31,17 @@ ContentSvgFolder::ContentSvgFolder(const fs::path& dir) : dir_(dir) {
     if (!fs::is_directory(dir)) return;
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.is_regular_file() && entry.path().extension() == ".svg") files_[entry.path().filename().string()] = false;
+    if (fs::is_directory(dir / "templates"))
+        for (const auto& entry : fs::directory_iterator(dir / "templates"))
+            if (entry.is_regular_file() && entry.path().extension() == ".svg")
+                templates_[entry.path().filename().string()] = false;
+}
+
+fs::path ContentSvgFolder::Template(const std::string& name) {
+    auto it = templates_.find(name + ".svg");
+    if (it == templates_.end()) failAt("art/templates/" + name + ".svg", "no such template");
+    it->second = true;
+    return dir_ / "templates" / it->first;
 }
 
 std::vector<fs::path> ContentSvgFolder::Frames(const std::string& name, int frames) {
@@ -55,23 +67,32 @@ void ContentSvgFolder::CheckAllTaken() const {
         if (!taken)
             fail(file, "draws no sprite frame (a sprite of one frame is <name>.svg, of N frames <name>.0.svg .. "
                        "<name>.<N-1>.svg)");
+    for (const auto& [file, named] : templates_)
+        if (!named) failAt("art/templates/" + file, "no sprite names this template");
 }
 
 ContentImage ContentSvg_Render(const fs::path& file, int width, int height) {
     std::ifstream in(file, std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     if (!in.good() && !in.eof()) fail(file, "cannot be read");
+    return ContentSvg_RenderText("art/" + file.filename().string(), text, width, height, false);
+}
+
+ContentImage ContentSvg_RenderText(const std::string& file, const std::string& text, int width, int height,
+                                   bool textAllowed) {
     // Text takes the machine's fonts and an image another file: either would make the pixels depend
-    // on more than this file.
+    // on more than this file. A template's text names the faces it was checked against.
     for (const char* element : {"<text", "<image"})
-        if (text.find(element) != std::string::npos) fail(file, std::string("uses ") + element + ">, which art may not");
+        if ((!textAllowed || element[1] == 'i') && text.find(element) != std::string::npos)
+            failAt(file, std::string("uses ") + element + ">, which art may not" +
+                           (element[1] == 't' ? " (words go in a template: templates/<name>.svg)" : ""));
     GError* error = nullptr;
     std::unique_ptr<RsvgHandle, HandleFree> handle(
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
     if (!handle) {
         const std::string why = error ? error->message : "unknown error";
         if (error) g_error_free(error);
-        fail(file, "librsvg refuses it: " + why);
+        failAt(file, "librsvg refuses it: " + why);
     }
     gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
     RsvgLength w{}, h{};
@@ -80,10 +101,10 @@ ContentImage ContentSvg_Render(const fs::path& file, int width, int height) {
     const std::string want = size(width, height);
     if (!hasWidth || !hasHeight || w.unit != RSVG_UNIT_PX || h.unit != RSVG_UNIT_PX || w.length != width ||
         h.length != height)
-        fail(file, "width and height must be the sprite's size " + want + " in pixels" +
+        failAt(file, "width and height must be the sprite's size " + want + " in pixels" +
                        (hasWidth && hasHeight ? " (they are " + size(w.length, h.length) + ")" : ""));
     if (!hasViewBox || box.x != 0 || box.y != 0 || box.width != width || box.height != height)
-        fail(file, "viewBox must be \"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\"");
+        failAt(file, "viewBox must be \"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\"");
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
@@ -94,7 +115,7 @@ ContentImage ContentSvg_Render(const fs::path& file, int width, int height) {
         const std::string why = error ? error->message : "unknown error";
         if (error) g_error_free(error);
         cairo_surface_destroy(surface);
-        fail(file, "librsvg cannot draw it: " + why);
+        failAt(file, "librsvg cannot draw it: " + why);
     }
     return ContentArt_TakeSurface(surface);
 }

@@ -31,11 +31,13 @@ def coin(svg, cx, cy, r, metal, turn):
     svg.add(path("M" + pts + "Z", mix(metal, "outline", 0.22), None))
 
 
-def turning(metal, size, frames, span):
+def turning(metal, size, frames, step):
+    """Frame k turned by k * step degrees. The flying coins turn half over in their 8 frames (face,
+    edge-on at frame 4, the other face as the loop starts again), the counter's coin from face to back."""
     out = []
     for k in range(frames):
         svg = Svg(size, size)
-        coin(svg, size / 2, size / 2, size / 2 - 3, c(metal), k * span / (frames - 1 if span == 180 else frames))
+        coin(svg, size / 2, size / 2, size / 2 - 3, c(metal), k * step)
         out.append(svg)
     return out
 
@@ -79,10 +81,10 @@ def coins_hand():
 
 
 SPRITES = {
-    "spr_coin_bronze": lambda: turning("bronze", 40, 8, 360),
-    "spr_coin_gold": lambda: turning("fry-gold", 40, 8, 360),
-    "spr_coin_silver": lambda: turning("silver", 40, 8, 360),
-    "spr_coin_counter": lambda: turning("fry-gold", 48, 9, 180),
+    "spr_coin_bronze": lambda: turning("bronze", 40, 8, 22.5),
+    "spr_coin_gold": lambda: turning("fry-gold", 40, 8, 22.5),
+    "spr_coin_silver": lambda: turning("silver", 40, 8, 22.5),
+    "spr_coin_counter": lambda: turning("fry-gold", 48, 9, 22.5),
     "spr_number_plate": lambda: plate(210),
     "spr_coin_counter_plate": lambda: plate(224),
     "spr_coins_circle": coins_circle,
