@@ -106,17 +106,15 @@ TEST(BetweenDaysArt, TheSettingsFillIsOpaqueWhite) {
               (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 
-// Every sprite of the between-days catalogue is drawn from art. The shop's pictures are drawn on a
-// branch of their own: until they are in, they are listed and not failed (kShopArtIn).
+// Every sprite of the between-days catalogue is drawn from art.
 TEST(BetweenDaysArt, NoCatalogueSpriteKeepsTheLabelledBox) {
-    constexpr bool kShopArtIn = false;
     json_object* sprites = json_object_from_file((fs::path(VH_CONTENT_DIR) / "sprites.json").c_str());
     ASSERT_NE(sprites, nullptr);
     std::ifstream listFile(fs::path(VH_GAME_DATA).parent_path() / "content_art" / "art_sprites.txt");
     std::set<std::string> art;
     for (std::string name; std::getline(listFile, name);) art.insert(name);
     const auto starts = [](const std::string& s, const char* p) { return s.rfind(p, 0) == 0; };
-    std::string mine, shop;
+    std::string boxes;
     json_object* list = nullptr;
     json_object_object_get_ex(sprites, "sprites", &list);
     for (size_t i = 0; i < json_object_array_length(list); ++i) {
@@ -128,15 +126,12 @@ TEST(BetweenDaysArt, NoCatalogueSpriteKeepsTheLabelledBox) {
         if (!json_object_object_get_ex(e, "look", &look)) continue;  // an unused index
         if (json_object_object_get_ex(look, "shape", &shape) && std::string(json_object_get_string(shape)) == "mask")
             continue;  // a hit area
-        const bool isShop = g == "tg_shop" || starts(g, "tg_bg_") || starts(n, "spr_counter_");
-        const bool catalogue = isShop || g == "tg_logo" || g == "tg_board" || g == "tg_mm" ||
+        const bool catalogue = g == "tg_shop" || starts(g, "tg_bg_") || starts(n, "spr_counter_") || g == "tg_logo" || g == "tg_board" || g == "tg_mm" ||
                                starts(n, "spr_settings_") || starts(n, "spr_save_reset") || starts(n, "spr_flag") ||
                                starts(n, "spr_coin") || starts(n, "spr_cloud_");
-        if (catalogue && !art.count(n)) (isShop ? shop : mine) += " " + n;
+        if (catalogue && !art.count(n)) boxes += " " + n;
     }
-    EXPECT_TRUE(mine.empty()) << "drawn as a labelled box:" << mine;
-    if (kShopArtIn) EXPECT_TRUE(shop.empty()) << "drawn as a labelled box:" << shop;
-    else if (!shop.empty()) std::printf("shop sprites still drawn as a labelled box:%s\n", shop.c_str());
+    EXPECT_TRUE(boxes.empty()) << "drawn as a labelled box:" << boxes;
     json_object_put(sprites);
 }
 

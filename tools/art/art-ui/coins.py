@@ -53,10 +53,11 @@ def plate(width):
 
 
 def coins_circle():
-    """Where a press gathers the coins: a filled disc, so the whole of it takes coins."""
+    """Where a press gathers the coins: a translucent ring over the counter; its inside is faintly filled
+    (never clear), so the whole of it takes coins and the coins show through."""
     svg = Svg(120, 120)
-    svg.add(path(circle_d(60, 60, 56), mix("fry-gold", "paper", 0.55), OUT, W))
-    svg.add(path(circle_d(60, 60, 47), "none", c("fry-gold"), 6))
+    svg.add(path(circle_d(60, 60, 56), mix("fry-gold", "paper", 0.55), OUT, W, ' fill-opacity="0.3" stroke-opacity="0.7"'))
+    svg.add(path(circle_d(60, 60, 47), "none", c("fry-gold"), 6, ' stroke-opacity="0.75"'))
     for a in range(0, 360, 45):
         x, y = 60 + 30 * math.cos(math.radians(a)), 60 + 30 * math.sin(math.radians(a))
         svg.add(path("M%s %sL%s %s" % (f(x - 3), f(y), f(x + 3), f(y)), "none", c("paper"), 2))

@@ -67,6 +67,11 @@ def number_glyphs():
     return [stroke_glyph(ch, 28, 40, (7, 8, 14, 21), 4.6, c("paper"), True) for ch in NUMBER_CHARS]
 
 
+def price_digits():
+    """White digits edged in the outline colour, written on the shop's kraft and green tags."""
+    return [stroke_glyph(ch, 26, 36, (6, 7, 14, 22), 4.4, c("paper"), True) for ch in "0123456789"]
+
+
 def clock_digits():
     """Light digits for the clock's dark window; the clock turns them by 18 degrees."""
     return [stroke_glyph(ch, 26, 38, (6, 6, 14, 26), 4.4, c("paper"), False) for ch in "0123456789"]

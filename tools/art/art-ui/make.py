@@ -21,6 +21,8 @@ SPRITES = {
     "spr_fryer_digits": glyphs.fryer_digits,
     "spr_number_glyphs": glyphs.number_glyphs,
     "spr_coin_counter_digits": glyphs.number_glyphs,
+    "spr_counter_digits": glyphs.number_glyphs,
+    "spr_price_digits": glyphs.price_digits,
     "spr_clock_digits": glyphs.clock_digits,
     **orders.SPRITES,
     **patience.SPRITES,
