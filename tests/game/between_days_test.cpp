@@ -45,6 +45,7 @@ TEST_F(BetweenDays, EveryReadOutAndGreetingIsFoundInItsLanguagesGroup) {
                 // Languages 0-5 read in groups 1-6, 7-12 in their own number, Italian in 13, Indonesian in 14.
                 const int group = lang <= 5 ? lang + 1 : lang == 6 ? 13 : lang == 13 ? 14 : lang;
                 EXPECT_EQ(K().CallReal("audio_sound_get_audio_group", {sound}), group) << name;
+                EXPECT_GE(K().CallReal("audio_sound_length", {sound}), 1.0) << name;
                 ++found;
             }
     EXPECT_EQ(found, 658);
@@ -52,6 +53,7 @@ TEST_F(BetweenDays, EveryReadOutAndGreetingIsFoundInItsLanguagesGroup) {
         const double sound = Index("snd_lets_" + std::to_string(lang));
         ASSERT_GE(sound, 0) << lang;
         EXPECT_EQ(K().CallReal("audio_sound_get_audio_group", {sound}), asset::ag_flags) << lang;
+        EXPECT_GE(K().CallReal("audio_sound_length", {sound}), 1.0) << lang;
     }
     EXPECT_EQ(asset::ag_celebration, 48);
     const LocalValue name = K().Call("audio_group_name", {48});
