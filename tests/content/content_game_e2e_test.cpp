@@ -35,7 +35,7 @@ using e2etest::Text;
 constexpr const char* kLanguageFont[kTextLanguages] = {
     "fnt_arabic", "fnt_latin",   "fnt_latin",   "fnt_latin",    "fnt_latin",  "fnt_latin", "fnt_latin",
     "fnt_turkish", "fnt_hindi",  "fnt_russian", "fnt_chinese",  "fnt_japanese", "fnt_korean", "fnt_latin"};
-constexpr int kFirstVoiceGroup = 1, kLastVoiceGroup = 15;  // ag_gameplay and the 14 per-language groups
+constexpr int kFirstVoiceGroup = 15, kLastVoiceGroup = 29;  // ag_gameplay and the 14 per-language groups
 
 double RealOf(const RValue& v) { return RValue_ToReal(&v); }
 bool BoolOf(const RValue& v) { return RValue_ToBool(&v); }

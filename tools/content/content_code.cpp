@@ -1,6 +1,7 @@
 #include "tools/content/content_code.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -16,8 +17,10 @@ json_object* Member(json_object* o, const char* key) {
 }
 
 // Each "code"-like member naming a function: checked against the table (or unbound without one).
-void BindMember(json_object* holder, const char* key, const std::string& where,
-                const std::optional<CodeTable>& table, std::set<std::string>& bound) {
+// `later` is the name the room's code has by the game's naming rule: it may wait unbound (listed in
+// `waiting`) until the game writes it.
+void BindMember(json_object* holder, const char* key, const std::string& where, const std::optional<CodeTable>& table,
+                std::set<std::string>& bound, const std::string& later = {}, std::vector<std::string>* waiting = nullptr) {
     json_object* v = Member(holder, key);
     if (!v || !json_object_is_type(v, json_type_string)) return;
     const std::string name = json_object_get_string(v);
@@ -25,8 +28,12 @@ void BindMember(json_object* holder, const char* key, const std::string& where,
         json_object_object_add(holder, key, json_object_new_int(-1));
         return;
     }
-    if (!std::binary_search(table->begin(), table->end(), name))
-        throw ManifestError("content: " + where + ": the game has no compiled function " + name);
+    if (!std::binary_search(table->begin(), table->end(), name)) {
+        if (name != later) throw ManifestError("content: " + where + ": the game has no compiled function " + name);
+        json_object_object_add(holder, key, json_object_new_int(-1));
+        waiting->push_back(name);
+        return;
+    }
     bound.insert(name);
 }
 
@@ -60,15 +67,30 @@ void ContentCode_Bind(json_object* manifest, const std::optional<CodeTable>& tab
             BindMember(json_object_array_get_idx(events, k), "code", "objects.json: " + NameOf(object) + " event " +
                        std::to_string(k), table, bound);
     }
+    // A room's code is vhl_Room_<room>_Create and the n-th instance code vhl_RoomCC_<room>_<n>_Create;
+    // each waits unbound until the game writes it.
+    std::vector<std::string> waiting;
     json_object* rooms = Member(manifest, "rooms");
     for (size_t i = 0; rooms && i < json_object_array_length(rooms); ++i) {
         json_object* room = json_object_array_get_idx(rooms, i);
-        BindMember(room, "creation_code", "rooms.json: " + NameOf(room), table, bound);
+        const std::string where = "rooms.json: " + NameOf(room);
+        BindMember(room, "creation_code", where, table, bound, "vhl_Room_" + NameOf(room) + "_Create", &waiting);
         json_object* instances = Member(room, "instances");
-        for (size_t k = 0; instances && k < json_object_array_length(instances); ++k)
-            BindMember(json_object_array_get_idx(instances, k), "creation_code",
-                       "rooms.json: " + NameOf(room) + " instance " + std::to_string(k), table, bound);
+        int coded = 0;
+        for (size_t k = 0; instances && k < json_object_array_length(instances); ++k) {
+            json_object* instance = json_object_array_get_idx(instances, k);
+            json_object* code = Member(instance, "creation_code");
+            if (!code || !json_object_is_type(code, json_type_string)) continue;
+            const std::string expected = "vhl_RoomCC_" + NameOf(room) + "_" + std::to_string(coded++) + "_Create";
+            if (json_object_get_string(code) != expected)
+                throw ManifestError("content: " + where + " instance " + std::to_string(k) + ": its creation code is " +
+                                    expected + ", not " + json_object_get_string(code));
+            BindMember(instance, "creation_code", where + " instance " + std::to_string(k), table, bound, expected, &waiting);
+        }
     }
+    if (!waiting.empty())
+        std::printf("content: %zu room and instance codes are not written yet and stay unbound, from %s\n", waiting.size(),
+                    waiting.front().c_str());
     if (!table) return;
     for (const std::string& name : *table)
         if (name.rfind("vhl_Object_", 0) == 0 && !bound.count(name))

@@ -68,6 +68,11 @@ std::vector<uint32_t> ContentFonts_Codes(json_object* e, const TextTables& texts
     if (!texts.keys.empty())
         for (int l : Languages(e))
             for (const auto& [code, key] : ContentTexts_CodePoints(texts, l)) codes.insert(code);
+    if (json_object* name = member(e, "name"))
+        for (const LyricSet& set : texts.lyrics)
+            if (set.font == json_object_get_string(name))
+                for (const std::string& line : set.lines)
+                    for (uint32_t c : Utf8_CodePoints(line)) codes.insert(c);
     if (json_object* extra = member(e, "characters")) {
         const char* s = json_object_get_string(extra);
         auto p = reinterpret_cast<const utf8proc_uint8_t*>(s);
@@ -102,6 +107,9 @@ void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables
             fail(e, err.what());
         }
         if (!missing.empty()) {
+            const std::string lyric = ContentLyrics_Missing(texts.lyrics, json_object_get_string(member(e, "name")),
+                                                            [&](uint32_t c) { return std::find(missing.begin(), missing.end(), c) == missing.end(); });
+            if (!lyric.empty()) fail(e, lyric + ", which its faces lack");
             std::string where = "a character it is given";
             for (int l : Languages(e)) {
                 if (texts.keys.empty()) break;

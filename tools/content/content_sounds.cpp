@@ -1,15 +1,20 @@
 #include "tools/content/content_sounds.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "tools/content/content_files.h"
+#include "tools/content/content_texts.h"
 #include "tools/content/sound_synth.h"
+#include "tools/content/speech_synth.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
@@ -82,7 +87,7 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
     static const std::map<std::string, SoundRecipe::Wave> kWaves = {
         {"sine", SoundRecipe::Wave::Sine},   {"square", SoundRecipe::Wave::Square}, {"saw", SoundRecipe::Wave::Saw},
         {"noise", SoundRecipe::Wave::Noise}, {"voice", SoundRecipe::Wave::Voice},   {"melody", SoundRecipe::Wave::Melody},
-        {"song", SoundRecipe::Wave::Song}};
+        {"song", SoundRecipe::Wave::Song},   {"sung", SoundRecipe::Wave::Sung}};
     for (size_t i = 0; i < json_object_array_length(list); ++i) {
         json_object* e = json_object_array_get_idx(list, i);
         Family f;
@@ -97,7 +102,8 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
             (void)value;
             static const std::set<std::string> kKeys = {"match", "family", "wave", "pitch", "pitch_end", "spread", "length",
                                                         "attack", "release", "tremolo", "tremolo_depth", "noise", "smooth",
-                                                        "syllables", "notes", "beat", "gain", "ogg", "voices", "level", "note"};
+                                                        "syllables", "notes", "beat", "gain", "ogg", "voices", "level", "note",
+                                                        "speech", "pitches", "lyrics", "cues", "lyrics_start"};
             if (!kKeys.count(key)) failRecipe(i, std::string("unknown member \"") + key + "\"");
         }
         json_object* match = member(e, "match");
@@ -106,7 +112,7 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
         if (json_object* v = member(e, "family")) r.family = json_object_get_string(v);
         if (json_object* v = member(e, "wave")) {
             auto it = kWaves.find(json_object_get_string(v));
-            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice, melody or song");
+            if (it == kWaves.end()) failRecipe(i, "\"wave\" is sine, square, saw, noise, voice, melody, song or sung");
             r.wave = it->second;
         }
         number("pitch", r.pitch, 1, 10000);
@@ -130,6 +136,22 @@ std::vector<Family> readRecipes(const std::filesystem::path& file) {
         if (json_object* v = member(e, "ogg")) r.ogg = json_object_get_boolean(v);
         if (json_object* v = member(e, "voices")) r.voices = readVoices(v, i);
         if (r.wave == SoundRecipe::Wave::Song && r.voices.empty()) failRecipe(i, "a song needs \"voices\"");
+        if (json_object* v = member(e, "speech")) r.speech = json_object_get_string(v);
+        if (json_object* v = member(e, "lyrics")) r.lyrics = json_object_get_string(v);
+        number("lyrics_start", r.lyricsStart, 0, 600);
+        auto numbers = [&](const char* key, std::vector<double>& out, double lo, double hi, bool ordered) {
+            json_object* v = member(e, key);
+            for (size_t k = 0; v && k < json_object_array_length(v); ++k) {
+                out.push_back(json_object_get_double(json_object_array_get_idx(v, k)));
+                if (!(out.back() >= lo && out.back() <= hi) || (ordered && k > 0 && out.back() < out[k - 1]))
+                    failRecipe(i, std::string("\"") + key + "\" are numbers within " + std::to_string(lo) + ".." + std::to_string(hi) +
+                                      (ordered ? ", in order" : ""));
+            }
+        };
+        numbers("cues", r.cues, 0, 600, true);
+        numbers("pitches", r.pitches, 1, 10000, false);
+        if (!r.speech.empty() && r.pitches.size() != size_t(kTextLanguages)) failRecipe(i, "a spoken text needs 14 \"pitches\", one per language");
+        if (r.wave == SoundRecipe::Wave::Sung && (r.lyrics.empty() || r.cues.empty())) failRecipe(i, "a sung song needs \"lyrics\" and \"cues\"");
         out.push_back(std::move(f));
     }
     return out;
@@ -140,6 +162,72 @@ const Family* familyOf(const std::vector<Family>& families, const std::string& n
         if (name.compare(0, f.match.size(), f.match) == 0) return &f;
     return nullptr;
 }
+
+// The texts that voices say and songs sing, read when a recipe first asks.
+class Lines {
+public:
+    explicit Lines(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+    // The lines a spoken sound says, none while its language's upgrade table is not written yet
+    // (the sound keeps the family's plain voice). Throws ManifestError for a name or key without lines.
+    std::optional<std::vector<std::string>> Spoken(const SoundRecipe& r, const std::string& match, const std::string& name, int* language) {
+        const TextTables& t = Texts();
+        size_t used = 0;
+        const std::string rest = name.substr(match.size());
+        try {
+            *language = std::stoi(rest, &used);
+        } catch (const std::logic_error&) {
+            used = 0;
+        }
+        if (used == 0 || *language < 0 || *language >= kTextLanguages) throw ManifestError("content: " + name + ": its name does not start with a language 0..13 after " + match);
+        if (r.speech != "upgrades") {
+            auto it = std::find(t.keys.begin(), t.keys.end(), r.speech);
+            if (it == t.keys.end()) throw ManifestError("content: " + name + ": the texts have no key \"" + r.speech + "\"");
+            return std::vector<std::string>{t.written[size_t(*language)][size_t(it - t.keys.begin())]};
+        }
+        const std::string key = "t" + rest.substr(used), stem = t.files[size_t(*language)].substr(0, t.files[size_t(*language)].size() - 5);
+        auto [table, fresh] = m_upgrades.try_emplace(*language);
+        if (fresh) table->second = ReadUpgrades(m_folder / "texts" / "upgrades" / (stem + ".json"));
+        if (!table->second) return std::nullopt;
+        auto entry = table->second->find(key);
+        if (entry == table->second->end())
+            throw ManifestError("content: texts/upgrades/" + stem + ".json: no entry \"" + key + "\" for " + name);
+        return entry->second;
+    }
+    const LyricSet& Lyrics(const std::string& set, const std::string& name) {
+        for (const LyricSet& s : Texts().lyrics)
+            if (s.set == set) return s;
+        throw ManifestError("content: " + name + ": texts/lyrics.json has no set \"" + set + "\"");
+    }
+
+private:
+    const TextTables& Texts() {
+        if (!m_texts) m_texts = ContentTexts_Read(m_folder);
+        return *m_texts;
+    }
+    // An upgrade table's lines by key: {"entries": [{"key": "t_0_1", "line1": ..., "line2": ...}, ...]}.
+    static std::optional<std::map<std::string, std::vector<std::string>>> ReadUpgrades(const std::filesystem::path& file) {
+        if (!std::filesystem::exists(file)) return std::nullopt;
+        const JsonPtr root = ContentFile_Read(file);
+        const std::string where = "content: texts/upgrades/" + file.filename().string() + ": ";
+        json_object* entries = member(root.get(), "entries");
+        if (!entries || !json_object_is_type(entries, json_type_array)) throw ManifestError(where + "needs \"entries\", a list");
+        std::map<std::string, std::vector<std::string>> out;
+        for (size_t i = 0; i < json_object_array_length(entries); ++i) {
+            json_object* e = json_object_array_get_idx(entries, i);
+            json_object* key = member(e, "key");
+            if (!key || !json_object_is_type(key, json_type_string)) throw ManifestError(where + "entries[" + std::to_string(i) + "] needs a \"key\"");
+            std::vector<std::string>& lines = out[json_object_get_string(key)];
+            for (const char* n : {"line1", "line2", "line3"})
+                if (json_object* line = member(e, n); line && json_object_is_type(line, json_type_string)) lines.push_back(json_object_get_string(line));
+            if (lines.empty()) throw ManifestError(where + json_object_get_string(key) + " has no \"line1\"");
+        }
+        return out;
+    }
+
+    std::filesystem::path m_folder;
+    std::optional<TextTables> m_texts;
+    std::map<int, std::optional<std::map<std::string, std::vector<std::string>>>> m_upgrades;
+};
 
 double lengthOf(json_object* e, const Family* f) {
     if (json_object* v = member(e, "length")) return json_object_get_double(v);
@@ -177,6 +265,8 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
     json_object* groupList = json_object_new_array();
     for (json_object* g : groups) json_object_array_add(groupList, json_object_new_string(json_object_get_string(member(g, "name"))));
     std::set<std::string> written;
+    Lines texts(folder);
+    std::map<int, int> plain;  // spoken sounds by language that keep the plain voice
     // The streamed sounds (the day music above all) are rendered and encoded a few at a time: each
     // writes only its own files, so the output does not depend on the order they finish in.
     std::vector<std::pair<json_object*, std::future<void>>> encoding;
@@ -192,7 +282,19 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
     for (json_object* e : sounds) {
         const std::string name = json_object_get_string(member(e, "name"));
         const Family* family = familyOf(families, name);
-        const double seconds = family && family->recipe.wave == SoundRecipe::Wave::Song
+        // A sound said or sung from a text lasts as its text does.
+        std::optional<std::vector<int16_t>> made;
+        if (family && family->recipe.gain > 0 && !family->recipe.speech.empty()) {
+            int language = 0;
+            if (auto lines = texts.Spoken(family->recipe, family->match, name, &language))
+                made = Speech_Render(family->recipe, Speech_Plan(*lines, Synth_Seed(name)), family->recipe.pitches[size_t(language)], 1.0);
+            else ++plain[language];
+        } else if (family && family->recipe.gain > 0 && family->recipe.wave == SoundRecipe::Wave::Sung) {
+            const LyricSet& set = texts.Lyrics(family->recipe.lyrics, name);
+            made = Speech_RenderSung(family->recipe, Speech_SungLines(set.written, family->recipe.cues, family->recipe.lyricsStart), name);
+        }
+        const double seconds = made ? double(made->size()) / kSynthRate
+                               : family && family->recipe.wave == SoundRecipe::Wave::Song
                                    ? Synth_SongSeconds(family->recipe, lengthOf(e, family))
                                    : lengthOf(e, family);
         const int ms = int(std::lround(seconds * 1000));
@@ -208,14 +310,14 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
         } else if (family->recipe.ogg) {
             file = work / (name + ".ogg");
             settle(kEncoders - 1);
-            encoding.emplace_back(e, std::async(std::launch::async, [recipe = &family->recipe, name, seconds, work] {
-                Synth_Ogg(Synth_Render(*recipe, name, seconds), name, work);
+            encoding.emplace_back(e, std::async(std::launch::async, [recipe = &family->recipe, name, seconds, work, made] {
+                Synth_Ogg(made ? *made : Synth_Render(*recipe, name, seconds), name, work);
             }));
             json_object_object_add(r, "kind", json_object_new_int(kStreamedOgg));
             json_object_object_add(r, "duration", json_object_new_double(seconds));
         } else {
             file = work / (name + ".wav");
-            const std::vector<uint8_t> wav = Synth_Wav(Synth_Render(family->recipe, name, seconds));
+            const std::vector<uint8_t> wav = Synth_Wav(made ? *made : Synth_Render(family->recipe, name, seconds));
             std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
         }
         json_object_object_add(r, "file", json_object_new_string(file.c_str()));
@@ -224,6 +326,13 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
         json_object_array_add(list, r);
     }
     settle(0);
+    if (!plain.empty()) {
+        int count = 0;
+        std::string languages;
+        for (const auto& [language, n] : plain) count += n, languages += (languages.empty() ? "" : ", ") + std::to_string(language);
+        std::printf("content: %d read-out voices keep the plain voice, their upgrade tables not written yet: languages %s\n", count,
+                    languages.c_str());
+    }
     if (!groups.empty()) json_object_object_add(out, "audio_groups", groupList);
     else json_object_put(groupList);
     json_object_object_add(out, "sounds", list);

@@ -82,6 +82,32 @@ Source ReadSource(const fs::path& path, std::vector<Source>& byLanguage) {
         }
     return s;
 }
+// A C++ string literal's inside. Octal escapes end after three digits, so the character after one
+// never joins it.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += char(c);
+        else if (c < 0x20 || c >= 0x7F) {
+            const char octal[] = {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)), char('0' + (c & 7)), 0};
+            out += octal;
+        } else out += char(c);
+    }
+    return out;
+}
+
+// The menu song's lyric sets: `text::lyric_sets`, each with its font; Arabic lines in drawing order.
+std::string LyricsHeader(const std::vector<LyricSet>& sets) {
+    std::string out = "struct LyricSet {\n    std::string_view set, font;\n    std::span<const std::string_view> lines;\n};\n";
+    for (const LyricSet& s : sets) {
+        out += "inline constexpr std::string_view lyrics_" + s.set + "[] = {\n";
+        for (const std::string& line : s.lines) out += "    \"" + Escaped(line) + "\",\n";
+        out += "};\n";
+    }
+    out += "inline constexpr std::array<LyricSet, " + std::to_string(sets.size()) + "> lyric_sets = {{\n";
+    for (const LyricSet& s : sets) out += "    {\"" + s.set + "\", \"" + s.font + "\", lyrics_" + s.set + "},\n";
+    return out + "}};\n";
+}
 }  // namespace
 
 TextTables ContentTexts_Read(const fs::path& folder) {
@@ -90,7 +116,7 @@ TextTables ContentTexts_Read(const fs::path& folder) {
     if (!fs::is_directory(dir)) return t;
     std::vector<fs::path> paths;
     for (const fs::directory_entry& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".json") paths.push_back(e.path());
+        if (e.path().extension() == ".json" && e.path().filename() != "lyrics.json") paths.push_back(e.path());
     std::vector<Source> byLanguage(kTextLanguages);
     for (const fs::path& p : paths) {
         Source s = ReadSource(p, byLanguage);
@@ -109,9 +135,11 @@ TextTables ContentTexts_Read(const fs::path& folder) {
     for (const Source& s : byLanguage) {
         t.files.push_back(s.file);
         std::vector<std::string>& out = t.lines.emplace_back();
+        std::vector<std::string>& written = t.written.emplace_back();
         for (const std::string& key : t.keys) {
             auto it = s.lines.find(key);
             if (it == s.lines.end()) fail(s.file, "no line \"" + key + "\" (" + firstFile[key] + " has it)");
+            written.push_back(it->second);
             try {
                 out.push_back(s.arabic && !s.logical.count(key) ? Arabic_DrawingOrder(it->second) : it->second);
             } catch (const std::runtime_error& e) {
@@ -119,6 +147,7 @@ TextTables ContentTexts_Read(const fs::path& folder) {
             }
         }
     }
+    t.lyrics = ContentLyrics_Read(folder);
     return t;
 }
 
@@ -141,24 +170,16 @@ std::string ContentTexts_Header(const TextTables& texts) {
     std::string out =
         "#pragma once\n// Generated from content/texts/ by `gamedata texts`: do not edit. Each text's lines by\n"
         "// language index; Arabic lines are stored in drawing order, \"{n}\" marks where a number goes.\n"
-        "#include <array>\n#include <string_view>\n\nnamespace text {\ninline constexpr int kLanguages = " +
+        "#include <array>\n#include <span>\n#include <string_view>\n\nnamespace text {\ninline constexpr int kLanguages = " +
         std::to_string(kTextLanguages) + ";\nusing Lines = std::array<std::string_view, kLanguages>;\n";
     for (size_t k = 0; k < texts.keys.size(); ++k) {
         out += "inline constexpr Lines " + texts.keys[k] + " = {\n";
         for (int l = 0; l < kTextLanguages; ++l) {
-            out += "    \"";
-            // Octal escapes end after three digits, so the character after one never joins it.
-            for (unsigned char c : texts.lines[size_t(l)][k]) {
-                if (c == '"' || c == '\\') out += '\\', out += char(c);
-                else if (c < 0x20 || c >= 0x7F) {
-                    const char octal[] = {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)), char('0' + (c & 7)), 0};
-                    out += octal;
-                } else out += char(c);
-            }
-            out += "\",  // " + texts.files[size_t(l)] + "\n";
+            out += "    \"" + Escaped(texts.lines[size_t(l)][k]) + "\",  // " + texts.files[size_t(l)] + "\n";
         }
         out += "};\n";
     }
+    out += LyricsHeader(texts.lyrics);
     out += "}  // namespace text\n";
     return out;
 }

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/content_lyrics.h"
+
 inline constexpr int kTextLanguages = 14;
 
 struct TextTables {
     std::vector<std::string> keys;                 // sorted
     std::vector<std::string> files;                // per language: its file name
     std::vector<std::vector<std::string>> lines;   // per language, per key: the stored line
+    std::vector<std::vector<std::string>> written; // per language, per key: the line as written (reading order)
+    std::vector<LyricSet> lyrics;                  // texts/lyrics.json
 };
 
 // Reads and checks the folder's texts/ (throws ManifestError naming the file and key). A folder

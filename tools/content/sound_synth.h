@@ -25,7 +25,7 @@ struct SongVoice {
 
 struct SoundRecipe {
     std::string family;
-    enum class Wave { Sine, Square, Saw, Noise, Voice, Melody, Song } wave = Wave::Sine;
+    enum class Wave { Sine, Square, Saw, Noise, Voice, Melody, Song, Sung } wave = Wave::Sine;
     double pitch = 440, pitchEnd = 0;  // Hz; pitchEnd 0 keeps the pitch
     double spread = 0;                 // each sound's pitch lies within pitch x (1 +- spread)
     double length = 0.1;               // seconds, when the sound gives none
@@ -40,6 +40,15 @@ struct SoundRecipe {
     std::vector<SongVoice> voices;     // song: its parts over the pitch, one beat each `beat` seconds
     double level = -27;                // song: its RMS in dBFS
     bool ogg = false;                  // long sounds: Ogg Vorbis, streamed
+    // voice: said from a text ("upgrades": the line of the name's key in the language's upgrade
+    // table; any other word: that key of the language's texts), at the language's pitch in `pitches`.
+    std::string speech;
+    std::vector<double> pitches;
+    // sung: the lyric set `lyrics` sung over the melody `notes`, line 1 from `lyricsStart`, each
+    // further line between two of the `cues` (seconds); the instrument plays between the lines.
+    std::string lyrics;
+    std::vector<double> cues;
+    double lyricsStart = 0;
 };
 
 // Notes written as "0+4+7:8 - 12:2 | 13" : semitones joined by '+' (a chord), ':' and the beats (1
