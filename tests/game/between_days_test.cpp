@@ -136,22 +136,8 @@ TEST_F(BetweenDays, AtEachItemsPlaceTheShopFindsItsHotSpot) {
         EXPECT_GT(K().CallReal("position_meeting", {places[k].x, places[k].y, double(spots[k]->id)}), 0.5) << "item " << places[k].item;
     EXPECT_EQ(K().Instances(asset::obj_shop_tag).size(), 19u);
     EXPECT_EQ(K().Instances(asset::obj_shop_arrow).size(), 19u);
-    // The knife's hot-spot in each of the layouts the shop's refresh gives it.
-    const std::vector<CInstance*> knife = K().Instances(asset::obj_shop_click_knife);
-    ASSERT_EQ(knife.size(), 1u);
-    const struct {
-        int sprite;
-        double x, y, xscale, yscale, angle;
-    } layouts[] = {{asset::spr_shop_knife_area_1, 278, 488, 2.25, 6.5, -40}, {asset::spr_shop_knife_area_2, 236, 164, 10, 50, 0}};
-    for (const auto& l : layouts) {
-        K().SetVar(knife[0], "sprite_index", l.sprite);
-        K().SetVar(knife[0], "x", l.x);
-        K().SetVar(knife[0], "y", l.y);
-        K().SetVar(knife[0], "image_xscale", l.xscale);
-        K().SetVar(knife[0], "image_yscale", l.yscale);
-        K().SetVar(knife[0], "image_angle", l.angle);
-        EXPECT_GT(K().CallReal("position_meeting", {290.0, 500.0, double(knife[0]->id)}), 0.5) << l.sprite;
-    }
+    // The knife's hot-spot is placed by code; ShopKnifeArea checks both its layouts.
+    EXPECT_EQ(K().Instances(asset::obj_shop_click_knife).size(), 1u);
 }
 
 TEST_F(BetweenDays, TheBoardRoomHoldsTheBoardAndTheCalendar) {
