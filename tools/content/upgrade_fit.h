@@ -1,0 +1,25 @@
+#pragma once
+// Fitting the upgrade descriptions to the shop card: each line is measured in its language's font (the
+// fonts.json entry whose `languages` holds the language) as the runner lays it out (advances and
+// kerning), against the card's text width W (`text_width` of the card sprite in sprites.json).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct UpgradeTable;
+
+// W from folder/sprites.json; throws ManifestError when the card sprite does not give it.
+double Upgrade_CardTextWidth(const std::filesystem::path& folder);
+
+// Widths of every line of a table at factor 1, per entry and line.
+std::vector<std::vector<double>> Upgrade_MeasureLines(const std::filesystem::path& folder, const UpgradeTable& table);
+
+// The factor a line of `width` gets: min(1, W / width) rounded down to 0.01.
+double Upgrade_Factor(double width, double cardWidth);
+
+// Throws ManifestError naming file, key and line when a line drawn at its factor is wider than W.
+void Upgrade_CheckFit(const std::filesystem::path& folder, const std::vector<UpgradeTable>& tables);
+
+// `gamedata fit`: writes each table's factors for the lines not quoted (a line that fits writes none);
+// returns one report line per table. Tables whose text does not change are not rewritten.
+std::string Upgrade_Fit(const std::filesystem::path& folder);

@@ -1,0 +1,286 @@
+#include "tools/content/upgrade_rules.h"
+
+#include <utf8proc.h>
+
+#include <map>
+
+#include "tools/content/upgrade_tables.h"
+
+const std::vector<std::pair<std::string, double>>& Upgrade_LastKeyNumbers(int language) {
+    using Numbers = std::vector<std::pair<std::string, double>>;
+    // By language code: y1, y2, y3, then scale1 (Arabic leaves it to the card), scale2, scale3.
+    static const std::map<int, Numbers> kNumbers = [] {
+        auto row = [](double y1, double y2, double y3, double s1, double s2, double s3) {
+            Numbers n = {{"y1", y1}, {"y2", y2}, {"y3", y3}};
+            if (s1 >= 0) n.emplace_back("scale1", s1);
+            n.emplace_back("scale2", s2);
+            n.emplace_back("scale3", s3);
+            return n;
+        };
+        return std::map<int, Numbers>{
+            {0, row(-58, -4, 58, -1, .84, 1)},     {1, row(-65, -11, 51, .76, .79, .74)},
+            {2, row(-65, -11, 51, .83, .69, .82)}, {3, row(-65, -11, 51, .7, .64, .66)},
+            {4, row(-65, -11, 51, .76, .63, .75)}, {5, row(-65, -11, 51, .76, .64, .57)},
+            {6, row(-65, -11, 51, .69, .65, .65)}, {7, row(-63, -9, 53, .85, .69, .71)},
+            {8, row(-58, -4, 58, .91, .76, .74)},  {9, row(-63, -9, 53, .73, .59, .65)},
+            {10, row(-64, -10, 52, 1, .91, .82)},  {11, row(-65, -11, 51, .86, .62, .74)},
+            {12, row(-64, -10, 52, .9, .75, .8)},  {13, row(-65, -11, 51, .7, .65, .6)},
+        };
+    }();
+    return kNumbers.at(language);
+}
+
+const std::vector<UpgradeQuotedRow>& Upgrade_QuotedRows(int language) {
+    static const std::vector<UpgradeQuotedRow> kNone;
+    static const std::map<int, std::vector<UpgradeQuotedRow>> kRows = {
+        {1,
+         {
+             {"t_0_1", "scale1", nullptr, .96},
+             {"t_4_2", "line2", "and the best part is! it doesn't burn it.", 0},
+             {"t_4_3", "scale2", nullptr, .9},
+             {"t_16_2", "line1", "Sure!", 0},
+             {"t_16_2", "line2", "How many Basbousas do you want?", 0},
+             {"t_17_2", "line1", "An alarm detects the thief,", 0},
+             {"t_17_2", "line2", "You can knock him down with one hit!", 0},
+             {"t_17_3", "scale1", nullptr, .95},
+             {"t_17_3", "line1", "When customers pay, coins are automatically", 0},
+             {"t_17_3", "line2", " collected, no worries about the thief.", 0},
+             {"t_19_1", "scale1", nullptr, .91},
+             {"t_19_1", "scale2", nullptr, .86},
+             {"t_19_1", "line1", "Thats a beggar! He hasnt shown up for a while,", 0},
+             {"t_19_1", "line2", "but he disappears occasionally and then returns.", 0},
+             {"t_19_2", "scale1", nullptr, .9},
+             {"t_21_1", "line1", "My dream is for the game to achieve massive success! ", 0},
+             {"t_21_1", "line2", "Ask your favorite YouTuber to try Dunmarrow.", 0},
+             {"t_21_1", "line3", "With your support, we can achieve this dream together!", 0},
+         }},
+        {3,
+         {
+             {"t_1_2", "line2", "Oh, j'adore le Kibbeh!", 0},
+             {"t_2_1", "scale1", nullptr, .85},
+             {"t_2_1", "scale2", nullptr, .82},
+             {"t_2_1", "line2", "de terre? Prends celle-ci, tu ne le regretteras pas.", 0},
+             {"t_3_2", "scale1", nullptr, .89},
+             {"t_3_2", "scale2", nullptr, .8},
+             {"t_4_2", "scale1", nullptr, .8},
+             {"t_9_2", "scale1", nullptr, .95},
+             {"t_9_2", "line1", "Oubliez d'emballer le sandwich, ce dispositif ", 0},
+             {"t_14_1", "line1", "\xC3\x89largissez un peu votre restaurant", 0},
+             {"t_16_2", "line1", "Bien s\xC3\xBBr,", 0},
+             {"t_21_1", "line1", "Mon r\xC3\xAAve est que le jeu connaisse un succ\xC3\xA8s retentissant! ", 0},
+             {"t_21_1", "line2", "Demandez \xC3\xA0 votre YouTuber pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9 d'essayer Dunmarrow.", 0},
+             {"t_21_1", "line3", "Avec votre soutien, nous pouvons r\xC3\xA9" "aliser ce r\xC3\xAAve ensemble!", 0},
+         }},
+        {5,
+         {
+             {"t_2_1", "scale1", nullptr, .88},
+             {"t_2_1", "line1", "Braucht deine Fritteuse lange für Kartoffeln? ", 0},
+             {"t_2_1", "line2", "Nimm diese, du wirst es nicht bereuen.", 0},
+             {"t_7_1", "scale1", nullptr, .89},
+             {"t_7_1", "scale2", nullptr, .8},
+             {"t_7_1", "line1", "Ein kleines Gerät, das dir jedes Mal einen Laib", 0},
+             {"t_7_1", "line2", "Brot ausgibt, wenn es sieht, dass du einen brauchst.", 0},
+             {"t_11_1", "scale1", nullptr, .95},
+             {"t_11_1", "scale2", nullptr, .75},
+             {"t_11_1", "line1", "Nachdem du deinen ersten Cola-Automaten", 0},
+             {"t_11_1", "line2", "gekauft hast, erzähle ich dir von den Becher-Upgrades.", 0},
+             {"t_16_2", "line1", "Sicher,", 0},
+             {"t_16_2", "line2", "wie viele Stücke Basbousa möchtest du?", 0},
+             {"t_21_1", "line1", "Mein Traum ist es, dass das Spiel riesigen Erfolg hat! ", 0},
+             {"t_21_1", "line2", "Bitte deinen Lieblings-YouTuber, Dunmarrow auszuprobieren.", 0},
+             {"t_21_1", "line3", "Mit eurer Unterstützung können wir diesen Traum gemeinsam erreichen!", 0},
+         }},
+        {6,
+         {
+             {"t_4_3", "scale1", nullptr, .78},
+             {"t_4_3", "scale2", nullptr, .89},
+             {"t_4_3", "line1", "Una griglia fantastica! È utile per lavorare in fretta,", 0},
+             {"t_6_1", "line1", "Un po' di melassa di melograno all'interno", 0},
+             {"t_11_1", "scale1", nullptr, .85},
+             {"t_11_1", "scale2", nullptr, .84},
+             {"t_11_1", "line1", "Dopo aver acquistato la tua prima macchina della", 0},
+             {"t_13_1", "scale1", nullptr, .86},
+             {"t_13_1", "scale2", nullptr, .91},
+             {"t_13_1", "line1", "Manda il tuo lavoratore a fare formazione così ", 0},
+             {"t_16_2", "line1", "Certo,", 0},
+             {"t_21_1", "line1", "Il mio sogno è che il gioco raggiunga un successo strepitoso! ", 0},
+             {"t_21_1", "line2", "Chiedi al tuo YouTuber preferito di provare Dunmarrow.", 0},
+             {"t_21_1", "line3", "Con il tuo supporto, possiamo realizzare questo sogno insieme!", 0},
+         }},
+        {2,
+         {
+             {"t_2_2", "scale2", nullptr, .95},
+             {"t_2_2", "line1", "¡Una freidora rápida! Y si se acaba", 0},
+             {"t_2_2", "line2", "el plato frente a ti, ¡la vuelve a llenar por ti!", 0},
+             {"t_5_1", "line1", "¿Papas fritas?", 0},
+             {"t_5_1", "line2", "Mmm ¡muy deliciosas con kavrasto!", 0},
+             {"t_6_1", "scale1", nullptr, .97},
+             {"t_6_1", "scale2", nullptr, .83},
+             {"t_6_1", "line1", "¡Un poco de melaza de granada dentro del", 0},
+             {"t_6_1", "line2", "sándwich, hace que su sabor sea una obra maestra!", 0},
+             {"t_16_2", "line1", "Claro,", 0},
+             {"t_16_2", "line2", "¿cuántas piezas de Basbousa quieres?", 0},
+             {"t_21_1", "line1", "¡Mi sueño es que el juego tenga un éxito rotundo! ", 0},
+             {"t_21_1", "line2", "Pídele a tu YouTuber favorito que pruebe Dunmarrow.", 0},
+             {"t_21_1", "line3", "¡Con tu apoyo, podemos lograr este sueño juntos!", 0},
+         }},
+        {4,
+         {
+             {"t_11_2", "scale1", nullptr, .85},
+             {"t_11_2", "scale2", nullptr, .83},
+             {"t_11_2", "line1", "Não é necessário puxar o copo com a mão, ele irá ", 0},
+             {"t_11_2", "line2", "para a máquina de refrigerantes automaticamente.", 0},
+             {"t_11_3", "scale1", nullptr, .87},
+             {"t_11_3", "scale2", nullptr, .78},
+             {"t_11_3", "line1", "O copo se move para a máquina de refrigerante", 0},
+             {"t_11_3", "line2", "e começa a encher automaticamente com refrigerante.", 0},
+             {"t_16_1", "scale1", nullptr, .92},
+             {"t_16_1", "scale2", nullptr, .95},
+             {"t_16_1", "line1", "Quando um cliente fica chateado, dê a ele um ", 0},
+             {"t_16_1", "line2", "pedaço de Basbousa, isso acalma os nervos.", 0},
+             {"t_16_2", "line1", "Claro,", 0},
+             {"t_16_2", "line2", "quantas peças de Basbousa você quer?", 0},
+             {"t_21_1", "line1", "Meu sonho é que o jogo tenha um sucesso estrondoso! ", 0},
+             {"t_21_1", "line2", "Peça ao seu YouTuber favorito para experimentar Dunmarrow.", 0},
+             {"t_21_1", "line3", "Com o seu apoio, podemos realizar esse sonho juntos!", 0},
+         }},
+    };
+    auto it = kRows.find(language);
+    return it == kRows.end() ? kNone : it->second;
+}
+
+namespace {
+// A line's rule; `quoted` lines are fixed byte for byte elsewhere and may carry their spaces.
+using Rule = std::string (*)(const std::string& key, int line, const std::string& text, bool quoted);
+
+std::string Encode(char32_t c) {
+    utf8proc_uint8_t buf[4];
+    return std::string(reinterpret_cast<char*>(buf), size_t(utf8proc_encode_char(utf8proc_int32_t(c), buf)));
+}
+
+bool IsLetter(char32_t c) {
+    const utf8proc_category_t k = utf8proc_category(utf8proc_int32_t(c));
+    return k >= UTF8PROC_CATEGORY_LU && k <= UTF8PROC_CATEGORY_LO;
+}
+
+// The form of a Latin-script table: its letters (any precomposed letter unless ASCII only), the
+// space and its marks; single spaces, none leading and none trailing but in a fixed row.
+struct LatinForm {
+    const char32_t* marks;
+    bool asciiOnly = false;
+    bool tightMarks = false;  // no space before "!" or "?"
+    bool hyphenBetweenLetters = false;
+};
+
+std::string LatinFault(const LatinForm& form, const std::string& text, bool quoted) {
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    const std::u32string marks = form.marks;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (form.asciiOnly && c[i] >= 0x80) return "'" + Encode(c[i]) + "' is beyond ASCII";
+        if (c[i] != ' ' && !IsLetter(c[i]) && marks.find(c[i]) == std::u32string::npos) {
+            std::string list;
+            for (char32_t m : marks) list += " " + Encode(m);
+            return "'" + Encode(c[i]) + "' is not a letter, a space or one of" + list;
+        }
+        if (form.tightMarks && (c[i] == '!' || c[i] == '?') && i > 0 && c[i - 1] == ' ')
+            return std::string("a space before \"") + char(c[i]) + "\"";
+        if (form.hyphenBetweenLetters && c[i] == '-' && (i == 0 || i + 1 == c.size() || !IsLetter(c[i - 1]) || !IsLetter(c[i + 1])))
+            return "a hyphen that joins no two words";
+    }
+    if (text.find("  ") != std::string::npos) return "two spaces in a row";
+    if (text.front() == ' ') return "begins with a space";
+    if (text.back() == ' ' && !quoted) return "ends with a space";
+    return "";
+}
+
+// French: the ASCII apostrophe, the hyphen in inverted and imperative forms and compounds, no space
+// before "!" or "?".
+std::string FrenchFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?'-", false, true, true}, text, quoted);
+}
+
+// German: compounds with the hyphen, no apostrophe, quotation mark, colon or digit.
+std::string GermanFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?-", false, false, true}, text, quoted);
+}
+
+// Italian: the ASCII apostrophe, no hyphen, no space before "!" or "?".
+std::string ItalianFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?'", false, true, false}, text, quoted);
+}
+
+// Spanish: no hyphen or apostrophe; every "!" and "?" closes the "¡" or "¿" that opened it, within
+// the key's lines (an exclamation may run on from line 1 into line 2).
+std::string SpanishFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?¡¿", false, false, false}, text, quoted);
+}
+
+std::string SpanishPairFault(const std::vector<std::string>& lines) {
+    char32_t open = 0;
+    for (const std::string& line : lines)
+        for (char32_t c : Upgrade_CodePoints(line)) {
+            if (c == U'¡' || c == U'¿') {
+                if (open) return "a \"" + Encode(c) + "\" inside an open \"" + Encode(open) + "\"";
+                open = c;
+            } else if (c == '!' || c == '?') {
+                if (open != (c == '!' ? U'¡' : U'¿')) return std::string("a \"") + char(c) + "\" without its opening mark";
+                open = 0;
+            }
+        }
+    return open ? "a \"" + Encode(open) + "\" never closed" : "";
+}
+
+// Portuguese: no apostrophe or inverted mark; the hyphen only joins a pronoun to its verb.
+std::string PortugueseFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?-", false, false, true}, text, quoted);
+}
+
+// English: printable ASCII letters, space and , . ! ? ' -; the hyphen only in two compounds; single
+// spaces; the dish word in lower case except where it opens "t_4_1".
+std::string EnglishFault(const std::string& key, int line, const std::string& text, bool) {
+    for (char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && std::string(" ,.!?'-").find(c) == std::string::npos)
+            return std::string("'") + c + "' is not a letter, a space or one of , . ! ? ' -";
+    }
+    for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1)) {
+        const bool compound = text.compare(at < 4 ? 0 : at - 4, 13, "hand-wrapping") == 0 ||
+                              text.compare(at < 6 ? 0 : at - 6, 12, "double-edged") == 0;
+        if (!compound) return "a hyphen outside \"hand-wrapping\" and \"double-edged\"";
+    }
+    if (text.find("  ") != std::string::npos) return "two spaces in a row";
+    const bool leading = key == "t_17_3" && line == 2, trailing = key == "t_21_1" && line == 1;
+    if ((text.front() == ' ') != leading) return leading ? "must begin with one space" : "begins with a space";
+    if ((text.back() == ' ') != trailing) return trailing ? "must end with one space" : "ends with a space";
+    const size_t dish = text.find("Kavrasto");
+    if (dish != std::string::npos && !(key == "t_4_1" && line == 1 && dish == 0))
+        return "the dish word is written in lower case";
+    return "";
+}
+
+Rule RuleOf(int language) {
+    switch (language) {
+        case 1: return EnglishFault;
+        case 3: return FrenchFault;
+        case 5: return GermanFault;
+        case 6: return ItalianFault;
+        case 2: return SpanishFault;
+        case 4: return PortugueseFault;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+std::string Upgrade_FormFault(const UpgradeTable& table) {
+    const Rule rule = RuleOf(kUpgradeLanguageList[size_t(table.language)].code);
+    if (!rule) return "";
+    for (const UpgradeEntry& e : table.entries)
+        for (size_t n = 0; n < e.lines.size(); ++n) {
+            const std::string fault = rule(e.key, int(n + 1), e.lines[n], Upgrade_IsQuoted(table, e.key, "line" + std::to_string(n + 1)));
+            if (!fault.empty()) return "\"" + e.key + "\": line" + std::to_string(n + 1) + ": " + fault;
+        }
+    if (kUpgradeLanguageList[size_t(table.language)].code == 2)
+        for (const UpgradeEntry& e : table.entries)
+            if (const std::string fault = SpanishPairFault(e.lines); !fault.empty()) return "\"" + e.key + "\": " + fault;
+    return "";
+}
