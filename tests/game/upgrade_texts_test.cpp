@@ -58,6 +58,29 @@ protected:
     }
     static double Real(QBObjectBase* card, const char* name) { return RValue_ToReal(Cell(card, name)); }
     static bool Unset(QBObjectBase* card, const char* name) { return RValue_Kind(Cell(card, name)) == KIND_UNSET; }
+    // A key's row through a script on the card: its factors (1: left as the card set them) and lines.
+    struct Row {
+        Script script;
+        const char* key;
+        double scale1, scale2;
+        const char* line1;  // null: not checked
+        const char* line2;
+    };
+    void ExpectRow(CInstance* card, const Row& r) {
+        SCOPED_TRACE(r.key);
+        SetKey(card, r.key);
+        K().SetVar(card, "scale1", 1);
+        K().SetVar(card, "scale2", 1);
+        Call(r.script, card);
+        EXPECT_EQ(Real(card, "scale1"), r.scale1);
+        EXPECT_EQ(Real(card, "scale2"), r.scale2);
+        if (r.line1) {
+            EXPECT_EQ(Text(card, "line1"), r.line1);
+        }
+        if (r.line2) {
+            EXPECT_EQ(Text(card, "line2"), r.line2);
+        }
+    }
     // The own members the card gained, in the order they were first written.
     static std::vector<std::string> Members(QBObjectBase* card) {
         std::vector<std::string> out;
@@ -117,35 +140,17 @@ TEST_F(UpgradeTexts, TheLastKeyWritesEachLanguagesLayoutInOrder) {
 }
 
 TEST_F(UpgradeTexts, EnglishRowsKeepTheirWordingAndFactors) {
-    struct Case {
-        const char* key;
-        double scale1, scale2;  // 1: left as the card set it
-        const char* line1;      // null: not checked
-        const char* line2;
-    } cases[] = {
-        {"t_0_1", .96, 1, nullptr, nullptr},
-        {"t_17_3", .95, 1, "When customers pay, coins are automatically", " collected, no worries about the thief."},
-        {"t_19_1", .91, .86, "Thats a beggar! He hasnt shown up for a while,", "but he disappears occasionally and then returns."},
-        {"t_16_2", 1, 1, "Sure!", "How many Basbousas do you want?"},
-        {"t_4_2", 1, 1, nullptr, "and the best part is! it doesn't burn it."},
-        {"t_17_2", 1, 1, "An alarm detects the thief,", "You can knock him down with one hit!"},
+    const Script english = vhl_Script_scr_read_english;
+    const Row rows[] = {
+        {english, "t_0_1", .96, 1, nullptr, nullptr},
+        {english, "t_17_3", .95, 1, "When customers pay, coins are automatically", " collected, no worries about the thief."},
+        {english, "t_19_1", .91, .86, "Thats a beggar! He hasnt shown up for a while,", "but he disappears occasionally and then returns."},
+        {english, "t_16_2", 1, 1, "Sure!", "How many Basbousas do you want?"},
+        {english, "t_4_2", 1, 1, nullptr, "and the best part is! it doesn't burn it."},
+        {english, "t_17_2", 1, 1, "An alarm detects the thief,", "You can knock him down with one hit!"},
     };
     CInstance* card = Card();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        SetKey(card, c.key);
-        K().SetVar(card, "scale1", 1);
-        K().SetVar(card, "scale2", 1);
-        Call(vhl_Script_scr_read_english, card);
-        EXPECT_EQ(Real(card, "scale1"), c.scale1);
-        EXPECT_EQ(Real(card, "scale2"), c.scale2);
-        if (c.line1) {
-            EXPECT_EQ(Text(card, "line1"), c.line1);
-        }
-        if (c.line2) {
-            EXPECT_EQ(Text(card, "line2"), c.line2);
-        }
-    }
+    for (const Row& r : rows) ExpectRow(card, r);
     // Every key of the table gives two lines of its own.
     std::vector<std::string> seen;
     for (int u = 0; u <= 20; ++u)
@@ -158,6 +163,47 @@ TEST_F(UpgradeTexts, EnglishRowsKeepTheirWordingAndFactors) {
         }
     EXPECT_EQ(seen.size(), 46u);
     EXPECT_TRUE(Unset(card, "line3"));
+}
+
+TEST_F(UpgradeTexts, TranslationsKeepTheirFixedRowsAndFactors) {
+    const Row rows[] = {
+        {vhl_Script_scr_read_french, "t_2_1", .85, .82, nullptr, "de terre? Prends celle-ci, tu ne le regretteras pas."},
+        {vhl_Script_scr_read_german, "t_11_1", .95, .75, "Nachdem du deinen ersten Cola-Automaten", nullptr},
+        {vhl_Script_scr_read_indonesian, "t_6_2", .73, .73, nullptr, nullptr},
+        {vhl_Script_scr_read_italian, "t_4_3", .78, .89, "Una griglia fantastica! È utile per lavorare in fretta,", nullptr},
+        {vhl_Script_scr_read_portuguese, "t_11_3", .87, .78, nullptr, nullptr},
+        {vhl_Script_scr_read_spanish, "t_6_1", .97, .83, "¡Un poco de melaza de granada dentro del", nullptr},
+        {vhl_Script_scr_read_turkish, "t_13_1", .91, .75, "Çalışanınızı eğitime gönderin, böylece neye", nullptr},
+        {vhl_Script_scr_read_french, "t_16_2", 1, 1, "Bien sûr,", nullptr},
+        {vhl_Script_scr_read_german, "t_16_2", 1, 1, "Sicher,", nullptr},
+        {vhl_Script_scr_read_indonesian, "t_16_2", 1, .91, "Tentu,", nullptr},
+        {vhl_Script_scr_read_italian, "t_16_2", 1, 1, "Certo,", nullptr},
+        {vhl_Script_scr_read_portuguese, "t_16_2", 1, 1, "Claro,", nullptr},
+        {vhl_Script_scr_read_spanish, "t_16_2", 1, 1, "Claro,", nullptr},
+        {vhl_Script_scr_read_turkish, "t_16_2", 1, 1, "Tabii,", nullptr},
+    };
+    CInstance* card = Card();
+    for (const Row& r : rows) ExpectRow(card, r);
+    // Lengths are UTF-8 byte counts with the constant bit.
+    const struct {
+        Script script;
+        const char* key;
+        uint32_t bytes;
+    } lengths[] = {{vhl_Script_scr_read_german, "t_2_1", 47}, {vhl_Script_scr_read_turkish, "t_13_1", 52}};
+    for (const auto& l : lengths) {
+        SetKey(card, l.key);
+        Call(l.script, card);
+        EXPECT_EQ(Cell(card, "line1")->str->length, STRING_CONST_BIT | l.bytes) << l.key;
+    }
+    // The Spanish and the Portuguese "Claro," are two constants: one card's reference moves one count.
+    SetKey(card, "t_16_2");
+    Call(vhl_Script_scr_read_portuguese, card);
+    const RValueString* portuguese = Cell(card, "line1")->str;
+    Call(vhl_Script_scr_read_spanish, card);
+    const RValueString* spanish = Cell(card, "line1")->str;
+    EXPECT_NE(spanish, portuguese);
+    EXPECT_EQ(portuguese->refCount.load(), 1);
+    EXPECT_EQ(spanish->refCount.load(), 2);
 }
 
 TEST_F(UpgradeTexts, WhatIsNoKeyWritesNothing) {

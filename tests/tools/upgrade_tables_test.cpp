@@ -48,6 +48,19 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// `read` refuses with a message holding `where` and `reason`.
+template <class Fn>
+void ExpectRefusal(Fn&& read, const std::string& where, const std::string& reason) {
+    try {
+        read();
+        ADD_FAILURE() << "accepted";
+    } catch (const ManifestError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(where), std::string::npos) << what;
+        EXPECT_NE(what.find(reason), std::string::npos) << what;
+    }
+}
+
 size_t Chars(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
@@ -65,7 +78,8 @@ TEST(UpgradeTables, TheProjectsTablesAreCompleteAndTheStandInsKnown) {
         EXPECT_EQ(lines, 95u);
         EXPECT_EQ(t.entries.front().key, "t_0_1");
         EXPECT_EQ(t.entries.back().key, "t_21_1");
-        EXPECT_EQ(t.standIn, kUpgradeLanguageList[size_t(t.language)].code != 1);
+        // The languages of the Latin script have their own wording; the others are still stand-ins.
+        EXPECT_EQ(t.standIn, kUpgradeLanguageList[size_t(t.language)].script != std::string("latin"));
     }
     // The game's text tables carry the descriptions to the fonts.
     const TextTables texts = ContentTexts_Read(kContent);
@@ -104,30 +118,20 @@ TEST(UpgradeTables, RefusalsNameTheFileTheKeyAndTheReason) {
         const fs::path dir = CopyContent(c.name);
         const fs::path file = dir / "texts" / "upgrades" / "english.json";
         Replace(file, c.from, c.to);
-        try {
-            Upgrade_ReadTable(file, nullptr);
-            ADD_FAILURE() << "accepted";
-        } catch (const ManifestError& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find("content: texts/upgrades/english.json: "), std::string::npos) << what;
-            EXPECT_NE(what.find(c.message), std::string::npos) << what;
-        }
+        ExpectRefusal([&] { Upgrade_ReadTable(file, nullptr); }, "content: texts/upgrades/english.json: ", c.message);
     }
 }
 
-// A stand-in (the English lines) is exempt from its language's rules; once its wording is its own,
-// the table is checked as that language's.
+// A stand-in (the English lines) is exempt from its language's rules; once one line is its own, the
+// table is checked as that language's.
 TEST(UpgradeTables, AStandInIsTheEnglishWordingAndNothingElse) {
     const fs::path dir = CopyContent("standin");
-    const fs::path french = dir / "texts" / "upgrades" / "french.json";
-    EXPECT_TRUE(Upgrade_ReadTables(dir)[3].standIn);
-    Replace(french, "it fills the cup much faster.", "elle remplit le verre plus vite.");
-    try {
-        Upgrade_ReadTables(dir);
-        ADD_FAILURE() << "accepted";
-    } catch (const ManifestError& e) {
-        EXPECT_NE(std::string(e.what()).find("upgrades/french.json: \"t_1_2\": line2 is a fixed row"), std::string::npos) << e.what();
-    }
+    EXPECT_TRUE(Upgrade_ReadTables(dir)[11].standIn);  // russian
+    Replace(dir / "texts" / "upgrades" / "russian.json", "it fills the cup much faster.", "it fills the cup faster.");
+    EXPECT_FALSE(Upgrade_ReadTables(dir)[11].standIn);
+    // A translated table quoting none of its fixed rows is refused.
+    Replace(dir / "texts" / "upgrades" / "french.json", R"("t_1_2.line2", )", "");
+    ExpectRefusal([&] { Upgrade_ReadTables(dir); }, "upgrades/french.json: ", "\"t_1_2\": line2 is a fixed row");
 }
 
 // A code point none of a language font's faces has stops the font build, naming text, file and code.
@@ -140,13 +144,7 @@ TEST(UpgradeTables, AMissingGlyphNamesTheDescriptionItsFileAndTheCodePoint) {
     for (json_object* e : ContentFile_Entries(fonts.get(), kContentKinds[2]))
         if (std::string(json_object_get_string(json_object_object_get(e, "name"))) == "fnt_latin") latin.push_back(e);
     json_object* out = json_object_new_object();
-    try {
-        ContentFonts_Build(latin, texts, out);
-        ADD_FAILURE() << "accepted";
-    } catch (const ManifestError& e) {
-        EXPECT_NE(std::string(e.what()).find("the text \"t_0_2.line2\" of upgrades/french.json uses U+0F00"), std::string::npos)
-            << e.what();
-    }
+    ExpectRefusal([&] { ContentFonts_Build(latin, texts, out); }, "fnt_latin", "the text \"t_0_2.line2\" of upgrades/french.json uses U+0F00");
     json_object_put(out);
 }
 
@@ -189,11 +187,56 @@ TEST(UpgradeTables, TheCardWidthKeepsEnglishItsFactorsAndTheTablesAreFitted) {
     }
     // A line wider than the card after its factor stops the build.
     Replace(dir / "texts" / "upgrades" / "english.json", R"("key": "t_2_1", "scale2": 0.98)", R"("key": "t_2_1", "scale2": 0.99)");
-    try {
-        Upgrade_CheckFit(dir, Upgrade_ReadTables(dir));
-        ADD_FAILURE() << "accepted";
-    } catch (const ManifestError& e) {
-        EXPECT_NE(std::string(e.what()).find("upgrades/english.json: \"t_2_1\": line2 is"), std::string::npos) << e.what();
+    ExpectRefusal([&] { Upgrade_CheckFit(dir, Upgrade_ReadTables(dir)); }, "upgrades/english.json: ", "\"t_2_1\": line2 is");
+}
+
+// The translated tables' own marks: a refusal names the file and the key.
+TEST(UpgradeTables, EachLanguageKeepsItsMarks) {
+    struct Case {
+        const char* language;
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"french", R"(  {"key": "t_5_2", )", R"(  {"key": "t_5_x", )", "\"t_5_2\": missing or out of order"},
+        {"french", "voulez-vous?", "voulez-vous ?", "\"t_16_2\": line2: a space before \"?\""},
+        {"french", "d'une simple pression.", "d’une simple pression.", "\"t_0_3\": line2: '’' is not a letter"},
+        {"french", "remplit le gobelet plus vite.", "remplit le gobelet: plus vite.", "\"t_0_2\": line2: ':' is not"},
+        {"spanish", "¡perfecto para este calor!", "¡perfecto para este calor", "\"t_8_1\": a \"¡\" never closed"},
+        {"spanish", "¡Qué vista tan hermosa!", "Qué vista tan hermosa!", "\"t_1_2\": a \"!\" without its opening mark"},
+        {"spanish", "y pasan directo a la freidora.", "y pasan directo-a la freidora.", "\"t_3_2\": line2: '-' is not"},
+        {"german", "den Becher schneller füllt.", "den Becher schneller füllt, 2x.", "\"t_0_2\": line2: '2' is not"},
+        {"italian", "riempie il bicchiere più in fretta.", "riempie il bicchiere più-in fretta.", "\"t_0_2\": line2: '-' is not"},
+        {"indonesian", "mengisi cangkir lebih cepat.", "mengisi cangkir lebih cepát.", "\"t_0_2\": line2: 'á' is beyond ASCII"},
+        {"turkish", "çok iyi bir kola makinesi.", "çok iyi bir kola' makinesi.", "\"t_0_2\": line2: an apostrophe that sets off no suffix"},
+        {"portuguese", "que enche o copo mais rápido.", "que enche o copo mais rápido. ", "\"t_0_2\": line2: ends with a space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const fs::path dir = CopyContent(std::string("marks_") + c.language);
+        const fs::path file = dir / "texts" / "upgrades" / (std::string(c.language) + ".json");
+        Replace(file, c.from, c.to);
+        ExpectRefusal([&] { Upgrade_ReadTables(dir); }, std::string("texts/upgrades/") + c.language + ".json: ", c.message);
+    }
+}
+
+// Long lines of the translations are narrowed and short ones never; the fixed factors stay.
+TEST(UpgradeTables, TranslatedLinesAreNarrowedOnlyWhereLong) {
+    for (const UpgradeTable& t : Upgrade_ReadTables(kContent)) {
+        if (t.standIn || kUpgradeLanguageList[size_t(t.language)].script != std::string("latin")) continue;
+        SCOPED_TRACE(t.file);
+        for (const UpgradeEntry& e : t.entries) {
+            if (e.key == "t_21_1") continue;
+            for (size_t n = 0; n < 2; ++n) {
+                bool narrowed = false;
+                for (const auto& [name, value] : e.numbers) narrowed |= name == "scale" + std::to_string(n + 1);
+                if (Chars(e.lines[n]) >= 54) {
+                    EXPECT_TRUE(narrowed) << e.lines[n];
+                } else if (Chars(e.lines[n]) <= 30) {
+                    EXPECT_FALSE(narrowed) << e.lines[n];
+                }
+            }
+        }
     }
 }
 

@@ -144,6 +144,46 @@ const std::vector<UpgradeQuotedRow>& Upgrade_QuotedRows(int language) {
              {"t_21_1", "line2", "Peça ao seu YouTuber favorito para experimentar Dunmarrow.", 0},
              {"t_21_1", "line3", "Com o seu apoio, podemos realizar esse sonho juntos!", 0},
          }},
+        {7,
+         {
+             {"t_1_2", "line1", "Bu manzaraya bakın, ne kadar güzel.", 0},
+             {"t_1_2", "line2", "Ah, Kibbeh'i seviyorum!", 0},
+             {"t_11_1", "scale2", nullptr, .86},
+             {"t_11_1", "line1", "İlk kola makinenizi aldıktan sonra, size", 0},
+             {"t_11_1", "line2", "bardak yükseltmeleri hakkında bilgi vereceğim.", 0},
+             {"t_13_1", "scale1", nullptr, .91},
+             {"t_13_1", "scale2", nullptr, .75},
+             {"t_13_1", "line1", "Çalışanınızı eğitime gönderin, böylece neye", 0},
+             {"t_13_1", "line2", "ihtiyacınız olduğunu bilir ve otomatik olarak doldurur.", 0},
+             {"t_16_2", "line1", "Tabii,", 0},
+             {"t_16_2", "line2", "kaç parça Basbousa istersiniz?", 0},
+             {"t_21_1", "line1", "Hayalim, oyunun büyük bir başarıya ulaşması! ", 0},
+             {"t_21_1", "line2", "En sevdiğin YouTuber’dan Dunmarrow’ni denemesini iste.", 0},
+             {"t_21_1", "line3", "Senin desteğinle, bu hayali birlikte gerçekleştirebiliriz!", 0},
+         }},
+        {13,
+         {
+             {"t_2_1", "scale1", nullptr, .92},
+             {"t_2_1", "line1", "Apakah penggorengan kentang Anda lambat? ", 0},
+             {"t_2_1", "line2", "Coba ini, Anda tak akan menyesal.", 0},
+             {"t_3_1", "scale1", nullptr, .89},
+             {"t_3_1", "line1", "Anda perlu meningkatkan. Saya bisa mengajari ", 0},
+             {"t_3_1", "line2", "Anda cara memotong kentang lebih cepat.", 0},
+             {"t_6_2", "scale1", nullptr, .73},
+             {"t_6_2", "scale2", nullptr, .73},
+             {"t_6_2", "line1", "Cara mudah untuk memasukkan molase ke dalam sandwich,", 0},
+             {"t_6_2", "line2", "cukup tekan pada botol, dan itu akan melakukan tugasnya.", 0},
+             {"t_11_1", "scale1", nullptr, .88},
+             {"t_11_1", "scale2", nullptr, .7},
+             {"t_11_1", "line1", "Setelah Anda membeli mesin cola pertama Anda,", 0},
+             {"t_11_1", "line2", "saya akan memberi tahu Anda tentang peningkatan cangkir.", 0},
+             {"t_16_2", "scale2", nullptr, .91},
+             {"t_16_2", "line1", "Tentu,", 0},
+             {"t_16_2", "line2", "berapa potong Basbousa yang Anda inginkan?", 0},
+             {"t_21_1", "line1", "Mimpi saya adalah agar game ini meraih kesuksesan besar! ", 0},
+             {"t_21_1", "line2", "Minta YouTuber favorit Anda untuk mencoba Dunmarrow.", 0},
+             {"t_21_1", "line3", "Dengan dukungan Anda, kita bisa mencapai mimpi ini bersama-sama!", 0},
+         }},
     };
     auto it = kRows.find(language);
     return it == kRows.end() ? kNone : it->second;
@@ -170,6 +210,7 @@ struct LatinForm {
     bool asciiOnly = false;
     bool tightMarks = false;  // no space before "!" or "?"
     bool hyphenBetweenLetters = false;
+    bool apostropheBetweenLetters = false;  // before a suffix
 };
 
 std::string LatinFault(const LatinForm& form, const std::string& text, bool quoted) {
@@ -186,6 +227,9 @@ std::string LatinFault(const LatinForm& form, const std::string& text, bool quot
             return std::string("a space before \"") + char(c[i]) + "\"";
         if (form.hyphenBetweenLetters && c[i] == '-' && (i == 0 || i + 1 == c.size() || !IsLetter(c[i - 1]) || !IsLetter(c[i + 1])))
             return "a hyphen that joins no two words";
+        const bool apostrophe = c[i] == '\'' || c[i] == U'’';
+        if (form.apostropheBetweenLetters && apostrophe && (i == 0 || i + 1 == c.size() || !IsLetter(c[i - 1]) || !IsLetter(c[i + 1])))
+            return "an apostrophe that sets off no suffix";
     }
     if (text.find("  ") != std::string::npos) return "two spaces in a row";
     if (text.front() == ' ') return "begins with a space";
@@ -235,6 +279,16 @@ std::string PortugueseFault(const std::string&, int, const std::string& text, bo
     return LatinFault({U",.!?-", false, false, true}, text, quoted);
 }
 
+// Turkish: an apostrophe (ASCII or "’") before the suffix of a foreign word; no hyphen.
+std::string TurkishFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?'’", false, false, false, true}, text, quoted);
+}
+
+// Indonesian: ASCII only; the hyphen in reduplicated words.
+std::string IndonesianFault(const std::string&, int, const std::string& text, bool quoted) {
+    return LatinFault({U",.!?-", true, false, true}, text, quoted);
+}
+
 // English: printable ASCII letters, space and , . ! ? ' -; the hyphen only in two compounds; single
 // spaces; the dish word in lower case except where it opens "t_4_1".
 std::string EnglishFault(const std::string& key, int line, const std::string& text, bool) {
@@ -266,6 +320,8 @@ Rule RuleOf(int language) {
         case 6: return ItalianFault;
         case 2: return SpanishFault;
         case 4: return PortugueseFault;
+        case 7: return TurkishFault;
+        case 13: return IndonesianFault;
         default: return nullptr;
     }
 }
