@@ -62,8 +62,8 @@ protected:
     struct Row {
         Script script;
         const char* key;
-        double scale1, scale2;
-        const char* line1;  // null: not checked
+        double scale1, scale2;  // < 0: not checked (measured, not fixed)
+        const char* line1;      // null: not checked
         const char* line2;
     };
     void ExpectRow(CInstance* card, const Row& r) {
@@ -72,8 +72,10 @@ protected:
         K().SetVar(card, "scale1", 1);
         K().SetVar(card, "scale2", 1);
         Call(r.script, card);
-        EXPECT_EQ(Real(card, "scale1"), r.scale1);
-        EXPECT_EQ(Real(card, "scale2"), r.scale2);
+        if (r.scale1 >= 0) {
+            EXPECT_EQ(Real(card, "scale1"), r.scale1);
+            EXPECT_EQ(Real(card, "scale2"), r.scale2);
+        }
         if (r.line1) {
             EXPECT_EQ(Text(card, "line1"), r.line1);
         }
@@ -181,6 +183,23 @@ TEST_F(UpgradeTexts, TranslationsKeepTheirFixedRowsAndFactors) {
         {vhl_Script_scr_read_portuguese, "t_16_2", 1, 1, "Claro,", nullptr},
         {vhl_Script_scr_read_spanish, "t_16_2", 1, 1, "Claro,", nullptr},
         {vhl_Script_scr_read_turkish, "t_16_2", 1, 1, "Tabii,", nullptr},
+        // Arabic as stored: joined and in drawing order.
+        {vhl_Script_scr_read_arabic, "t_10_1", .9, 1, nullptr, "!تاﻮﻄﺧ 3 لﺪﺑ ﻦﻴﺗﻮﻄﺨﺑ"},
+        {vhl_Script_scr_read_arabic, "t_3_1", 1, 1, "ﻒﻴﻛ ﻚﻤﻠﻌﺑ !رﻮﻄﺘﺗ مزﻻ ﺖﻧإ", nullptr},
+        {vhl_Script_scr_read_chinese, "t_2_1", .92, 1, "你的炸薯条机炸土豆花费太长时间了吗？", nullptr},
+        {vhl_Script_scr_read_chinese, "t_17_2", 1, 1, "警报检测到小偷", " 你可以一击将他击倒！"},
+        {vhl_Script_scr_read_hindi, "t_19_1", .77, .82, nullptr, nullptr},
+        {vhl_Script_scr_read_hindi, "t_13_1", .84, .8, nullptr, nullptr},
+        {vhl_Script_scr_read_hindi, "t_8_1", 1, 1, nullptr, "इस गर्मी में बहुत स्वादिष्ट।"},
+        {vhl_Script_scr_read_japanese, "t_2_1", .85, .87, nullptr, "  いですか？このフライヤーを使えば後悔はしません。"},
+        {vhl_Script_scr_read_japanese, "t_10_1", 1, 1, nullptr, "  3ステップではなく2ステップで。"},
+        {vhl_Script_scr_read_japanese, "t_16_2", 1, 1, "  もちろん、", nullptr},
+        {vhl_Script_scr_read_korean, "t_13_1", 1, 1, "귀하의 필요를 알고 자동으로 채울", "수 있도록 근로자를 교육에 보내세요."},
+        {vhl_Script_scr_read_korean, "t_19_2", .88, .94, nullptr, nullptr},
+        {vhl_Script_scr_read_russian, "t_0_1", .92, .73, nullptr, nullptr},
+        {vhl_Script_scr_read_russian, "t_5_3", .92, .73, nullptr, nullptr},
+        {vhl_Script_scr_read_russian, "t_9_2", -1, -1, "Забудьте о том, чтобы оборачивать бумагу вокруг ",
+         "сэндвича, это устройство сделает это автоматически."},
     };
     CInstance* card = Card();
     for (const Row& r : rows) ExpectRow(card, r);
@@ -189,12 +208,18 @@ TEST_F(UpgradeTexts, TranslationsKeepTheirFixedRowsAndFactors) {
         Script script;
         const char* key;
         uint32_t bytes;
-    } lengths[] = {{vhl_Script_scr_read_german, "t_2_1", 47}, {vhl_Script_scr_read_turkish, "t_13_1", 52}};
+    } lengths[] = {{vhl_Script_scr_read_german, "t_2_1", 47}, {vhl_Script_scr_read_turkish, "t_13_1", 52},
+                   {vhl_Script_scr_read_hindi, "t_16_2", 19}};
     for (const auto& l : lengths) {
         SetKey(card, l.key);
         Call(l.script, card);
         EXPECT_EQ(Cell(card, "line1")->str->length, STRING_CONST_BIT | l.bytes) << l.key;
     }
+    // The Arabic worked row, code point by code point.
+    SetKey(card, "t_1_2");
+    Call(vhl_Script_scr_read_arabic, card);
+    EXPECT_EQ(Text(card, "line2"), "\u002E\uFE94\u0651\uFE92\u0650\uFEDC\uFEDF\u0627\u0020\uFEF0\uFEE0\uFE92\uFE97\u0020\uFE8E"
+                                   "\uFEE3\u0020\u064A\u0623");
     // The Spanish and the Portuguese "Claro," are two constants: one card's reference moves one count.
     SetKey(card, "t_16_2");
     Call(vhl_Script_scr_read_portuguese, card);

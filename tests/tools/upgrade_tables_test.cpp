@@ -78,8 +78,7 @@ TEST(UpgradeTables, TheProjectsTablesAreCompleteAndTheStandInsKnown) {
         EXPECT_EQ(lines, 95u);
         EXPECT_EQ(t.entries.front().key, "t_0_1");
         EXPECT_EQ(t.entries.back().key, "t_21_1");
-        // The languages of the Latin script have their own wording; the others are still stand-ins.
-        EXPECT_EQ(t.standIn, kUpgradeLanguageList[size_t(t.language)].script != std::string("latin"));
+        EXPECT_FALSE(t.standIn);
     }
     // The game's text tables carry the descriptions to the fonts.
     const TextTables texts = ContentTexts_Read(kContent);
@@ -122,13 +121,22 @@ TEST(UpgradeTables, RefusalsNameTheFileTheKeyAndTheReason) {
     }
 }
 
-// A stand-in (the English lines) is exempt from its language's rules; once one line is its own, the
-// table is checked as that language's.
+// A stand-in (the English lines with the language's own last-key numbers) is exempt from its
+// language's rules; once one line is its own, the table is checked as that language's.
 TEST(UpgradeTables, AStandInIsTheEnglishWordingAndNothingElse) {
     const fs::path dir = CopyContent("standin");
-    EXPECT_TRUE(Upgrade_ReadTables(dir)[11].standIn);  // russian
-    Replace(dir / "texts" / "upgrades" / "russian.json", "it fills the cup much faster.", "it fills the cup faster.");
-    EXPECT_FALSE(Upgrade_ReadTables(dir)[11].standIn);
+    const fs::path russian = dir / "texts" / "upgrades" / "russian.json";
+    std::string text = ReadFile(kContent / "texts" / "upgrades" / "english.json");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {R"("language": "english", "script": "latin")", R"("language": "russian", "script": "cyrillic")"},
+             {R"("y1": -65, "y2": -11, "y3": 51, "scale1": 0.76, "scale2": 0.79, "scale3": 0.74)",
+              R"("y1": -63, "y2": -9, "y3": 53, "scale1": 0.73, "scale2": 0.59, "scale3": 0.65)"}})
+        text.replace(text.find(from), from.size(), to);
+    text.replace(text.find(R"("quoted": [)"), std::string::npos, R"("quoted": []})" "\n");
+    std::ofstream(russian, std::ios::binary) << text;
+    EXPECT_TRUE(Upgrade_ReadTables(dir)[11].standIn);
+    Replace(russian, "it fills the cup much faster.", "it fills the cup faster.");
+    ExpectRefusal([&] { Upgrade_ReadTables(dir); }, "upgrades/russian.json: ", "\"t_0_1\": scale1 is a fixed row");
     // A translated table quoting none of its fixed rows is refused.
     Replace(dir / "texts" / "upgrades" / "french.json", R"("t_1_2.line2", )", "");
     ExpectRefusal([&] { Upgrade_ReadTables(dir); }, "upgrades/french.json: ", "\"t_1_2\": line2 is a fixed row");
@@ -210,6 +218,16 @@ TEST(UpgradeTables, EachLanguageKeepsItsMarks) {
         {"indonesian", "mengisi cangkir lebih cepat.", "mengisi cangkir lebih cepát.", "\"t_0_2\": line2: 'á' is beyond ASCII"},
         {"turkish", "çok iyi bir kola makinesi.", "çok iyi bir kola' makinesi.", "\"t_0_2\": line2: an apostrophe that sets off no suffix"},
         {"portuguese", "que enche o copo mais rápido.", "que enche o copo mais rápido. ", "\"t_0_2\": line2: ends with a space"},
+        {"arabic", "بتعبي الكاسة أسرع.", "بتعبي الكاسة \uFE8Dسرع.", "\"t_0_2\": line2: 'ﺍ' is not an Arabic letter"},
+        {"arabic", "بتعبي الكاسة أسرع.", "بتعبي الكاسة أسرع 12.", "\"t_0_2\": line2: a number of two or more digits"},
+        {"hindi", "जो कप को और तेज़ी से भरती है।", "जो कप को और \u095Bी से भरती है।", "\"t_0_2\": line2 holds a line not in NFC"},
+        {"hindi", "जो कप को और तेज़ी से भरती है।", "जो कप को और तेज़ी से भरती है.", "\"t_0_2\": line2: '.' is not stored"},
+        {"chinese", "  它能更快地装满杯子。", "  它能更快地,装满杯子。", "\"t_0_2\": line2: ',' is neither"},
+        {"chinese", "  它能更快地装满杯子。", "它能更快地装满杯子。", "\"t_0_2\": line2: begins with 0 spaces, not 2"},
+        {"japanese", "  カップをもっと早く満たします。", "  カップを\uFF0Cもっと早く満たします。", "\"t_0_2\": line2: '，' is neither"},
+        {"japanese", "  カップをもっと早く満たします。", "  カップを2つ満たします。", "\"t_0_2\": line2: a digit in a line that counts nothing"},
+        {"korean", "아주 좋은 콜라 기계입니다.", "아주 좋은 콜라 기계입니다 .", "\"t_0_2\": line2: a mark not straight after its word"},
+        {"russian", "он наполняет стакан быстрее.", "он наполняет стакан faster.", "\"t_0_2\": line2: 'f' is not a Cyrillic letter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -96,8 +96,9 @@ void Upgrade_CheckFit(const fs::path& folder, const std::vector<UpgradeTable>& t
             // A stand-in's English words under the language's fixed "t_21_1" factors need not fit.
             if (t.standIn && e.key == "t_21_1") continue;
             for (size_t n = 0; n < widths[i].size(); ++n) {
-                // A fixed factor is the wording's own; Noto Sans sets some fixed rows a little wider.
-                if (Upgrade_IsQuoted(t, e.key, "scale" + std::to_string(n + 1))) continue;
+                // A fixed line at its fixed factor is the wording's own: Noto Sans sets a few a little wider.
+                const std::string number = std::to_string(n + 1);
+                if (Upgrade_IsQuoted(t, e.key, "scale" + number) && Upgrade_IsQuoted(t, e.key, "line" + number)) continue;
                 double factor = 1;
                 for (const auto& [name, value] : e.numbers)
                     if (name == "scale" + std::to_string(n + 1)) factor = value;

@@ -18,7 +18,7 @@ std::vector<std::vector<double>> Upgrade_MeasureLines(const std::filesystem::pat
 double Upgrade_Factor(double width, double cardWidth);
 
 // Throws ManifestError naming file, key and line when a line drawn at its factor is wider than W
-// (a factor listed as quoted is fixed and not asked).
+// (a quoted line at a quoted factor is fixed and not asked).
 void Upgrade_CheckFit(const std::filesystem::path& folder, const std::vector<UpgradeTable>& tables);
 
 // `gamedata fit`: writes each table's factors for the lines not quoted (a line that fits writes none);

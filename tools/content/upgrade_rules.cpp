@@ -1,9 +1,12 @@
 #include "tools/content/upgrade_rules.h"
 
+#include <iconv.h>
 #include <utf8proc.h>
 
 #include <map>
+#include <set>
 
+#include "tools/content/arabic_shaping.h"
 #include "tools/content/upgrade_tables.h"
 
 const std::vector<std::pair<std::string, double>>& Upgrade_LastKeyNumbers(int language) {
@@ -184,6 +187,84 @@ const std::vector<UpgradeQuotedRow>& Upgrade_QuotedRows(int language) {
              {"t_21_1", "line2", "Minta YouTuber favorit Anda untuk mencoba Dunmarrow.", 0},
              {"t_21_1", "line3", "Dengan dukungan Anda, kita bisa mencapai mimpi ini bersama-sama!", 0},
          }},
+        {9,
+         {
+             {"t_0_1", "scale1", nullptr, .92},
+             {"t_0_1", "scale2", nullptr, .73},
+             {"t_5_1", "line1", "Картофель фри?", 0},
+             {"t_5_3", "scale1", nullptr, .92},
+             {"t_5_3", "scale2", nullptr, .73},
+             {"t_9_2", "line1", "Забудьте о том, чтобы оборачивать бумагу вокруг ", 0},
+             {"t_9_2", "line2", "сэндвича, это устройство сделает это автоматически.", 0},
+             {"t_16_2", "line1", "Конечно,", 0},
+             {"t_16_2", "line2", "сколько кусочков басбусы вы хотите?", 0},
+             {"t_19_1", "line1", "Это мошенник-нищий! Он давно не появлялся,", 0},
+             {"t_21_1", "line1", "Моя мечта - чтобы игра достигла грандиозного успеха! ", 0},
+             {"t_21_1", "line3", "С вашей поддержкой мы сможем достичь этой мечты вместе!", 0},
+         }},
+        {12,
+         {
+             {"t_5_1", "line1", "프렌치 프라이?", 0},
+             {"t_13_1", "line1", "귀하의 필요를 알고 자동으로 채울", 0},
+             {"t_13_1", "line2", "수 있도록 근로자를 교육에 보내세요.", 0},
+             {"t_16_1", "line1", "손님이 화가 났을 때, 바스부사 ", 0},
+             {"t_16_2", "line1", "물론,", 0},
+             {"t_16_2", "line2", "바스부사 몇 조각을 원하시나요?", 0},
+             {"t_19_2", "scale1", nullptr, .88},
+             {"t_19_2", "scale2", nullptr, .94},
+             {"t_21_1", "line1", "저의 꿈은 이 게임이 엄청난 성공을 거두는 것입니다! ", 0},
+             {"t_21_1", "line3", "여러분의 지원으로 우리는 함께 이 꿈을 이룰 수 있습니다!", 0},
+         }},
+        {10,
+         {
+             {"t_2_1", "scale1", nullptr, .92},
+             {"t_2_1", "line1", "你的炸薯条机炸土豆花费太长时间了吗？", 0},
+             {"t_16_1", "line1", "当顾客感到不高兴时，给他们一块巴", 0},
+             {"t_16_1", "line2", "  斯布萨，它能平静他们的神经。", 0},
+             {"t_16_2", "line1", "当然，", 0},
+             {"t_17_2", "line1", "警报检测到小偷", 0},
+             {"t_17_2", "line2", " 你可以一击将他击倒！", 0},
+             {"t_19_1", "scale1", nullptr, .95},
+             {"t_21_1", "line1", " 我的梦想是让游戏取得巨大的成功！", 0},
+             {"t_21_1", "line3", "  有了你的支持，我们可以一起实现这个梦想！", 0},
+         }},
+        {11,
+         {
+             {"t_1_1", "scale1", nullptr, .94},
+             {"t_2_1", "scale1", nullptr, .85},
+             {"t_2_1", "scale2", nullptr, .87},
+             {"t_2_1", "line1", "ポテトを揚げるのに時間がかかるフライヤーをお使", 0},
+             {"t_2_1", "line2", "  いですか？このフライヤーを使えば後悔はしません。", 0},
+             {"t_5_2", "scale1", nullptr, .9},
+             {"t_5_2", "scale2", nullptr, .82},
+             {"t_5_2", "line2", "カートンをクリックして満たされるのを見てください！", 0},
+             {"t_10_1", "line2", "  3ステップではなく2ステップで。", 0},
+             {"t_16_2", "line1", "  もちろん、", 0},
+             {"t_19_2", "scale1", nullptr, .84},
+             {"t_21_1", "line1", "私の夢は、このゲームが大成功を収めることです！ ", 0},
+             {"t_21_1", "line3", "あなたのサポートがあれば、一緒にこの夢を叶えられます！", 0},
+         }},
+        {8,
+         {
+             {"t_1_1", "line1", "मेनू में एक नई चीज़ जोड़ें, मांस और", 0},
+             {"t_7_1", "line1", "एक छोटा उपकरण, जब भी यह देखता है कि आपको ", 0},
+             {"t_8_1", "line2", "इस गर्मी में बहुत स्वादिष्ट।", 0},
+             {"t_13_1", "scale1", nullptr, .84},
+             {"t_13_1", "scale2", nullptr, .8},
+             {"t_16_2", "line1", "बिलकुल,", 0},
+             {"t_19_1", "scale1", nullptr, .77},
+             {"t_19_1", "scale2", nullptr, .82},
+             {"t_21_1", "line1", "मेरा सपना है कि खेल जबरदस्त सफलता हासिल करे! ", 0},
+         }},
+        {0,
+         {
+             // Arabic rows as stored: joined and in drawing order.
+             {"t_1_2", "line2", ".ﺔّﺒِﻜﻟا ﻰﻠﺒﺗ ﺎﻣ يأ", 0},
+             {"t_3_1", "line1", "ﻒﻴﻛ ﻚﻤﻠﻌﺑ !رﻮﻄﺘﺗ مزﻻ ﺖﻧإ", 0},
+             {"t_10_1", "scale1", nullptr, .9},
+             {"t_10_1", "line2", "!تاﻮﻄﺧ 3 لﺪﺑ ﻦﻴﺗﻮﻄﺨﺑ", 0},
+             {"t_10_2", "line1", "،ﺔﺸﻳوﺪﻨﺴﻟا تﺎﻧﻮﻜﻣ ﺔﻳﺎﺒﻌﺘﻟ ﺔﻘﻳﺮﻃ عﺮﺳأ ", 0},
+         }},
     };
     auto it = kRows.find(language);
     return it == kRows.end() ? kNone : it->second;
@@ -201,6 +282,14 @@ std::string Encode(char32_t c) {
 bool IsLetter(char32_t c) {
     const utf8proc_category_t k = utf8proc_category(utf8proc_int32_t(c));
     return k >= UTF8PROC_CATEGORY_LU && k <= UTF8PROC_CATEGORY_LO;
+}
+
+// Single spaces, none leading, and none trailing but in a fixed row.
+std::string SpacingFault(const std::string& text, bool quoted) {
+    if (text.find("  ") != std::string::npos) return "two spaces in a row";
+    if (text.front() == ' ') return "begins with a space";
+    if (text.back() == ' ' && !quoted) return "ends with a space";
+    return "";
 }
 
 // The form of a Latin-script table: its letters (any precomposed letter unless ASCII only), the
@@ -231,10 +320,7 @@ std::string LatinFault(const LatinForm& form, const std::string& text, bool quot
         if (form.apostropheBetweenLetters && apostrophe && (i == 0 || i + 1 == c.size() || !IsLetter(c[i - 1]) || !IsLetter(c[i + 1])))
             return "an apostrophe that sets off no suffix";
     }
-    if (text.find("  ") != std::string::npos) return "two spaces in a row";
-    if (text.front() == ' ') return "begins with a space";
-    if (text.back() == ' ' && !quoted) return "ends with a space";
-    return "";
+    return SpacingFault(text, quoted);
 }
 
 // French: the ASCII apostrophe, the hyphen in inverted and imperative forms and compounds, no space
@@ -289,6 +375,163 @@ std::string IndonesianFault(const std::string&, int, const std::string& text, bo
     return LatinFault({U",.!?-", true, false, true}, text, quoted);
 }
 
+// Russian: Cyrillic letters only, ASCII marks; the hyphen joins a compound or, spaced, stands as a dash.
+std::string RussianFault(const std::string&, int, const std::string& text, bool quoted) {
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (IsLetter(c[i]) && !(c[i] >= 0x400 && c[i] <= 0x4FF)) return "'" + Encode(c[i]) + "' is not a Cyrillic letter";
+        if (c[i] == '-') {
+            const bool compound = i > 0 && i + 1 < c.size() && IsLetter(c[i - 1]) && IsLetter(c[i + 1]);
+            const bool dash = i > 0 && i + 1 < c.size() && c[i - 1] == ' ' && c[i + 1] == ' ';
+            if (!compound && !dash) return "a hyphen neither in a compound nor spaced as a dash";
+        }
+    }
+    return LatinFault({U",.!?-", false, false, false}, text, quoted);
+}
+
+// Korean: precomposed syllables, words split by single spaces, ASCII , . ! ? straight after a word.
+std::string KoreanFault(const std::string&, int, const std::string& text, bool quoted) {
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    for (size_t i = 0; i < c.size(); ++i) {
+        const bool mark = c[i] == ',' || c[i] == '.' || c[i] == '!' || c[i] == '?';
+        if (!(c[i] >= 0xAC00 && c[i] <= 0xD7A3) && c[i] != ' ' && !mark)
+            return "'" + Encode(c[i]) + "' is not a Hangul syllable, a space or one of , . ! ?";
+        if (mark && (i == 0 || c[i - 1] == ' ')) return "a mark not straight after its word";
+    }
+    return LatinFault({U",.!?", false, false, false}, text, quoted);
+}
+
+// Whether a character has a two-byte code in the EUC form of a national set ("GB2312": GB 2312,
+// "EUC-JP": JIS X 0208; JIS X 0212 there takes three bytes).
+bool InNationalSet(char32_t c, const char* euc) {
+    iconv_t cd = iconv_open(euc, "UTF-8");
+    if (cd == iconv_t(-1)) return false;
+    std::string in = Encode(c);
+    char out[8];
+    char* inp = in.data();
+    char* outp = out;
+    size_t inLeft = in.size(), outLeft = sizeof out;
+    const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outp - out == 2 &&
+                    static_cast<unsigned char>(out[0]) >= 0xA1 && static_cast<unsigned char>(out[1]) >= 0xA1;
+    iconv_close(cd);
+    return ok;
+}
+
+// The leading spaces of a line as a table of keys gives them; every other line has `otherwise`.
+int LeadingSpaces(const std::map<std::string, std::vector<int>>& table, const std::string& key, int line, int otherwise) {
+    auto it = table.find(key);
+    return it == table.end() ? otherwise : it->second[size_t(line - 1)];
+}
+
+// Chinese: simplified Han of GB 2312, the full-width , . ! ? only, two leading spaces but where the
+// table says otherwise.
+std::string ChineseFault(const std::string& key, int line, const std::string& text, bool) {
+    static const std::map<std::string, std::vector<int>> kLeading = {
+        {"t_1_2", {2, 0}},  {"t_2_1", {0, 2}},  {"t_2_2", {0, 2}},  {"t_5_1", {0, 0}},  {"t_5_2", {2, 0}},
+        {"t_5_3", {2, 0}},  {"t_6_1", {2, 0}},  {"t_7_1", {0, 0}},  {"t_13_1", {0, 2}}, {"t_16_1", {0, 2}},
+        {"t_16_2", {0, 0}}, {"t_17_2", {0, 1}}, {"t_19_1", {0, 2}}, {"t_21_1", {1, 2, 2}}};
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    const int want = LeadingSpaces(kLeading, key, line, 2);
+    int spaces = 0;
+    while (size_t(spaces) < c.size() && c[size_t(spaces)] == ' ') ++spaces;
+    if (spaces != want) return "begins with " + std::to_string(spaces) + " spaces, not " + std::to_string(want);
+    for (size_t i = size_t(spaces); i < c.size(); ++i) {
+        const bool mark = c[i] == U'，' || c[i] == U'。' || c[i] == U'！' || c[i] == U'？';
+        if (!mark && !(c[i] >= 0x4E00 && c[i] <= 0x9FFF && InNationalSet(c[i], "GB2312")))
+            return "'" + Encode(c[i]) + "' is neither a Han character of GB 2312 nor one of ，。！？";
+    }
+    return "";
+}
+
+// Japanese: kanji (with 々), kana and 、。！？ of JIS X 0208; ASCII digits only in the lines that count steps,
+// ingredients or customers; leading spaces as the table gives them, two elsewhere.
+std::string JapaneseFault(const std::string& key, int line, const std::string& text, bool quoted) {
+    static const std::map<std::string, std::vector<int>> kLeading = {
+        {"t_0_1", {0, 2}},  {"t_1_2", {2, 0}},  {"t_2_1", {0, 2}},  {"t_4_1", {0, 2}},  {"t_5_1", {0, 0}},
+        {"t_5_2", {2, 0}},  {"t_5_3", {0, 0}},  {"t_6_1", {0, 0}},  {"t_6_2", {0, 2}},  {"t_13_1", {0, 2}},
+        {"t_14_3", {0, 2}}, {"t_16_1", {0, 2}}, {"t_16_2", {2, 0}}, {"t_17_2", {0, 2}}, {"t_17_3", {0, 2}},
+        {"t_18_1", {0, 2}}, {"t_19_1", {0, 2}}, {"t_20_1", {0, 2}}, {"t_21_1", {0, 1, 0}}};
+    static const std::set<std::string> kCounting = {"t_10_1", "t_12_2", "t_14_1", "t_14_2", "t_14_3"};
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    const int want = LeadingSpaces(kLeading, key, line, 2);
+    int spaces = 0;
+    while (size_t(spaces) < c.size() && c[size_t(spaces)] == ' ') ++spaces;
+    if (spaces != want) return "begins with " + std::to_string(spaces) + " spaces, not " + std::to_string(want);
+    const size_t end = c.size() - (quoted && c.back() == ' ' ? 1 : 0);
+    for (size_t i = size_t(spaces); i < end; ++i) {
+        if (c[i] >= '0' && c[i] <= '9') {
+            if (line != 2 || !kCounting.count(key)) return "a digit in a line that counts nothing";
+            continue;
+        }
+        const bool japanese = (c[i] >= 0x4E00 && c[i] <= 0x9FFF) || (c[i] >= 0x3040 && c[i] <= 0x30FF) || c[i] == U'々' || c[i] == U'、' ||
+                              c[i] == U'。' || c[i] == U'！' || c[i] == U'？';
+        if (!japanese || !InNationalSet(c[i], "EUC-JP"))
+            return "'" + Encode(c[i]) + "' is neither kanji nor kana of JIS X 0208 nor one of 、。！？";
+    }
+    return "";
+}
+
+// Hindi, stored unshaped: Devanagari (no precomposed nukta letter, digit or double danda), the nukta
+// straight after its consonant, ASCII , ! ? and the hyphen of compounds; no full stop.
+std::string HindiFault(const std::string&, int, const std::string& text, bool quoted) {
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    for (size_t i = 0; i < c.size(); ++i) {
+        const bool devanagari = c[i] >= 0x900 && c[i] <= 0x97F && !(c[i] >= 0x958 && c[i] <= 0x95F) && c[i] != 0x965 &&
+                                !(c[i] >= 0x966 && c[i] <= 0x96F);
+        if (!devanagari && c[i] != ' ' && c[i] != ',' && c[i] != '!' && c[i] != '?' && c[i] != '-')
+            return "'" + Encode(c[i]) + "' is not stored Devanagari, a space or one of , ! ? -";
+        if (c[i] == 0x93C && (i == 0 || c[i - 1] < 0x915 || c[i - 1] > 0x939)) return "a nukta not straight after its consonant";
+        if (c[i] == '-' && (i == 0 || i + 1 == c.size() || c[i - 1] == ' ' || c[i + 1] == ' '))
+            return "a hyphen that joins no two words";
+    }
+    return SpacingFault(text, quoted);
+}
+
+// Arabic as written (reading order): letters of the Arabic block, only kasra and shadda, ! . ، ؟ (".."
+// between spaces inside a line), no number of two digits, no Latin letter or presentation form.
+std::string ArabicFault(const std::string&, int, const std::string& text, bool quoted) {
+    const std::vector<char32_t> c = Upgrade_CodePoints(text);
+    for (size_t i = 0; i < c.size(); ++i) {
+        const bool letter = c[i] >= 0x621 && c[i] <= 0x64A && c[i] != 0x640;
+        const bool digit = c[i] >= '0' && c[i] <= '9';
+        if (!letter && !digit && c[i] != 0x650 && c[i] != 0x651 && c[i] != ' ' && c[i] != '!' && c[i] != '.' && c[i] != U'،' &&
+            c[i] != U'؟')
+            return "'" + Encode(c[i]) + "' is not an Arabic letter, kasra, shadda, a digit, a space or one of ! . ، ؟";
+        if ((c[i] == 0x650 || c[i] == 0x651) && (i == 0 || !(c[i - 1] >= 0x621 && c[i - 1] <= 0x651))) return "a mark without its letter";
+        if (digit && i + 1 < c.size() && c[i + 1] >= '0' && c[i + 1] <= '9') return "a number of two or more digits";
+        if (c[i] == '.' && i + 1 < c.size() && c[i + 1] == '.' && i + 2 < c.size() &&
+            (i == 0 || c[i - 1] != ' ' || c[i + 2] != ' '))
+            return "\"..\" inside a line stands between spaces";
+    }
+    if (text.find("  ") != std::string::npos) return "two spaces in a row";
+    if ((text.front() == ' ' || text.back() == ' ') && !quoted) return "begins or ends with a space";
+    return "";
+}
+
+// An Arabic line as stored: Presentation Forms-B joined forms and the four lam-alef ligatures (no
+// isolated form of a single letter, no Forms-A, no tatweel); un-shaped and reversed, then shaped and
+// reversed again, it comes back unchanged.
+std::string ArabicStoredFault(const std::string& stored) {
+    std::vector<char32_t> c = Upgrade_CodePoints(stored);
+    for (char32_t x : c) {
+        const bool ligature = x == 0xFEF7 || x == 0xFEF8 || x == 0xFEFB || x == 0xFEFC;
+        if (x >= 0xFB50 && x <= 0xFDFF) return "stored with a Presentation Forms-A character";
+        if (x == 0x640) return "stored with a tatweel";
+        if (x >= 0xFE70 && x <= 0xFEFF && !ligature &&
+            (x < 0xFE80 || utf8proc_get_property(utf8proc_int32_t(x))->decomp_type == UTF8PROC_DECOMP_TYPE_ISOLATED))
+            return "stored with the isolated form " + Encode(x);
+    }
+    std::string logical;
+    for (auto it = c.rbegin(); it != c.rend(); ++it) {
+        utf8proc_int32_t parts[4];
+        int last = 0;
+        const utf8proc_ssize_t n = utf8proc_decompose_char(utf8proc_int32_t(*it), parts, 4, UTF8PROC_COMPAT, &last);
+        for (utf8proc_ssize_t k = 0; k < n && k < 4; ++k) logical += Encode(char32_t(parts[k]));
+    }
+    if (Arabic_DrawingOrder(logical) != stored) return "does not come back from its logical text unchanged";
+    return "";
+}
+
 // English: printable ASCII letters, space and , . ! ? ' -; the hyphen only in two compounds; single
 // spaces; the dish word in lower case except where it opens "t_4_1".
 std::string EnglishFault(const std::string& key, int line, const std::string& text, bool) {
@@ -322,6 +565,12 @@ Rule RuleOf(int language) {
         case 4: return PortugueseFault;
         case 7: return TurkishFault;
         case 13: return IndonesianFault;
+        case 9: return RussianFault;
+        case 12: return KoreanFault;
+        case 10: return ChineseFault;
+        case 11: return JapaneseFault;
+        case 8: return HindiFault;
+        case 0: return ArabicFault;
         default: return nullptr;
     }
 }
@@ -335,6 +584,11 @@ std::string Upgrade_FormFault(const UpgradeTable& table) {
             const std::string fault = rule(e.key, int(n + 1), e.lines[n], Upgrade_IsQuoted(table, e.key, "line" + std::to_string(n + 1)));
             if (!fault.empty()) return "\"" + e.key + "\": line" + std::to_string(n + 1) + ": " + fault;
         }
+    if (kUpgradeLanguageList[size_t(table.language)].code == 0)
+        for (const UpgradeEntry& e : table.entries)
+            for (size_t n = 0; n < e.stored.size(); ++n)
+                if (const std::string fault = ArabicStoredFault(e.stored[n]); !fault.empty())
+                    return "\"" + e.key + "\": line" + std::to_string(n + 1) + " " + fault;
     if (kUpgradeLanguageList[size_t(table.language)].code == 2)
         for (const UpgradeEntry& e : table.entries)
             if (const std::string fault = SpanishPairFault(e.lines); !fault.empty()) return "\"" + e.key + "\": " + fault;

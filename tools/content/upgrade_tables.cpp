@@ -142,8 +142,10 @@ void CheckQuoted(const UpgradeTable& t) {
         for (const UpgradeEntry& x : t.entries)
             if (x.key == q.key) e = &x;
         if (q.text) {
+            // Arabic rows are fixed in their stored form.
             const size_t n = size_t(q.field[4] - '1');
-            if (e->lines[n] != q.text) fail(t.file, where + " must read " + Quote(q.text) + " byte for byte");
+            const std::string& line = kUpgradeLanguageList[size_t(t.language)].code == 0 ? e->stored[n] : e->lines[n];
+            if (line != q.text) fail(t.file, where + " must read " + Quote(q.text) + " byte for byte");
         } else {
             bool found = false;
             for (const auto& [name, value] : e->numbers)
