@@ -14,6 +14,7 @@
 #include "tools/content/content_fonts.h"
 #include "tools/content/content_texts.h"
 #include "tools/content/upgrade_fit.h"
+#include "tools/content/upgrade_sheets.h"
 #include "tools/content/upgrade_tables.h"
 #include "tools/gamedata/manifest.h"
 
@@ -271,4 +272,19 @@ TEST(UpgradeTables, TheGeneratedSourceListsLiteralsInScriptOrderAndRepeats) {
     EXPECT_LT(a.find("kTable_spanish ="), a.find("kTable_turkish ="));
 }
 
+}  // namespace
+
+namespace {
+// Every card of every language, with its price and without, for review by people who read it
+// (build/card-sheets/<language>/<key>.png).
+TEST(UpgradeTables, CardSheetsShowEveryCardOfEveryLanguage) {
+    const fs::path out = fs::path(VH_TEST_SCRATCH_DIR).parent_path() / "card-sheets";
+    Upgrade_WriteCardSheets(kContent, out);
+    for (const UpgradeLanguage& l : kUpgradeLanguageList)
+        for (const std::string& key : Upgrade_Keys()) {
+            const fs::path png = out / l.name / (key + ".png");
+            ASSERT_TRUE(fs::exists(png)) << png;
+            EXPECT_GT(fs::file_size(png), 1000u) << png;
+        }
+}
 }  // namespace

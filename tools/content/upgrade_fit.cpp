@@ -1,9 +1,9 @@
 #include "tools/content/upgrade_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 
 #include "tools/content/content_files.h"
@@ -40,7 +40,7 @@ double Upgrade_CardTextWidth(const fs::path& folder) {
     throw ManifestError("content: sprites.json: \"spr_shop_card\" needs \"text_width\", the card's text width");
 }
 
-std::vector<std::vector<double>> Upgrade_MeasureLines(const fs::path& folder, const UpgradeTable& table) {
+RasterFont Upgrade_Rasterise(const fs::path& folder, const UpgradeTable& table) {
     const JsonPtr fontsFile = ContentFile_Read(folder / kContentKinds[2].file);
     const std::vector<json_object*> fonts = ContentFile_Entries(fontsFile.get(), kContentKinds[2]);
     const int code = kUpgradeLanguageList[size_t(table.language)].code;
@@ -51,31 +51,37 @@ std::vector<std::vector<double>> Upgrade_MeasureLines(const fs::path& folder, co
         for (const std::string& s : e.stored)
             for (char32_t c : Upgrade_CodePoints(s)) used.insert(uint32_t(c));
     json_object* size = member(font, "size");
-    const RasterFont raster = Font_Rasterise(ContentFonts_Faces(font), size ? float(json_object_get_double(size)) : 12.0f,
-                                             std::vector<uint32_t>(used.begin(), used.end()), 1, 0);
-    std::map<uint32_t, const GlyphWrite*> glyphs;
-    for (const GlyphWrite& g : raster.glyphs) glyphs[g.ch] = &g;
+    return Font_Rasterise(ContentFonts_Faces(font), size ? float(json_object_get_double(size)) : 12.0f,
+                          std::vector<uint32_t>(used.begin(), used.end()), 1, 0);
+}
+
+double Upgrade_LayOut(const RasterFont& font, const std::string& line,
+                      const std::function<void(const GlyphWrite& glyph, double pen)>& place) {
+    double pen = 0;
+    const GlyphWrite* prev = nullptr;
+    for (char32_t c : Upgrade_CodePoints(line)) {
+        auto it = std::lower_bound(font.glyphs.begin(), font.glyphs.end(), c,
+                                   [](const GlyphWrite& g, char32_t code) { return g.ch < code; });
+        if (it == font.glyphs.end() || it->ch != c) {
+            prev = nullptr;  // drawn as nothing: the font build names the missing code point
+            continue;
+        }
+        if (prev)
+            for (const auto& [before, amount] : it->kerning)
+                if (before == prev->ch) pen += amount;
+        if (place) place(*it, pen);
+        pen += it->shift;
+        prev = &*it;
+    }
+    return pen;
+}
+
+std::vector<std::vector<double>> Upgrade_MeasureLines(const fs::path& folder, const UpgradeTable& table) {
+    const RasterFont raster = Upgrade_Rasterise(folder, table);
     std::vector<std::vector<double>> out;
     for (const UpgradeEntry& e : table.entries) {
         std::vector<double>& widths = out.emplace_back();
-        for (const std::string& s : e.stored) {
-            double w = 0;
-            const GlyphWrite* prev = nullptr;
-            for (char32_t c : Upgrade_CodePoints(s)) {
-                auto it = glyphs.find(c);
-                if (it == glyphs.end()) {
-                    prev = nullptr;  // drawn as nothing: the font build names the missing code point
-                    continue;
-                }
-                const GlyphWrite* g = it->second;
-                if (prev)
-                    for (const auto& [before, amount] : g->kerning)
-                        if (before == prev->ch) w += amount;
-                w += g->shift;
-                prev = g;
-            }
-            widths.push_back(w);
-        }
+        for (const std::string& s : e.stored) widths.push_back(Upgrade_LayOut(raster, s, nullptr));
     }
     return out;
 }

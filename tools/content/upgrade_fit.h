@@ -3,13 +3,24 @@
 // fonts.json entry whose `languages` holds the language) as the runner lays it out (advances and
 // kerning), against the card's text width W (`text_width` of the card sprite in sprites.json).
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "tools/gamedata/font_raster.h"
 
 struct UpgradeTable;
 
 // W from folder/sprites.json; throws ManifestError when the card sprite does not give it.
 double Upgrade_CardTextWidth(const std::filesystem::path& folder);
+
+// The table's lines' glyphs in its language's font, as the data build renders them (no SDF).
+RasterFont Upgrade_Rasterise(const std::filesystem::path& folder, const UpgradeTable& table);
+
+// Lays a line out as the runner does (advances and kerning; a code point the font lacks draws
+// nothing), calling `place` (may be empty) with each glyph and its pen position; the line's width.
+double Upgrade_LayOut(const RasterFont& font, const std::string& line,
+                      const std::function<void(const GlyphWrite& glyph, double pen)>& place);
 
 // Widths of every line of a table at factor 1, per entry and line.
 std::vector<std::vector<double>> Upgrade_MeasureLines(const std::filesystem::path& folder, const UpgradeTable& table);
