@@ -36,7 +36,7 @@ fs::path Folder(const std::string& name, const std::string& fonts, const std::st
     fs::remove_all(dir);
     fs::create_directories(dir / "texts");
     for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
-        fs::copy_file(e.path(), dir / "texts" / e.path().filename());
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir / "texts" / e.path().filename());
     Write(dir / "general.json", R"({"general": {"name": "t"}})");
     Write(dir / "sprites.json", R"({"sprites": [{"index": 0, "name": "spr_a"}]})");
     Write(dir / "sounds.json", R"({"sounds": [{"index": 0, "name": "snd_click_a"}, {"index": 1, "name": "snd_man_1_a1"}]})");

@@ -76,7 +76,7 @@ protected:
         fs::remove_all(dir / "texts");
         fs::create_directories(dir / "texts");
         for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
-            fs::copy_file(e.path(), dir / "texts" / e.path().filename());
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / "texts" / e.path().filename());
         return dir;
     }
 };

@@ -116,15 +116,14 @@ TEST(Speech, PausesAndTuneFollowThePunctuation) {
     EXPECT_GT(voiced(Speech_Plan({"?go go go go"}, 1)).back().glide, 1.0);
 }
 
-TEST(ContentVoices, ReadOutsAreSaidFromTheirLanguagesTableAndKeepThePlainVoiceWithoutOne) {
+TEST(ContentVoices, ReadOutsAreSaidFromTheirLanguagesTable) {
     const std::string sounds = R"({"sounds": [{"index": 0, "name": "snd_read_1_0_1"}, {"index": 1, "name": "snd_read_1_0_2"},
-        {"index": 2, "name": "snd_read_2_0_1"}, {"index": 3, "name": "snd_lets_1"}, {"index": 4, "name": "snd_lets_10"}]})";
+        {"index": 3, "name": "snd_lets_1"}, {"index": 4, "name": "snd_lets_10"}]})";
     const fs::path dir = Folder("read", sounds, kTable);
     ASSERT_EQ(Build(dir), "built");
     const double longer = WavSeconds(dir, "snd_read_1_0_1"), shorter = WavSeconds(dir, "snd_read_1_0_2");
     EXPECT_GT(longer, shorter + 2.0) << "the 90-character pair of lines is said longer than the 20-character one";
     EXPECT_GE(shorter, 1.0);
-    EXPECT_DOUBLE_EQ(WavSeconds(dir, "snd_read_2_0_1"), 2.0) << "no Spanish table yet: the plain read-out voice";
     EXPECT_GE(WavSeconds(dir, "snd_lets_1"), 1.0);
     EXPECT_GE(WavSeconds(dir, "snd_lets_10"), 1.0);
     const std::string first = Read(dir.parent_path() / "content_art" / "snd_read_1_0_1.wav");
@@ -141,6 +140,7 @@ TEST(ContentVoices, AReadOutWithoutItsEntryOrLanguageIsRefusedNamingIt) {
         {"key", R"({"sounds": [{"index": 0, "name": "snd_read_1_5_1"}]})", "texts/upgrades/english.json: no entry \"t_5_1\" for snd_read_1_5_1"},
         {"language", R"({"sounds": [{"index": 0, "name": "snd_read_x_0_1"}]})", "snd_read_x_0_1: its name does not start with a language"},
         {"range", R"({"sounds": [{"index": 0, "name": "snd_lets_14"}]})", "snd_lets_14: its name does not start with a language"},
+        {"table", R"({"sounds": [{"index": 0, "name": "snd_read_2_0_1"}]})", "snd_read_2_0_1: texts/upgrades/spanish.json is missing"},
     };
     for (const auto& c : cases) EXPECT_NE(Build(Folder(c.name, c.sounds, kTable)).find(c.message), std::string::npos) << c.name;
 }

@@ -12,6 +12,8 @@
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
 #include "tools/content/content_texts.h"
+#include "tools/content/upgrade_fit.h"
+#include "tools/content/upgrade_tables.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/dump_assets.h"
 #include "tools/gamedata/gamedata_writer.h"
@@ -41,7 +43,12 @@ void ContentCommand_WriteHeader(const fs::path& folder, const fs::path& file) {
 }
 
 void ContentCommand_WriteTextHeader(const fs::path& folder, const fs::path& file) {
-    WriteIfChanged(file, ContentTexts_Header(ContentTexts_Read(folder)));
+    // Every check runs before anything is written.
+    const std::string header = ContentTexts_Header(ContentTexts_Read(folder));
+    const std::vector<UpgradeTable> upgrades = Upgrade_ReadTables(folder);
+    Upgrade_CheckFit(folder, upgrades);
+    WriteIfChanged(file, header);
+    WriteIfChanged(fs::path(file).replace_filename("upgrade_texts.h"), Upgrade_Source(upgrades));
 }
 
 std::string ContentCommand_FontCoverage(const fs::path& folder, const fs::path& file) {

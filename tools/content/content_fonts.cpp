@@ -43,8 +43,9 @@ std::vector<int> Languages(json_object* e) {
     }
     return out;
 }
+}  // namespace
 
-std::vector<FaceSource> Faces(json_object* e) {
+std::vector<FaceSource> ContentFonts_Faces(json_object* e) {
     std::vector<FaceSource> faces;
     auto read = [&](const char* file, int index) {
         std::ifstream in(file, std::ios::binary);
@@ -60,7 +61,6 @@ std::vector<FaceSource> Faces(json_object* e) {
             read(json_object_get_string(json_object_array_get_idx(more, i)), 0);
     return faces;
 }
-}  // namespace
 
 std::vector<uint32_t> ContentFonts_Codes(json_object* e, const TextTables& texts) {
     std::set<uint32_t> codes;
@@ -98,7 +98,7 @@ void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables
             if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return !std::strcmp(k, key); }))
                 fail(e, std::string("unknown member \"") + key + "\"");
         }
-        const std::vector<FaceSource> faces = Faces(e);
+        const std::vector<FaceSource> faces = ContentFonts_Faces(e);
         const std::vector<uint32_t> codes = ContentFonts_Codes(e, texts);
         std::vector<uint32_t> missing;
         try {
@@ -115,7 +115,7 @@ void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables
                 if (texts.keys.empty()) break;
                 const auto used = ContentTexts_CodePoints(texts, l);
                 if (auto it = used.find(missing.front()); it != used.end()) {
-                    where = "the text \"" + it->second + "\" of " + texts.files[size_t(l)];
+                    where = ContentTexts_Where(texts, l, it->second);
                     break;
                 }
             }

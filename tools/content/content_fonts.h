@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+struct FaceSource;
 struct TextTables;
 
 // The spread the SDF shaders are written for (FreeType's default for its SDF renderer).
@@ -15,5 +16,7 @@ inline constexpr int kContentSdfSpread = 8;
 // Checks every font entry and that its faces have every code point its languages' texts use (throws
 // ManifestError naming the font, the text and the code point); adds the writer's `fonts` section.
 void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables& texts, json_object* out);
+// The entry's `face` (at `face_index`) and its `fallback_faces`, read (throws ManifestError naming the entry).
+std::vector<FaceSource> ContentFonts_Faces(json_object* font);
 // The code points a font entry is rendered with, ascending.
 std::vector<uint32_t> ContentFonts_Codes(json_object* font, const TextTables& texts);

@@ -167,9 +167,8 @@ const Family* familyOf(const std::vector<Family>& families, const std::string& n
 class Lines {
 public:
     explicit Lines(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-    // The lines a spoken sound says, none while its language's upgrade table is not written yet
-    // (the sound keeps the family's plain voice). Throws ManifestError for a name or key without lines.
-    std::optional<std::vector<std::string>> Spoken(const SoundRecipe& r, const std::string& match, const std::string& name, int* language) {
+    // The lines a spoken sound says. Throws ManifestError for a name, table or key without lines.
+    std::vector<std::string> Spoken(const SoundRecipe& r, const std::string& match, const std::string& name, int* language) {
         const TextTables& t = Texts();
         size_t used = 0;
         const std::string rest = name.substr(match.size());
@@ -187,7 +186,7 @@ public:
         const std::string key = "t" + rest.substr(used), stem = t.files[size_t(*language)].substr(0, t.files[size_t(*language)].size() - 5);
         auto [table, fresh] = m_upgrades.try_emplace(*language);
         if (fresh) table->second = ReadUpgrades(m_folder / "texts" / "upgrades" / (stem + ".json"));
-        if (!table->second) return std::nullopt;
+        if (!table->second) throw ManifestError("content: " + name + ": texts/upgrades/" + stem + ".json is missing");
         auto entry = table->second->find(key);
         if (entry == table->second->end())
             throw ManifestError("content: texts/upgrades/" + stem + ".json: no entry \"" + key + "\" for " + name);
@@ -266,7 +265,6 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
     for (json_object* g : groups) json_object_array_add(groupList, json_object_new_string(json_object_get_string(member(g, "name"))));
     std::set<std::string> written;
     Lines texts(folder);
-    std::map<int, int> plain;  // spoken sounds by language that keep the plain voice
     // The streamed sounds (the day music above all) are rendered and encoded a few at a time: each
     // writes only its own files, so the output does not depend on the order they finish in.
     std::vector<std::pair<json_object*, std::future<void>>> encoding;
@@ -286,9 +284,8 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
         std::optional<std::vector<int16_t>> made;
         if (family && family->recipe.gain > 0 && !family->recipe.speech.empty()) {
             int language = 0;
-            if (auto lines = texts.Spoken(family->recipe, family->match, name, &language))
-                made = Speech_Render(family->recipe, Speech_Plan(*lines, Synth_Seed(name)), family->recipe.pitches[size_t(language)], 1.0);
-            else ++plain[language];
+            const std::vector<std::string> lines = texts.Spoken(family->recipe, family->match, name, &language);
+            made = Speech_Render(family->recipe, Speech_Plan(lines, Synth_Seed(name)), family->recipe.pitches[size_t(language)], 1.0);
         } else if (family && family->recipe.gain > 0 && family->recipe.wave == SoundRecipe::Wave::Sung) {
             const LyricSet& set = texts.Lyrics(family->recipe.lyrics, name);
             made = Speech_RenderSung(family->recipe, Speech_SungLines(set.written, family->recipe.cues, family->recipe.lyricsStart), name);
@@ -326,13 +323,6 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
         json_object_array_add(list, r);
     }
     settle(0);
-    if (!plain.empty()) {
-        int count = 0;
-        std::string languages;
-        for (const auto& [language, n] : plain) count += n, languages += (languages.empty() ? "" : ", ") + std::to_string(language);
-        std::printf("content: %d read-out voices keep the plain voice, their upgrade tables not written yet: languages %s\n", count,
-                    languages.c_str());
-    }
     if (!groups.empty()) json_object_object_add(out, "audio_groups", groupList);
     else json_object_put(groupList);
     json_object_object_add(out, "sounds", list);

@@ -111,7 +111,7 @@ void readTemplate(Sprite& s) {
 
 Sprite readSprite(json_object* e, const std::map<std::string, int>& groups) {
     checkKeys(e, e,
-              {"index", "name", "note", "frames", "size", "origin", "group", "look", "bbox_mode", "bbox",
+              {"index", "name", "note", "frames", "size", "origin", "group", "look", "text_width", "bbox_mode", "bbox",
                "collision_kind", "playback_speed", "playback_speed_type", "template", "parameters",
                "frames_by_language", "language"},
               "");

@@ -7,6 +7,7 @@
 
 #include "tools/content/arabic_shaping.h"
 #include "tools/content/content_files.h"
+#include "tools/content/upgrade_tables.h"
 #include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
@@ -19,14 +20,6 @@ json_object* member(json_object* o, const char* key) {
 
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
     throw ManifestError("content: texts/" + file + ": " + what);
-}
-
-bool IsNfc(const std::string& line) {
-    utf8proc_uint8_t* nfc = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(line.c_str()));
-    if (!nfc) return false;
-    const bool same = line == reinterpret_cast<const char*>(nfc);
-    std::free(nfc);
-    return same;
 }
 
 struct Source {
@@ -71,7 +64,7 @@ Source ReadSource(const fs::path& path, std::vector<Source>& byLanguage) {
         if (!json_object_is_type(line, json_type_string)) fail(s.file, "\"" + std::string(key) + "\" is not a text");
         if (!IsKey(key)) fail(s.file, "\"" + std::string(key) + "\" is not a key (a-z, 0-9, _)");
         const std::string text = json_object_get_string(line);
-        if (!IsNfc(text)) fail(s.file, "\"" + std::string(key) + "\" is not UTF-8 in NFC");
+        if (!ContentTexts_IsNfc(text)) fail(s.file, "\"" + std::string(key) + "\" is not UTF-8 in NFC");
         s.lines[key] = text;
     }
     if (json_object* logical = member(root.get(), "logical"))
@@ -109,6 +102,14 @@ std::string LyricsHeader(const std::vector<LyricSet>& sets) {
     return out + "}};\n";
 }
 }  // namespace
+
+bool ContentTexts_IsNfc(const std::string& line) {
+    utf8proc_uint8_t* nfc = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(line.c_str()));
+    if (!nfc) return false;
+    const bool same = line == reinterpret_cast<const char*>(nfc);
+    std::free(nfc);
+    return same;
+}
 
 TextTables ContentTexts_Read(const fs::path& folder) {
     TextTables t;
@@ -148,22 +149,39 @@ TextTables ContentTexts_Read(const fs::path& folder) {
         }
     }
     t.lyrics = ContentLyrics_Read(folder);
+    t.upgradeLines.resize(kTextLanguages);
+    t.upgradeFiles.resize(kTextLanguages);
+    for (const UpgradeTable& u : Upgrade_ReadTables(folder)) {
+        const int code = kUpgradeLanguageList[size_t(u.language)].code;
+        t.upgradeFiles[size_t(code)] = u.file;
+        for (const UpgradeEntry& e : u.entries)
+            for (size_t n = 0; n < e.stored.size(); ++n)
+                t.upgradeLines[size_t(code)].emplace_back(e.key + ".line" + std::to_string(n + 1), e.stored[n]);
+    }
     return t;
 }
 
 std::map<uint32_t, std::string> ContentTexts_CodePoints(const TextTables& texts, int language) {
     std::map<uint32_t, std::string> out;
-    for (size_t k = 0; k < texts.keys.size(); ++k) {
-        const std::string& line = texts.lines[size_t(language)][k];
+    std::vector<std::pair<std::string, std::string>> all;
+    for (size_t k = 0; k < texts.keys.size(); ++k) all.emplace_back(texts.keys[k], texts.lines[size_t(language)][k]);
+    if (size_t(language) < texts.upgradeLines.size())
+        all.insert(all.end(), texts.upgradeLines[size_t(language)].begin(), texts.upgradeLines[size_t(language)].end());
+    for (const auto& [key, line] : all) {
         auto p = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
         for (utf8proc_ssize_t left = utf8proc_ssize_t(line.size()); left > 0;) {
             utf8proc_int32_t c = 0;
             const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
-            out.emplace(uint32_t(c), texts.keys[k]);
+            out.emplace(uint32_t(c), key);
             p += n, left -= n;
         }
     }
     return out;
+}
+
+std::string ContentTexts_Where(const TextTables& texts, int language, const std::string& key) {
+    const bool upgrade = key.find('.') != std::string::npos;  // text keys are C++ names
+    return "the text \"" + key + "\" of " + (upgrade ? texts.upgradeFiles[size_t(language)] : texts.files[size_t(language)]);
 }
 
 std::string ContentTexts_Header(const TextTables& texts) {

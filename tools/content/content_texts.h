@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/content/content_lyrics.h"
@@ -20,12 +21,20 @@ struct TextTables {
     std::vector<std::vector<std::string>> lines;   // per language, per key: the stored line
     std::vector<std::vector<std::string>> written; // per language, per key: the line as written (reading order)
     std::vector<LyricSet> lyrics;                  // texts/lyrics.json
+    // Per language, the upgrade descriptions' stored lines ("t_0_1.line1": line) and their file, which
+    // the language's font draws as well.
+    std::vector<std::vector<std::pair<std::string, std::string>>> upgradeLines;
+    std::vector<std::string> upgradeFiles;
 };
 
 // Reads and checks the folder's texts/ (throws ManifestError naming the file and key). A folder
 // without texts/ has none.
 TextTables ContentTexts_Read(const std::filesystem::path& folder);
+// Whether a line is UTF-8 in NFC.
+bool ContentTexts_IsNfc(const std::string& line);
 // The code points of a language's lines, each with the first key that uses it.
 std::map<uint32_t, std::string> ContentTexts_CodePoints(const TextTables& texts, int language);
+// "the text \"key\" of file" for a key ContentTexts_CodePoints gave.
+std::string ContentTexts_Where(const TextTables& texts, int language, const std::string& key);
 // The header the game includes: `text::<key>[language]`.
 std::string ContentTexts_Header(const TextTables& texts);

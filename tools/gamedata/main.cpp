@@ -2,7 +2,8 @@
 //   gamedata build MANIFEST.json -o FILE
 //   gamedata build CONTENT_FOLDER -o FILE [--code-table TABLE]
 //   gamedata header CONTENT_FOLDER -o FILE
-//   gamedata texts CONTENT_FOLDER -o FILE
+//   gamedata texts CONTENT_FOLDER -o FILE   (and upgrade_texts.h beside FILE)
+//   gamedata fit CONTENT_FOLDER           (writes the upgrade descriptions' narrowing factors)
 //   gamedata dump FILE [CONTENT_FOLDER]   (with the folder: each font's code points its texts need and lacks)
 //   gamedata sheet FILE -o PNG            (every sprite's frames with its name, for review)
 #include <cstdio>
@@ -14,12 +15,13 @@
 #include "runner/core/gamedata/gamedata_file.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_sheet.h"
+#include "tools/content/upgrade_fit.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest.h"
 
 static int usage() {
-    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata dump FILE [CONTENT_FOLDER]\n       gamedata sheet FILE -o PNG\n", stderr);
+    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata fit CONTENT_FOLDER\n       gamedata dump FILE [CONTENT_FOLDER]\n       gamedata sheet FILE -o PNG\n", stderr);
     return 2;
 }
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
         }
         if (argc == 5 && std::strcmp(argv[1], "texts") == 0 && std::strcmp(argv[3], "-o") == 0) {
             ContentCommand_WriteTextHeader(argv[2], argv[4]);
+            return 0;
+        }
+        if (argc == 3 && std::strcmp(argv[1], "fit") == 0) {
+            std::fputs(Upgrade_Fit(argv[2]).c_str(), stdout);
             return 0;
         }
         if (argc == 5 && std::strcmp(argv[1], "sheet") == 0 && std::strcmp(argv[3], "-o") == 0) {
