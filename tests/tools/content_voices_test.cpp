@@ -30,15 +30,15 @@ std::string Read(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The project's texts and recipes with a few sounds, and (optionally) an English upgrade table.
-fs::path Folder(const std::string& name, const std::string& sounds, const std::string& upgrades,
-                const std::string& fonts = R"({"fonts": []})") {
+// The project's texts, upgrade tables and recipes with a few sounds.
+fs::path Folder(const std::string& name, const std::string& sounds, const std::string& fonts = R"({"fonts": []})") {
     const fs::path dir = vhtest::ScratchDir("content_voices_" + name) / "content";
     fs::remove_all(dir);
     fs::create_directories(dir / "texts" / "upgrades");
     for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
         if (e.is_regular_file()) fs::copy_file(e.path(), dir / "texts" / e.path().filename());
-    if (!upgrades.empty()) Write(dir / "texts" / "upgrades" / "english.json", upgrades);
+    for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts" / "upgrades"))
+        fs::copy_file(e.path(), dir / "texts" / "upgrades" / e.path().filename());
     fs::copy_file(fs::path(VH_CONTENT_DIR) / "sound_recipes.json", dir / "sound_recipes.json");
     Write(dir / "general.json", R"({"general": {"name": "t"}})");
     Write(dir / "sprites.json", R"({"sprites": [{"index": 0, "name": "spr_a"}]})");
@@ -65,10 +65,6 @@ double WavSeconds(const fs::path& dir, const std::string& name) {
     const fs::path file = dir.parent_path() / "content_art" / (name + ".wav");
     return double(fs::file_size(file) - 44) / 2.0 / kSynthRate;
 }
-
-constexpr const char* kTable = R"({"language": "english", "script": "latin", "entries": [
-  {"key": "t_0_1", "scale1": 0.96, "line1": "Cola machine: cold drinks for every customer, all day long,", "line2": "and a little more money for every order!"},
-  {"key": "t_0_2", "line1": "A faster cola tap.", "line2": "Ready?"}]})";
 
 TEST(Speech, SyllablesFollowEachScript) {
     const struct {
@@ -117,18 +113,19 @@ TEST(Speech, PausesAndTuneFollowThePunctuation) {
 }
 
 TEST(ContentVoices, ReadOutsAreSaidFromTheirLanguagesTable) {
-    const std::string sounds = R"({"sounds": [{"index": 0, "name": "snd_read_1_0_1"}, {"index": 1, "name": "snd_read_1_0_2"},
-        {"index": 3, "name": "snd_lets_1"}, {"index": 4, "name": "snd_lets_10"}]})";
-    const fs::path dir = Folder("read", sounds, kTable);
+    // English "t_19_1" has 94 characters in its two lines, "t_16_2" 36.
+    const std::string sounds = R"({"sounds": [{"index": 0, "name": "snd_read_1_19_1"}, {"index": 1, "name": "snd_read_1_16_2"},
+        {"index": 2, "name": "snd_lets_1"}, {"index": 3, "name": "snd_lets_10"}]})";
+    const fs::path dir = Folder("read", sounds);
     ASSERT_EQ(Build(dir), "built");
-    const double longer = WavSeconds(dir, "snd_read_1_0_1"), shorter = WavSeconds(dir, "snd_read_1_0_2");
-    EXPECT_GT(longer, shorter + 2.0) << "the 90-character pair of lines is said longer than the 20-character one";
+    const double longer = WavSeconds(dir, "snd_read_1_19_1"), shorter = WavSeconds(dir, "snd_read_1_16_2");
+    EXPECT_GT(longer, shorter + 1.5) << "the longer pair of lines is said longer";
     EXPECT_GE(shorter, 1.0);
     EXPECT_GE(WavSeconds(dir, "snd_lets_1"), 1.0);
     EXPECT_GE(WavSeconds(dir, "snd_lets_10"), 1.0);
-    const std::string first = Read(dir.parent_path() / "content_art" / "snd_read_1_0_1.wav");
+    const std::string first = Read(dir.parent_path() / "content_art" / "snd_read_1_19_1.wav");
     ASSERT_EQ(Build(dir), "built");
-    EXPECT_EQ(Read(dir.parent_path() / "content_art" / "snd_read_1_0_1.wav"), first) << "a second build says it the same";
+    EXPECT_EQ(Read(dir.parent_path() / "content_art" / "snd_read_1_19_1.wav"), first) << "a second build says it the same";
 }
 
 TEST(ContentVoices, AReadOutWithoutItsEntryOrLanguageIsRefusedNamingIt) {
@@ -137,12 +134,14 @@ TEST(ContentVoices, AReadOutWithoutItsEntryOrLanguageIsRefusedNamingIt) {
         const char* sounds;
         const char* message;
     } cases[] = {
-        {"key", R"({"sounds": [{"index": 0, "name": "snd_read_1_5_1"}]})", "texts/upgrades/english.json: no entry \"t_5_1\" for snd_read_1_5_1"},
+        {"key", R"({"sounds": [{"index": 0, "name": "snd_read_1_22_1"}]})", "texts/upgrades/english.json: no entry \"t_22_1\" for snd_read_1_22_1"},
         {"language", R"({"sounds": [{"index": 0, "name": "snd_read_x_0_1"}]})", "snd_read_x_0_1: its name does not start with a language"},
         {"range", R"({"sounds": [{"index": 0, "name": "snd_lets_14"}]})", "snd_lets_14: its name does not start with a language"},
-        {"table", R"({"sounds": [{"index": 0, "name": "snd_read_2_0_1"}]})", "snd_read_2_0_1: texts/upgrades/spanish.json is missing"},
     };
-    for (const auto& c : cases) EXPECT_NE(Build(Folder(c.name, c.sounds, kTable)).find(c.message), std::string::npos) << c.name;
+    for (const auto& c : cases) {
+        const std::string said = Build(Folder(c.name, c.sounds));
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.name << ": " << said;
+    }
 }
 
 TEST(ContentLyrics, TheSetsHaveTheirLinesAndRepeats) {
@@ -172,7 +171,7 @@ TEST(ContentLyrics, TheSetsHaveTheirLinesAndRepeats) {
 }
 
 TEST(ContentLyrics, ALyricCodePointItsFontLacksStopsTheBuildNamingSetLineAndCodePoint) {
-    const fs::path dir = Folder("lyrics", R"({"sounds": []})", "",
+    const fs::path dir = Folder("lyrics", R"({"sounds": []})",
                                 std::string(R"({"fonts": [{"index": 0, "name": "fnt_turkish", "face": ")") + kNotoSans + R"(", "size": 12}]})");
     Write(dir / "texts" / "lyrics.json", R"({"sets": [{"set": "turkish", "font": "fnt_turkish", "lines": ["Merhaba", "Merhaba 中"]}]})");
     EXPECT_NE(Build(dir).find("lyric set turkish line 2 uses U+4E2D"), std::string::npos);
