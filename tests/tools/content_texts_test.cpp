@@ -89,7 +89,7 @@ TEST_F(TextFolder, RefusalsNameTheFileAndTheKey) {
         const char* message;
     } cases[] = {
         {"missing_line", "korean.json", R"({"language": 12, "lines": {"day_over": "x"}})",
-         "content: texts/korean.json: no line \"board_today_customers\""},
+         "content: texts/korean.json: no line \"art_calendar\""},
         {"no_language", "korean.json", nullptr, "content: texts/: no file for language 12"},
         {"twice", "korean.json", R"({"language": 11, "lines": {}})", "language 11 is also"},
         {"not_nfc", "hindi.json", "{\"language\": 8, \"lines\": {\"enter\": \"\xE0\xA5\x98\"}}",
