@@ -2,6 +2,7 @@
 // language fonts their drop shadow for the rest of the game; each flag press shows the greeting of
 // the new language with a bounce and restarts the wait (Alarm 1) for the continue button.
 #include "content/texts.h"
+#include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/flag_languages.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/language_fonts.h"
@@ -9,24 +10,16 @@
 namespace {
 int32_t v_f = -1, v_y_height = -1, v_txt = -1, v_font = -1, v_txt_y = -1, v_txt_y_was = -1, v_txt_xscale = -1;
 int32_t v_mode = -1, v_visible = -1, v_height = -1, v_lang = -1, v_depth = -1;
-// The shadow struct's members, linked so the struct holds them under the ids the runtime reads.
-int32_t v_shadow[5] = {-1, -1, -1, -1, -1};
-const char* const kShadowMembers[5] = {"dropShadowEnable", "dropShadowSoftness", "dropShadowOffsetX", "dropShadowOffsetY",
-                                       "dropShadowAlpha"};
 const VhlVariableLink kVariables[] = {{"f", &v_f},         {"y_height", &v_y_height},     {"txt", &v_txt},
                                       {"font", &v_font},   {"txt_y", &v_txt_y},           {"txt_y_was", &v_txt_y_was},
                                       {"txt_xscale", &v_txt_xscale}, {"mode", &v_mode},   {"visible", &v_visible},
-                                      {"height", &v_height}, {"lang", &v_lang},           {"depth", &v_depth},
-                                      {kShadowMembers[0], &v_shadow[0]}, {kShadowMembers[1], &v_shadow[1]},
-                                      {kShadowMembers[2], &v_shadow[2]}, {kShadowMembers[3], &v_shadow[3]},
-                                      {kShadowMembers[4], &v_shadow[4]}};
-game::Builtin b_font_enable_effects{"font_enable_effects"};
+                                      {"height", &v_height}, {"lang", &v_lang},           {"depth", &v_depth}};
 game::Builtin b_round{"round"};
 game::Builtin b_instance_exists{"instance_exists"};
 game::Builtin b_instance_create_depth{"instance_create_depth"};
 game::Builtin b_draw_set_font{"draw_set_font"};
 game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {b_font_enable_effects.link(), b_round.link(),          b_instance_exists.link(),
+const VhlVariableLink kBuiltins[] = {b_round.link(),          b_instance_exists.link(),
                                      b_instance_create_depth.link(), b_draw_set_font.link(), b_draw_text_transformed.link()};
 
 constexpr const char* kShadowStruct = "vhl_Script____struct___23@vhl_Object_obj_flag_txt_Create_0";
@@ -36,21 +29,11 @@ constexpr double kShadowFonts[] = {asset::fnt_arabic,  asset::fnt_latin,   asset
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 }  // namespace
 
-// {dropShadowEnable, dropShadowSoftness, dropShadowOffsetX, dropShadowOffsetY, dropShadowAlpha}
-RValue* vhl_Script____struct___23_obj_flag_txt_Create_0(QBObjectBase* self, QBObjectBase*, RValue* result, int argc,
-                                                        RValue** args) {
-    VHL_TRACE(kShadowStruct);
-    for (int i = 0; i < 5; ++i) game::SetMember(self, kShadowMembers[i], vhl::Arg(argc, args, i));
-    return result;
-}
-
 GAME_EVENT(vhl_Object_obj_flag_txt_Create_0) {
     VHL_TRACE("vhl_Object_obj_flag_txt_Create_0");
     for (double f : kShadowFonts) {
         vhl::SetReal(self, v_f, f);
-        LocalValue shadow = game::NewStruct(kShadowStruct, vhl_Script____struct___23_obj_flag_txt_Create_0, self,
-                                            {true, 10, 4, 4, 0.75});
-        game::Call(b_font_enable_effects, self, other, {f, true, shadow});
+        Menus_DropShadow(self, other, *game::Num(f), kShadowStruct, {10, 4, 4, 0.75});
     }
     vhl::SetReal(self, v_y_height, 0);
     const double height = game::GReal(v_height);
@@ -115,6 +98,6 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_flag_txt_Create_0), VHL_FN(vhl_Object_obj_flag_txt_Other_10),
     VHL_FN(vhl_Object_obj_flag_txt_Alarm_0),  VHL_FN(vhl_Object_obj_flag_txt_Alarm_1),
     VHL_FN(vhl_Object_obj_flag_txt_Draw_0),
-    VhlFunction{kShadowStruct, reinterpret_cast<void*>(&vhl_Script____struct___23_obj_flag_txt_Create_0)}};
+    MENUS_DROP_SHADOW_ROW(kShadowStruct)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 }  // namespace
