@@ -1,6 +1,7 @@
 // scr_smart_view: fits the view to the window. The layouts are made for 1600 x 780: a wider window
 // keeps 780 high and widens the view, a taller one keeps 1600 wide and heightens it; the extra
 // room is shared evenly on both sides, so (0, 0)-(1600, 780) stays centred.
+#include "game/shell/room_view.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -13,16 +14,8 @@ const VhlVariableLink kVariables[] = {
     {"display_w", &v_display_w}, {"display_h", &v_display_h}, {"application_surface", &v_application_surface}};
 game::Builtin b_window_get_width{"window_get_width"};
 game::Builtin b_window_get_height{"window_get_height"};
-game::Builtin b_view_get_camera{"view_get_camera"};
-game::Builtin b_camera_set_view_size{"camera_set_view_size"};
-game::Builtin b_camera_set_view_pos{"camera_set_view_pos"};
-game::Builtin b_view_set_wport{"view_set_wport"};
-game::Builtin b_view_set_hport{"view_set_hport"};
 game::Builtin b_surface_resize{"surface_resize"};
-const VhlVariableLink kBuiltins[] = {b_window_get_width.link(),     b_window_get_height.link(),
-                                     b_view_get_camera.link(),      b_camera_set_view_size.link(),
-                                     b_camera_set_view_pos.link(),  b_view_set_wport.link(),
-                                     b_view_set_hport.link(),       b_surface_resize.link()};
+const VhlVariableLink kBuiltins[] = {b_window_get_width.link(), b_window_get_height.link(), b_surface_resize.link()};
 constexpr double kLayoutWidth = 1600, kLayoutHeight = 780;
 }  // namespace
 
@@ -56,14 +49,7 @@ GAME_SCRIPT(vhl_Script_scr_smart_view) {
     // The picture is drawn at the window's size, so the port maps onto it at one scale on both axes
     // (a surface of another shape would be stretched or letterboxed unevenly).
     game::Call(b_surface_resize, self, other, {game::Value(self, v_application_surface), w, h});
-    // A room without views has no camera to fit: the globals still tell the layout where the edges are.
-    LocalValue camera = game::Call(b_view_get_camera, self, other, {0});
-    if (RValue_Kind(camera.get()) != KIND_UNDEFINED && RValue_ToReal(camera.get()) >= 0) {
-        game::Call(b_camera_set_view_size, self, other, {camera, width, height});
-        game::Call(b_camera_set_view_pos, self, other, {camera, x1, y1});
-        game::Call(b_view_set_wport, self, other, {0, w});
-        game::Call(b_view_set_hport, self, other, {0, h});
-    }
+    Shell_ApplyView(self, other);
     return result;
 }
 

@@ -1,12 +1,11 @@
 // scr_stop_ag_gameplay: stops the common gameplay group, the four sounds that may run on their own,
 // then the gameplay group of the language in force.
 #include "game/shell/shell_scripts.h"
+#include "game/shell/language_groups.h"
 
 namespace {
-int32_t v_lang = -1;
 game::Builtin b_audio_group_stop_all{"audio_group_stop_all"};
 game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-const VhlVariableLink kVariables[] = {{"lang", &v_lang}};
 const VhlVariableLink kBuiltins[] = {b_audio_group_stop_all.link(), b_audio_stop_sound.link()};
 }  // namespace
 
@@ -16,15 +15,13 @@ GAME_SCRIPT(vhl_Script_scr_stop_ag_gameplay) {
     game::Call(b_audio_group_stop_all, self, other, {asset::ag_gameplay});
     for (double sound : {asset::snd_fryer, asset::snd_stop_1, asset::snd_stop_2, asset::snd_stop_3})
         game::Call(b_audio_stop_sound, self, other, {sound});
-    const double lang = game::GReal(v_lang);
-    for (int n = 0; n <= 13; ++n)
-        if (game::Eq(lang, n)) game::Call(b_audio_group_stop_all, self, other, {asset::ag_gameplay_arabic + n});
+    Shell_LanguageGroup(b_audio_group_stop_all, self, other, asset::ag_gameplay_arabic);
     return result;
 }
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_stop_ag_gameplay)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_stop_ag_gameplay);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "content/asset_indices.h"
-#include "runner/gfx/image/png_reader.h"
+#include "tests/game/integration/shot_file.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
@@ -83,16 +83,13 @@ protected:
     // The picture, read back: the window's size and not one colour.
     void Shot(const std::string& name) {
         const std::filesystem::path file = K().Shot(name);
-        std::ifstream in(file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        PNGReader png(bytes.data(), bytes.size());
-        ASSERT_TRUE(ReadPNG(png)) << file;
+        ShotFile png;
+        ASSERT_TRUE(png.Read(file)) << file;
         EXPECT_EQ(png.width, m_width) << file;
         EXPECT_EQ(png.height, m_height) << file;
         bool colours = false;
-        for (size_t i = 4, n = size_t(png.width) * size_t(png.height) * 4; i < n && !colours; i += 4)
-            colours = std::memcmp(png.pixels, png.pixels + i, 3) != 0;
+        for (size_t i = 4, n = png.rgba.size(); i < n && !colours; i += 4)
+            colours = std::memcmp(png.rgba.data(), png.rgba.data() + i, 3) != 0;
         EXPECT_TRUE(colours) << file << " is one colour";
     }
     // A day of three seconds run out, and on until the leave button has landed. Its first two

@@ -1,0 +1,72 @@
+// Pictures of the language room and the main menu for a person to look at, written into the build's
+// kitchen-shots folder at two window sizes; each is read back: the window's size, and the flag (or
+// the menu's art) drawn where the layout puts it, not the room's plain colour.
+#include <cstring>
+#include <string>
+
+#include "content/asset_indices.h"
+#include "tests/game/integration/shot_file.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+class menu_pictures : public KitchenTest {
+protected:
+    void Open(int width, int height) {
+        m_width = width, m_height = height;
+        K().Window(width, height);
+        K().ShotFolder(VH_KITCHEN_SHOTS);
+        K().Boot();
+        for (int n = 0; n < 300 && K().Room() != asset::room_flags; ++n) K().Step();
+        ASSERT_EQ(K().Room(), asset::room_flags);
+        K().Step(12);  // the opening fade cleared
+    }
+    // The picture, read back; the colour of the window pixel at room point (x, y) differs from the
+    // top-left corner's (the room's plain colour).
+    void Shot(const std::string& name, double x, double y) {
+        const std::filesystem::path file = K().Shot(name);
+        ShotFile png;
+        ASSERT_TRUE(png.Read(file)) << file;
+        EXPECT_EQ(png.width, m_width) << file;
+        EXPECT_EQ(png.height, m_height) << file;
+        int wx, wy;
+        K().RoomToWindow(x, y, &wx, &wy);
+        ASSERT_TRUE(wx >= 0 && wy >= 0 && wx < png.width && wy < png.height) << file;
+        const uint8_t* at = png.rgba.data() + (size_t(wy) * size_t(png.width) + size_t(wx)) * 4;
+        EXPECT_NE(std::memcmp(png.rgba.data(), at, 3), 0) << file << ": nothing drawn at " << x << ", " << y;
+    }
+    int m_width = 0, m_height = 0;
+};
+
+TEST_F(menu_pictures, TheFlagsAtTwoWindowSizes) {
+    for (const auto& [w, h] : {std::pair{1600, 780}, std::pair{1920, 1080}}) {
+        Open(w, h);
+        CInstance* english = nullptr;
+        for (CInstance* f : K().Instances(asset::obj_flag))
+            if (K().Var(f, "flag") == 1) english = f;
+        ASSERT_NE(english, nullptr);
+        const double x = K().Var(english, "x"), y = K().Var(english, "y");
+        K().Press(0, x, y);
+        K().Step();
+        K().Release(0);
+        K().Step(70);
+        Shot("flags_" + std::to_string(w) + "x" + std::to_string(h), x, y);
+        Restart();
+    }
+}
+
+TEST_F(menu_pictures, TheMenuAtTwoWindowSizes) {
+    for (const auto& [w, h] : {std::pair{1600, 780}, std::pair{1920, 1080}}) {
+        Open(w, h);
+        K().SetGlobal("lang", 1);
+        K().Call("script_execute", {K().CallReal("asset_get_index", {"scr_fade_in"}), 2});
+        for (int n = 0; n < 200 && K().Room() != asset::room_mm; ++n) K().Step();
+        ASSERT_EQ(K().Room(), asset::room_mm);
+        K().Step(30);
+        CInstance* mm = K().Instances(asset::obj_mm).at(0);
+        Shot("menu_" + std::to_string(w) + "x" + std::to_string(h), K().Var(mm, "x"), K().Var(mm, "y") - 200);
+        Restart();
+    }
+}
+
+}  // namespace

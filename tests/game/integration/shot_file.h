@@ -1,0 +1,26 @@
+#pragma once
+// A window shot read back from its PNG file: its size and RGBA pixels.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/gfx/image/png_reader.h"
+
+struct ShotFile {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // False when the file cannot be read or decoded.
+    bool Read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return false;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PNGReader png(bytes.data(), bytes.size());
+        if (!ReadPNG(png)) return false;
+        width = png.width, height = png.height;
+        rgba.assign(png.pixels, png.pixels + size_t(width) * size_t(height) * 4);
+        return true;
+    }
+};
