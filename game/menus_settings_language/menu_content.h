@@ -9,5 +9,3 @@ enum LyricSet { kLyricsArabic, kLyricsEnglish, kLyricsChinese, kLyricsGerman, kL
 
 const std::vector<std::string>& MenuContent_Lyrics(LyricSet set);
 const char* MenuContent_Maker();
-// Tests give the lines a set shows.
-void MenuContent_SetLyricsForTest(LyricSet set, std::vector<std::string> lines);

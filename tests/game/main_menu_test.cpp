@@ -331,9 +331,8 @@ TEST_F(MainMenu, TheZoomAsksForNoFadeWhenOneIsOn) {
 }
 
 TEST_F(MainMenu, EnglishLyricsFollowTheSongPosition) {
-    std::vector<std::string> lines;
-    for (int n = 1; n <= 19; ++n) lines.push_back("line " + std::to_string(n));
-    MenuContent_SetLyricsForTest(kLyricsEnglish, lines);
+    const std::vector<std::string>& lines = MenuContent_Lyrics(kLyricsEnglish);
+    ASSERT_EQ(lines.size(), 19u);
     const int start = AtTheMenu(kEnglish);
     FollowSongBySteps();
     g_songStart = start + 10;
@@ -342,7 +341,7 @@ TEST_F(MainMenu, EnglishLyricsFollowTheSongPosition) {
     const double y2 = K().Global("y2");
     const double first = K().Var(lyrics, "yy");
     EXPECT_TRUE(first == y2 + 100 || first == y2 + 100 - 15) << first;
-    EXPECT_EQ(Str(lyrics, "txt"), "line 1");
+    EXPECT_EQ(Str(lyrics, "txt"), lines[0]);
     Until([&] { return K().Var(lyrics, "yy") == y2 - 60; }, 20);
     // Cue 1 in the first step at 4.42 s or later: the line drops 20 a step.
     Until([&] { return K().Var(lyrics, "dor") == 2; }, 400);
@@ -352,7 +351,7 @@ TEST_F(MainMenu, EnglishLyricsFollowTheSongPosition) {
     EXPECT_NEAR(K().Var(lyrics, "yy"), top + 20, 1e-9);
     // Cue 2 brings line 2 up from y2 + 60 in 8 steps.
     Until([&] { return K().Var(lyrics, "dor") == 3; }, 200);
-    EXPECT_EQ(Str(lyrics, "txt"), "line 2");
+    EXPECT_EQ(Str(lyrics, "txt"), lines[1]);
     int rise = 0;
     while (K().Var(lyrics, "yy") > y2 - 60 + 1e-9 && rise < 20) K().Step(), ++rise;
     EXPECT_EQ(rise, 8);
@@ -360,20 +359,16 @@ TEST_F(MainMenu, EnglishLyricsFollowTheSongPosition) {
     ASSERT_TRUE(K().Until("destroy obj_mm_lyrics", 80 * 60));
     EXPECT_GE(K().Steps() - g_songStart, int(75.5 * 60));
     EXPECT_LE(K().Steps() - g_songStart, int(75.5 * 60) + 12);
-    MenuContent_SetLyricsForTest(kLyricsEnglish, {});
 }
 
 TEST_F(MainMenu, LyricSetsByLanguage) {
-    std::vector<std::string> english(19, "en"), turkish(16, "tr");
-    MenuContent_SetLyricsForTest(kLyricsEnglish, english);
-    MenuContent_SetLyricsForTest(kLyricsTurkish, turkish);
     // Japanese sings the English words in the Latin font.
     AtTheMenu(kJapanese);
     ASSERT_TRUE(K().Until("create obj_mm_lyrics", 20));
     CInstance* lyrics = One(asset::obj_mm_lyrics);
     EXPECT_EQ(K().Var(lyrics, "font"), asset::fnt_latin);
     EXPECT_EQ(K().Var(lyrics, "finish"), 38);
-    EXPECT_EQ(Str(lyrics, "txt"), "en");
+    EXPECT_EQ(Str(lyrics, "txt"), MenuContent_Lyrics(kLyricsEnglish).at(0));
     Restart();
     // Turkish: no line between 27.25 and 35.25 s.
     K().NullDevice(true);
@@ -390,8 +385,6 @@ TEST_F(MainMenu, LyricSetsByLanguage) {
     EXPECT_EQ(K().Var(lyrics, "show"), 0);
     K().Step(12);
     EXPECT_EQ(K().Var(lyrics, "dor"), 17);
-    MenuContent_SetLyricsForTest(kLyricsEnglish, {});
-    MenuContent_SetLyricsForTest(kLyricsTurkish, {});
 }
 
 TEST_F(MainMenu, TheLogoLeadsToTheMenuWhichLetsTheGameplaySoundsGo) {
