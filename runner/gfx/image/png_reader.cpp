@@ -75,7 +75,7 @@ bool Decode(png_structp png, png_infop info, PNGReader& reader, bool pixelsToo, 
     if (static_cast<uint32_t>(reader.height) > rowCount) return false;
     size_t bytes = static_cast<size_t>(reader.width) * reader.height * 4;
     if (!reader.pixels) {
-        reader.pixels = static_cast<uint8_t*>(VH_ALLOC(bytes));
+        reader.pixels = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
         reader.pixelBytes = bytes;
         reader.ownsPixels = true;
     } else if (reader.pixelBytes < bytes) {
@@ -123,7 +123,7 @@ uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     if (!ReadPNG_Header(header)) return nullptr;
     size_t bytes = static_cast<size_t>(header.width) * header.height * 4;
     PNGReader full(job.data, job.size);
-    full.pixels = static_cast<uint8_t*>(VH_ALLOC(bytes));
+    full.pixels = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
     full.pixelBytes = bytes;
     full.ownsPixels = true;
     if (!ReadPNG(full) || full.width != header.width || full.height != header.height) return nullptr;
