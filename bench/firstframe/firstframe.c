@@ -1,6 +1,7 @@
 /* firstframe: preloaded into a program that presents through SDL_GL_SwapWindow, prints the time from
- * process start to the first presented frame and to the Nth (FIRSTFRAME_N, default 10), then ends
- * the process after the Nth. Start-up is measured from the process's own start time in /proc, so
+ * process start to the first presented frame and to the Nth (FIRSTFRAME_N, default 10), and every
+ * present that comes more than 50 ms after the one before it (a stall), then ends the process after
+ * the Nth. Start-up is measured from the process's own start time in /proc, so
  * the dynamic loader and static constructors count.
  * Usage: LD_PRELOAD=build/libfirstframe.so FIRSTFRAME_N=10 build/kavrasto -game build/data.win */
 #define _GNU_SOURCE
@@ -40,13 +41,18 @@ static double NowSinceBoot(void) {
 void SDL_GL_SwapWindow(void* window) {
     static void (*next)(void*) = NULL;
     static int count = 0;
+    static double last = 0;
     if (!next) next = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     next(window);
     const char* env = getenv("FIRSTFRAME_N");
-    const int last = env ? atoi(env) : 10;
+    const int lastCount = env ? atoi(env) : 10;
+    const double now = NowSinceBoot();
     ++count;
-    if (count == 1 || count == last) {
-        fprintf(stderr, "firstframe: present %d at %.1f ms\n", count, (NowSinceBoot() - StartSeconds()) * 1000.0);
-        if (count == last) _exit(0);
+    if (count > 1 && now - last > 0.050)
+        fprintf(stderr, "firstframe: present %d after a gap of %.1f ms\n", count, (now - last) * 1000.0);
+    last = now;
+    if (count == 1 || count == lastCount) {
+        fprintf(stderr, "firstframe: present %d at %.1f ms\n", count, (now - StartSeconds()) * 1000.0);
+        if (count == lastCount) _exit(0);
     }
 }
