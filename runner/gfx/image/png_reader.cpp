@@ -44,6 +44,11 @@ bool SetUp(png_structp png, png_infop info, PNGReader& reader) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, sizeof kIgnored / 5);
     png_set_sig_bytes(png, kSignatureSize);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked, which catches damaged image data; the stream's own
+    // checksum on top of it was half the decode time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     // libpng's own width and height limits would refuse with no word on why; ours speaks instead.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
