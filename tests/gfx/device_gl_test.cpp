@@ -326,13 +326,8 @@ TEST_F(GlDeviceTest, WriteDiscardKeepsEarlierDrawsIntact) {
     GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 4, 4);
-    GpuBufferDesc bd;
-    bd.byteWidth = 3 * sizeof(ColouredVertex);
-    bd.bind = GPU_BIND_VERTEX;
-    bd.usage = GpuUsage::Dynamic;
-    bd.cpuAccess = GPU_CPU_WRITE;
-    GpuBuffer* vb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &vb), GPU_OK);
+    GpuBuffer* vb = DynamicVertices(device_, 3 * sizeof(ColouredVertex));
+    ASSERT_NE(vb, nullptr);
     keep_.push_back(vb);
     device_->SetShader(GpuStage::Vertex, vs_);
     device_->SetShader(GpuStage::Pixel, ps_);
@@ -362,13 +357,7 @@ TEST_F(GlDeviceTest, StreamGrowthKeepsEarlierBuffersContents) {
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 4, 4);
     auto dynamicBuffer = [&](uint32_t bytes) {
-        GpuBufferDesc bd;
-        bd.byteWidth = bytes;
-        bd.bind = GPU_BIND_VERTEX;
-        bd.usage = GpuUsage::Dynamic;
-        bd.cpuAccess = GPU_CPU_WRITE;
-        GpuBuffer* vb = nullptr;
-        EXPECT_EQ(device_->CreateBuffer(bd, nullptr, &vb), GPU_OK);
+        GpuBuffer* vb = DynamicVertices(device_, bytes);
         keep_.push_back(vb);
         return vb;
     };
