@@ -1,8 +1,9 @@
 // kitchen, the kitchen frame benchmark: what a busy kitchen frame costs the runner, without GPU
 // rasterisation. The game runs in the headless harness on the null graphics device: every station at
 // its top level, the counter at five places, warmed up until five customers wait and the cook holds
-// out his task signs; then it times N frames (default 3000) and prints the runner's CPU per step and
-// per draw (median, 95th percentile, maximum, in microseconds) and the ten costliest object events.
+// out his task signs; then it times N frames (default 3000), the device recording clears without
+// filling pixels, and prints the runner's CPU per step and per draw (median, 95th percentile,
+// maximum, in microseconds) and the ten costliest object events.
 // A benchmark, not a test: it fails only on a runtime error.
 // Usage: kitchen [frames]
 #include <unistd.h>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "platform/gpu/gpu_null_device.h"
 #include "runner/core/code.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/shell/main_loop.h"
 #include "tests/game/harness/kitchen.h"
 
@@ -90,6 +93,9 @@ int main(int argc, char** argv) {
         h.Boot();
         for (const auto& [name, value] : kTopLevels) h.SetGlobal(name, value);
         h.Start();
+        // The figures are the runner's: the null device's per-pixel clear is no part of them.
+        if (g_Display.driver == GpuDriver::Software && g_Display.device)
+            static_cast<GpuNullDevice*>(g_Display.device)->applyClears = false;
 
         // Warm up: five waiting customers, then the worker pressed as a player presses him, until his
         // arm holds its signs out.

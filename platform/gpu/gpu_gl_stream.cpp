@@ -4,25 +4,61 @@
 
 #include "platform/gpu/gpu_gl_device.h"
 
+bool GlStream::Make(GlFunctions& gl) {
+    gl.GenBuffers(1, &name_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, name_);
+    gl.BufferData(GL_ARRAY_BUFFER, size_, nullptr, GL_STREAM_DRAW);
+    if (gl.GetError() == GL_OUT_OF_MEMORY) {
+        gl.DeleteBuffers(1, &name_);
+        name_ = 0;
+        return false;
+    }
+    head_ = 0;
+    current_ = 0;
+    return true;
+}
+
+bool GlStream::Busy(GlFunctions& gl, int quarter) {
+    GLsync f = fences_[quarter];
+    return f && gl.ClientWaitSync(f, 0, 0) == GL_TIMEOUT_EXPIRED;
+}
+
+void GlStream::Grow(GlFunctions& gl) {
+    for (int q = 0; q < kQuarters; ++q) {
+        std::vector<GlBuffer*> leaving;
+        leaving.swap(residents_[q]);
+        for (GlBuffer* b : leaving) Evict(gl, b);
+        if (fences_[q]) gl.DeleteSync(fences_[q]);
+        fences_[q] = nullptr;
+    }
+    gl.DeleteBuffers(1, &name_);
+    name_ = 0;
+    size_ = std::min(size_ * 2, kMaxSize);
+}
+
+GLintptr GlStream::RegionAt(GLsizeiptr bytes) const {
+    GLintptr at = (head_ + kAlign - 1) / kAlign * kAlign;
+    if (at % Quarter() + bytes > Quarter()) at = (at / Quarter() + 1) * Quarter();
+    return at + bytes > size_ ? GLintptr(0) : at;
+}
+
 bool GlStream::Place(GlFunctions& gl, GlBuffer* b) {
+    const GLsizeiptr bytes = b->desc.byteWidth;
+    while (name_ && bytes > Quarter() && size_ < kMaxSize) Grow(gl);
+    if (name_ && size_ < kMaxSize) {
+        // The GPU is still a lap behind: more storage instead of a wait.
+        const int quarter = int(RegionAt(bytes) / Quarter());
+        if (quarter != current_ && Busy(gl, quarter)) Grow(gl);
+    }
     if (!name_) {
-        gl.GenBuffers(1, &name_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, name_);
-        gl.BufferData(GL_ARRAY_BUFFER, kSize, nullptr, GL_STREAM_DRAW);
-        if (gl.GetError() == GL_OUT_OF_MEMORY) {
-            gl.DeleteBuffers(1, &name_);
-            name_ = 0;
-            return false;
-        }
+        while (bytes > Quarter() && size_ < kMaxSize) size_ *= 2;
+        if (!Make(gl)) return false;
     }
     Forget(b);  // its old contents are discarded, never copied out
     if (b->name) gl.DeleteBuffers(1, &b->name);
     b->name = 0;
-    const GLsizeiptr bytes = b->desc.byteWidth;
-    GLintptr at = (head_ + kAlign - 1) / kAlign * kAlign;
-    if (at % kQuarter + bytes > kQuarter) at = (at / kQuarter + 1) * kQuarter;
-    if (at + bytes > kSize) at = 0;
-    const int quarter = int(at / kQuarter);
+    const GLintptr at = RegionAt(bytes);
+    const int quarter = int(at / Quarter());
     if (quarter != current_) EnterQuarter(gl, quarter);
     b->streamAt = at;
     residents_[quarter].push_back(b);
@@ -62,7 +98,7 @@ void GlStream::Evict(GlFunctions& gl, GlBuffer* b) {
 
 void GlStream::Forget(GlBuffer* b) {
     if (b->streamAt < 0) return;
-    auto& list = residents_[b->streamAt / kQuarter];
+    auto& list = residents_[b->streamAt / Quarter()];
     list.erase(std::remove(list.begin(), list.end(), b), list.end());
     b->streamAt = -1;
 }

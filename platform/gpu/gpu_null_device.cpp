@@ -224,7 +224,7 @@ void GpuNullDevice::Draw(uint32_t count, uint32_t) { calls.push_back("Draw " + s
 
 void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) {
     calls.push_back("ClearRenderTargetView");
-    if (!target || !target->texture) return;
+    if (!applyClears || !target || !target->texture) return;
     GpuTexture* t = target->texture;
     uint8_t px[4];
     for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
@@ -234,7 +234,7 @@ void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) 
 
 void GpuNullDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uint8_t stencil) {
     calls.push_back("ClearDepthStencilView");
-    if (!view || !view->texture) return;
+    if (!applyClears || !view || !view->texture) return;
     const uint32_t d24 = static_cast<uint32_t>(std::lround(std::clamp(z, 0.0f, 1.0f) * 16777215.0));
     for (size_t i = 0; i + 4 <= view->texture->cpu.size(); i += 4) {
         uint32_t w;

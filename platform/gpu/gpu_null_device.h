@@ -14,6 +14,9 @@ public:
     // What was called, one entry per call, e.g. "CreateBlendState", "Draw 4", "Present 1".
     std::vector<std::string> calls;
     int CountCalls(const std::string& prefix) const;
+    // False: clears are recorded and leave the contents alone, for benchmarks that time the runner
+    // rather than this device's per-pixel fill.
+    bool applyClears = true;
 
     // Current bindings.
     GpuBlendState* blend = nullptr;

@@ -14,6 +14,7 @@
 #include "runner/gfx/image/raw_image.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_format.h"
+#include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/special_folders.h"
@@ -60,8 +61,15 @@ Decoded DecodeSource(const GRTexture* t) {
             r.kind = rawKind == 1 ? 11 : 6;
         }
     } else if (n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) {
-        r.pixels = ReadPNG_Downscaled(d, n, &r.width, &r.height, mayScale);
-        r.release = Decoded::Png;
+        if (const PredecodedPixels ahead = TexturePredecode_Take(t); ahead.pixels) {
+            r.pixels = ahead.pixels;
+            r.width = ahead.width;
+            r.height = ahead.height;
+            r.release = Decoded::Image;
+        } else {
+            r.pixels = ReadPNG_Downscaled(d, n, &r.width, &r.height, mayScale);
+            r.release = Decoded::Png;
+        }
     } else if (Magic(d, n, "GIF8")) {
         r.pixels = ReadGIF(d, n, &r.width, &r.height, 0, true);
         r.release = Decoded::Image;
@@ -95,8 +103,8 @@ void Check(GpuResult r, const char* call, int line) { GR_D3D_CheckResult(r, call
 // The mip chain below level 0 of RGBA8 pixels.
 void UploadMips(GpuDevice* device, GRTextureD3D* o, const uint8_t* pixels, int w, int h) {
     const int hw = std::max(w / 2, 1), hh = std::max(h / 2, 1);
-    auto* a = static_cast<uint8_t*>(VH_ALLOC(size_t(hw) * hh * 4));
-    auto* b = static_cast<uint8_t*>(VH_ALLOC(size_t(hw) * hh * 4));
+    auto* a = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(size_t(hw) * hh * 4));
+    auto* b = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(size_t(hw) * hh * 4));
     const uint8_t* src = pixels;
     uint8_t* dst = a;
     for (int level = 1; level < o->desc.mipLevels; ++level) {
@@ -121,6 +129,7 @@ GRTexture::GRTexture(int w, int h, int limit) : width(w), height(h), mipLimit(li
 }
 
 GRTexture::~GRTexture() {
+    if (source) TexturePredecode_Forget(this);
     GR_D3D_ReleaseTextureObjects(this);
     if (!Borrowed(source)) VH_FREE(const_cast<uint8_t*>(source));
     VH_FREE(cpu);
@@ -324,11 +333,10 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
                   "GR_D3D_Device->CreateShaderResourceView", __LINE__);
         }
     } else {
-        Check(device->CreateTexture2D(o->desc, nullptr, 0, &o->texture), "GR_D3D_Device->CreateTexture2D", __LINE__);
-        if (o->texture && img.pixels) {
-            device->UpdateTextureRegion(o->texture, 0, nullptr, img.pixels, uint32_t(bpp) * uint32_t(w));
-            if (o->desc.mipLevels >= 2) UploadMips(device, o, img.pixels, w, h);
-        }
+        // Made with its pixels: the device never fills storage that the upload would overwrite.
+        Check(device->CreateTexture2D(o->desc, img.pixels, img.pixels ? uint32_t(bpp) * uint32_t(w) : 0, &o->texture),
+              "GR_D3D_Device->CreateTexture2D", __LINE__);
+        if (o->texture && img.pixels && o->desc.mipLevels >= 2) UploadMips(device, o, img.pixels, w, h);
         if (o->texture) {
             Check(device->CreateView(GpuViewKind::ShaderResource, o->texture, &o->srv),
                   "GR_D3D_Device->CreateShaderResourceView", __LINE__);

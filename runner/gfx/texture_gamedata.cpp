@@ -1,5 +1,7 @@
 #include "runner/gfx/texture_gamedata.h"
 
+#include "runner/gfx/texture_predecode.h"
+
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_table.h"
@@ -129,6 +131,14 @@ bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk)
     }
     TextureGroup_RemapTextures(remap);
     TextureGroup_AssignTextures();
+    // The pages in the data file decode on workers from here on, while the window and the device
+    // come up, so their first draw only makes the device texture. (A Dynamic group's pages are
+    // decoded on workers as the group loads.)
+    for (int32_t id : remap) {
+        const TexturePage* e = id >= 0 ? GR_Texture_GetEntry(id) : nullptr;
+        const TextureGroup* g = e ? TextureGroup_Get(e->group) : nullptr;
+        if (e && e->texture && (!g || g->type == 0)) TexturePredecode_Queue(e->texture);
+    }
     return true;
 }
 

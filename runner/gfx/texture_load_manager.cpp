@@ -2,6 +2,8 @@
 // machines and the per-frame pass.
 #include "runner/gfx/texture_load_manager.h"
 
+#include "runner/gfx/texture_predecode.h"
+
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/image/gif_reader.h"
@@ -305,6 +307,10 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
         case kNew:
             r->entry = GR_Texture_GetEntry(r->textureId);
             r->state = r->entry ? kRead : kNoEntry;
+            // A page in the game data decodes on a worker from now on, so the later step that makes
+            // its device texture finds the pixels ready (or waits for the rest of the decode) instead
+            // of decoding on the main thread. The request's steps stay as many as before.
+            if (async && r->fetch && Resident(r->entry)) TexturePredecode_Queue(r->entry->texture);
             if (async) textures_.push_back(r);
             return false;
         case kRead: {

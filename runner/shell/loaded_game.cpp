@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "runner/core/compiled_functions.h"
 #include "runner/core/standins/game_header.h"
@@ -101,7 +100,13 @@ bool RunnerLoadGame() {
         if (LoadSave_FileState(path.c_str()) != FileState::Regular) NoGame(path);
         std::ifstream in(path, std::ios::binary);
         if (!in) NoGame(path);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read in one call (a byte-at-a-time copy of a large data file costs more than the read).
+        std::error_code sizeError;
+        const uintmax_t size = std::filesystem::file_size(path, sizeError);
+        if (sizeError) NoGame(path);
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
         Console_Dummy().Output("Loaded File %s(%d)\n", path.c_str(), int(bytes.size()));
         game.data = GameDataFile::FromBytes(std::move(bytes));
     }

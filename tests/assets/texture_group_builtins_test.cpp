@@ -3,7 +3,10 @@
 // the GL device. The load manager's per-frame pass moves the loads on.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/assets/resource_builtins.h"
@@ -12,9 +15,12 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/standins/game_header.h"
+#include "runner/gfx/image/image_common.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/texture_predecode.h"
+#include "runner/gfx/texture_readback.h"
 #include "runner/gfx/texture_table.h"
 #include "tests/assets/asset_data.h"
 #include "tests/assets/resource_calls.h"
@@ -179,6 +185,46 @@ TEST_F(TextureGroupBuiltins, GroupListsAreThePlainNumbersInTheGroupsOrder) {
     for (int32_t i = 0; i < names.value.get()->arr->length; ++i)
         texts.push_back(RValueString_Text(names.value.get()->arr->elements[i].str));
     EXPECT_EQ(texts, (std::vector<std::string>{"Main", "Level", "Other"}));
+}
+
+// The Default group's page is queued for a worker as the game data loads; the step that makes its
+// device texture takes the pixels, so nothing stays held and the texture shows the page.
+TEST_F(TextureGroupBuiltins, GameDataPagesDecodeOnWorkersAndTheirTextureTakesThePixels) {
+    GRTexture* page = GR_Texture_GetResident(Page(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->d3d, nullptr) << "not made before its first use";
+    EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 1) << "only the page in the data file";
+    CallBuiltin("texture_prefetch", {"Main"});
+    ASSERT_TRUE(Frames([] { return Ready("Main") == 1; }));
+    EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 0) << "taken by the device texture";
+    uint8_t* px = GR_D3D_ReadTextureRect(page, 3, 3, 1, 1);
+    ASSERT_NE(px, nullptr);
+    uint32_t texel = 0;
+    std::memcpy(&texel, px, 4);
+    VH_FREE(px);
+    EXPECT_EQ(texel, vhgfx::kRed);
+}
+
+// A page is queued once; forgotten while queued or decoding, it leaves nothing behind.
+TEST_F(TextureGroupBuiltins, APageDecodedAheadIsQueuedOnceAndForgottenWithItsTexture) {
+    GRTexture* page = GR_Texture_GetResident(Page(0));
+    ASSERT_NE(page, nullptr);
+    TexturePredecode_Queue(page);
+    EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 1) << "queued once";
+    TexturePredecode_Forget(page);
+    EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 0);
+
+    TexturePredecode_Queue(page);
+    for (int i = 0; i < 5000 && !TexturePredecode_Settled(page); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const PredecodedPixels ahead = TexturePredecode_Take(page);
+    ASSERT_NE(ahead.pixels, nullptr);
+    EXPECT_EQ(ahead.width, 8);
+    uint32_t texel = 0;
+    std::memcpy(&texel, ahead.pixels, 4);
+    EXPECT_EQ(texel, vhgfx::kRed);
+    Image_Free(ahead.pixels);
+    EXPECT_EQ(TexturePredecode_Held(), 0);
 }
 
 TEST_F(TextureGroupBuiltins, PrefetchFlushAndReadinessOfTexturesAndGroups) {

@@ -131,4 +131,15 @@ void GlDeviceTest::SetViewport(float x, float y, float w, float h) {
     device_->SetViewport(v);
 }
 
+GpuBuffer* DynamicVertices(GpuDevice* device, uint32_t bytes) {
+    GpuBufferDesc bd;
+    bd.byteWidth = bytes;
+    bd.bind = GPU_BIND_VERTEX;
+    bd.usage = GpuUsage::Dynamic;
+    bd.cpuAccess = GPU_CPU_WRITE;
+    GpuBuffer* vb = nullptr;
+    EXPECT_EQ(device->CreateBuffer(bd, nullptr, &vb), GPU_OK);
+    return vb;
+}
+
 }  // namespace vhgfx

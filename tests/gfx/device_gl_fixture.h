@@ -19,6 +19,9 @@ struct ColouredVertex {
 // Opens a window for the GL back end; false (with the reason in `why`) when GL is unavailable.
 SDL_Window* OpenGlWindow(int width, int height, std::string* why);
 
+// A dynamic, CPU-written vertex buffer of that many bytes (the kind the stream holds).
+GpuBuffer* DynamicVertices(GpuDevice* device, uint32_t bytes);
+
 class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -16,17 +16,6 @@ const float kRedF[4] = {1, 0, 0, 1};
 const float kGreenF[4] = {0, 1, 0, 1};
 const float kBlueF[4] = {0, 0, 1, 1};
 
-GpuBuffer* DynamicVertices(GpuDevice* device, uint32_t bytes) {
-    GpuBufferDesc bd;
-    bd.byteWidth = bytes;
-    bd.bind = GPU_BIND_VERTEX;
-    bd.usage = GpuUsage::Dynamic;
-    bd.cpuAccess = GPU_CPU_WRITE;
-    GpuBuffer* vb = nullptr;
-    EXPECT_EQ(device->CreateBuffer(bd, nullptr, &vb), GPU_OK);
-    return vb;
-}
-
 }  // namespace
 
 // Clears of bound targets happen in place; each must still reach only its own target, and targets

@@ -3,6 +3,8 @@
 // control switched off, which forces the vertex-shader epilogue.
 #include "tests/gfx/device_gl_fixture.h"
 
+#include "platform/gpu/gpu_gl_device.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -324,13 +326,8 @@ TEST_F(GlDeviceTest, WriteDiscardKeepsEarlierDrawsIntact) {
     GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 4, 4);
-    GpuBufferDesc bd;
-    bd.byteWidth = 3 * sizeof(ColouredVertex);
-    bd.bind = GPU_BIND_VERTEX;
-    bd.usage = GpuUsage::Dynamic;
-    bd.cpuAccess = GPU_CPU_WRITE;
-    GpuBuffer* vb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, nullptr, &vb), GPU_OK);
+    GpuBuffer* vb = DynamicVertices(device_, 3 * sizeof(ColouredVertex));
+    ASSERT_NE(vb, nullptr);
     keep_.push_back(vb);
     device_->SetShader(GpuStage::Vertex, vs_);
     device_->SetShader(GpuStage::Pixel, ps_);
@@ -349,6 +346,49 @@ TEST_F(GlDeviceTest, WriteDiscardKeepsEarlierDrawsIntact) {
     }
     const auto px = Read(t);
     EXPECT_EQ(px[3 * 4 + 0], kRed);
+    EXPECT_EQ(px[3 * 4 + 3], kGreen);
+}
+
+// The streamed storage starts small and grows for a buffer larger than its quarter: a buffer that
+// lived in the old storage is moved out with its contents and still draws them.
+TEST_F(GlDeviceTest, StreamGrowthKeepsEarlierBuffersContents) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 4, 4);
+    auto dynamicBuffer = [&](uint32_t bytes) {
+        GpuBuffer* vb = DynamicVertices(device_, bytes);
+        keep_.push_back(vb);
+        return vb;
+    };
+    auto write = [&](GpuBuffer* vb, const ColouredVertex* v) {
+        GpuMapped m;
+        ASSERT_EQ(device_->Map(vb, GpuMap::WriteDiscard, &m), GPU_OK);
+        std::memcpy(m.data, v, 3 * sizeof(ColouredVertex));
+        device_->Unmap(vb);
+    };
+    auto draw = [&](GpuBuffer* vb) {
+        device_->SetVertexBuffer(vb, sizeof(ColouredVertex), 0);
+        device_->Draw(3, 0);
+    };
+    device_->SetShader(GpuStage::Vertex, vs_);
+    device_->SetShader(GpuStage::Pixel, ps_);
+    device_->SetInputLayout(layout_);
+    device_->SetTopology(GpuTopology::TriangleList);
+    auto* gl = static_cast<GlDevice*>(device_);
+    const ColouredVertex left[3] = {{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}};
+    const ColouredVertex right[3] = {{0, -1, 0, kGreen}, {0, 3, 0, kGreen}, {4, -1, 0, kGreen}};
+    GpuBuffer* small = dynamicBuffer(3 * sizeof(ColouredVertex));
+    write(small, left);
+    const GLsizeiptr first = gl->Stream().Size();
+    EXPECT_EQ(first, GlStream::kFirstSize);
+    GpuBuffer* large = dynamicBuffer(uint32_t(first));  // four times the first quarter
+    write(large, right);
+    EXPECT_GT(gl->Stream().Size(), first) << "grown for the large buffer";
+    draw(small);
+    draw(large);
+    const auto px = Read(t);
+    EXPECT_EQ(px[3 * 4 + 0], kRed) << "the small buffer kept its triangle";
     EXPECT_EQ(px[3 * 4 + 3], kGreen);
 }
 

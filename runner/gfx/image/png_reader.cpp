@@ -44,6 +44,11 @@ bool SetUp(png_structp png, png_infop info, PNGReader& reader) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, sizeof kIgnored / 5);
     png_set_sig_bytes(png, kSignatureSize);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked, which catches damaged image data; the stream's own
+    // checksum on top of it was half the decode time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     // libpng's own width and height limits would refuse with no word on why; ours speaks instead.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_read_info(png, info);
@@ -75,7 +80,7 @@ bool Decode(png_structp png, png_infop info, PNGReader& reader, bool pixelsToo, 
     if (static_cast<uint32_t>(reader.height) > rowCount) return false;
     size_t bytes = static_cast<size_t>(reader.width) * reader.height * 4;
     if (!reader.pixels) {
-        reader.pixels = static_cast<uint8_t*>(VH_ALLOC(bytes));
+        reader.pixels = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
         reader.pixelBytes = bytes;
         reader.ownsPixels = true;
     } else if (reader.pixelBytes < bytes) {
@@ -123,7 +128,7 @@ uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     if (!ReadPNG_Header(header)) return nullptr;
     size_t bytes = static_cast<size_t>(header.width) * header.height * 4;
     PNGReader full(job.data, job.size);
-    full.pixels = static_cast<uint8_t*>(VH_ALLOC(bytes));
+    full.pixels = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
     full.pixelBytes = bytes;
     full.ownsPixels = true;
     if (!ReadPNG(full) || full.width != header.width || full.height != header.height) return nullptr;

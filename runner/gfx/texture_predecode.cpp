@@ -1,0 +1,177 @@
+// Worker-thread decoding of texture pages. The lock guards the entries and the queue. A worker decodes
+// its own copy of the page's bytes (the data file may go before the decode ends), and a page forgotten
+// while its decode runs loses the result: each entry carries the serial of its job.
+#include "runner/gfx/texture_predecode.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/gfx/image/image_common.h"
+#include "runner/gfx/image/image_halve.h"
+#include "runner/gfx/image/png_reader.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_global_scale.h"
+
+namespace {
+
+enum class State { Queued, Running, Done };
+
+struct Entry {
+    State state = State::Queued;
+    uint64_t serial = 0;
+    std::vector<uint8_t> bytes;  // the encoded page, until a worker takes it
+    const uint8_t* source = nullptr;
+    int scale = 1;
+    PredecodedPixels out;
+};
+
+bool IsPng(const GRTexture* t) {
+    return t && t->source && t->sourceLength >= 8 && t->source[0] == 0x89 && std::memcmp(t->source + 1, "PNG", 3) == 0;
+}
+
+int ScaleFor(const GRTexture* t) { return (t->flags & kTexKeepFullSize) ? 1 : std::max(1, TextureGlobalScale()); }
+
+PredecodedPixels Decode(const std::vector<uint8_t>& bytes, int scale) {
+    PNGReader reader(bytes.data(), bytes.size());
+    if (!ReadPNG(reader)) return {};
+    PredecodedPixels r{reader.pixels, reader.width, reader.height};
+    reader.ownsPixels = false;
+    Image_HalveByScale(r.pixels, &r.width, &r.height, scale);
+    return r;
+}
+
+class Pool {
+public:
+    void Queue(const GRTexture* t) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (entries_.count(t)) return;
+        Entry& e = entries_[t];
+        e.serial = ++serial_;
+        e.bytes.assign(t->source, t->source + t->sourceLength);
+        e.source = t->source;
+        e.scale = ScaleFor(t);
+        queue_.push_back(t);
+        StartWorkersLocked();
+        wake_.notify_one();
+    }
+
+    bool Settled(const GRTexture* t) {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto it = entries_.find(t);
+        return it == entries_.end() || it->second.state == State::Done;
+    }
+
+    PredecodedPixels Take(const GRTexture* t) {
+        std::unique_lock<std::mutex> hold(lock_);
+        auto it = entries_.find(t);
+        if (it == entries_.end()) return {};
+        if (it->second.state == State::Queued) {  // decoding it here is no slower than waiting for a worker
+            DropLocked(it);
+            return {};
+        }
+        done_.wait(hold, [&] { return it->second.state == State::Done; });
+        PredecodedPixels r = it->second.out;
+        const bool same = it->second.scale == ScaleFor(t) && it->second.source == t->source;
+        it->second.out = {};
+        entries_.erase(it);
+        if (same) return r;
+        Image_Free(r.pixels);
+        return {};
+    }
+
+    void Forget(const GRTexture* t) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (auto it = entries_.find(t); it != entries_.end()) DropLocked(it);
+    }
+
+    void Clear() {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.clear();
+        for (auto& [t, e] : entries_) Image_Free(e.out.pixels);
+        entries_.clear();
+    }
+
+    int Pending() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return int(std::count_if(entries_.begin(), entries_.end(),
+                                 [](const auto& p) { return p.second.state != State::Done; }));
+    }
+    int Held() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return int(entries_.size()) - int(std::count_if(entries_.begin(), entries_.end(), [](const auto& p) {
+                   return p.second.state != State::Done;
+               }));
+    }
+
+private:
+    void DropLocked(std::unordered_map<const GRTexture*, Entry>::iterator it) {
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), it->first), queue_.end());
+        Image_Free(it->second.out.pixels);
+        entries_.erase(it);
+    }
+
+    void StartWorkersLocked() {
+        if (!workers_.empty()) return;
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        const unsigned count = std::min(4u, cores - 1);
+        // The workers live as long as the process: they sleep on the queue when there is nothing to do.
+        for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); }).detach();
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [&] { return !queue_.empty(); });
+            const GRTexture* t = queue_.front();
+            queue_.pop_front();
+            Entry& e = entries_.at(t);  // a dropped entry leaves the queue with it
+            e.state = State::Running;
+            const uint64_t serial = e.serial;
+            const std::vector<uint8_t> bytes = std::move(e.bytes);
+            const int scale = e.scale;
+            hold.unlock();
+            const PredecodedPixels out = Decode(bytes, scale);
+            hold.lock();
+            auto it = entries_.find(t);
+            if (it == entries_.end() || it->second.serial != serial) {  // forgotten meanwhile
+                Image_Free(out.pixels);
+                continue;
+            }
+            it->second.out = out;
+            it->second.state = State::Done;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_, done_;
+    std::unordered_map<const GRTexture*, Entry> entries_;
+    std::deque<const GRTexture*> queue_;
+    std::vector<std::thread> workers_;
+    uint64_t serial_ = 0;
+};
+
+// Never destroyed: detached workers may sleep on its lock while the process exits.
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+}  // namespace
+
+void TexturePredecode_Queue(const GRTexture* t) {
+    if (!IsPng(t) || t->d3d) return;
+    ThePool().Queue(t);
+}
+bool TexturePredecode_Settled(const GRTexture* t) { return ThePool().Settled(t); }
+PredecodedPixels TexturePredecode_Take(const GRTexture* t) { return ThePool().Take(t); }
+void TexturePredecode_Forget(const GRTexture* t) { ThePool().Forget(t); }
+void TexturePredecode_Clear() { ThePool().Clear(); }
+int TexturePredecode_Pending() { return ThePool().Pending(); }
+int TexturePredecode_Held() { return ThePool().Held(); }

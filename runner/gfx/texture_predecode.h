@@ -1,0 +1,29 @@
+#pragma once
+// Texture pages decoded on worker threads ahead of their first use, so the main thread only makes
+// the device texture from ready pixels. A page is queued once; whoever makes its device texture takes
+// the pixels, waiting for a decode already under way rather than decoding a second time, and decoding
+// itself when the page is still queued. Only PNG pages go through here.
+#include <cstdint>
+
+struct GRTexture;
+
+struct PredecodedPixels {
+    uint8_t* pixels = nullptr;  // released with Image_Free
+    int width = 0, height = 0;
+};
+
+// Queues a copy of the texture's encoded page for decoding (main thread); nothing when it is not a PNG page,
+// already has its device texture, or is queued or decoded already.
+void TexturePredecode_Queue(const GRTexture* t);
+// Whether the texture has no decode waiting or running (decoded, failed or never queued).
+bool TexturePredecode_Settled(const GRTexture* t);
+// Hands over the decoded pixels, waiting while the decode runs; empty when the page was not decoded
+// ahead (never queued, still queued, failed, or decoded at another global scale or sampling size).
+PredecodedPixels TexturePredecode_Take(const GRTexture* t);
+// The texture is going away: drops its pixels; a decode still running throws its result away.
+void TexturePredecode_Forget(const GRTexture* t);
+// Drops everything queued or decoded (game end, tests).
+void TexturePredecode_Clear();
+// Pages queued or decoding, and pages decoded and not yet taken.
+int TexturePredecode_Pending();
+int TexturePredecode_Held();
