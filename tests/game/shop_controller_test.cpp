@@ -1,0 +1,127 @@
+// The shop's controller as the shop room makes it on entry: its price table for both platforms, the
+// offsets that fit the scene to wide and tall screens, its timers, and the relaxing press scales.
+#include <string>
+#include <vector>
+
+#include "content/asset_indices.h"
+#include "runner/core/instance.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+class ShopController : public KitchenTest {
+protected:
+    // The game started, the globals set, then the shop entered: its controller's Create has run.
+    CInstance* Enter(std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        K().NullDevice(true);
+        K().Boot();
+        K().Start();
+        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        K().ClearRecord();
+        K().Call("room_goto", {asset::room_shop});
+        K().Step();
+        EXPECT_EQ(K().Room(), asset::room_shop);
+        const std::vector<CInstance*> shops = K().Instances(asset::obj_shop);
+        EXPECT_EQ(shops.size(), 1u);
+        return shops.empty() ? nullptr : shops[0];
+    }
+};
+
+const char* const kPriceNames[] = {
+    "price_juice",    "price_patata_1", "price_heater_1", "price_fill_1",  "price_cola_1",   "price_knife_1",
+    "price_kibbeh",   "price_basbousa", "price_bread",    "price_debs_1",  "price_paket_1",  "price_cup_1",
+    "price_thief_1",  "price_fryer_1",  "price_bg_1",     "price_fries_1", "price_man",      "price_cola_2",
+    "price_heater_2", "price_patata_2", "price_wasa3_1",  "price_debs_2",  "price_fill_2",   "price_cup_2",
+    "price_paket_2",  "price_knife_2",  "price_fries_2",  "price_heater_3", "price_dont_1",  "price_thief_2",
+    "price_bg_2",     "price_cola_3",   "price_wasa3_2",  "price_fries_3", "price_dont_2",   "price_fryer_2"};
+
+TEST_F(ShopController, PricesForEachPlatform) {
+    struct Case {
+        double platform;
+        std::vector<double> first;  // juice, patata 1, heater 1, fill 1, cola 1
+        double fryer2, total;
+    };
+    for (const Case& c : {Case{0, {150, 150, 250, 250, 350}, 4500, 64100}, Case{1, {200, 200, 350, 350, 525}, 6750, 96050},
+                          Case{2, {200, 200, 350, 350, 525}, 6750, 96050}}) {
+        SCOPED_TRACE("platform " + std::to_string(c.platform));
+        CInstance* shop = Enter({{"thisisos", c.platform}});
+        ASSERT_NE(shop, nullptr);
+        for (size_t k = 0; k < c.first.size(); ++k) EXPECT_EQ(K().Var(shop, kPriceNames[k]), c.first[k]) << kPriceNames[k];
+        EXPECT_EQ(K().Var(shop, "price_fryer_2"), c.fryer2);
+        double total = 0;
+        for (const char* name : kPriceNames) total += K().Var(shop, name);
+        EXPECT_EQ(total, c.total);
+        Restart();
+    }
+}
+
+TEST_F(ShopController, ScreenOffsetsRoundHalvesToEvenAndCap) {
+    struct Case {
+        double width, height, wid, wid2, hei2;
+    };
+    for (const Case& c : {Case{1600, 780, 0, 0, 0}, Case{1700, 780, 15, 50, 0}, Case{2000, 780, 40, 100, 0},
+                          Case{1630, 780, 4, 15, 0}, Case{1600, 1280, 0, 0, 100}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        CInstance* shop = Enter({{"width", c.width}, {"height", c.height}});
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(K().Var(shop, "wid"), c.wid);
+        EXPECT_EQ(K().Var(shop, "wid2"), c.wid2);
+        EXPECT_EQ(K().Var(shop, "hei2"), c.hei2);
+        Restart();
+    }
+}
+
+TEST_F(ShopController, ShowsAfterFourStepsAndFadesTheLoopInAtTen) {
+    CInstance* shop = Enter({{"vol3", 0.8}, {"lang", 0}});
+    ASSERT_NE(shop, nullptr);
+    const int entered = K().Steps();
+    EXPECT_EQ(K().Var(shop, "visible"), 0);
+    EXPECT_EQ(K().Var(shop, "read_mute"), 0);
+    EXPECT_EQ(K().Var(shop, "index_juice"), 0);
+    while (K().Var(shop, "visible") == 0 && K().Steps() - entered < 20) K().Step();
+    EXPECT_EQ(K().Steps() - entered, 4);
+    K().Step(8);
+    const std::vector<std::string> sounds = K().Lines(" sound " + std::to_string(asset::snd_shop_loop) + " ");
+    ASSERT_EQ(sounds.size(), 1u);
+    const RecordLine play = ParseRecordLine(sounds[0]);
+    EXPECT_EQ(play.step - entered, 10);
+    ASSERT_GE(play.args.size(), 3u);
+    EXPECT_EQ(play.args[1], 4);
+    EXPECT_EQ(play.args[2], 1);
+    std::vector<std::vector<double>> gains;
+    for (const std::string& l : K().Lines(" gain " + std::to_string(asset::snd_shop_loop) + " ")) gains.push_back(ParseRecordLine(l).args);
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_EQ(gains[0][1], 0);
+    EXPECT_EQ(gains[0][2], 0);
+    EXPECT_DOUBLE_EQ(gains[1][1], 0.4);
+    EXPECT_EQ(gains[1][2], 500);
+}
+
+TEST_F(ShopController, OnlyLanguageZeroShowsTheFirstJuiceFrame) {
+    CInstance* shop = Enter({{"lang", 3}});
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(K().Var(shop, "index_juice"), 1);
+}
+
+TEST_F(ShopController, PressedPicturesComeBackToRest) {
+    struct Case {
+        const char* scale;
+        double from, rest;
+        int steps;
+    };
+    CInstance* shop = Enter();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(K().Var(shop, "scale_basbousa"), 0.6);
+    for (const Case& c : {Case{"scale_thief", 0.79, 1, 6}, Case{"scale_cola", 1.5, 1, 25}, Case{"scale_basbousa", 0.9, 0.6, 30},
+                          Case{"scale_man", 0.91, 1, 6}, Case{"scale_knife", 0.79, 1, 6}}) {
+        K().SetVar(shop, c.scale, c.from);
+        K().Step(c.steps - 1);
+        EXPECT_NE(K().Var(shop, c.scale), c.rest) << c.scale << " back too early";
+        K().Step();
+        EXPECT_NEAR(K().Var(shop, c.scale), c.rest, 1e-5) << c.scale;
+        K().Step(3);
+        EXPECT_NEAR(K().Var(shop, c.scale), c.rest, 1e-5) << c.scale << " does not stay";
+    }
+}
+
+}  // namespace
