@@ -11,11 +11,15 @@ namespace {
 
 class ShopController : public KitchenTest {
 protected:
-    // The game started, the globals set, then the shop entered: its controller's Create has run.
-    CInstance* Enter(std::initializer_list<std::pair<const char*, double>> globals = {}) {
+    // The game started in English.
+    void Boot() {
         K().NullDevice(true);
         K().Boot();
         K().Start();
+        K().SetGlobal("lang", 1);
+    }
+    // The globals set, then the shop entered: its controller's Create has run.
+    CInstance* Go(std::initializer_list<std::pair<const char*, double>> globals) {
         for (const auto& [name, value] : globals) K().SetGlobal(name, value);
         K().ClearRecord();
         K().Call("room_goto", {asset::room_shop});
@@ -24,6 +28,10 @@ protected:
         const std::vector<CInstance*> shops = K().Instances(asset::obj_shop);
         EXPECT_EQ(shops.size(), 1u);
         return shops.empty() ? nullptr : shops[0];
+    }
+    CInstance* Enter(std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        Boot();
+        return Go(globals);
     }
 };
 
@@ -121,6 +129,51 @@ TEST_F(ShopController, PressedPicturesComeBackToRest) {
         EXPECT_NEAR(K().Var(shop, c.scale), c.rest, 1e-5) << c.scale;
         K().Step(3);
         EXPECT_NEAR(K().Var(shop, c.scale), c.rest, 1e-5) << c.scale << " does not stay";
+    }
+}
+
+TEST_F(ShopController, TheVideoButtonShowsFromDayFiveAndIsRevealedOnce) {
+    struct Case {
+        double day, unlocked;
+        size_t spots, effects;
+        double unlocked_after;
+    };
+    for (const Case& c : {Case{4, 0, 20, 0, 0}, Case{5, 0, 21, 1, 1}, Case{6, 0, 21, 1, 1}, Case{5, 1, 21, 0, 1}}) {
+        SCOPED_TRACE("day " + std::to_string(c.day) + ", revealed " + std::to_string(c.unlocked));
+        std::error_code ec;
+        std::filesystem::remove(SaveFile(), ec);
+        ASSERT_NE(Enter({{"day", c.day}, {"shop_unlocked_youtube", c.unlocked}}), nullptr);
+        EXPECT_EQ(K().Instances(asset::obj_shop_click).size(), c.spots);
+        EXPECT_EQ(K().Lines(" create obj_effect_upgrade ").size(), c.effects);
+        for (CInstance* e : K().Instances(asset::obj_effect_upgrade)) EXPECT_EQ(K().Var(e, "is"), 21);
+        EXPECT_EQ(K().Global("shop_unlocked_youtube"), c.unlocked_after);
+        // The reveal is saved at once; a visit that reveals nothing saves nothing.
+        EXPECT_EQ(std::filesystem::exists(SaveFile()), c.effects > 0);
+        // From day 5 the kibbeh tag hangs upright at its moved place.
+        CInstance* kibbehTag = nullptr;
+        for (CInstance* t : K().Instances(asset::obj_shop_tag))
+            if (K().Var(t, "is") == 1) kibbehTag = t;
+        ASSERT_NE(kibbehTag, nullptr);
+        const bool moved = c.day >= 5;
+        EXPECT_EQ(K().Var(kibbehTag, "x"), moved ? 1060 : 1085);
+        EXPECT_EQ(K().Var(kibbehTag, "y"), moved ? 475 : 542);
+        EXPECT_EQ(K().Var(kibbehTag, "image_angle"), moved ? 0 : -8);
+        Restart();
+    }
+}
+
+TEST_F(ShopController, OnlyANotchedWideScreenMovesThePlayArea) {
+    struct Case {
+        double platform, width, shift;
+    };
+    for (const Case& c : {Case{2, 1600, 0}, Case{2, 1601, 30}, Case{0, 2000, 0}}) {
+        SCOPED_TRACE(std::to_string(c.platform) + " at " + std::to_string(c.width));
+        Boot();
+        const double xx1 = K().Global("xx1"), xx2 = K().Global("xx2"), x1 = K().Global("x1"), x2 = K().Global("x2");
+        ASSERT_NE(Go({{"thisisos", c.platform}, {"width", c.width}, {"notch", 30}}), nullptr);
+        EXPECT_EQ(K().Global("x1"), c.shift > 0 ? xx1 - c.shift : x1);
+        EXPECT_EQ(K().Global("x2"), c.shift > 0 ? xx2 - c.shift : x2);
+        Restart();
     }
 }
 

@@ -94,6 +94,7 @@ TEST_F(ShopHotSpots, EachPictureIsPressedOnItsOwnItemAtEveryLevel) {
     K().NullDevice(true);
     K().Boot();
     K().Start();
+    K().SetGlobal("day", 5);  // the video button's hot-spot is there from day 5
     K().Call("room_goto", {asset::room_shop});
     K().Step();
     ASSERT_EQ(K().Room(), asset::room_shop);
