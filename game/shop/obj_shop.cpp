@@ -9,7 +9,7 @@
 
 namespace {
 int32_t v_read_mute = -1, v_wid = -1, v_wid2 = -1, v_hei2 = -1, v_x_knife = -1, v_index_juice = -1, v_snd_read = -1,
-        v_pressed = -1, v_visible = -1;
+        v_pressed = -1, v_visible = -1, v_head1_text = -1, v_head2_text = -1;
 int32_t g_width = -1, g_height = -1, g_up_thief = -1, g_up_sh7ad = -1, g_lang = -1, g_up_basbousa = -1,
         g_basbousas = -1, g_thisisos = -1, g_vol1 = -1, g_vol3 = -1;
 
@@ -57,7 +57,8 @@ std::vector<VhlVariableLink> Variables() {
     std::vector<VhlVariableLink> links = {
         {"read_mute", &v_read_mute}, {"wid", &v_wid}, {"wid2", &v_wid2}, {"hei2", &v_hei2},
         {"x_knife", &v_x_knife}, {"index_juice", &v_index_juice}, {"snd_read", &v_snd_read},
-        {"pressed", &v_pressed}, {"visible", &v_visible}, {"width", &g_width}, {"height", &g_height},
+        {"pressed", &v_pressed}, {"visible", &v_visible}, {"head1_text", &v_head1_text},
+        {"head2_text", &v_head2_text}, {"width", &g_width}, {"height", &g_height},
         {"up_thief", &g_up_thief}, {"up_sh7ad", &g_up_sh7ad}, {"lang", &g_lang},
         {"up_basbousa", &g_up_basbousa}, {"basbousas", &g_basbousas}, {"thisisos", &g_thisisos},
         {"vol1", &g_vol1}, {"vol3", &g_vol3}};
@@ -104,6 +105,10 @@ GAME_EVENT(vhl_Object_obj_shop_Create_0) {
     vhl::SetReal(self, v_index_juice, game::Eq(game::GReal(g_lang), 0) ? 0 : 1);
     for (const PressScale& s : kScales) vhl::SetReal(self, s.id, s.rest);
     vhl::SetReal(self, v_x_knife, 0);
+    // A label's script leaves its text as it was for a count no wording covers; drawn while the
+    // item is locked, an unset text would stop the game.
+    vhl::SetString(self, v_head1_text, "");
+    vhl::SetString(self, v_head2_text, "");
 
     // The refresh runs before the prices exist: it needs only the levels.
     game::Call(b_event_user, self, other, {0});
