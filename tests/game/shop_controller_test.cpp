@@ -132,6 +132,55 @@ TEST_F(ShopController, PressedPicturesComeBackToRest) {
     }
 }
 
+TEST_F(ShopController, RefreshShowsEachLevelsFrameAndOpacity) {
+    struct Case {
+        std::vector<std::pair<const char*, double>> levels;
+        std::vector<std::pair<const char*, double>> expected;
+    };
+    const Case cases[] = {
+        {{}, {{"index_cola", 0}, {"index_fryer", 1}, {"index_heater", 0}, {"index_paket", 0}, {"gray_kibbeh", 1},
+              {"gray_knife", 1}, {"x_knife", 0}, {"alpha_cola", 0.5}, {"alpha_kibbeh", 0.5}, {"alpha_juice", 0.5},
+              {"alpha_man", 0.5}, {"alpha_basbousa", 0.5}, {"alpha_thief", 0.5}, {"alpha_head1", 0.5}, {"alpha_head2", 0.5}}},
+        {{{"up_cola", 1}}, {{"index_cola", 2}, {"alpha_cola", 0.5}}},
+        {{{"up_cola", 2}, {"up_paket", 2}, {"up_debs", 1}, {"up_kibbeh", 0}},
+         {{"index_cola", 2}, {"alpha_cola", 1}, {"index_paket", 1}, {"alpha_paket", 1}, {"alpha_debs", 1}, {"gray_kibbeh", 0}, {"alpha_kibbeh", 1}}},
+        {{{"up_knife", 1}}, {{"x_knife", 40}, {"gray_knife", 1}, {"alpha_knife", 0.5}}},
+        {{{"up_knife", 2}}, {{"x_knife", 40}, {"gray_knife", 0}, {"alpha_knife", 1}}},
+    };
+    for (const Case& c : cases) {
+        Boot();
+        for (const auto& [name, value] : c.levels) K().SetGlobal(name, value);
+        CInstance* shop = Go({});
+        ASSERT_NE(shop, nullptr);
+        for (const auto& [name, value] : c.expected) EXPECT_EQ(K().Var(shop, name), value) << name;
+        const std::vector<CInstance*> knives = K().Instances(asset::obj_shop_click_knife);
+        ASSERT_EQ(knives.size(), 1u);
+        const bool layout = K().Var(shop, "x_knife") == 40;
+        EXPECT_EQ(K().Var(knives[0], "sprite_index"), layout ? asset::spr_shop_knife_area_2 : asset::spr_shop_knife_area_1);
+        EXPECT_EQ(K().Var(knives[0], "x"), layout ? 236 : 278);
+        EXPECT_EQ(K().Var(knives[0], "image_angle"), layout ? 0 : -40);
+        Restart();
+    }
+}
+
+TEST_F(ShopController, AnUnlockedThiefAndBeggarAreGreetedOnceEachWithASaveFirst) {
+    Boot();
+    K().SetGlobal("up_thief", 0);
+    K().SetGlobal("up_sh7ad", 0);
+    ASSERT_NE(Go({}), nullptr);
+    std::vector<double> greeted;
+    for (CInstance* e : K().Instances(asset::obj_effect_upgrade)) greeted.push_back(K().Var(e, "is"));
+    EXPECT_EQ(greeted, (std::vector<double>{18, 19}));
+    EXPECT_EQ(K().Global("shop_unlocked_head1"), 1);
+    EXPECT_EQ(K().Global("shop_unlocked_head2"), 1);
+    EXPECT_TRUE(std::filesystem::exists(SaveFile()));
+    K().Call("room_goto", {asset::room_game});
+    K().Step(2);
+    K().ClearRecord();
+    ASSERT_NE(Go({}), nullptr);
+    EXPECT_TRUE(K().Lines(" create obj_effect_upgrade ").empty());
+}
+
 TEST_F(ShopController, TheVideoButtonShowsFromDayFiveAndIsRevealedOnce) {
     struct Case {
         double day, unlocked;

@@ -81,9 +81,18 @@ TEST_F(ShopDaysLeft, EachLanguagePicksItsFormByTheCount) {
 }
 
 TEST_F(ShopDaysLeft, ACountWithoutAFormKeepsTheText) {
-    // Before any script ran, the controller holds empty texts: a locked label draws nothing.
+    // Entered past both unlock days with both items still locked (an edited save), English has no
+    // wording for the count: the labels stay the empty texts the controller starts with.
+    K().SetGlobal("day", 30);
+    K().Call("room_goto", {asset::room_game});
+    K().Step(2);
+    K().Call("room_goto", {asset::room_shop});
+    K().Step();
+    ASSERT_EQ(K().Instances(asset::obj_shop).size(), 1u);
+    shop = K().Instances(asset::obj_shop)[0];
     EXPECT_EQ(Text(1), "");
     EXPECT_EQ(Text(2), "");
+    K().Step(6);  // drawn while locked, without an error
     Label(1, 1, 19);
     for (double lang : {0, 1, 3, 8, 13}) {
         Label(1, lang, 21);
