@@ -163,6 +163,22 @@ TEST_F(ShopController, RefreshShowsEachLevelsFrameAndOpacity) {
     }
 }
 
+TEST_F(ShopController, TheDessertHintStandsBesideAnOwnedEmptyDessert) {
+    struct Case {
+        double owned, stock, knife;
+        std::vector<double> hints;
+    };
+    for (const Case& c : {Case{0, 0, 0, {484}}, Case{0, 0, 1, {524}}, Case{0, 3, 0, {}}, Case{-1, 0, 0, {}}}) {
+        SCOPED_TRACE(std::to_string(c.owned) + " " + std::to_string(c.stock) + " " + std::to_string(c.knife));
+        Boot();
+        ASSERT_NE(Go({{"up_basbousa", c.owned}, {"basbousas", c.stock}, {"up_knife", c.knife}}), nullptr);
+        std::vector<double> hints;
+        for (CInstance* h : K().Instances(asset::obj_hint_basbousa_2)) hints.push_back(K().Var(h, "x"));
+        EXPECT_EQ(hints, c.hints);
+        Restart();
+    }
+}
+
 TEST_F(ShopController, AnUnlockedThiefAndBeggarAreGreetedOnceEachWithASaveFirst) {
     Boot();
     K().SetGlobal("up_thief", 0);
