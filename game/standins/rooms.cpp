@@ -1,4 +1,5 @@
-// Stand-in creation code of the rooms whose subsystems are not built yet (shop, results board): each goes on to the kitchen, so the game reaches a working day.
+// Stand-in creation code of the room whose subsystem is not built yet (results board): it goes on
+// to the kitchen, so the game reaches a working day.
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -7,10 +8,9 @@ void GoToKitchen(QBObjectBase* self, QBObjectBase* other) {
 }
 }  // namespace
 
-GAME_EVENT(vhl_RoomCC_room_shop_0_Create) { GoToKitchen(self, other); }
 GAME_EVENT(vhl_RoomCC_room_board_0_Create) { GoToKitchen(self, other); }
 
 namespace {
-const VhlFunction kFunctions[] = {VHL_FN(vhl_RoomCC_room_shop_0_Create), VHL_FN(vhl_RoomCC_room_board_0_Create)};
+const VhlFunction kFunctions[] = {VHL_FN(vhl_RoomCC_room_board_0_Create)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace

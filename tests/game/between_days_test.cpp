@@ -21,9 +21,10 @@ protected:
         for (int n = 0; n < 10 && K().CallReal("audio_group_is_loaded", {group}) < 0.5; ++n) K().Step();
         ASSERT_GT(K().CallReal("audio_group_is_loaded", {group}), 0.5) << group;
     }
-    // The shop room entered from the kitchen, its instances made.
+    // The shop room entered from the kitchen on day 5, its instances made (the video button's too).
     void EnterShop() {
         K().Start();
+        K().SetGlobal("day", 5);
         K().Call("room_goto", {asset::room_shop});
         K().Step();
         ASSERT_EQ(K().Room(), asset::room_shop);
