@@ -92,7 +92,8 @@ void ShapingFont(const fs::path& folder, const Source& s, TextTables::Shaped& ou
         const JsonPtr fonts = ContentFile_Read(file);
         for (json_object* e : ContentFile_Entries(fonts.get(), kContentKinds[2])) {
             json_object* languages = member(e, "languages");
-            for (size_t i = 0; languages && i < json_object_array_length(languages); ++i)
+            if (!languages || !json_object_is_type(languages, json_type_array)) continue;  // the font check names it
+            for (size_t i = 0; i < json_object_array_length(languages); ++i)
                 if (json_object_get_int(json_object_array_get_idx(languages, i)) == s.language) {
                     json_object* face = member(e, "face");
                     json_object* index = member(e, "face_index");
