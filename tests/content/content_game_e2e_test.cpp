@@ -1,11 +1,15 @@
 // The game's fonts, texts and sounds through the runner: the data file built from content/ is loaded
 // as a game; a probe instance checks every text's code points against its language's font as loaded,
-// loads the voice groups, asks the sounds' lengths and plays effects and music through the built-ins.
+// loads the voice groups, asks the sounds' lengths and plays effects and music through the built-ins;
+// its Draw event draws the rating font's effects and each shaped Hindi line into surfaces it saves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,6 +20,7 @@
 #include "runner/core/object_table.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/struct_members.h"
+#include "runner/gfx/image/png_reader.h"
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
@@ -23,6 +28,7 @@
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
 #include "tools/content/content_texts.h"
+#include "tools/content/text_reference.h"
 
 namespace fs = std::filesystem;
 
@@ -117,8 +123,39 @@ void vhl_Object_obj_sound_probe_Step_0(QBObjectBase* self, QBObjectBase*, CCode*
     Call(self, "game_end", {Real(4)});
 }
 
+// Each shaped Hindi line as the game draws it: the stored glyph text in the Hindi font, white on a
+// cleared surface the size of the build's reference picture, at the reference's margin; saved into
+// the save area as text_drawn/<run>/<key>.png.
+void DrawShapedLines(QBObjectBase* self, const fs::path& game) {
+    const fs::path art = game.parent_path() / "art";
+    const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    const int language = texts.shaped.language;
+    if (language < 0) return;
+    Call(self, "draw_set_font", {Real(Font_Find(kLanguageFont[language]))});
+    Call(self, "draw_set_colour", {Real(0xFFFFFF)});
+    Call(self, "draw_set_halign", {Real(0)});
+    Call(self, "draw_set_valign", {Real(0)});
+    for (const auto& shaped : texts.shaped.logical) {
+        const std::string& key = shaped.first;
+        int w = 0, h = 0;
+        std::ifstream in(art / "text_reference" / (key + ".png"), std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!ReadPNG_GetSize(png.data(), png.size(), &w, &h)) continue;
+        const size_t k = size_t(std::find(texts.keys.begin(), texts.keys.end(), key) - texts.keys.begin());
+        const RValue surface = Call(self, "surface_create", {Real(w), Real(h)});
+        Call(self, "surface_set_target", {surface});
+        Call(self, "draw_clear_alpha", {Real(0), Real(0)});
+        Call(self, "draw_text", {Real(kTextReferenceMargin), Real(kTextReferenceMargin), Text(texts.lines[size_t(language)][k].c_str())});
+        Call(self, "surface_reset_target", {});
+        const fs::path saved = fs::path("text_drawn") / game.parent_path().filename() / (key + ".png");
+        Call(self, "surface_save", {surface, Text(saved.string().c_str())});
+        Call(self, "surface_free", {surface});
+    }
+}
+
 // The rating font with its outline and drop shadow draws "%85" into a surface through the SDF
 // passes: along some row the first lit pixel from the left is outline-green, with core-red after it.
+// Then the shaped lines.
 void vhl_Object_obj_sound_probe_Draw_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     static bool drawn = false;
     if (drawn) return;
@@ -154,6 +191,7 @@ void vhl_Object_obj_sound_probe_Draw_0(QBObjectBase* self, QBObjectBase*, CCode*
     }
     std::printf("TRACE rating_draw lit %d outline-first %d\n", litRows, rowsOutlineFirst);
     std::fflush(stdout);
+    DrawShapedLines(self, std::getenv("VH_CONTENT_GAME"));
 }
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_sound_probe_Step_0), VHL_FN(vhl_Object_obj_sound_probe_Draw_0)};
@@ -184,6 +222,7 @@ protected:
             e2etest::RunSelf("VH_CONTENT_GAME='" + game.string() + "'", "ContentGameChild.Runs", dir / "output.txt");
         code_ = r.code;
         output_ = new std::string(r.output);
+        dir_ = new fs::path(dir);
     }
     static bool Has(const std::string& line) { return output_->find(line + "\n") != std::string::npos; }
     static std::vector<std::string> Lines(const std::string& kind) {
@@ -195,9 +234,11 @@ protected:
     }
     static int code_;
     static std::string* output_;
+    static fs::path* dir_;
 };
 int ContentGame::code_ = 0;
 std::string* ContentGame::output_ = nullptr;
+fs::path* ContentGame::dir_ = nullptr;
 
 TEST_F(ContentGame, FontsSitAtTheirIndicesWithSignedDistanceGlyphs) {
     EXPECT_EQ(code_, 4) << *output_;
@@ -258,5 +299,65 @@ TEST_F(ContentGame, ClicksAndTheStreamedMusicPlay) {
         EXPECT_EQ(playing, 1) << plays[i];
     }
     EXPECT_TRUE(Has("TRACE streaming 1")) << *output_;
+}
+
+struct Grey {
+    int width = 0, height = 0;
+    std::vector<int> v;  // 0-255 a pixel
+    int At(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 0 : v[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// One channel of a PNG: `channel` 3 the alpha, 0 the red.
+Grey ReadChannel(const fs::path& file, int channel) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PNGReader png(bytes.data(), bytes.size());
+    Grey g;
+    if (!ReadPNG(png)) return g;
+    g.width = png.width, g.height = png.height;
+    for (size_t i = 0; i < size_t(png.width) * size_t(png.height); ++i) g.v.push_back(png.pixels[i * 4 + size_t(channel)]);
+    return g;
+}
+
+// How far the drawn line is from the reference: the share of the reference's and the drawing's ink
+// (coverage of half or more) whose coverage in the other differs by more than a quarter, at the best
+// whole-pixel shift of at most two pixels. A glyph out of place, or missing, is some hundred pixels.
+double InkMismatch(const Grey& ref, const Grey& drawn) {
+    double best = 1;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            int ink = 0, off = 0;
+            for (int y = 0; y < ref.height; ++y)
+                for (int x = 0; x < ref.width; ++x) {
+                    const int a = ref.At(x, y), b = drawn.At(x + dx, y + dy);
+                    if (a < 128 && b < 128) continue;
+                    ++ink;
+                    off += std::abs(a - b) > 64;
+                }
+            if (ink > 0) best = std::min(best, double(off) / ink);
+        }
+    return best;
+}
+
+// Each shaped Hindi line drawn by the runner (the stored glyph codes through the Hindi font's
+// distance-field glyphs) against the same line shaped by HarfBuzz and drawn by FreeType at build time.
+TEST_F(ContentGame, HindiLinesDrawAsHarfBuzzShapesThem) {
+    const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    ASSERT_EQ(texts.shaped.language, 8);
+    ASSERT_FALSE(texts.shaped.logical.empty());
+    EXPECT_EQ(texts.shaped.logical.count("save_reset_prompt"), 0u) << "the input dialog's prompt stays in reading order";
+    const fs::path art = *dir_ / "art" / "text_reference";
+    fs::path saved;  // the run's folder in the save area
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(std::getenv("XDG_DATA_HOME")))
+        if (e.path().filename() == dir_->filename() && e.path().parent_path().filename() == "text_drawn") saved = e.path();
+    ASSERT_FALSE(saved.empty()) << *output_;
+    for (const auto& [key, logical] : texts.shaped.logical) {
+        const Grey ref = ReadChannel(art / (key + ".png"), 3), drawn = ReadChannel(saved / (key + ".png"), 0);
+        ASSERT_GT(ref.width, 0) << key;
+        ASSERT_EQ(drawn.width, ref.width) << key << *output_;
+        ASSERT_EQ(drawn.height, ref.height) << key;
+        const double mismatch = InkMismatch(ref, drawn);
+        EXPECT_LT(mismatch, 0.02) << key << ": " << logical;
+    }
 }
 }  // namespace

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <cstring>
 
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
+#include "runner/core/variable_access.h"
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
@@ -50,9 +53,30 @@ void ChangeMasks(QBObjectBase* self) {
     std::printf("TRACE alpha taken\n");
 }
 
+// The game-data sprite whose two frames share one page entry, shown at its second frame, given a
+// manual box of (1, 0)-(3, 2) with precise masks: both are rebuilt from the shared entry's pixels.
+void SharedEntryMasks(QBObjectBase* self) {
+    const RValue ring = Real(0);
+    const RValue second = Real(1);  // as game code's `image_index = 1` writes it
+    Variable_SetOnObject(self, BuiltinVar_FindByName("image_index"), ARRAY_INDEX_WHOLE, &second);
+    Call(self, "sprite_collision_mask", {ring, Real(1), Real(2), Real(1), Real(0), Real(3), Real(2), Real(0), Real(0)});
+    PrintBox(self, "shared", ring);
+    Meets(self, 100.5, 103.5);  // over the ring, below the new box
+    Meets(self, 101.5, 101.5);  // inside the new box, over the transparent middle
+    Meets(self, 101.5, 100.5);  // inside the new box, over the ring
+    Meets(self, 103.5, 101.5);
+}
+
 // The instance stands at (100, 100); its 4 x 4 sprite is a ring one pixel wide.
 void vhl_Object_obj_ring_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
-    if (const char* mode = std::getenv("VH_SPRITE_E2E_MODE"); mode && std::strcmp(mode, "masks") == 0) {
+    const char* mode = std::getenv("VH_SPRITE_E2E_MODE");
+    if (mode && std::strcmp(mode, "shared") == 0) {
+        SharedEntryMasks(self);
+        std::fflush(stdout);
+        Call(self, "game_end", {Real(4)});
+        return;
+    }
+    if (mode && std::strcmp(mode, "masks") == 0) {
         ChangeMasks(self);
         Meets(self, 100.5, 103.5);  // below the new box, over the ring
         Meets(self, 102.5, 101.5);  // inside the new box, over the transparent middle
@@ -75,7 +99,8 @@ void Provide(CompiledCodeDescriptor* out) {
     out->functionCount = int32_t(std::size(kFunctions));
 }
 
-fs::path WriteGame(const fs::path& dir) {
+// `frames`: the sprite's page entries, one a frame.
+fs::path WriteGame(const fs::path& dir, const std::string& frames) {
     const uint32_t ring = 0xFF0000FFu;
     std::vector<uint8_t> rgba(4 * 4 * 4, 0);
     for (int y = 0; y < 4; ++y)
@@ -84,11 +109,11 @@ fs::path WriteGame(const fs::path& dir) {
     const std::vector<uint8_t> png = imagetest::EncodePng(rgba, 4, 4);
     std::ofstream(dir / "ring.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    const char* manifest = R"({
+    const std::string manifest = R"({
       "general": {"name": "sprite_e2e"},
       "texture_pages": [{"file": "ring.png"}],
       "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}],
-      "sprites": [{"name": "spr_ring", "frames": [0]}],
+      "sprites": [{"name": "spr_ring", "frames": )" + frames + R"(}],
       "code": [],
       "objects": [{"name": "obj_ring", "sprite": "spr_ring", "events": [{"type": "Step", "code": 0}]}],
       "rooms": [{"name": "room0", "speed": 60, "instances": [{"x": 100, "y": 100, "object": "obj_ring"}]}]
@@ -110,7 +135,7 @@ TEST(SpriteE2EChild, Runs) {
 
 e2etest::ChildRun Play(const char* mode) {
     const fs::path dir = vhtest::ScratchDir(std::string("sprite_e2e_") + mode);
-    const fs::path game = WriteGame(dir);
+    const fs::path game = WriteGame(dir, std::strcmp(mode, "shared") == 0 ? "[0, 0]" : "[0]");
     return e2etest::RunSelf("VH_SPRITE_E2E_GAME='" + game.string() + "' VH_SPRITE_E2E_MODE=" + mode,
                             "SpriteE2EChild.Runs", dir / "output.txt");
 }
@@ -131,6 +156,17 @@ TEST(SpriteE2E, CollisionMaskChangesGameDataSpritesAndDuplicatesAreRunTimeSprite
     for (const char* line : {"TRACE ring box 1 0 3 2 2\n", "TRACE copy box 1 0 3 2 2\n", "TRACE alpha taken\n",
                              "TRACE position_meeting 100.5,103.5 false\n",
                              "TRACE position_meeting 102.5,101.5 true\n"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+}
+
+// A game-data sprite whose frames share one page entry takes the new box and precise masks, read back
+// from that entry, on the frame the instance shows.
+TEST(SpriteE2E, CollisionMaskRebuildsASpriteWhoseFramesShareAnEntry) {
+    const e2etest::ChildRun r = Play("shared");
+    EXPECT_EQ(r.code, 4) << r.output;
+    for (const char* line : {"TRACE shared box 1 0 3 2 2\n", "TRACE position_meeting 100.5,103.5 false\n",
+                             "TRACE position_meeting 101.5,101.5 false\n", "TRACE position_meeting 101.5,100.5 true\n",
+                             "TRACE position_meeting 103.5,101.5 true\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
 }
 

@@ -16,6 +16,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/method_invoke.h"
 #include "tests/game/kitchen_fixture.h"
+#include "tools/content/content_texts.h"
 
 namespace {
 
@@ -845,7 +846,13 @@ TEST_F(Counter, TheStationsTextsAreTheGamesOwn) {
         "kavrasto \uC0CC\uB4DC\uC704\uCE58\uB97C \uB9CC\uB4E4\uB2E4",
         "Buat Sandwich Kavrasto",
     };
-    for (int lang = 0; lang < text::kLanguages; ++lang) EXPECT_EQ(text::make_hint[lang], hints[lang]) << lang;
+    // Hindi is stored as its shaped glyphs: its line in reading order is the one the texts keep.
+    const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    for (int lang = 0; lang < text::kLanguages; ++lang)
+        EXPECT_EQ(lang == texts.shaped.language ? texts.shaped.logical.at("make_hint") : std::string(text::make_hint[lang]),
+                  hints[lang])
+            << lang;
+    EXPECT_EQ(text::make_hint[size_t(texts.shaped.language)].rfind("kavrasto ", 0), 0u);
     EXPECT_STREQ(kHeatingSoundPrefix, "snd_heating_");
     for (int place = 1; place <= 3; ++place)
         EXPECT_EQ(K().CallReal("asset_get_index", {(std::string(kHeatingSoundPrefix) + std::to_string(place)).c_str()}),

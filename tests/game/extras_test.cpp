@@ -19,6 +19,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
+#include "tools/content/content_texts.h"
 
 namespace {
 
@@ -477,7 +478,12 @@ TEST_F(Extras, TitleAndMakingHintTextsAreTheGamesOwnInEveryLanguage) {
         "\uB2F9\uC2E0\uC740 Dunmarrow\uC785\uB2C8\uB2E4",
         "Kamu adalah Dunmarrow",
     };
-    for (int lang = 0; lang < text::kLanguages; ++lang) EXPECT_EQ(text::title_you_are[lang], titles[lang]) << lang;
+    // Hindi is stored as its shaped glyphs: its line in reading order is the one the texts keep.
+    const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    for (int lang = 0; lang < text::kLanguages; ++lang)
+        EXPECT_EQ(lang == texts.shaped.language ? texts.shaped.logical.at("title_you_are") : std::string(text::title_you_are[lang]),
+                  titles[lang])
+            << lang;
     EXPECT_EQ(text::make_hint[0], "kavrasto \uFEB6\uFE97\u0648\uFEAA\uFEE7\uFE8E\uFEB3 \uFECA\uFEE8\uFEBB\u0627");
     // The title takes the text as stored.
     Kitchen(2, {{"lang", 0}});

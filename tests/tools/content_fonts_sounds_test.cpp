@@ -13,6 +13,7 @@
 
 #include "runner/core/gamedata/gamedata_file.h"
 #include "tests/support/test_env.h"
+#include "tests/tools/content_refusal.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_fonts.h"
@@ -27,16 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+constexpr const char* kDevanagari = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A small folder with the project's texts, one font and one sound; `fonts` and `recipes` replace theirs.
-fs::path Folder(const std::string& name, const std::string& fonts, const std::string& recipes = R"({"recipes": []})") {
+// The Hindi lines stay unshaped unless `shapeHindi` (shaping needs a font that draws them).
+fs::path Folder(const std::string& name, const std::string& fonts, const std::string& recipes = R"({"recipes": []})",
+                bool shapeHindi = false) {
     const fs::path dir = vhtest::ScratchDir("content_fs_" + name) / "content";
     fs::remove_all(dir);
-    fs::create_directories(dir / "texts");
-    for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / "texts" / e.path().filename());
+    vhtest::CopyProjectTexts(dir / "texts", shapeHindi, false);
     Write(dir / "general.json", R"({"general": {"name": "t"}})");
     Write(dir / "sprites.json", R"({"sprites": [{"index": 0, "name": "spr_a"}]})");
     Write(dir / "sounds.json", R"({"sounds": [{"index": 0, "name": "snd_click_a"}, {"index": 1, "name": "snd_man_1_a1"}]})");
@@ -80,6 +82,25 @@ TEST(ContentFonts, AFaceLackingATextsCodePointIsRefusedNamingTheTextAndCodePoint
         EXPECT_NE(BuildError(dir).find(c.message), std::string::npos) << c.name << ": " << BuildError(dir);
         EXPECT_FALSE(fs::exists(dir.parent_path() / "data.win")) << c.name;
     }
+}
+
+// The Hindi lines are shaped for one face at one size; every font that draws them must be that one,
+// and the build writes each shaped line's reference picture.
+TEST(ContentFonts, ShapedHindiGoesToFontsOfItsFaceAndSizeWithTheirReferencePictures) {
+    const std::string hindi = std::string(R"({"index": 0, "name": "fnt_hindi", "face": ")") + kDevanagari +
+                              R"(", "fallback_faces": [")" + kNotoSans + R"("], "size": 20, "languages": [8]})";
+    const fs::path bad = Folder("shaped_size", R"({"fonts": [)" + hindi + R"(, {"index": 1, "name": "fnt_x", "face": ")" +
+                                                  kDevanagari + R"(", "size": 12, "languages": [8]}]})",
+                                R"({"recipes": []})", true);
+    EXPECT_NE(BuildError(bad).find("fonts[1] \"fnt_x\": draws the shaped lines of hindi.json, shaped from " +
+                                   std::string(kDevanagari) + " at size 20: it needs that face and size"),
+              std::string::npos)
+        << BuildError(bad);
+    const fs::path good = Folder("shaped", R"({"fonts": [)" + hindi + "]}", R"({"recipes": []})", true);
+    EXPECT_EQ(BuildError(good), "built");
+    EXPECT_EQ(ContentCommand_FontCoverage(good, good.parent_path() / "data.win"), "  [0] \"fnt_hindi\": missing none\n");
+    EXPECT_TRUE(fs::exists(good.parent_path() / "content_art" / "text_reference" / "day_over.png"));
+    EXPECT_FALSE(fs::exists(good.parent_path() / "content_art" / "text_reference" / "save_reset_prompt.png"));
 }
 
 TEST(ContentFonts, TheDumpListsEachFontAndTheCodePointsItsTextsLack) {

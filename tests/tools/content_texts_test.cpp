@@ -1,7 +1,11 @@
 // The text tables: the sources under content/texts/ as the content build reads them, Arabic put into
-// its stored drawing form, refusals naming the file and the key, and the header the game includes.
+// its stored drawing form, Hindi shaped into glyph codes, refusals naming the file and the key, and the
+// header the game includes.
 #include <gtest/gtest.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,7 @@
 #include "tools/content/arabic_shaping.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_texts.h"
+#include "tools/content/devanagari_shaping.h"
 #include "tools/gamedata/manifest.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +73,69 @@ TEST(ContentTexts, TheProjectsArabicLinesMatchTheirStoredForms) {
     EXPECT_EQ(t.lines[0][KeyIndex(t, "save_reset_prompt")].rfind("هل تريد", 0), 0u);
 }
 
+constexpr const char* kDevanagariFace = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
+
+// The face's own glyph of a code point, as the shaper picks glyphs.
+uint32_t GlyphOf(uint32_t code) {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, kDevanagariFace, 0, &face)) return 0;
+    const uint32_t index = FT_Get_Char_Index(face, code);
+    FT_Done_FreeType(lib);
+    return index;
+}
+
+// The glyphs a stored line's private-use codes stand for; other code points as they are.
+std::vector<uint32_t> StoredGlyphs(const std::string& stored, const std::vector<ShapedGlyph>& table, std::u32string* plain) {
+    std::vector<uint32_t> out;
+    for (char32_t c : Decode(stored))
+        if (c >= kShapedFirst && c - kShapedFirst < table.size()) out.push_back(table[c - kShapedFirst].index);
+        else *plain += c;
+    return out;
+}
+
+TEST(ContentTexts, HindiIsStoredAsTheGlyphsHarfBuzzShapes) {
+    const DevanagariShaper shaper(kDevanagariFace, 0, 28);
+    std::vector<ShapedGlyph> table;
+    std::u32string plain;
+    // The i-matra (in the form that reaches over its consonant) is drawn before the consonant it
+    // follows in reading order.
+    const std::vector<uint32_t> din = StoredGlyphs(Devanagari_DrawingText(shaper, "दिन", table), table, &plain);
+    ASSERT_EQ(din.size(), 3u);
+    EXPECT_NE(din[0], GlyphOf(0x0926));
+    EXPECT_EQ(din[1], GlyphOf(0x0926));
+    EXPECT_EQ(din[2], GlyphOf(0x0928));
+    // The virama joins the conjunct: no glyph of its own is left.
+    for (const char* word : {"ग्राहक", "मुफ्त", "रेस्टोरेंट"}) {
+        const std::vector<uint32_t> glyphs = StoredGlyphs(Devanagari_DrawingText(shaper, word, table), table, &plain);
+        EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), GlyphOf(0x094D)), 0) << word;
+    }
+    // The same glyph at the same place is one code: "दिन" again adds none.
+    const size_t known = table.size();
+    Devanagari_DrawingText(shaper, "दिन", table);
+    EXPECT_EQ(table.size(), known);
+    // Latin words, digits, spaces and the number's place stay as they are.
+    plain.clear();
+    StoredGlyphs(Devanagari_DrawingText(shaper, "{n} दिन kavrasto 2025!", table), table, &plain);
+    EXPECT_EQ(plain, U"{n}  kavrasto 2025!");
+    EXPECT_THROW(Devanagari_DrawingText(shaper, "\xE0\xA4", table), std::runtime_error);
+}
+
+// The project's Hindi lines are stored shaped, the dialog's prompt in reading order.
+TEST(ContentTexts, TheProjectsHindiLinesAreShapedForTheHindiFont) {
+    const TextTables t = ContentTexts_Read(VH_CONTENT_DIR);
+    ASSERT_EQ(t.shaped.language, 8);
+    EXPECT_EQ(t.shaped.face, kDevanagariFace);
+    EXPECT_EQ(t.shaped.size, 28);
+    std::u32string plain;
+    const std::vector<uint32_t> dayOver = StoredGlyphs(t.lines[8][KeyIndex(t, "day_over")], t.shaped.glyphs, &plain);
+    ASSERT_GT(dayOver.size(), 2u);
+    EXPECT_EQ(dayOver[1], GlyphOf(0x0926));  // "दिन": the i-matra first, then its consonant
+    EXPECT_EQ(t.shaped.logical.at("day_over"), "दिन खत्म हो गया है");
+    EXPECT_EQ(t.lines[8][KeyIndex(t, "save_reset_prompt")].rfind("सेव हटा दें", 0), 0u);
+    EXPECT_EQ(t.shaped.logical.count("save_reset_prompt"), 0u);
+}
+
 class TextFolder : public testing::Test {
 protected:
     // A copy of the project's texts, one file of which each case rewrites.
@@ -77,6 +145,8 @@ protected:
         fs::create_directories(dir / "texts");
         for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
             if (e.is_regular_file()) fs::copy_file(e.path(), dir / "texts" / e.path().filename());
+        // The Hindi lines are shaped with the face of the font that draws them.
+        fs::copy_file(fs::path(VH_CONTENT_DIR) / "fonts.json", dir / "fonts.json", fs::copy_options::overwrite_existing);
         return dir;
     }
 };
@@ -87,6 +157,7 @@ TEST_F(TextFolder, RefusalsNameTheFileAndTheKey) {
         const char* file;
         const char* text;  // null removes the file
         const char* message;
+        const char* fonts = nullptr;  // fonts.json in place of the project's
     } cases[] = {
         {"missing_line", "korean.json", R"({"language": 12, "lines": {"day_over": "x"}})",
          "content: texts/korean.json: no line \"art_calendar\""},
@@ -100,11 +171,19 @@ TEST_F(TextFolder, RefusalsNameTheFileAndTheKey) {
          "content: texts/english.json: unknown member \"font\""},
         {"logical_without_line", "arabic.json", R"({"language": 0, "lines": {}, "logical": ["enter"]})",
          "content: texts/arabic.json: \"logical\" names \"enter\", which has no line"},
+        {"unknown_shaping", "hindi.json", R"({"language": 8, "shaping": "thai", "lines": {}})",
+         "content: texts/hindi.json: \"shaping\" is \"arabic\", \"devanagari\" or absent"},
+        {"no_shaping_font", "hindi.json", R"({"language": 8, "shaping": "devanagari", "lines": {}})",
+         "content: texts/hindi.json: \"shaping\": \"devanagari\" needs a font in fonts.json whose \"languages\" hold 8",
+         R"({"fonts": []})"},
+        {"two_shaped", "korean.json", R"({"language": 12, "shaping": "devanagari", "lines": {}})",
+         "only one language is shaped as glyphs"},
     };
     for (const Case& c : cases) {
         const fs::path dir = Copy(c.name);
         if (c.text) std::ofstream(dir / "texts" / c.file, std::ios::binary) << c.text;
         else fs::remove(dir / "texts" / c.file);
+        if (c.fonts) std::ofstream(dir / "fonts.json", std::ios::binary) << c.fonts;
         try {
             ContentTexts_Read(dir);
             ADD_FAILURE() << c.name << ": accepted";

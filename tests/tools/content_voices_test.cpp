@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/test_env.h"
+#include "tests/tools/content_refusal.h"
 #include "tools/content/arabic_shaping.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_sounds.h"
@@ -34,11 +35,7 @@ std::string Read(const fs::path& path) {
 fs::path Folder(const std::string& name, const std::string& sounds, const std::string& fonts = R"({"fonts": []})") {
     const fs::path dir = vhtest::ScratchDir("content_voices_" + name) / "content";
     fs::remove_all(dir);
-    fs::create_directories(dir / "texts" / "upgrades");
-    for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts"))
-        if (e.is_regular_file()) fs::copy_file(e.path(), dir / "texts" / e.path().filename());
-    for (const auto& e : fs::directory_iterator(fs::path(VH_CONTENT_DIR) / "texts" / "upgrades"))
-        fs::copy_file(e.path(), dir / "texts" / "upgrades" / e.path().filename());
+    vhtest::CopyProjectTexts(dir / "texts", false, true);
     fs::copy_file(fs::path(VH_CONTENT_DIR) / "sound_recipes.json", dir / "sound_recipes.json");
     Write(dir / "general.json", R"({"general": {"name": "t"}})");
     Write(dir / "sprites.json", R"({"sprites": [{"index": 0, "name": "spr_a"}]})");

@@ -159,6 +159,14 @@ TEST(GamedataManifest, FaultsNameTheField) {
         {R"({"objects": [{"parent": "obj_none"}]})", "manifest: objects[0].parent: no object named \"obj_none\""},
         {R"({"code": [{"bytecode": "0g"}]})", "manifest: code[0].bytecode: not hex"},
         {R"({"version": 300})", "manifest: version: must be 1 to 255"},
+        {R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "shaped_glyphs": [[57344, 3, 10]]}]})",
+         "manifest: fonts[0].shaped_glyphs[0]: a shaped glyph is [code, glyph index, advance, x offset, y offset]"},
+        {R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "shaped_glyphs": [[57344, 3, 9999, 0, 0]]}]})",
+         "manifest: fonts[0].shaped_glyphs[0]: a shaped glyph's advance and offsets lie within 4096 pixels"},
+        {R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "shaped_glyphs": [[65, 3, 10, 0, 0]]}]})",
+         "manifest: fonts[0].face: shaped glyph code 65 is taken"},
+        {R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "shaped_glyphs": [[57344, 99999, 10, 0, 0]]}]})",
+         "manifest: fonts[0].shaped_glyphs[0]: a glyph index runs from 0 to 65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -12,6 +12,7 @@
 
 #include "tools/content/content_files.h"
 #include "tools/content/content_texts.h"
+#include "tools/content/text_reference.h"
 #include "tools/gamedata/font_raster.h"
 #include "tools/gamedata/manifest.h"
 
@@ -62,6 +63,41 @@ std::vector<FaceSource> ContentFonts_Faces(json_object* e) {
     return faces;
 }
 
+namespace {
+bool DrawsShaped(json_object* e, const TextTables& texts) {
+    const std::vector<int> l = Languages(e);
+    return texts.shaped.language >= 0 && std::find(l.begin(), l.end(), texts.shaped.language) != l.end();
+}
+
+bool IsShapedCode(uint32_t c, const TextTables& texts) {
+    return c >= kShapedFirst && c - kShapedFirst < texts.shaped.glyphs.size();
+}
+
+// The shaped glyphs are placed for one face at one size: a font that draws them has both.
+void CheckShapedFace(json_object* e, const TextTables& texts) {
+    json_object* face = member(e, "face");
+    json_object* index = member(e, "face_index");
+    json_object* size = member(e, "size");
+    if (!face || texts.shaped.face != json_object_get_string(face) || (index ? json_object_get_int(index) : 0) != texts.shaped.faceIndex ||
+        (size ? json_object_get_double(size) : 12) != texts.shaped.size)
+        fail(e, "draws the shaped lines of " + texts.files[size_t(texts.shaped.language)] + ", shaped from " + texts.shaped.face +
+                    " at size " + std::to_string(int(texts.shaped.size)) + ": it needs that face and size");
+}
+}  // namespace
+
+void ContentFonts_WriteShapedReferences(const std::vector<json_object*>& fonts, const TextTables& texts,
+                                        const std::filesystem::path& dir) {
+    for (json_object* e : fonts) {
+        if (!DrawsShaped(e, texts)) continue;
+        CheckShapedFace(e, texts);
+        const DevanagariShaper shaper(texts.shaped.face, texts.shaped.faceIndex, float(texts.shaped.size));
+        const std::vector<FaceSource> faces = ContentFonts_Faces(e);
+        for (const auto& [key, line] : texts.shaped.logical)
+            TextReference_Write(faces, float(texts.shaped.size), shaper, line, dir / (key + ".png"));
+        return;
+    }
+}
+
 std::vector<uint32_t> ContentFonts_Codes(json_object* e, const TextTables& texts) {
     std::set<uint32_t> codes;
     for (uint32_t c = 32; c < 127; ++c) codes.insert(c);
@@ -99,7 +135,9 @@ void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables
                 fail(e, std::string("unknown member \"") + key + "\"");
         }
         const std::vector<FaceSource> faces = ContentFonts_Faces(e);
-        const std::vector<uint32_t> codes = ContentFonts_Codes(e, texts);
+        std::vector<uint32_t> codes, shaped;
+        for (uint32_t c : ContentFonts_Codes(e, texts)) (DrawsShaped(e, texts) && IsShapedCode(c, texts) ? shaped : codes).push_back(c);
+        if (!shaped.empty()) CheckShapedFace(e, texts);
         std::vector<uint32_t> missing;
         try {
             missing = Font_MissingCodes(faces, codes);
@@ -137,6 +175,17 @@ void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables
         json_object* characters = json_object_new_object();
         json_object_object_add(characters, "ranges", ranges);
         json_object_object_add(f, "characters", characters);
+        if (!shaped.empty()) {
+            json_object* list = json_object_new_array();
+            for (uint32_t c : shaped) {
+                const ShapedGlyph& g = texts.shaped.glyphs[c - kShapedFirst];
+                json_object* row = json_object_new_array();
+                for (int64_t v : {int64_t(c), int64_t(g.index), int64_t(g.advance), int64_t(g.xOffset), int64_t(g.yOffset)})
+                    json_object_array_add(row, json_object_new_int64(v));
+                json_object_array_add(list, row);
+            }
+            json_object_object_add(f, "shaped_glyphs", list);
+        }
         json_object* sdf = member(e, "sdf");
         json_object_object_add(f, "sdf_spread", json_object_new_int(!sdf || json_object_get_boolean(sdf) ? kContentSdfSpread : 0));
         json_object_array_add(list, f);

@@ -5,6 +5,7 @@
 #include <json-c/json.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 struct FaceSource;
@@ -18,5 +19,9 @@ inline constexpr int kContentSdfSpread = 8;
 void ContentFonts_Build(const std::vector<json_object*>& fonts, const TextTables& texts, json_object* out);
 // The entry's `face` (at `face_index`) and its `fallback_faces`, read (throws ManifestError naming the entry).
 std::vector<FaceSource> ContentFonts_Faces(json_object* font);
-// The code points a font entry is rendered with, ascending.
+// Writes, for each shaped line (TextTables::shaped), the picture of its reading-order text shaped by
+// HarfBuzz and drawn by FreeType with the faces of the font that draws it: `dir`/<key>.png.
+void ContentFonts_WriteShapedReferences(const std::vector<json_object*>& fonts, const TextTables& texts,
+                                        const std::filesystem::path& dir);
+// The code points a font entry is rendered with, ascending (shaped glyphs' private-use codes too).
 std::vector<uint32_t> ContentFonts_Codes(json_object* font, const TextTables& texts);

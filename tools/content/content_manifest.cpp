@@ -94,6 +94,9 @@ std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work,
     json_object_object_add(out.get(), "objects", passOn(entriesOf(f, "objects")));
     json_object_object_add(out.get(), "rooms", passOn(entriesOf(f, "rooms")));
     ContentCode_Bind(out.get(), table);
-    if (!entriesOf(f, "fonts").empty()) ContentFonts_Build(entriesOf(f, "fonts"), texts, out.get());
+    if (!entriesOf(f, "fonts").empty()) {
+        ContentFonts_Build(entriesOf(f, "fonts"), texts, out.get());
+        ContentFonts_WriteShapedReferences(entriesOf(f, "fonts"), texts, work / "text_reference");
+    }
     return json_object_to_json_string_ext(out.get(), JSON_C_TO_STRING_PLAIN);
 }

@@ -235,7 +235,7 @@ std::string ContentSvgTemplate_Expand(const fs::path& file, const std::string& t
         }
         for (size_t k = 0; k < texts.keys.size(); ++k)
             if (texts.keys[k] == name) {
-                *value = xmlEscape(texts.lines[size_t(frame.language)][k]);
+                *value = xmlEscape(texts.written[size_t(frame.language)][k]);
                 return true;
             }
         fail(file, "unknown parameter {{" + name + "}}: no text has the key \"" + name + "\"");

@@ -26,7 +26,7 @@ struct Source {
     std::string file;
     std::map<std::string, std::string> lines;
     std::set<std::string> logical;
-    bool arabic = false;
+    bool arabic = false, devanagari = false;
     int language = 0;
 };
 
@@ -57,8 +57,10 @@ Source ReadSource(const fs::path& path, std::vector<Source>& byLanguage) {
         fail(s.file, "language " + std::to_string(index) + " is also " + byLanguage[size_t(index)].file);
     if (!lines || !json_object_is_type(lines, json_type_object)) fail(s.file, "needs \"lines\", an object of key: line");
     if (json_object* shaping = member(root.get(), "shaping")) {
-        if (std::string(json_object_get_string(shaping)) != "arabic") fail(s.file, "\"shaping\" is \"arabic\" or absent");
-        s.arabic = true;
+        const std::string how = json_object_get_string(shaping);
+        if (how != "arabic" && how != "devanagari") fail(s.file, "\"shaping\" is \"arabic\", \"devanagari\" or absent");
+        s.arabic = how == "arabic";
+        s.devanagari = how == "devanagari";
     }
     json_object_object_foreach(lines, key, line) {
         if (!json_object_is_type(line, json_type_string)) fail(s.file, "\"" + std::string(key) + "\" is not a text");
@@ -101,6 +103,30 @@ std::string LyricsHeader(const std::vector<LyricSet>& sets) {
     for (const LyricSet& s : sets) out += "    {\"" + s.set + "\", \"" + s.font + "\", lyrics_" + s.set + "},\n";
     return out + "}};\n";
 }
+
+// The face and size of the first font of fonts.json that draws `language`.
+void ShapingFont(const fs::path& folder, const Source& s, TextTables::Shaped& out) {
+    const fs::path file = folder / kContentKinds[2].file;
+    if (fs::exists(file)) {
+        const JsonPtr fonts = ContentFile_Read(file);
+        for (json_object* e : ContentFile_Entries(fonts.get(), kContentKinds[2])) {
+            json_object* languages = member(e, "languages");
+            if (!languages || !json_object_is_type(languages, json_type_array)) continue;  // the font check names it
+            for (size_t i = 0; i < json_object_array_length(languages); ++i)
+                if (json_object_get_int(json_object_array_get_idx(languages, i)) == s.language) {
+                    json_object* face = member(e, "face");
+                    json_object* index = member(e, "face_index");
+                    json_object* size = member(e, "size");
+                    out.face = face ? json_object_get_string(face) : "";
+                    out.faceIndex = index ? json_object_get_int(index) : 0;
+                    out.size = size ? json_object_get_double(size) : 12;
+                    return;
+                }
+        }
+    }
+    fail(s.file, "\"shaping\": \"devanagari\" needs a font in fonts.json whose \"languages\" hold " +
+                     std::to_string(s.language));
+}
 }  // namespace
 
 bool ContentTexts_IsNfc(const std::string& line) {
@@ -133,7 +159,18 @@ TextTables ContentTexts_Read(const fs::path& folder) {
         for (const auto& [key, line] : s.lines)
             if (keys.insert(key).second) firstFile[key] = s.file;
     t.keys.assign(keys.begin(), keys.end());
+    std::unique_ptr<DevanagariShaper> shaper;
     for (const Source& s : byLanguage) {
+        if (s.devanagari) {
+            if (t.shaped.language >= 0) fail(s.file, "only one language is shaped as glyphs (" + t.files[size_t(t.shaped.language)] + " is)");
+            t.shaped.language = s.language;
+            ShapingFont(folder, s, t.shaped);
+            try {
+                shaper = std::make_unique<DevanagariShaper>(t.shaped.face, t.shaped.faceIndex, float(t.shaped.size));
+            } catch (const std::runtime_error& e) {
+                fail(s.file, e.what());
+            }
+        }
         t.files.push_back(s.file);
         std::vector<std::string>& out = t.lines.emplace_back();
         std::vector<std::string>& written = t.written.emplace_back();
@@ -142,7 +179,12 @@ TextTables ContentTexts_Read(const fs::path& folder) {
             if (it == s.lines.end()) fail(s.file, "no line \"" + key + "\" (" + firstFile[key] + " has it)");
             written.push_back(it->second);
             try {
-                out.push_back(s.arabic && !s.logical.count(key) ? Arabic_DrawingOrder(it->second) : it->second);
+                const bool stored = !s.logical.count(key);
+                if (s.devanagari && stored) {
+                    out.push_back(Devanagari_DrawingText(*shaper, it->second, t.shaped.glyphs));
+                    t.shaped.logical[key] = it->second;
+                } else
+                    out.push_back(s.arabic && stored ? Arabic_DrawingOrder(it->second) : it->second);
             } catch (const std::runtime_error& e) {
                 fail(s.file, "\"" + key + "\": " + e.what());
             }
@@ -187,7 +229,8 @@ std::string ContentTexts_Where(const TextTables& texts, int language, const std:
 std::string ContentTexts_Header(const TextTables& texts) {
     std::string out =
         "#pragma once\n// Generated from content/texts/ by `gamedata texts`: do not edit. Each text's lines by\n"
-        "// language index; Arabic lines are stored in drawing order, \"{n}\" marks where a number goes.\n"
+        "// language index; Arabic lines are stored in drawing order, Hindi lines as the Hindi font's shaped\n"
+        "// glyph codes; \"{n}\" marks where a number goes.\n"
         "#include <array>\n#include <span>\n#include <string_view>\n\nnamespace text {\ninline constexpr int kLanguages = " +
         std::to_string(kTextLanguages) + ";\nusing Lines = std::array<std::string_view, kLanguages>;\n";
     for (size_t k = 0; k < texts.keys.size(); ++k) {

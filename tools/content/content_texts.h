@@ -1,8 +1,10 @@
 #pragma once
 // The game's texts: one file per language under content/texts/ ({"language": index, "lines": {key:
 // line}}), every key in every language. Arabic files ("shaping": "arabic") are written in reading order
-// and stored in drawing order (see arabic_shaping.h), except the keys listed in "logical", which a
-// shaping dialog shows. Every line must be NFC.
+// and stored in drawing order (see arabic_shaping.h); Hindi files ("shaping": "devanagari") are stored as
+// the glyphs HarfBuzz shapes from the face of the first font in fonts.json that draws the language (see
+// devanagari_shaping.h). Either keeps the keys listed in "logical", which a shaping dialog shows, in
+// reading order. Every line must be NFC.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "tools/content/content_lyrics.h"
+#include "tools/content/devanagari_shaping.h"
 
 inline constexpr int kTextLanguages = 14;
 
@@ -25,6 +28,17 @@ struct TextTables {
     // the language's font draws as well.
     std::vector<std::vector<std::pair<std::string, std::string>>> upgradeLines;
     std::vector<std::string> upgradeFiles;
+    // The language stored as shaped glyphs (-1 none), the font face and size they were shaped for, the
+    // glyph of each private-use code (kShapedFirst + i) and, per key, the reading-order line of each
+    // shaped line.
+    struct Shaped {
+        int language = -1;
+        std::string face;
+        int faceIndex = 0;
+        double size = 0;
+        std::vector<ShapedGlyph> glyphs;
+        std::map<std::string, std::string> logical;
+    } shaped;
 };
 
 // Reads and checks the folder's texts/ (throws ManifestError naming the file and key). A folder

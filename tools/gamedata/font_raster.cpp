@@ -78,7 +78,7 @@ std::vector<FT_Face> OpenFaces(FT_Library lib, const std::vector<FaceSource>& so
 }  // namespace
 
 RasterFont Font_Rasterise(const std::vector<FaceSource>& sources, float size, const std::vector<uint32_t>& codes,
-                          int antiAlias, int sdfSpread, bool keepMissing) {
+                          int antiAlias, int sdfSpread, bool keepMissing, const std::vector<IndexedGlyph>& indexed) {
     if (sources.empty()) throw std::runtime_error("a font needs a face");
     FT_Library lib = nullptr;
     Check(FT_Init_FreeType(&lib), "FreeType does not start");
@@ -95,11 +95,17 @@ RasterFont Font_Rasterise(const std::vector<FaceSource>& sources, float size, co
     RasterFont out;
     out.lineHeight = Ceil(first->size->metrics.height);
     out.ascender = Ceil(first->size->metrics.ascender);
+    // Each glyph to write: its code, face and glyph index, and the shaped placement of an indexed one.
+    struct Job {
+        uint32_t code;
+        FT_Face face;
+        FT_UInt index;
+        const IndexedGlyph* shaped;
+    };
+    std::vector<Job> jobs;
     std::vector<uint32_t> sorted = codes;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<Rendered> glyphs;
-    std::vector<FT_Face> faceOf;  // per rendered glyph, for kerning within one face
     for (uint32_t code : sorted) {
         if (code > 0xFFFF) continue;
         FT_Face face = first;
@@ -110,22 +116,36 @@ RasterFont Font_Rasterise(const std::vector<FaceSource>& sources, float size, co
                 break;
             }
         if (index == 0 && code != ' ' && !keepMissing) continue;
-        const std::string what = firstName + ": glyph " + std::to_string(code);
-        Check(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), what);
+        jobs.push_back({code, face, index, nullptr});
+    }
+    for (const IndexedGlyph& g : indexed) {
+        if (g.code > 0xFFFF || std::binary_search(sorted.begin(), sorted.end(), g.code))
+            throw std::runtime_error("shaped glyph code " + std::to_string(g.code) + " is taken or above 65535");
+        if (g.index >= FT_UInt(first->num_glyphs)) throw std::runtime_error(firstName + ": no glyph " + std::to_string(g.index));
+        jobs.push_back({g.code, first, FT_UInt(g.index), &g});
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.code < b.code; });
+    std::vector<Rendered> glyphs;
+    std::vector<FT_Face> faceOf;  // per rendered glyph, for kerning within one face (none for a shaped one)
+    for (const Job& job : jobs) {
+        const FT_Face face = job.face;
+        const std::string what = firstName + ": glyph " + std::to_string(job.code);
+        Check(FT_Load_Glyph(face, job.index, FT_LOAD_DEFAULT), what);
         Check(FT_Render_Glyph(face->glyph, antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO), what + " does not render");
         // An empty image (a space) has no distance field to make.
         if (sdfSpread > 0 && face->glyph->bitmap.width > 0 && face->glyph->bitmap.rows > 0)
-            Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF), firstName + ": SDF of " + std::to_string(code));
+            Check(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF), firstName + ": SDF of " + std::to_string(job.code));
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& b = slot->bitmap;
+        const int lift = job.shaped ? job.shaped->yOffset : 0;
         Rendered r;
-        r.glyph.ch = uint16_t(code);
-        r.top = std::max(0, Ceil(first->size->metrics.ascender - slot->metrics.horiBearingY));
+        r.glyph.ch = uint16_t(job.code);
+        r.top = std::max(0, Ceil(first->size->metrics.ascender - slot->metrics.horiBearingY) - lift);
         r.rows = int(b.rows);
         r.glyph.w = b.rows ? ClampU16(b.width) : 0;
         r.glyph.h = b.width ? ClampU16(int64_t(r.top) + b.rows) : 0;
-        r.glyph.shift = ClampI16(Ceil(slot->metrics.horiAdvance));
-        r.glyph.offset = ClampI16(Ceil(slot->metrics.horiBearingX));
+        r.glyph.shift = ClampI16(job.shaped ? job.shaped->advance : Ceil(slot->metrics.horiAdvance));
+        r.glyph.offset = ClampI16(int64_t(Ceil(slot->metrics.horiBearingX)) + (job.shaped ? job.shaped->xOffset : 0));
         r.alpha.resize(size_t(r.glyph.w) * size_t(r.rows));
         for (int y = 0; y < r.rows && r.glyph.w; ++y)
             for (int x = 0; x < int(b.width); ++x) {
@@ -134,10 +154,11 @@ RasterFont Font_Rasterise(const std::vector<FaceSource>& sources, float size, co
                     b.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0) : row[x];
             }
         glyphs.push_back(std::move(r));
-        faceOf.push_back(face);
+        // A shaped glyph's placement already holds the face's positioning.
+        faceOf.push_back(job.shaped ? nullptr : face);
     }
     for (size_t i = 0; i < glyphs.size(); ++i)
-        for (size_t j = 0; j < glyphs.size() && FT_HAS_KERNING(faceOf[i]); ++j) {
+        for (size_t j = 0; j < glyphs.size() && faceOf[i] && FT_HAS_KERNING(faceOf[i]); ++j) {
             const FT_Face face = faceOf[i];
             FT_Vector d{};
             if (faceOf[j] == face &&

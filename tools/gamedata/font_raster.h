@@ -22,11 +22,19 @@ struct FaceSource {
     int index = 0;
 };
 
+// A glyph of the first face picked by its index (a shaped glyph), written under `code` with the
+// shaper's advance and its offsets from the pen (pixels; y up).
+struct IndexedGlyph {
+    uint32_t code = 0, index = 0;
+    int32_t advance = 0, xOffset = 0, yOffset = 0;
+};
+
 // Throws std::runtime_error naming the face when FreeType refuses it. Each code comes from the first
 // face that has it, placed on the first face's lines. Codes no face has are left out, or with
-// `keepMissing` drawn with the first face's missing-glyph image.
+// `keepMissing` drawn with the first face's missing-glyph image. `indexed` codes are written besides.
 RasterFont Font_Rasterise(const std::vector<FaceSource>& faces, float size, const std::vector<uint32_t>& codes,
-                          int antiAlias, int sdfSpread, bool keepMissing = false);
+                          int antiAlias, int sdfSpread, bool keepMissing = false,
+                          const std::vector<IndexedGlyph>& indexed = {});
 // The codes none of the faces has (a space is never missing).
 std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& faces, const std::vector<uint32_t>& codes);
 std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height);

@@ -56,7 +56,7 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         const ManifestNode n = list.At(i);
         if (n.IsNull()) continue;
         n.CheckKeys({"name", "face", "size", "bold", "italic", "characters", "anti_alias", "sdf_spread", "scale_x",
-                     "scale_y", "ascender_offset", "face_index", "fallback_faces"});
+                     "scale_y", "ascender_offset", "face_index", "fallback_faces", "shaped_glyphs"});
         const char* name = n["name"].Text(nullptr);
         const char* faceFile = n["face"].Text(nullptr);
         if (!name) n["name"].Fail("a font needs a name");
@@ -77,9 +77,24 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
             if (!file) f.Fail("a fallback face is a font file");
             faces.push_back({f.ReadFile(base / file), file, 0});
         }
+        std::vector<IndexedGlyph> shaped;
+        for (size_t k = 0; k < n["shaped_glyphs"].Length(); ++k) {
+            const ManifestNode g = n["shaped_glyphs"].At(k);
+            if (g.Length() != 5) g.Fail("a shaped glyph is [code, glyph index, advance, x offset, y offset]");
+            const int64_t code = g.At(0).Int(-1), index = g.At(1).Int(-1);
+            if (code < 32 || code > 0xFFFF) g.Fail("a shaped glyph's code runs from 32 to 65535");
+            if (index < 0 || index > 0xFFFF) g.Fail("a glyph index runs from 0 to 65535");
+            int32_t place[3];
+            for (int m = 0; m < 3; ++m) {
+                const int64_t v = g.At(size_t(2 + m)).Int(0);
+                if (v < -4096 || v > 4096) g.Fail("a shaped glyph's advance and offsets lie within 4096 pixels");
+                place[m] = int32_t(v);
+            }
+            shaped.push_back({uint32_t(code), uint32_t(index), place[0], place[1], place[2]});
+        }
         RasterFont r;
         try {
-            r = Font_Rasterise(faces, float(size), codes, int(aa), int(spread));
+            r = Font_Rasterise(faces, float(size), codes, int(aa), int(spread), false, shaped);
         } catch (const std::runtime_error& e) {
             n["face"].Fail(e.what());
         }
@@ -90,7 +105,7 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         f.bold = n["bold"].Bool(false);
         f.italic = n["italic"].Bool(false);
         f.first = codes.front();
-        f.last = codes.back();
+        f.last = std::max<uint32_t>(codes.back(), r.glyphs.empty() ? 0 : r.glyphs.back().ch);
         f.antiAlias = int32_t(aa);
         f.sdfSpread = int32_t(spread);
         f.xScale = float(n["scale_x"].Number(1));

@@ -1,7 +1,7 @@
 // The kitchen's picture as the window shows it, read back whole: on screens of common sizes through
 // the start-up fit as the game's window gets it, and in windows of a size the harness sets. The
 // picture keeps one scale on both axes (the clock's disc is round, at the clock's place) and fills
-// the window (no band along any edge is left undrawn). The pictures go into the kitchen-shots folder.
+// the window (no band along any edge is left black or in the room's clear colour). The pictures go into the kitchen-shots folder.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,9 +22,10 @@ struct Picture {
     const uint8_t* At(int x, int y) const {
         return reinterpret_cast<const uint8_t*>(rgba.data()) + (size_t(y) * size_t(width) + size_t(x)) * 4;
     }
-    bool Black(int x, int y) const {
+    // Black outside the port, or the room's clear colour (#c0c0c0) where no art reaches.
+    bool Undrawn(int x, int y) const {
         const uint8_t* p = At(x, y);
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        return (p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 0xC0 && p[1] == 0xC0 && p[2] == 0xC0);
     }
 };
 
@@ -100,16 +101,20 @@ void CheckPicture(kitchen::Harness& k, const Picture& p, CInstance* clock) {
     EXPECT_NEAR((disc.left + disc.right) / 2.0, wx + 16 * scale, 1 + 2 * scale);
     EXPECT_NEAR(disc.heightOverWidth, 1.0, 0.02) << "width " << disc.Width();
     EXPECT_NEAR(disc.Width(), 149 * scale, 149 * scale * 0.05);
-    auto blackShare = [&](bool row, int at) {
+    // Every row and column within 4 pixels of an edge is drawn nearly whole: a band the art leaves
+    // undrawn shows along the whole edge.
+    auto undrawnShare = [&](bool row, int at) {
         const int n = row ? p.width : p.height;
-        int black = 0;
-        for (int i = 0; i < n; ++i) black += row ? p.Black(i, at) : p.Black(at, i);
-        return double(black) / n;
+        int undrawn = 0;
+        for (int i = 0; i < n; ++i) undrawn += row ? p.Undrawn(i, at) : p.Undrawn(at, i);
+        return double(undrawn) / n;
     };
-    EXPECT_LT(blackShare(true, 0), 0.5) << "top";
-    EXPECT_LT(blackShare(true, p.height - 1), 0.5) << "bottom";
-    EXPECT_LT(blackShare(false, 0), 0.5) << "left";
-    EXPECT_LT(blackShare(false, p.width - 1), 0.5) << "right";
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_LT(undrawnShare(true, d), 0.1) << "top " << d;
+        EXPECT_LT(undrawnShare(true, p.height - 1 - d), 0.1) << "bottom " << d;
+        EXPECT_LT(undrawnShare(false, d), 0.1) << "left " << d;
+        EXPECT_LT(undrawnShare(false, p.width - 1 - d), 0.1) << "right " << d;
+    }
 }
 
 struct Size {

@@ -1,6 +1,6 @@
 // Pictures of the kitchen for a person to look at, written into the build's kitchen-shots folder:
 // a first day's counter, the shop at its end, wide and tall windows, the pause overlay and the end of
-// the day in two scripts. Each picture is read back: the window's size, and more than one colour.
+// the day in three scripts. Each picture is read back: the window's size, and more than one colour.
 // A software-rendered frame at these sizes is dear, so each case steps only as far as its picture
 // needs: customers come as fast as a shop full of upgrades sends them.
 #include <cstring>
@@ -25,7 +25,9 @@ const Globals kTopLevels = {{"up_wasa3", 2},  {"up_heater", 2}, {"up_fill", 2}, 
                             {"up_juice", 2},  {"up_kibbeh", 2}, {"up_debs", 1},   {"up_man", 1},    {"up_dont", 2},
                             {"up_bread", 2},  {"up_thief", 2},  {"up_bg", 2},     {"up_basbousa", 0}, {"basbousas", 5}};
 
-constexpr double kEnglish = 1, kArabic = 0;
+constexpr double kEnglish = 1, kArabic = 0, kHindi = 8;
+
+std::string LanguageName(double lang) { return lang == kArabic ? "arabic" : lang == kHindi ? "hindi" : "english"; }
 
 class kitchen_screenshots : public KitchenTest {
 protected:
@@ -161,12 +163,10 @@ TEST_P(kitchen_screenshots_end, EndOfTheDay) {
     Open(1600, 780, {{"time", 3}}, GetParam());
     K().SetGlobal("coins_today", 57);
     EndTheDay();
-    Shot(GetParam() == kArabic ? "end_of_day_arabic" : "end_of_day_english");
+    Shot("end_of_day_" + LanguageName(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, kitchen_screenshots_end, ::testing::Values(kEnglish, kArabic),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                             return std::string(info.param == kArabic ? "Arabic" : "English");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, kitchen_screenshots_end, ::testing::Values(kEnglish, kArabic, kHindi),
+                         [](const ::testing::TestParamInfo<double>& info) { return LanguageName(info.param); });
 
 }  // namespace

@@ -3,12 +3,19 @@ the wall pictures, the left wall pieces, the spawner's shop sign and the patch o
 
 Room layout the pictures follow: the back wall runs down to y 400, the floor the customers stand on
 to y 520, the counter from y 520 to the bottom. A cubby in the counter's front (x 1290..1600,
-y 630..780) shows the bag and cup stacks, which lie behind the counter."""
+y 630..780) shows the bag and cup stacks, which lie behind the counter.
+
+Windows of other proportions widen or heighten the view around the layout: the counter reaches
+BEYOND_X past both sides and BELOW under the bottom, and a strip tiled across the room behind the
+walls carries the ceiling, wall, floor and counter colours from ABOVE over the top down to the
+counter's new bottom, so no view the screen fit makes shows undrawn room."""
 from svg import *
 
 W, H = 1600, 780
 FLOOR_Y, COUNTER_Y = 400, 520
 NICHE = (1290, 630)
+BEYOND_X, ABOVE, BELOW = 200, 220, 220
+STRIP_W = 80  # a whole number of wall tiles and of the floor's slanted lines
 
 
 def street(x, y, w, h, seed=0):
@@ -139,7 +146,7 @@ def cracks():
     return out
 
 
-def wall_and_floor(level):
+def wall_and_floor(level, W=W):
     upper = SAND if level == 2 else BLUE
     out = [rect(0, 0, W, FLOOR_Y, upper)]
     if level == 0:
@@ -205,32 +212,57 @@ def shelf(x, y, w):
 
 
 def counter():
-    """The counter, 1600 x 260, its top edge at the sprite's row 0 (room y 520)."""
+    """The counter, its top edge at the sprite's row 0 (room y 520), the room's left edge at its column
+    BEYOND_X: it runs BEYOND_X past the room on both sides and BELOW under the room's bottom. The
+    cubby (x 1290..1600, down to the room's bottom) is open; the front closes below it."""
     w, h, front = 1600, 260, 222
+    x0, x1, bottom = -BEYOND_X, w + BEYOND_X, h + BELOW
     nx, ny = NICHE[0], NICHE[1] - COUNTER_Y
-    top = (f"M0,0 L{w},0 L{w},{ny} L{nx},{ny} L{nx},{h} L0,{h} Z")
-    out = [path(top, APRICOT)]
+    outline = (f"M{x0},0 L{x1},0 L{x1},{bottom} L{x0},{bottom} Z "
+               f"M{nx},{ny} L{w},{ny} L{w},{h} L{nx},{h} Z")
+    out = [f'<path d="{outline}" fill="{APRICOT}" fill-rule="evenodd"/>']
     # Planks of the worktop.
     for py in (60, 118, 176):
-        x_end = nx if py > ny else w
-        out.append(line([(0, py), (x_end, py)], sw=2, colour=WOOD, op=0.45))
-    for px, py in [(230, 0), (610, 60), (980, 0), (1380, 0), (420, 118), (860, 118), (150, 176), (1120, 60)]:
+        if py > ny:
+            out.append(line([(x0, py), (nx, py)], sw=2, colour=WOOD, op=0.45))
+            out.append(line([(w, py), (x1, py)], sw=2, colour=WOOD, op=0.45))
+        else:
+            out.append(line([(x0, py), (x1, py)], sw=2, colour=WOOD, op=0.45))
+    for px, py in [(-90, 60), (230, 0), (610, 60), (980, 0), (1380, 0), (420, 118), (860, 118), (150, 176),
+                   (1120, 60), (-140, 176), (1700, 118)]:
         out.append(line([(px, py), (px, py + 58)], sw=2, colour=WOOD, op=0.45))
     out.append(glint(18, 14, 380, 6))
     out.append(glint(700, 14, 200, 6))
     # Back lip.
-    out.append(rect(0, 0, w, 12, WOOD))
-    out.append(line([(0, 12), (w, 12)]))
-    # Front edge.
-    out.append(rect(0, front, nx, h - front, WOOD))
-    out.append(shade(f"M0,{h - 14} L{nx},{h - 14} L{nx},{h} L0,{h} Z"))
-    out.append(line([(0, front), (nx, front)]))
-    for px in range(40, nx, 160):
+    out.append(rect(x0, 0, x1 - x0, 12, WOOD))
+    out.append(line([(x0, 12), (x1, 12)]))
+    # Front: the edge with its bolts beside the cubby, the boards below it down to the bottom.
+    out.append(rect(x0, front, nx - x0, bottom - front, WOOD))
+    out.append(rect(w, front, x1 - w, bottom - front, WOOD))
+    out.append(rect(nx, h, w - nx, bottom - h, WOOD))
+    out.append(line([(x0, front), (nx, front)]))
+    out.append(line([(w, front), (x1, front)]))
+    out.append(line([(nx, h), (w, h)]))
+    for py in range(h + 60, bottom, 60):
+        out.append(line([(x0, py), (x1, py)], sw=2, colour=OUT, op=0.3))
+    for px in list(range(40 - 160 * 2, nx, 160)) + list(range(w + 40, x1, 160)):
         out.append(ell(px, front + 19, 4, 4, SAND_D, stroke=True, sw=2))
+    out.append(shade(f"M{x0},{bottom - 14} L{x1},{bottom - 14} L{x1},{bottom} L{x0},{bottom} Z"))
     # The cubby's frame.
     out.append(shade(f"M{nx},{ny} L{w},{ny} L{w},{ny + 10} L{nx + 10},{ny + 10} L{nx + 10},{h} L{nx},{h} Z"))
-    out.append(path(top, None, stroke=True))
-    return [out[0]] + out[1:]
+    out.append(path(outline, None, stroke=True))
+    return [group(out, transform=f"translate({BEYOND_X} 0)")]
+
+
+def beyond():
+    """The strip tiled across the room behind the walls (room y -ABOVE at its top): the plain wall
+    above the ceiling trim, the wall, floor and counter colours of the layout's rows, the counter's
+    front below the room, so the room continues wherever the view reaches past 1600 x 780."""
+    out = [rect(0, -ABOVE, STRIP_W, ABOVE, SAND)]
+    out += wall_and_floor(0, W=STRIP_W)
+    out.append(rect(0, COUNTER_Y, STRIP_W, H - COUNTER_Y, APRICOT))
+    out.append(rect(0, H, STRIP_W, BELOW, WOOD))
+    return [group(out, transform=f"translate(0 {ABOVE})")]
 
 
 def counter_side():
@@ -334,7 +366,8 @@ def sunshine():
 def build():
     for level, name in [(0, "spr_bg_kitchen_0"), (1, "spr_bg_kitchen_1"), (2, "spr_bg_kitchen_2")]:
         write(name, W, H, [background(level)])
-    write("spr_counter", 1600, 260, [counter()])
+    write("spr_counter", 1600 + 2 * BEYOND_X, 260 + BELOW, [counter()])
+    write("spr_bg_kitchen_beyond", STRIP_W, ABOVE + H + BELOW, [beyond()])
     write("spr_counter_side", 250, 80, [counter_side()])
     write("spr_wall_decor_1", 120, 120, [wall_picture_1()])
     write("spr_wall_decor_2", 120, 120, [wall_picture_2()])
