@@ -109,16 +109,25 @@ int32_t Code_Variable_Find(const char* name) {
     if (!name) return -1;
     int32_t row = BuiltinVar_FindByName(name);
     if (row >= 0) return row;
-    int32_t pos = CodeListPosition(name);
-    if (pos >= 0) return VARIABLE_MEMBER_ID_BASE + pos;
-    // A name the member table already has keeps its id.
     const int32_t known = HashLookup(name);
-    pos = known >= VARIABLE_MEMBER_ID_BASE ? known - VARIABLE_MEMBER_ID_BASE : NextFreePosition();
-    std::vector<char*>& list = T().codeList;
-    if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
-    VH_FREE(list[size_t(pos)]);
-    list[size_t(pos)] = CopyName(name);
-    return VARIABLE_MEMBER_ID_BASE + pos;
+    int32_t pos = CodeListPosition(name);
+    if (pos < 0) {
+        // A name the member table already has keeps its id.
+        pos = known >= VARIABLE_MEMBER_ID_BASE ? known - VARIABLE_MEMBER_ID_BASE : NextFreePosition();
+        std::vector<char*>& list = T().codeList;
+        if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
+        VH_FREE(list[size_t(pos)]);
+        list[size_t(pos)] = CopyName(name);
+    }
+    const int32_t id = VARIABLE_MEMBER_ID_BASE + pos;
+    // Entered by name as well: a member the code sets under this id (a struct literal's, say) is
+    // read back by name (font_enable_effects takes its settings so), and a name only the code
+    // list knows would be missed there, as if the member had never been set.
+    if (known < 0) {
+        StoreMemberAt(pos, name);
+        HashEnter(name, id);
+    }
+    return id;
 }
 
 int32_t Variable_FindOrAddName(const char* name) { return name ? MemberOrBuiltin(name) : -1; }

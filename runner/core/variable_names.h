@@ -7,7 +7,8 @@ constexpr int32_t VARIABLE_MEMBER_ID_BASE = 100000;
 constexpr int32_t VARIABLE_BUILTIN_ID_LIMIT = 10000;
 
 // Link resolution of the compiled code: a built-in row, else the first equal entry of the code
-// variable list, else the name is appended there. Gives the id.
+// variable list, else the name is appended there. Gives the id; the name is entered in the
+// member-name hash under it when the hash does not have it yet.
 int32_t Code_Variable_Find(const char* name);
 // Member-name hash, else built-in row, else a new member id; -1 for a null name.
 int32_t Variable_FindOrAddName(const char* name);

@@ -71,6 +71,22 @@ TEST_F(VariableNames, CodeVariableListLinksByName) {
     CodeVariableList_Reset(0);
 }
 
+// A name the compiled code asks for at run time (a struct literal's member no link table holds)
+// must be found again by name, or a member set under its id reads as never set.
+TEST_F(VariableNames, CodeNamesAreFoundByName) {
+    const std::string name = Fresh("literal_member");
+    const int32_t id = Code_Variable_Find(name.c_str());
+    EXPECT_EQ(Variable_FindByName(name.c_str()), id);
+    EXPECT_EQ(Variable_FindOrAddName(name.c_str()), id);
+    Variable_SetNewFormat(true);
+    EXPECT_EQ(Variable_NameOf(id), name);
+    // A name the member table gave first keeps that id.
+    const std::string member = Fresh("engine_first");
+    const int32_t memberId = Variable_FindOrAddName(member.c_str());
+    EXPECT_EQ(Code_Variable_Find(member.c_str()), memberId);
+    EXPECT_EQ(Variable_FindByName(member.c_str()), memberId);
+}
+
 TEST_F(VariableNames, PreloadedNamesResolveToTheirSlot) {
     const std::string name = Fresh("global_slot_name");
     int32_t slot = Variable_AddPreloadedName(name.c_str());

@@ -12,11 +12,14 @@
 #include "content/texts.h"
 #include "game/base/struct_literal.h"
 #include "game/base/values.h"
+#include "runner/assets/font.h"
+#include "runner/assets/font_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/struct_members.h"
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_texts.h"
@@ -333,6 +336,31 @@ TEST_F(Extras, RatingTextSoundsRisesAndLeaves) {
     K().Step(154);
     EXPECT_EQ(V(low, "dele"), 1);
     EXPECT_EQ(StepsUntilGone(low, 40), 25);  // the 26th leaving step
+}
+
+// The rating text's Create hands its effects literal to font_enable_effects: every member of it
+// reaches the rating font, as font_get_info reads it back (the literal's names are linked by no
+// other code, so they are found by name only if setting them registered them).
+TEST_F(Extras, RatingTextGivesItsFontTheOutlineAndShadow) {
+    Kitchen(1);
+    constexpr int kRatingFont = 7;
+    Font_Get(kRatingFont)->effects = FontEffects{};
+    CInstance* text = Make(asset::obj_sandwitch_rate, 700, 450, -20, {{"rate", 84}});
+    LocalValue info = K().Call("font_get_info", {double(kRatingFont)});
+    ASSERT_EQ(RValue_Kind(info.get()), KIND_OBJECT);
+    EXPECT_TRUE(RValue_ToBool(Struct_GetMember(info->obj, "effectsEnabled")));
+    RValue* params = Struct_GetMember(info->obj, "effectParams");
+    ASSERT_NE(params, nullptr);
+    const std::pair<const char*, double> expected[] = {
+        {"outlineEnable", 1},    {"outlineDistance", 2},   {"outlineColour", 0},     {"outlineAlpha", 1},
+        {"dropShadowEnable", 1}, {"dropShadowSoftness", 5}, {"dropShadowOffsetX", 4}, {"dropShadowOffsetY", 4}};
+    for (const auto& [name, value] : expected) {
+        RValue* member = Struct_GetMember(params->obj, name);
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(RValue_ToReal(member), value) << name;
+    }
+    EXPECT_NEAR(RValue_ToReal(Struct_GetMember(params->obj, "dropShadowAlpha")), 0.7, 1e-6);
+    K().Call("instance_destroy", {double(text->id)});
 }
 
 TEST_F(Extras, RewardCoinPaysFiftyOnceAtTheEndOfItsFlightThenSaves) {
