@@ -1,5 +1,5 @@
 # The project's commands. Each installs what is missing, configures, builds and runs.
-.PHONY: deps play test test-asan test-tsan bench fuzz build sheet clean
+.PHONY: deps play test test-long soak test-asan test-tsan bench fuzz build sheet clean
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -26,14 +26,24 @@ sheet: build
 	cmake --build build --target game_data
 	./build/gamedata sheet build/data.win -o build/sheet.png
 
+# `make test` leaves out the long runs: `make test-long` runs them (before a release), `make soak`
+# the ten-day soak.
 test: build
 	cmake --build build --target game_data
-	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600 -LE 'long|soak'
+
+test-long: build
+	cmake --build build --target game_data
+	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 1800 -L long
+
+soak: build
+	cmake --build build --target game_data
+	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 3600 -L soak
 
 test-asan: deps
 	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVH_SANITIZE=address)
 	cmake --build build-asan
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900 -LE 'long|soak'
 
 test-tsan: deps
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVH_SANITIZE=thread)

@@ -23,15 +23,34 @@ endif()
 
 # Test programs set their own environment in tests/support/main.cpp (discovered tests would get only
 # the first entry of a list-valued ENVIRONMENT property).
+#
+# Long runs are left to `make test-long` (label "long") and `make soak` (label "soak"): the caller
+# names them per program as gtest filters in VH_LONG_TESTS_<program> and VH_SOAK_TESTS_<program>
+# ("A.B:C.*"); every other test gets the program's label (none: `make test`).
 function(vh_add_test_program name label)
   add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/main.cpp)
   target_link_libraries(${name} PRIVATE vh_test_support)
   target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}"
     VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(aside "")
+  foreach(kind long soak)
+    string(TOUPPER ${kind} upper)
+    set(filter "${VH_${upper}_TESTS_${name}}")
+    if(filter)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
+        PROPERTIES LABELS ${kind})
+      string(APPEND aside ":${filter}")
+    endif()
+  endforeach()
+  set(filter_args)
+  if(aside)
+    string(SUBSTRING "${aside}" 1 -1 aside)
+    set(filter_args TEST_FILTER "-${aside}")
+  endif()
   if(label)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter_args} PROPERTIES LABELS ${label})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter_args})
   endif()
 endfunction()
 

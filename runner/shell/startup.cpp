@@ -7,6 +7,7 @@
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/variable_access.h"
 #include "runner/shell/banner.h"
 #include "runner/shell/chunk_dispatch.h"
@@ -43,6 +44,9 @@ bool PrepareStep(const char* text, Step step, const char* failure) {
 bool StartupSteps() {
     RunnerLoopHooks& hooks = Runner_LoopHooks();
     Thread_MarkMain();
+    // No room change is pending as a game starts: the ending of an earlier run in this process
+    // (game_end, a runtime error's end) would end this one before its first room.
+    Room_SetPendingChange(-1);
     Console_Dummy().Output("Create Error Form\n");
     if (!g_pJobManager) {
         g_pJobManager = new JobManager();

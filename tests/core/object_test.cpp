@@ -42,19 +42,21 @@ TEST(ObjectMembers, MissingMemberBecomesAnUnsetOwnMember) {
 }
 
 TEST(ObjectMembers, PrototypeMemberReadsThroughAndOwnWriteHidesIt) {
+    // "pace", not a built-in variable's name: no built-in table is set up here, and a built-in name
+    // stored as a member first would keep that member id for the rest of the process.
     QBObjectBase* proto = NewStruct();
     QBObjectBase* o = NewStruct();
     o->prototype = proto;
-    proto->SetMemberReal("speed", 4, MEMBER_WRITABLE);
-    RValue* inherited = o->LookupVar(Id("speed"));
-    EXPECT_EQ(inherited, proto->FindMember("speed"));
+    proto->SetMemberReal("pace", 4, MEMBER_WRITABLE);
+    RValue* inherited = o->LookupVar(Id("pace"));
+    EXPECT_EQ(inherited, proto->FindMember("pace"));
     EXPECT_EQ(o->MemberCount(), 0);
-    RValue* own = o->GetOwnVar(Id("speed"));
+    RValue* own = o->GetOwnVar(Id("pace"));
     EXPECT_NE(own, inherited);
     own->real = 9;
     own->kind = KIND_NUMBER;
-    EXPECT_EQ(o->LookupVar(Id("speed"))->real, 9.0);
-    EXPECT_EQ(proto->FindMember("speed")->real, 4.0);
+    EXPECT_EQ(o->LookupVar(Id("pace"))->real, 9.0);
+    EXPECT_EQ(proto->FindMember("pace")->real, 4.0);
 }
 
 TEST(ObjectMembers, MapGrowsAtTheSixthInsertAndKeepsInsertionOrder) {

@@ -44,13 +44,21 @@ TEST(DataBuild, RefusesAnEventWithoutItsFunctionAndAFunctionBoundToNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "b.win"));
 }
 
-TEST(DataBuild, TwoBuildsAreByteIdentical) {
-    const std::filesystem::path dir = vhtest::ScratchDir("data_build_twice");
-    ContentCommand_Build(VH_CONTENT_DIR, dir / "one" / "data.win", GameTable());
-    ContentCommand_Build(VH_CONTENT_DIR, dir / "two" / "data.win", GameTable());
-    const std::string one = Read(dir / "one" / "data.win");
-    EXPECT_FALSE(one.empty());
-    EXPECT_EQ(one, Read(dir / "two" / "data.win"));
+// A second build in another process matches the build's own files (the data file and each audio
+// group's) byte for byte.
+TEST(DataBuild, ARebuildIsByteIdenticalToTheBuildsOwn) {
+    const std::filesystem::path dir = vhtest::ScratchDir("data_build_again");
+    ContentCommand_Build(VH_CONTENT_DIR, dir / "data.win", GameTable());
+    const std::filesystem::path built = std::filesystem::path(VH_GAME_DATA).parent_path();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string again = Read(entry.path());
+        EXPECT_FALSE(again.empty()) << entry.path().filename();
+        EXPECT_TRUE(again == Read(built / entry.path().filename())) << entry.path().filename();
+    }
+    EXPECT_GT(files, 40);  // the data file and one file per audio group after the default
 }
 
 class DataForAnotherTable : public KitchenTest {};

@@ -119,6 +119,7 @@ TEST_F(Harness, ABadScriptLineIsNamed) {
         {"jump 3\n", "line 1: unknown command jump"},
         {"set day 2\n", "line 1: only global.<name> can be set"},
         {"start\nwindow 10 10\n", "line 2: window: the game has started"},
+        {"start\nshot kitchen\n", "line 2: shot: the null device draws no picture (device gl before the game starts)"},
     };
     for (const auto& [script, message] : cases) {
         std::string error;
@@ -188,7 +189,7 @@ TEST_F(Harness, UntilStepsToTheLineOrNamesWhatItMissed) {
 TEST_F(Harness, AShotIsThePictureOfTheWindow) {
     K().ShotFolder(Scratch() / "shots");
     std::string error;
-    ASSERT_TRUE(K().RunScript("window 320 156\nset global.day 2\nstart\nstep 20\nshot kitchen\n", &error)) << error;
+    ASSERT_TRUE(K().RunScript("window 320 156\ndevice gl\nset global.day 2\nstart\nstep 20\nshot kitchen\n", &error)) << error;
     std::ifstream in(Scratch() / "shots" / "kitchen.png", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PNGReader png(bytes.data(), bytes.size());

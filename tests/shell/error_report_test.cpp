@@ -7,13 +7,21 @@
 #include "runner/core/engine_exception.h"
 #include "runner/core/error_report.h"
 #include "runner/core/stack_trace.h"
+#include "runner/shell/window.h"
 #include "tests/core/error_test_util.h"
 
 using errtest::ErrorState;
 using errtest::g_dialogs;
 
 namespace {
-using ErrorReport = ErrorState;
+// An error ending posts the window's quit, which would stop the next test's message pump.
+class ErrorReport : public ErrorState {
+protected:
+    void TearDown() override {
+        ErrorState::TearDown();
+        Window_ResetQuit();
+    }
+};
 
 void RaiseFromScript() {
     TraceFrameGuard script("vhl_Script_scr_boom");

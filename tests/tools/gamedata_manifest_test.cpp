@@ -179,10 +179,9 @@ TEST(GamedataManifest, FaultsNameTheField) {
     }
 }
 
+// The build's own data file, made from the content folder.
 TEST(GamedataManifest, GameManifestNamesKavrastoAt60Fps) {
-    const auto out = vhtest::ScratchDir("game_manifest") / "data.win";
-    ContentCommand_Build(VH_CONTENT_DIR, out);
-    const GameDataFile file = GameDataFile::Load(out);
+    const GameDataFile file = GameDataFile::Load(VH_GAME_DATA);
     const GeneralRecord g = GameData_ReadGeneral(file, *file.Find(GameData_Tag("GEN8")));
     EXPECT_EQ(g.version, 17);
     EXPECT_STREQ(g.projectName, "Kavrasto");

@@ -36,8 +36,8 @@ public:
     // in place of the forced size; the window's size is then whatever the fit gave.
     void Screen(int width, int height);
     void Seed(uint32_t seed);
-    // The null graphics device draws nothing (no rasterisation) and keeps no call log; the GL device
-    // is the default.
+    // The null graphics device draws nothing (no rasterisation) and is the default: a test that looks
+    // at pixels (Shot) asks for the GL device with NullDevice(false) before the game starts.
     void NullDevice(bool on);
     // Starts the game (room 0's start-up object runs); later calls do nothing. The calls below boot
     // the game first when it has not booted.
@@ -64,7 +64,8 @@ public:
     // `count` steps of seeded random presses, drags and releases of devices 0..2 inside the window,
     // never in the top 100 room units; every device is let go at the end.
     void Monkey(int count);
-    // The last frame, as the window shows it, written as <folder>/<name>.png; the file's path.
+    // The last frame, as the window shows it, written as <folder>/<name>.png; the file's path. Only
+    // the GL device has a frame to read.
     std::filesystem::path Shot(const std::string& name);
     void ShotFolder(std::filesystem::path folder) { m_shots = std::move(folder); }
     // A record line "mem instances N gc_objects N gc_bytes N textures N texture_bytes N surfaces N
@@ -121,7 +122,7 @@ private:
     uint32_t m_seed = 1;
     bool m_booted = false;
     bool m_recordDraws = false;
-    bool m_nullDevice = false;
+    bool m_nullDevice = true;
     std::filesystem::path m_shots = ".";
     uint32_t m_monkey = 0;  // the monkey's own random state, so the game's draws stay as they were
     bool m_monkeyDown[3] = {};

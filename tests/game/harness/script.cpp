@@ -1,5 +1,5 @@
 // The harness's script: one command a line ("#" starts a comment), positions in room units.
-//   seed n | window w h | device null|gl | set global.<name> v | start | press d x y | move d x y
+//   seed n | window w h | device null|gl (null unless set) | set global.<name> v | start | press d x y | move d x y
 //   | release d | key k | step n | draws on | draws off | until <record text> <max steps> | monkey n
 //   | shot <name> | mem
 #include <sstream>

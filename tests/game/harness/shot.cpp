@@ -13,6 +13,7 @@ namespace kitchen {
 
 std::filesystem::path Harness::Shot(const std::string& name) {
     Boot();
+    if (m_nullDevice) throw std::logic_error("shot: the null device draws no picture (device gl before the game starts)");
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw std::invalid_argument("shot: a plain file name is needed, not " + name);
     int width = m_width, height = m_height;

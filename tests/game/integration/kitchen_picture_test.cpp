@@ -127,6 +127,7 @@ std::string Name(const ::testing::TestParamInfo<Size>& info) { return Text(info.
 class kitchen_picture : public KitchenTest {
 protected:
     Picture Open(const std::string& name) {
+        K().NullDevice(false);
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         K().SetGlobal("day", 2);

@@ -175,7 +175,7 @@ TEST_F(RecordedDay, IsPicturedAtItsStartMidDayAndItsEnd) {
         pending = name, countdown = 3;
         drawing(true);
     };
-    for (const std::string& line : ScriptLines("window 1600 780")) {
+    for (const std::string& line : ScriptLines("window 1600 780\ndevice gl")) {
         ASSERT_TRUE(K().RunScript(line, &error)) << error << ": " << line;
         if (line != "step 1" || K().Room() != asset::room_game) continue;
         if (++kitchenSteps == 1) drawing(false);

@@ -31,8 +31,9 @@ const std::filesystem::path kExpect = kFolder / "day_all_stations.expect";
 
 // The script is in the 1600 x 780 room's units, every position a multiple of 10, so a window of the
 // kitchen's shape at a fifth of its size sees the same room points: the replay runs there, as a day
-// of 9000+ steps at full size on the software renderer would take CI about twelve minutes.
-constexpr char kTestWindow[] = "window 320 156";
+// of 9000+ steps at full size on the software renderer would take CI about twelve minutes. It runs
+// on the GL device it was recorded on: on the null device this window's day goes otherwise.
+constexpr char kTestWindow[] = "window 320 156\ndevice gl";
 
 std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -171,6 +172,7 @@ void ReplayDay::PlayAndCheck(const std::string& window) {
         // The autoplayer plays the day; the recorder writes what it did, as a person's day would be.
         kitchen::Harness player(Scratch() / "player");
         player.Window(320, 156);
+        player.NullDevice(false);
         replay::StartDay(player);
         std::string error;
         ASSERT_TRUE(InputRecorder_Start(kScript.string(),

@@ -36,6 +36,7 @@ protected:
     void Open(int width, int height, const Globals& globals, double lang = kEnglish) {
         m_width = width, m_height = height;
         K().Window(width, height);
+        K().NullDevice(false);
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         K().SetGlobal("day", 2);

@@ -1,5 +1,5 @@
-// Ten working days in one process under random input, each paused and resumed, some restarted,
-// each left through the end-of-day leave button and entered again through the loading room and the
+// Working days (two in `make test`, ten in `make soak`) in one process under random input, each
+// paused and resumed, some restarted, each left through the end-of-day leave button and entered again through the loading room and the
 // board: no runtime error, nothing a day made is left behind, and the coins add up in the save.
 #include <chrono>
 #include <cstdio>
@@ -16,10 +16,6 @@
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/qbal.h"
 #include "tests/game/kitchen_fixture.h"
-
-#ifndef VH_SOAK_DAYS
-#define VH_SOAK_DAYS 10  // the sanitizer build runs fewer: its steps cost several times more
-#endif
 
 namespace {
 
@@ -194,7 +190,10 @@ protected:
     std::string m_dayTwo, m_dayThree;
 };
 
-TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
+class SoakDays : public Soak, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SoakDays, OfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
+    const int days = GetParam();
     K().NullDevice(true);
     K().Window(800, 390);
     K().Seed(11);
@@ -207,7 +206,7 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
     K().Start();
 
     double takings = 0;
-    const int lastDay = 2 + VH_SOAK_DAYS - 1;
+    const int lastDay = 2 + days - 1;
     for (int day = 2; day <= lastDay; ++day) {
         const std::string label = "day " + std::to_string(day);
         const auto began = std::chrono::steady_clock::now();
@@ -265,9 +264,13 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
     ASSERT_TRUE(save.ok) << save.error;
     EXPECT_EQ(save.values.at("day"), lastDay + 1);
     // Days shorter than 180 s lengthen by 4 s, longer ones by 3 s.
-    EXPECT_EQ(save.values.at("time"), lastDay == 11 ? 188 : 150 + 4 * VH_SOAK_DAYS);
+    EXPECT_EQ(save.values.at("time"), lastDay == 11 ? 188 : 150 + 4 * days);
     EXPECT_EQ(save.values.at("coins"), 100 + takings);
     EXPECT_EQ(save.values.count("coins_today"), 0u);
 }
+
+// Two days reach the restart (every third day) and a second day's memory check; ten make the soak.
+INSTANTIATE_TEST_SUITE_P(Soak, SoakDays, ::testing::Values(2, 10),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Days"; });
 
 }  // namespace
