@@ -241,9 +241,14 @@ TEST_F(Soak, TenDaysOfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
         ASSERT_TRUE(K().Until("create obj_timeout_leave ", 400)) << label;
         K().ClearRecord();
         ASSERT_TRUE(ClickWhenReady(asset::obj_timeout_leave)) << label;
+        ASSERT_TRUE(StepUntil([&] {
+            return K().Room() == asset::room_board && K().Instances(asset::obj_fade_out).empty() && Only(asset::obj_board_play);
+        }, 600)) << label << ": the board did not open";
+        CInstance* play = Only(asset::obj_board_play);
+        Click(K().Var(play, "x"), K().Var(play, "y"));
         ASSERT_TRUE(StepUntil([&] { return K().Room() == asset::room_game && !K().Lines("room 7").empty(); }, 600))
             << label << ": the kitchen did not come back";
-        // The board stand-in goes on through the loading room again.
+        // The board's play button goes on through the loading room again.
         std::string rooms;
         for (const std::string& l : K().Lines(" room ")) rooms += l.substr(l.find(" room ") + 6) + " ";
         EXPECT_EQ(rooms, Room(asset::room_loading) + Room(asset::room_board) + Room(asset::room_loading) +

@@ -1,0 +1,271 @@
+// The board's home, play and shop buttons pressed through the input path: the press refusals, the
+// pressed looks, sliding off, and the ways out of the board with their sounds and fades.
+#include "tests/game/board_fixture.h"
+
+namespace {
+using namespace board_test;
+
+class BoardButtons : public Board {
+protected:
+    // Sounds played from now on, by sound index.
+    std::vector<double> Sounds() {
+        std::vector<double> out;
+        for (const std::string& l : K().Lines(" sound ")) out.push_back(ParseRecordLine(l).args[0]);
+        return out;
+    }
+    void PressAt(CInstance* i, double dx = 0, double dy = 0) {
+        K().Press(0, V(i, "x") + dx, V(i, "y") + dy);
+        K().Step();
+    }
+    void ReleaseHere() {
+        K().Release(0);
+        K().Step();
+    }
+    double LoadingTo() { return K().Global("loading_to"); }
+    // The arguments of the frame's draw_sprite_ext of a sprite: sprite, frame, x, y, scales, ...
+    static std::vector<double> SpriteDraw(const std::vector<std::string>& frame, double sprite) {
+        for (const std::string& l : frame) {
+            const size_t at = l.find("draw_sprite_ext ");
+            if (at == std::string::npos) continue;
+            std::istringstream in(l.substr(at + 16));
+            std::vector<double> a;
+            for (double v; in >> v;) a.push_back(v);
+            if (!a.empty() && a[0] == sprite) return a;
+        }
+        return {};
+    }
+};
+
+TEST_F(BoardButtons, HomeTiltsSpringsBackAndThenFadesToTheMenu) {
+    Enter();
+    K().Step(12);  // the loop has started
+    CInstance* home = One(asset::obj_board_home);
+    CInstance* play = One(asset::obj_board_play);
+    ASSERT_TRUE(home && play);
+    K().ClearRecord();
+    PressAt(home);
+    EXPECT_EQ(V(home, "clicked"), 1);
+    EXPECT_EQ(V(home, "scale"), 0.85);
+    EXPECT_EQ(V(home, "angle"), 15);
+    EXPECT_EQ(Sounds(), std::vector<double>{double(asset::snd_click_press)});
+    // Held: play refuses, silently.
+    K().Press(1, V(play, "x"), V(play, "y"));
+    K().Step();
+    K().Release(1);
+    K().Step();
+    EXPECT_EQ(V(play, "clicked"), 0);
+    EXPECT_EQ(Sounds().size(), 1u);
+
+    K().ClearRecord();
+    const int released = K().Steps() + 1;
+    ReleaseHere();
+    EXPECT_EQ(V(home, "clicked"), 2);
+    EXPECT_EQ(V(home, "scale"), 1);
+    EXPECT_EQ(Sounds(), std::vector<double>{double(asset::snd_click_release)});
+    ASSERT_EQ(K().Lines(" gain ").size(), 1u);
+    EXPECT_NE(K().Lines(" gain ")[0].find(" gain " + std::to_string(asset::snd_board_loop) + " 0 1000"),
+              std::string::npos);
+    EXPECT_EQ(V(home, "angle"), 12) << "the first spring-back comes in the release's step";
+    K().Step(4);
+    EXPECT_EQ(V(home, "angle"), 0);
+    // Leaving: a second press anywhere is refused.
+    PressAt(play);
+    ReleaseHere();
+    EXPECT_EQ(Sounds().size(), 1u);
+    K().Step(10);
+    const std::vector<std::string> fade = K().Lines(" create obj_fade_in ");
+    ASSERT_EQ(fade.size(), 1u);
+    EXPECT_EQ(ParseRecordLine(fade[0]).step, released + 4 + 6);
+    EXPECT_EQ(LoadingTo(), 2) << "the main menu";
+}
+
+TEST_F(BoardButtons, SlidingOffCancelsAndAReleaseElsewhereDoesNothing) {
+    Enter();
+    for (int object : {asset::obj_board_home, asset::obj_board_play, asset::obj_board_shop}) {
+        CInstance* b = One(object);
+        ASSERT_NE(b, nullptr);
+        K().ClearRecord();
+        PressAt(b);
+        ASSERT_EQ(V(b, "clicked"), 1) << object;
+        K().Move(0, 5, 5);
+        K().Step();
+        ReleaseHere();
+        EXPECT_EQ(V(b, "clicked"), 0);
+        EXPECT_EQ(Sounds(), (std::vector<double>{double(asset::snd_click_press), double(asset::snd_click_release)}))
+            << "the press click, then the leave sound";
+        EXPECT_TRUE(K().Lines(" gain ").empty());
+        K().Step(20);
+        EXPECT_TRUE(K().Instances(asset::obj_fade_in).empty());
+        if (object == asset::obj_board_home) {
+            EXPECT_EQ(V(b, "scale"), 1);
+        }
+        if (object == asset::obj_board_shop) {
+            EXPECT_EQ(V(b, "yy"), 0);
+        }
+    }
+}
+
+TEST_F(BoardButtons, PressesAreRefusedWhileSomethingElseRuns) {
+    Enter();
+    CInstance* home = One(asset::obj_board_home);
+    CInstance* play = One(asset::obj_board_play);
+    CInstance* shop = One(asset::obj_board_shop);
+    ASSERT_TRUE(home && play && shop);
+    struct Case {
+        int blocker;
+        std::vector<CInstance*> refused, taken;
+    };
+    const Case cases[] = {{asset::obj_fade_out, {play, shop}, {home}},
+                          {asset::obj_mm_zoom, {home}, {play, shop}},
+                          {asset::obj_rate_coins, {home, play, shop}, {}}};
+    for (const Case& c : cases) {
+        CInstance* blocker = K().Create(c.blocker, -500, -500, 0);
+        ASSERT_NE(blocker, nullptr);
+        for (CInstance* b : c.refused) {
+            K().ClearRecord();
+            PressAt(b);
+            EXPECT_EQ(V(b, "clicked"), 0) << c.blocker;
+            EXPECT_TRUE(Sounds().empty()) << c.blocker;
+            ReleaseHere();
+        }
+        for (CInstance* b : c.taken) {
+            PressAt(b);
+            EXPECT_EQ(V(b, "clicked"), 1) << c.blocker;
+            K().Move(0, 5, 5);
+            K().Step();
+            ReleaseHere();
+        }
+        K().Call("instance_destroy", {double(blocker->id)});
+        K().Step();
+    }
+    // A settings slider over the play button takes the press.
+    CInstance* slider = K().Create(asset::obj_settings_sound, V(play, "x"), V(play, "y"), -10);
+    ASSERT_NE(slider, nullptr);
+    K().SetVar(slider, "sprite_index", asset::spr_board_play);  // the stand-in slider has no picture
+    K().SetVar(slider, "image_xscale", 20);
+    K().SetVar(slider, "image_yscale", 20);
+    K().ClearRecord();
+    PressAt(play);
+    EXPECT_EQ(V(play, "clicked"), 0);
+    ReleaseHere();
+    K().Call("instance_destroy", {double(slider->id)});
+    // A room change under way refuses them all.
+    K().Create(asset::obj_fade_in, 0, 0, 0);
+    K().ClearRecord();
+    for (CInstance* b : {home, play, shop}) {
+        PressAt(b);
+        ReleaseHere();
+    }
+    EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(BoardButtons, PlayGlowsAndStartsTheDay) {
+    Boot();
+    View(1828, 900);  // the board and its buttons at scale 1
+    Enter();
+    CInstance* play = One(asset::obj_board_play);
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(Near(V(play, "glow_scale"), 1.05, 1e-5));
+    // It shrinks first, a sweep of 45 steps to 0.75, then swells again.
+    K().Step(45);
+    EXPECT_TRUE(Near(V(play, "glow_scale"), 0.75, 1e-5)) << V(play, "glow_scale");
+    EXPECT_EQ(V(play, "glow_mode"), 1);
+    K().Step(45);
+    EXPECT_TRUE(Near(V(play, "glow_scale"), 1.05, 1e-5));
+    const std::vector<double> label = SpriteDraw(Frame(), V(play, "txt"));
+    ASSERT_GE(label.size(), 5u);
+    EXPECT_TRUE(Near(label[4], 1 + (V(play, "glow_scale") - 0.75) / 2, 1e-5)) << "the label swells with the glow";
+
+    K().Step(30);
+    K().ClearRecord();
+    PressAt(play);
+    ReleaseHere();
+    EXPECT_EQ(Sounds(), (std::vector<double>{double(asset::snd_click_press), double(asset::snd_click_release)}));
+    ASSERT_EQ(K().Lines(" gain ").size(), 1u);
+    EXPECT_NE(K().Lines(" gain ")[0].find(" 0 2000"), std::string::npos);
+    EXPECT_EQ(K().Instances(asset::obj_fade_in).size(), 1u);
+    EXPECT_EQ(LoadingTo(), 4) << "the kitchen";
+    for (int n = 0; n < 300 && K().Room() != asset::room_game; ++n) K().Step();
+    EXPECT_EQ(K().Room(), asset::room_game);
+}
+
+TEST_F(BoardButtons, ShopInvitesTheFirstPurchaseAndOpensTheShop) {
+    Boot();
+    for (const auto& [coins, rings] : std::vector<std::pair<double, size_t>>{{149, 0}, {150, 2}}) {
+        K().SetGlobal("coins", coins);
+        Enter();
+        K().ClearRecord();
+        K().Step(38);
+        EXPECT_TRUE(K().Lines(" create obj_circle_hint ").empty());
+        K().Step(2 + 45);
+        const std::vector<std::string> made = K().Lines(" create obj_circle_hint ");
+        ASSERT_EQ(made.size(), rings) << coins;
+        if (rings) {
+            EXPECT_EQ(ParseRecordLine(made[0]).step, m_entered + 40);
+            EXPECT_EQ(ParseRecordLine(made[1]).step, m_entered + 85);
+            EXPECT_EQ(ParseRecordLine(made[0]).args[4], -20) << "depth";
+        }
+    }
+    View(1828, 900);
+    Enter();
+    CInstance* shop = One(asset::obj_board_shop);
+    ASSERT_NE(shop, nullptr);
+    PressAt(shop);
+    EXPECT_TRUE(Near(V(shop, "yy"), 8.96, 1e-5));
+    const std::vector<double> label = SpriteDraw(Frame(), V(shop, "txt"));
+    ASSERT_GE(label.size(), 4u);
+    EXPECT_TRUE(Near(label[3], V(shop, "y") + 20, 1e-5)) << "the label drops while held";
+    K().ClearRecord();
+    GroupCalls groups;
+    ReleaseHere();
+    EXPECT_EQ(Sounds(), std::vector<double>{double(asset::snd_click_release)});
+    ASSERT_EQ(K().Lines(" gain ").size(), 1u);
+    EXPECT_NE(K().Lines(" gain ")[0].find(" 0 1000"), std::string::npos);
+    EXPECT_EQ(LoadingTo(), 5) << "the shop";
+    EXPECT_EQ(K().Instances(asset::obj_fade_in).size(), 1u);
+    EXPECT_EQ(GroupCalls::Calls(), (std::vector<std::string>{"load " + std::to_string(asset::ag_shop),
+                                                             "load " + std::to_string(asset::ag_shop_reading_1 + 1)}));
+}
+
+TEST_F(BoardButtons, CalendarMovesWithTheViewAndSpacesItsDigits) {
+    Boot();
+    const double placedX = 250, placedY = 330;  // its place in the room
+    View(2000, 1080);
+    CInstance* cal = (Enter(), One(asset::obj_calendar));
+    ASSERT_NE(cal, nullptr);
+    EXPECT_EQ(V(cal, "x"), placedX - 140);
+    EXPECT_EQ(V(cal, "y"), placedY - 150);
+    View(4000, 780);
+    cal = (Enter(), One(asset::obj_calendar));
+    EXPECT_EQ(V(cal, "x"), -25) << "never further left";
+    EXPECT_EQ(V(cal, "y"), placedY);
+
+    View(1600, 780);
+    double font99 = -1;
+    for (const auto& [day, dx] : std::vector<std::pair<double, double>>{{99, 6}, {100, 2}, {199, 2}, {200, 3}, {99, 6}}) {
+        K().SetGlobal("day", day);
+        cal = (Enter(), One(asset::obj_calendar));
+        EXPECT_EQ(V(cal, "xx"), V(cal, "x") + dx) << day;
+        EXPECT_EQ(V(cal, "yy"), V(cal, "y") + 18);
+        if (day == 99 && font99 >= 0) {
+            EXPECT_EQ(V(cal, "font"), font99) << "one font per spacing";
+        } else if (day == 99) {
+            font99 = V(cal, "font");
+        } else {
+            EXPECT_NE(V(cal, "font"), font99);
+        }
+    }
+    K().SetGlobal("lang", 4);
+    cal = (Enter(), One(asset::obj_calendar));
+    bool caption = false, number = false;
+    for (const std::string& l : Frame()) {
+        caption |= l.find("draw draw_sprite " + std::to_string(asset::spr_calendar_caption) + " 4 ") != std::string::npos;
+        number |= l.find("draw draw_text_ext_transformed_color " + std::to_string(int(V(cal, "xx"))) + " ") !=
+                      std::string::npos &&
+                  l.find(" 99 0 999 1 1 5 16777215 16777215 16777215 16777215 1") != std::string::npos;
+    }
+    EXPECT_TRUE(caption) << "the caption of the language";
+    EXPECT_TRUE(number) << "the day tilted 5 degrees in white";
+}
+
+}  // namespace
