@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/core/rvalue_string.h"
+#include "game/day_clock_end_pause/outline_text.h"
 
 namespace {
 int32_t v_clicked = -1, v_showing_question = -1, v_on = -1, v_times = -1, v_leaving_room = -1, v_scale = -1,
@@ -18,9 +18,9 @@ const VhlVariableLink kVariables[] = {
     {"mouse_y", &v_mouse_y}};
 game::Builtin b_instance_exists{"instance_exists"}, b_position_meeting{"position_meeting"},
     b_texturegroup_load{"texturegroup_load"}, b_audio_sound_gain{"audio_sound_gain"},
-    b_asset_get_index{"asset_get_index"}, b_string{"string"}, b_draw_sprite_ext{"draw_sprite_ext"};
+    b_asset_get_index{"asset_get_index"}, b_draw_sprite_ext{"draw_sprite_ext"};
 const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),   b_position_meeting.link(), b_texturegroup_load.link(),
-                                     b_audio_sound_gain.link(),  b_asset_get_index.link(),  b_string.link(),
+                                     b_audio_sound_gain.link(),  b_asset_get_index.link(),
                                      b_draw_sprite_ext.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 
@@ -89,9 +89,8 @@ void GlowSetUp(QBObjectBase* self, QBObjectBase* other, const char* labelPrefix)
     Set(self, v_glow_scale_min, scale * 0.75);
     Set(self, v_glow_mode, -1);
     game::SetAlarm(self, 0, 1);
-    LocalValue lang = game::Call(b_string, self, other, {game::G(v_lang)});
-    const std::string name = labelPrefix + std::string(RValue_Kind(lang.get()) == KIND_STRING
-                                                           ? RValueString_Text(lang.get()->str) : "");
+    // A language not chosen yet labels in English, as every text of the game does.
+    const std::string name = labelPrefix + std::to_string(TextLanguage());
     vhl::Set(self, v_txt, *game::Call(b_asset_get_index, self, other, {name.c_str()}).get());
 }
 

@@ -268,4 +268,139 @@ TEST_F(BoardButtons, CalendarMovesWithTheViewAndSpacesItsDigits) {
     EXPECT_TRUE(number) << "the day tilted 5 degrees in white";
 }
 
+// The notice and the rate button exist where the platform flag selects them: forced here.
+class BoardNotice : public BoardButtons {
+protected:
+    CInstance* OtherPlatformBoard(double lang = 1) {
+        Boot();
+        K().SetGlobal("thisisos", 1);
+        K().SetGlobal("day", 3);
+        K().SetGlobal("lang", lang);
+        K().SetGlobal("vol1", 0.5);
+        return Enter();
+    }
+    // Raises the notice through the play button's user event, between two steps.
+    void Raise() { K().Call("event_user", {0}, One(asset::obj_board_play)); }
+};
+
+TEST_F(BoardNotice, OpensHoldsFadesAndGivesTheBoardBack) {
+    CInstance* b = OtherPlatformBoard();
+    const double x = V(b, "x"), y = V(b, "y");
+    for (const auto& [name, want] : std::vector<std::pair<const char*, double>>{
+             {"wifi_txt_1_x", x - 82}, {"wifi_txt_1_y", y - 125}, {"wifi_txt_1_scale", 1.8}, {"wifi_txt_2_y", y - 26},
+             {"wifi_txt_2_scale", 1.1}, {"xwifi", x + 130}, {"ywifi", y - 130}})
+        EXPECT_TRUE(Near(V(b, name), want, 1e-5)) << name << " " << V(b, name);
+    EXPECT_EQ(S(b, "wifi_txt_1"), "Oh no !!");
+    K().Step(12);
+    K().ClearRecord();
+    Raise();
+    const int raised = K().Steps();
+    ASSERT_EQ(K().Lines(" sound ").size(), 1u);
+    EXPECT_NE(K().Lines(" sound ")[0].find(" sound " + std::to_string(asset::snd_notice) + " 1 0 0.2"),
+              std::string::npos) << K().Lines(" sound ")[0];
+    std::vector<double> scale;
+    for (int n = 1; n <= 20; ++n) {
+        const std::vector<std::string> frame = Frame();
+        if (n == 1) {
+            bool labels = false;
+            for (const std::string& l : frame) labels |= l.find("\"Money:\"") != std::string::npos;
+            EXPECT_FALSE(labels) << "the board's contents give way";
+        }
+        scale.push_back(V(b, "wifi_scale"));
+    }
+    EXPECT_TRUE(Near(scale[0], 0.65, 1e-9));
+    EXPECT_TRUE(Near(scale[13], 1.3, 1e-9)) << "the 14th ring still grows it";
+    EXPECT_TRUE(Near(scale[19], 1.0, 1e-9));
+    // Shown 180 steps, then 20 of fading. The runner's alarm pass counts an alarm set by an earlier
+    // alarm of the same instance down in that same pass, so the close may come a step before the 219th.
+    while (K().Steps() < raised + 217) K().Step();
+    EXPECT_EQ(V(b, "draw_wifi"), 1);
+    K().Step(2);
+    EXPECT_EQ(V(b, "draw_wifi"), 0) << "closed by the 219th step";
+    EXPECT_LE(V(b, "board_alpha"), 0.1 + 1e-9) << "and the contents start to come back";
+    while (K().Steps() < raised + 239) K().Step();
+    EXPECT_TRUE(Near(V(b, "board_alpha"), 1, 1e-9));
+    EXPECT_EQ(game::Alarm(b, 3), -1);
+}
+
+TEST_F(BoardNotice, ASecondRaisePulsesAndPutsTheFadeOff) {
+    CInstance* b = OtherPlatformBoard();
+    Raise();
+    K().Step(30);
+    Raise();
+    K().Step(4);
+    EXPECT_TRUE(Near(V(b, "wifi_scale_extra"), 0.2, 1e-9));
+    K().Step(4);
+    EXPECT_TRUE(Near(V(b, "wifi_scale_extra"), 0, 1e-9));
+    EXPECT_GE(game::Alarm(b, 2), 179) << "the fade-out 180 steps after the pulse";
+    // The play button hides a shown notice at once on its way out.
+    CInstance* play = One(asset::obj_board_play);
+    PressAt(play);
+    ReleaseHere();
+    EXPECT_EQ(V(b, "draw_wifi"), 0);
+    EXPECT_EQ(game::Alarm(b, 0), -1);
+    EXPECT_EQ(game::Alarm(b, 2), -1);
+}
+
+TEST_F(BoardNotice, ArabicMirrorsTheSign) {
+    CInstance* b = OtherPlatformBoard(0);
+    const double x = V(b, "x"), y = V(b, "y");
+    EXPECT_TRUE(Near(V(b, "xwifi"), x - 130, 1e-5));
+    EXPECT_TRUE(Near(V(b, "wifi_txt_1_x"), x + 80, 1e-5));
+    EXPECT_TRUE(Near(V(b, "wifi_txt_1_y"), y - 105, 1e-5));
+    EXPECT_TRUE(Near(V(b, "wifi_txt_2_y"), y - 20, 1e-5));
+}
+
+TEST_F(BoardNotice, RateButtonRatesOnceAndFades) {
+    OtherPlatformBoard();
+    Network online(true);
+    CInstance* rate = One(asset::obj_board_rate);
+    ASSERT_NE(rate, nullptr);
+    K().Step(20);
+    EXPECT_EQ(K().Lines(" create obj_circle_hint ").size(), 1u) << "the first ring 20 steps in";
+    EXPECT_TRUE(Near(V(rate, "image_xscale"), 0.8, 1e-5)) << "a pulse of 20 steps down";
+    K().Step(20);
+    EXPECT_TRUE(Near(V(rate, "image_xscale"), 1, 1e-5)) << "and 20 back";
+    K().ClearRecord();
+    K().Press(0, V(rate, "x"), V(rate, "y"));
+    K().Step();
+    const int pressed = K().Steps();
+    EXPECT_EQ(V(rate, "clicked"), 1);
+    EXPECT_EQ(Sounds(), std::vector<double>{double(asset::snd_click_press)});
+    K().Release(0);
+    while (K().Steps() < pressed + 5) K().Step();
+    EXPECT_EQ(game::Alarm(rate, 0), 60) << "the request goes out in step 5";
+    K().Step();
+    EXPECT_EQ(Sounds().back(), asset::snd_click_release) << "the release click in step 6";
+    const double xx = V(rate, "xx");
+    while (K().Steps() < pressed + 64) K().Step();
+    EXPECT_EQ(V(rate, "xx"), xx + 5 * 29) << "the lines slide from step 36";
+    EXPECT_EQ(K().Global("rated"), 0);
+    K().Step();
+    EXPECT_EQ(K().Global("rated"), 1);
+    EXPECT_EQ(K().Lines(" save save.dat written").size(), 1u);
+    CInstance* coins = One(asset::obj_rate_coins);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(V(coins, "depth"), -1);
+    while (K().Steps() < pressed + 163) K().Step();
+    EXPECT_TRUE(Alive(rate));
+    K().Step();
+    EXPECT_FALSE(Alive(rate)) << "gone in step 164";
+}
+
+TEST_F(BoardNotice, RateWithoutAConnectionRaisesTheNotice) {
+    CInstance* b = OtherPlatformBoard();
+    Network offline(false);
+    CInstance* rate = One(asset::obj_board_rate);
+    ASSERT_NE(rate, nullptr);
+    K().ClearRecord();
+    K().Press(0, V(rate, "x"), V(rate, "y"));
+    K().Step();
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(V(rate, "clicked"), 0);
+    EXPECT_EQ(Sounds(), std::vector<double>{double(asset::snd_notice)}) << "no click, the notice's sound";
+    EXPECT_EQ(V(b, "draw_wifi"), 1);
+}
+
 }  // namespace

@@ -71,6 +71,36 @@ private:
     }
 };
 
+// os_is_network_connected answers `connected` while one lives.
+class Network {
+public:
+    explicit Network(bool connected) {
+        Connected() = connected;
+        int id = -1;
+        if (!Function_ResolveName("os_is_network_connected", &id)) return;
+        Original() = Builtin_EntryAt(id)->handler;
+        Builtin_ReplaceHandler("os_is_network_connected", &Answer);
+    }
+    ~Network() {
+        if (Original()) Builtin_ReplaceHandler("os_is_network_connected", Original());
+    }
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
+
+private:
+    static bool& Connected() {
+        static bool connected = true;
+        return connected;
+    }
+    static BuiltinHandler& Original() {
+        static BuiltinHandler h = nullptr;
+        return h;
+    }
+    static void Answer(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
+        RValue_AssignReal(result, Connected() ? 1 : 0);
+    }
+};
+
 class Board : public KitchenTest {
 protected:
     // The game booted on a new game's levels in English, on day 5 of 150 seconds, a 1600 x 900 view.
