@@ -79,6 +79,43 @@ TEST_F(BoardButtons, HomeTiltsSpringsBackAndThenFadesToTheMenu) {
     EXPECT_EQ(LoadingTo(), 2) << "the main menu";
 }
 
+TEST_F(BoardButtons, TheSaveResetQuestionKeepsTheBoard) {
+    Enter();
+    CInstance* question = K().Create(asset::obj_save_reset, -500, -500, 0);
+    ASSERT_NE(question, nullptr);
+    K().SetVar(question, "showing_question", 1);
+    CInstance* home = One(asset::obj_board_home);
+    K().ClearRecord();
+    PressAt(home);
+    ReleaseHere();
+    EXPECT_EQ(V(home, "clicked"), 0);
+    EXPECT_EQ(Sounds(), (std::vector<double>{double(asset::snd_click_press), double(asset::snd_click_release)}))
+        << "the leave sound, not the release click";
+    EXPECT_EQ(ParseRecordLine(K().Lines(" sound ")[1]).args.size(), 6u) << "c3 plays at its pitch";
+    for (int object : {asset::obj_board_play, asset::obj_board_shop}) {
+        CInstance* b = One(object);
+        PressAt(b);
+        ReleaseHere();
+        EXPECT_EQ(V(b, "clicked"), 0);
+    }
+    K().Step(30);
+    EXPECT_TRUE(K().Instances(asset::obj_fade_in).empty()) << "the board stays";
+    for (const std::string& l : K().Lines(" gain "))
+        EXPECT_NE(ParseRecordLine(l).args[1], 0) << "the loop is not faded out: " << l;
+}
+
+TEST_F(BoardButtons, AnEditedBalanceIsReportedAndKept) {
+    Boot();
+    K().SetGlobal("day", 3);  // two days played
+    K().SetGlobal("coins", 10000);
+    Enter();
+    EXPECT_TRUE(K().Lines("debug balance").empty()) << "what two days can pay";
+    K().SetGlobal("coins", 10001);
+    Enter();
+    EXPECT_EQ(K().Lines("debug balance").size(), 1u);
+    EXPECT_EQ(K().Global("coins"), 10001) << "nothing is changed on a guess";
+}
+
 TEST_F(BoardButtons, SlidingOffCancelsAndAReleaseElsewhereDoesNothing) {
     Enter();
     for (int object : {asset::obj_board_home, asset::obj_board_play, asset::obj_board_shop}) {

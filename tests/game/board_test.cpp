@@ -113,7 +113,15 @@ TEST_F(Board, ShowsAfterEightStepsAndStartsItsLoop) {
     K().SetGlobal("vol3", 0.5);
     K().SetGlobal("coins", 1234);
     K().RecordDraws(true);
+    // A loop still playing from the last board is stopped, so two never play.
+    K().Call("audio_group_load", {double(asset::ag_gameplay)});  // the loop's group
+    K().Step(2);
+    K().Call("audio_play_sound", {double(asset::snd_board_loop), 4, true});
+    K().Step();
+    ASSERT_NE(K().CallReal("audio_is_playing", {double(asset::snd_board_loop)}), 0);
+    K().ClearRecord();
     CInstance* b = Enter();
+    EXPECT_EQ(At(0, " stop " + std::to_string(asset::snd_board_loop)).size(), 1u);
     K().Step(7);
     EXPECT_FALSE(K().Lines("draw_text_transformed").size()) << "drawn before step 8";
     K().Step(3);
