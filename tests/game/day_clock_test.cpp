@@ -509,6 +509,13 @@ TEST_F(DayClock, TheCoinAndThePaperShowTheDayOnPlatesAsWideAsTheirDigits) {
 
 TEST_F(DayClock, TheCoinTurnsOverAndRestsBetweenTurns) {
     EndOfDay();
+    // The day's counter turns over every 180 steps of the day: held resting on frame 0 here, so the
+    // end of day's coin starts from it.
+    CInstance* counter = One(asset::obj_coin_icon);
+    ASSERT_NE(counter, nullptr);
+    K().SetVar(counter, "image_index", 0);
+    K().SetVar(counter, "image_speed", 0);
+    game::SetAlarm(counter, 0, -1);
     ASSERT_GT(RunUntil(asset::obj_timeout_coin), 0);
     CInstance* coin = One(asset::obj_timeout_coin);
     EXPECT_EQ(K().Var(coin, "image_index"), 0);  // the counter rested on frame 0

@@ -404,10 +404,17 @@ TEST_F(Extras, PaidPriceDropsWaitsAndLeavesAndANewPurchaseHurriesIt) {
     K().RecordDraws(true);
     CInstance* paid = Make(asset::obj_text_paid, 800, 100, -100, {{"value", 350}});
     K().Step();
-    std::vector<std::string> draws;
+    // Its own draws: the text and the alignment set around it (the coin counter sets its own too).
+    std::vector<std::string> all, draws;
     for (const std::string& l : K().Record())
-        if (l.find(" draw ") != std::string::npos && (l.find("halign") != std::string::npos || l.find("\"-350\"") != std::string::npos))
-            draws.push_back(l.substr(l.find(" draw ") + 6));
+        if (l.find(" draw ") != std::string::npos) all.push_back(l.substr(l.find(" draw ") + 6));
+    for (size_t k = 0; k < all.size(); ++k) {
+        if (all[k].find("\"-350\"") == std::string::npos) continue;
+        size_t before = k, after = k;
+        while (before > 0 && all[before].find("halign") == std::string::npos) --before;
+        while (after + 1 < all.size() && all[after].find("halign") == std::string::npos) ++after;
+        draws = {all[before], all[k], all[after]};
+    }
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[0], "draw_set_halign 2");
     EXPECT_NE(draws[1].find("\"-350\" -1 -1 1.01 1.01 0 3496447 3496447 3496447 3496447 0.2"), std::string::npos) << draws[1];
@@ -890,7 +897,8 @@ TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
         K().ClearRecord();
         K().Step();
         K().RecordDraws(false);
-        const auto parts = K().Lines("draw draw_sprite_part");
+        // The icon's strip (the coin counter draws a plate of its own).
+        const auto parts = K().Lines("draw draw_sprite_part " + std::to_string(asset::spr_number_plate) + " ");
         ASSERT_EQ(parts.size(), 1u) << c.stock;
         const auto p = Numbers(parts[0], "draw_sprite_part");
         ASSERT_EQ(p.size(), 8u);
@@ -903,15 +911,18 @@ TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
         bool right = false;
         for (const std::string& l : K().Lines("draw draw_")) {
             if (l.find("draw draw_set_halign ") != std::string::npos) right = l.find("draw_set_halign 2") != std::string::npos;
-            if (right && l.find("draw draw_text ") != std::string::npos) text.push_back(l);
+            if (right && l.find("draw draw_text ") != std::string::npos &&
+                std::abs(Numbers(l, "draw_text")[0] - (600 - 53)) < 1e-3)  // not the coin counter's total
+                text.push_back(l);
         }
         ASSERT_EQ(text.size(), 1u);
         const auto t = Numbers(text[0], "draw_text");
         ASSERT_EQ(t.size(), 3u);
         EXPECT_NEAR(t[0], 600 - 53, 1e-3);
         EXPECT_EQ(t[2], c.stock);
-        EXPECT_EQ(K().Lines("draw draw_set_halign 2").size(), 1u);
-        EXPECT_EQ(K().Lines("draw draw_set_halign 1").size(), 1u);
+        // Set and set back once each by the icon, and once each by the coin counter.
+        EXPECT_EQ(K().Lines("draw draw_set_halign 2").size(), 2u);
+        EXPECT_EQ(K().Lines("draw draw_set_halign 1").size(), 2u);
         K().Call("instance_destroy", {double(icon->id)});
     }
 }

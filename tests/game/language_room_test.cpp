@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/texts.h"
+#include "tools/content/content_texts.h"
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
 #include "tests/game/menus_fixture.h"
@@ -130,9 +131,14 @@ TEST_F(LanguageRoom, LabelsAndGreetingsByLanguage) {
         "Lass uns Deutsch sprechen!", "Parliamo italiano!", "Türkçe konuşalım!", "आइए हिंदी बोलें!",
         "Давайте говорить по-русски!", "让我们说中文！", "日本語を話しましょう！", "한국어로 말합시다!",
         "Mari berbicara Bahasa Indonesia!"};
+    // Hindi is stored as its shaped glyphs: its lines in reading order are the ones the texts keep.
+    const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    const auto stored = [&](const char* key, const text::Lines& lines, size_t n) {
+        return int(n) == texts.shaped.language ? texts.shaped.logical.at(key) : std::string(lines[n]);
+    };
     for (size_t n = 0; n < 14; ++n) {
-        EXPECT_EQ(text::flag_label[n], labels[n]) << n;
-        EXPECT_EQ(text::flag_greeting[n], greetings[n]) << n;
+        EXPECT_EQ(stored("flag_label", text::flag_label, n), labels[n]) << n;
+        EXPECT_EQ(stored("flag_greeting", text::flag_greeting, n), greetings[n]) << n;
     }
 }
 
@@ -315,7 +321,7 @@ TEST_F(LanguageRoom, ComingFromTheBoardLetsTheOldLanguageGo) {
 
 TEST_F(LanguageRoom, TheLanguageFontsKeepTheirShadowAfterTheRoom) {
     AtTheFlags();
-    Goto(3, asset::room_board);
+    Goto(1, asset::room_logo);  // a room that gives no font effects of its own
     for (int font : {asset::fnt_arabic, asset::fnt_latin, asset::fnt_turkish, asset::fnt_hindi, asset::fnt_russian,
                      asset::fnt_chinese, asset::fnt_japanese, asset::fnt_korean}) {
         const FontEffects& e = Font_Get(font)->effects;

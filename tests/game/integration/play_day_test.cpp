@@ -1,6 +1,6 @@
 // A day played through its end into the next, as `make play` goes: the clock runs out, the leave
-// button lands and is clicked, the game goes through the loading room and the board to the next
-// day's kitchen.
+// button lands and is clicked, the game goes through the loading room to the board, whose play button
+// opens the next day's kitchen.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +43,18 @@ TEST_F(PlayDay, TheLeaveButtonOpensTheNextDaysKitchen) {
     K().ClearRecord();
     const double x = K().Var(leave, "x"), y = K().Var(leave, "y");
     K().Press(0, x, y);
+    K().Step();
+    K().Release(0);
+    K().Step();
+    // The board waits for its play button, which takes presses once the fade into the room is over.
+    for (int n = 0; n < 600 && !(K().Room() == asset::room_board && K().Instances(asset::obj_fade_out).empty() &&
+                                  !K().Instances(asset::obj_board_play).empty());
+         ++n)
+        K().Step();
+    ASSERT_EQ(K().Room(), asset::room_board);
+    CInstance* play = One(asset::obj_board_play);
+    ASSERT_NE(play, nullptr);
+    K().Press(0, K().Var(play, "x"), K().Var(play, "y"));
     K().Step();
     K().Release(0);
     K().Step();

@@ -61,7 +61,7 @@ protected:
     // voice is active, letting the library mark the ones that ended. A voice that never ends (a leak,
     // a loop left playing) stays and fails the comparison.
     static void AwaitVoices(int ms) {
-        for (int wait = 0; wait < ms && Voices() > 0; ++wait) {
+        for (int wait = 0; wait < ms && Voices() > BoardLoopVoices(); ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             QBAL_Tick();
         }
@@ -134,8 +134,8 @@ protected:
         for (const std::string& l : K().Errors()) lines += l + "\n";
         return lines;
     }
-    // `line` against day 2's first step. After the first end of day one font more stays: the
-    // end-of-day number font, made once per run and kept for the next day's end. The heap is compared
+    // `line` against day 2's first step. After the first end of day two fonts more stay, each made once
+    // per run and kept: the end-of-day number font and the board calendar's digit font. The heap is compared
     // with day 3's first step: on day 2 the runner's pools grow to the kitchen's working size (the
     // instance buckets, the collision tree's node blocks), and they keep their blocks for reuse.
     void ExpectSameAsDayTwo(const std::string& line, const std::string& where, bool afterADayEnd) {
@@ -152,10 +152,19 @@ protected:
             } else if (name == "gc_objects") {
                 if (!afterADayEnd) continue;
                 EXPECT_LE(std::llabs(got - settled.values.at(name)), kOldObjectsSlack) << trace;
+            } else if (name == "voices") {
+                // The board's loop, faded to silence on the way to the kitchen, plays on until the
+                // next board stops it (a restart stops it sooner): the only voice a day may start with.
+                EXPECT_EQ(got, value + BoardLoopVoices()) << trace;
             } else {
-                EXPECT_EQ(got, value + (afterADayEnd && name == "fonts" ? 1 : 0)) << trace;
+                EXPECT_EQ(got, value + (afterADayEnd && name == "fonts" ? 2 : 0)) << trace;
             }
         }
+    }
+    static int BoardLoopVoices() {
+        int n = 0;
+        for (CNoise* v : Noise_Pool()) n += v && v->active && v->soundIndex == asset::snd_board_loop ? 1 : 0;
+        return n;
     }
     static int Voices() {
         int n = 0;
@@ -240,9 +249,14 @@ TEST_P(SoakDays, OfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
         ASSERT_TRUE(K().Until("create obj_timeout_leave ", 400)) << label;
         K().ClearRecord();
         ASSERT_TRUE(ClickWhenReady(asset::obj_timeout_leave)) << label;
+        ASSERT_TRUE(StepUntil([&] {
+            return K().Room() == asset::room_board && K().Instances(asset::obj_fade_out).empty() && Only(asset::obj_board_play);
+        }, 600)) << label << ": the board did not open";
+        CInstance* play = Only(asset::obj_board_play);
+        Click(K().Var(play, "x"), K().Var(play, "y"));
         ASSERT_TRUE(StepUntil([&] { return K().Room() == asset::room_game && !K().Lines("room 7").empty(); }, 600))
             << label << ": the kitchen did not come back";
-        // The board stand-in goes on through the loading room again.
+        // The board's play button goes on through the loading room again.
         std::string rooms;
         for (const std::string& l : K().Lines(" room ")) rooms += l.substr(l.find(" room ") + 6) + " ";
         EXPECT_EQ(rooms, Room(asset::room_loading) + Room(asset::room_board) + Room(asset::room_loading) +

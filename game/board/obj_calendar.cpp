@@ -1,0 +1,48 @@
+// obj_calendar: the day number in large tilted digits under a caption in the player's language. It
+// moves towards the top left on larger views; its digit font comes from the shared sprite fonts, so a
+// calendar made every day adds no font.
+#include "game/base/sprite_font.h"
+
+namespace {
+int32_t v_width = -1, v_height = -1, v_day = -1, v_lang = -1, v_x = -1, v_y = -1, v_xx = -1, v_yy = -1, v_font = -1;
+const VhlVariableLink kVariables[] = {{"width", &v_width}, {"height", &v_height}, {"day", &v_day},
+                                      {"lang", &v_lang},   {"x", &v_x},           {"y", &v_y},
+                                      {"xx", &v_xx},       {"yy", &v_yy},         {"font", &v_font}};
+game::Builtin b_round{"round"}, b_draw_self{"draw_self"}, b_draw_sprite{"draw_sprite"},
+    b_draw_set_font{"draw_set_font"}, b_draw_text_ext_transformed_color{"draw_text_ext_transformed_color"};
+const VhlVariableLink kBuiltins[] = {b_round.link(), b_draw_self.link(), b_draw_sprite.link(), b_draw_set_font.link(),
+                                     b_draw_text_ext_transformed_color.link()};
+
+double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+constexpr double kWhite = 16777215;
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_calendar_Create_0) {
+    VHL_TRACE("vhl_Object_obj_calendar_Create_0");
+    const double width = game::GReal(v_width), height = game::GReal(v_height);
+    if (game::Gt(width, 1600)) Set(self, v_x, R(self, v_x) - game::CallReal(b_round, self, other, {(width - 1600) * 0.35}));
+    if (game::Lt(R(self, v_x), -25)) Set(self, v_x, -25);
+    if (game::Gt(height, 780)) Set(self, v_y, R(self, v_y) - game::CallReal(b_round, self, other, {(height - 780) * 0.5}));
+    Set(self, v_yy, R(self, v_y) + 18);
+    const double day = game::GReal(v_day), x = R(self, v_x);
+    double dx = 3, separation = -6;
+    if (game::Le(day, 99)) dx = 6, separation = -3;
+    else if (game::Lt(day, 200)) dx = 2;
+    Set(self, v_xx, x + dx);
+    Set(self, v_font, game::SpriteFont(self, asset::spr_calendar_digits, 48, false, separation));
+}
+
+GAME_EVENT(vhl_Object_obj_calendar_Draw_0) {
+    VHL_TRACE("vhl_Object_obj_calendar_Draw_0");
+    game::Call(b_draw_self, self, other);
+    game::Call(b_draw_sprite, self, other, {asset::spr_calendar_caption, game::G(v_lang), R(self, v_x), R(self, v_y)});
+    game::Call(b_draw_set_font, self, other, {game::Value(self, v_font)});
+    game::Call(b_draw_text_ext_transformed_color, self, other,
+               {R(self, v_xx), R(self, v_yy), game::G(v_day), 0, 999, 1, 1, 5, kWhite, kWhite, kWhite, kWhite, 1});
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_calendar_Create_0), VHL_FN(vhl_Object_obj_calendar_Draw_0)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace
