@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/game/menus_fixture.h"
+#include "tests/input/scripted_dialog_host.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ protected:
     void AtTheMenu(double platform = 0) {
         BootTo(asset::room_flags);
         K().SetGlobal("lang", 1);
-        K().SetGlobal("thisisos", platform);
         Goto(2, asset::room_mm);
+        K().SetGlobal("thisisos", platform);  // the panel reads it when it opens
         K().Step(30);
         ASSERT_TRUE(K().Instances(asset::obj_fade_out).empty());
     }
@@ -242,6 +243,84 @@ TEST_F(SettingsPanel, TheLanguageButtonLeavesForTheLanguageRoomAndBack) {
     EXPECT_EQ(K().Var(One(asset::obj_settings_lang), "clicked"), 2);
     EXPECT_EQ(K().Instances(asset::obj_fade_in).size(), 1u);
     Until([&] { return K().Room() == asset::room_flags; }, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The save-reset button lives on the results board; here it is made in the menu through the call
+// gate, and its question answered by a scripted dialog host.
+class SaveReset : public SettingsPanel {
+protected:
+    CInstance* Button() {
+        K().SetVar(Gear(), "yy", 0);  // as the board's gear has it once opened
+        K().Call("instance_create_depth", {400, 300, -1, double(asset::obj_save_reset)});
+        K().Step();
+        return One(asset::obj_save_reset);
+    }
+    // Press and release on the button, then the steps until the form opens.
+    int Ask(CInstance* b, int wait = 1) {
+        const int release = PressAt(K().Var(b, "x") + 20, K().Var(b, "y") + 20) + 1;
+        K().Step(wait + 1);
+        return release;
+    }
+    dialogtest::ScriptedHost host;
+};
+
+TEST_F(SaveReset, TheNumberResetsAndAnyOtherIsRefused) {
+    AtTheMenu();
+    K().SetGlobal("day", 4);
+    RunScript("scr_game_save");
+    CInstance* b = Button();
+    Ask(b);
+    ASSERT_TRUE(host.open.has_value());
+    EXPECT_NE(host.open->text.find("Enter 2025 to confirm."), std::string::npos);
+    int from = K().Steps();
+    host.Answer({true, "2024", ""});
+    K().Step(2);
+    EXPECT_EQ(Played(asset::snd_save_wrong, from).size(), 1u);
+    EXPECT_EQ(K().Global("day"), 4);
+    EXPECT_EQ(K().Var(b, "showing_question"), 0);
+
+    Ask(b);
+    from = K().Steps();
+    host.Answer({false, "", ""});
+    K().Step(2);
+    EXPECT_EQ(Played(asset::snd_click_release, from).size(), 1u);  // c3
+    EXPECT_EQ(K().Global("day"), 4);
+
+    for (const char* typed : {"2025.0", " 2025"}) {
+        Ask(b);
+        from = K().Steps();
+        host.Answer({true, typed, ""});
+        K().Step(2);
+        EXPECT_EQ(Played(asset::snd_save_done, from).size(), 1u) << typed;
+        EXPECT_EQ(K().Instances(asset::obj_fade_in).size(), 1u) << typed;
+        Restart();
+        K().NullDevice(true);
+        AtTheMenu();
+        b = Button();
+    }
+}
+
+TEST_F(SaveReset, InFullscreenTheWindowStepsOutForTheQuestion) {
+    AtTheMenu();
+    K().Call("window_set_fullscreen", {1});
+    CInstance* b = Button();
+    const int release = Ask(b, 1);
+    EXPECT_FALSE(K().CallReal("window_get_fullscreen", {}) != 0);
+    EXPECT_FALSE(host.open.has_value());
+    // A second release while the question is pending clicks and opens nothing more.
+    const int again = Ask(b, 0);
+    EXPECT_EQ(Played(asset::snd_click_release, again).size(), 1u);
+    Until([&] { return host.open.has_value(); }, 20);
+    EXPECT_EQ(K().Steps(), release + 10);
+    K().Step(12);
+    EXPECT_EQ(host.shown.size(), 1u);
+    host.Answer({false, "", ""});
+    K().Step(2);
+    EXPECT_TRUE(K().CallReal("window_get_fullscreen", {}) != 0);
 }
 
 }  // namespace
