@@ -323,4 +323,23 @@ TEST_F(SaveReset, InFullscreenTheWindowStepsOutForTheQuestion) {
     EXPECT_TRUE(K().CallReal("window_get_fullscreen", {}) != 0);
 }
 
+TEST_F(SaveReset, WhileTheQuestionIsUpFullscreenAndLanguageOnlyClick) {
+    AtTheMenu();
+    TapGear();
+    K().Step(14);
+    CInstance* b = Button();
+    Ask(b);
+    ASSERT_TRUE(host.open.has_value());
+    const bool windowed = K().CallReal("window_get_fullscreen", {}) == 0;
+    ASSERT_TRUE(windowed);
+    TapAt(One(asset::obj_settings_full));
+    EXPECT_EQ(K().CallReal("window_get_fullscreen", {}), 0);
+    const int lang = TapAt(One(asset::obj_settings_lang));
+    EXPECT_EQ(Played(asset::snd_click_release, lang).size(), 1u);
+    EXPECT_EQ(K().Var(One(asset::obj_settings_lang), "clicked"), 0);
+    EXPECT_TRUE(K().Instances(asset::obj_fade_in).empty());
+    host.Answer({false, "", ""});
+    K().Step(2);
+}
+
 }  // namespace
