@@ -939,3 +939,39 @@ TEST_F(DayClock, BeforeALanguageIsChosenTheEndOfTheDayIsInEnglish) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(DayClock, ThePausedGearSlidesInThenOpensFiveControlsAndTheVoiceSliderSingsTheMenuSong) {
+    CInstance* pause = PauseReady();
+    K().SetGlobal("lang", 7);
+    PressPause(pause);
+    ASSERT_GT(RunUntil(asset::obj_settings_gear, 30), 0);
+    CInstance* gear = One(asset::obj_settings_gear);
+    // Still sliding in: a tap does nothing.
+    K().Press(0, K().Var(gear, "x") + 60, K().Var(gear, "y") + 20);
+    K().Step();
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(K().Var(gear, "clicked"), 0);
+    EXPECT_TRUE(K().Instances(asset::obj_settings_sound).empty());
+    K().Step(12);
+    EXPECT_EQ(K().Var(gear, "x"), K().Global("x1") - 120 + 120);
+    K().Press(0, K().Var(gear, "x") + 20, K().Var(gear, "y") + 20);
+    K().Step();
+    K().Release(0);
+    K().Step(14);
+    EXPECT_TRUE(K().Instances(asset::obj_settings_lang).empty());
+    for (int object : {asset::obj_settings_sound, asset::obj_settings_piano, asset::obj_settings_mic,
+                       asset::obj_settings_full, asset::obj_settings_exit})
+        EXPECT_EQ(K().Instances(object).size(), 1u) << object;
+    EXPECT_EQ(K().Var(One(asset::obj_settings_exit), "y"), K().Var(gear, "y") + 494);
+    CInstance* mic = One(asset::obj_settings_mic);
+    K().Press(0, K().Var(mic, "x"), K().Var(mic, "y"));
+    K().Step();
+    const int press = K().Steps();
+    EXPECT_EQ(Lines("sound", asset::snd_mm_song_tr, press).size(), 1u);
+    K().Release(0);
+    K().Step();
+    EXPECT_FALSE(K().CallReal("audio_is_playing", {double(asset::snd_mm_song_tr)}));
+}
+}  // namespace

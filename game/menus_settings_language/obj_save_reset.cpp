@@ -1,0 +1,149 @@
+// obj_save_reset: on the results board beside the gear's click area; a release asks for the number
+// 2025 in the player's language and resets the save when it is given. A fullscreen window leaves
+// fullscreen for the question (so it can be seen) and returns after any reply.
+#include "game/menus_settings_language/menus_scripts.h"
+#include "game/menus_settings_language/settings_panel.h"
+
+namespace {
+int32_t v_scale = -1, v_clicked = -1, v_angle = -1, v_alpha = -1, v_showing_question = -1, v_was_full = -1;
+int32_t v_msg = -1, v_xx = -1, v_yy = -1, v_y = -1, v_image_xscale = -1, v_image_yscale = -1, v_thisisos = -1;
+int32_t v_lang = -1, v_vol1 = -1, v_async_load = -1;
+const VhlVariableLink kVariables[] = {
+    {"scale", &v_scale},     {"clicked", &v_clicked},   {"angle", &v_angle},
+    {"alpha", &v_alpha},     {"showing_question", &v_showing_question}, {"was_full", &v_was_full},
+    {"msg", &v_msg},         {"xx", &v_xx},             {"yy", &v_yy},
+    {"y", &v_y},             {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
+    {"thisisos", &v_thisisos}, {"lang", &v_lang},       {"vol1", &v_vol1},
+    {"async_load", &v_async_load}};
+game::Builtin b_window_get_fullscreen{"window_get_fullscreen"};
+game::Builtin b_window_set_fullscreen{"window_set_fullscreen"};
+game::Builtin b_get_integer_async{"get_integer_async"};
+game::Builtin b_ds_map_find_value{"ds_map_find_value"};
+game::Builtin b_audio_play_sound{"audio_play_sound"};
+game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
+const VhlVariableLink kBuiltins[] = {b_window_get_fullscreen.link(), b_window_set_fullscreen.link(),
+                                     b_get_integer_async.link(),     b_ds_map_find_value.link(),
+                                     b_audio_play_sound.link(),      b_draw_sprite_ext.link()};
+
+// The question by global.lang (the two spaces between the sentences belong to the texts).
+constexpr const char* kPrompt[14] = {
+    "هل تريد حذف الحفظ والبدء من البداية؟  أدخل 2025 للتأكيد",
+    "Delete the save and start from the beginning?  Enter 2025 to confirm.",
+    "¿Eliminar la partida guardada y comenzar desde el principio?  Ingresa 2025 para confirmar.",
+    "Supprimer la sauvegarde et recommencer depuis le début ?  Entrez 2025 pour confirmer.",
+    "Excluir o salvamento e começar do início?  Insira 2025 para confirmar.",
+    "Den Speicherstand löschen und von vorne beginnen?  Gib 2025 ein, um zu bestätigen.",
+    "Elimina il salvataggio e ricomincia dall'inizio?  Inserisci 2025 per confermare.",
+    "Kaydı sil ve baştan başla?  Onaylamak için 2025 girin.",
+    "सेव हटा दें और शुरू से शुरू करें?  पुष्टि करने के लिए 2025 दर्ज करें।",
+    "Удалить сохранение и начать сначала?  Введите 2025 для подтверждения.",
+    "删除存档并重新开始？ 请输入2025确认。",
+    "セーブを削除して最初から始めますか？  確認するには2025を入力してください。",
+    "저장을 삭제하고 처음부터 다시 시작하시겠습니까?  확인하려면 2025를 입력하세요.",
+    "Hapus simpanan dan mulai dari awal?  Masukkan 2025 untuk mengonfirmasi."};
+
+double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+LocalValue Reply(QBObjectBase* self, QBObjectBase* other, const char* key) {
+    return game::Call(b_ds_map_find_value, self, other, {game::Value(self, v_async_load), game::Text(key)});
+}
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_save_reset_Create_0) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Create_0");
+    (void)other;
+    Set(self, v_scale, 0.5), Set(self, v_clicked, 0), Set(self, v_angle, 360), Set(self, v_alpha, 1);
+    Set(self, v_showing_question, 0);
+    Set(self, v_image_xscale, 15);
+    Set(self, v_image_yscale, game::ObjReal(asset::obj_settings_gear, v_image_yscale));
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Step_0) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Step_0");
+    (void)other;
+    double angle = R(self, v_angle) - 0.5;
+    if (game::Lt(angle, 0)) angle += 360;
+    Set(self, v_angle, angle);
+    Set(self, v_xx, game::ObjReal(asset::obj_settings_gear, v_xx) + 115);
+    Set(self, v_yy, game::ObjReal(asset::obj_settings_gear, v_y) + game::ObjReal(asset::obj_settings_gear, v_yy) + 64);
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Mouse_4) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Mouse_4");
+    if (Settings_Transition(self, other) || !game::Eq(R(self, v_clicked), 0)) return;
+    if (Settings_BoardHomeHeld(self, other)) return;
+    game::Run(vhl_Script_c1, self, other);
+    Set(self, v_clicked, 1), Set(self, v_scale, 0.4);
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Mouse_11) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Mouse_11");
+    if (!game::Eq(R(self, v_clicked), 1)) return;
+    Set(self, v_clicked, 0), Set(self, v_scale, 0.5);
+    game::Run(vhl_Script_c3, self, other);
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Mouse_7) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Mouse_7");
+    if (!game::Eq(R(self, v_clicked), 1)) return;
+    Settings_ReleaseClick(self, other, 1.2);
+    Set(self, v_scale, 0.5), Set(self, v_clicked, 0);
+    if (!game::Eq(R(self, v_showing_question), 0)) return;
+    Set(self, v_showing_question, 1);
+    if (!game::Eq(game::GReal(v_thisisos), 0)) {
+        game::SetAlarm(self, 0, 1);
+    } else if (game::CallBool(b_window_get_fullscreen, self, other)) {
+        game::SetAlarm(self, 0, 10);
+        Set(self, v_was_full, 1);
+        game::Call(b_window_set_fullscreen, self, other, {0});
+    } else {
+        game::SetAlarm(self, 0, 1);
+        Set(self, v_was_full, 0);
+    }
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Alarm_0) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Alarm_0");
+    const double lang = game::GReal(v_lang);
+    const char* prompt = kPrompt[1];
+    for (int n = 0; n < 14; ++n)
+        if (game::Eq(lang, n)) prompt = kPrompt[n];
+    vhl::Set(self, v_msg, *game::Call(b_get_integer_async, self, other, {game::Text(prompt), game::Text("")}));
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Other_63) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Other_63");
+    if (!game::Eq(*Reply(self, other, "id"), *game::Value(self, v_msg))) return;
+    const double vol1 = game::GReal(v_vol1);
+    if (RValue_ToReal(Reply(self, other, "status").get()) != 0) {
+        Set(self, v_showing_question, 0);
+        if (game::Eq(*Reply(self, other, "value"), *game::Text("2025"))) {
+            game::Call(b_audio_play_sound, self, other, {asset::snd_save_done, 1, 0, vol1});
+            game::Run(vhl_Script_scr_reset_save, self, other);
+        } else {
+            game::Call(b_audio_play_sound, self, other, {asset::snd_save_wrong, 1, 0, vol1});
+        }
+    } else {
+        game::Run(vhl_Script_c3, self, other);
+        Set(self, v_showing_question, 0);
+    }
+    if (game::Eq(game::GReal(v_thisisos), 0) && game::Eq(R(self, v_was_full), 1))
+        game::Call(b_window_set_fullscreen, self, other, {1});
+}
+
+GAME_EVENT(vhl_Object_obj_save_reset_Draw_0) {
+    VHL_TRACE("vhl_Object_obj_save_reset_Draw_0");
+    const double size = R(self, v_scale) * 0.9 + game::ObjReal(asset::obj_settings_gear, v_yy) / 100;
+    game::Call(b_draw_sprite_ext, self, other,
+               {asset::spr_save_reset, 0, R(self, v_xx), R(self, v_yy), size, size, R(self, v_angle), 16777215,
+                R(self, v_alpha)});
+}
+
+namespace {
+const VhlFunction kFunctions[] = {
+    VHL_FN(vhl_Object_obj_save_reset_Create_0), VHL_FN(vhl_Object_obj_save_reset_Step_0),
+    VHL_FN(vhl_Object_obj_save_reset_Mouse_4),  VHL_FN(vhl_Object_obj_save_reset_Mouse_7),
+    VHL_FN(vhl_Object_obj_save_reset_Mouse_11), VHL_FN(vhl_Object_obj_save_reset_Alarm_0),
+    VHL_FN(vhl_Object_obj_save_reset_Other_63), VHL_FN(vhl_Object_obj_save_reset_Draw_0)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace
