@@ -158,7 +158,14 @@ TEST_F(Fries, CounterShowsTheSecondsAndHidesAfterEachTick) {
     K().RecordDraws(true);
     K().ClearRecord();
     K().Step();
-    auto texts = Lines("draw draw_text");
+    // The fryer's digits stand at its x (a one-digit count 2 further right); the coin counter writes too.
+    const auto fryerTexts = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : Lines("draw draw_text"))
+            if (const double x = Fields(l)[3]; x == kFryerX || x == kFryerX + 2) out.push_back(l);
+        return out;
+    };
+    auto texts = fryerTexts();
     ASSERT_EQ(texts.size(), 1u) << "an idle fryer shows 0";
     EXPECT_EQ(Fields(texts[0]), (std::vector<double>{Fields(texts[0])[0], 0, 0, kFryerX + 2, kFryerY + 25, 0}));
     EXPECT_EQ(Lines("draw draw_set_colour 10202").size(), 1u);
@@ -168,7 +175,7 @@ TEST_F(Fries, CounterShowsTheSecondsAndHidesAfterEachTick) {
     for (int n = 0; n < 15 * 60; ++n) {
         K().ClearRecord();
         K().Step();
-        const auto drawn = Lines("draw draw_text");
+        const auto drawn = fryerTexts();
         const double shown = game::Alarm(fryer, 1);
         if (shown >= 54 && shown <= 60) {
             EXPECT_TRUE(drawn.empty()) << "alarm " << shown;

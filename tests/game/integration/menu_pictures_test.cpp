@@ -15,6 +15,7 @@ protected:
     void Open(int width, int height) {
         m_width = width, m_height = height;
         K().Window(width, height);
+        K().NullDevice(false);  // these check pixels
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         for (int n = 0; n < 300 && K().Room() != asset::room_flags; ++n) K().Step();
