@@ -15,6 +15,7 @@
 #include "tools/content/content_texts.h"
 #include "tools/content/sound_synth.h"
 #include "tools/content/speech_synth.h"
+#include "tools/content/upgrade_tables.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
@@ -184,13 +185,14 @@ public:
             return std::vector<std::string>{t.written[size_t(*language)][size_t(it - t.keys.begin())]};
         }
         const std::string key = "t" + rest.substr(used), stem = t.files[size_t(*language)].substr(0, t.files[size_t(*language)].size() - 5);
-        auto [table, fresh] = m_upgrades.try_emplace(*language);
-        if (fresh) table->second = ReadUpgrades(m_folder / "texts" / "upgrades" / (stem + ".json"));
-        if (!table->second) throw ManifestError("content: " + name + ": texts/upgrades/" + stem + ".json is missing");
-        auto entry = table->second->find(key);
-        if (entry == table->second->end())
+        if (!m_upgrades) m_upgrades = Upgrade_ReadTables(m_folder);
+        for (const UpgradeTable& u : *m_upgrades) {
+            if (kUpgradeLanguageList[size_t(u.language)].code != *language) continue;
+            for (const UpgradeEntry& e : u.entries)
+                if (e.key == key) return e.lines;
             throw ManifestError("content: texts/upgrades/" + stem + ".json: no entry \"" + key + "\" for " + name);
-        return entry->second;
+        }
+        throw ManifestError("content: " + name + ": texts/upgrades/" + stem + ".json is missing");
     }
     const LyricSet& Lyrics(const std::string& set, const std::string& name) {
         for (const LyricSet& s : Texts().lyrics)
@@ -203,29 +205,9 @@ private:
         if (!m_texts) m_texts = ContentTexts_Read(m_folder);
         return *m_texts;
     }
-    // An upgrade table's lines by key: {"entries": [{"key": "t_0_1", "line1": ..., "line2": ...}, ...]}.
-    static std::optional<std::map<std::string, std::vector<std::string>>> ReadUpgrades(const std::filesystem::path& file) {
-        if (!std::filesystem::exists(file)) return std::nullopt;
-        const JsonPtr root = ContentFile_Read(file);
-        const std::string where = "content: texts/upgrades/" + file.filename().string() + ": ";
-        json_object* entries = member(root.get(), "entries");
-        if (!entries || !json_object_is_type(entries, json_type_array)) throw ManifestError(where + "needs \"entries\", a list");
-        std::map<std::string, std::vector<std::string>> out;
-        for (size_t i = 0; i < json_object_array_length(entries); ++i) {
-            json_object* e = json_object_array_get_idx(entries, i);
-            json_object* key = member(e, "key");
-            if (!key || !json_object_is_type(key, json_type_string)) throw ManifestError(where + "entries[" + std::to_string(i) + "] needs a \"key\"");
-            std::vector<std::string>& lines = out[json_object_get_string(key)];
-            for (const char* n : {"line1", "line2", "line3"})
-                if (json_object* line = member(e, n); line && json_object_is_type(line, json_type_string)) lines.push_back(json_object_get_string(line));
-            if (lines.empty()) throw ManifestError(where + json_object_get_string(key) + " has no \"line1\"");
-        }
-        return out;
-    }
-
     std::filesystem::path m_folder;
     std::optional<TextTables> m_texts;
-    std::map<int, std::optional<std::map<std::string, std::vector<std::string>>>> m_upgrades;
+    std::optional<std::vector<UpgradeTable>> m_upgrades;  // as written: Arabic in reading order
 };
 
 double lengthOf(json_object* e, const Family* f) {
