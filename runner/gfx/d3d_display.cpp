@@ -47,6 +47,7 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
         GR_D3D_SetViewport(0, 0, d.windowWidth, d.windowHeight);
     }
     GR_D3D_SetDefaultView(0, 0, static_cast<float>(d.displayWidth), static_cast<float>(d.displayHeight), 0);
+    GR_D3D_WarmUpDraws();
     DebugOverlay_InitTiming();
     if (d.whiteTextureId < 0) {
         const uint32_t white = 0xFFFFFFFFu;

@@ -60,6 +60,9 @@ GpuFeatureLevel GR_D3D_FeatureLevel();
 
 bool GR_D3D_Init(void* window, int width, int height, uint32_t flags);
 bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags);
+// On a software GL driver: draws that make it compile, at start-up, what the first frames of a room
+// would otherwise wait for (GR_D3D_Init calls it).
+void GR_D3D_WarmUpDraws();
 void GR_D3D_CreateDevice();
 void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags);
 bool GR_D3D_BeginFrame();
