@@ -206,7 +206,7 @@ const char* Gpu_LastShaderLog();
 // for the 8-bit alpha, 24-bit depth and 8-bit stencil the engine's targets have; elsewhere the
 // window keeps the driver's defaults (an alpha channel may make a desktop window translucent).
 // Gpu_EndWindowFramebuffer, right after the window is made, puts the alpha request back so later
-// windows of the process get the defaults.
+// windows of the process get the defaults; the device's context asks for the window's alpha again.
 void Gpu_PrepareWindowFramebuffer();
 void Gpu_EndWindowFramebuffer();
 

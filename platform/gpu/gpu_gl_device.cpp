@@ -17,6 +17,8 @@ bool GlFunctions_Load(GlFunctions& gl) {
 
 namespace {
 
+bool g_windowAlpha = false;  // the last window was made with an alpha channel asked for
+
 bool HasExtension(GlFunctions& gl, const char* name) {
     GLint count = 0;
     gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -113,7 +115,11 @@ GpuResult GlDevice::Init(void* window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Under X11 the context's framebuffer is chosen again from the attributes asked now: the alpha
+    // the window was made with must be asked again, or the back buffer comes without it.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, g_windowAlpha ? 8 : 0);
     context_ = SDL_GL_CreateContext(w);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     if (!context_) return GPU_E_FAIL;
     if (!GlFunctions_Load(gl)) return GPU_E_FAIL;
 
@@ -171,7 +177,8 @@ bool WindowKeepsFrames() {
 }  // namespace
 
 void Gpu_PrepareWindowFramebuffer() {
-    if (!WindowKeepsFrames()) return;
+    g_windowAlpha = WindowKeepsFrames();
+    if (!g_windowAlpha) return;
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
