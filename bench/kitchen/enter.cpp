@@ -1,7 +1,8 @@
 // kitchen_enter, entering the kitchen on the GL device: the game boots in the headless harness on an
-// offscreen window, goes to the kitchen, and every step from the one that enters it is timed (wall
-// clock, with the draw and the present, the GL driver's compiles included). Prints the boot, the
-// entering step, the steps after it over 50 ms and the slowest, in milliseconds.
+// offscreen window and goes to the kitchen the game's way, through the loading room (which makes the
+// kitchen's texture pages); every step from the kitchen's first is timed (wall clock, with the draw
+// and the present, the GL driver's compiles included). Prints the boot, the steps in the loading
+// room, the steps over 50 ms from the kitchen's first and the slowest, in milliseconds.
 // Usage: kitchen_enter [steps]   (default 120)
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "content/asset_indices.h"
 #include "tests/game/harness/kitchen.h"
 
 namespace {
@@ -41,7 +43,11 @@ int main(int argc, char** argv) {
         h.Step(1);  // the start-up room's first frame
         const double boot = MsSince(start);
         start = Clock::now();
-        h.Start();
+        h.Call("audio_group_load", {double(asset::ag_gameplay)});
+        h.SetGlobal("loading_to", 4);  // the kitchen's code in the loading room
+        h.Call("room_goto", {double(asset::room_loading)});
+        int loading = 0;
+        for (; h.Room() != asset::room_game && loading < 600; ++loading) h.Step(1);
         const double enter = MsSince(start);
         std::vector<double> ms;
         std::string gaps;
@@ -54,8 +60,8 @@ int main(int argc, char** argv) {
         for (const std::string& line : h.Errors()) std::fprintf(stderr, "kitchen_enter: %s\n", line.c_str()), code = 1;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("kitchen_enter: boot %.1f ms, entering step %.1f ms, then %d steps: median %.1f max %.1f ms\n",
-                    boot, enter, steps, sorted[sorted.size() / 2], sorted.back());
+        std::printf("kitchen_enter: boot %.1f ms, %d steps to the kitchen %.1f ms, then %d steps: median %.1f max %.1f ms\n",
+                    boot, loading, enter, steps, sorted[sorted.size() / 2], sorted.back());
         std::printf("kitchen_enter: steps over 50 ms (step:ms):%s\n", gaps.empty() ? " none" : gaps.c_str());
     }
     std::error_code ignored;

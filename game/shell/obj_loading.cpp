@@ -12,7 +12,9 @@ const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to}, {"up_bg", &
 game::Builtin b_texturegroup_load{"texturegroup_load"};
 game::Builtin b_texturegroup_get_status{"texturegroup_get_status"};
 game::Builtin b_room_goto{"room_goto"};
-const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link(), b_texturegroup_get_status.link(), b_room_goto.link()};
+game::Builtin b_texture_prefetch{"texture_prefetch"};
+const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link(), b_texturegroup_get_status.link(), b_room_goto.link(),
+                                     b_texture_prefetch.link()};
 constexpr double kGroupLoading = 1;
 
 constexpr double kRoomOfCode[] = {asset::room_flags, asset::room_logo, asset::room_mm,
@@ -47,6 +49,9 @@ GAME_EVENT(vhl_Object_obj_loading_Alarm_0) {
             return;
         }
     const double code = game::GReal(v_loading_to);
+    // The kitchen draws pictures of the default group from its first frame: their pages are made
+    // here, so that frame does not wait for them.
+    if (game::Eq(code, 4)) game::Call(b_texture_prefetch, self, other, {"Default"});
     for (int c = 0; c < int(std::size(kRoomOfCode)); ++c)
         if (game::Eq(code, c)) game::Call(b_room_goto, self, other, {kRoomOfCode[c]});
 }
