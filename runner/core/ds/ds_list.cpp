@@ -36,10 +36,12 @@ void CDS_List::EnsureCapacity(int32_t capacity) {
 
 // The operations that grow or shift the storage first take a bitwise snapshot of value: it may
 // be an element of this list, and the snapshot's payload stays valid while that element lives.
+// A number (the common case) goes straight into its zero slot: nothing to count or to keep alive.
 void CDS_List::Add(const RValue* value) {
     RValue snap = *value;
     if (m_count >= m_capacity) EnsureCapacity(m_count + std::max(m_capacity / 8, 16));
-    StoreSlot(&m_items[m_count], &snap, true);
+    if (RValue_Kind(&snap) == KIND_NUMBER) m_items[m_count] = snap;
+    else StoreSlot(&m_items[m_count], &snap, true);
     ++m_count;
 }
 
