@@ -150,3 +150,15 @@ TEST_F(ShellScripts, PauseFreezesTheKitchenAndUnfreezeLetsItGo) {
 }
 
 }  // namespace
+
+// The kitchen draws pictures of the default group from its first frame: the loading room makes their
+// pages before it goes there, so that frame does not wait for them.
+TEST_F(ShellScripts, TheLoadingRoomMakesTheDefaultPagesBeforeTheKitchen) {
+    K().Step(1);
+    EXPECT_EQ(K().CallReal("texture_is_ready", {"Default"}), 0) << "not made before anything needs them";
+    K().SetGlobal("loading_to", 4);
+    K().Call("room_goto", {double(asset::room_loading)});
+    for (int n = 0; n < 10 && K().Room() != asset::room_game; ++n) K().Step(1);
+    ASSERT_EQ(K().Room(), asset::room_game);
+    EXPECT_EQ(K().CallReal("texture_is_ready", {"Default"}), 1);
+}
