@@ -280,9 +280,15 @@ private:
     }
 
     // A new bread from the feeder, a portion from each box, rolled up onto the grill.
+    // Day 1's first customer comes once a first sandwich is made: one is made before anyone orders.
+    bool Learning() {
+        CInstance* spawner = First(asset::obj_zbayen);
+        return spawner && m_k.Global("day") == 1 && V(spawner, "done_learn") == 0;
+    }
     bool MakeRoll() {
         const int pipeline = int(All(asset::obj_roll_2).size() + All(asset::obj_roll_1).size() + All(asset::obj_sandwich).size());
-        if (Wanted(1) <= pipeline || All(asset::obj_roll_2).size() >= 3) return false;
+        const int wanted = Wanted(1) + (Learning() && pipeline == 0 ? 1 : 0);
+        if (wanted <= pipeline || All(asset::obj_roll_2).size() >= 3) return false;
         Log("bread");
         CInstance* bread = First(asset::obj_bread);
         if (!bread || V(bread, "visible") == 0 || V(bread, "roll") != -1) {
@@ -295,11 +301,24 @@ private:
         // With four signs out the cook's sign area reaches over the first box (to x 351): those presses
         // send the juice sign's glasses, as a person's would.
         const double boxes[4] = {344, 507, 671, 835};
-        for (double x : boxes) {
-            Tap(x, 590);
-            Step(6);
+        // Day 1's lesson keeps the bread flat until every box has given it a full portion (3).
+        const bool lesson = Learning();
+        for (int b = 0; b < 4; ++b) {
+            const std::string fill = "fill_" + std::to_string(b + 1);
+            for (int n = 0; n < (lesson ? 6 : 1) && !(lesson && V(bread, fill.c_str()) >= 3); ++n) {
+                Tap(boxes[b], 590);
+                Step(6);
+            }
         }
         Step(30);
+        if (Trace()) {
+            char text[160];
+            CInstance* table = First(asset::obj_table);
+            std::snprintf(text, sizeof text, "fills %g %g %g %g caps %g %g %g %g roll %g", V(bread, "fill_1"),
+                          V(bread, "fill_2"), V(bread, "fill_3"), V(bread, "fill_4"), V(table, "cap1"), V(table, "cap2"),
+                          V(table, "cap3"), V(table, "cap4"), V(bread, "roll"));
+            Log(text);
+        }
         Log("roll");
         const size_t rolls = All(asset::obj_roll_2).size();
         const double bx = V(bread, "x"), by = V(bread, "y");
