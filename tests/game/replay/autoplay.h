@@ -22,6 +22,8 @@ void PlayDay(kitchen::Harness& k, int limit = 12000);
 // From a first start (no save): the English flag, continue, the logo, Enter on the menu; ends on
 // entering the board.
 void FirstStartToBoard(kitchen::Harness& k);
+// A returning player's start (a language saved): the logo, Enter on the menu; ends on entering the board.
+void ReturningToBoard(kitchen::Harness& k);
 // At the board: play, through the loading room, until the kitchen is entered.
 void BoardToKitchen(kitchen::Harness& k);
 // At the board: the shop, where the cheapest item whose tag shows it affordable has its card opened

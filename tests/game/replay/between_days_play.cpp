@@ -89,6 +89,12 @@ void FirstStartToBoard(kitchen::Harness& k) {
     MenuToBoard(w);
 }
 
+void ReturningToBoard(kitchen::Harness& k) {
+    Walker w(k);
+    w.RoomIs(asset::room_logo, 600, "the logo was not entered");
+    MenuToBoard(w);
+}
+
 namespace {
 // At the board, its buttons ready: the board's own entrance over and no fade on screen.
 CInstance* BoardButton(Walker& w, int object) {
