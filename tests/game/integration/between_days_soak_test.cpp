@@ -87,7 +87,8 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
         const std::string mem = K().Mem();
         if (day == 3) m_dayTwo = mem;
         if (day > 3) ExpectSameAsDayTwo(mem, label + " first step");
-        replay::PlayDay(K(), K().Steps() + 14000);
+        // The day's seconds, its end and the way to the board.
+        replay::PlayDay(K(), K().Steps() + int(60 * (K().Global("time") + 90)));
         ASSERT_EQ(K().Room(), asset::room_board) << label;
         takings += K().Global("coins_today");
         const std::vector<std::string> misses = K().Glyphs();

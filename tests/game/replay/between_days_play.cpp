@@ -71,21 +71,36 @@ void MenuToBoard(Walker& w) {
 
 }  // namespace
 
-void FirstStartToBoard(kitchen::Harness& k) {
+void ChooseLanguage(kitchen::Harness& k, double language) {
     Walker w(k);
     w.RoomIs(asset::room_flags, 600, "the flags room was not entered");
     CInstance* flag = nullptr;
     w.Until([&] {
         for (CInstance* f : k.Instances(asset::obj_flag))
-            if (w.V(f, "flag") == kEnglish) flag = f;
+            if (w.V(f, "flag") == language) flag = f;
         return flag && !k.Instances(asset::obj_flag_button).empty() && w.Calm();
-    }, 300, "no English flag");
+    }, 300, "no flag of the language");
     w.Tap(w.V(flag, "xstart"), w.V(flag, "ystart"));
+}
+
+void ContinueToLogo(kitchen::Harness& k) {
+    Walker w(k);
     CInstance* next = nullptr;
     w.Until([&] { return (next = w.First(asset::obj_flag_next)) && w.V(next, "clickable") == 1; }, 300,
             "the continue button did not come");
     w.TapInstance(next);
     w.RoomIs(asset::room_logo, 600, "the logo was not entered");
+}
+
+void FirstStartToBoard(kitchen::Harness& k) {
+    ChooseLanguage(k, kEnglish);
+    ContinueToLogo(k);
+    Walker w(k);
+    MenuToBoard(w);
+}
+
+void MenuToBoard(kitchen::Harness& k) {
+    Walker w(k);
     MenuToBoard(w);
 }
 
@@ -114,15 +129,26 @@ void BoardToKitchen(kitchen::Harness& k) {
     w.RoomIs(asset::room_game, 900, "the kitchen was not entered from the board");
 }
 
-void SettingsOpenAndClose(kitchen::Harness& k) {
+void SettingsOpen(kitchen::Harness& k) {
     Walker w(k);
     CInstance* gear = BoardButton(w, asset::obj_settings_gear);
     // The gear answers on its click area, right of and below its point.
     w.Tap(w.V(gear, "x") + 20, w.V(gear, "y") + 20);
     w.Until([&] { return !k.Instances(asset::obj_settings_sound).empty(); }, 60, "the settings panel did not open");
     k.Step(20);
+}
+
+void SettingsClose(kitchen::Harness& k) {
+    Walker w(k);
+    CInstance* gear = w.First(asset::obj_settings_gear);
+    if (!gear) throw std::runtime_error("autoplay: no settings gear");
     w.Tap(w.V(gear, "x") + 20, w.V(gear, "y") + 20);
     w.Until([&] { return k.Instances(asset::obj_settings_sound).empty(); }, 60, "the settings panel did not close");
+}
+
+void SettingsOpenAndClose(kitchen::Harness& k) {
+    SettingsOpen(k);
+    SettingsClose(k);
 }
 
 void BoardToMenuAndBack(kitchen::Harness& k) {
