@@ -1,7 +1,7 @@
-// The between-days loop played by the autoplayer in one process from a returning player's day 2 with
-// every station (five days in `make test`, thirty in `make soak`): the logo and the menu, then each
-// day from the board's play button to the board again, the
-// settings panel opened and closed on the board every day, the menu and back every tenth day. No
+// The between-days loop played by the autoplayer in one process from a first start (five days in
+// `make test`, thirty in `make soak`): the flags, the logo and the menu, then each day from the
+// board's play button to the board again, the settings panel opened and closed on the board every
+// day, the menu and back every tenth day. No
 // runtime error and no letter drawn without its glyph; at every day's first step the `mem` counters
 // equal day 2's; the last save holds the next day and the coins of every day's takings.
 //
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "game/shell/save_format.h"
@@ -52,27 +51,18 @@ protected:
 
 TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     const int days = GetParam();
-    // A returning player on day 2 with every station at level 0 and 100 coins.
-    std::filesystem::create_directories(SaveFile().parent_path());
-    std::map<std::string, double> start = {{"version", 1}, {"lang", 1}, {"day", 2}, {"coins", 100}, {"time", 150},
-                                           {"up_thief", -1}};
-    for (const char* level : {"up_heater", "up_fries", "up_fryer", "up_patata", "up_cola", "up_cup", "up_debs",
-                              "up_paket", "up_knife", "up_fill", "up_dont", "up_wasa3", "up_man", "up_juice",
-                              "up_kibbeh"})
-        start[level] = 0;
-    std::ofstream(SaveFile()) << SaveFormat_Write(start);
     K().NullDevice(true);
     K().Window(800, 390);
     K().Seed(5);
     K().Boot();
-    replay::ReturningToBoard(K());
-    double takings = 100, paid = 0;
+    replay::FirstStartToBoard(K());
+    double takings = 0, paid = 0;
     int bought = 0;
-    const int lastDay = 2 + days - 1;
-    for (int day = 2; day <= lastDay; ++day) {
+    const int lastDay = days;
+    for (int day = 1; day <= lastDay; ++day) {
         const std::string label = "day " + std::to_string(day);
         const auto began = std::chrono::steady_clock::now();
-        if (day > 2) {
+        if (day > 1) {
             replay::SettingsOpenAndClose(K());
             if (day % 10 == 0) replay::BoardToMenuAndBack(K());
             if (kBuy) {
@@ -82,11 +72,10 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
         }
         replay::BoardToKitchen(K());
         ASSERT_EQ(K().Global("day"), day) << label;
-        // The first day played here is day 2: its first step comes before any end of day (whose
-        // fonts and pools stay), so day 3, the first day after one, is this run's day 2.
+        // Day 2 is the first day after an end of day (whose fonts and pools stay).
         const std::string mem = K().Mem();
-        if (day == 3) m_dayTwo = mem;
-        if (day > 3) ExpectSameAsDayTwo(mem, label + " first step");
+        if (day == 2) m_dayTwo = mem;
+        if (day > 2) ExpectSameAsDayTwo(mem, label + " first step");
         // The day's seconds, its end and the way to the board.
         replay::PlayDay(K(), K().Steps() + int(60 * (K().Global("time") + 90)));
         ASSERT_EQ(K().Room(), asset::room_board) << label;
@@ -106,7 +95,7 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     const SaveReadResult save = SaveFormat_Read(text.str());
     ASSERT_TRUE(save.ok) << save.error;
     EXPECT_EQ(save.values.at("day"), lastDay + 1);
-    EXPECT_EQ(save.values.at("coins"), takings - paid) << "100 and every day's takings, less what was paid";
+    EXPECT_EQ(save.values.at("coins"), takings - paid) << "every day's takings, less what was paid";
     EXPECT_EQ(save.values.count("upgrades") ? save.values.at("upgrades") : 0, bought);
 }
 

@@ -1,6 +1,6 @@
 // A first start replayed from its committed script (tests/game/replay/first_start.txt): no save, the
-// flags, the logo, the menu, the board and day 1's kitchen (and, below, day 1 itself, the board again
-// and the next day's kitchen), each room reached through the loading room. The rooms, day 1's
+// flags, the logo, the menu, the board, day 1 (the lesson's first sandwich before any customer), the
+// board again and the next day's kitchen, each room reached through the loading room. The rooms, day 1's
 // takings and the saved values are compared with first_start.expect.
 //
 // Re-recording, after a deliberate change of behaviour (review the diff of the .expect by hand):
@@ -8,11 +8,9 @@
 // plays the run with the autoplayer (tests/game/replay/), writes the script, then replays it and
 // writes the expectations; KAVRASTO_REPLAY_RECORD=expect writes only the .expect.
 //
-// Day 1 joins the run once the autoplayer can play it (a new game's kitchen starts with its boxes
-// empty: the meat is cut from the cone and the sauces scooped before the lesson's first sandwich):
-// set kPlayDayOne below and re-record. The shop's purchase joins it once the shop's item card can
-// sell: set kShopVisit too (the run then plays as many days as it takes to afford the cheapest
-// upgrade, buys it and plays the next day with the new station).
+// The shop's purchase joins the run once the shop's item card can sell: set kShopVisit below and
+// re-record (the run then plays as many days as it takes to afford the cheapest upgrade, buys it and
+// plays the next day with the new station). kPlayDayOne false stops the run in day 1's kitchen.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -26,7 +24,7 @@
 
 namespace {
 
-constexpr bool kPlayDayOne = false, kShopVisit = false;
+constexpr bool kPlayDayOne = true, kShopVisit = false;
 
 const std::filesystem::path kFolder = std::filesystem::path(VH_CONTENT_DIR) / ".." / "tests" / "game" / "replay";
 const std::filesystem::path kScript = kFolder / "first_start.txt";
@@ -122,7 +120,7 @@ protected:
     int m_days = 0;
 };
 
-TEST_F(FirstStart, FromNoSaveThroughTheRoomsMeetsItsExpectationsTwiceAlike) {
+TEST_F(FirstStart, FromNoSaveToTheNextDayMeetsItsExpectationsTwiceAlike) {
     if (Mode() == "1") Record();
     const std::string script = Read(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
