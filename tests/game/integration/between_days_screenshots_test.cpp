@@ -1,9 +1,10 @@
 // Pictures of the rooms between days in each of the 14 languages, for a person to look at, written
 // into the build's between-days-shots/<language>/ folder by the GL device: the flags after a press,
 // the logo, the menu, the board with its settings panel open, the save-reset question open, the
-// kitchen paused, and the board's notice and rate button with the platform flag forced to 1. Each
-// picture is read back: it has the window's size, its drawn pixels reach the right and top edges,
-// and no letter drawn since the picture before lacked its glyph.
+// kitchen paused with the settings panel open, and the board's notice and rate button with the
+// platform flag forced to 1. Each picture is read back: it has the window's size, its drawn pixels
+// reach the right and top edges, a green button is found where it stands (board, pause), and no
+// letter drawn since the picture before lacked its glyph.
 #include <string>
 
 #include "tests/game/integration/shot_file.h"
@@ -19,7 +20,8 @@ const char* const kLanguages[14] = {"arabic", "english", "spanish", "french",  "
 class between_days_screenshots : public KitchenTest, public ::testing::WithParamInterface<int> {
 protected:
     // The picture of the last frame, checked; the letters drawn since the last one have their glyphs.
-    void Shot(const std::string& name) {
+    // With a green button named, the picture shows green where that button stands.
+    void Shot(const std::string& name, int greenButton = -1) {
         const std::filesystem::path file = K().Shot(name);
         ShotFile shot;
         ASSERT_TRUE(shot.Read(file)) << file;
@@ -34,6 +36,22 @@ protected:
         for (int x = 0; x < shot.width && !top; ++x) top = lit(x, 0);
         EXPECT_TRUE(right) << name << ": nothing drawn at the right edge";
         EXPECT_TRUE(top) << name << ": nothing drawn at the top edge";
+        if (CInstance* button = greenButton >= 0 ? Only(greenButton) : nullptr) {
+            int wx = 0, wy = 0;
+            K().RoomToWindow(K().Var(button, "x"), K().Var(button, "y"), &wx, &wy);
+            int green = 0;
+            // Around its centre, where its word or sign is white.
+            for (int dy = -14; dy <= 14; ++dy)
+                for (int dx = -14; dx <= 14; ++dx) {
+                    const int x = wx + dx, y = wy + dy;
+                    if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+                    const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+                    green += p[1] > p[0] + 20 && p[1] > p[2] + 10 ? 1 : 0;
+                }
+            EXPECT_GT(green, 200) << name << ": the green button is not at (" << wx << ", " << wy << ")";
+        } else {
+            EXPECT_LT(greenButton, 0) << name << ": no button " << greenButton;
+        }
         const std::vector<std::string> misses = K().Glyphs();
         EXPECT_TRUE(misses.empty()) << name << ": " << misses.size() << " letters without a glyph, first " << misses[0];
     }
@@ -64,7 +82,7 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     Shot("menu");
     replay::MenuToBoard(K());
     replay::SettingsOpen(K());
-    Shot("board_settings");
+    Shot("board_settings", asset::obj_board_play);
 
     // The save-reset question, opened by its button beside the gear, waits for its answer.
     CInstance* reset = Only(asset::obj_save_reset);
@@ -91,7 +109,15 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     }
     ASSERT_EQ(K().Var(pause, "paused"), 1);
     K().Step(30);
-    Shot("kitchen_paused");
+    // The settings panel over the paused kitchen, opened by its gear.
+    CInstance* gear = Only(asset::obj_settings_gear);
+    ASSERT_NE(gear, nullptr);
+    K().Press(0, K().Var(gear, "x") + 20, K().Var(gear, "y") + 20);
+    K().Step();
+    K().Release(0);
+    Until([&] { return !K().Instances(asset::obj_settings_sound).empty(); }, 60);
+    K().Step(20);
+    Shot("kitchen_paused", asset::obj_pause_resume);
 
     // The other platform's board on day 3: the rate button, and the notice raised by the play
     // button's user event as the board raises it.
@@ -101,7 +127,7 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     Until([&] { return Only(asset::obj_board_rate) && K().Instances(asset::obj_fade_out).empty(); }, 600);
     K().Call("event_user", {0}, Only(asset::obj_board_play));
     K().Step(40);
-    Shot("board_platform1");
+    Shot("board_platform1", asset::obj_board_play);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, between_days_screenshots, ::testing::Range(0, 14),
