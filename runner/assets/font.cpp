@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/assets/font_table.h"
 #include "runner/assets/glyph_cache.h"
+#include "runner/assets/glyph_misses.h"
 #include "runner/gfx/presented_frames.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
@@ -84,7 +86,12 @@ int32_t CFontVH::Find(uint32_t code) const {
 
 FontGlyph* CFontVH::GetGlyph(uint32_t code, bool forDrawing) {
     const int32_t index = Find(code);
-    if (index < 0) return code != kGlyphFallback ? GetGlyph(kGlyphFallback, forDrawing) : nullptr;
+    if (index < 0) {
+        if (forDrawing) GlyphMisses_Count(Font_NameOf(this), code);
+        if (code == kGlyphFallback) return nullptr;
+        const int32_t fallback = Find(kGlyphFallback);
+        return fallback < 0 ? nullptr : GetGlyph(kGlyphFallback, forDrawing);
+    }
     FontGlyph* g = glyphs[size_t(index)];
     if (forDrawing && cache && g->w > 0 && g->h > 0) {
         const int frame = Debug_PresentedFrameCount();

@@ -136,6 +136,12 @@ const char* Font_GetName(int32_t index) {
     return g_table.slots[size_t(index)].name->c_str();
 }
 
+std::string Font_NameOf(const CFontVH* font) {
+    for (const FontSlot& slot : g_table.slots)
+        if (slot.font.get() == font && slot.name) return *slot.name;
+    return font ? font->name : "";
+}
+
 void Font_ListIds(std::vector<int32_t>& ids) {
     for (size_t i = 0; i < g_table.slots.size(); ++i)
         if (g_table.slots[i].font) ids.push_back(int32_t(i));

@@ -2,6 +2,7 @@
 // The font table: one slot per font index (a deleted font leaves its slot empty, indices never
 // shift) with an owned name. Filled from the game data; the font built-ins add, replace and delete.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CFontVH;
@@ -23,6 +24,8 @@ int32_t Font_Capacity();  // grows by 5 slots when an append finds it full
 int32_t Font_Find(const char* name);        // first filled slot with exactly that name, or -1
 const char* Font_GetName(int32_t index);    // "<undefined>" for a bad index or an empty slot
 void Font_ListIds(std::vector<int32_t>& ids);  // appends the filled indices, ascending
+// The table's name of a font (the asset's name), else the font's own name (a font outside the table).
+std::string Font_NameOf(const CFontVH* font);
 
 // font_add: a FreeType font named "__newfont<index>", or -1 (nothing added) when it cannot be loaded.
 // A font whose cache texture could not be made is added and then raises the runtime error.

@@ -56,6 +56,7 @@ constexpr int kLeft = 1;
 struct Recorder {
     InputScriptWriter out;
     void (*readInput)() = nullptr;  // the input read the recorder wraps
+    bool held = false;  // InputRecorder_Hold
     bool down[kDevices] = {};
     int x[kDevices] = {}, y[kDevices] = {};
 };
@@ -65,6 +66,11 @@ Recorder g_recorder;
 void ReadAndRecord() {
     if (g_recorder.readInput) g_recorder.readInput();
     Recorder& r = g_recorder;
+    if (r.held) {
+        for (int d = 0; d < kDevices; ++d)
+            r.down[d] = IO_MouseButtonDown(kLeft, d), r.x[d] = Window_MouseRoomX(d), r.y[d] = Window_MouseRoomY(d);
+        return;
+    }
     for (int d = 0; d < kDevices; ++d) {
         const bool down = IO_MouseButtonDown(kLeft, d);
         const int x = Window_MouseRoomX(d), y = Window_MouseRoomY(d);
@@ -80,6 +86,7 @@ void ReadAndRecord() {
     }
     for (int key = 1; key < 256; ++key)
         if (IO_KeyCheckPressed(key)) r.out.Key(key);
+    InputRecorder_FlushWatched();
     r.out.Step();
 }
 
@@ -103,9 +110,15 @@ bool InputRecorder_Start(const std::string& path, const std::string& header, std
 
 bool InputRecorder_Active() { return g_recorder.out.IsOpen(); }
 
+void InputRecorder_Line(const std::string& text) { g_recorder.out.Line(text); }
+
+void InputRecorder_Hold(bool on) { g_recorder.held = on; }
+
 void InputRecorder_Stop() {
     Recorder& r = g_recorder;
+    r.held = false;
     if (!r.out.IsOpen()) return;
+    InputRecorder_StopWatching();
     r.out.Close();
     MainLoopHooks& hooks = Run_Hooks();
     if (hooks.updateInput == ReadAndRecord) hooks.updateInput = r.readInput;
@@ -119,10 +132,12 @@ void InputRecorder_StartFromCommandLine() {
     Random_SetSeed(seed);
     if (o.recordInputFile.empty()) return;
     const std::string header = "# input recorded by -record-input\nseed " + std::to_string(seed) + "\nwindow " +
-                               std::to_string(Window_ClientWidth()) + " " + std::to_string(Window_ClientHeight()) + "\n";
+                               std::to_string(Window_ClientWidth()) + " " + std::to_string(Window_ClientHeight()) + "\nboot\n";
     std::string error;
     if (!InputRecorder_Start(o.recordInputFile, header, &error)) {
         Console_Printf("-record-input: %s; the game runs without recording\n", error.c_str());
         std::fprintf(stderr, "-record-input: %s; the game runs without recording\n", error.c_str());
+        return;
     }
+    InputRecorder_WatchRun();
 }

@@ -18,6 +18,7 @@
 #include "game/base/game_report.h"
 #include "game/base/haptics.h"
 #include "platform/gpu/gpu_null_device.h"
+#include "runner/assets/glyph_misses.h"
 #include "runner/audio/devices/offline_device.h"
 #include "runner/audio/devices/output_backend.h"
 #include "runner/audio/qbal/al.h"
@@ -185,6 +186,7 @@ bool Exists(const CInstance* i) { return i && (i->instanceFlags & INSTANCE_ID_RE
 Harness::Harness(std::filesystem::path scratch, std::string data) : m_scratch(std::move(scratch)), m_data(std::move(data)) {}
 
 Harness::~Harness() {
+    EndBetweenDays();
     if (!m_booted) return;
     try {
         if (Runner_LoopHooks().runEndGame) Runner_LoopHooks().runEndGame();
@@ -264,6 +266,7 @@ void Harness::Boot() {
     });
     Game_SetReportListener([this](const std::string& kind, const std::string& text) { Add(kind + " " + text); });
 
+    GlyphMisses_Take();  // what earlier runs in this process drew is not this run's
     Runner_SetExitCode(0);
     Thread_MarkMain();
     Runner_ResetProcessOptions();

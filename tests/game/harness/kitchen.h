@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,28 @@ public:
     bool RecordingDraws() const { return m_recordDraws; }
 
     // Runs the script's lines (seed, window, device null|gl, set global.<name>, start, press, move,
-    // release, key, step, draws on|off, until <text> <steps>, monkey n, shot <name>, mem);
+    // release, key, step, draws on|off, until <text> <steps>, monkey n, shot <name>, mem, and the
+    // rooms between days' boot, goto c, answer TEXT|cancel, network on|off, glyphs);
     // false with the line and its fault in *error.
     bool RunScript(const std::string& text, std::string* error);
+
+    // The rooms between days (between_days.cpp). Each is written to the input recorder while it
+    // records, so a recorded run replays the same.
+    // scr_fade_in(code) through the call gate, then steps until the code's room is entered (again,
+    // when the game is in it); false when it was not within `limit` steps.
+    bool Goto(int code, int limit = 600);
+    // The next input form (the open one, if any) is answered with `text` (nullopt: cancelled) at its
+    // next poll; other forms are answered as the console answers them.
+    void Answer(const std::optional<std::string>& text);
+    // Input forms wait for an Answer from now on (else a form nobody answers is cancelled at once):
+    // a replay's answer comes steps after its form opened. A script with an answer line does this
+    // before its first line.
+    void AwaitAnswers();
+    // os_is_network_connected answers `on` from now on.
+    void Network(bool on);
+    // A record line "glyph-miss FONT U+XXXX" for each font and code point drawn without a glyph
+    // since the last call (or the boot); the lines.
+    std::vector<std::string> Glyphs();
 
     const std::vector<std::string>& Record() const { return m_record; }
     // Record lines holding `text`.
@@ -135,6 +155,10 @@ private:
     };
     std::vector<std::pair<int32_t, Seen>> m_seen;
     std::vector<std::string> m_record;
+    // What the between-days commands installed, let go with the harness.
+    void EndBetweenDays();
+    bool RunBetweenDaysCommand(const std::vector<std::string>& words, const std::string& line);
+    void PrepareBetweenDays(const std::string& script);
 };
 
 }  // namespace kitchen

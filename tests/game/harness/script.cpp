@@ -1,7 +1,7 @@
 // The harness's script: one command a line ("#" starts a comment), positions in room units.
 //   seed n | window w h | device null|gl (null unless set) | set global.<name> v | start | press d x y | move d x y
 //   | release d | key k | step n | draws on | draws off | until <record text> <max steps> | monkey n
-//   | shot <name> | mem
+//   | shot <name> | mem | boot | goto c | answer TEXT|cancel (TEXT: the rest of the line) | network on|off | glyphs
 #include <sstream>
 #include <stdexcept>
 
@@ -38,6 +38,7 @@ void Expect(const std::vector<std::string>& w, size_t count) {
 }  // namespace
 
 bool Harness::RunScript(const std::string& text, std::string* error) {
+    PrepareBetweenDays(text);
     std::istringstream in(text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -77,7 +78,8 @@ bool Harness::RunScript(const std::string& text, std::string* error) {
             } else if (c == "monkey") Expect(w, 2), Monkey(int(NumberAt(w, 1)));
             else if (c == "shot") Expect(w, 2), Shot(w[1]);
             else if (c == "mem") Expect(w, 1), Mem();
-            else throw std::invalid_argument("unknown command " + c);
+            else if (RunBetweenDaysCommand(w, line)) {
+            } else throw std::invalid_argument("unknown command " + c);
         } catch (const std::exception& e) {
             if (error) *error = "line " + std::to_string(number) + ": " + e.what();
             return false;

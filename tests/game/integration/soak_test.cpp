@@ -15,22 +15,12 @@
 #include "game/shell/save_format.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/qbal.h"
+#include "tests/game/integration/mem_counters.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace {
 
-// The counters of a `mem` line by name.
-struct Counters {
-    std::map<std::string, long long> values;
-    static Counters Parse(const std::string& line) {
-        Counters c;
-        std::istringstream in(line);
-        std::string word;
-        in >> word;  // "mem"
-        for (std::string name; in >> name;) in >> c.values[name];
-        return c;
-    }
-};
+using Counters = MemCounters;
 
 constexpr long long kHeapSlack = 64 * 1024;
 // The collision tree takes its nodes 200 KiB at a time and keeps them: a day that brings more

@@ -178,7 +178,7 @@ private:
                 Log(text);
             }
         }
-        if (Counter() || ServeSandwich() || ServeCola() || ServeJuice() || ServeKibbeh() || Wrap() || FriesTask(true) ||
+        if (Lesson() || Counter() || ServeSandwich() || ServeCola() || ServeJuice() || ServeKibbeh() || Wrap() || FriesTask(true) ||
             Restock(true) || MakeRoll() || ColaTaps() || FriesTask(false) || Chores() || Restock(false))
             return;
         Step(5);
@@ -280,9 +280,70 @@ private:
     }
 
     // A new bread from the feeder, a portion from each box, rolled up onto the grill.
+    // Day 1's lesson: every box is stocked before the first roll (the meat cut from the cone, the
+    // sauces scooped by the cook, potatoes fried), then the bread is rolled with a full portion of each.
+    bool Lesson() {
+        CInstance* table = First(asset::obj_table);
+        if (!Learning() || !table) return false;
+        if (Trace() && m_k.Steps() % 500 < 5) {
+            CInstance* fryer = First(asset::obj_fryer);
+            char text[200];
+            std::snprintf(text, sizeof text, "lesson caps %g %g %g %g fryer full %g timer %g", V(table, "cap1"),
+                          V(table, "cap2"), V(table, "cap3"), V(table, "cap4"), fryer ? V(fryer, "full") : -1,
+                          fryer ? V(fryer, "timer") : -1);
+            Log(text);
+        }
+        if (V(table, "cap1") < 3 && m_k.Steps() - m_meatAt > 60) {
+            m_meatAt = m_k.Steps();
+            CutMeat();
+            return true;
+        }
+        // A sign pressed before the cook is ready takes nothing: tried again a while later.
+        for (int sign = 1; sign <= 2; ++sign) {
+            const std::string cap = "cap" + std::to_string(sign + 1);
+            if (V(table, cap.c_str()) < 3 && m_k.Steps() - m_scoopAt[sign - 1] > 300) {
+                m_scooped = true;
+                m_scoopAt[sign - 1] = m_k.Steps();
+                Signs(sign, 1);
+                return true;
+            }
+        }
+        if (V(table, "cap4") < 3) return Chores();
+        return false;
+    }
+    // The knife taken from its holder, sawed up and down across the cone, and let go home.
+    void CutMeat() {
+        CInstance* holder = First(asset::obj_knife_click);
+        CInstance* cone = First(asset::obj_kavrerma);
+        if (!holder || !cone) return;
+        Log("meat");
+        const double hx = V(holder, "x"), hy = V(holder, "y"), cx = V(cone, "x"), cy = V(cone, "y");
+        Press(hx, hy);
+        Step(15);
+        Glide(hx, hy, cx + 40, cy, 10);
+        for (int n = 0; n < 6; ++n) {
+            Glide(cx + 40, cy - 60, cx + 40, cy + 120, 10);
+            Glide(cx + 40, cy + 120, cx + 40, cy - 60, 10);
+        }
+        Release();
+        Step(30);
+    }
+    bool Stocked() {
+        CInstance* table = First(asset::obj_table);
+        if (!table) return false;
+        for (const char* cap : {"cap1", "cap2", "cap3", "cap4"})
+            if (!(V(table, cap) >= 3)) return false;
+        return true;
+    }
+    // Day 1's first customer comes once a first sandwich is made: one is made before anyone orders.
+    bool Learning() {
+        CInstance* spawner = First(asset::obj_zbayen);
+        return spawner && m_k.Global("day") == 1 && V(spawner, "done_learn") == 0;
+    }
     bool MakeRoll() {
         const int pipeline = int(All(asset::obj_roll_2).size() + All(asset::obj_roll_1).size() + All(asset::obj_sandwich).size());
-        if (Wanted(1) <= pipeline || All(asset::obj_roll_2).size() >= 3) return false;
+        const int wanted = Wanted(1) + (Learning() && pipeline == 0 && Stocked() ? 1 : 0);
+        if (wanted <= pipeline || All(asset::obj_roll_2).size() >= 3) return false;
         Log("bread");
         CInstance* bread = First(asset::obj_bread);
         if (!bread || V(bread, "visible") == 0 || V(bread, "roll") != -1) {
@@ -295,11 +356,24 @@ private:
         // With four signs out the cook's sign area reaches over the first box (to x 351): those presses
         // send the juice sign's glasses, as a person's would.
         const double boxes[4] = {344, 507, 671, 835};
-        for (double x : boxes) {
-            Tap(x, 590);
-            Step(6);
+        // Day 1's lesson keeps the bread flat until every box has given it a full portion (3).
+        const bool lesson = Learning();
+        for (int b = 0; b < 4; ++b) {
+            const std::string fill = "fill_" + std::to_string(b + 1);
+            for (int n = 0; n < (lesson ? 6 : 1) && !(lesson && V(bread, fill.c_str()) >= 3); ++n) {
+                Tap(boxes[b], 590);
+                Step(6);
+            }
         }
         Step(30);
+        if (Trace()) {
+            char text[160];
+            CInstance* table = First(asset::obj_table);
+            std::snprintf(text, sizeof text, "fills %g %g %g %g caps %g %g %g %g roll %g", V(bread, "fill_1"),
+                          V(bread, "fill_2"), V(bread, "fill_3"), V(bread, "fill_4"), V(table, "cap1"), V(table, "cap2"),
+                          V(table, "cap3"), V(table, "cap4"), V(bread, "roll"));
+            Log(text);
+        }
         Log("roll");
         const size_t rolls = All(asset::obj_roll_2).size();
         const double bx = V(bread, "x"), by = V(bread, "y");
@@ -523,7 +597,8 @@ private:
     int m_limit;
     bool m_over = false, m_down = false, m_cut = false, m_scooped = false;
     int m_traced = -1;
-    int m_restockAt = -100000, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
+    int m_scoopAt[2] = {-100000, -100000};
+    int m_meatAt = -100000, m_restockAt = -100000, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
 };
 
 }  // namespace

@@ -18,4 +18,28 @@ void StartDay(kitchen::Harness& k);
 // leave button (or `limit` steps).
 void PlayDay(kitchen::Harness& k, int limit = 12000);
 
+// Between days (between_days_play.cpp); each throws std::runtime_error when a room does not answer.
+// From a first start (no save): the English flag, continue, the logo, Enter on the menu; ends on
+// entering the board.
+void FirstStartToBoard(kitchen::Harness& k);
+// Its parts: at the flags, the flag of `language` pressed and let go; continue, until the logo is
+// entered; from the logo or the menu, Enter once the menu's opening fade is over, until the board.
+void ChooseLanguage(kitchen::Harness& k, double language);
+void ContinueToLogo(kitchen::Harness& k);
+void MenuToBoard(kitchen::Harness& k);
+// A returning player's start (a language saved): the logo, Enter on the menu; ends on entering the board.
+void ReturningToBoard(kitchen::Harness& k);
+// At the board: play, through the loading room, until the kitchen is entered.
+void BoardToKitchen(kitchen::Harness& k);
+// At the board: the shop, where the cheapest item whose tag shows it affordable has its card opened
+// and bought (press and release of the card's buy button, then its close-out), and back to the
+// board. The item bought, -1 when none (no affordable tag, or no card opened).
+int ShopVisit(kitchen::Harness& k);
+// At the board: the settings panel opened by its gear and closed again; each half.
+void SettingsOpenAndClose(kitchen::Harness& k);
+void SettingsOpen(kitchen::Harness& k);
+void SettingsClose(kitchen::Harness& k);
+// At the board: home to the menu, and Enter back to the board.
+void BoardToMenuAndBack(kitchen::Harness& k);
+
 }  // namespace replay

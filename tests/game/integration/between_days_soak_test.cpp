@@ -1,0 +1,105 @@
+// The between-days loop played by the autoplayer in one process from a first start (five days in
+// `make test`, thirty in `make soak`): the flags, the logo and the menu, then each day from the
+// board's play button to the board again, the settings panel opened and closed on the board every
+// day, the menu and back every tenth day. No
+// runtime error and no letter drawn without its glyph; at every day's first step the `mem` counters
+// equal day 2's; the last save holds the next day and the coins of every day's takings.
+//
+// The shop's purchase joins the loop once the shop's item card can sell: set kBuy below (the
+// autoplayer then buys the cheapest affordable upgrade at every board, and the coins and upgrades
+// checks count what it paid and bought).
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/shell/save_format.h"
+#include "tests/game/integration/mem_counters.h"
+#include "tests/game/kitchen_fixture.h"
+#include "tests/game/replay/autoplay.h"
+
+namespace {
+
+constexpr bool kBuy = false;
+// The GC heap may wander this far from day 2's; the collision tree keeps a node block more once a
+// day brings more instances at once than any before.
+constexpr long long kHeapSlack = 64 * 1024, kCollisionTreeBlock = 204800, kOldObjectsSlack = 8;
+
+class BetweenDaysSoak : public KitchenTest, public ::testing::WithParamInterface<int> {
+protected:
+    void ExpectSameAsDayTwo(const std::string& line, const std::string& label) {
+        const MemCounters now = MemCounters::Parse(line), base = MemCounters::Parse(m_dayTwo);
+        for (const auto& [name, value] : base.values) {
+            const long long got = now.At(name);
+            const std::string trace = label + " " + name + ": " + line + "\nday 2: " + m_dayTwo;
+            if (name == "gc_bytes") {
+                EXPECT_GE(got - value, -kHeapSlack) << trace;
+                EXPECT_LE(got - value, kHeapSlack + kCollisionTreeBlock) << trace;
+            } else if (name == "gc_objects") {
+                EXPECT_LE(std::llabs(got - value), kOldObjectsSlack) << trace;
+            } else if (name == "voices") {
+                // The board's loop fading out and the kitchen's first sounds end on the audio clock,
+                // not the steps': one more or less at the first step; a leak grows day by day.
+                EXPECT_LE(std::llabs(got - value), 1) << trace;
+            } else {
+                EXPECT_EQ(got, value) << trace;
+            }
+        }
+    }
+    std::string m_dayTwo;  // the counters every later day's first step is held to
+};
+
+TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
+    const int days = GetParam();
+    K().NullDevice(true);
+    K().Window(800, 390);
+    K().Seed(5);
+    K().Boot();
+    replay::FirstStartToBoard(K());
+    double takings = 0, paid = 0;
+    int bought = 0;
+    const int lastDay = days;
+    for (int day = 1; day <= lastDay; ++day) {
+        const std::string label = "day " + std::to_string(day);
+        const auto began = std::chrono::steady_clock::now();
+        if (day > 1) {
+            replay::SettingsOpenAndClose(K());
+            if (day % 10 == 0) replay::BoardToMenuAndBack(K());
+            if (kBuy) {
+                const double coins = K().Global("coins");
+                if (replay::ShopVisit(K()) >= 0) ++bought, paid += coins - K().Global("coins");
+            }
+        }
+        replay::BoardToKitchen(K());
+        ASSERT_EQ(K().Global("day"), day) << label;
+        // Day 2 is the first day after an end of day (whose fonts and pools stay).
+        const std::string mem = K().Mem();
+        if (day == 2) m_dayTwo = mem;
+        if (day > 2) ExpectSameAsDayTwo(mem, label + " first step");
+        // The day's seconds, its end and the way to the board.
+        replay::PlayDay(K(), K().Steps() + int(60 * (K().Global("time") + 90)));
+        ASSERT_EQ(K().Room(), asset::room_board) << label;
+        takings += K().Global("coins_today");
+        const std::vector<std::string> misses = K().Glyphs();
+        EXPECT_TRUE(misses.empty()) << label << ": " << misses[0];
+        std::string errors;
+        for (const std::string& e : K().Errors()) errors += e + "\n";
+        ASSERT_EQ(errors, "") << label;
+        std::printf("%s: %.1f s\n", label.c_str(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        K().ClearRecord();
+    }
+    std::ifstream in(SaveFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    const SaveReadResult save = SaveFormat_Read(text.str());
+    ASSERT_TRUE(save.ok) << save.error;
+    EXPECT_EQ(save.values.at("day"), lastDay + 1);
+    EXPECT_EQ(save.values.at("coins"), takings - paid) << "every day's takings, less what was paid";
+    EXPECT_EQ(save.values.count("upgrades") ? save.values.at("upgrades") : 0, bought);
+}
+
+INSTANTIATE_TEST_SUITE_P(BetweenDays, BetweenDaysSoak, ::testing::Values(5, 30),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Days"; });
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Every upgrade card's text in every language, drawn as the card draws it: the description lines
+// with the language's interface font, the price with the card's price font (the interface font in
+// Arabic), after each language's description script has filled a card through the call gate. No
+// letter may lack its glyph.
+#include <string>
+
+#include "runner/core/rvalue_string.h"
+#include "runner/core/variable_names.h"
+#include "tests/game/kitchen_fixture.h"
+
+namespace {
+
+const char* const kScripts[14] = {"scr_read_arabic",  "scr_read_english", "scr_read_spanish",    "scr_read_french",
+                                  "scr_read_portuguese", "scr_read_german", "scr_read_italian",  "scr_read_turkish",
+                                  "scr_read_hindi",   "scr_read_russian", "scr_read_chinese",    "scr_read_japanese",
+                                  "scr_read_korean",  "scr_read_indonesian"};
+// Levels with a description, items 0 to 21: 47 keys "t_<item>_<level>".
+constexpr int kTextLevels[22] = {3, 2, 2, 2, 3, 3, 2, 1, 1, 2, 2, 3, 2, 1, 3, 3, 2, 3, 2, 2, 2, 1};
+
+class CardSheets : public KitchenTest {};
+
+TEST_F(CardSheets, EveryCardInEveryLanguageDrawsWithoutAMissingGlyph) {
+    K().NullDevice(true);
+    K().Start();
+    CInstance* card = K().Create(asset::obj_unused_144, 870, 308, -60);
+    ASSERT_NE(card, nullptr);
+    auto script = [&](const char* name) {
+        K().Call("script_execute", {K().CallReal("asset_get_index", {name})}, card);
+    };
+    auto text = [&](const char* name) {
+        LocalValue v = vhl::Read(card, Code_Variable_Find(name));
+        return RValue_Kind(v.get()) == KIND_STRING ? std::string(RValueString_Text(v->str)) : std::string();
+    };
+    K().Glyphs();
+    for (int lang = 0; lang < 14; ++lang) {
+        K().SetGlobal("lang", lang);
+        script("scr_set_font");
+        const double font = K().Var(card, "font"), price = lang == 0 ? font : asset::fnt_shop_price;
+        int keys = 0, drawn = 0;
+        for (int item = 0; item < 22; ++item)
+            for (int level = 1; level <= kTextLevels[item]; ++level, ++keys) {
+                const std::string key = "t_" + std::to_string(item) + "_" + std::to_string(level);
+                // The key as the card sets it before its refresh; lines a shorter text leaves out stay empty.
+                vhl::SetString(card, Code_Variable_Find("t"), key.c_str());
+                for (const char* line : {"line1", "line2", "line3"}) vhl::SetString(card, Code_Variable_Find(line), "");
+                script(kScripts[lang]);
+                K().Call("draw_set_font", {font});
+                for (const char* line : {"line1", "line2", "line3"})
+                    if (const std::string t = text(line); !t.empty()) {
+                        K().Call("draw_text", {870, 308, t.c_str()});
+                        ++drawn;
+                    }
+                // The card with a price, and without (an item at its top level shows none).
+                K().Call("draw_set_font", {price});
+                K().Call("draw_text", {884, 420, "-1,250"});
+            }
+        EXPECT_EQ(keys, 47);
+        EXPECT_GE(drawn, 47) << "language " << lang << " drew no lines";
+        const std::vector<std::string> misses = K().Glyphs();
+        EXPECT_TRUE(misses.empty()) << "language " << lang << ": " << misses.size() << " missing, first " << misses[0];
+    }
+}
+
+}  // namespace
