@@ -448,12 +448,15 @@ TEST_F(Coins, TheHandSweepsTheCoinsUpAtTheTopAntiThiefLevel) {
     K().Call("instance_destroy", {double(stray->id)});
     Until([&] { return V(hand, "dele") == 1; }, 600);
     for (CInstance* c : K().Instances(asset::obj_coin_fly)) EXPECT_EQ(V(c, "mode"), 3);
+    // A payment while the hand fades brings a new one.
+    Pay(0, {{"coins", 1}, {"to", 2}});
+    EXPECT_EQ(K().Instances(asset::obj_coins_hand).size(), 2u);
     K().Step(19);
     EXPECT_TRUE(Alive(hand));
     K().Step();
     EXPECT_FALSE(Alive(hand)) << "faded in 20 steps";
     EXPECT_TRUE(K().Instances(asset::obj_coins_circle).empty());
-    Until([&] { return K().Global("coins_today") == 15; }, 200);
+    Until([&] { return K().Global("coins_today") == 16; }, 400);
 }
 
 // A sound name the data lacks plays nothing and is reported once.
