@@ -37,7 +37,7 @@ void PlayNumbered(QBObjectBase* self, const char* prefix, int last, double prior
     game::Call(b_audio_play_sound, self, self, {sound, priority, false, gain, 0, pitch});
 }
 
-void AddAtOnce(QBObjectBase*& self, QBObjectBase*& other, double value) {
+void AddToTakings(QBObjectBase*& self, QBObjectBase*& other, double value) {
     if (!game::Gt(value, 0)) return;
     game::SetG(v_coins_today, game::GReal(v_coins_today) + value);
     game::With(self, other, asset::obj_coin_icon,

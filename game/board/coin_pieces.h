@@ -20,8 +20,8 @@ double ValueOf(double sprite);
 void PlayNumbered(QBObjectBase* self, const char* prefix, int last, double priority, double gain, double pitchLow,
                   double pitchHigh);
 
-// Takings that skip the flight (no counter, or more than a payout throws): added to the day's
-// takings at once, and the counter recounts.
-void AddAtOnce(QBObjectBase*& self, QBObjectBase*& other, double value);
+// Worth added to the day's takings, and every counter recounts and pops: an arriving coin's, and
+// worth that skips the flight (a coin gathered with no counter, what a payout cannot throw).
+void AddToTakings(QBObjectBase*& self, QBObjectBase*& other, double value);
 
 }  // namespace coins

@@ -134,7 +134,7 @@ void ToCounter(QBObjectBase*& self, QBObjectBase*& other) {
     const double distance =
         game::CallReal(b_point_distance, self, other, {R(self, v_x), R(self, v_y), R(self, v_xx), R(self, v_yy)});
     if (!game::Lt(distance, R(self, v_speed))) return;
-    coins::AddAtOnce(self, other, coins::ValueOf(R(self, v_sprite_index)));
+    coins::AddToTakings(self, other, coins::ValueOf(R(self, v_sprite_index)));
     game::Call(b_instance_destroy, self, other);
     coins::PlayNumbered(self, "snd_coin_add_", 10, 0, game::GReal(v_vol1) * 0.9, 1, 1.2);
 }
@@ -189,7 +189,7 @@ GAME_EVENT(vhl_Object_obj_coin_fly_Other_10) {
     coins::PlayNumbered(self, "snd_coin_collect_", 8, 0,
                         game::GReal(v_vol1) * game::CallReal(b_random_range, self, other, {0.65, 0.8}), 1, 1.2);
     if (!game::CallBool(b_instance_exists, self, other, {asset::obj_coin_icon})) {
-        coins::AddAtOnce(self, other, coins::ValueOf(R(self, v_sprite_index)));
+        coins::AddToTakings(self, other, coins::ValueOf(R(self, v_sprite_index)));
         game::Call(b_instance_destroy, self, other);
         return;
     }

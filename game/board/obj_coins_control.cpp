@@ -170,7 +170,7 @@ void Pay(QBObjectBase*& self, QBObjectBase*& other, int event) {
     for (int n = 0; n < kMost && game::Gt(Pieces(self), 0); ++n) Throw(self, other, l);
     double rest = Worth(self);
     if (event != 1) rest += std::max(0.0, R(self, v_coins));
-    coins::AddAtOnce(self, other, rest);
+    coins::AddToTakings(self, other, rest);
     game::Call(b_instance_destroy, self, other);
 }
 
