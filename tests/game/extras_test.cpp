@@ -1366,6 +1366,7 @@ TEST_F(Thief, TheHandTakesFlyingCoinsByKindUntilTheCounterEnds) {
     } kinds[] = {{asset::spr_coin_silver, "silvers"}, {asset::spr_coin_bronze, "bronzes"}, {asset::spr_coin_gold, "golds"},
                  {asset::spr_coin_gold, "golds"}, {asset::spr_tap_mask, nullptr}};
     double silvers = 0, bronzes = 0, golds = 0;
+    const double today = K().Global("coins_today");
     for (const auto& k : kinds) {
         CInstance* coin = ThrownCoin(V(hand, "x"), V(hand, "y"), 0);
         K().SetVar(coin, "mode", 2);  // lying under the hand
@@ -1379,6 +1380,7 @@ TEST_F(Thief, TheHandTakesFlyingCoinsByKindUntilTheCounterEnds) {
         EXPECT_EQ(V(thief, "bronzes"), bronzes);
         EXPECT_EQ(V(thief, "golds"), golds);
     }
+    EXPECT_EQ(K().Global("coins_today"), today) << "a taken coin adds nothing";
     // Past 1324 the hand is gone below the largest counter, and stays at it.
     K().SetVar(hand, "x", 1330);
     K().Step();
