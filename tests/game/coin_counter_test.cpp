@@ -1,6 +1,5 @@
 // The day's coin counter in the kitchen: its plate and digits by the total, the dessert icon beside
-// it, and its pops and flips, with coins arriving as they do (the counter's user event through the
-// call gate) and the frame loop running.
+// it, and its pops and flips, with gathered coins arriving as they do and the frame loop running.
 #include <string>
 #include <vector>
 
@@ -21,10 +20,18 @@ protected:
         K().Start();
         return One(asset::obj_coin_icon);
     }
-    // A coin arrives: it adds to the takings, then runs the counter's user event 0.
+    // A coin of this worth gathered at the counter's place: it arrives in the next step, adds to the
+    // takings and runs the counter's user event 0.
     void Arrive(CInstance* counter, double value) {
-        K().SetGlobal("coins_today", K().Global("coins_today") + value);
-        K().Call("event_user", {0}, counter);
+        CInstance* coin = ThrownCoin(K().Var(counter, "x"), K().Var(counter, "y"), 100);
+        ASSERT_NE(coin, nullptr);
+        K().SetVar(coin, "mode", 2);
+        K().SetVar(coin, "sprite_index", value == 10  ? asset::spr_coin_gold
+                                         : value == 5 ? asset::spr_coin_bronze
+                                                      : asset::spr_coin_silver);
+        K().Call("event_user", {0}, coin);
+        K().Step();
+        ASSERT_FALSE(Alive(coin)) << "arrived";
     }
     // The plate's drawn width in the next frame.
     double PlateWidth() {
@@ -84,13 +91,13 @@ TEST_F(CoinCounter, AStreamOfCoinsKeepsTheCoinStillThenItFlips) {
     K().Step(100);
     for (int n = 0; n < 10; ++n) {
         Arrive(counter, 1);
-        EXPECT_EQ(K().Var(counter, "image_xscale"), 1.4f);
-        K().Step(5);
+        EXPECT_NEAR(K().Var(counter, "image_xscale"), 1.39, 0.011) << "popped";
+        K().Step(4);
         EXPECT_EQ(K().Var(counter, "image_index"), 0);
         EXPECT_EQ(K().Var(counter, "image_speed"), 0);
     }
     EXPECT_EQ(K().Global("coins_today"), 10);
-    K().Step(16);
+    K().Step(17);
     EXPECT_EQ(K().Var(counter, "image_speed"), 0) << "not yet";
     K().Step();
     EXPECT_TRUE(game::Eq(K().Var(counter, "image_speed"), 0.15)) << "the flip 22 steps after the last pop";

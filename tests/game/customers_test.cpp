@@ -817,7 +817,8 @@ TEST_F(DessertTap, ATapOnAnUpsetCustomerSendsOneDessertAndASecondIsRefused) {
 TEST_F(DessertTap, PressesBelowTheCounterOnCoinsOrWhilePausedAreNotTaps) {
     Tap(476);
     EXPECT_EQ(K().Global("basbousas"), 3);
-    CInstance* coin = K().Create(asset::obj_coin_fly, 100, 100, 0);
+    CInstance* coin = ThrownCoin(100, 100, 0);
+    K().SetVar(coin, "mode", 2);  // lying still
     Tap(450);
     EXPECT_EQ(K().Global("basbousas"), 3);
     K().Call("instance_destroy", {}, coin);
@@ -834,7 +835,8 @@ TEST_F(DessertTap, PressesBelowTheCounterOnCoinsOrWhilePausedAreNotTaps) {
     K().SetVar(Newest(asset::obj_pause), "visible", 0);
     Tap(450);
     EXPECT_EQ(K().Global("basbousas"), 3);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    EXPECT_EQ(K().Lines(" sound ").size(), K().Lines(" sound " + std::to_string(asset::snd_potato_follow) + " ").size())
+        << "no sound but the coin bar's presses";
     EXPECT_TRUE(K().Lines("haptics").empty());
 
     // A press that lies on the potato board too is the board's.
@@ -868,7 +870,8 @@ TEST_F(DessertTap, WithoutStockOrWithACalmCustomerTheTapIsRefused) {
     K().SetGlobal("up_basbousa", -1);
     K().ClearRecord();
     Tap(450);
-    EXPECT_TRUE(K().Lines(" sound ").empty());
+    EXPECT_EQ(K().Lines(" sound ").size(), K().Lines(" sound " + std::to_string(asset::snd_potato_follow) + " ").size())
+        << "no sound but the coin bar's presses";
 }
 
 // --- walk-out --------------------------------------------------------------------------------------

@@ -300,8 +300,8 @@ TEST_F(DayClock, EachEndedDayLengthensTheNext) {
 
 TEST_F(DayClock, TheEndOfTheDayFreezesTheKitchenAddsTheCoinsOnceAndSaves) {
     Day(2, 150);
-    CInstance* collecting = K().Create(asset::obj_coin_fly, 300, 300, -5);
-    CInstance* lying = K().Create(asset::obj_coin_fly, 400, 300, -5);
+    CInstance* collecting = ThrownCoin(300, 300, -5);
+    CInstance* lying = ThrownCoin(400, 300, -5);
     ASSERT_TRUE(collecting && lying);
     K().SetVar(collecting, "mode", 3);
     K().SetVar(lying, "mode", 0);

@@ -1050,7 +1050,7 @@ TEST_F(Beggar, TheFirstOfTwoTouchesCatchesHimAndHisCoinsFlyBack) {
     K().SetVar(spawner, "thief_chance", 0);
     RunsOff(30);
     Stand(700, 385);
-    const double today = K().Global("coins_today");
+    const double today = K().Global("coins_today"), thrown = CoinsWorth();
     K().ClearRecord();
     RecordCreations();
     K().Press(0, 700, 385);
@@ -1072,7 +1072,8 @@ TEST_F(Beggar, TheFirstOfTwoTouchesCatchesHimAndHisCoinsFlyBack) {
     const auto payouts = Created(asset::obj_coins_control);
     ASSERT_EQ(payouts.size(), 1u);
     EXPECT_EQ(payouts[0], (std::vector<double>{V(beggar, "x"), 445, 0, double(asset::obj_coins_control)}));
-    EXPECT_EQ(K().Global("coins_today"), today + 30);
+    EXPECT_EQ(CoinsWorth(), thrown + 30) << "thrown as coins";
+    EXPECT_EQ(K().Global("coins_today"), today) << "counted only when gathered";
     // No thief this time: the chance grows instead.
     EXPECT_NEAR(V(spawner, "thief_chance"), 0.015, 1e-9);
     EXPECT_EQ(game::Alarm(spawner, 1) > 0 && game::Alarm(spawner, 1) < 70, false);
@@ -1228,7 +1229,7 @@ TEST_F(Thief, PunchesSlowHimTheFifthKnocksHimDownAndTheTakenCoinsFlyBack) {
         }
     }
     RecordCreations();
-    const double today = K().Global("coins_today");
+    const double today = K().Global("coins_today"), thrown = CoinsWorth();
     K().ClearRecord();
     Punch(thief);
     EXPECT_EQ(V(thief, "hits"), 5);
@@ -1238,7 +1239,8 @@ TEST_F(Thief, PunchesSlowHimTheFifthKnocksHimDownAndTheTakenCoinsFlyBack) {
     const auto payouts = Created(asset::obj_coins_control);
     ASSERT_EQ(payouts.size(), 1u);
     EXPECT_EQ(payouts[0][1], 445);
-    EXPECT_EQ(K().Global("coins_today"), today + 2 + 5 + 10);
+    EXPECT_EQ(CoinsWorth(), thrown + 2 + 5 + 10) << "his loot thrown back as coins";
+    EXPECT_EQ(K().Global("coins_today"), today);
     // The first knock-down ever is remembered and saved, four steps later.
     K().Step(3);
     EXPECT_EQ(K().Global("catched_thief"), 1);
@@ -1364,8 +1366,10 @@ TEST_F(Thief, TheHandTakesFlyingCoinsByKindUntilTheCounterEnds) {
     } kinds[] = {{asset::spr_coin_silver, "silvers"}, {asset::spr_coin_bronze, "bronzes"}, {asset::spr_coin_gold, "golds"},
                  {asset::spr_coin_gold, "golds"}, {asset::spr_tap_mask, nullptr}};
     double silvers = 0, bronzes = 0, golds = 0;
+    const double today = K().Global("coins_today");
     for (const auto& k : kinds) {
-        CInstance* coin = K().Create(asset::obj_coin_fly, V(hand, "x"), V(hand, "y"), 0);
+        CInstance* coin = ThrownCoin(V(hand, "x"), V(hand, "y"), 0);
+        K().SetVar(coin, "mode", 2);  // lying under the hand
         K().SetVar(coin, "sprite_index", k.sprite);
         K().Step();
         EXPECT_FALSE(Alive(coin)) << k.sprite;
@@ -1376,6 +1380,7 @@ TEST_F(Thief, TheHandTakesFlyingCoinsByKindUntilTheCounterEnds) {
         EXPECT_EQ(V(thief, "bronzes"), bronzes);
         EXPECT_EQ(V(thief, "golds"), golds);
     }
+    EXPECT_EQ(K().Global("coins_today"), today) << "a taken coin adds nothing";
     // Past 1324 the hand is gone below the largest counter, and stays at it.
     K().SetVar(hand, "x", 1330);
     K().Step();

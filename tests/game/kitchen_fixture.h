@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -113,6 +114,27 @@ protected:
                                     "o" + k + "_2_scale"})
             K().SetVar(order, v.c_str(), 0);
         for (int a = 0; a < 12; ++a) game::SetAlarm(order, a, -1);
+    }
+    // A flying coin as a payout throws it: place 1, still, its flight counter at 10, not slowing.
+    CInstance* ThrownCoin(double x, double y, double depth) {
+        CInstance* c = K().Create(asset::obj_coin_fly, x, y, depth);
+        if (!c) return nullptr;
+        for (const auto& [name, value] : {std::pair<const char*, double>{"to", 1}, {"its_time", 10},
+                                          {"hspd_minus", 0}, {"vspd_start", 0}})
+            K().SetVar(c, name, value);
+        return c;
+    }
+    // The worth of a coin's piece by its sprite (gold 10, bronze 5, silver 1), 0 for another sprite; and
+    // of every flying coin in the kitchen.
+    static double PieceWorth(double sprite) {
+        if (sprite == asset::spr_coin_gold) return 10;
+        if (sprite == asset::spr_coin_bronze) return 5;
+        return sprite == asset::spr_coin_silver ? 1 : 0;
+    }
+    double CoinsWorth() {
+        double worth = 0;
+        for (CInstance* c : K().Instances(asset::obj_coin_fly)) worth += PieceWorth(K().Var(c, "sprite_index"));
+        return worth;
     }
     // Steps until done() holds; a failure when it does not within `limit` steps.
     void Until(const std::function<bool()>& done, int limit = 600) {

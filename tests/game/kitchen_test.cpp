@@ -77,14 +77,4 @@ TEST_F(Kitchen, OnlyTheWallOfTheDecorationLevelShows) {
     }
 }
 
-TEST_F(Kitchen, TheStandInPayoutAddsItsCoinsToTheDay) {
-    K().Start();
-    CInstance* payout = K().Create(asset::obj_coins_control, 0, 0, 0);
-    ASSERT_NE(payout, nullptr);
-    K().SetVar(payout, "coins", 7);
-    K().SetGlobal("coins_today", 3);
-    K().Call("event_user", {0}, payout);
-    EXPECT_EQ(K().Global("coins_today"), 10);
-}
-
 }  // namespace

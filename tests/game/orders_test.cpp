@@ -883,7 +883,7 @@ TEST_F(PatienceBar, ServedItFadesPaysOnceAndRollsForTheThief) {
     EXPECT_TRUE(Calls("obj_coins_control event_user").empty());
     K().Step();  // the 20th
     EXPECT_EQ(Calls("obj_coins_control event_user"), std::vector<std::string>{"obj_coins_control event_user 0"});
-    EXPECT_EQ(K().Global("coins_today"), 10);
+    EXPECT_EQ(CoinsWorth(), 10) << "the payment thrown as coins";
     EXPECT_NEAR(Var(spawner, "thief_chance"), 0.03, 1e-9) << "two payouts, two failed rolls";
     EXPECT_EQ(game::Alarm(spawner, 1), -1);
     K().Step(19);

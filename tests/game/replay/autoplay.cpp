@@ -1,5 +1,6 @@
 #include "tests/game/replay/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -179,9 +180,27 @@ private:
             }
         }
         if (Lesson() || Counter() || ServeSandwich() || ServeCola() || ServeJuice() || ServeKibbeh() || Wrap() || FriesTask(true) ||
-            Restock(true) || MakeRoll() || ColaTaps() || FriesTask(false) || Chores() || Restock(false))
+            Restock(true) || MakeRoll() || ColaTaps() || FriesTask(false) || Gather() || Chores() || Restock(false))
             return;
         Step(5);
+    }
+
+    // Resting coins: a press on the counter's bar at the leftmost, gliding over the others, let go.
+    bool Gather() {
+        if (All(asset::obj_coins_bar).empty()) return false;
+        std::vector<double> xs;
+        for (CInstance* c : All(asset::obj_coin_fly))
+            if (V(c, "mode") == 2) xs.push_back(std::clamp(V(c, "x"), 430.0, 1170.0));
+        if (xs.empty()) return false;
+        std::sort(xs.begin(), xs.end());
+        constexpr double y = 480;  // the coins' landing lines, inside the bar and clear of the kibbeh tray
+        Press(xs[0], y);
+        Step();
+        for (size_t k = 1; k < xs.size(); ++k) Glide(xs[k - 1], y, xs[k], y, 3);
+        Step();
+        Release();
+        Step();
+        return true;
     }
 
     int Wanted(int kind) {

@@ -1,0 +1,69 @@
+// obj_coins_bar: the touch area over the counter top. A press on it (mouse or any of the pointer
+// slots) drops a collecting circle under the finger, one per finger; not while paused, and not over
+// the kibbeh station. At the top anti-thief level the hand gathers instead and the bar is gone.
+#include "game/base/game_code.h"
+#include "runner/core/instance.h"
+
+namespace {
+int32_t v_image_xscale = -1, v_image_yscale = -1, v_y = -1, v_visible = -1, v_vol1 = -1, v_up_thief = -1,
+        v_up_cola = -1, v_up_basbousa = -1, v_up_kibbeh = -1;
+const VhlVariableLink kVariables[] = {{"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
+                                      {"y", &v_y},                       {"visible", &v_visible},
+                                      {"vol1", &v_vol1},                 {"up_thief", &v_up_thief},
+                                      {"up_cola", &v_up_cola},           {"up_basbousa", &v_up_basbousa},
+                                      {"up_kibbeh", &v_up_kibbeh}};
+game::Builtin b_pressed{"device_mouse_check_button_pressed"}, b_mouse_x{"device_mouse_x"}, b_mouse_y{"device_mouse_y"},
+    b_position_meeting{"position_meeting"}, b_instance_create_depth{"instance_create_depth"},
+    b_instance_destroy{"instance_destroy"}, b_audio_play_sound{"audio_play_sound"}, b_random_range{"random_range"};
+const VhlVariableLink kBuiltins[] = {b_pressed.link(),          b_mouse_x.link(),           b_mouse_y.link(),
+                                     b_position_meeting.link(), b_instance_create_depth.link(), b_instance_destroy.link(),
+                                     b_audio_play_sound.link(), b_random_range.link()};
+
+constexpr char kCircleStruct[] = "vhl_Script____struct___52@vhl_Object_obj_coins_bar_Step_1";
+
+// {mo_i: i}
+RValue* CircleStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
+    VHL_TRACE(kCircleStruct);
+    game::SetMember(self, "mo_i", vhl::Arg(argc, args, 0));
+    return result;
+}
+
+bool OverKibbeh(double x, double y) {
+    return game::Gt(game::GReal(v_up_kibbeh), -1) && game::Gt(x, 907) && game::Lt(x, 1129) && game::Gt(y, 492);
+}
+}  // namespace
+
+GAME_EVENT(vhl_Object_obj_coins_bar_Create_0) {
+    VHL_TRACE("vhl_Object_obj_coins_bar_Create_0");
+    if (game::Eq(game::GReal(v_up_thief), 2)) {
+        game::Call(b_instance_destroy, self, other);
+        return;
+    }
+    if (game::Gt(game::GReal(v_up_cola), -1)) vhl::SetReal(self, v_image_xscale, 95);
+    if (game::Eq(game::GReal(v_up_basbousa), 0)) {
+        vhl::SetReal(self, v_image_yscale, 11);
+        vhl::SetReal(self, v_y, 437);
+    }
+}
+
+// A refused press (paused, over the kibbeh station) ends the look at the devices for this step.
+GAME_EVENT(vhl_Object_obj_coins_bar_Step_1) {
+    VHL_TRACE("vhl_Object_obj_coins_bar_Step_1");
+    for (int i = 0; i < 3; ++i) {
+        if (!game::CallBool(b_pressed, self, other, {i, 1})) continue;
+        const double x = game::CallReal(b_mouse_x, self, other, {i}), y = game::CallReal(b_mouse_y, self, other, {i});
+        if (!game::CallBool(b_position_meeting, self, other, {x, y, double(static_cast<CInstance*>(self)->id)})) continue;
+        if (game::Eq(game::ObjReal(asset::obj_pause, v_visible), 0)) return;
+        if (OverKibbeh(x, y)) return;
+        LocalValue literal = game::NewStruct(kCircleStruct, CircleStruct, self, {i});
+        game::Call(b_instance_create_depth, self, other, {x, y, -20, asset::obj_coins_circle, literal});
+        const double pitch = game::CallReal(b_random_range, self, other, {0.95, 1.05});
+        game::Call(b_audio_play_sound, self, other, {asset::snd_potato_follow, 1, false, game::GReal(v_vol1), 0, pitch});
+    }
+}
+
+namespace {
+const VhlFunction kFunctions[] = {VhlFunction{kCircleStruct, reinterpret_cast<void*>(&CircleStruct)},
+                                  VHL_FN(vhl_Object_obj_coins_bar_Create_0), VHL_FN(vhl_Object_obj_coins_bar_Step_1)};
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+}  // namespace
