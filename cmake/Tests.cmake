@@ -24,6 +24,9 @@ endif()
 # Test programs set their own environment in tests/support/main.cpp (discovered tests would get only
 # the first entry of a list-valued ENVIRONMENT property).
 #
+# A program named in VH_SUITE_PROCESS_<program> runs each test suite in one process (long and soak
+# tests each in their own), so its tests share what it keeps between them.
+#
 # Long runs are left to `make test-long` (label "long") and `make soak` (label "soak"): the caller
 # names them per program as gtest filters in VH_LONG_TESTS_<program> and VH_SOAK_TESTS_<program>
 # ("A.B:C.*"); every other test gets the program's label (none: `make test`).
@@ -32,6 +35,18 @@ function(vh_add_test_program name label)
   target_link_libraries(${name} PRIVATE vh_test_support)
   target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}"
     VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(VH_SUITE_PROCESS_${name})
+    # One process per test suite: its tests share what the program keeps between them.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    file(GENERATE OUTPUT ${script} CONTENT "set(VH_PROGRAM \"$<TARGET_FILE:${name}>\")
+set(VH_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(VH_LONG \"${VH_LONG_TESTS_${name}}\")
+set(VH_SOAK \"${VH_SOAK_TESTS_${name}}\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    return()
+  endif()
   set(aside "")
   foreach(kind long soak)
     string(TOUPPER ${kind} upper)

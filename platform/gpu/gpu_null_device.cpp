@@ -122,10 +122,15 @@ GpuResult GpuNullDevice::CreateTexture2D(const GpuTextureDesc& d, const void* in
     t->isTexture = true;
     t->desc = d;
     const size_t row = static_cast<size_t>(d.width) * Gpu_FormatBytes(d.format);
-    t->cpu.assign(row * d.height, 0);
-    if (init) {
-        for (int y = 0; y < d.height; ++y)
-            std::memcpy(t->cpu.data() + row * y, static_cast<const uint8_t*>(init) + size_t(rowPitch) * y, row);
+    // Made from its pixels, rows copied straight in: filling first would touch every byte twice.
+    const auto* src = static_cast<const uint8_t*>(init);
+    if (!init) {
+        t->cpu.assign(row * d.height, 0);
+    } else if (rowPitch == row) {
+        t->cpu.assign(src, src + row * d.height);
+    } else {
+        t->cpu.reserve(row * d.height);
+        for (int y = 0; y < d.height; ++y) t->cpu.insert(t->cpu.end(), src + size_t(rowPitch) * y, src + size_t(rowPitch) * y + row);
     }
     *out = t;
     return GPU_OK;

@@ -14,6 +14,8 @@
 #include "runner/gfx/image/raw_image.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_format.h"
+#include "runner/gfx/texture_global_scale.h"
+#include "runner/gfx/texture_page_keep.h"
 #include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/base/console.h"
@@ -61,6 +63,14 @@ Decoded DecodeSource(const GRTexture* t) {
             r.kind = rawKind == 1 ? 11 : 6;
         }
     } else if (n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) {
+        const int scale = mayScale ? std::max(1, TextureGlobalScale()) : 1;
+        if (const KeptPage kept = TexturePageKeep_Find(d, n, scale); kept.pixels) {
+            r.pixels = const_cast<uint8_t*>(kept.pixels);
+            r.width = kept.width;
+            r.height = kept.height;
+            r.release = Decoded::Borrowed;
+            return r;
+        }
         if (const PredecodedPixels ahead = TexturePredecode_Take(t); ahead.pixels) {
             r.pixels = ahead.pixels;
             r.width = ahead.width;
@@ -69,6 +79,13 @@ Decoded DecodeSource(const GRTexture* t) {
         } else {
             r.pixels = ReadPNG_Downscaled(d, n, &r.width, &r.height, mayScale);
             r.release = Decoded::Png;
+        }
+        if (const KeptPage kept = TexturePageKeep_Store(d, n, scale, r.pixels, r.width, r.height); kept.pixels) {
+            r.Release();
+            r.pixels = const_cast<uint8_t*>(kept.pixels);
+            r.width = kept.width;
+            r.height = kept.height;
+            r.release = Decoded::Borrowed;
         }
     } else if (Magic(d, n, "GIF8")) {
         r.pixels = ReadGIF(d, n, &r.width, &r.height, 0, true);

@@ -17,6 +17,7 @@
 #include "runner/gfx/image/png_reader.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_global_scale.h"
+#include "runner/gfx/texture_page_keep.h"
 
 namespace {
 
@@ -167,6 +168,8 @@ Pool& ThePool() {
 
 void TexturePredecode_Queue(const GRTexture* t) {
     if (!IsPng(t) || t->d3d) return;
+    // A page kept from an earlier game in this process is made from the kept pixels.
+    if (TexturePageKeep_Find(t->source, t->sourceLength, ScaleFor(t)).pixels) return;
     ThePool().Queue(t);
 }
 bool TexturePredecode_Settled(const GRTexture* t) { return ThePool().Settled(t); }

@@ -5,6 +5,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_page_keep.h"
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/gfx/image_test_support.h"
 
@@ -256,3 +257,29 @@ TEST_F(DeviceTextures, ImagesAboveTheSizeLimitAreRefusedBeforeTheirPixels) {
 }
 
 }  // namespace
+
+// With the kept-page store on, a page decoded once is made again from its kept pixels, and a page
+// whose bytes differ never takes another's pixels.
+TEST_F(DeviceTextures, KeptPagesAreFoundByTheirBytes) {
+    TexturePageKeep_Enable(true);
+    auto make = [&](const Bytes& png) {
+        auto* copy = static_cast<uint8_t*>(VH_ALLOC(png.size()));
+        std::memcpy(copy, png.data(), png.size());
+        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(png.size()), nullptr, nullptr, nullptr, false));
+        EXPECT_TRUE(t && GR_D3D_PrepareTexture(t));
+        return t && t->d3d && t->d3d->texture ? t->d3d->texture->cpu : Bytes{};
+    };
+    const Bytes red = imagetest::EncodePng({255, 0, 0, 255, 255, 0, 0, 255}, 2, 1);
+    const Bytes blue = imagetest::EncodePng({0, 0, 255, 255, 0, 0, 255, 255}, 2, 1);
+    const Bytes first = make(red);
+    ASSERT_EQ(first.size(), 8u);
+    ASSERT_NE(TexturePageKeep_Find(red.data(), uint32_t(red.size()), 1).pixels, nullptr);
+    EXPECT_EQ(TexturePageKeep_Find(red.data(), uint32_t(red.size()), 2).pixels, nullptr) << "another scale";
+    EXPECT_EQ(make(red), first);
+    const Bytes other = make(blue);
+    EXPECT_EQ(other.size(), 8u);
+    EXPECT_NE(other, first);
+    TexturePageKeep_Enable(false);
+    TexturePageKeep_Clear();
+    EXPECT_EQ(TexturePageKeep_Find(red.data(), uint32_t(red.size()), 1).pixels, nullptr);
+}

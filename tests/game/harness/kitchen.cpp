@@ -41,6 +41,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/core/vhl.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/texture_page_keep.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/input/input.h"
 #include "runner/input/pointer_slots.h"
@@ -252,6 +253,9 @@ void Harness::Boot() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Gpu_SetHardwareDisabled(m_nullDevice);  // with no hardware device the runner takes the null one
+    // Every game in this process decodes each texture page once: the next harness's game makes its
+    // textures from the kept pixels.
+    TexturePageKeep_Enable(true);
     g_clock = 0;
     Timing_SetClock(&HarnessClock);
     AudioOutputConfig audio;

@@ -31,9 +31,9 @@ const std::filesystem::path kExpect = kFolder / "day_all_stations.expect";
 
 // The script is in the 1600 x 780 room's units, every position a multiple of 10, so a window of the
 // kitchen's shape at a fifth of its size sees the same room points: the replay runs there, as a day
-// of 9000+ steps at full size on the software renderer would take CI about twelve minutes. It runs
-// on the GL device it was recorded on: on the null device this window's day goes otherwise.
-constexpr char kTestWindow[] = "window 320 156\ndevice gl";
+// of 9000+ steps at full size on the software renderer would take CI about twelve minutes. No pixel
+// is looked at, so it runs on the null device.
+constexpr char kTestWindow[] = "window 320 156\ndevice null";
 
 std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path);
