@@ -398,6 +398,19 @@ TEST_F(ShopCard, DrawsTheButtonLinesAndPriceAndShrinksThemWhileHeld) {
     }
 }
 
+TEST_F(ShopCard, APressWhileTheRoomFadesOutIsIgnored) {
+    Enter();
+    CInstance* card = OpenCard(0);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(K().Create(asset::obj_fade_in, 0, 0, -1000), nullptr);
+    const int pressed = K().Steps() + 1;
+    K().Press(0, 884, 410);
+    K().Step();
+    EXPECT_EQ(K().Var(card, "clicked"), 0);
+    EXPECT_TRUE(Lines("sound", asset::snd_click_press, pressed).empty());
+    K().Release(0);
+}
+
 TEST_F(ShopCard, OnlyTheVideoButtonDrawsAThirdLineAndAnInformingCardNoButton) {
     Enter({{"day", 5}});
     CInstance* card = OpenCard(21);
