@@ -233,18 +233,22 @@ TEST_F(ShopSparkles, ThePlusFliesInAndAddsOneDessertEach) {
     K().SetGlobal("coins", 10000);
     K().Call("event_user", {0}, One(asset::obj_shop_coin_icon));
     ASSERT_NE(K().Var(dessert, "x"), tx);
+    EXPECT_EQ(K().Var(plus, "xx"), tx);
     K().Step();
     EXPECT_NEAR(K().Var(plus, "image_xscale"), 0.54, 1e-5) << "growing on the first 40 %";
-    double biggest = 0;
+    double biggest = 0, lastX = 0, lastY = 0;
     int steps = 1;
     while (Alive(plus) && steps < 100) {
         biggest = std::max(biggest, K().Var(plus, "image_xscale"));
+        lastX = K().Var(plus, "x"), lastY = K().Var(plus, "y");
         K().Step();
         ++steps;
     }
     ASSERT_FALSE(Alive(plus));
     EXPECT_FALSE(Alive(another));
     EXPECT_GT(biggest, 0.6);
+    EXPECT_LT(std::hypot(lastX - tx, lastY - ty), std::hypot(lastX - K().Var(dessert, "x"), lastY - ty))
+        << "last seen nearer the counter's old place than its new one";
     EXPECT_EQ(K().Global("basbousas"), 5) << "one dessert each";
     EXPECT_NEAR(K().Var(dessert, "image_xscale"), 0.69, 1e-5) << "pulsed in the arrival step, then relaxed once";
     EXPECT_EQ(game::Alarm(shop, 2), 45);
