@@ -1,0 +1,46 @@
+#pragma once
+// A visit to the shop: the game booted in English, the globals set, then the shop entered from the
+// kitchen (its instances made and its first step run), with the record's lines read by step.
+#include <string>
+#include <vector>
+
+#include "tests/game/kitchen_fixture.h"
+
+class ShopVisit : public KitchenTest {
+protected:
+    void Enter(std::initializer_list<std::pair<const char*, double>> globals = {}) {
+        K().NullDevice(true);
+        K().Boot();
+        K().Start();
+        K().SetGlobal("lang", 1);
+        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        K().Call("room_goto", {asset::room_shop});
+        K().Step();
+        ASSERT_EQ(K().Room(), asset::room_shop);
+    }
+    // Record lines from `step` on holding `text`.
+    std::vector<RecordLine> From(int step, const std::string& text) {
+        std::vector<RecordLine> out;
+        for (const std::string& l : K().Lines(text))
+            if (ParseRecordLine(l).step >= step) out.push_back(ParseRecordLine(l));
+        return out;
+    }
+    // Runs one step with its draw calls recorded; the step's number.
+    int DrawFrame() {
+        K().RecordDraws(true);
+        K().Step();
+        K().RecordDraws(false);
+        return K().Steps();
+    }
+    // The arguments of each call of a draw built-in in that step (texts read as 0).
+    std::vector<std::vector<double>> Drawn(int step, const std::string& builtin) {
+        std::vector<std::vector<double>> out;
+        const std::string marker = " draw " + builtin + " ";
+        for (const std::string& l : K().Lines(marker)) {
+            const size_t at = l.find(marker);
+            const RecordLine r = ParseRecordLine(l.substr(0, at) + " x " + l.substr(at + marker.size()));
+            if (r.step == step) out.push_back(r.args);
+        }
+        return out;
+    }
+};
