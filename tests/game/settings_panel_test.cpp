@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -139,10 +140,14 @@ TEST_F(SettingsPanel, SlidersFollowTheCursorWithinTheirLimits) {
         int object;
         const char* volume;
         double dx, expected;
+        const char* text;  // the percentage the slider writes (a half rounds to even)
     };
-    const Case cases[] = {{asset::obj_settings_sound, "vol1", 43, 0.125},  {asset::obj_settings_sound, "vol1", -50, 0.0001},
-                          {asset::obj_settings_piano, "vol2", -50, 0.001}, {asset::obj_settings_mic, "vol3", -50, 0.001},
-                          {asset::obj_settings_mic, "vol3", 300, 1},       {asset::obj_settings_piano, "vol2", 218, 1}};
+    const Case cases[] = {{asset::obj_settings_sound, "vol1", 43, 0.125, "12%"},
+                          {asset::obj_settings_sound, "vol1", -50, 0.0001, "0%"},
+                          {asset::obj_settings_piano, "vol2", -50, 0.001, "0%"},
+                          {asset::obj_settings_mic, "vol3", -50, 0.001, "0%"},
+                          {asset::obj_settings_mic, "vol3", 300, 1, "100%"},
+                          {asset::obj_settings_piano, "vol2", 218, 1, "100%"}};
     for (const Case& c : cases) {
         CInstance* s = One(c.object);
         const double x = K().Var(s, "x"), y = K().Var(s, "y");
@@ -152,6 +157,13 @@ TEST_F(SettingsPanel, SlidersFollowTheCursorWithinTheirLimits) {
         K().Step(2);
         EXPECT_NEAR(K().Global(c.volume), c.expected, 1e-9) << c.volume << " at " << c.dx;
         EXPECT_NEAR(K().Var(s, "fill"), c.expected * 200, 1e-6);
+        K().ClearRecord();
+        K().RecordDraws(true);
+        K().Step();
+        K().RecordDraws(false);
+        char text[96];  // written right of the track's frame
+        std::snprintf(text, sizeof text, "draw_text_color %.10g %.10g \"%s\"", x + 236, y + 11, c.text);
+        EXPECT_EQ(K().Lines(text).size(), 1u) << text;
         K().Release(0);
         K().Step();
         EXPECT_EQ(K().Var(s, "clicked"), 0);
@@ -218,11 +230,17 @@ TEST_F(SettingsPanel, FullscreenFlipsTheWindow) {
     AtTheMenu();
     TapGear();
     K().Step(14);
-    const bool before = K().CallReal("window_get_fullscreen", {}) != 0;
-    TapAt(One(asset::obj_settings_full));
-    EXPECT_EQ(K().CallReal("window_get_fullscreen", {}) != 0, !before);
-    TapAt(One(asset::obj_settings_full));
-    EXPECT_EQ(K().CallReal("window_get_fullscreen", {}) != 0, before);
+    // The button's frame is the window's mode: 1 in fullscreen.
+    const std::string frame = "draw_sprite_ext " + std::to_string(asset::spr_settings_full) + " ";
+    for (const bool fullscreen : {true, false}) {
+        TapAt(One(asset::obj_settings_full));
+        EXPECT_EQ(K().CallReal("window_get_fullscreen", {}) != 0, fullscreen);
+        K().ClearRecord();
+        K().RecordDraws(true);
+        K().Step();
+        K().RecordDraws(false);
+        EXPECT_EQ(K().Lines(frame + (fullscreen ? "1 " : "0 ")).size(), 1u) << fullscreen;
+    }
 }
 
 // The game's end, by the exit button or by closing the window, saves the volumes of an open panel
@@ -330,6 +348,7 @@ TEST_F(SaveReset, TheNumberResetsAndAnyOtherIsRefused) {
     Ask(b);
     ASSERT_TRUE(host.open.has_value());
     EXPECT_NE(host.open->text.find("Enter 2025 to confirm."), std::string::npos);
+    EXPECT_EQ(host.open->defaultText, "");
     int from = K().Steps();
     host.Answer({true, "2024", ""});
     K().Step(2);
@@ -350,6 +369,7 @@ TEST_F(SaveReset, TheNumberResetsAndAnyOtherIsRefused) {
         host.Answer({true, typed, ""});
         K().Step(2);
         EXPECT_EQ(Played(asset::snd_save_done, from).size(), 1u) << typed;
+        EXPECT_NE(Saved().find("\nday=1\n"), std::string::npos) << typed << " saves a new game's day";
         EXPECT_EQ(K().Instances(asset::obj_fade_in).size(), 1u) << typed;
         Restart();
         K().NullDevice(true);
