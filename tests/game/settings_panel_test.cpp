@@ -523,32 +523,32 @@ protected:
         TextFaces_Install({[](int32_t i) { return Front(g_faces.find(i), i); },
                            [] { return Front(g_faces.fallback(), -1); }, g_faces.count});
     }
-    // The lines a game font drew in the last step between the open form's caption and its field (both
-    // in the default font), top to bottom; a line drawn again over its shadow counts once.
+    // The lines drawn in the last step between the open form's caption and its empty field (a bar,
+    // the cursor), top to bottom; a line drawn again over its shadow counts once.
     std::vector<DrawnLine> PromptLines() {
         std::vector<DrawnLine> out;
         const WindowFormState* form = WindowForm_Current();
         if (!form) return out;
         bool caption = false;
         for (const DrawnLine& l : g_drawn) {
-            if (l.font < 0 && (caption || form->frame.Contains(int(l.x), int(l.y)))) {
-                if (caption) break;
-                caption = true;
+            if (!caption) {
+                caption = l.text == Decoded(form->form.caption) && form->frame.Contains(int(l.x), int(l.y));
                 continue;
             }
-            if (!caption || l.font < 0) continue;
+            if (l.text == U"|") break;
             if (!out.empty() && out.back().text == l.text) out.pop_back();
             out.push_back(l);
         }
         return out;
     }
+    static TextFace* Face(int32_t font) { return font < 0 ? g_faces.fallback() : g_faces.find(font); }
 };
 
-TEST_F(SaveResetForm, ThePromptIsDrawnWholeInAGameFontRightToLeftInDrawingOrder) {
+TEST_F(SaveResetForm, EachLanguagesPromptIsDrawnWholeInAFontThatHasItAndArabicInDrawingOrder) {
     AtTheMenu();
     CInstance* b = Button();
     RecordText();
-    for (int lang : {0, 8, 9, 10}) {
+    for (int lang = 0; lang < text::kLanguages; ++lang) {
         K().SetGlobal("lang", lang);
         Ask(b);
         ASSERT_NE(WindowForm_Current(), nullptr) << lang;
@@ -560,9 +560,12 @@ TEST_F(SaveResetForm, ThePromptIsDrawnWholeInAGameFontRightToLeftInDrawingOrder)
         std::u32string all;
         for (const DrawnLine& l : lines) {
             EXPECT_EQ(l.font, font) << lang;
-            for (char32_t c : l.text) EXPECT_TRUE(g_faces.find(font)->HasGlyph(c)) << lang << " U+" << std::hex << int(c);
+            for (char32_t c : l.text) EXPECT_TRUE(Face(font)->HasGlyph(c)) << lang << " U+" << std::hex << int(c);
             all += l.text;
         }
+        // The default font, which holds ASCII only, draws only the prompts written in ASCII.
+        const std::u32string prompt = Decoded(text::save_reset_prompt[size_t(lang)]);
+        EXPECT_EQ(font >= 0, std::any_of(prompt.begin(), prompt.end(), [](char32_t c) { return c > 127; })) << lang;
         if (lang == 0) {
             // Read from the right: the first word (heh joined to lam) ends the top line, the last
             // word's final dal begins the bottom one, and the number reads left to right.
@@ -570,7 +573,7 @@ TEST_F(SaveResetForm, ThePromptIsDrawnWholeInAGameFontRightToLeftInDrawingOrder)
             EXPECT_EQ(lines.back().text[0], U'\uFEAA');
             EXPECT_NE(all.find(U"2025"), std::u32string::npos);
         } else {
-            EXPECT_EQ(WithoutSpaces(all), WithoutSpaces(Decoded(text::save_reset_prompt[size_t(lang)]))) << lang;
+            EXPECT_EQ(WithoutSpaces(all), WithoutSpaces(prompt)) << lang;
         }
         // Escape cancels the form through the window, and the button can ask again.
         SDL_Event escape{};
