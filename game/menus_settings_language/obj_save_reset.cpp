@@ -1,6 +1,9 @@
 // obj_save_reset: on the results board beside the gear's click area; a release asks for the number
 // 2025 in the player's language and resets the save when it is given. A fullscreen window leaves
 // fullscreen for the question (so it can be seen) and returns after any reply.
+#include <string>
+
+#include "content/texts.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 
@@ -24,23 +27,6 @@ game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
 const VhlVariableLink kBuiltins[] = {b_window_get_fullscreen.link(), b_window_set_fullscreen.link(),
                                      b_get_integer_async.link(),     b_ds_map_find_value.link(),
                                      b_audio_play_sound.link(),      b_draw_sprite_ext.link()};
-
-// The question by global.lang (the two spaces between the sentences belong to the texts).
-constexpr const char* kPrompt[14] = {
-    "هل تريد حذف الحفظ والبدء من البداية؟  أدخل 2025 للتأكيد",
-    "Delete the save and start from the beginning?  Enter 2025 to confirm.",
-    "¿Eliminar la partida guardada y comenzar desde el principio?  Ingresa 2025 para confirmar.",
-    "Supprimer la sauvegarde et recommencer depuis le début ?  Entrez 2025 pour confirmer.",
-    "Excluir o salvamento e começar do início?  Insira 2025 para confirmar.",
-    "Den Speicherstand löschen und von vorne beginnen?  Gib 2025 ein, um zu bestätigen.",
-    "Elimina il salvataggio e ricomincia dall'inizio?  Inserisci 2025 per confermare.",
-    "Kaydı sil ve baştan başla?  Onaylamak için 2025 girin.",
-    "सेव हटा दें और शुरू से शुरू करें?  पुष्टि करने के लिए 2025 दर्ज करें।",
-    "Удалить сохранение и начать сначала?  Введите 2025 для подтверждения.",
-    "删除存档并重新开始？ 请输入2025确认。",
-    "セーブを削除して最初から始めますか？  確認するには2025を入力してください。",
-    "저장을 삭제하고 처음부터 다시 시작하시겠습니까?  확인하려면 2025를 입력하세요.",
-    "Hapus simpanan dan mulai dari awal?  Masukkan 2025 untuk mengonfirmasi."};
 
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
@@ -104,11 +90,13 @@ GAME_EVENT(vhl_Object_obj_save_reset_Mouse_7) {
 
 GAME_EVENT(vhl_Object_obj_save_reset_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_save_reset_Alarm_0");
+    // The question in reading order (the in-window form joins and orders it), English by default.
     const double lang = game::GReal(v_lang);
-    const char* prompt = kPrompt[1];
-    for (int n = 0; n < 14; ++n)
-        if (game::Eq(lang, n)) prompt = kPrompt[n];
-    vhl::Set(self, v_msg, *game::Call(b_get_integer_async, self, other, {game::Text(prompt), game::Text("")}));
+    std::string_view prompt = text::save_reset_prompt[1];
+    for (int n = 0; n < text::kLanguages; ++n)
+        if (game::Eq(lang, n)) prompt = text::save_reset_prompt[size_t(n)];
+    vhl::Set(self, v_msg,
+             *game::Call(b_get_integer_async, self, other, {game::Text(std::string(prompt).c_str()), game::Text("")}));
 }
 
 GAME_EVENT(vhl_Object_obj_save_reset_Other_63) {

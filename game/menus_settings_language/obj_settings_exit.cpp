@@ -1,11 +1,9 @@
-// obj_settings_exit: quits the game 10 steps after the release, once the click has sounded. Volumes
-// changed in the open panel would otherwise be lost, so an open panel saves before the end.
+// obj_settings_exit: quits the game 10 steps after the release, once the click has sounded (the
+// gear saves an open panel's settings at the game's end).
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_toggle.h"
 
 namespace {
-int32_t v_save_settings = -1;
-const VhlVariableLink kVariables[] = {{"save_settings", &v_save_settings}};
 game::Builtin b_window_get_fullscreen{"window_get_fullscreen"};
 game::Builtin b_game_end{"game_end"};
 const VhlVariableLink kBuiltins[] = {b_window_get_fullscreen.link(), b_game_end.link()};
@@ -25,11 +23,6 @@ GAME_EVENT(vhl_Object_obj_settings_exit_Mouse_7) {
 
 GAME_EVENT(vhl_Object_obj_settings_exit_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_settings_exit_Alarm_0");
-    bool save = false;
-    game::With(self, other, asset::obj_settings_gear, [&](QBObjectBase* gear) {
-        if (game::Eq(game::Real(gear, v_save_settings), 1)) save = true;
-    });
-    if (save) game::Run(vhl_Script_scr_game_save, self, other);
     game::Call(b_game_end, self, other);
 }
 
@@ -44,5 +37,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_settings_exit_Mouse_4),  VHL_FN(vhl_Object_obj_settings_exit_Mouse_7),
     VHL_FN(vhl_Object_obj_settings_exit_Mouse_11), VHL_FN(vhl_Object_obj_settings_exit_Alarm_0),
     VHL_FN(vhl_Object_obj_settings_exit_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_settings_gear: the swinging gear that opens and closes the settings panel. Its own sprite is
 // only the click area; the controls slide in from the left in 12 steps and out in 12 more, and are
-// removed one step later. While the panel is open `save_settings` is 1, so a room change saves first.
+// removed one step later. While the panel is open `save_settings` is 1, so a room change saves first,
+// and so does the game's end (the exit button, or the window closed), which would lose the volumes.
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
@@ -199,6 +200,11 @@ GAME_EVENT(vhl_Object_obj_settings_gear_Alarm_0) {
     game::Call(b_instance_destroy, self, other);
 }
 
+GAME_EVENT(vhl_Object_obj_settings_gear_Other_3) {
+    VHL_TRACE("vhl_Object_obj_settings_gear_Other_3");
+    if (game::Eq(R(self, v_save_settings), 1)) game::Run(vhl_Script_scr_game_save, self, other);
+}
+
 GAME_EVENT(vhl_Object_obj_settings_gear_Draw_0) {
     VHL_TRACE("vhl_Object_obj_settings_gear_Draw_0");
     const double white = 16777215;
@@ -218,7 +224,7 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_settings_gear_Create_0), VHL_FN(vhl_Object_obj_settings_gear_Alarm_0),
     VHL_FN(vhl_Object_obj_settings_gear_Alarm_1),  VHL_FN(vhl_Object_obj_settings_gear_Step_0),
     VHL_FN(vhl_Object_obj_settings_gear_Mouse_4),  VHL_FN(vhl_Object_obj_settings_gear_Mouse_7),
-    VHL_FN(vhl_Object_obj_settings_gear_Mouse_11), VHL_FN(vhl_Object_obj_settings_gear_Draw_0),
-    MENUS_DROP_SHADOW_ROW(kShadow)};
+    VHL_FN(vhl_Object_obj_settings_gear_Mouse_11), VHL_FN(vhl_Object_obj_settings_gear_Other_3),
+    VHL_FN(vhl_Object_obj_settings_gear_Draw_0),   MENUS_DROP_SHADOW_ROW(kShadow)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 }  // namespace

@@ -38,6 +38,7 @@ public:
     // The glyph of `code`, else the U+25AF glyph, else null (the character is skipped).
     FontGlyph* GetGlyph(uint32_t code, bool forDrawing);
     int GetAdvance(uint32_t code) override;
+    bool HasGlyph(uint32_t code) override;
     int GetLineHeight() const override { return int(float(lineHeight) * yScale); }
     // Width of a zero-terminated 32-bit text; no kerning.
     int LineWidth(const uint32_t* text, int spacing) override;

@@ -10,9 +10,11 @@ namespace {
 TextFace* Find(int32_t index) { return Font_Get(index); }
 TextFace* Fallback() { return DefaultFont(); }
 
-[[maybe_unused]] const bool g_installed = TextFaces_Install({Find, Fallback});
+[[maybe_unused]] const bool g_installed = TextFaces_Install({Find, Fallback, Font_Count});
 
 }  // namespace
+
+bool CFontVH::HasGlyph(uint32_t code) { return Find(code) >= 0; }
 
 float CFontVH::RunWidth(const uint32_t* text, int n, float spacing) { return Font_RunWidth(this, text, n, spacing); }
 

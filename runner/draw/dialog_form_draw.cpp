@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/text/utf8.h"
 #include "runner/core/draw_state.h"
+#include "runner/draw/dialog_prompt.h"
 #include "runner/draw/draw_state.h"
 #include "runner/draw/shapes.h"
 #include "runner/draw/text_layout.h"
@@ -48,6 +50,33 @@ void Text(int x, int y, const std::string& text, int width = -1) {
     GR_Text_Draw(float(x), float(y), text.c_str(), -1, width);
 }
 
+std::string Utf8(const std::u32string& line) {
+    std::string out(line.size() * 4 + 1, '\0');
+    char* at = out.data();
+    for (char32_t c : line) Utf8_PutChar(&at, uint32_t(c));
+    out.resize(size_t(at - out.data()));
+    return out;
+}
+
+// The prompt in its own font, each line at the left, or at the right when it reads right to left.
+void Prompt(const DialogPrompt& prompt, int x, int y, int width) {
+    GR_Text_SetFont(prompt.font);
+    const int lineHeight = GR_Text_Height("W", -1, -1);
+    for (const std::u32string& line : prompt.lines) {
+        const std::string text = Utf8(line);
+        Text(prompt.rightToLeft ? x + width - GR_Text_Width(text.c_str(), -1, -1) : x, y, text);
+        y += lineHeight;
+    }
+    GR_Text_SetFont(-1);
+}
+
+int PromptHeight(const DialogPrompt& prompt) {
+    GR_Text_SetFont(prompt.font);
+    const int height = int(prompt.lines.size()) * GR_Text_Height("W", -1, -1);
+    GR_Text_SetFont(-1);
+    return height;
+}
+
 void Button(const ScreenRect& r, const char* label) {
     Box(r, kFace, kEdge);
     Text(r.x + (r.w - GR_Text_Width(label, -1, -1)) / 2, r.y + (r.h - GR_Text_Height("W", -1, -1)) / 2, label);
@@ -78,7 +107,8 @@ void Draw_DialogForm(int windowWidth, int windowHeight) {
     const int lineHeight = GR_Text_Height("W", -1, -1);
     // The form grows with its prompt, as many lines as the prompt wraps to.
     const int promptWidth = width - 2 * kPad;
-    const int promptHeight = f.text.empty() ? 0 : GR_Text_Height(f.text.c_str(), -1, promptWidth);
+    const DialogPrompt prompt = DialogPrompt_Layout(f.text, promptWidth);
+    const int promptHeight = f.text.empty() ? 0 : PromptHeight(prompt);
     const int height = kPad + lineHeight + kPad + promptHeight + fields * (kFieldHeight + kPad) + kPad +
                        kButtonHeight + kPad;
     const ScreenRect frame{(windowWidth - width) / 2, std::max(0, (windowHeight - height) / 2), width, height};
@@ -86,7 +116,7 @@ void Draw_DialogForm(int windowWidth, int windowHeight) {
     int y = frame.y + kPad;
     Text(frame.x + kPad, y, f.caption);
     y += lineHeight + kPad;
-    if (promptHeight > 0) Text(frame.x + kPad, y, f.text, promptWidth);
+    if (promptHeight > 0) Prompt(prompt, frame.x + kPad, y, promptWidth);
     y += promptHeight;
     for (int i = 0; i < fields; ++i) {
         y += kPad;

@@ -17,6 +17,8 @@ public:
     virtual float ScaleY() const = 0;
     // Unscaled shift, no kerning; 0 for a character without a glyph.
     virtual int GetAdvance(uint32_t code) = 0;
+    // Whether the font has the character's own glyph (not the stand-in drawn for a missing one).
+    virtual bool HasGlyph(uint32_t code) = 0;
     // Width of a zero-terminated line with the x scale, no kerning.
     virtual int LineWidth(const uint32_t* text, int spacing) = 0;
     // Width of at most n characters, kept in float.
@@ -45,11 +47,14 @@ protected:
     ~TextFace() = default;
 };
 
-// Where faces come from: the font at an index (null when there is none) and the default font
-// (made on first use).
+// Where faces come from: the font at an index (null when there is none), the default font (made on
+// first use) and the number of font slots (empty ones included).
 struct TextFaceSource {
     TextFace* (*find)(int32_t index) = nullptr;
     TextFace* (*fallback)() = nullptr;
+    int32_t (*count)() = nullptr;
 };
 // Returns true, so an installer can be a static initialiser's value.
 bool TextFaces_Install(const TextFaceSource& source);
+// The source installed now.
+const TextFaceSource& TextFaces_Installed();

@@ -30,6 +30,8 @@ bool TextFaces_Install(const TextFaceSource& source) {
     return true;
 }
 
+const TextFaceSource& TextFaces_Installed() { return g_faces; }
+
 void GR_Text_SetFont(int32_t font) {
     if (Found(font)) {
         g_text.font = font;

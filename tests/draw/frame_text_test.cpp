@@ -22,6 +22,7 @@ public:
     float ScaleX() const override { return 1; }
     float ScaleY() const override { return 1; }
     int GetAdvance(uint32_t) override { return 8; }
+    bool HasGlyph(uint32_t) override { return true; }
     int LineWidth(const uint32_t* text, int spacing) override {
         int n = 0;
         while (text[n]) ++n;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -973,5 +974,23 @@ TEST_F(DayClock, ThePausedGearSlidesInThenOpensFiveControlsAndTheVoiceSliderSing
     K().Release(0);
     K().Step();
     EXPECT_FALSE(K().CallReal("audio_is_playing", {double(asset::snd_mm_song_tr)}));
+
+    // Resume takes the open panel away by its leaving close: the settings saved first, then the gear
+    // and its controls gone 14 steps after the release.
+    K().SetGlobal("vol2", 0.35);
+    CInstance* resume = One(asset::obj_pause_resume);
+    for (int n = 0; n < 60 && K().Var(resume, "mode") == 0; ++n) K().Step();
+    K().Press(0, 1100, K().Var(resume, "ystart"));
+    K().Step();
+    K().Release(0);
+    K().Step();
+    EXPECT_EQ(K().Var(gear, "leaving_room"), 1);
+    std::ifstream saved(SaveFile());
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("\nvol2=0.35"), std::string::npos);
+    K().Step(13);
+    EXPECT_EQ(K().Instances(asset::obj_settings_gear).size(), 1u);
+    K().Step();
+    EXPECT_TRUE(K().Instances(asset::obj_settings_gear).empty());
+    EXPECT_TRUE(K().Instances(asset::obj_settings_mic).empty());
 }
 }  // namespace

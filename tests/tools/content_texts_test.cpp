@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "content/texts.h"
@@ -69,8 +70,13 @@ TEST(ContentTexts, TheProjectsArabicLinesMatchTheirStoredForms) {
         ++compared;
     }
     EXPECT_GT(compared, 20);
-    // The save-reset prompt stays in reading order for the dialog that shapes it.
+    // The save-reset prompt stays in reading order for the dialog that shapes it, and the Arabic
+    // fonts hold its joined forms (its final zah is in no stored line).
     EXPECT_EQ(t.lines[0][KeyIndex(t, "save_reset_prompt")].rfind("هل تريد", 0), 0u);
+    const std::map<uint32_t, std::string> codes = ContentTexts_CodePoints(t, 0);
+    for (char32_t c : Decode(Arabic_DrawingOrder(t.written[0][KeyIndex(t, "save_reset_prompt")])))
+        EXPECT_TRUE(codes.count(c)) << "U+" << std::hex << uint32_t(c);
+    EXPECT_TRUE(codes.count(0xFEC6));
 }
 
 constexpr const char* kDevanagariFace = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";

@@ -174,6 +174,7 @@ TextTables ContentTexts_Read(const fs::path& folder) {
         t.files.push_back(s.file);
         std::vector<std::string>& out = t.lines.emplace_back();
         std::vector<std::string>& written = t.written.emplace_back();
+        std::vector<std::pair<std::string, std::string>>& joined = t.dialogForms.emplace_back();
         for (const std::string& key : t.keys) {
             auto it = s.lines.find(key);
             if (it == s.lines.end()) fail(s.file, "no line \"" + key + "\" (" + firstFile[key] + " has it)");
@@ -183,8 +184,10 @@ TextTables ContentTexts_Read(const fs::path& folder) {
                 if (s.devanagari && stored) {
                     out.push_back(Devanagari_DrawingText(*shaper, it->second, t.shaped.glyphs));
                     t.shaped.logical[key] = it->second;
-                } else
+                } else {
                     out.push_back(s.arabic && stored ? Arabic_DrawingOrder(it->second) : it->second);
+                    if (s.arabic && !stored) joined.emplace_back(key, Arabic_DrawingOrder(it->second));
+                }
             } catch (const std::runtime_error& e) {
                 fail(s.file, "\"" + key + "\": " + e.what());
             }
@@ -207,6 +210,8 @@ std::map<uint32_t, std::string> ContentTexts_CodePoints(const TextTables& texts,
     std::map<uint32_t, std::string> out;
     std::vector<std::pair<std::string, std::string>> all;
     for (size_t k = 0; k < texts.keys.size(); ++k) all.emplace_back(texts.keys[k], texts.lines[size_t(language)][k]);
+    if (size_t(language) < texts.dialogForms.size())
+        all.insert(all.end(), texts.dialogForms[size_t(language)].begin(), texts.dialogForms[size_t(language)].end());
     if (size_t(language) < texts.upgradeLines.size())
         all.insert(all.end(), texts.upgradeLines[size_t(language)].begin(), texts.upgradeLines[size_t(language)].end());
     for (const auto& [key, line] : all) {
