@@ -213,10 +213,12 @@ TEST_F(ShopController, TheVideoButtonShowsFromDayFiveAndIsRevealedOnce) {
         for (CInstance* t : K().Instances(asset::obj_shop_tag))
             if (K().Var(t, "is") == 1) kibbehTag = t;
         ASSERT_NE(kibbehTag, nullptr);
+        // Before day 5 it stays at its place in the room, (987, 628), upright.
         const bool moved = c.day >= 5;
-        EXPECT_EQ(K().Var(kibbehTag, "x"), moved ? 1060 : 1085);
-        EXPECT_EQ(K().Var(kibbehTag, "y"), moved ? 475 : 542);
-        EXPECT_EQ(K().Var(kibbehTag, "image_angle"), moved ? 0 : -8);
+        EXPECT_EQ(K().Var(kibbehTag, "x"), moved ? 1060 : 987);
+        EXPECT_EQ(K().Var(kibbehTag, "y"), moved ? 475 : 628);
+        EXPECT_EQ(K().Var(kibbehTag, "xstart"), K().Var(kibbehTag, "x"));
+        EXPECT_EQ(K().Var(kibbehTag, "image_angle"), 0);
         Restart();
     }
 }
