@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "game/base/game_report.h"
 #include "game/shell/language_fonts.h"
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
@@ -172,15 +173,21 @@ TEST_F(ShopController, AnUnlockedThiefAndBeggarAreGreetedOnceEachWithASaveFirst)
     Boot();
     K().SetGlobal("up_thief", 0);
     K().SetGlobal("up_sh7ad", 0);
+    // Each reveal is saved before its greeting is made: the greetings that exist at each save.
+    std::vector<std::vector<double>> greetedAtSave;
+    auto greeted = [&] {
+        std::vector<double> is;
+        for (CInstance* e : K().Instances(asset::obj_effect_upgrade)) is.push_back(K().Var(e, "is"));
+        return is;
+    };
+    Game_SetReportListener([&](const std::string& kind, const std::string& text) {
+        if (kind == "save") greetedAtSave.push_back(greeted());
+        K().Add(kind + " " + text);
+    });
     ASSERT_NE(Go({}), nullptr);
-    std::vector<double> greeted;
-    for (CInstance* e : K().Instances(asset::obj_effect_upgrade)) greeted.push_back(K().Var(e, "is"));
-    EXPECT_EQ(greeted, (std::vector<double>{18, 19}));
-    // Each reveal is saved in the step that greets it, once per greeting.
-    const std::vector<std::string> saves = K().Lines(" save ");
-    ASSERT_EQ(saves.size(), 2u);
-    for (const std::string& l : K().Lines(" create obj_effect_upgrade "))
-        for (const std::string& save : saves) EXPECT_EQ(ParseRecordLine(save).step, ParseRecordLine(l).step);
+    Game_SetReportListener([this](const std::string& kind, const std::string& text) { K().Add(kind + " " + text); });
+    EXPECT_EQ(greeted(), (std::vector<double>{18, 19}));
+    EXPECT_EQ(greetedAtSave, (std::vector<std::vector<double>>{{}, {18}}));
     EXPECT_EQ(K().Global("shop_unlocked_head1"), 1);
     EXPECT_EQ(K().Global("shop_unlocked_head2"), 1);
     EXPECT_TRUE(std::filesystem::exists(SaveFile()));
