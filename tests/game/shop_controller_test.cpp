@@ -4,36 +4,16 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "game/base/game_report.h"
+#include "game/shell/language_fonts.h"
+#include "runner/assets/font.h"
+#include "runner/assets/font_table.h"
 #include "runner/core/instance.h"
-#include "tests/game/kitchen_fixture.h"
+#include "tests/game/shop_fixture.h"
 
 namespace {
 
-class ShopController : public KitchenTest {
-protected:
-    // The game started in English.
-    void Boot() {
-        K().NullDevice(true);
-        K().Boot();
-        K().Start();
-        K().SetGlobal("lang", 1);
-    }
-    // The globals set, then the shop entered: its controller's Create has run.
-    CInstance* Go(std::initializer_list<std::pair<const char*, double>> globals) {
-        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
-        K().ClearRecord();
-        K().Call("room_goto", {asset::room_shop});
-        K().Step();
-        EXPECT_EQ(K().Room(), asset::room_shop);
-        const std::vector<CInstance*> shops = K().Instances(asset::obj_shop);
-        EXPECT_EQ(shops.size(), 1u);
-        return shops.empty() ? nullptr : shops[0];
-    }
-    CInstance* Enter(std::initializer_list<std::pair<const char*, double>> globals = {}) {
-        Boot();
-        return Go(globals);
-    }
-};
+using ShopController = ShopTest;
 
 const char* const kPriceNames[] = {
     "price_juice",    "price_patata_1", "price_heater_1", "price_fill_1",  "price_cola_1",   "price_knife_1",
@@ -193,10 +173,21 @@ TEST_F(ShopController, AnUnlockedThiefAndBeggarAreGreetedOnceEachWithASaveFirst)
     Boot();
     K().SetGlobal("up_thief", 0);
     K().SetGlobal("up_sh7ad", 0);
+    // Each reveal is saved before its greeting is made: the greetings that exist at each save.
+    std::vector<std::vector<double>> greetedAtSave;
+    auto greeted = [&] {
+        std::vector<double> is;
+        for (CInstance* e : K().Instances(asset::obj_effect_upgrade)) is.push_back(K().Var(e, "is"));
+        return is;
+    };
+    Game_SetReportListener([&](const std::string& kind, const std::string& text) {
+        if (kind == "save") greetedAtSave.push_back(greeted());
+        K().Add(kind + " " + text);
+    });
     ASSERT_NE(Go({}), nullptr);
-    std::vector<double> greeted;
-    for (CInstance* e : K().Instances(asset::obj_effect_upgrade)) greeted.push_back(K().Var(e, "is"));
-    EXPECT_EQ(greeted, (std::vector<double>{18, 19}));
+    Game_SetReportListener([this](const std::string& kind, const std::string& text) { K().Add(kind + " " + text); });
+    EXPECT_EQ(greeted(), (std::vector<double>{18, 19}));
+    EXPECT_EQ(greetedAtSave, (std::vector<std::vector<double>>{{}, {18}}));
     EXPECT_EQ(K().Global("shop_unlocked_head1"), 1);
     EXPECT_EQ(K().Global("shop_unlocked_head2"), 1);
     EXPECT_TRUE(std::filesystem::exists(SaveFile()));
@@ -229,10 +220,12 @@ TEST_F(ShopController, TheVideoButtonShowsFromDayFiveAndIsRevealedOnce) {
         for (CInstance* t : K().Instances(asset::obj_shop_tag))
             if (K().Var(t, "is") == 1) kibbehTag = t;
         ASSERT_NE(kibbehTag, nullptr);
+        // Before day 5 it stays at its place in the room, (987, 628), upright.
         const bool moved = c.day >= 5;
-        EXPECT_EQ(K().Var(kibbehTag, "x"), moved ? 1060 : 1085);
-        EXPECT_EQ(K().Var(kibbehTag, "y"), moved ? 475 : 542);
-        EXPECT_EQ(K().Var(kibbehTag, "image_angle"), moved ? 0 : -8);
+        EXPECT_EQ(K().Var(kibbehTag, "x"), moved ? 1060 : 987);
+        EXPECT_EQ(K().Var(kibbehTag, "y"), moved ? 475 : 628);
+        EXPECT_EQ(K().Var(kibbehTag, "xstart"), K().Var(kibbehTag, "x"));
+        EXPECT_EQ(K().Var(kibbehTag, "image_angle"), 0);
         Restart();
     }
 }
@@ -250,6 +243,92 @@ TEST_F(ShopController, OnlyANotchedWideScreenMovesThePlayArea) {
         EXPECT_EQ(K().Global("x2"), c.shift > 0 ? xx2 - c.shift : x2);
         Restart();
     }
+}
+
+TEST_F(ShopController, TheShopsFontsGetTheirShadowAndThePriceFontOnlyOutsideArabic) {
+    struct Case {
+        double lang;
+        int font;
+        bool price;
+    };
+    for (const Case& c : {Case{0, asset::fnt_arabic, false}, Case{1, asset::fnt_latin, true},
+                          Case{9, int(kLanguageFont[9]), true}}) {
+        SCOPED_TRACE("language " + std::to_string(c.lang));
+        Boot();
+        ASSERT_NE(Go({{"lang", c.lang}}), nullptr);
+        for (const auto& [font, shaded] : {std::pair{c.font, true}, std::pair{int(asset::fnt_shop_price), c.price}}) {
+            const CFontVH* f = Font_Get(font);
+            ASSERT_NE(f, nullptr);
+            const FontEffects& e = f->effects;
+            EXPECT_EQ(e.enabled, shaded) << Font_GetName(font);
+            EXPECT_EQ(e.dropShadowEnabled, shaded) << Font_GetName(font);
+            if (!shaded) continue;
+            EXPECT_EQ(e.dropShadowSoftness, 12);
+            EXPECT_EQ(e.dropShadowOffsetX, 4);
+            EXPECT_EQ(e.dropShadowOffsetY, 4);
+            EXPECT_FLOAT_EQ(e.dropShadowAlpha, 0.6f);
+            EXPECT_FALSE(e.outlineEnabled);
+            EXPECT_FALSE(e.glowEnabled);
+        }
+        Restart();
+    }
+}
+
+TEST_F(ShopController, TheLoopComesBackOnlyWhenNothingIsBeingSaidOrPressed) {
+    Boot();
+    K().Call("audio_group_load", {asset::ag_shop});
+    for (int n = 0; n < 120 && !K().CallReal("audio_group_is_loaded", {asset::ag_shop}); ++n) K().Step();
+    CInstance* shop = Go({{"vol3", 0.8}});
+    ASSERT_NE(shop, nullptr);
+    K().Step(12);  // the loop is playing
+    const std::string restored = " gain " + std::to_string(asset::snd_shop_loop) + " 0.4 500";
+    auto holds = [&](const char* what) {
+        K().ClearRecord();
+        game::SetAlarm(shop, 0, 1);
+        K().Step();
+        EXPECT_EQ(game::Alarm(shop, 0), 1) << what << ": tried again next step";
+        EXPECT_TRUE(K().Lines(restored).empty()) << what;
+    };
+    CInstance* back = One(asset::obj_shop_back);
+    ASSERT_NE(back, nullptr);
+    K().SetVar(back, "pressed", 1);
+    holds("the back button pressed");
+    K().SetVar(back, "pressed", 0);
+    const double buy = K().CallReal("audio_play_sound", {asset::snd_shop_buy, 1, true});
+    holds("the purchase sound playing");
+    K().Call("audio_stop_sound", {buy});
+    CInstance* card = K().Create(asset::obj_shop_box, 800, 400, -100);
+    ASSERT_NE(card, nullptr);
+    K().SetVar(card, "snd_read", K().CallReal("audio_play_sound", {asset::snd_shop_buy, 1, true}));
+    holds("the card reading out");
+    K().Call("audio_stop_sound", {asset::snd_shop_buy});
+    K().ClearRecord();
+    K().Step();
+    EXPECT_EQ(K().Lines(restored).size(), 1u);
+    K().Step(3);
+    EXPECT_EQ(K().Lines(restored).size(), 1u) << "restored once, then no more tries";
+}
+
+TEST_F(ShopController, ThePurchaseAlarmsThudVibrateAndSave) {
+    struct Case {
+        int alarm;
+        bool thud, vibrate, save;
+    };
+    CInstance* shop = Enter({{"vol1", 0.75}, {"rjaj", 1}});
+    ASSERT_NE(shop, nullptr);
+    std::error_code ec;
+    std::filesystem::remove(SaveFile(), ec);
+    const std::string thud = " sound " + std::to_string(asset::snd_shop_thud) + " 1 0 0.75";
+    for (const Case& c : {Case{1, true, true, false}, Case{2, false, false, true}, Case{4, true, false, false}}) {
+        SCOPED_TRACE("alarm " + std::to_string(c.alarm));
+        K().ClearRecord();
+        game::SetAlarm(shop, c.alarm, 1);
+        K().Step();
+        EXPECT_EQ(K().Lines(thud).size(), c.thud ? 1u : 0u);
+        EXPECT_EQ(K().Lines(" haptics 1300 60").size(), c.vibrate ? 1u : 0u);
+        EXPECT_EQ(K().Lines(" save ").size(), c.save ? 1u : 0u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(SaveFile()));
 }
 
 }  // namespace

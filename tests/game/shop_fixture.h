@@ -1,31 +1,42 @@
 #pragma once
 // The shop room entered straight from the kitchen (no fade), in English on a new game unless the test
 // sets other globals, and the taps a player makes on it.
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "content/asset_indices.h"
+#include "runner/core/instance.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
 class ShopTest : public KitchenTest {
 protected:
-    // Booted in `lang`, the globals set, then the shop entered: the room's first step has run.
-    void Enter(std::initializer_list<std::pair<const char*, double>> globals = {}, double lang = 1) {
+    void Boot(double lang = 1) {
         K().NullDevice(true);
         K().Boot();
         K().Start();
         K().SetGlobal("lang", lang);
+    }
+    // The globals set, then the shop entered: the step that enters it has run. The controller.
+    CInstance* Go(std::initializer_list<std::pair<const char*, double>> globals) {
         for (const auto& [name, value] : globals) K().SetGlobal(name, value);
+        K().ClearRecord();
         K().Call("room_goto", {asset::room_shop});
         K().Step();
-        ASSERT_EQ(K().Room(), asset::room_shop);
-        m_shop = One(asset::obj_shop);
-        // What the back button's Create sets, where this branch's back button has no events yet.
-        for (CInstance* back : K().Instances(asset::obj_shop_back))
-            if (Unset(back, "pressed")) K().SetVar(back, "pressed", 0);
+        EXPECT_EQ(K().Room(), asset::room_shop);
+        const std::vector<CInstance*> shops = K().Instances(asset::obj_shop);
+        EXPECT_EQ(shops.size(), 1u);
+        m_shop = shops.empty() ? nullptr : shops[0];
+        return m_shop;
+    }
+    // Booted in `lang`, the globals set, then the shop entered: the room's first step has run.
+    CInstance* Enter(std::initializer_list<std::pair<const char*, double>> globals = {}, double lang = 1) {
+        Boot(lang);
+        return Go(globals);
     }
     // The language's read-out sounds loaded, so a voice plays and can be heard to stop.
     void LoadVoices(int group) {
