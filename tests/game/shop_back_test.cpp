@@ -113,9 +113,10 @@ TEST_F(ShopBack, TheLeaveDoesAPendingSaveAtOnceAndSilencesTheCard) {
     Visit();
     ASSERT_TRUE(back);
     CInstance* shop = One(asset::obj_shop);
-    CInstance* card = K().Create(asset::obj_shop_box, 800, 400, -60);
+    CInstance* card = OpenCard(0);
     ASSERT_TRUE(shop && card);
-    K().SetVar(card, "snd_read", asset::snd_shop_buy);
+    const double read = K().Var(card, "snd_read");
+    ASSERT_GE(read, 0) << "the cola's English read-out";
     game::SetAlarm(shop, 2, 30);
     const int t = K().Steps() + 1;
     K().Key(27);
@@ -124,7 +125,7 @@ TEST_F(ShopBack, TheLeaveDoesAPendingSaveAtOnceAndSilencesTheCard) {
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].step, t + 10) << "in the step of the leave";
     EXPECT_EQ(game::Alarm(shop, 2), -1);
-    const std::vector<RecordLine> voice = From(t, " gain " + std::to_string(asset::snd_shop_buy) + " 0 250");
+    const std::vector<RecordLine> voice = From(t, " gain " + std::to_string(int(read)) + " 0 250");
     ASSERT_EQ(voice.size(), 1u);
     EXPECT_EQ(voice[0].step, t + 10);
     K().Step(30);

@@ -176,10 +176,11 @@ TEST_F(ShopBuying, TheFirstColaMachineShowsTheCupsArrowAndLaterOnesLeaveIt) {
         for (CInstance* a : K().Instances(asset::obj_shop_arrow))
             if (K().Var(a, "is") == 11) arrow = a;
         ASSERT_NE(arrow, nullptr);
-        K().SetVar(arrow, "visible", 0);
+        K().Step();  // the arrows settle a step after the room starts
+        EXPECT_EQ(K().Var(arrow, "visible"), from == -1 ? 0 : 1) << "locked cups hide their arrow";
         ASSERT_NE(OpenCard(0), nullptr);
         PressBuy();
-        EXPECT_EQ(K().Var(arrow, "visible"), from == -1 ? 1 : 0);
+        EXPECT_EQ(K().Var(arrow, "visible"), 1);
         Restart();
     }
 }
@@ -219,7 +220,11 @@ TEST_F(ShopBuying, TheFirstDessertUnlocksItAndRefillsKeepTheCardOpen) {
     EXPECT_TRUE(K().Instances(asset::obj_hint_basbousa_2).empty());
     const std::vector<std::string> plus = K().Lines(" create obj_shop_basbousa_add ");
     ASSERT_EQ(plus.size(), 1u);
-    EXPECT_NE(plus[0].find(" 484 460 -85"), std::string::npos) << plus[0];
+    const std::vector<CInstance*> signs = K().Instances(asset::obj_shop_basbousa_add);
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(K().Var(signs[0], "xstart"), 484);
+    EXPECT_EQ(K().Var(signs[0], "ystart"), 460);
+    EXPECT_EQ(K().Var(signs[0], "depth"), -85);
     const std::vector<RecordLine> buy = Lines("sound", asset::snd_shop_buy, refill);
     ASSERT_EQ(buy.size(), 1u);
     ASSERT_GE(buy[0].args.size(), 6u);

@@ -297,7 +297,7 @@ TEST_F(ShopController, TheLoopComesBackOnlyWhenNothingIsBeingSaidOrPressed) {
     const double buy = K().CallReal("audio_play_sound", {asset::snd_shop_buy, 1, true});
     holds("the purchase sound playing");
     K().Call("audio_stop_sound", {buy});
-    CInstance* card = K().Create(asset::obj_shop_box, 800, 400, -100);
+    CInstance* card = OpenCard(0);
     ASSERT_NE(card, nullptr);
     K().SetVar(card, "snd_read", K().CallReal("audio_play_sound", {asset::snd_shop_buy, 1, true}));
     holds("the card reading out");

@@ -154,6 +154,17 @@ TEST_F(ShopItemPress, NothingDuringTheEntryFadeOrOnceTheShopIsLeft) {
 }
 
 TEST_F(ShopItemPress, HotSpotsFollowAWideAndTallScreen) {
+    // Where the room puts the marks of items 14 and 15 on a plain screen.
+    Enter();
+    K().Step(2);
+    auto arrowOf = [&](double item) {
+        for (CInstance* a : K().Instances(asset::obj_shop_arrow))
+            if (K().Var(a, "is") == item) return a;
+        return static_cast<CInstance*>(nullptr);
+    };
+    const double tag14x = K().Var(TagOf(14), "x"), tag15y = K().Var(TagOf(15), "y");
+    const double arrow14x = K().Var(arrowOf(14), "x"), arrow15y = K().Var(arrowOf(15), "y");
+    Restart();
     Enter({{"width", 2000}, {"height", 1280}});
     ASSERT_EQ(K().Var(m_shop, "wid"), 40);
     ASSERT_EQ(K().Var(m_shop, "wid2"), 100);
@@ -169,19 +180,12 @@ TEST_F(ShopItemPress, HotSpotsFollowAWideAndTallScreen) {
     EXPECT_EQ(K().Var(spots[15], "xstart"), 1440);  // its own start is left
     CInstance* tag14 = TagOf(14);
     CInstance* tag15 = TagOf(15);
-    EXPECT_EQ(K().Var(tag14, "x"), 1660);
-    EXPECT_EQ(K().Var(tag14, "xstart"), 1660);
-    EXPECT_EQ(K().Var(tag15, "y"), 83);
-    EXPECT_EQ(K().Var(tag15, "ystart"), 83);
-    for (CInstance* arrow : K().Instances(asset::obj_shop_arrow)) {
-        const double is = K().Var(arrow, "is");
-        if (is == 14) {
-            EXPECT_EQ(K().Var(arrow, "x"), 1602);
-        }
-        if (is == 15) {
-            EXPECT_EQ(K().Var(arrow, "y"), 28);
-        }
-    }
+    EXPECT_EQ(K().Var(tag14, "x"), tag14x + 100);
+    EXPECT_EQ(K().Var(tag14, "xstart"), tag14x + 100);
+    EXPECT_EQ(K().Var(tag15, "y"), tag15y - 100);
+    EXPECT_EQ(K().Var(tag15, "ystart"), tag15y - 100);
+    EXPECT_EQ(K().Var(arrowOf(14), "x"), arrow14x + 100);
+    EXPECT_EQ(K().Var(arrowOf(15), "y"), arrow15y - 100);
     // The potato cutter moves only when the screen is more than a little wider.
     Restart();
     Enter({{"width", 1700}});

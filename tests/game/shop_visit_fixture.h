@@ -1,23 +1,12 @@
 #pragma once
-// A visit to the shop: the game booted in English, the globals set, then the shop entered from the
-// kitchen (its instances made and its first step run), with the record's lines read by step.
+// A visit to the shop (entered as `ShopTest` does), with the record's lines read by step.
 #include <string>
 #include <vector>
 
-#include "tests/game/kitchen_fixture.h"
+#include "tests/game/shop_fixture.h"
 
-class ShopVisit : public KitchenTest {
+class ShopVisit : public ShopTest {
 protected:
-    void Enter(std::initializer_list<std::pair<const char*, double>> globals = {}) {
-        K().NullDevice(true);
-        K().Boot();
-        K().Start();
-        K().SetGlobal("lang", 1);
-        for (const auto& [name, value] : globals) K().SetGlobal(name, value);
-        K().Call("room_goto", {asset::room_shop});
-        K().Step();
-        ASSERT_EQ(K().Room(), asset::room_shop);
-    }
     // Record lines from `step` on holding `text`.
     std::vector<RecordLine> From(int step, const std::string& text) {
         std::vector<RecordLine> out;
