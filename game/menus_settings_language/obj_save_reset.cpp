@@ -40,6 +40,8 @@ GAME_EVENT(vhl_Object_obj_save_reset_Create_0) {
     (void)other;
     Set(self, v_scale, 0.5), Set(self, v_clicked, 0), Set(self, v_angle, 360), Set(self, v_alpha, 1);
     Set(self, v_showing_question, 0);
+    // No question asked yet: an answer to another button's question is not this one's.
+    Set(self, v_msg, -1);
     Set(self, v_image_xscale, 15);
     Set(self, v_image_yscale, game::ObjReal(asset::obj_settings_gear, v_image_yscale));
 }

@@ -378,6 +378,22 @@ TEST_F(SaveReset, TheNumberResetsAndAnyOtherIsRefused) {
     }
 }
 
+TEST_F(SaveReset, AButtonThatAskedNothingLetsAnotherButtonsAnswerPass) {
+    AtTheMenu();
+    K().SetGlobal("day", 4);
+    CInstance* b = Button();
+    K().Call("instance_create_depth", {400, 600, -1, double(asset::obj_save_reset)});
+    K().Step();
+    ASSERT_EQ(K().Instances(asset::obj_save_reset).size(), 2u);
+    Ask(b);
+    ASSERT_TRUE(host.open.has_value());
+    const int from = K().Steps();
+    host.Answer({true, "2024", ""});
+    K().Step(2);
+    EXPECT_TRUE(K().Errors().empty()) << K().Errors().front();
+    EXPECT_EQ(Played(asset::snd_save_wrong, from).size(), 1u) << "answered once, by the button that asked";
+}
+
 TEST_F(SaveReset, InFullscreenTheWindowStepsOutForTheQuestion) {
     AtTheMenu();
     K().Call("window_set_fullscreen", {1});
