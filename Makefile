@@ -27,7 +27,7 @@ sheet: build
 	./build/gamedata sheet build/data.win -o build/sheet.png
 
 # `make test` leaves out the long runs: `make test-long` runs them (before a release), `make soak`
-# the ten-day soak.
+# the soaks (ten kitchen days, thirty days from a first start).
 test: build
 	cmake --build build --target game_data
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600 -LE 'long|soak'
