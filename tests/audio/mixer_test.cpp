@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "runner/audio/qbal/device.h"
 #include "runner/audio/qbal/mixer.h"
@@ -174,6 +175,25 @@ TEST_F(MixerTest, ResamplerCountsOnlyFramesBeforeTheEnd) {
     EXPECT_EQ(Mixer_FindResampler(1, 4)(out.data(), 200, Context_FindBuffer(c, b), Context_FindSource(c, s), 16384), 99);
     EXPECT_EQ(Mixer_FindResampler(3, 2), nullptr);
     EXPECT_EQ(Mixer_FindResampler(1, 8), nullptr);
+}
+
+TEST_F(MixerTest, SixteenBitSamplesAtAnOddAddressAreRead) {
+    StartOffline();
+    // A sound's samples inside a packed file can start at any byte.
+    static std::vector<uint8_t> bytes(1 + 2 * 64);
+    for (int i = 0; i < 64; ++i) {
+        const int16_t v = 16384;
+        std::memcpy(&bytes[1 + 2 * i], &v, 2);
+    }
+    ALuint b, s;
+    qbalGenBuffers(1, &b);
+    qbalBufferData(b, AL_FORMAT_MONO16, bytes.data() + 1, 128, 48000);
+    qbalGenSources(1, &s);
+    qbalSourcei(s, AL_BUFFER, static_cast<ALint>(b));
+    ALCcontext_struct* c = qbalcGetCurrentContext();
+    std::vector<float> out(32);
+    ASSERT_EQ(Mixer_FindResampler(1, 2)(out.data(), 32, Context_FindBuffer(c, b), Context_FindSource(c, s), 16384), 32);
+    for (float v : out) EXPECT_EQ(v, 0.5f);
 }
 
 }  // namespace

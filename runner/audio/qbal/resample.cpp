@@ -1,4 +1,5 @@
 // Linear-interpolating resamplers over a source's current buffer, its loop and its queue.
+#include <cstring>
 #include <cstdint>
 
 #include "runner/audio/qbal/mixer.h"
@@ -62,6 +63,15 @@ bool Step(Cursor& c, const ALSourceRecord* s, uint32_t step) {
     return Settle(c, s);
 }
 
+// Sample data can sit at any byte offset of its file (a WAV inside an audio group), so samples are
+// loaded byte-wise rather than through a possibly misaligned pointer.
+template <class S>
+inline S Load(const S* p) {
+    S v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 inline float Decode(uint8_t v) { return (static_cast<int>(v) - 128) * 0.0078125f; }
 inline float Decode(int16_t v) { return v * 3.0517578e-05f; }
 inline float Decode(float v) { return v; }
@@ -74,7 +84,7 @@ int Resample(float* out, int frames, const ALBufferRecord* buffer, const ALSourc
         const S* cur = Frames<S>::At(c.buffer, c.p, C);
         const S* next = Partner<S>(c, s, C, cur);
         float t = c.f / 16384.0f;
-        for (int ch = 0; ch < C; ++ch) out[i * C + ch] = Decode(cur[ch]) * (1.0f - t) + Decode(next[ch]) * t;
+        for (int ch = 0; ch < C; ++ch) out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(next + ch)) * t;
         if (!Step(c, s, step)) return i;
     }
     return frames;
