@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr bool kBuy = false;
+constexpr bool kBuy = true;
 // The GC heap may wander this far from day 2's; the collision tree keeps a node block more once a
 // day brings more instances at once than any before.
 constexpr long long kHeapSlack = 64 * 1024, kCollisionTreeBlock = 204800, kOldObjectsSlack = 8;
@@ -46,6 +46,12 @@ protected:
             }
         }
     }
+    SaveReadResult ReadSave() {
+        std::ifstream in(SaveFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        return SaveFormat_Read(text.str());
+    }
     std::string m_dayTwo;  // the counters every later day's first step is held to
 };
 
@@ -57,6 +63,7 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     K().Boot();
     replay::FirstStartToBoard(K());
     double takings = 0, paid = 0;
+    SaveReadResult firstSave;  // day 1's end, before any purchase
     int bought = 0;
     const int lastDay = days;
     for (int day = 1; day <= lastDay; ++day) {
@@ -88,15 +95,17 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
         std::printf("%s: %.1f s\n", label.c_str(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         K().ClearRecord();
+        if (day == 1) firstSave = ReadSave();
     }
-    std::ifstream in(SaveFile());
-    std::stringstream text;
-    text << in.rdbuf();
-    const SaveReadResult save = SaveFormat_Read(text.str());
+    const SaveReadResult save = ReadSave();
     ASSERT_TRUE(save.ok) << save.error;
     EXPECT_EQ(save.values.at("day"), lastDay + 1);
     EXPECT_EQ(save.values.at("coins"), takings - paid) << "every day's takings, less what was paid";
-    EXPECT_EQ(save.values.count("upgrades") ? save.values.at("upgrades") : 0, bought);
+    // The save holds the levels; the count of upgrades is worked out from them on loading.
+    double levels = 0;
+    for (const auto& [key, value] : save.values)
+        if (key.rfind("up_", 0) == 0 && firstSave.values.count(key)) levels += value - firstSave.values.at(key);
+    EXPECT_EQ(levels, bought);
 }
 
 INSTANTIATE_TEST_SUITE_P(BetweenDays, BetweenDaysSoak, ::testing::Values(5, 30),

@@ -11,6 +11,7 @@
 // The shop's purchase joins the run once the shop's item card can sell: set kShopVisit below and
 // re-record (the run then plays as many days as it takes to afford the cheapest upgrade, buys it and
 // plays the next day with the new station). kPlayDayOne false stops the run in day 1's kitchen.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr bool kPlayDayOne = true, kShopVisit = false;
+constexpr bool kPlayDayOne = true, kShopVisit = true;
 
 const std::filesystem::path kFolder = std::filesystem::path(VH_CONTENT_DIR) / ".." / "tests" / "game" / "replay";
 const std::filesystem::path kScript = kFolder / "first_start.txt";
@@ -92,8 +93,13 @@ protected:
         // Each day's takings, as the end of the day saved them.
         for (const std::string& l : K().Lines(" takings ")) out += l.substr(l.find(' ') + 1) + "\n";
         const std::map<std::string, std::string> save = SaveValues(Read(SaveFile()));
-        for (const char* key : {"lang", "day", "time", "coins", "upgrades", "up_cola", "up_kibbeh", "up_juice"})
+        for (const char* key : {"lang", "day", "time", "coins", "up_cola", "up_kibbeh", "up_juice"})
             out += std::string("save ") + key + " " + (save.count(key) ? save.at(key) : "(none)") + "\n";
+        // The level the shop raised since the last end of day (the count of upgrades is not saved: it
+        // is worked out from the levels on loading).
+        for (const auto& [key, value] : SaveValues(m_dayEndSave))
+            if (key.rfind("up_", 0) == 0 && save.count(key) && save.at(key) != value)
+                out += "bought " + key + " " + value + " -> " + save.at(key) + "\n";
         return out;
     }
     // Replays the script, noting each day's takings at its save.
@@ -108,6 +114,7 @@ protected:
                     for (size_t i = seen; i < K().Record().size(); ++i)
                         if (K().Record()[i].find(" save save.dat written") != std::string::npos && K().Room() == asset::room_game &&
                             !K().Instances(asset::obj_timeout).empty())
+                            m_dayEndSave = Read(SaveFile()),
                             K().Add("takings day " + std::to_string(++m_days) + " coins_today " +
                                     std::to_string(int(K().Global("coins_today"))) + " coins " +
                                     std::to_string(int(K().Global("coins"))));
@@ -118,6 +125,7 @@ protected:
         }
     }
     int m_days = 0;
+    std::string m_dayEndSave;  // the last end of day's save, before the shop
 };
 
 TEST_F(FirstStart, FromNoSaveToTheNextDayMeetsItsExpectationsTwiceAlike) {
@@ -133,11 +141,12 @@ TEST_F(FirstStart, FromNoSaveToTheNextDayMeetsItsExpectationsTwiceAlike) {
     auto room = [](int r) { return " " + std::to_string(r); };
     std::string rooms = "rooms" + room(asset::room_start) + L + room(asset::room_flags) + L + room(asset::room_logo) + L +
                         room(asset::room_mm) + L + room(asset::room_board) + L + room(asset::room_game);
-    if (kPlayDayOne) rooms += L + room(asset::room_board) + L + room(asset::room_game);
+    // Each day played ends on the board; the shop, after the last, is left for the board and the next day.
+    for (int day = 1; kPlayDayOne && day <= m_days; ++day) rooms += L + room(asset::room_board) + (day < m_days ? L + room(asset::room_game) : "");
+    if (kPlayDayOne && kShopVisit) rooms += L + room(asset::room_shop) + L + room(asset::room_board);
+    if (kPlayDayOne) rooms += L + room(asset::room_game);
     const std::string summary = Summary();
-    if (!kShopVisit) {
-        EXPECT_EQ(summary.substr(0, summary.find('\n')), rooms);
-    }
+    EXPECT_EQ(summary.substr(0, summary.find('\n')), rooms);
     const std::map<std::string, std::string> save = SaveValues(Read(SaveFile()));
     EXPECT_EQ(save.count("lang") ? save.at("lang") : "", "1") << "the continue press saves the language";
     // Day 1's takings, saved with day 2.
@@ -154,6 +163,23 @@ TEST_F(FirstStart, FromNoSaveToTheNextDayMeetsItsExpectationsTwiceAlike) {
     if (kPlayDayOne && !kShopVisit) {
         EXPECT_EQ(save.at("day"), "2");
         EXPECT_EQ(save.at("coins"), takings[0].substr(takings[0].rfind(' ') + 1));
+    }
+    if (kPlayDayOne && kShopVisit) {
+        // The last day's coins, less the cheapest upgrade's price, saved with its level.
+        const std::string last = K().Lines(" takings day " + std::to_string(m_days) + " ").at(0);
+        ASSERT_GE(std::atof(last.substr(last.rfind(' ') + 1).c_str()), kCheapest) << last;
+        EXPECT_EQ(save.at("day"), std::to_string(m_days + 1));
+        EXPECT_EQ(std::atof(save.at("coins").c_str()), std::atof(last.substr(last.rfind(' ') + 1).c_str()) - kCheapest);
+        // One level up by one.
+        std::string raised;
+        double levels = 0;
+        for (const auto& [key, value] : SaveValues(m_dayEndSave))
+            if (key.rfind("up_", 0) == 0 && save.count(key) && save.at(key) != value) {
+                raised += key + " " + value + " -> " + save.at(key) + "; ";
+                levels += std::atof(save.at(key).c_str()) - std::atof(value.c_str());
+            }
+        EXPECT_EQ(std::count(raised.begin(), raised.end(), ';'), 1) << raised;
+        EXPECT_EQ(levels, 1) << raised;
     }
     EXPECT_TRUE(K().Errors().empty()) << K().Errors()[0];
     if (!Mode().empty()) std::ofstream(kExpect) << summary;

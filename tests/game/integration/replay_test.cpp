@@ -17,6 +17,7 @@
 #include <string>
 
 #include "content/asset_indices.h"
+#include "game/board/coin_pieces.h"
 #include "runner/core/instance.h"
 #include "runner/core/variable_names.h"
 #include "runner/shell/input_recorder.h"
@@ -95,7 +96,8 @@ double Payment(const Paid& p, double upDont, double upBg) {
 
 class ReplayDay : public KitchenTest {
 protected:
-    void PlayAndCheck(const std::string& window);
+    // `sameDay` false: a window of another shape, where the day goes its own way (below).
+    void PlayAndCheck(const std::string& window, bool sameDay = true);
     // Runs the script a step at a time, noting each order as it pays (its balloon's mode turns 2).
     void Run(const std::string& script) {
         std::istringstream in(script);
@@ -121,6 +123,7 @@ protected:
         if (m_coinShown < 0 && !K().Instances(asset::obj_timeout_coin).empty()) m_coinShown = m_coinsToday;
         // The end-of-day paper's count of paying customers.
         for (CInstance* paper : K().Instances(asset::obj_timeout_paper)) m_zbayenToday = Safe(paper, "zbn");
+        NoticeCoins();
         for (CInstance* o : K().Instances(asset::obj_order)) {
             // A balloon that closes unpaid (its customer gone) has no coins.
             if (Safe(o, "mode") != 2 || std::isnan(Safe(o, "coins")) || m_seen.count(o->id)) continue;
@@ -133,6 +136,23 @@ protected:
             for (int s = 1; s <= 2; ++s) p.rate[s] = p.n[1] >= s ? At(o, "rate", s) : 0;
             m_paid.push_back(p);
         }
+    }
+    // Every thrown coin from the counter top to its end: one that leaves on its way to the counter
+    // (mode 3) has been added to the takings; one that leaves from anywhere else is lost.
+    void NoticeCoins() {
+        std::map<int32_t, Coin> now;
+        for (CInstance* c : K().Instances(asset::obj_coin_fly))
+            now[c->id] = {coins::ValueOf(Safe(c, "sprite_index")), Safe(c, "mode"), K().Steps()};
+        for (const auto& [id, coin] : m_coins) {
+            if (now.count(id)) continue;
+            if (coin.mode == 3) {
+                m_gathered += coin.worth;
+            } else {
+                m_lost += coin.worth;
+                m_lostAt.push_back(K().Steps());
+            }
+        }
+        m_coins = std::move(now);
     }
     // "step" lines carry the steps: the script's own steps run through Run's notice between lines,
     // so a long "step n" is cut into single steps here.
@@ -163,10 +183,17 @@ protected:
     double m_coinsToday = 0, m_zbayenToday = -1, m_atTimeout = -1, m_coinShown = -1;
     std::set<int32_t> m_seen;
     std::vector<Paid> m_paid;
+    struct Coin {
+        double worth, mode;
+        int step;
+    };
+    std::map<int32_t, Coin> m_coins;
+    double m_gathered = 0, m_lost = 0;
+    std::vector<int> m_lostAt;
 };
 
 // The day in a window of `window` ("window w h", and "device null" where no pixel is looked at).
-void ReplayDay::PlayAndCheck(const std::string& window) {
+void ReplayDay::PlayAndCheck(const std::string& window, bool sameDay) {
     std::vector<std::string> played;
     if (Mode() == "1" && window == kTestWindow) {
         // The autoplayer plays the day; the recorder writes what it did, as a person's day would be.
@@ -214,11 +241,13 @@ void ReplayDay::PlayAndCheck(const std::string& window) {
     double kinds[6] = {};
     for (const Paid& p : m_paid)
         for (int k = 1; k <= 5; ++k) kinds[k] += p.n[k];
-    EXPECT_GT(kinds[1], 0) << "no sandwich served";
-    EXPECT_GT(kinds[2], 0) << "no fries bag served";
-    EXPECT_GT(kinds[3], 0) << "no cola cup served";
-    EXPECT_GT(kinds[4], 0) << "no juice glass served";
-    EXPECT_GT(kinds[5], 0) << "no kibbeh plate served";
+    if (sameDay) {
+        EXPECT_GT(kinds[1], 0) << "no sandwich served";
+        EXPECT_GT(kinds[2], 0) << "no fries bag served";
+        EXPECT_GT(kinds[3], 0) << "no cola cup served";
+        EXPECT_GT(kinds[4], 0) << "no juice glass served";
+        EXPECT_GT(kinds[5], 0) << "no kibbeh plate served";
+    }
     EXPECT_EQ(K().Lines(" create obj_coins_control ").size(), size_t(paying));
     for (const char* job : {"obj_kbsh_m5lal", "obj_kbsh_mayo", "obj_juice_add", "obj_kibbeh_add"})
         EXPECT_FALSE(K().Lines(std::string(" create ") + job + " ").empty()) << "the cook's job " << job << " never ran";
@@ -235,9 +264,15 @@ void ReplayDay::PlayAndCheck(const std::string& window) {
     const int leave = FirstStep(" room 5");
     EXPECT_GT(leave, timeout);
     EXPECT_GT(FirstStep(" room 7"), leave);
-    EXPECT_EQ(m_atTimeout, sum);
+    // Coins count once gathered: those still on their way at the freeze (the step after the clock's
+    // last tick) arrive, those resting or falling there are taken away, and none is lost before.
+    EXPECT_LE(m_atTimeout, sum);
+    EXPECT_EQ(m_gathered + m_lost, sum) << "every paid coin is gathered or left at the day's end";
+    EXPECT_EQ(m_coinsToday, m_gathered);
+    for (int at : m_lostAt) EXPECT_GT(at, timeout) << "a coin vanished before the day's end";
     EXPECT_EQ(m_zbayenToday, paying);
     summary += "coins_today " + Number(sum) + "\n";
+    summary += "coins left on the counter at the day's end " + Number(m_lost) + "\n";
     // The end of day's prize joins the takings the coin shows and the save counts.
     summary += "coins_today shown by the coin " + Number(m_coinShown) + "\n";
     summary += "coins_today at the leave button " + Number(m_coinsToday) + "\n";
@@ -262,15 +297,21 @@ void ReplayDay::PlayAndCheck(const std::string& window) {
     summary += "paying customers " + std::to_string(paying) + "\n";
 
     if (!Mode().empty() && window == kTestWindow) Write(kExpect, summary);
-    EXPECT_EQ(summary, Read(kExpect));
+    if (sameDay) {
+        EXPECT_EQ(summary, Read(kExpect));
+    }
 }
 
 TEST_F(ReplayDay, AllStationsDayMeetsItsExpectations) { PlayAndCheck(kTestWindow); }
 
-// The same room-space presses from windows of other sizes and shapes: each lands inside the area it
-// was recorded on, so the day goes the same way.
+// The same room-space presses from windows of the kitchen's shape at other sizes: each lands inside
+// the area it was recorded on, so the day goes the same way.
 TEST_F(ReplayDay, TheDayMeetsItsExpectationsAt800x390) { PlayAndCheck("window 800 390\ndevice null"); }
-TEST_F(ReplayDay, TheDayMeetsItsExpectationsAt1920x1080) { PlayAndCheck("window 1920 1080\ndevice null"); }
+TEST_F(ReplayDay, TheDayMeetsItsExpectationsAt1920x936) { PlayAndCheck("window 1920 936\ndevice null"); }
+// A taller shape shows more room above: the coin counter sits higher, the coins fly longer, and their
+// landing sounds draw from the game's random numbers at other steps, so the customers that follow
+// differ and the recorded presses no longer fit. Every payment and every coin must still add up.
+TEST_F(ReplayDay, EveryCoinAddsUpAt1920x1080) { PlayAndCheck("window 1920 1080\ndevice null", false); }
 
 }  // namespace
 

@@ -28,7 +28,7 @@ constexpr uint32_t kSeed = 11;
 struct DayOver {};
 
 // A room point on a multiple of 10 is a whole window pixel at a fifth (320 x 156), half (800 x 390)
-// and 1.2 times (1920 x 1080) the room's size; an odd multiple of 5 falls between two pixels at half.
+// and 1.2 times (1920 x 936) the room's size; an odd multiple of 5 falls between two pixels at half.
 double Snap(double v) { return 10 * std::round(v / 10); }
 
 bool Trace() { return std::getenv("KAVRASTO_AUTOPLAY_TRACE") != nullptr; }
@@ -179,28 +179,35 @@ private:
                 Log(text);
             }
         }
-        if (Lesson() || Counter() || ServeSandwich() || ServeCola() || ServeJuice() || ServeKibbeh() || Wrap() || FriesTask(true) ||
+        if (GatherBeforeTheEnd() || Lesson() || Counter() || ServeSandwich() || ServeCola() || ServeJuice() || ServeKibbeh() || Wrap() || FriesTask(true) ||
             Restock(true) || MakeRoll() || ColaTaps() || FriesTask(false) || Gather() || Chores() || Restock(false))
             return;
         Step(5);
     }
 
-    // Resting coins: a press on the counter's bar at the leftmost, gliding over the others, let go.
+    // Resting coins: a press on the counter's bar on the first, gliding over the others at their own
+    // room places (which the window maps exactly, every window seeing the same circle), let go.
     bool Gather() {
         if (All(asset::obj_coins_bar).empty()) return false;
-        std::vector<double> xs;
+        std::vector<std::pair<double, double>> at;
         for (CInstance* c : All(asset::obj_coin_fly))
-            if (V(c, "mode") == 2) xs.push_back(std::clamp(V(c, "x"), 430.0, 1170.0));
-        if (xs.empty()) return false;
-        std::sort(xs.begin(), xs.end());
-        constexpr double y = 480;  // the coins' landing lines, inside the bar and clear of the kibbeh tray
-        Press(xs[0], y);
+            if (V(c, "mode") == 2) at.emplace_back(std::clamp(V(c, "x"), 430.0, 1170.0), std::clamp(V(c, "y"), 470.0, 480.0));
+        if (at.empty()) return false;
+        std::sort(at.begin(), at.end());
+        Log("gather");
+        Press(at[0].first, at[0].second);
         Step();
-        for (size_t k = 1; k < xs.size(); ++k) Glide(xs[k - 1], y, xs[k], y, 3);
+        for (size_t k = 1; k < at.size(); ++k) Glide(at[k - 1].first, at[k - 1].second, at[k].first, at[k].second, 3);
         Step();
         Release();
         Step();
         return true;
+    }
+    // The last seconds of the day: coins still resting at its end are lost, so they are gathered first.
+    bool GatherBeforeTheEnd() {
+        if (m_clockAt < 0 && !All(asset::obj_oclock).empty()) m_clockAt = m_k.Steps();
+        const double end = m_clockAt + 60 * m_k.Global("time");
+        return m_clockAt >= 0 && m_k.Steps() > end - 240 && Gather();
     }
 
     int Wanted(int kind) {
@@ -617,7 +624,7 @@ private:
     bool m_over = false, m_down = false, m_cut = false, m_scooped = false;
     int m_traced = -1;
     int m_scoopAt[2] = {-100000, -100000};
-    int m_meatAt = -100000, m_restockAt = -100000, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
+    int m_clockAt = -1, m_meatAt = -100000, m_restockAt = -100000, m_cutAt = -100000, m_stackAt = -100000, m_bagAt = -100000;
 };
 
 }  // namespace
