@@ -1,6 +1,7 @@
 // The shop's price tags and item arrows are placed by the room data beside pictures the shop draws
 // itself: each must sit by its own item and cover no other item's picture, in every level's frame,
-// on every day and in both knife layouts. Checked against the pictures' own pixel masks.
+// on every day, in both knife layouts and at the dearest prices (four digits on the wide tag).
+// Checked against the pictures' own pixel masks.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -35,14 +36,29 @@ protected:
 TEST_F(ShopMarks, EachTagAndArrowSitsByItsItemAndCoversNoOtherPicture) {
     struct Case {
         double day, knife;
+        bool late;  // every item one level short of its top: the highest prices, four digits on wide tags
     };
-    for (const Case& c : {Case{4, 0}, Case{5, 0}, Case{5, 1}}) {
-        SCOPED_TRACE("day " + std::to_string(c.day) + ", knife " + std::to_string(c.knife));
-        ASSERT_NE(Enter({{"day", c.day}, {"up_knife", c.knife}, {"up_cola", 0}, {"up_thief", 0}}), nullptr);
-        K().Step(2);  // the arrows have taken their sprites and places
+    for (const Case& c : {Case{4, 0, false}, Case{5, 0, false}, Case{5, 1, false}, Case{4, 1, true}, Case{5, 1, true}}) {
+        SCOPED_TRACE("day " + std::to_string(c.day) + ", knife " + std::to_string(c.knife) + (c.late ? ", late" : ""));
+        Boot();
+        if (c.late)
+            for (const auto& [level, value] : {std::pair{"up_fryer", 1}, {"up_patata", 1}, {"up_heater", 1}, {"up_fries", 1},
+                                               {"up_debs", 0}, {"up_paket", 1}, {"up_fill", 1}, {"up_cup", 1}, {"up_dont", 1},
+                                               {"up_man", 0}, {"up_wasa3", 1}, {"up_bg", 1}})
+                K().SetGlobal(level, value);
+        ASSERT_NE(Go({{"day", c.day}, {"coins", 0}, {"up_knife", c.knife}, {"up_cola", c.late ? 1 : 0}, {"up_thief", c.late ? 1 : 0}}),
+                  nullptr);
+        K().Step(2);  // the arrows have taken their sprites and places, the tags their prices
         const std::vector<ShopPicture> pictures = c.knife > 0 ? KnifeLayoutPictures() : kShopPictures;
         std::vector<CInstance*> marks = K().Instances(asset::obj_shop_tag);
         ASSERT_EQ(marks.size(), 19u);
+        if (c.late) {  // the dearest prices are the game's own, shown on the wide tag
+            for (CInstance* tag : marks) {
+                if (K().Var(tag, "price") >= 1000) {
+                    EXPECT_EQ(K().Var(tag, "sprite_index"), asset::spr_shop_tag_wide);
+                }
+            }
+        }
         for (CInstance* a : K().Instances(asset::obj_shop_arrow)) marks.push_back(a);
         ASSERT_EQ(marks.size(), 38u);
         CInstance* probe = K().Create(asset::obj_unused_144, 0, 0, 0);
