@@ -1,7 +1,9 @@
 // mem: the counters a long run must hold steady, after a full collection (every generation, the
 // loading generation too), so that garbage waiting for the collector is not counted: live instances,
 // collector objects and heap bytes, resident textures and their bytes, surfaces, sprites, fonts and
-// playing voices.
+// playing voices; with no texture page still decoding.
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "runner/assets/font_table.h"
@@ -11,6 +13,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/memory_manager.h"
 #include "runner/draw/surface.h"
+#include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/room_instances.h"
 #include "tests/game/harness/kitchen.h"
@@ -19,6 +22,9 @@ namespace kitchen {
 
 std::string Harness::Mem() {
     Boot();
+    // Pages still decoding on worker threads hold heap that comes and goes with thread timing: wait
+    // until every queued page is decoded, so the bytes counted depend only on the game's path.
+    for (int n = 0; n < 10000 && TexturePredecode_Pending() > 0; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     GC_CollectAll();
     GCStats gc{};
     GC_GetStats(&gc);
