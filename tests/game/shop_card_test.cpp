@@ -1,7 +1,6 @@
 // The shop's item card: which description and buy button each item's level gives, its opening,
 // switching and close-out animations with the mute button, the spoken description and the mute, and
 // what the card draws while its buy button is pressed and let go.
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,7 +114,6 @@ TEST_F(ShopCard, EachLevelGivesItsKeyButtonAndLines) {
 // lines, and the voice of that key spoken.
 TEST_F(ShopCard, EveryItemOpensItsCardInEveryLanguage) {
     Enter({{"day", 5}});
-    const std::regex key("t_([0-9]+)_([0-9]+)");
     for (int lang = 0; lang < 14; ++lang) {
         SCOPED_TRACE("language " + std::to_string(lang));
         K().SetGlobal("lang", lang);
@@ -128,13 +126,15 @@ TEST_F(ShopCard, EveryItemOpensItsCardInEveryLanguage) {
             CInstance* card = One(asset::obj_shop_box);
             ASSERT_NE(card, nullptr);
             EXPECT_EQ(K().Var(card, "is"), item);
-            std::smatch m;
+            // The key is "t_<item>_<level>".
             const std::string t = Text(card, "t");
-            ASSERT_TRUE(std::regex_match(t, m, key)) << t;
-            EXPECT_EQ(m[1], std::to_string(item));
+            const std::string head = "t_" + std::to_string(item) + "_";
+            ASSERT_EQ(t.rfind(head, 0), 0u) << t;
+            const std::string level = t.substr(head.size());
+            ASSERT_TRUE(!level.empty() && level.find_first_not_of("0123456789") == std::string::npos) << t;
             EXPECT_NE(Text(card, "line1"), "") << t;
             EXPECT_NE(Text(card, "line2"), "") << t;
-            const double voice = Sound("snd_read_" + std::to_string(lang) + "_" + std::to_string(item) + "_" + std::string(m[2]));
+            const double voice = Sound("snd_read_" + std::to_string(lang) + "_" + std::to_string(item) + "_" + level);
             ASSERT_GE(voice, 0) << t;
             const std::vector<RecordLine> spoken = Lines("sound", voice, from);
             ASSERT_EQ(spoken.size(), 1u) << t;
