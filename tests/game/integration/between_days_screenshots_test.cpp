@@ -1,10 +1,12 @@
 // Pictures of the rooms between days in each of the 14 languages, for a person to look at, written
 // into the build's between-days-shots/<language>/ folder by the GL device: the flags after a press,
 // the logo, the menu, the board with its settings panel open, the save-reset question open, the
-// kitchen paused with the settings panel open, and the board's notice and rate button with the
-// platform flag forced to 1. Each picture is read back: it has the window's size, its drawn pixels
-// reach the right and top edges, a green button is found where it stands (board, pause), and no
+// shop with the cola's card open, the kitchen paused with the settings panel open, and the board's
+// notice and rate button with the platform flag forced to 1. Each picture is read back: it has the
+// window's size, its drawn pixels reach the right and top edges, a green button is found where it
+// stands (board, shop card, pause), and no
 // letter drawn since the picture before lacked its glyph.
+#include <cmath>
 #include <string>
 
 #include "tests/game/integration/shot_file.h"
@@ -22,6 +24,13 @@ protected:
     // The picture of the last frame, checked; the letters drawn since the last one have their glyphs.
     // With a green button named, the picture shows green where that button stands.
     void Shot(const std::string& name, int greenButton = -1) {
+        CInstance* button = greenButton >= 0 ? Only(greenButton) : nullptr;
+        EXPECT_TRUE(greenButton < 0 || button) << name << ": no button " << greenButton;
+        if (button) ShotWithGreenAt(name, K().Var(button, "x"), K().Var(button, "y"));
+        else ShotWithGreenAt(name, std::nan(""), std::nan(""));
+    }
+    // The same, with green looked for around the room point (x, y) unless it is NaN.
+    void ShotWithGreenAt(const std::string& name, double roomX, double roomY) {
         const std::filesystem::path file = K().Shot(name);
         ShotFile shot;
         ASSERT_TRUE(shot.Read(file)) << file;
@@ -36,9 +45,9 @@ protected:
         for (int x = 0; x < shot.width && !top; ++x) top = lit(x, 0);
         EXPECT_TRUE(right) << name << ": nothing drawn at the right edge";
         EXPECT_TRUE(top) << name << ": nothing drawn at the top edge";
-        if (CInstance* button = greenButton >= 0 ? Only(greenButton) : nullptr) {
+        if (!std::isnan(roomX)) {
             int wx = 0, wy = 0;
-            K().RoomToWindow(K().Var(button, "x"), K().Var(button, "y"), &wx, &wy);
+            K().RoomToWindow(roomX, roomY, &wx, &wy);
             int green = 0;
             // Around its centre, where its word or sign is white.
             for (int dy = -14; dy <= 14; ++dy)
@@ -49,8 +58,6 @@ protected:
                     green += p[1] > p[0] + 20 && p[1] > p[2] + 10 ? 1 : 0;
                 }
             EXPECT_GT(green, 200) << name << ": the green button is not at (" << wx << ", " << wy << ")";
-        } else {
-            EXPECT_LT(greenButton, 0) << name << ": no button " << greenButton;
         }
         const std::vector<std::string> misses = K().Glyphs();
         EXPECT_TRUE(misses.empty()) << name << ": " << misses.size() << " letters without a glyph, first " << misses[0];
@@ -96,6 +103,26 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     K().Answer(std::nullopt);
     K().Step(5);
     replay::SettingsClose(K());
+
+    // The shop with the cola's card open: its green buy button where the card draws it.
+    K().SetGlobal("coins", 1000);
+    ASSERT_TRUE(K().Goto(5));
+    Until([&] { return Only(asset::obj_shop_back) && K().Instances(asset::obj_fade_out).empty(); }, 600);
+    K().Step(10);
+    for (CInstance* spot : K().Instances(asset::obj_shop_click))
+        if (K().Var(spot, "is") == 0) {
+            K().Press(0, (K().Var(spot, "bbox_left") + K().Var(spot, "bbox_right")) / 2,
+                      (K().Var(spot, "bbox_top") + K().Var(spot, "bbox_bottom")) / 2);
+            K().Step();
+            K().Release(0);
+        }
+    CInstance* card = nullptr;
+    Until([&] { return (card = Only(asset::obj_shop_box)) && K().Var(card, "image_alpha") >= 1; }, 60);
+    ASSERT_NE(card, nullptr);
+    K().Step(5);
+    ShotWithGreenAt("shop_card", K().Var(card, "x") + 14, K().Var(card, "button_y"));
+    ASSERT_TRUE(K().Goto(3));
+    Until([&] { return Only(asset::obj_board_play) && K().Instances(asset::obj_fade_out).empty(); }, 600);
 
     replay::BoardToKitchen(K());
     K().Step(60);
