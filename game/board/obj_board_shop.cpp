@@ -64,7 +64,7 @@ GAME_EVENT(vhl_Object_obj_board_shop_Mouse_7) {
     board::LeaveBoard(self, other, {"tg_shop"}, 1000);
     game::Run(vhl_Script_scr_fade_in, self, other, {kShop});
     game::Call(b_audio_group_load, self, other, {asset::ag_shop});
-    Shell_LanguageGroup(b_audio_group_load, self, other, asset::ag_shop_reading_arabic);
+    Shell_ReadingGroup(b_audio_group_load, self, other);
 }
 
 GAME_EVENT(vhl_Object_obj_board_shop_Mouse_11) {

@@ -18,7 +18,7 @@ GAME_EVENT(vhl_Room_room_board_Create) {
     if (!game::Eq(game::GReal(v_thisisos), 0)) game::SetG(v_rewarded_played_skip_int, 0);
     game::Run(vhl_Script_scr_load_ag_gameplay, self, other);
     game::Call(b_audio_group_unload, self, other, {asset::ag_shop});
-    Shell_LanguageGroup(b_audio_group_unload, self, other, asset::ag_shop_reading_arabic);
+    Shell_ReadingGroup(b_audio_group_unload, self, other);
 }
 
 namespace {

@@ -5,3 +5,7 @@
 #include "game/base/game_code.h"
 
 void Shell_LanguageGroup(game::Builtin& builtin, QBObjectBase* self, QBObjectBase* other, double first);
+
+// The shop's read-out group of the language in force: those groups stand in the shop's order, not in
+// language order, so they are found by table; outside 0..13 the built-in is not called.
+void Shell_ReadingGroup(game::Builtin& builtin, QBObjectBase* self, QBObjectBase* other);

@@ -309,4 +309,24 @@ TEST_F(Board, RoomStartSwapsTheShopSoundsForTheDay) {
     EXPECT_EQ(K().Global("rewarded_played_skip_int"), 1) << "untouched on this platform";
 }
 
+TEST_F(Board, RoomStartUnloadsTheReadingGroupOfTheLanguageByItsName) {
+    // The read-out groups stand in the shop's order, not in language order.
+    struct Case {
+        double lang;
+        int reading;
+    };
+    Boot();
+    for (const Case& c : {Case{6, asset::ag_shop_reading_italian}, Case{7, asset::ag_shop_reading_turkish},
+                          Case{12, asset::ag_shop_reading_korean}, Case{13, asset::ag_shop_reading_indonesian}}) {
+        SCOPED_TRACE(c.lang);
+        K().SetGlobal("lang", c.lang);
+        GroupCalls groups;
+        Enter();
+        K().Step(2);
+        const std::vector<std::string> calls = GroupCalls::Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "unload " + std::to_string(c.reading));
+    }
+}
+
 }  // namespace
