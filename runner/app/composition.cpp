@@ -26,6 +26,8 @@
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
+#include "runner/particles/particle_builtins.h"
+#include "runner/particles/particle_wiring.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
 #include "runner/sys/misc_builtins.h"
@@ -43,6 +45,8 @@ namespace {
 [[gnu::used]] void (*const g_drawFrame)() = Draw_Frame;
 // The text lines draw_highscore draws: installed by the drawing area's file, linked by naming it.
 [[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
+// The particle systems' update, room and drawing hooks: installed by the particle area's wiring.
+[[gnu::used]] bool (*const g_particles)() = ParticleWiring_Installed;
 
 // The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
 // and says so on the debug console; the issue that builds a category puts its registrar in the row.
@@ -50,7 +54,6 @@ namespace {
 void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
-void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
 void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
@@ -86,7 +89,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Resource..", ResourceFunctions_Init},
     {"Interaction..", InteractionFunctions_Register},
     {"3D..", Graphics3DFunctions_Init},
-    {"Particle..", ParticleNotYet},
+    {"Particle..", ParticleFunctions_Init},
     {"Misc..", MiscCategory},
     {"Time..", TimeFunctions_Init},
     {"DS..", DsFunctions_Init},

@@ -24,8 +24,8 @@ bool HandleExists(uint32_t type, int32_t index) {
     switch (type) {
     case 0x4000001: return index < Instance_NextId();
     case 0x4000002: return index < DebugRef_Count();
-    case 0x4000004: return index < ParticleSystem_Count();
-    case 0x4000010: return index < ParticleType_Count();
+    case 0x4000004: return index < ParticleSystem_SlotCount();
+    case 0x4000010: return index < ParticleType_SlotCount();
     case 0x8000001: return index < Buffer_Count();
     case 0x8000002: return index < VertexBuffer_Count();
     case 0x8000003: return index < VertexFormat_Count();

@@ -5,6 +5,7 @@
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/layer_asset_drawing.h"
 #include "runner/draw/layer_elements.h"
+#include "runner/draw/particle_element_draw.h"
 #include "runner/gfx/batcher.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_records.h"
@@ -15,6 +16,7 @@
 namespace {
 constexpr uint32_t kNotDrawnMask = 0x100013;
 constexpr uint32_t kDrawnBySequence = 0x800000 | INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
+ParticleElementDraw g_particleDraw = nullptr;
 
 void DrawInstance(CInstance* i) {
     if ((i->instanceFlags & kNotDrawnMask) != INSTANCE_FLAG_VISIBLE) return;
@@ -57,12 +59,20 @@ bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
         case eLayerElement_Text:
             Draw_TextElement(layer, static_cast<TextElement*>(e));
             break;
-        default:  // particle systems and sequences have no live instances in this runner
+        case eLayerElement_ParticleSystem:
+            if (g_particleDraw) g_particleDraw(layer, static_cast<ParticleSystemElement*>(e));
+            break;
+        default:  // sequences have no live instances in this runner
             break;
     }
     return true;
 }
 }  // namespace
+
+bool Draw_InstallParticleElementDrawing(ParticleElementDraw draw) {
+    g_particleDraw = draw;
+    return true;
+}
 
 void Draw_Layers(const CullRect&, int32_t mask) {
     CRoom* room = Room_Current();

@@ -15,6 +15,7 @@
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
+#include "runner/shell/particle_hooks.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/room.h"
 #include "runner/shell/timeline_pass.h"
@@ -105,6 +106,7 @@ void Run_ProcessPendingInstances() {
     depths.clear();
     if (room)
         for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
+    if (ParticleHooks_Get().applyDepthChanges) ParticleHooks_Get().applyDepthChanges();
 }
 
 void Run_Update() {
@@ -152,5 +154,6 @@ void Run_Update() {
     if (!group(HandleAsyncQueue)) return;
     // Rooms have no physics world yet, so the collision pass always runs.
     if (!group(HandleCollision)) return;
-    group([] { HandleStep(2); });
+    if (!group([] { HandleStep(2); })) return;
+    if (ParticleHooks_Get().updateAll) ParticleHooks_Get().updateAll();
 }

@@ -21,6 +21,7 @@
 #include "runner/shell/event_passes.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
+#include "runner/shell/particle_hooks.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/room.h"
@@ -175,6 +176,7 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     PlaceCarried(room);
     // Every element's run-time side, and every instance not yet on a layer placed by its depth.
     RoomLayers_Hooks().instantiate(room->layers);
+    if (ParticleHooks_Get().reattachAfterRoomStart) ParticleHooks_Get().reattachAfterRoomStart();
     CameraHooks_Get().startRoom(room);
     if (!reentered) CreateRoomInstances(room);
     PendingPass();
@@ -215,6 +217,7 @@ void Run_EndRoom(bool gameEnd) {
     g_InstanceListsChanged = true;
     g_InstanceWithListsChanged = true;
     CameraHooks_Get().endRoom(room);
+    if (ParticleHooks_Get().detachForRoomEnd) ParticleHooks_Get().detachForRoomEnd();
     if (room->persistent) {
         // Frozen until the next visit: off the object lists and the id map.
         for (CInstance* i : room->active) {

@@ -1,3 +1,4 @@
+#include "runner/shell/particle_hooks.h"
 #include "runner/shell/runner_main.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ bool Runner_PreInit() {
         BuiltinVar_InitTable();
         Variable_InitNameTables(0, 0);
         CameraHooks_Get().registerBuiltins();
+        if (ParticleHooks_Get().resetAll) ParticleHooks_Get().resetAll();
         if (Runner_LoopHooks().processMessages) Runner_LoopHooks().processMessages();
     });
     return true;

@@ -16,5 +16,15 @@ int32_t Instance_NextId() {
     return next;
 }
 
-int32_t ParticleSystem_Count() { return 0; }
-int32_t ParticleType_Count() { return 0; }
+namespace {
+int32_t (*g_systems)() = nullptr;
+int32_t (*g_types)() = nullptr;
+}  // namespace
+
+bool ResourceCounts_InstallParticles(int32_t (*systems)(), int32_t (*types)()) {
+    g_systems = systems;
+    g_types = types;
+    return true;
+}
+int32_t ParticleSystem_SlotCount() { return g_systems ? g_systems() : 0; }
+int32_t ParticleType_SlotCount() { return g_types ? g_types() : 0; }

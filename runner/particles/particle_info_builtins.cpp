@@ -1,0 +1,166 @@
+// part_system_get_info and particle_get_info: a running system as nested structs.
+#include "runner/core/builtin_args.h"
+#include "runner/core/gc.h"
+#include "runner/core/object.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/struct_members.h"
+#include "runner/layers/standins/particle_assets.h"
+#include "runner/particles/particle_args.h"
+#include "runner/particles/particle_builtins.h"
+#include "runner/particles/particle_systems.h"
+#include "runner/particles/particle_types.h"
+
+namespace {
+constexpr uint32_t kSpriteRef = 0x1000001;
+
+// A struct under construction; members go in the order they are set.
+class Members {
+public:
+    explicit Members(QBObjectBase* o) : o_(o), scope_(o) {}
+    void Real(const char* name, double v) { o_->SetMemberReal(name, v, 0); }
+    void Bool(const char* name, bool v) { o_->SetMemberBool(name, v, 0); }
+    void Ref(const char* name, uint32_t type, int32_t index) {
+        LocalValue v;
+        v->i64 = int64_t((uint64_t(type) << 32) | uint32_t(index));
+        v->kind = KIND_REF;
+        Value(name, v.get());
+    }
+    void Text(const char* name, const char* text) {
+        LocalValue v;
+        RValue_AssignString(v.get(), text ? text : "");
+        Value(name, v.get());
+    }
+    void Value(const char* name, const RValue* v) { Struct_SetMember(o_, name, v); }
+
+private:
+    QBObjectBase* o_;
+    GCContextScope scope_;
+};
+
+void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
+    m.Ref("ind", kParticleTypeRef, index);
+    m.Ref("sprite", kSpriteRef, t.sprite);
+    m.Real("frame", t.subimage);
+    m.Bool("animate", t.animate);
+    m.Bool("stretch", t.stretch);
+    m.Bool("random", t.random);
+    m.Real("shape", t.shape);
+    m.Real("size_xmin", t.sizeXMin);
+    m.Real("size_xmax", t.sizeXMax);
+    m.Real("size_ymin", t.sizeYMin);
+    m.Real("size_ymax", t.sizeYMax);
+    m.Real("size_xincr", t.sizeXIncr);
+    m.Real("size_yincr", t.sizeYIncr);
+    m.Real("size_xwiggle", t.sizeXWiggle);
+    m.Real("size_ywiggle", t.sizeYWiggle);
+    m.Real("xscale", t.xscale);
+    m.Real("yscale", t.yscale);
+    m.Real("life_min", t.lifeMin);
+    m.Real("life_max", t.lifeMax);
+    m.Ref("death_type", kParticleTypeRef, t.deathType);
+    m.Real("death_number", t.deathNumber);
+    m.Ref("step_type", kParticleTypeRef, t.stepType);
+    m.Real("step_number", t.stepNumber);
+    m.Real("speed_min", t.speedMin);
+    m.Real("speed_max", t.speedMax);
+    m.Real("speed_incr", t.speedIncr);
+    m.Real("speed_wiggle", t.speedWiggle);
+    m.Real("dir_min", t.dirMin);
+    m.Real("dir_max", t.dirMax);
+    m.Real("dir_incr", t.dirIncr);
+    m.Real("dir_wiggle", t.dirWiggle);
+    m.Real("grav_amount", t.gravAmount);
+    m.Real("grav_dir", t.gravDir);
+    m.Real("ang_min", t.angMin);
+    m.Real("ang_max", t.angMax);
+    m.Real("ang_incr", t.angIncr);
+    m.Real("ang_wiggle", t.angWiggle);
+    m.Bool("ang_relative", t.angRelative);
+    m.Real("color1", t.colour[0]);
+    m.Real("color2", t.colour[1]);
+    m.Real("color3", t.colour[2]);
+    m.Real("alpha1", t.alpha1);
+    m.Real("alpha2", t.alpha2);
+    m.Real("alpha3", t.alpha3);
+    m.Bool("additive", t.additive);
+}
+
+void EmitterMembers(Members& m, int32_t position, const CParticleEmitter& e) {
+    m.Real("ind", position);
+    m.Text("name", e.name);
+    m.Real("mode", e.mode);
+    m.Real("number", e.number);
+    m.Bool("relative", e.relative);
+    m.Real("delay_min", e.delayMin);
+    m.Real("delay_max", e.delayMax);
+    m.Real("delay_unit", e.delayUnit);
+    m.Real("interval_min", e.intervalMin);
+    m.Real("interval_max", e.intervalMax);
+    m.Real("interval_unit", e.intervalUnit);
+    m.Real("xmin", e.xmin);
+    m.Real("xmax", e.xmax);
+    m.Real("ymin", e.ymin);
+    m.Real("ymax", e.ymax);
+    m.Real("distribution", e.distribution);
+    m.Real("shape", e.shape);
+    m.Bool("enabled", e.enabled);
+    // A type destroyed since leaves "parttype" undefined.
+    LocalValue type;
+    if (const CParticleType* t = ParticleType_Get(e.type)) {
+        Members tm(Struct_NewInto(type.get()));
+        TypeMembers(tm, e.type, *t);
+    }
+    m.Value("parttype", type.get());
+}
+
+void SystemInfo(RValue* result, const CParticleSystem& s) {
+    Members top(Struct_NewInto(result));
+    top.Text("name", "");
+    top.Real("xorigin", s.x);
+    top.Real("yorigin", s.y);
+    top.Bool("oldtonew", s.oldToNew);
+    top.Bool("global_space", s.globalSpace);
+    LocalValue emitters;
+    emitters->arr = RValueArray::Create();
+    emitters->kind = KIND_ARRAY;
+    // Last emitter first.
+    const int32_t n = int32_t(s.emitters.size());
+    for (int32_t k = n - 1; k >= 0; --k) {
+        const int32_t position = n - 1 - k;
+        LocalValue element;
+        Members m(Struct_NewInto(element.get()));
+        EmitterMembers(m, position, *s.emitters[size_t(k)]);
+        RValue_SetArrayElement(emitters.get(), element.get(), nullptr, position);
+    }
+    top.Value("emitters", emitters.get());
+}
+}  // namespace
+
+namespace particle_builtins {
+
+BUILTIN_HANDLER(SystemGetInfo) {
+    const int32_t ps = ParticleArg_System(args, argc, 0);
+    if (const CParticleSystem* s = ParticleSystem_Get(ps)) SystemInfo(result, *s);
+}
+
+BUILTIN_HANDLER(GetInfo) {
+    if (argc > 0 && args[0].kind == KIND_REF && uint32_t(uint64_t(args[0].i64) >> 32) == kParticleSystemRef) {
+        const int32_t ps = ParticleArg_System(args, argc, 0);
+        if (const CParticleSystem* s = ParticleSystem_Get(ps)) SystemInfo(result, *s);
+        return;
+    }
+    // Anything else is read as a system asset; this runner's asset table holds none yet.
+    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, 0x100000b, false));
+    if (!ParticleSystemAsset_Get(index))
+        Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
+}
+
+BUILTIN_HANDLER(Exists) {
+    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, 0x100000b, true));
+    result->kind = KIND_BOOL;
+    result->real = ParticleSystemAsset_Get(index) ? 1 : 0;
+}
+
+}  // namespace particle_builtins

@@ -1,0 +1,28 @@
+#pragma once
+// The fourteen built-in particle shapes: white 64 x 64 images with alpha masks in one constant block
+// ("RAW " images: magic, width, height, 0, then RGBA pixels), their device textures, and the
+// embedded images of the game data that replace them by name.
+#include <cstddef>
+#include <cstdint>
+
+struct GRTexture;
+struct EmbeddedImage;
+
+constexpr int kParticleShapeCount = 14;
+
+// The block: i32 image count, then {i32 size, i32 offset} per image, then the images. Images 1..14
+// are shapes 0..13; 0 and 15 are plain white placeholders.
+const uint8_t* ShapeImage_Block();
+size_t ShapeImage_BlockSize();
+// Whether p lies inside the block (texture release never frees such data).
+bool ShapeImage_Contains(const void* p);
+// The RAW image of a block index and its size; null past the count.
+const uint8_t* ShapeImage_Get(int32_t index, uint32_t* size);
+
+// The textures of shapes 0..13 and the plain white one (made on first use when start-up has not).
+void ParticleSystem_CreateShapeTextures();
+void ParticleSystem_FreeShapeTextures();
+GRTexture* ParticleShape_Texture(int32_t shape);
+// After the game data is read: "pt_shape_pixel" ... "pt_shape_snow" found among its embedded images.
+void ParticleSystem_BindShapeImages();
+EmbeddedImage* ParticleShape_Embedded(int32_t shape);
