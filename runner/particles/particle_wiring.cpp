@@ -5,6 +5,7 @@
 #include "runner/gfx/matrix.h"
 #include "runner/particles/particle_draw.h"
 #include "runner/particles/particle_rooms.h"
+#include "runner/particles/particle_shapes.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 #include "runner/particles/particle_update.h"
@@ -35,12 +36,19 @@ void ParticleSystem_DrawElement(const CRoomLayer*, ParticleSystemElement* elemen
 }
 
 namespace {
+// The game data's shape images are bound at every room start: always after the data is read, and
+// again after a game change has read new data.
+void ReattachAfterRoomStart() {
+    ParticleSystem_BindShapeImages();
+    ParticleSystem_ReattachAfterRoomStart();
+}
+
 ParticleHooks Hooks() {
     ParticleHooks h;
     h.updateAll = ParticleSystem_UpdateAll;
     h.applyDepthChanges = ParticleSystem_ApplyPendingDepths;
     h.detachForRoomEnd = ParticleSystem_DetachForRoomEnd;
-    h.reattachAfterRoomStart = ParticleSystem_ReattachAfterRoomStart;
+    h.reattachAfterRoomStart = ReattachAfterRoomStart;
     h.resetAll = ParticleSystem_ResetAll;
     return h;
 }
