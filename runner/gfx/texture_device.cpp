@@ -30,7 +30,11 @@ GRTexture* g_list = nullptr;
 const uint8_t* g_borrowedBegin = nullptr;
 const uint8_t* g_borrowedEnd = nullptr;
 
-bool Borrowed(const uint8_t* p) { return p && p >= g_borrowedBegin && p < g_borrowedEnd; }
+bool (*g_borrowedTest)(const void*) = nullptr;
+
+bool Borrowed(const uint8_t* p) {
+    return p && ((p >= g_borrowedBegin && p < g_borrowedEnd) || (g_borrowedTest && g_borrowedTest(p)));
+}
 
 bool Magic(const uint8_t* d, uint32_t n, const char* m) { return n >= 4 && std::memcmp(d, m, 4) == 0; }
 bool IsJpeg(const uint8_t* d, uint32_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
@@ -156,6 +160,8 @@ GRTexture::~GRTexture() {
 }
 
 GRTexture* GR_D3D_TextureListHead() { return g_list; }
+
+void GR_D3D_SetBorrowedImageTest(bool (*contains)(const void* p)) { g_borrowedTest = contains; }
 
 void GR_D3D_SetBorrowedImageBlock(const void* data, size_t size) {
     g_borrowedBegin = static_cast<const uint8_t*>(data);

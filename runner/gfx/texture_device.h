@@ -72,6 +72,9 @@ GRTexture* GR_D3D_TextureListHead();
 
 // Encoded images that lie inside this block (the loaded game data) are never freed by a texture.
 void GR_D3D_SetBorrowedImageBlock(const void* data, size_t size);
+// A second test for encoded images that are never freed: constant data of an area above this one
+// (the particle shape images), installed from there.
+void GR_D3D_SetBorrowedImageTest(bool (*contains)(const void* p));
 
 GRTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t creationFlags, uint32_t kind);
 GRTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, uint32_t length, int width, int height, int* outWidth,

@@ -6,6 +6,7 @@
 
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
+#include "runner/particles/particle_shapes.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 
@@ -66,4 +67,9 @@ void ParticleSystem_ReattachAfterRoomStart() {
 void ParticleSystem_ResetAll() {
     ParticleType_FreeAll();
     ParticleSystem_FreeAll();
+}
+
+void ParticleSystem_Shutdown() {
+    ParticleSystem_ResetAll();
+    ParticleSystem_FreeShapeTextures();
 }

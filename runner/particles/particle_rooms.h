@@ -6,3 +6,5 @@ void ParticleSystem_DetachForRoomEnd();
 void ParticleSystem_ReattachAfterRoomStart();
 // Pre-initialisation: frees every type and system.
 void ParticleSystem_ResetAll();
+// The runner's end: every type and system, and the shape textures.
+void ParticleSystem_Shutdown();

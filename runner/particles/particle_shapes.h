@@ -10,16 +10,19 @@ struct EmbeddedImage;
 
 constexpr int kParticleShapeCount = 14;
 
-// The block: i32 image count, then {i32 size, i32 offset} per image, then the images. Images 1..14
-// are shapes 0..13; 0 and 15 are plain white placeholders.
+// The block, generated at build time: i32 image count (17), then {i32 size, i32 offset} per image,
+// then the images. Images 1..14 are shapes 0..13; 0 is plain white; 15 is a 256 x 128 bitmap of the
+// characters 32..127 (16 to a row in 16 x 16 cells) for the debug overlay; 16 is a small PNG.
 const uint8_t* ShapeImage_Block();
 size_t ShapeImage_BlockSize();
+uint32_t ShapeImage_Count();
 // Whether p lies inside the block (texture release never frees such data).
 bool ShapeImage_Contains(const void* p);
 // The RAW image of a block index and its size; null past the count.
 const uint8_t* ShapeImage_Get(int32_t index, uint32_t* size);
 
-// The textures of shapes 0..13 and the plain white one (made on first use when start-up has not).
+// The textures of shapes 0..13, of image 16 and a plain white one (made at graphics start-up, or on
+// first use).
 void ParticleSystem_CreateShapeTextures();
 void ParticleSystem_FreeShapeTextures();
 GRTexture* ParticleShape_Texture(int32_t shape);

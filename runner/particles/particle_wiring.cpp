@@ -50,6 +50,8 @@ ParticleHooks Hooks() {
     h.detachForRoomEnd = ParticleSystem_DetachForRoomEnd;
     h.reattachAfterRoomStart = ReattachAfterRoomStart;
     h.resetAll = ParticleSystem_ResetAll;
+    h.createTextures = ParticleSystem_CreateShapeTextures;
+    h.shutdown = ParticleSystem_Shutdown;
     return h;
 }
 bool Install() {

@@ -7,6 +7,8 @@ struct ParticleHooks {
     void (*detachForRoomEnd)() = nullptr;        // before the ending room lets go of its layers
     void (*reattachAfterRoomStart)() = nullptr;  // once the new room's layers are instantiated
     void (*resetAll)() = nullptr;                // pre-initialisation of a run
+    void (*createTextures)() = nullptr;          // once graphics have started
+    void (*shutdown)() = nullptr;                // at the runner's end, while the device exists
 };
 void ParticleHooks_Install(const ParticleHooks& hooks);
 const ParticleHooks& ParticleHooks_Get();

@@ -1,3 +1,4 @@
+#include "runner/shell/particle_hooks.h"
 #include "runner/shell/runner_loop_wiring.h"
 
 #include "runner/shell/time_sources/time_source.h"
@@ -45,6 +46,7 @@ bool InitGraphics() {
     const int height = Window_ClientHeight() > 0 ? Window_ClientHeight() : g_height;
     if (!GR_D3D_Init(Window_Handle(), width, height, 0)) return false;
     AssetChunkReaders_InitTextures();
+    if (ParticleHooks_Get().createTextures) ParticleHooks_Get().createTextures();
     return true;
 }
 

@@ -187,6 +187,7 @@ void Runner_Finalise() {
         CameraHooks_Get().gameDataFree();
         // The asset tables point into the game data and own textures: they go while both exist.
         AssetChunkReaders_FinaliseAll();
+        if (ParticleHooks_Get().shutdown) ParticleHooks_Get().shutdown();
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();

@@ -5,6 +5,7 @@
 // folder. TPEs 0-2 cover the pages. Loaded into the texture table over the display on the null or
 // the GL device.
 #include "runner/core/gamedata/gamedata_file.h"
+#include "runner/gfx/batcher.h"
 #include "tests/gfx/batcher_fixture.h"
 
 #include <filesystem>
@@ -45,5 +46,13 @@ struct DrawnVertex {
 };
 size_t RingMark();
 std::vector<DrawnVertex> DrawnSince(size_t mark);
+// The vertices fn drew through the batcher (flushed).
+template <class Fn>
+std::vector<DrawnVertex> DrawnBy(Fn&& fn) {
+    const size_t mark = RingMark();
+    fn();
+    VertexBuilder_Flush();
+    return DrawnSince(mark);
+}
 
 }  // namespace vhgfx

@@ -6,14 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gpu/gpu_device.h"
 #include "runner/core/base/crc32.h"
 #include "runner/core/draw_state.h"
-#include "runner/core/standins/runner_shell.h"
 #include "runner/draw/draw_batch.h"
-#include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
-#include "runner/gfx/matrix_functions.h"
 #include "runner/gfx/render_state.h"
 #include "runner/particles/particle_builtins.h"
 #include "runner/particles/particle_draw.h"
@@ -21,8 +17,8 @@
 #include "runner/particles/particle_shapes.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_wiring.h"
-#include "runner/core/base/shared_runner_block.h"
 #include "tests/assets/builtin_call.h"
+#include "tests/gfx/batcher_fixture.h"
 
 namespace {
 
@@ -53,19 +49,10 @@ LocalValue Ref(uint32_t type, int32_t index) {
     return v;
 }
 
-struct ParticleDraw : ::testing::Test {
+struct ParticleDraw : vhgfx::NullDisplayTest {
     void SetUp() override {
         ASSERT_TRUE(ParticleWiring_Installed());
-        g_Display = D3DDisplay{};
-        Runner_FrameTiming() = FrameTimingSettings{};
-        *Runner_SharedBlock() = SharedRunnerBlock{};
-        Runner_SharedBlock()->windowWidth = 64;
-        Runner_SharedBlock()->windowHeight = 48;
-        MatrixStack_Clear();
-        g_DrawState = DrawState{};
-        g_RenderStateManager = RenderStateManager{};
-        Gpu_SetHardwareDisabled(true);
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+        NullDisplayTest::SetUp();
         ParticleSystem_ResetAll();
         Builtin_FreeTable();
         ParticleFunctions_Init();
@@ -77,8 +64,7 @@ struct ParticleDraw : ::testing::Test {
         ParticleSystem_ResetAll();
         ParticleSystem_FreeShapeTextures();
         Builtin_FreeTable();
-        GR_D3D_Finalise();
-        Gpu_SetHardwareDisabled(false);
+        NullDisplayTest::TearDown();
     }
     assettest::Called Call(const char* name, std::vector<LocalValue> args = {}) {
         return CallWith(nullptr, name, std::move(args));
@@ -196,6 +182,13 @@ TEST(ParticleShapes, TheShapeImagesAreWhiteMasksOfFixedContent) {
     EXPECT_EQ(pixel[16 + 3], 0);
     EXPECT_TRUE(ShapeImage_Contains(pixel + 100));
     EXPECT_FALSE(ShapeImage_Contains(&size));
+    EXPECT_EQ(ShapeImage_Count(), 17u);
+    const uint8_t* png = ShapeImage_Get(16, &size);
+    EXPECT_EQ(png[1], 'P');
+    EXPECT_TRUE(ShapeImage_Contains(png));  // the last image, small as it is
+    const uint8_t* font = ShapeImage_Get(15, &size);
+    EXPECT_EQ(size, 16u + 256 * 128 * 4);
+    EXPECT_EQ(std::memcmp(font, "RAW ", 4), 0);
     CRC32_InitTable();
     std::vector<uint32_t> crcs;
     for (int i = 1; i <= kParticleShapeCount; ++i) {
