@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/particles/particle_fixture.h"
+#include "runner/core/struct_members.h"
 #include "tests/support/builtin_rows.h"
 
 namespace particletest {
@@ -155,6 +156,63 @@ TEST_F(Particles, AStreamWithADelayBurstsOnceWhenItEndsThenStreams) {
         counts.push_back(Count(ps));
     }
     EXPECT_EQ(counts, (std::vector<double>{0, 0, 1, 2, 3}));
+}
+
+TEST_F(Particles, DyingAndLivingParticlesSpawnWhereTheyAre) {
+    StartRooms();
+    RValue ps = NewSystem(), dying = NewType(), spark = NewType(), trail = NewType();
+    Call("part_type_life", {dying, N(2), N(2)});
+    Call("part_type_death", {dying, N(3), spark});
+    Call("part_type_step", {dying, N(1), trail});
+    Call("part_type_life", {spark, N(50), N(50)});
+    Call("part_type_life", {trail, N(50), N(50)});
+    Call("part_particles_create", {ps, N(7), N(9), dying, N(1)});
+    Steps(1);
+    EXPECT_EQ(Count(ps), 2);  // the particle and one trail
+    Steps(1);
+    EXPECT_EQ(Count(ps), 4);  // the trail and three sparks where it died
+    const CParticleEmitter* e = ParticleSystem_Get(int32_t(ps.i64))->emitters[0];
+    for (int32_t i = 0; i < e->count; ++i) {
+        EXPECT_EQ(e->particles[size_t(i)]->x, 7);
+        EXPECT_EQ(e->particles[size_t(i)]->y, 9);
+    }
+}
+
+TEST_F(Particles, ColourAndAlphaChangeOverTheLife) {
+    StartRooms();
+    RValue ps = NewSystem(), pt = NewType();
+    Call("part_type_life", {pt, N(10), N(10)});
+    Call("part_type_colour2", {pt, N(0xFFFFFF), N(0)});
+    Call("part_type_alpha2", {pt, N(1), N(0)});
+    Call("part_particles_create", {ps, N(0), N(0), pt, N(1)});
+    Steps(5);
+    const CParticle* p = ParticleSystem_Get(int32_t(ps.i64))->emitters[0]->particles[0];
+    EXPECT_EQ(p->colour, 0x808080);  // half way from white to black, rounded
+    EXPECT_FLOAT_EQ(p->alpha, 0.5f);  // the middle alpha is the mean
+    Call("part_particles_create_colour", {ps, N(0), N(0), pt, N(0x0000FF), N(1)});
+    Steps(1);
+    EXPECT_EQ(ParticleSystem_Get(int32_t(ps.i64))->emitters[0]->particles[1]->colour, 0x0000FF);
+}
+
+TEST_F(Particles, GetInfoListsTheEmittersLastFirstWithTheirTypes) {
+    StartRooms();
+    RValue ps = NewSystem(), pt = NewType();
+    Call("part_type_life", {pt, N(5), N(9)});
+    const RValue first = Ref(kEmitterRef, Call("part_emitter_create", {ps}).RefIndex());
+    Call("part_emitter_create", {ps});
+    Call("part_emitter_stream", {ps, first, pt, N(4)});
+    Call("part_system_position", {ps, N(3), N(4)});
+    const Called info = Call("part_system_get_info", {ps});
+    ASSERT_EQ(info.Kind(), KIND_OBJECT);
+    QBObjectBase* o = info.value.get()->obj;
+    EXPECT_EQ(Struct_GetMember(o, "xorigin")->real, 3);
+    const RValue* emitters = Struct_GetMember(o, "emitters");
+    ASSERT_EQ(emitters->arr->length, 2);
+    QBObjectBase* last = emitters->arr->elements[1].obj;  // the first emitter comes last
+    EXPECT_EQ(Struct_GetMember(last, "ind")->real, 1);
+    EXPECT_EQ(Struct_GetMember(last, "number")->real, 4);
+    QBObjectBase* type = Struct_GetMember(last, "parttype")->obj;
+    EXPECT_EQ(Struct_GetMember(type, "life_max")->real, 9);
 }
 
 TEST_F(Particles, ArgumentErrorsNameTheFunctionAndTheArgument) {
