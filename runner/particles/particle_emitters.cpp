@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "runner/core/base/console.h"
 #include "runner/core/base/random.h"
@@ -36,7 +37,7 @@ void Reset(CParticleEmitter* e) {
 double DrawTime(double min, double max, int32_t unit) {
     const double lo = std::min(min, max), hi = std::max(min, max);
     if (hi - lo == 0) return lo;
-    if (unit == 1) return lo + double(Random_Int(int32_t(hi - lo)));
+    if (unit == 1) return lo + double(Random_Int(int32_t(std::min(hi - lo, double(INT32_MAX)))));
     return lo + Random_Real(hi - lo);
 }
 }  // namespace

@@ -107,10 +107,13 @@ void ParticleSystem_Clear(int32_t index, bool reattach) {
     if (!s) return;
     FreeEmitters(s);
     ResetFields(s);
-    if (!reattach || s->layerElement == -1) return;
+    if (!reattach) return;
+    // The element goes back to depth 0 unless it is there already.
     RoomLayers* room = RoomLayerManager::CurrentRoom();
     CRoomLayer* layer = nullptr;
-    if (!RoomLayerManager::GetElementFromID(room, s->layerElement, &layer) || (layer && layer->depth == 0)) return;
+    if (s->layerElement != -1 && RoomLayerManager::GetElementFromID(room, s->layerElement, &layer) && layer &&
+        layer->depth == 0)
+        return;
     RemoveElementOf(s);
     ParticleSystemElement* element = RoomLayerManager_NewParticleSystemElement();
     element->systemId = index;

@@ -263,7 +263,7 @@ TEST_F(Particles, PersistentSystemsFollowTheRoomChangeAndLayerSystemsEnd) {
     EXPECT_EQ(RoomLayerManager::GetLayerFromID(layertest::Current(), int32_t(layer))->depth, 0);
 }
 
-TEST_F(Particles, ADepthChangeMovesTheElementAtTheNextPendingPass) {
+TEST_F(Particles, ADepthChangeMovesTheElementAtTheNextPendingPassAndClearMovesItBack) {
     StartRooms();
     RValue ps = NewSystem();
     const double before = Real("part_system_get_layer", {ps});
@@ -273,6 +273,9 @@ TEST_F(Particles, ADepthChangeMovesTheElementAtTheNextPendingPass) {
     const double after = Real("part_system_get_layer", {ps});
     EXPECT_NE(after, before);
     EXPECT_EQ(RoomLayerManager::GetLayerFromID(layertest::Current(), int32_t(after))->depth, 50);
+    Call("part_system_clear", {ps});  // back at depth 0 with the reset depth
+    const double cleared = Real("part_system_get_layer", {ps});
+    EXPECT_EQ(RoomLayerManager::GetLayerFromID(layertest::Current(), int32_t(cleared))->depth, 0);
 }
 
 TEST_F(Particles, ParticlesMadeInStepAgeAfterEndStep) {
