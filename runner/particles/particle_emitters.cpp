@@ -139,3 +139,9 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, float 
     ParticleSystem_EmitInRegion(system, emitter, e->xmin, e->ymin, e->xmax - e->xmin, e->ymax - e->ymin, e->shape,
                                 e->distribution, type, number);
 }
+
+void ParticleSystem_BurstEmitter(int32_t system, int32_t emitter, int32_t count) {
+    CParticleEmitter* e = InUse(system, emitter);
+    if (!e || !e->enabled || e->mode != 1) return;
+    ParticleEmitter_Burst(system, emitter, e->type, float(count));
+}

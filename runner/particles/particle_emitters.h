@@ -25,6 +25,9 @@ void ParticleEmitter_ResetInterval(CParticleEmitter* e);
 void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, float number);
 // One emission over the emitter's region, when it is in use and enabled.
 void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, float number);
+// count particles at once from an enabled emitter that bursts once (mode 1): sequences' particle
+// tracks drive their systems' emitters with it.
+void ParticleSystem_BurstEmitter(int32_t system, int32_t emitter, int32_t count);
 // Emitters in use over all systems.
 int32_t ParticleEmitter_GlobalCount();
 void ParticleEmitter_AdjustGlobalCount(int32_t by);

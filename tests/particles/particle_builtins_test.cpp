@@ -215,6 +215,22 @@ TEST_F(Particles, GetInfoListsTheEmittersLastFirstWithTheirTypes) {
     EXPECT_EQ(Struct_GetMember(type, "life_max")->real, 9);
 }
 
+TEST_F(Particles, ASequenceBurstsOnlyAnEnabledEmitterOfTheBurstKind) {
+    StartRooms();
+    RValue ps = NewSystem(), pt = NewType();
+    const RValue em = Ref(kEmitterRef, Call("part_emitter_create", {ps}).RefIndex());
+    Call("part_emitter_stream", {ps, em, pt, N(1)});
+    const int32_t system = int32_t(ps.i64), emitter = int32_t(em.i64);
+    ParticleSystem_BurstEmitter(system, emitter, 3);
+    EXPECT_EQ(Count(ps), 0) << "a script emitter streams";
+    ParticleEmitter_Get(system, emitter)->mode = 1;  // as a system asset's burst emitter
+    ParticleSystem_BurstEmitter(system, emitter, 3);
+    EXPECT_EQ(Count(ps), 3);
+    Call("part_emitter_enable", {ps, em, N(0)});
+    ParticleSystem_BurstEmitter(system, emitter, 3);
+    EXPECT_EQ(Count(ps), 3);
+}
+
 TEST_F(Particles, ArgumentErrorsNameTheFunctionAndTheArgument) {
     StartRooms();
     RValue ps = NewSystem(), pt = NewType();
