@@ -25,6 +25,7 @@ void AgeAndSpawn(int32_t system, int32_t emitter, CParticleEmitter* e) {
     // Particles made here are appended and handled in the same pass.
     for (int32_t i = 0; i < e->count; ++i) {
         CParticle* p = e->particles[size_t(i)];
+        if (!p->alive) continue;  // left by a pass that a script error ended
         p->age += 1;
         CParticleType* t = ParticleType_Get(p->type);
         if (p->age >= p->life) {

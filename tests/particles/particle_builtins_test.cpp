@@ -255,6 +255,17 @@ TEST_F(Particles, ArgumentErrorsNameTheFunctionAndTheArgument) {
     EXPECT_STREQ(Error_LastText(), "Error: a particle cannot spawn another of the same type");
     g_ErrorEnding = false;
     Room_SetPendingChange(-1);
+
+    // A pass the error ended leaves a dead particle behind: it does not die a second time.
+    RValue ps3 = NewSystem(), brief = NewType();
+    Call("part_type_life", {brief, N(1), N(1)});
+    Call("part_type_death", {brief, N(1), pt});
+    Call("part_particles_create", {ps3, N(0), N(0), brief, N(1)});
+    Call("part_system_automatic_update", {ps2, N(0)});
+    Steps(2);
+    g_ErrorEnding = false;
+    Room_SetPendingChange(-1);
+    EXPECT_EQ(Count(ps3), 2);  // the dead one and the one it left
 }
 
 TEST_F(Particles, AHugeCountIsRefusedWithAConsoleLine) {
