@@ -50,7 +50,7 @@ double AudioParamDesc_Clamp(const AudioEffectParamDesc& row, double value);
 // params' member of its name (as a 32-bit float) or its default; null for other types.
 AudioEffectStruct* AudioEffect_CreateStruct(int type, QBObjectBase* params);
 // The same, or null without audio.
-AudioEffectStruct* Audio_EffectCreate(int type, QBObjectBase* params);
+AudioEffectStruct* Audio_EffectCreate(int type, QBObjectBase* params = nullptr);
 
 // The struct's native class, prototype and members for its type.
 void AudioEffect_InitClass(AudioEffectStruct* effect);
