@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/devices/qbal_services.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/memory_manager.h"
@@ -40,7 +41,7 @@ void Audio_Init() {
     if (g_noAudio) return;
     Audio_ReportError(Audio_InstallPlatformServices());
     Audio_ReportError(QBAL_Init());
-    // The main bus's script struct belongs to the bus struct work; nothing is made for it here.
+    AudioBus_CreateMain();
 }
 
 void Audio_Tick() {
@@ -60,6 +61,8 @@ void Audio_Tick() {
 
 void Audio_Shutdown() {
     if (g_noAudio) return;
+    // Bus handles restart with the library: structs still alive must not free a new run's buses.
+    AudioBus_ForgetAll();
     Audio_ReportError(QBAL_Shutdown());
     // The groups still loaded hand their files back at shut-down; a restarted run starts with no
     // sound known to exist.

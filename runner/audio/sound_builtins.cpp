@@ -1,6 +1,6 @@
 // The sound built-ins: one table gives each its name, handler, declared argument count and the
-// value it returns without audio. Rows whose subsystem is not in this runner yet (buses
-// and effects as structs, buffer sounds, queues, recording, streams, sync groups) raise
+// value it returns without audio. Rows whose subsystem is not in this runner yet (buffer
+// sounds, queues, recording, streams, sync groups) raise
 // "%s() is not available in this runner yet" unless audio is off.
 #include "runner/audio/sound_builtins.h"
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-enum class NoAudio { None, Real, Int32, Bool, String, SoundRef, Undefined, Array };
+enum class NoAudio { None, Real, Int32, Bool, String, SoundRef, Undefined, Array, Object };
 struct SoundRow {
     const char* name;
     BuiltinHandler handler;  // null: not available in this runner yet
@@ -63,17 +63,6 @@ double EmitterVector(int (*get)(int, float*, float*, float*), int emitter, int c
     return v[component];
 }
 
-void ReturnReals(RValue* r, const std::vector<int32_t>& values) {
-    r->arr = RValueArray::Create();
-    r->kind = KIND_ARRAY;
-    for (size_t i = 0; i < values.size(); ++i) {
-        RValue e{};
-        e.real = values[i];
-        e.kind = KIND_NUMBER;
-        RValue_SetArrayElement(r, &e, nullptr, static_cast<int32_t>(i));
-    }
-}
-
 const std::vector<SoundRow>& Rows() {
     using N = NoAudio;
     static const std::vector<SoundRow> rows = {
@@ -103,8 +92,8 @@ const std::vector<SoundRow>& Rows() {
         {"audio_emitter_pitch", H { NOAUDIO; R(QBAL_EmitterSetPitch(I(0), F(1))); }, 2, N::None, 0},
         {"audio_emitter_get_listener_mask", H { NOAUDIO; SoundResult_Int32(r, static_cast<int32_t>(Query(1u, [&](uint32_t* o) { return QBAL_EmitterGetListenerMask(I(0), o); }))); }, 1, N::Int32, 1},
         {"audio_emitter_set_listener_mask", H { NOAUDIO; R(QBAL_EmitterSetListenerMask(I(0), Arg_GetUInt32(a, argc, 1))); }, 2, N::None, 0},
-        {"audio_emitter_get_bus", nullptr, 1, N::Undefined, 0},
-        {"audio_emitter_bus", nullptr, 2, N::Undefined, 0},
+        {"audio_emitter_get_bus", Sound_EmitterGetBus, 1, N::Object, 0},
+        {"audio_emitter_bus", Sound_EmitterBus, 2, N::Undefined, 0},
         {"audio_system", H { SoundResult_Int32(r, 1); }, 0, N::Int32, 1},
         {"audio_play_sound", Sound_PlaySound, -1, N::Real, -1},
         {"audio_play_sound_on", Sound_PlaySoundOn, -1, N::Real, -1},
@@ -292,7 +281,7 @@ const std::vector<SoundRow>& Rows() {
              int count = Query(0, [&](int* o) { return QBAL_GroupGetAssetCount(group, o); });
              std::vector<int32_t> ids(static_cast<size_t>(count > 0 ? count : 0));
              if (count > 0 && R(QBAL_GroupGetAssets(group, ids.data())) != QBAL_OK) ids.clear();
-             ReturnReals(r, ids);
+             SoundResult_Reals(r, ids);
          },
          1, N::Array, 0},
         {"audio_sound_get_audio_group",
@@ -360,10 +349,10 @@ const std::vector<SoundRow>& Rows() {
         {"audio_sync_group_is_paused", nullptr, 1, N::Bool, 0},
         {"audio_create_stream", nullptr, 1, N::SoundRef, -1},
         {"audio_destroy_stream", nullptr, 1, N::Real, -1},
-        {"audio_bus_create", nullptr, 0, N::Undefined, 0},
-        {"audio_effect_create", nullptr, -1, N::Undefined, 0},
-        {"audio_bus_get_emitters", nullptr, 1, N::Array, 0},
-        {"audio_bus_clear_emitters", nullptr, 1, N::Undefined, 0},
+        {"audio_bus_create", Sound_BusCreate, 0, N::Object, 0},
+        {"audio_effect_create", Sound_EffectCreate, -1, N::Object, 0},
+        {"audio_bus_get_emitters", Sound_BusGetEmitters, 1, N::Array, 0},
+        {"audio_bus_clear_emitters", Sound_BusClearEmitters, 1, N::Undefined, 0},
         {"audio_debug",
          H {
              NOAUDIO;
@@ -408,6 +397,23 @@ void SoundResult_Bool(RValue* r, bool v) {
     r->kind = KIND_BOOL;
 }
 void SoundResult_String(RValue* r, const char* text) { RValue_AssignString(r, text); }
+void SoundResult_Object(RValue* r, QBObjectBase* object) {
+    RValue_Destroy(r);
+    RValue_InitObject(r, object);
+    r->flags = 0;
+}
+void SoundResult_Reals(RValue* r, const std::vector<int32_t>& values) {
+    RValue_Destroy(r);
+    r->arr = RValueArray::Create();
+    r->flags = 0;
+    r->kind = KIND_ARRAY;
+    for (size_t i = 0; i < values.size(); ++i) {
+        RValue e{};
+        e.real = values[i];
+        e.kind = KIND_NUMBER;
+        RValue_SetArrayElement(r, &e, nullptr, static_cast<int32_t>(i));
+    }
+}
 void SoundResult_SoundRef(RValue* r, int32_t index) {
     RValue_Destroy(r);
     r->i64 = static_cast<int64_t>((uint64_t(0x1000002) << 32) | uint32_t(index));
@@ -425,7 +431,8 @@ bool SoundResult_NoAudio(RValue* r) {
             case NoAudio::Bool: SoundResult_Bool(r, row.value != 0); break;
             case NoAudio::String: SoundResult_String(r, "<undefined>"); break;
             case NoAudio::SoundRef: SoundResult_SoundRef(r, static_cast<int32_t>(row.value)); break;
-            case NoAudio::Array: ReturnReals(r, {}); break;
+            case NoAudio::Array: SoundResult_Reals(r, {}); break;
+            case NoAudio::Object: SoundResult_Object(r, nullptr); break;
             case NoAudio::None:
             case NoAudio::Undefined: break;
         }

@@ -22,6 +22,7 @@
 #include "runner/shell/font_texture_page_size.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/input/input_variables.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/shell/view_variables.h"
 #include "runner/shell/window_to_room.h"
 #include "runner/core/base/timing.h"
@@ -221,7 +222,7 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("error_last", GetErrorLast, SetErrorLast);
     BuiltinVar_Register("application_surface", BuiltinVar_Get_application_surface, nullptr);
     BuiltinVar_RegisterFontTexturePageSize();
-    Pending({"audio_bus_main"}, false);
+    AudioBus_RegisterMainVariable();
 }
 
 void BuiltinVar_RegisterRunnerRows() {
