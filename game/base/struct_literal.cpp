@@ -1,7 +1,5 @@
 #include "game/base/struct_literal.h"
 
-#include <map>
-#include <string>
 #include <vector>
 
 #include "game/base/code_registry.h"
@@ -19,14 +17,6 @@ namespace {
 Builtin b_new{"@@NewVHLObject@@"};
 const VhlVariableLink kBuiltins[] = {b_new.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, nullptr, 0, kBuiltins, 1});
-
-// One statics object per constructor, as a script's: the structs it builds share it as prototype.
-QBObjectBase* StaticsOf(const char* name) {
-    static std::map<std::string, QBObjectBase*> statics;
-    QBObjectBase*& s = statics[name];
-    if (!s) s = Statics_Create(name);
-    return s;
-}
 }  // namespace
 
 LocalValue NewStruct(const char* constructorName, CompiledRoutine constructor, QBObjectBase* self,
@@ -35,7 +25,9 @@ LocalValue NewStruct(const char* constructorName, CompiledRoutine constructor, Q
     Method_CreateFromRoutine(method.get(), constructor, nullptr);
     auto* m = static_cast<CScriptRef*>(method->obj);
     m->flags |= OBJECT_FLAG_CONSTRUCTOR;
-    m->statics = StaticsOf(constructorName);
+    // One statics object per constructor and game, as a script's: the structs it builds share it as
+    // prototype.
+    m->statics = Statics_ForName(constructorName);
     GC_WriteBarrier(m, m->statics);
     std::vector<RValue*> pointers{method.get()};
     for (const Arg& a : values) pointers.push_back(a.get());

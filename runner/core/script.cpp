@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "runner/core/code.h"
@@ -23,6 +24,8 @@ std::vector<CCode*> g_globalInitCodes;
 std::unordered_map<const void*, CScript*> g_functionCache;
 std::unordered_map<int32_t, CScript*> g_codeIndexCache;
 std::unordered_map<int, QBObjectBase*> g_staticsCache;
+// Constructors known by name only (struct literals): their statics go with the game like the scripts'.
+std::unordered_map<std::string, QBObjectBase*> g_namedStatics;
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text ? text : "") + 1;
@@ -37,6 +40,7 @@ void ClearTable() {
     g_functionCache.clear();
     g_codeIndexCache.clear();
     g_staticsCache.clear();
+    g_namedStatics.clear();
 }
 }  // namespace
 
@@ -70,6 +74,12 @@ QBObjectBase* Statics_Create(const char* className) {
     s->prototype = proto;
     GC_WriteBarrier(s, proto);
     GC_AddRoot(s);
+    return s;
+}
+
+QBObjectBase* Statics_ForName(const char* name) {
+    QBObjectBase*& s = g_namedStatics[name];
+    if (!s) s = Statics_Create(name);
     return s;
 }
 

@@ -76,3 +76,6 @@ bool Script_CallByIdWithArray(int id, QBObjectBase* self, QBObjectBase* other, i
 QBObjectBase* Script_GetStatics(int id);
 // A new statics struct: class name (or "[[Method]]"), the shared method prototype, a GC root.
 QBObjectBase* Statics_Create(const char* className);
+// The statics struct of a constructor known only by its name (class name: the name, which must
+// outlive the game), made on first use; forgotten with the script table when the game ends.
+QBObjectBase* Statics_ForName(const char* name);
