@@ -26,6 +26,7 @@
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
+#include "runner/physics/physics_register.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
 #include "runner/sys/misc_builtins.h"
@@ -51,7 +52,6 @@ void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
 void ParticleNotYet() { NoBuiltinsYet("Particle.."); }
-void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
@@ -91,7 +91,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Time..", TimeFunctions_Init},
     {"DS..", DsFunctions_Init},
     {"Sound..", SoundFunctions_Init},
-    {"Physics..", PhysicsNotYet},
+    {"Physics..", Physics_RegisterBuiltins, Physics_FreeBuiltins},
     {"Gamepad..", GamepadFunctions_RegisterUnavailable},
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
@@ -107,6 +107,9 @@ constexpr BuiltinVarRegistrar kVariableRows[] = {
     BuiltinVar_RegisterRunnerRows,
 };
 
+// The physics world behind the rooms and instances, and the body behind the phy_* rows.
+[[maybe_unused]] const bool g_physicsHooksInstalled = Physics_InstallHooks();
+[[maybe_unused]] const bool g_physicsRowsAdded = Physics_AddVariableRows();
 [[maybe_unused]] const bool g_categoriesInstalled = Builtin_SetCategories(kCategories);
 [[maybe_unused]] const bool g_variableRowsInstalled = BuiltinVar_SetRegistrars(kVariableRows);
 
