@@ -106,6 +106,13 @@ CPhysicsFixture* FixtureOrRaise(const RValue* args, int argc) {
     return f;
 }
 
+// Pixel-converting setters: the template, then the world (no-fixture, then no-world).
+bool FixtureAndWorld(const RValue* args, int argc, CPhysicsFixture** f, CPhysicsWorld** w) {
+    *f = FixtureOrRaise(args, argc);
+    *w = *f ? WorldOrNoWorld() : nullptr;
+    return *w != nullptr;
+}
+
 BUILTIN_HANDLER(F_FixtureCreate) { RValue_AssignReal(result, PhysicsFixture_Create()->id); }
 BUILTIN_HANDLER(F_FixtureSetKinematic) {
     if (CPhysicsFixture* f = FixtureOrRaise(args, argc)) f->kinematic = true;
@@ -135,24 +142,24 @@ BUILTIN_HANDLER(F_FixtureSetAngularDamping) {
     if (CPhysicsFixture* f = FixtureOrRaise(args, argc)) f->angularDamping = F(args, argc, 1);
 }
 BUILTIN_HANDLER(F_FixtureSetCircleShape) {
-    CPhysicsFixture* f = FixtureOrRaise(args, argc);
-    CPhysicsWorld* w = f ? WorldOrNoWorld() : nullptr;
-    if (!w) return;
+    CPhysicsFixture* f = nullptr;
+    CPhysicsWorld* w = nullptr;
+    if (!FixtureAndWorld(args, argc, &f, &w)) return;
     const float r = F(args, argc, 1) * w->scale;
     if (Physics_Check(Physics_Finite(r) && r > 0, "radius > 0")) f->SetCircleShape(r);
 }
 BUILTIN_HANDLER(F_FixtureSetBoxShape) {
-    CPhysicsFixture* f = FixtureOrRaise(args, argc);
-    CPhysicsWorld* w = f ? WorldOrNoWorld() : nullptr;
-    if (!w) return;
+    CPhysicsFixture* f = nullptr;
+    CPhysicsWorld* w = nullptr;
+    if (!FixtureAndWorld(args, argc, &f, &w)) return;
     const float hw = F(args, argc, 1) * w->scale, hh = F(args, argc, 2) * w->scale;
     if (Physics_Check(Physics_Finite(hw) && Physics_Finite(hh) && hw * hh * 4 > 2 * b2_epsilon, "area > b2_epsilon"))
         f->SetBoxShape(hw, hh);
 }
 BUILTIN_HANDLER(F_FixtureSetEdgeShape) {
-    CPhysicsFixture* f = FixtureOrRaise(args, argc);
-    CPhysicsWorld* w = f ? WorldOrNoWorld() : nullptr;
-    if (!w) return;
+    CPhysicsFixture* f = nullptr;
+    CPhysicsWorld* w = nullptr;
+    if (!FixtureAndWorld(args, argc, &f, &w)) return;
     const float s = w->scale;
     const b2Vec2 a(F(args, argc, 1) * s, F(args, argc, 2) * s), b(F(args, argc, 3) * s, F(args, argc, 4) * s);
     if (Physics_Check(Physics_Finite(a) && Physics_Finite(b), "b2IsValid(vertex)")) f->SetEdgeShape(a.x, a.y, b.x, b.y);
@@ -164,9 +171,9 @@ BUILTIN_HANDLER(F_FixtureSetChainShape) {
     if (CPhysicsFixture* f = FixtureOrRaise(args, argc)) f->SetChainShape(Arg_GetBool(args, argc, 1));
 }
 BUILTIN_HANDLER(F_FixtureAddPoint) {
-    CPhysicsFixture* f = FixtureOrRaise(args, argc);
-    CPhysicsWorld* w = f ? WorldOrNoWorld() : nullptr;
-    if (!w) return;
+    CPhysicsFixture* f = nullptr;
+    CPhysicsWorld* w = nullptr;
+    if (!FixtureAndWorld(args, argc, &f, &w)) return;
     const float x = F(args, argc, 1) * w->scale, y = F(args, argc, 2) * w->scale;
     if (!Physics_Check(Physics_Finite(x) && Physics_Finite(y), "b2IsValid(vertex)")) return;
     if (!f->AddPoint(x, y))
