@@ -62,9 +62,12 @@ protected:
         r.physicsWorld = physics;
         r.gravityY = gravityY;
         r.pixelsToMetres = scale;
+        return StartRoomFrom(r, std::move(placed));
+    }
+    CPhysicsWorld* StartRoomFrom(const RoomRecord& record, std::vector<RoomInstanceEntry> placed = {}) {
         auto* room = new CRoom();
-        room->LoadFromRecord(r);
-        room->records = std::move(placed);
+        room->LoadFromRecord(record);
+        if (!placed.empty()) room->records = std::move(placed);
         G().order.push_back(uint32_t(Room_AddTemplate(room)));
         Room_SetOrder(G().order);
         Run_StartRoom(int32_t(G().order.back()), true);
