@@ -5,6 +5,7 @@
 #include "runner/core/instance_variable_rows.h"
 #include "runner/core/rvalue.h"
 #include "tests/physics/physics_game.h"
+#include "runner/shell/instance_commands.h"
 #include "tests/support/console_capture.h"
 
 using namespace phystest;
@@ -167,6 +168,43 @@ TEST_F(PhysicsWorldTest, RestingBodiesFireTheirEventsOncePerFrameInBothDirection
     Frames(1);
     EXPECT_NE(console.Text().find("WARNING: Too many manifolds in collision\n"), std::string::npos);
     EXPECT_EQ(Count("box:4,0"), 2u);
+}
+
+// Two boxes on one floor make two records naming the floor's fixture; the first event removes it.
+TEST_F(PhysicsWorldTest, AFixtureRemovedDuringTheEventsSilencesItsLaterRecords) {
+    Objects({{"floor", -1, {{4, 1}}}, {"box", -1, {{4, 0}}}});
+    StartRoom({At(0, 100001, 100, 200), At(1, 100002, 80, 191), At(1, 100003, 120, 191)});
+    CInstance* floor = Instance(100001);
+    Call(floor, "physics_fixture_bind", {Box(floor, 100, 5, 0), 100001});
+    Call(floor, "physics_fixture_bind", {Box(floor, 4, 4, 1), 1});
+    Frames(5);
+    ASSERT_EQ(Count("box:4,0"), 10u);
+    Trace().clear();
+    Actions()["box:4,0"] = [&](CInstance* self) { Call(self, "physics_remove_fixture", {100001, 0}); };
+    Frames(1);
+    EXPECT_EQ(Count("box:4,0"), 1u);
+    EXPECT_EQ(Count("floor:4,1"), 1u);
+    EXPECT_EQ(floor->physicsObject->body->GetFixtureList(), nullptr);
+}
+
+// A box destroyed in its event fires nothing more and loses its body at the next step.
+TEST_F(PhysicsWorldTest, ADestroyedInstanceEndsItsEventsAndItsBody) {
+    Objects({{"floor", -1, {{4, 1}}}, {"box", -1, {{4, 0}}}});
+    CPhysicsWorld* world = StartRoom({At(0, 100001, 100, 200), At(1, 100002, 100, 191)});
+    CInstance* floor = Instance(100001);
+    Call(floor, "physics_fixture_bind", {Box(floor, 100, 5, 0), 100001});
+    Call(floor, "physics_fixture_bind", {Box(floor, 4, 4, 1), 100002});
+    Call(floor, "physics_world_update_speed", {180});
+    Frames(3);
+    Trace().clear();
+    Actions()["floor:4,1"] = [&](CInstance*) { Command_Destroy(Instance(100002)); };
+    Frames(1);
+    EXPECT_EQ(Count("floor:4,1"), 1u);
+    EXPECT_EQ(Count("box:4,0"), 1u);  // the pair's other half was already under way
+    EXPECT_EQ(world->World()->GetBodyCount(), 2);
+    Frames(1);
+    EXPECT_EQ(world->World()->GetBodyCount(), 1);
+    EXPECT_EQ(Count("floor:4,1"), 1u);
 }
 
 TEST_F(PhysicsWorldTest, ASensorOverlapFiresOnlyInTheFrameItBegins) {
