@@ -8,6 +8,7 @@
 #include "runner/physics/physics_register.h"
 #include "runner/physics/physics_world.h"
 #include "runner/shell/game_clock.h"
+#include "runner/shell/loaded_game.h"
 #include "runner/shell/room.h"
 
 namespace {
@@ -18,7 +19,10 @@ CPhysicsWorld* MakeRoomWorld(const CRoom* room) {
                            Physics_Finite(b2Vec2(room->physicsGravityX, room->physicsGravityY)),
                        "b2IsValid(gravity) && scale > 0"))
         return nullptr;
-    auto* world = new CPhysicsWorld(room->physicsPixToMeters, int32_t(GameClock_GetFPS()));
+    // Rooms are read before the game clock takes the header's speed: the header's speed it is.
+    const LoadedGame& game = Runner_LoadedGame();
+    const double fps = game.scan.header && game.scan.header->hasFps ? game.scan.header->fps : GameClock_GetFPS();
+    auto* world = new CPhysicsWorld(room->physicsPixToMeters, int32_t(fps));
     world->SetGravity(room->physicsGravityX, room->physicsGravityY);
     return world;
 }

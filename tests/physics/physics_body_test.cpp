@@ -10,11 +10,6 @@ namespace {
 
 class PhysicsBodyTest : public PhysicsGame {
 protected:
-    void SetUp() override {
-        PhysicsGame::SetUp();
-        static const bool added = Physics_AddVariableRows();
-        (void)added;
-    }
     bool Set(CInstance* self, const char* row, double value) {
         RValue v{};
         v.kind = KIND_NUMBER;

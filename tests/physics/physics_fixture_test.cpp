@@ -1,6 +1,7 @@
 // Fixture templates and their binding to instances, through the built-ins.
 #include "tests/physics/physics_game.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/fresh_process.h"
 
 using namespace phystest;
 
@@ -24,6 +25,12 @@ TEST_F(PhysicsFixtureTest, IdsCountUpAndAreNeverReused) {
     Call(self, "physics_fixture_delete", {b});
     EXPECT_EQ(Call(self, "physics_fixture_create").Real(), b + 1);
     EXPECT_EQ(Call(self, "physics_fixture_set_density", {b, 1}).error, "The physics fixture does not exist");
+}
+
+using PhysicsFixtureDeathTest = PhysicsFixtureTest;
+
+TEST_F(PhysicsFixtureDeathTest, TheFirstTemplateOfARunHasIdOne) {
+    EXPECT_IN_FRESH_PROCESS({ EXPECT_EQ(Call(Start(), "physics_fixture_create").Real(), 1); });
 }
 
 TEST_F(PhysicsFixtureTest, PolygonPointsAreCheckedAsTheyArrive) {

@@ -33,6 +33,8 @@ protected:
         GameClock::SetFPS(60);
         Physics_InstallHooks();
         Physics_RegisterBuiltins();
+        static const bool rowsAdded = Physics_AddVariableRows();  // once: they stay for the process
+        (void)rowsAdded;
         worldtest::UseBoxSprite();
     }
     void TearDown() override {

@@ -223,7 +223,6 @@ TEST_F(PhysicsWorldTest, ASensorOverlapFiresOnlyInTheFrameItBegins) {
 }
 
 TEST_F(PhysicsWorldTest, CollisionVariablesReadTheContactDuringTheEvent) {
-    Physics_AddVariableRows();
     Objects({{"floor", -1, {{4, 1}}}, {"box", -1, {{4, 0}}}});
     StartRoom({At(0, 100001, 100, 200), At(1, 100002, 100, 191)});
     CInstance* floor = Instance(100001);
