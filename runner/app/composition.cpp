@@ -28,6 +28,7 @@
 #include "runner/layers/layer_manager.h"
 #include "runner/particles/particle_builtins.h"
 #include "runner/particles/particle_wiring.h"
+#include "runner/physics/physics_register.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
 #include "runner/sys/misc_builtins.h"
@@ -54,7 +55,6 @@ namespace {
 void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
-void PhysicsNotYet() { NoBuiltinsYet("Physics.."); }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
@@ -94,7 +94,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Time..", TimeFunctions_Init},
     {"DS..", DsFunctions_Init},
     {"Sound..", SoundFunctions_Init},
-    {"Physics..", PhysicsNotYet},
+    {"Physics..", Physics_RegisterBuiltins, Physics_FreeBuiltins},
     {"Gamepad..", GamepadFunctions_RegisterUnavailable},
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
@@ -110,6 +110,9 @@ constexpr BuiltinVarRegistrar kVariableRows[] = {
     BuiltinVar_RegisterRunnerRows,
 };
 
+// The physics world behind the rooms and instances, and the body behind the phy_* rows.
+[[maybe_unused]] const bool g_physicsHooksInstalled = Physics_InstallHooks();
+[[maybe_unused]] const bool g_physicsRowsAdded = Physics_AddVariableRows();
 [[maybe_unused]] const bool g_categoriesInstalled = Builtin_SetCategories(kCategories);
 [[maybe_unused]] const bool g_variableRowsInstalled = BuiltinVar_SetRegistrars(kVariableRows);
 

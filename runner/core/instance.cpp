@@ -1,5 +1,6 @@
 // Construction, destruction, the collector slots, object links and activation of instances.
 #include "runner/core/instance.h"
+#include "runner/core/physics_hooks.h"
 
 #include <typeinfo>
 
@@ -58,6 +59,7 @@ CInstance::~CInstance() {
     if (collisionLists || (instanceFlags & INSTANCE_FLAG_IN_TREE)) RemoveFromCollisionTree();
     Instance_RemoveFromPendingLists(this);
     Instance_RemoveFromIdMap(this);  // a freed instance must not stay reachable by its id
+    if (physicsObject) PhysicsHooks_Get().destroyBody(this);
     delete pathState;
     pathState = nullptr;
     RemoveFromCollisionTree();
@@ -116,7 +118,8 @@ void CInstance::ChangeObject(int32_t index) {
     maskIndex = object->maskIndex;
     TakeObjectFlags(this, object);
     SetSpriteIndex(object->spriteIndex);
-    // No physics world exists yet, so there is no body to destroy or rebuild.
+    PhysicsHooks_Get().destroyBody(this);
+    if (object->usesPhysics) PhysicsHooks_Get().createBody(this);
     instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     MarkCollisionDirty();
 }
@@ -149,7 +152,10 @@ void CInstance::SetDeactivated(bool deactivated) {
     if (instanceFlags != before) g_InstanceListsChanged = g_InstanceWithListsChanged = true;
 }
 
+void CInstance::DetachRootResources() { PhysicsHooks_Get().destroyBody(this); }
+
 void CInstance::DetachFromRoom() {
+    PhysicsHooks_Get().destroyBody(this);
     Instance_RemoveFromPendingLists(this);
     RemoveFromCollisionTree();
     LeaveObjectLists();

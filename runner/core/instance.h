@@ -11,6 +11,7 @@
 #include "runner/core/object.h"
 
 class CObject;
+class CPhysicsObject;
 struct CCode;
 struct IBuffer;
 
@@ -74,6 +75,7 @@ public:
     void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override;
     void ClearWeakRefs() override;
     void DetachFromEngine() override { DetachFromRoom(); }
+    void DetachRootResources() override;
 
     // --- object ---
     void SetObjectIndex(int32_t objectIndex, bool addToObjectList);
@@ -187,6 +189,7 @@ public:
     int32_t alarms[kInstanceAlarmCount];
     int64_t rollbackDestroyFrame = -1;
     InstancePathState* pathState = nullptr;
+    CPhysicsObject* physicsObject = nullptr;  // owned; made by the physics area's bindings
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* objectBeforeChange = nullptr;

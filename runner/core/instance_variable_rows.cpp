@@ -3,6 +3,7 @@
 #include "runner/core/instance_variable_rows.h"
 
 #include <cstring>
+#include <vector>
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_variable_rows.h"
@@ -302,8 +303,27 @@ const InstanceVariableRow kRows[] = {
 };
 }  // namespace
 
+namespace {
+struct AddedRows {
+    const InstanceVariableRow* rows;
+    int count;
+};
+std::vector<AddedRows>& Added() {
+    static std::vector<AddedRows> added;
+    return added;
+}
+}  // namespace
+
+bool InstanceVariableRows_Add(const InstanceVariableRow* rows, int count) {
+    Added().push_back({rows, count});
+    return true;
+}
+
 const InstanceVariableRow* InstanceVariableRow_Find(const char* name) {
     for (const InstanceVariableRow& row : kRows)
         if (std::strcmp(row.name, name) == 0) return &row;
+    for (const AddedRows& a : Added())
+        for (int i = 0; i < a.count; ++i)
+            if (std::strcmp(a.rows[i].name, name) == 0) return &a.rows[i];
     return nullptr;
 }

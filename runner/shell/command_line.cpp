@@ -5,7 +5,7 @@
 
 #include "runner/audio/audio_interface.h"
 #include "runner/core/gc.h"
-#include "runner/shell/standins/physics.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/core/standins/runner_state.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/base/console.h"

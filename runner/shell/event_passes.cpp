@@ -5,6 +5,7 @@
 #include "runner/shell/time_sources/time_source.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
@@ -141,6 +142,12 @@ void Run_Update() {
             const int64_t stamp = EventPass_NextStamp();
             CRoom* r = Room_Current();
             if (!r) return;
+            if (r->physics) {
+                bool anyPath = false;
+                for (CInstance* i : r->active) anyPath = anyPath || (i->pathState && i->pathState->pathIndex >= 0);
+                PhysicsHooks_Get().update(r->physics, int(GameClock_GetFPS()), anyPath);
+                return;
+            }
             const std::vector<CInstance*> list = r->active;
             for (CInstance* i : list) {
                 if (!EventPass_Eligible(i, stamp)) continue;
@@ -152,8 +159,8 @@ void Run_Update() {
         return;
     if (!group(HandleOther)) return;
     if (!group(HandleAsyncQueue)) return;
-    // Rooms have no physics world yet, so the collision pass always runs.
-    if (!group(HandleCollision)) return;
+    // With a physics world, collisions reach game code only through the world's contacts.
+    if (!room->physics && !group(HandleCollision)) return;
     if (!group([] { HandleStep(2); })) return;
     if (ParticleHooks_Get().updateAll) ParticleHooks_Get().updateAll();
 }

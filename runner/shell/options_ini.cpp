@@ -6,7 +6,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/core/extensions.h"
 #include "runner/core/standins/game_header.h"
-#include "runner/shell/standins/physics.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/core/files/loadsave.h"

@@ -12,6 +12,7 @@
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/core/object_table.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/shell/room_run.h"
 
@@ -40,6 +41,7 @@ CRoom::~CRoom() {
     // Instances still here are the room's own; carried persistent ones were detached at room end.
     const std::vector<CInstance*> list = active;
     for (CInstance* i : list) RemoveInstance(i, true);
+    PhysicsHooks_Get().freeWorld(physics);
     RoomLayers_Hooks().destroy(layers);
 }
 
@@ -58,6 +60,8 @@ void CRoom::Clear() {
     physicsWorld = false;
     physicsGravityX = physicsGravityY = 0;
     physicsPixToMeters = 0.1f;
+    PhysicsHooks_Get().freeWorld(physics);
+    physics = nullptr;
     for (RoomView& v : views) v = RoomView();
 }
 
@@ -78,6 +82,7 @@ void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
     physicsWorld = r.physicsWorld;
     physicsGravityX = r.gravityX, physicsGravityY = r.gravityY;
     physicsPixToMeters = r.pixelsToMetres;
+    physics = PhysicsHooks_Get().makeRoomWorld(this);
     // A room has eight views: records beyond them are not read.
     for (size_t v = 0; v < r.views.size() && v < size_t(kRoomViewCount); ++v) {
         if (!r.views[v]) continue;
@@ -139,6 +144,8 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
     physicsWorld = source->physicsWorld;
     physicsGravityX = source->physicsGravityX, physicsGravityY = source->physicsGravityY;
     physicsPixToMeters = source->physicsPixToMeters;
+    PhysicsHooks_Get().freeWorld(physics);
+    physics = source->physics ? PhysicsHooks_Get().copyWorld(source->physics) : nullptr;
     // Each view shows a room-owned copy of the definition's camera.
     for (int v = 0; v < kRoomViewCount; ++v) {
         views[v] = source->views[v];
@@ -173,6 +180,7 @@ CInstance* CRoom::NewInstance(float x, float y, int32_t objectIndex) {
     GC_AddRoot(i);
     active.push_back(i);
     Instance_AddToIdMap(i);
+    PhysicsHooks_Get().createBody(i);
     return i;
 }
 

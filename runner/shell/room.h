@@ -1,7 +1,8 @@
 #pragma once
 // Rooms: templates read from the room records (never run) and live rooms made from them on entry.
 // A room keeps its layer state as an opaque record of the layer area (runner/core/room_layer_hooks.h).
-// Cameras, physics and drawing are not here yet: views are kept as plain records.
+// Cameras and drawing are not here yet: views are kept as plain records. The physics world is the
+// physics area's, reached through runner/core/physics_hooks.h.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "runner/shell/gamedata/gamedata_rooms.h"
 
 class CInstance;
+class CPhysicsWorld;
 class GameDataFile;
 struct CCode;
 struct RoomLayers;
@@ -93,10 +95,11 @@ public:
     bool clearDisplayBuffer = false;       // the record's flag bit 1
     bool clearViewportBackground = true;   // the record's flag bit 2 clear
     CCode* creationCode = nullptr;
-    // Kept for room_get_info; no physics world is made from them.
+    // The physics settings (room_get_info reads them) and the world made from them, owned.
     bool physicsWorld = false;
     float physicsGravityX = 0, physicsGravityY = 0;
     float physicsPixToMeters = 0.1f;
+    CPhysicsWorld* physics = nullptr;
     RoomView views[kRoomViewCount];
     std::vector<RoomInstanceEntry> records;
     std::vector<int32_t> creationOrder;   // ids of the instances made at room creation

@@ -23,6 +23,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/particle_hooks.h"
 #include "runner/core/object_table.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_commands.h"
@@ -174,6 +175,11 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     Run_SetCurrentRoom(room);
     RoomLayers_Hooks().startRoom(room->layers);
     PlaceCarried(room);
+    // Every instance, kept, carried or new, gets its object's body in this room's world.
+    for (CInstance* i : room->active) {
+        PhysicsHooks_Get().destroyBody(i);
+        PhysicsHooks_Get().createBody(i);
+    }
     // Every element's run-time side, and every instance not yet on a layer placed by its depth.
     RoomLayers_Hooks().instantiate(room->layers);
     if (ParticleHooks_Get().reattachAfterRoomStart) ParticleHooks_Get().reattachAfterRoomStart();
@@ -204,6 +210,7 @@ void Run_EndRoom(bool gameEnd) {
     }
     Room_SetPendingChange(pending);
     Instance_ActivationList().clear();
+    for (CInstance* i : room->active) PhysicsHooks_Get().destroyBody(i);
 
     g_carried.clear();
     for (CInstance* i : room->active) {

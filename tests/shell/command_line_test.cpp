@@ -1,7 +1,7 @@
 // The argument splitter, the argument list and the option table.
 #include <gtest/gtest.h>
 
-#include "runner/shell/standins/physics.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/game_options.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/shell/standins/physics.h"
-#include "runner/shell/standins/physics.h"
+#include "runner/core/physics_hooks.h"
+#include "runner/core/physics_hooks.h"
 #include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
 

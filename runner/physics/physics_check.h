@@ -1,0 +1,20 @@
+#pragma once
+// The physics library checks its inputs with assert(): a failed check stops the process, or, with
+// checks compiled out, corrupts the world. So every input that game code or game data can reach is
+// checked here before the library sees it; a failed check raises "%ls %s" (the check's text, the
+// context text) as a runtime error, as the library's own handler would. Main thread only.
+#include <box2d/box2d.h>
+
+// passed, after raising the check's text when it failed.
+bool Physics_Check(bool passed, const char* expression);
+// Start-up and the command line: the context text is emptied.
+void Physics_SetAssertHandler();
+
+bool Physics_Finite(float v);
+bool Physics_Finite(const b2Vec2& v);
+// No body, fixture or joint is made or destroyed while the world steps.
+bool Physics_CheckUnlocked(const b2World* world);
+// 3 to 8 finite points whose hull is convex with an area above the library's tolerance.
+bool Physics_CheckPolygon(const b2Vec2* points, int count);
+// 2 or more finite points (3 for a loop), no two neighbours closer than the library allows.
+bool Physics_CheckChain(const b2Vec2* points, int count, bool loop);

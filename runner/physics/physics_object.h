@@ -1,0 +1,64 @@
+#pragma once
+// An instance's part in physics: the library body whose user data is the instance, the fixtures
+// bindings put on it (ids count up from 0 for the object's life) and the operations the built-ins
+// and the phy_* variables use. Positions in metres unless stated. Main thread only.
+#include <cstdint>
+#include <unordered_map>
+
+#include <box2d/box2d.h>
+
+class CInstance;
+class CPhysicsFixture;
+class CPhysicsWorld;
+
+class CPhysicsObject {
+public:
+    CPhysicsObject(CPhysicsWorld* world, b2Body* body, CInstance* instance, float offsetX, float offsetY, int32_t slot);
+    // Destroys the body (and with it its fixtures and joints) in its world.
+    ~CPhysicsObject();
+    CPhysicsObject(const CPhysicsObject&) = delete;
+    CPhysicsObject& operator=(const CPhysicsObject&) = delete;
+    // The world is going with its bodies: the instance loses this object, which frees itself.
+    void Orphan();
+
+    int32_t AddFixture(b2Fixture* fixture);
+    bool RemoveFixture(int32_t id);
+    b2Fixture* Fixture(int32_t id) const;
+
+    void ApplyForce(float px, float py, float fx, float fy);
+    void ApplyImpulse(float px, float py, float ix, float iy);
+    void ApplyLocalForce(float px, float py, float fx, float fy);
+    void ApplyLocalImpulse(float px, float py, float ix, float iy);
+    void ApplyAngularImpulse(float impulse);
+    void ApplyTorque(float torque);
+    void SetPosition(float x, float y);
+    // Degrees in the body's sense (phy_rotation is -image_angle).
+    void SetRotation(float degrees);
+    // A static body given a non-zero velocity becomes kinematic.
+    void SetLinearVelocity(float vx, float vy);
+    void SetAngularVelocity(float degreesPerSecond);
+    void SetMassData(float mass, float cx, float cy, float inertia);
+
+    CPhysicsWorld* world;
+    b2Body* body;
+    CInstance* instance;
+    float offsetX, offsetY;  // pixels, rotated by the body angle at write-back
+    b2Vec2 previous;         // the body position before the last step
+    int32_t slot;
+    int32_t nextFixtureId = 0;
+    std::unordered_map<int32_t, b2Fixture*> fixtures;
+
+private:
+    bool orphaned = false;
+};
+
+// Binds template to instance in world (making its body at the first binding); the fixture id, or -1.
+// originOffsetMode (an object's own shape) puts the body origin at the offset and keeps the instance
+// at its position at write-back; otherwise the shape is moved by the offset.
+int32_t Physics_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float ox, float oy,
+                            bool originOffsetMode);
+// The instance gets its object's physics shape in the current room's world.
+void Physics_CreateInstanceBody(CInstance* instance);
+// Whether a fixture of instance's body, placed at (x, y, angle) in metres and radians, overlaps a
+// fixture of other's body where it is; false when either has no body.
+bool Physics_TestOverlap(CInstance* instance, CInstance* other, float x, float y, float angle);

@@ -1,0 +1,111 @@
+#include "runner/physics/physics_world.h"
+
+#include <cmath>
+
+#include "runner/core/instance.h"
+#include "runner/physics/physics_object.h"
+#include "runner/shell/event_dispatch.h"
+#include "runner/shell/room.h"
+
+CInstance* Physics_InstanceOf(b2Body* body) { return reinterpret_cast<CInstance*>(body->GetUserData().pointer); }
+
+CPhysicsWorld::CPhysicsWorld(float scale_, int32_t updateSpeed_)
+    : updateSpeed(updateSpeed_), scale(scale_), world(std::make_unique<b2World>(b2Vec2(0, 10))) {
+    Init();
+}
+
+CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& source)
+    : updateSpeed(source.updateSpeed), iterations(source.iterations), scale(source.scale),
+      world(std::make_unique<b2World>(source.world->GetGravity())) {
+    Init();
+}
+
+CPhysicsWorld::~CPhysicsWorld() {
+    // The bodies go with the library world; the instances only lose their physics objects.
+    const std::unordered_set<CPhysicsObject*> owned = objects;
+    for (CPhysicsObject* o : owned) o->Orphan();
+    world->SetContactListener(nullptr);
+    world->SetContactFilter(nullptr);
+}
+
+void CPhysicsWorld::SetGravity(float gx, float gy) {
+    world->SetGravity(b2Vec2(gx, gy));
+    if (gx == 0 && gy == 0) return;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+}
+
+void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
+    if (fps <= 0) return;
+    CRoom* room = Room_Current();
+    if (anyPathFollowers && room) {
+        const std::vector<CInstance*> list = room->active;
+        for (CInstance* i : list) {
+            if (!i->pathState || (i->instanceFlags & INSTANCE_INACTIVE_MASK)) continue;
+            if (i->AdvancePath()) PerformEvent(i, i, 7, 8);
+            // Paths carry static and kinematic bodies along; dynamic bodies answer only to forces.
+            CPhysicsObject* po = i->physicsObject;
+            if (po && po->body->GetType() != b2_dynamicBody && world->IsLocked() == false) {
+                po->body->SetTransform(b2Vec2(i->x * scale, i->y * scale), po->body->GetAngle());
+                po->body->SetAwake(true);
+            }
+        }
+    }
+    if (paused) return;
+    for (b2Body* b = world->GetBodyList(); b;) {
+        b2Body* next = b->GetNext();
+        CInstance* i = Physics_InstanceOf(b);
+        if (i && i->physicsObject) {
+            if (i->instanceFlags & INSTANCE_FLAG_MARKED) {
+                delete i->physicsObject;
+                i->physicsObject = nullptr;
+            } else {
+                i->physicsObject->previous = b->GetPosition();
+            }
+        }
+        b = next;
+    }
+    if (updateSpeed > 0) {
+        const float dt = 1.0f / float(updateSpeed);
+        for (float n = float(updateSpeed) / float(fps); n > 0; n -= 1)
+            world->Step(n > 1 ? dt : n * dt, iterations, iterations);
+    }
+    world->ClearForces();
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        CInstance* i = Physics_InstanceOf(b);
+        if (!i || !i->physicsObject) continue;
+        const float a = b->GetAngle();
+        float ox = i->physicsObject->offsetX, oy = i->physicsObject->offsetY;
+        if (ox != 0 || oy != 0) {
+            const float c = std::cos(a), s = std::sin(a);
+            const float rx = ox * c - oy * s;
+            oy = ox * s + oy * c;
+            ox = rx;
+        }
+        i->x = b->GetPosition().x / scale + ox;
+        i->y = b->GetPosition().y / scale + oy;
+        i->SetImageAngle(-a * 180.0f / kPhysicsPi);
+        i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        i->MarkCollisionDirty();
+    }
+    struct ClearCurrent {
+        PhysicsContact*& current;
+        ~ClearCurrent() { current = nullptr; }
+    } clear{current};
+    while (PhysicsContact* c = PopContact()) {
+        if (!c->fixtureA || !c->fixtureB || !c->fixtureA->GetBody() || !c->fixtureB->GetBody()) continue;
+        CInstance* a = Physics_InstanceOf(c->fixtureA->GetBody());
+        CInstance* b = Physics_InstanceOf(c->fixtureB->GetBody());
+        constexpr uint32_t kGone = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED;
+        if (!a || !b || (a->instanceFlags & kGone) || (b->instanceFlags & kGone)) continue;
+        current = c;
+        PerformEvent(a, b, 4, b->objectIndex);
+        PerformEvent(b, a, 4, a->objectIndex);
+        current = nullptr;
+    }
+}
+
+CPhysicsWorld* Physics_CurrentWorld() {
+    CRoom* room = Room_Current();
+    return room ? room->physics : nullptr;
+}
