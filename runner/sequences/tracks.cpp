@@ -206,6 +206,7 @@ void TrackList::Replace(QBObjectBase* owner, const std::vector<CSequenceBaseTrac
 CSequenceBaseTrack::CSequenceBaseTrack(int32_t type_) : trackId(SequenceTrackIdCounter++), type(type_) {
     kind = OBJECT_KIND_SEQUENCE_TRACK;
     SequenceTrackTable().Insert(trackId, this);
+    inTrackTable = true;
 }
 
 CSequenceBaseTrack::~CSequenceBaseTrack() {
@@ -218,6 +219,8 @@ CSequenceBaseTrack::~CSequenceBaseTrack() {
 
 void CSequenceBaseTrack::LeaveTables() {
     // Owned curves would leave the curve table here; no curve is an object of that table yet.
+    if (!inTrackTable) return;
+    inTrackTable = false;
     auto& table = SequenceTrackTable();
     auto* entry = table.Find(trackId);
     if (entry && entry->value == this) table.Delete(trackId);

@@ -107,7 +107,10 @@ public:
     CSequenceBaseTrack* previous = nullptr;
 
 private:
+    // Main thread only: a track the collector frees has left in ClearWeakRefs, so the destructor,
+    // which may run on the collector's thread, finds nothing to do.
     void LeaveTables();
+    bool inTrackTable = false;
 };
 
 // A track with a keyframe store of K's keys, made with the track. The final classes install their
