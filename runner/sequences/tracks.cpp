@@ -198,7 +198,10 @@ void TrackList::Replace(QBObjectBase* owner, const std::vector<CSequenceBaseTrac
             else first = t;
             last = t;
         }
-        if (parent) t->parent = parent;
+        if (parent) {
+            t->parent = parent;
+            GC_WriteBarrier(t, parent);
+        }
         GC_WriteBarrier(owner, t);
     }
 }
@@ -306,6 +309,7 @@ CSequenceBaseTrack* CSequenceBaseTrack::GetLinkedTrack() {
     if (!link->linkedTrack) {
         auto* found = SequenceTrackTable().Find(link->linkedTrackId);
         link->linkedTrack = found ? found->value : nullptr;
+        GC_WriteBarrier(this, link->linkedTrack);
     }
     return link->linkedTrack;
 }

@@ -204,8 +204,14 @@ TEST_F(SequenceObjects, KeyDataReadsItsDefaultsPerClass) {
 
 TEST_F(SequenceObjects, ColourTextAndEventKeysConvertTheirMembers) {
     QBObjectBase* colour = Made("sequence_keyframedata_new", 4);
-    EXPECT_EQ(Get(colour, "color").Length(), 4);
-    EXPECT_EQ(Get(colour, "colour", 2).Real(), 1);
+    Read white = Get(colour, "color");
+    ASSERT_EQ(white.Length(), 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(white.value->arr->elements[i].real, 1) << i;
+    EXPECT_EQ(Get(colour, "curve").Real(), -1);
+    static_cast<CColorTrackKey*>(colour)->value = 0x80FF0000u;  // alpha 128, blue 255
+    EXPECT_EQ(Get(colour, "colour", 0).Real(), 128 / 255.0);
+    EXPECT_EQ(Get(colour, "colour", 1).Real(), 0);
+    EXPECT_EQ(Get(colour, "colour", 3).Real(), 1);
     EXPECT_EQ(Get(colour, "color", 4).error, "trying to access index 4 from an array with 4 elements");
     ASSERT_EQ(Set(colour, "color", Array({Num(1), Num(1), Num(0), Num(0)})), "");
     EXPECT_EQ(static_cast<CColorTrackKey*>(colour)->value, 0xFF0000FFu);
