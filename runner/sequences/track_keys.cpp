@@ -1,5 +1,7 @@
 #include "runner/sequences/track_keys.h"
 
+#include <cmath>
+
 #include "runner/assets/standins/anim_curves.h"
 #include "runner/core/gc.h"
 #include "runner/core/rvalue_array.h"
@@ -114,7 +116,9 @@ void SetColour(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
         }
         packed = 0;
         for (int k = 0; k < 4; ++k) {
-            auto byte = uint32_t(int64_t(RValue_ToReal(&v->arr->elements[k]) * 255.0)) & 0xFF;
+            double scaled = std::trunc(RValue_ToReal(&v->arr->elements[k]) * 255.0);
+            // Only the low 8 bits are kept; a value no integer holds gives 0.
+            auto byte = std::isfinite(scaled) ? uint32_t(int64_t(std::fmod(scaled, 256.0))) & 0xFF : 0u;
             packed |= byte << kColourShift[k];
         }
     } else {
