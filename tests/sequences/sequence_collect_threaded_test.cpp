@@ -51,6 +51,7 @@ TEST(SequenceCollection, CollectedTracksLeaveTheTrackTableBeforeTheThreadFreesTh
     kept->tracks.Replace(kept, {linker}, true, nullptr);
 
     GC_CollectAll();
+    EXPECT_TRUE(GC_ThreadedFreeingActive());
     EXPECT_EQ(ProbeTrack::destroyed.load(), 64);
     EXPECT_EQ(ProbeTrack::clearedOnMain.load(), 64);
     EXPECT_EQ(ProbeTrack::clearedElsewhere.load(), 0);
