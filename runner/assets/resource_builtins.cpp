@@ -108,6 +108,9 @@ HandlerTables TextureHandlers() { return {TextureGroupBuiltins(), TexturePrefetc
 HandlerTables FontHandlers() { return {FontResourceBuiltins()}; }
 HandlerTables RoomHandlers() { return {RoomBuiltins(), RoomInfoBuiltins()}; }
 
+std::span<const NamedHandler> g_sequenceHandlers;
+HandlerTables SequenceHandlers() { return {g_sequenceHandlers}; }
+
 struct Family {
     std::span<const Row> rows;
     HandlerTables (*handlers)();  // null: not built yet
@@ -118,7 +121,7 @@ const Family kFamilies[] = {
     {kSprite, SpriteHandlers}, {kTexture, TextureHandlers}, {kFont, FontHandlers},
     {kScript, ScriptHandlers}, {kPath, nullptr},            {kTimeLine, TimeLineHandlers},
     {kObject, ObjectHandlers}, {kRoom, RoomHandlers},       {kAsset, AssetHandlers},
-    {kAnimCurve, nullptr},     {kSequence, nullptr},      {kEffect, nullptr},
+    {kAnimCurve, nullptr},     {kSequence, SequenceHandlers}, {kEffect, nullptr},
     {kTag, TagHandlers},
 };
 
@@ -129,6 +132,11 @@ void RegisterRow(const Row& row, const HandlerTables& tables) {
 }
 
 }  // namespace
+
+bool ResourceFunctions_InstallSequenceHandlers(std::span<const NamedHandler> handlers) {
+    g_sequenceHandlers = handlers;
+    return true;
+}
 
 void ResourceFunctions_Init() {
     for (const Family& family : kFamilies) {

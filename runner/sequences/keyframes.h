@@ -1,0 +1,90 @@
+#pragma once
+// Keyframes and keyframe stores. A keyframe covers a stretch of frames and holds one track key per
+// channel; a store holds a track's keyframes (or a sequence's message or moment events) sorted by
+// start frame. Both are templates over the key class, identical but for it; what they share lives
+// in the non-template bases.
+#include <cstdint>
+#include <type_traits>
+
+#include "runner/core/containers/chash_map.h"
+#include "runner/sequences/sequence_base.h"
+#include "runner/sequences/track_keys.h"
+
+using KeyChannelMap = CHashMap<int32_t, CTrackKeyBase*>;
+
+class CKeyframeBase : public CSequenceBaseClass {
+public:
+    CKeyframeBase();
+    ~CKeyframeBase() override;
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    // Takes the map over (the keyframe frees it); barriers to its keys.
+    void AdoptChannels(KeyChannelMap* map);
+
+    float frame = 0;
+    float length = 0;
+    bool stretch = false;
+    bool disabled = false;
+    KeyChannelMap* channels;
+};
+
+template <class K>
+class Keyframe final : public CKeyframeBase {
+public:
+    // Every key that changed after this keyframe raises its change id. The real and audio-effect
+    // keyframes ask the curves of their keys' curve indices instead; the curve table holds no
+    // curve objects in this runner yet, so they find none.
+    void CollectChildChanges() override {
+        if constexpr (!std::is_same_v<K, CRealTrackKey> && !std::is_same_v<K, CAudioEffectTrackKey>) {
+            int32_t since = changeId;
+            channels->ForEach([&](const KeyChannelMap::Element& e) { FoldChild(e.value, since); });
+        }
+    }
+};
+
+// The keyframe store: class name "SequenceKeyframeStore" on the shared plain-struct prototype, with
+// its own "keyframes" member bound to it.
+class IKeyframeStore : public CSequenceBaseClass {
+public:
+    IKeyframeStore();
+    ~IKeyframeStore() override;
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    void CollectChildChanges() override;
+    virtual int32_t GetKeyframeCount() const { return count; }
+    // Replaces the list with the array's keyframes in array order (the "keyframes" setter).
+    void SetKeyframes(const RValue* value, int32_t index);
+    // The "keyframes" getter: all keyframes as an array, or keyframe index.
+    void GetKeyframes(RValue* result, int32_t index) const;
+    // Inserts at frame order; false (nothing kept) when a keyframe already starts at frame.
+    bool Insert(CKeyframeBase* keyframe);
+    bool HasFrame(float frame) const;
+
+    CKeyframeBase** keyframes = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+template <class K>
+class CKeyFrameStore final : public IKeyframeStore {
+public:
+    // Adds a keyframe at frame with the given channel map, which it then owns; false (the caller
+    // keeps the map) when a keyframe already starts at exactly that frame.
+    bool AddKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap* map) {
+        if (HasFrame(frame)) return false;
+        auto* keyframe = new Keyframe<K>();
+        keyframe->frame = frame;
+        keyframe->length = length;
+        keyframe->stretch = stretch;
+        keyframe->disabled = disabled;
+        keyframe->AdoptChannels(map);
+        Insert(keyframe);
+        keyframe->MarkChanged();
+        MarkChanged();
+        return true;
+    }
+};
+
+// A new keyframe of the class that a keyframe type number names (1-7, 13-18), empty; null otherwise.
+CKeyframeBase* Keyframe_New(int32_t type);
+// A new store for the keys of a track type number (1-7, 13, 14, 17-19; 15 and 16 for the message
+// and moment events), or null.
+IKeyframeStore* KeyframeStore_New(int32_t type);

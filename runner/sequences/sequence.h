@@ -1,0 +1,34 @@
+#pragma once
+// A sequence asset: its playback settings, two stores of event keyframes (message and moment
+// events) and its top-level tracks. Scripts see it as a struct of class "Sequence" whose eleven
+// properties read and write these fields, plus eight event members holding -1 until a script puts
+// methods there.
+#include <cstdint>
+
+#include "runner/core/containers/chash_map.h"
+#include "runner/sequences/keyframes.h"
+#include "runner/sequences/sequence_base.h"
+#include "runner/sequences/sequence_props.h"
+#include "runner/sequences/tracks.h"
+
+class CSequence final : public CSequenceBaseClass {
+public:
+    CSequence();
+    bool GCMark(uint32_t* bitmap, int bits) override;
+
+    int32_t id = 0;  // slot in the sequence table
+    OwnedText name;
+    int32_t loopmode = 0;           // 0 one-shot, 1 loop, 2 ping-pong
+    float playbackSpeed = 30;       // frames per second or per game frame
+    int32_t playbackSpeedType = 0;  // 0 frames per second, 1 frames per game frame
+    float length = 0;               // in frames
+    float xorigin = 0;
+    float yorigin = 0;
+    float volume = 1;
+    bool fromGameData = false;
+    IKeyframeStore* messageEventKeyframes;
+    IKeyframeStore* momentKeyframes;
+    TrackList tracks;
+    int32_t eventFunctionCount = 0;
+    CHashMap<int32_t, int32_t> eventFunctions{8};  // event number -> function id
+};

@@ -1,0 +1,82 @@
+#include "runner/sequences/sequence_manager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "runner/core/gc.h"
+#include "runner/sequences/sequence.h"
+
+namespace {
+
+struct SequenceTable {
+    std::vector<CSequence*> items;  // size = capacity; empty slots are null
+    int32_t count = 0;
+};
+
+SequenceTable& Table() {
+    static SequenceTable table;
+    return table;
+}
+
+}  // namespace
+
+namespace SequenceManager {
+
+CSequence* CreateSequence() {
+    SequenceTable& t = Table();
+    auto free = std::find(t.items.begin(), t.items.end(), nullptr);
+    size_t slot = size_t(free - t.items.begin());
+    if (free == t.items.end()) t.items.resize(std::max<size_t>(t.items.size() * 2, 1), nullptr);
+    auto* sequence = new CSequence();
+    sequence->id = int32_t(slot);
+    t.items[slot] = sequence;
+    ++t.count;
+    GC_AddRoot(sequence);
+    return sequence;
+}
+
+CSequence* GetSequence(int32_t id) {
+    const SequenceTable& t = Table();
+    return id >= 0 && size_t(id) < t.items.size() ? t.items[size_t(id)] : nullptr;
+}
+
+CSequence* FindSequence(const char* name) {
+    if (!name) return nullptr;
+    for (CSequence* s : Table().items)
+        if (s && s->name.Get() && std::strcmp(s->name.Get(), name) == 0) return s;
+    return nullptr;
+}
+
+void DestroySequence(CSequence* sequence) {
+    SequenceTable& t = Table();
+    for (CSequence*& slot : t.items)
+        if (slot && slot == sequence) {
+            slot = nullptr;
+            --t.count;
+            GC_RemoveRoot(sequence);
+        }
+}
+
+bool ContainsSequence(const QBObjectBase* object) {
+    if (!object) return false;
+    for (CSequence* s : Table().items)
+        if (s == object) return true;
+    return false;
+}
+
+int32_t IdOf(const CSequence* sequence) { return sequence ? sequence->id : -1; }
+
+int32_t Capacity() { return int32_t(Table().items.size()); }
+
+void Clear() {
+    SequenceTable& t = Table();
+    for (CSequence*& slot : t.items)
+        if (slot) {
+            GC_RemoveRoot(slot);
+            slot = nullptr;
+        }
+    t.count = 0;
+}
+
+}  // namespace SequenceManager

@@ -1,0 +1,26 @@
+#pragma once
+// The sequence table: sequences by id (a sequence's id is its slot). A sequence in the table is a
+// collector root.
+#include <cstdint>
+
+class CSequence;
+class QBObjectBase;
+
+namespace SequenceManager {
+// Puts a new sequence in the first free slot (the table doubles when full, from 1) and makes it a
+// root; its id is the slot.
+CSequence* CreateSequence();
+// The sequence of slot id, or null.
+CSequence* GetSequence(int32_t id);
+// The first sequence in table order with exactly this name; unnamed sequences never match.
+CSequence* FindSequence(const char* name);
+// Empties the sequence's slot and lets the collector have it.
+void DestroySequence(CSequence* sequence);
+// True when object is one of the table's entries (by pointer).
+bool ContainsSequence(const QBObjectBase* object);
+// The sequence's slot (its id).
+int32_t IdOf(const CSequence* sequence);
+int32_t Capacity();
+// Empties the table (game end): every sequence leaves the root set.
+void Clear();
+}  // namespace SequenceManager

@@ -1,0 +1,238 @@
+#pragma once
+// Tracks: a sequence's list of tracks, each with its child tracks, its keyframe store (keyed types),
+// curves of its own and tags. The type decides the class and what the keys mean. Every live track is
+// in SequenceTrackTable under its id, which link tags name.
+#include <cstdint>
+#include <vector>
+
+#include "runner/core/containers/chash_map.h"
+#include "runner/core/gc.h"
+#include "runner/sequences/keyframes.h"
+#include "runner/sequences/sequence_base.h"
+#include "runner/sequences/sequence_props.h"
+
+class CSequenceBaseTrack;
+
+// Track tags: plain engine objects owned by their track's tag map.
+class TrackTag {
+public:
+    explicit TrackTag(int32_t kind_) : kind(kind_) {}
+    virtual ~TrackTag() = default;
+    int32_t kind;
+};
+constexpr int32_t kTagLink = 0;
+constexpr int32_t kTagInvisible = 1;
+constexpr int32_t kTagDisable = 2;
+
+class TagLink final : public TrackTag {
+public:
+    explicit TagLink(int32_t id) : TrackTag(kTagLink), linkedTrackId(id) {}
+    int32_t linkedTrackId;
+    CSequenceBaseTrack* linkedTrack = nullptr;  // cached by GetLinkedTrack
+};
+class TagInvisible final : public TrackTag {
+public:
+    TagInvisible() : TrackTag(kTagInvisible) {}
+};
+class TagDisable final : public TrackTag {
+public:
+    TagDisable() : TrackTag(kTagDisable) {}
+};
+
+using TrackTagMap = CHashMap<int32_t, TrackTag*>;
+
+// Every live track by id (8 slots at first).
+CHashMap<int32_t, CSequenceBaseTrack*>& SequenceTrackTable();
+// The id the next track takes.
+extern int32_t SequenceTrackIdCounter;
+
+// A doubly linked list of tracks (through their next and previous), first and last held by the owner.
+struct TrackList {
+    CSequenceBaseTrack* first = nullptr;
+    CSequenceBaseTrack* last = nullptr;
+    std::vector<QBObjectBase*> Items() const;
+    // Links the entries in, each once: an entry already linked by this call is skipped, so no list
+    // ever walks in a circle. reversed links each at the front (the list ends up in reverse array
+    // order); otherwise in array order. parent, when given, becomes each entry's parent.
+    void Replace(QBObjectBase* owner, const std::vector<CSequenceBaseTrack*>& entries, bool reversed,
+                 CSequenceBaseTrack* parent);
+};
+
+class CSequenceBaseTrack : public CSequenceBaseClass {
+public:
+    explicit CSequenceBaseTrack(int32_t type);
+    ~CSequenceBaseTrack() override;
+
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    // Both leave the track table first, so a link never resolves to a freed track; the collector
+    // calls ClearWeakRefs on the main thread before it hands an object to its thread.
+    void GCFree(bool keepMemberMap) override;
+    void ClearWeakRefs() override;
+
+    // Installs the script class "SequenceTrack" (the real, colour, audio-effect and clip-mask
+    // tracks their own).
+    virtual void InitProperties();
+    // The address of the field that holds the keyframe store; null for tracks without keys.
+    virtual IKeyframeStore** GetKeyframeStoreSlot() { return nullptr; }
+    IKeyframeStore* GetKeyframeStore() {
+        IKeyframeStore** slot = GetKeyframeStoreSlot();
+        return slot ? *slot : nullptr;
+    }
+
+    // subType from the name: the parameter name table, case-insensitive, first match; 0 otherwise.
+    void SetParameterKindFromName();
+    // The track that the link tag names (cached in the tag), or null.
+    CSequenceBaseTrack* GetLinkedTrack();
+    // The store of the last track of the link chain (the own store when not linked).
+    IKeyframeStore* GetLinkedKeyframeStore();
+    bool IsVisible() const { return !HasTag(kTagInvisible); }
+    bool IsEnabled() const { return !HasTag(kTagDisable); }
+    bool HasTag(int32_t tagKind) const { return tags && tags->Find(tagKind); }
+    // Adds (on) or removes (off) the tag of tagKind; the map is made on first use.
+    void SetTag(int32_t tagKind, bool on);
+    // Links the track to the track of id (replacing an older link).
+    void LinkTo(int32_t id);
+
+    int32_t trackId;
+    int32_t type;
+    OwnedText name;
+    int32_t subType = 0;
+    int32_t traits = 0;
+    bool applyOnce = false;
+    std::vector<QBObjectBase*> ownedCurves;  // curves embedded in this track's keys
+    CSequenceBaseTrack* parent = nullptr;
+    TrackList children;
+    TrackTagMap* tags = nullptr;
+    CSequenceBaseTrack* next = nullptr;
+    CSequenceBaseTrack* previous = nullptr;
+
+private:
+    // Main thread only: a track the collector frees has left in ClearWeakRefs, so the destructor,
+    // which may run on the collector's thread, finds nothing to do.
+    void LeaveTables();
+    bool inTrackTable = false;
+};
+
+// A track with a keyframe store of K's keys, made with the track. The final classes install their
+// script class once they are whole.
+template <class K, class Base = CSequenceBaseTrack>
+class CSequenceKeyedTrack : public Base {
+public:
+    explicit CSequenceKeyedTrack(int32_t type) : Base(type), keyframes(new CKeyFrameStore<K>()) {
+        GC_WriteBarrier(this, keyframes);
+    }
+    IKeyframeStore** GetKeyframeStoreSlot() override { return &keyframes; }
+    IKeyframeStore* keyframes;
+};
+
+// A sample of a parameter track's row.
+struct TrackSample {
+    float x = 0;
+    float y = 0;
+};
+
+// Parameter tracks animate one named parameter of their parent track through sample rows, one per
+// channel of their keys.
+class CSequenceParameterTrack : public CSequenceBaseTrack {
+public:
+    explicit CSequenceParameterTrack(int32_t type) : CSequenceBaseTrack(type) {}
+    // Whether the keyframe store changed after id; false without a store.
+    bool HaveKeyframesChangedSince(int32_t id) {
+        IKeyframeStore* store = GetKeyframeStore();
+        return store && store->HasChangedSince(id);
+    }
+    // The store's change id, -1 without a store.
+    int32_t GetKeyframesChangeId() {
+        IKeyframeStore* store = GetKeyframeStore();
+        return store ? store->changeId : -1;
+    }
+    // Appends a sample (0, 0) to an existing row.
+    TrackSample* AddRowSample(int32_t row);
+    // Makes rows up to count (new rows empty).
+    void SetRowCount(int32_t count);
+
+    int32_t interpolation = 0;  // 0 none, 1 linear between samples
+    std::vector<std::vector<TrackSample>> rows;
+};
+
+class CSequenceGraphicTrack final : public CSequenceKeyedTrack<CGraphicTrackKey> {
+public:
+    CSequenceGraphicTrack() : CSequenceKeyedTrack(1) { InitProperties(); }
+};
+class CSequenceAudioTrack final : public CSequenceKeyedTrack<CAudioTrackKey> {
+public:
+    CSequenceAudioTrack() : CSequenceKeyedTrack(2) { InitProperties(); }
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    QBObjectBase* bus = nullptr;  // made by the evaluation
+};
+class CSequenceRealTrack final : public CSequenceKeyedTrack<CRealTrackKey, CSequenceParameterTrack> {
+public:
+    CSequenceRealTrack() : CSequenceKeyedTrack(3) { InitProperties(); }
+    void InitProperties() override;
+};
+class CSequenceColorTrack final : public CSequenceKeyedTrack<CColorTrackKey, CSequenceParameterTrack> {
+public:
+    CSequenceColorTrack() : CSequenceKeyedTrack(4) { InitProperties(); }
+    void InitProperties() override;
+};
+class CSequenceBoolTrack final : public CSequenceKeyedTrack<CBoolTrackKey> {
+public:
+    CSequenceBoolTrack() : CSequenceKeyedTrack(5) { InitProperties(); }
+};
+class CSequenceStringTrack final : public CSequenceKeyedTrack<CStringTrackKey> {
+public:
+    CSequenceStringTrack() : CSequenceKeyedTrack(6) { InitProperties(); }
+};
+class CSequenceSequenceTrack final : public CSequenceKeyedTrack<CSequenceTrackKey> {
+public:
+    CSequenceSequenceTrack() : CSequenceKeyedTrack(7) { InitProperties(); }
+};
+class CSequenceClipMaskTrack final : public CSequenceBaseTrack {
+public:
+    CSequenceClipMaskTrack() : CSequenceBaseTrack(8) { InitProperties(); }
+    void InitProperties() override;
+};
+class CSequenceClipMask_MaskTrack final : public CSequenceBaseTrack {
+public:
+    CSequenceClipMask_MaskTrack() : CSequenceBaseTrack(9) { InitProperties(); }
+};
+class CSequenceClipMask_SubjectTrack final : public CSequenceBaseTrack {
+public:
+    CSequenceClipMask_SubjectTrack() : CSequenceBaseTrack(10) { InitProperties(); }
+};
+class CSequenceGroupTrack final : public CSequenceBaseTrack {
+public:
+    CSequenceGroupTrack() : CSequenceBaseTrack(11) { InitProperties(); }
+};
+class CSequenceSpriteFramesTrack final : public CSequenceKeyedTrack<CSpriteFramesTrackKey> {
+public:
+    CSequenceSpriteFramesTrack() : CSequenceKeyedTrack(13) { InitProperties(); }
+};
+class CSequenceInstanceTrack final : public CSequenceKeyedTrack<CInstanceTrackKey> {
+public:
+    CSequenceInstanceTrack() : CSequenceKeyedTrack(14) { InitProperties(); }
+};
+class CSequenceTextTrack final : public CSequenceKeyedTrack<CTextTrackKey> {
+public:
+    CSequenceTextTrack() : CSequenceKeyedTrack(17) { InitProperties(); }
+};
+class CSequenceParticleTrack final : public CSequenceKeyedTrack<CParticleTrackKey> {
+public:
+    CSequenceParticleTrack() : CSequenceKeyedTrack(18) { InitProperties(); }
+};
+class CSequenceAudioEffectTrack final : public CSequenceKeyedTrack<CAudioEffectTrackKey, CSequenceParameterTrack> {
+public:
+    CSequenceAudioEffectTrack() : CSequenceKeyedTrack(19) { InitProperties(); }
+    void InitProperties() override;
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    QBObjectBase* effect = nullptr;  // made by the evaluation
+};
+
+// A new track of a type number (1-11, 13, 14, 17-19); null for the others.
+CSequenceBaseTrack* SequenceTrack_New(int32_t type);
+// The parameter kind of a track name (0 for null and unlisted names).
+int32_t SequenceTrack_ParameterKind(const char* name);
+// Track entries of an array value for a "tracks" setter: false after an error (or for a value that
+// is not an array, silently); the first entry that is not a track raises
+// "Entry %d in array passed to tracks property is not a track".
+bool SequenceTrack_EntriesOf(const RValue* value, std::vector<CSequenceBaseTrack*>* out);
