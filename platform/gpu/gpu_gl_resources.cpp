@@ -93,8 +93,9 @@ GpuResult GlDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBu
     AddRef();
     b->desc = d;
     if (d.usage == GpuUsage::Staging) {
-        b->cpu.assign(d.byteWidth, 0);
-        if (init) std::memcpy(b->cpu.data(), init, d.byteWidth);
+        // Copied straight from the initial data: zero only where there is none.
+        if (init) b->cpu.assign(static_cast<const uint8_t*>(init), static_cast<const uint8_t*>(init) + d.byteWidth);
+        else b->cpu.assign(d.byteWidth, 0);
     } else {
         b->target = (d.bind & GPU_BIND_CONSTANT) ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
         gl.GenBuffers(1, &b->name);
@@ -126,11 +127,18 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
     t->isTexture = true;
     t->desc = d;
     if (d.usage == GpuUsage::Staging) {
-        t->cpu.assign(RowBytes(t) * d.height, 0);
-        if (init)
-            for (int y = 0; y < d.height; ++y)
-                std::memcpy(t->cpu.data() + RowBytes(t) * y, static_cast<const uint8_t*>(init) + size_t(rowPitch) * y,
-                            RowBytes(t));
+        // Rows appended from the initial pixels: storage is zeroed only for a texture made without them.
+        const size_t row = RowBytes(t);
+        if (init) {
+            t->cpu.clear();
+            t->cpu.reserve(row * size_t(d.height));
+            for (int y = 0; y < d.height; ++y) {
+                const uint8_t* from = static_cast<const uint8_t*>(init) + size_t(rowPitch) * y;
+                t->cpu.insert(t->cpu.end(), from, from + row);
+            }
+        } else {
+            t->cpu.assign(row * size_t(d.height), 0);
+        }
         *out = t;
         return GPU_OK;
     }
