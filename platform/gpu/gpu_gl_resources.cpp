@@ -80,7 +80,7 @@ GlTexture::~GlTexture() {
     device->ForgetTexture(this);
     if (name) {
         device->MakeCurrent();
-        device->gl.DeleteTextures(1, &name);
+        if (!device->KeepTargetStorage(desc, name)) device->gl.DeleteTextures(1, &name);
     }
     device->Release();
 }
@@ -144,6 +144,10 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
     }
     const int levels = d.mipLevels <= 0 ? FullMipCount(d.width, d.height) : d.mipLevels;
     t->desc.mipLevels = levels;
+    if (!init && (t->name = TakeTargetStorage(t->desc)) != 0) {
+        *out = t;
+        return GPU_OK;
+    }
     gl.GenTextures(1, &t->name);
     gl.ActiveTexture(GL_TEXTURE0 + 15);  // a unit the engine's stages never use
     gl.BindTexture(GL_TEXTURE_2D, t->name);
