@@ -61,6 +61,14 @@ std::optional<GameDataFile> GameDataFile::Map(const std::filesystem::path& path)
     return file;
 }
 
+void GameDataFile::TouchPages() const {
+    if (!mapping_) return;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    uint8_t sum = 0;
+    for (size_t at = 0; at < size_; at += page) sum ^= *static_cast<const volatile uint8_t*>(data_ + at);
+    (void)sum;
+}
+
 void GameDataFile::IndexChunks() {
     const uint64_t length = size_;
     // A block of 4 GB or more cannot be addressed by the file's 32-bit offsets.

@@ -39,6 +39,15 @@ public:
     GameDataFile(const GameDataFile&) = delete;
     GameDataFile& operator=(const GameDataFile&) = delete;
 
+    // Reads one byte of every page of a mapped file, so the pages are resident for the thread that
+    // parses the chunks next (nothing to do for handed-over bytes). Safe on any thread while the
+    // file lives.
+    void TouchPages() const;
+
+    // Keeps a mapped file's bytes alive past this object (a reader on another thread); empty for
+    // handed-over bytes, which go with it.
+    std::shared_ptr<const void> Holder() const { return mapping_; }
+
     const uint8_t* Data() const { return data_; }
     uint32_t Size() const { return uint32_t(size_); }
     const std::vector<GameDataChunk>& Chunks() const { return chunks_; }
