@@ -202,6 +202,7 @@ bool GlDevice::ProbeBackBuffer() {
 GlDevice::~GlDevice() {
     if (!context_) return;
     MakeCurrent();
+    DropKeptTargets();
     for (auto& [key, p] : programs_) gl.DeleteProgram(p.name);
     if (drawFbo_) gl.DeleteFramebuffers(1, &drawFbo_);
     if (readFbo_) gl.DeleteFramebuffers(1, &readFbo_);

@@ -98,6 +98,9 @@ public:
     void MakeCurrent();
     void ForgetShader(GlShader* s);
     void ForgetTexture(GlTexture* t);
+    // A released render target's storage, kept for the next target of the same description (see
+    // gpu_gl_kept_targets.cpp); false when it is not kept and must be deleted.
+    bool KeepTargetStorage(const GpuTextureDesc& d, GLuint name);
     void ForgetSampler(GlSampler* s);
     GlStream& Stream() { return stream_; }
     // After a swap: fences the frame, waiting first for the one kMaxFramesInFlight presents back.
@@ -120,6 +123,10 @@ private:
     void RestoreDrawFramebuffer();
     void AttachToDrawFbo(int slot, GLuint name);
     void BindColourToClearFbo(GLuint name);
+    // Kept storage of that description, cleared to zero; 0 when none is kept.
+    GLuint TakeTargetStorage(const GpuTextureDesc& d);
+    void ClearStorage(const GpuTextureDesc& d, GLuint name);
+    void DropKeptTargets();
     int BoundColourSlot(const GpuTexture* t) const;
     void ReadTexture(GpuTexture* src, uint8_t* dest);
     void CopyFromBackBuffer(GlTexture* dest, int x, int y, int width, const GpuRect& box);
@@ -146,6 +153,11 @@ private:
     GpuViewport viewport_;
     GpuRect scissor_;
     GlStream stream_;
+    struct KeptTarget {
+        GpuTextureDesc desc;
+        GLuint name;
+    };
+    std::vector<KeptTarget> kept_;  // oldest first
     GLsync presented_[kMaxFramesInFlight] = {};
     std::vector<GlSampler*> samplers_;  // live ones, handed out again for an equal description
     int presentedNext_ = 0;

@@ -80,7 +80,7 @@ GlTexture::~GlTexture() {
     device->ForgetTexture(this);
     if (name) {
         device->MakeCurrent();
-        device->gl.DeleteTextures(1, &name);
+        if (!device->KeepTargetStorage(desc, name)) device->gl.DeleteTextures(1, &name);
     }
     device->Release();
 }
@@ -93,8 +93,9 @@ GpuResult GlDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBu
     AddRef();
     b->desc = d;
     if (d.usage == GpuUsage::Staging) {
-        b->cpu.assign(d.byteWidth, 0);
-        if (init) std::memcpy(b->cpu.data(), init, d.byteWidth);
+        // Copied straight from the initial data: zero only where there is none.
+        if (init) b->cpu.assign(static_cast<const uint8_t*>(init), static_cast<const uint8_t*>(init) + d.byteWidth);
+        else b->cpu.assign(d.byteWidth, 0);
     } else {
         b->target = (d.bind & GPU_BIND_CONSTANT) ? GL_UNIFORM_BUFFER : GL_ARRAY_BUFFER;
         gl.GenBuffers(1, &b->name);
@@ -126,16 +127,27 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
     t->isTexture = true;
     t->desc = d;
     if (d.usage == GpuUsage::Staging) {
-        t->cpu.assign(RowBytes(t) * d.height, 0);
-        if (init)
-            for (int y = 0; y < d.height; ++y)
-                std::memcpy(t->cpu.data() + RowBytes(t) * y, static_cast<const uint8_t*>(init) + size_t(rowPitch) * y,
-                            RowBytes(t));
+        // Rows appended from the initial pixels: storage is zeroed only for a texture made without them.
+        const size_t row = RowBytes(t);
+        if (init) {
+            t->cpu.clear();
+            t->cpu.reserve(row * size_t(d.height));
+            for (int y = 0; y < d.height; ++y) {
+                const uint8_t* from = static_cast<const uint8_t*>(init) + size_t(rowPitch) * y;
+                t->cpu.insert(t->cpu.end(), from, from + row);
+            }
+        } else {
+            t->cpu.assign(row * size_t(d.height), 0);
+        }
         *out = t;
         return GPU_OK;
     }
     const int levels = d.mipLevels <= 0 ? FullMipCount(d.width, d.height) : d.mipLevels;
     t->desc.mipLevels = levels;
+    if (!init && (t->name = TakeTargetStorage(t->desc)) != 0) {
+        *out = t;
+        return GPU_OK;
+    }
     gl.GenTextures(1, &t->name);
     gl.ActiveTexture(GL_TEXTURE0 + 15);  // a unit the engine's stages never use
     gl.BindTexture(GL_TEXTURE_2D, t->name);

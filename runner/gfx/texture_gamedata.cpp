@@ -137,7 +137,7 @@ bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk)
     for (int32_t id : remap) {
         const TexturePage* e = id >= 0 ? GR_Texture_GetEntry(id) : nullptr;
         const TextureGroup* g = e ? TextureGroup_Get(e->group) : nullptr;
-        if (e && e->texture && (!g || g->type == 0)) TexturePredecode_Queue(e->texture);
+        if (e && e->texture && (!g || g->type == 0)) TexturePredecode_Queue(e->texture, file.Holder());
     }
     return true;
 }

@@ -1,12 +1,14 @@
 // Worker-thread decoding of texture pages. The lock guards the entries and the queue. A worker decodes
-// its own copy of the page's bytes (the data file may go before the decode ends), and a page forgotten
-// while its decode runs loses the result: each entry carries the serial of its job.
+// the page's bytes in place while a holder keeps them alive, else its own copy (the data file may go
+// before the decode ends), and a page forgotten while its decode runs loses the result: each entry
+// carries the serial of its job.
 #include "runner/gfx/texture_predecode.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -26,8 +28,10 @@ enum class State { Queued, Running, Done };
 struct Entry {
     State state = State::Queued;
     uint64_t serial = 0;
-    std::vector<uint8_t> bytes;  // the encoded page, until a worker takes it
+    std::vector<uint8_t> bytes;    // a copy of the encoded page when nothing holds it, until a worker takes it
+    std::shared_ptr<const void> holder;  // keeps the page at source alive, until a worker is done with it
     const uint8_t* source = nullptr;
+    size_t length = 0;
     int scale = 1;
     PredecodedPixels out;
 };
@@ -38,8 +42,8 @@ bool IsPng(const GRTexture* t) {
 
 int ScaleFor(const GRTexture* t) { return (t->flags & kTexKeepFullSize) ? 1 : std::max(1, TextureGlobalScale()); }
 
-PredecodedPixels Decode(const std::vector<uint8_t>& bytes, int scale) {
-    PNGReader reader(bytes.data(), bytes.size());
+PredecodedPixels Decode(const uint8_t* bytes, size_t length, int scale) {
+    PNGReader reader(bytes, length);
     if (!ReadPNG(reader)) return {};
     PredecodedPixels r{reader.pixels, reader.width, reader.height};
     reader.ownsPixels = false;
@@ -49,13 +53,15 @@ PredecodedPixels Decode(const std::vector<uint8_t>& bytes, int scale) {
 
 class Pool {
 public:
-    void Queue(const GRTexture* t) {
+    void Queue(const GRTexture* t, std::shared_ptr<const void> holder) {
         std::lock_guard<std::mutex> hold(lock_);
         if (entries_.count(t)) return;
         Entry& e = entries_[t];
         e.serial = ++serial_;
-        e.bytes.assign(t->source, t->source + t->sourceLength);
+        if (holder) e.holder = std::move(holder);
+        else e.bytes.assign(t->source, t->source + t->sourceLength);
         e.source = t->source;
+        e.length = t->sourceLength;
         e.scale = ScaleFor(t);
         queue_.push_back(t);
         StartWorkersLocked();
@@ -135,9 +141,12 @@ private:
             e.state = State::Running;
             const uint64_t serial = e.serial;
             const std::vector<uint8_t> bytes = std::move(e.bytes);
+            const std::shared_ptr<const void> holder = std::move(e.holder);
+            const uint8_t* source = holder ? e.source : bytes.data();
+            const size_t length = e.length;
             const int scale = e.scale;
             hold.unlock();
-            const PredecodedPixels out = Decode(bytes, scale);
+            const PredecodedPixels out = Decode(source, length, scale);
             hold.lock();
             auto it = entries_.find(t);
             if (it == entries_.end() || it->second.serial != serial) {  // forgotten meanwhile
@@ -166,11 +175,11 @@ Pool& ThePool() {
 
 }  // namespace
 
-void TexturePredecode_Queue(const GRTexture* t) {
+void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder) {
     if (!IsPng(t) || t->d3d) return;
     // A page kept from an earlier game in this process is made from the kept pixels.
     if (TexturePageKeep_Find(t->source, t->sourceLength, ScaleFor(t)).pixels) return;
-    ThePool().Queue(t);
+    ThePool().Queue(t, std::move(holder));
 }
 bool TexturePredecode_Settled(const GRTexture* t) { return ThePool().Settled(t); }
 PredecodedPixels TexturePredecode_Take(const GRTexture* t) { return ThePool().Take(t); }

@@ -4,6 +4,7 @@
 // the pixels, waiting for a decode already under way rather than decoding a second time, and decoding
 // itself when the page is still queued. Only PNG pages go through here.
 #include <cstdint>
+#include <memory>
 
 struct GRTexture;
 
@@ -12,9 +13,10 @@ struct PredecodedPixels {
     int width = 0, height = 0;
 };
 
-// Queues a copy of the texture's encoded page for decoding (main thread); nothing when it is not a PNG page,
-// already has its device texture, or is queued or decoded already.
-void TexturePredecode_Queue(const GRTexture* t);
+// Queues the texture's encoded page for decoding (main thread): read in place while `holder` keeps it
+// alive, else copied. Nothing when it is not a PNG page, already has its device texture, or is queued
+// or decoded already.
+void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder = {});
 // Whether the texture has no decode waiting or running (decoded, failed or never queued).
 bool TexturePredecode_Settled(const GRTexture* t);
 // Hands over the decoded pixels, waiting while the decode runs; empty when the page was not decoded

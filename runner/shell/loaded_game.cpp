@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "runner/core/compiled_functions.h"
 #include "runner/core/standins/game_header.h"
@@ -98,17 +97,12 @@ bool RunnerLoadGame() {
     } else {
         // Regular files only, checked before any open: opening a named pipe would wait for a writer.
         if (LoadSave_FileState(path.c_str()) != FileState::Regular) NoGame(path);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) NoGame(path);
-        // Read in one call (a byte-at-a-time copy of a large data file costs more than the read).
-        std::error_code sizeError;
-        const uintmax_t size = std::filesystem::file_size(path, sizeError);
-        if (sizeError) NoGame(path);
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in.gcount()));
-        Console_Dummy().Output("Loaded File %s(%d)\n", path.c_str(), int(bytes.size()));
-        game.data = GameDataFile::FromBytes(std::move(bytes));
+        // Mapped, not read: a page is loaded when something first reads it (most of the file is
+        // texture pages and sounds, read later and off this thread).
+        std::optional<GameDataFile> mapped = GameDataFile::Map(path);
+        if (!mapped) NoGame(path);
+        Console_Dummy().Output("Loaded File %s(%d)\n", path.c_str(), int(mapped->Size()));
+        game.data = std::move(mapped);
     }
     return true;
 }

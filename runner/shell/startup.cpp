@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "runner/audio/audio_interface.h"
 #include "runner/core/engine_exception.h"
@@ -60,6 +61,10 @@ bool StartupSteps() {
 
     Console_Dummy().Output("Get Resolution\n");
     Runner_GetHeaderInformation(game);
+    // The data file's pages are read in on a worker while the window and the device come up, so the
+    // chunk parsing below finds them resident (nothing writes to the file until then). Joined before
+    // the parse, and on every way out.
+    std::jthread touch([&file = *game.data] { file.TouchPages(); });
 
     const int width = game.scan.header ? int(game.scan.header->windowWidth) : 0;
     const int height = game.scan.header ? int(game.scan.header->windowHeight) : 0;
@@ -88,6 +93,7 @@ bool StartupSteps() {
     std::srand(unsigned(std::time(nullptr)));
     CRC32_InitTable();
 
+    if (touch.joinable()) touch.join();
     if (!LoadGameData()) {
         Console_PrintfDebug("Failed to load the game\n");
         Runner_SetExitCode(1);

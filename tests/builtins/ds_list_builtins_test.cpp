@@ -46,6 +46,28 @@ TEST_F(DsBuiltins, ListMarksAreSetReadAndDroppedOnTheWayOut) {
     EXPECT_EQ(Call("ds_list_empty", {l}).Real(), 1);
 }
 
+// Clearing zeroes only the used slots and destroying frees without clearing: the slots past the
+// count must still read as 0 once the list grows over them, and every string must be let go.
+TEST_F(DsBuiltins, ListClearAndDestroyReleaseStringsAndLeaveZeroSlots) {
+    Str text("held");
+    RValue l = Create("ds_list_create");
+    for (int i = 0; i < 40; ++i) Call("ds_list_add", {l, text.v});
+    Call("ds_list_delete", {l, Num(39)});
+    EXPECT_EQ(coretest::Count(text.v), 40);
+    Call("ds_list_clear", {l});
+    EXPECT_EQ(coretest::Count(text.v), 1);
+    Call("ds_list_set", {l, Num(45), text.v});
+    for (int i = 0; i < 45; ++i) {
+        Result slot = Call("ds_list_find_value", {l, Num(i)});
+        ASSERT_EQ(slot.Kind(), KIND_NUMBER) << i;
+        EXPECT_EQ(slot.Real(), 0) << i;
+    }
+    for (int i = 0; i < 5; ++i) Call("ds_list_add", {l, text.v});
+    EXPECT_EQ(coretest::Count(text.v), 7);
+    Call("ds_list_destroy", {l});
+    EXPECT_EQ(coretest::Count(text.v), 1);
+}
+
 TEST_F(DsBuiltins, ListDestroyToleratesAnEmptySlotButNotAnotherIndex) {
     RValue l = Create("ds_list_create");
     Call("ds_list_destroy", {l});

@@ -68,6 +68,35 @@ TEST_F(GlDeviceTest, BoundDepthClearIsInPlaceAndKeepsColour) {
     for (uint32_t px : Read(t)) EXPECT_EQ(px, kGreen);
 }
 
+// A released target's storage is taken by the next target of its description; that one must read
+// as new storage does (zero colour, depth and stencil), even when the old one was bound when it went,
+// and still receive draws once bound.
+TEST_F(GlDeviceTest, TargetMadeAgainReadsAsNewStorage) {
+    const auto drop = [&](GpuObject* o) {
+        keep_.erase(std::find(keep_.begin(), keep_.end(), o));
+        o->Release();
+    };
+    GpuView *rtv = nullptr, *dsv = nullptr;
+    GpuTexture* colour = MakeTarget(8, 4, GpuFormat::RGBA8, &rtv);
+    GpuTexture* depth = MakeTarget(8, 4, GpuFormat::D24S8, &dsv);
+    device_->SetRenderTargets(1, &rtv, dsv);
+    device_->ClearRenderTargetView(rtv, kRedF);
+    device_->ClearDepthStencilView(dsv, GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 1.0f, 0x21);
+    for (GpuObject* o : std::initializer_list<GpuObject*>{rtv, colour, dsv, depth}) drop(o);
+
+    GpuView *rtv2 = nullptr, *dsv2 = nullptr;
+    GpuTexture* colour2 = MakeTarget(8, 4, GpuFormat::RGBA8, &rtv2);
+    GpuTexture* depth2 = MakeTarget(8, 4, GpuFormat::D24S8, &dsv2);
+    GpuTexture* wider = MakeTarget(16, 4, GpuFormat::RGBA8, nullptr);
+    for (uint32_t px : Read(colour2)) EXPECT_EQ(px, 0u);
+    for (uint32_t w : Read(depth2)) EXPECT_EQ(w, 0u);
+    for (uint32_t px : Read(wider)) EXPECT_EQ(px, 0u);
+    device_->SetRenderTargets(1, &rtv2, dsv2);
+    SetViewport(0, 0, 8, 4);
+    DrawColoured({{-1, -1, 0, kBlue}, {-1, 3, 0, kBlue}, {3, -1, 0, kBlue}});
+    EXPECT_EQ(Read(colour2)[9], kBlue);
+}
+
 // Streamed buffers share one storage that the head reuses after a lap; a buffer written once and
 // left alone meanwhile must still draw its own vertices, and a rewritten one its new ones.
 TEST_F(GlDeviceTest, StreamedBufferOutlivesTheStreamWrappingAround) {

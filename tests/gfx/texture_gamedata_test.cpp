@@ -8,11 +8,17 @@
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/image/image_common.h"
+#include "runner/gfx/texture_predecode.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -53,6 +59,29 @@ TEST_F(TexturePagesOnGl, DefaultAndDynamicPagesDraw) {
     EXPECT_EQ(px[size_t(18) * kWidth + 19], vhgfx::kGreen) << "the Dynamic page, offset by (2, 1) in its frame";
     EXPECT_EQ(px[size_t(16) * kWidth + 17], 0xFF000000u) << "its cropped border stays empty";
     GR_D3D_EndFrame(false);
+}
+
+// A mapped data file's pages decode in place on the workers: the mapping outlives the file object
+// until they are done with it.
+class MappedTexturePages : public vhgfx::NullDisplayTest {};
+
+TEST_F(MappedTexturePages, DecodeReadsThePageAfterTheFileObjectGoes) {
+    const std::filesystem::path dir = vhtest::ScratchDir("texture_pages_mapped");
+    vhgfx::BuildTextureGameData(dir);
+    auto file = std::make_unique<GameDataFile>(std::move(*GameDataFile::Map(dir / "data.win")));
+    GR_Texture_LoadGameData(*file);
+    const GRTexture* page = GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(0)->texture)->texture;
+    ASSERT_NE(page, nullptr);
+    file.reset();
+    while (!TexturePredecode_Settled(page)) std::this_thread::yield();
+    const PredecodedPixels px = TexturePredecode_Take(page);
+    ASSERT_NE(px.pixels, nullptr);
+    EXPECT_EQ(px.width, 8);
+    uint32_t first = 0;
+    std::memcpy(&first, px.pixels + (size_t(8) * 7 + 7) * 4, 4);
+    EXPECT_EQ(first, vhgfx::kRed);
+    Image_Free(px.pixels);
+    vhgfx::UnloadTextureGameData();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The container: outer header, chunk list, bounds checks and the two chunk walks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "runner/shell/gamedata/gamedata_walk.h"
 #include "tests/shell/gamedata_test_support.h"
 
@@ -101,6 +104,39 @@ TEST(GameDataFile, CountRunningPastTheChunkIsRejected) {
     PutU32(bytes, glob.offset, 3);  // three ids claimed, two present
     const GameDataFile bad = GameDataFile::FromBytes(bytes);
     EXPECT_THROW(GameDataChunkReader(bad, glob).CountedList(0, "ids"), GameDataError);
+}
+
+// A mapped file reads like handed-over bytes; patches stay in this process, and a file that cannot
+// be opened is told apart from one that is not a game data file.
+TEST(GameDataFile, MappedFileReadsItsChunksAndKeepsPatchesPrivate) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "gamedata_map_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             std::streamsize(bytes.size()));
+        return folder / name;
+    };
+    const std::vector<uint8_t> bytes = smallFile();
+    const std::filesystem::path good = write("good.win", bytes);
+
+    std::optional<GameDataFile> mapped = GameDataFile::Map(good);
+    ASSERT_TRUE(mapped);
+    ASSERT_EQ(mapped->Size(), bytes.size());
+    const GameDataChunk glob = *mapped->Find(GameData_Tag("GLOB"));
+    EXPECT_EQ(GameDataChunkReader(*mapped, glob).CountedList(0, "ids"), (std::vector<uint32_t>{3, 4}));
+    mapped->WriteU32(glob.offset + 4, 99);
+    const GameDataFile moved = std::move(*mapped);
+    mapped.reset();
+    EXPECT_EQ(moved.U32(glob.offset + 4), 99u) << "the patch lives as long as the mapping";
+    EXPECT_EQ(GameDataFile::Map(good)->U32(glob.offset + 4), 3u) << "the file on disk is untouched";
+
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
+    EXPECT_THROW(GameDataFile::Map(write("cut.win", cut)), GameDataError);
+    EXPECT_THROW(GameDataFile::Map(write("empty.win", {})), GameDataError);
+    EXPECT_FALSE(GameDataFile::Map(folder / "missing.win"));
+    EXPECT_FALSE(GameDataFile::Map(folder));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(GameDataWalk, ZeroSizeChunkIsListedButNotDispatched) {

@@ -9,8 +9,9 @@
 #include "runner/core/gc.h"
 #include "runner/core/runtime_errors.h"
 
+// The storage goes with the list: its elements are released, their slots not cleared first.
 CDS_List::~CDS_List() {
-    Clear();
+    DestroyElements();
     VH_FREE(m_items);
     m_items = nullptr;
     DetachProxy();
@@ -97,7 +98,7 @@ int32_t CDS_List::FindIndex(const RValue* value) const {
     return -1;
 }
 
-void CDS_List::Clear() {
+void CDS_List::DestroyElements() {
     DsMutexHold hold;
     ClearScope clearing(this);
     for (int32_t i = 0; i < m_count; ++i) {
@@ -107,7 +108,12 @@ void CDS_List::Clear() {
         e->kind &= 0xFFFF;
         RValue_Release(e);
     }
-    if (m_items) std::memset(m_items, 0, sizeof(RValue) * static_cast<size_t>(m_capacity));
+}
+
+// Only the used slots need zeroing: those past the count hold 0 already.
+void CDS_List::Clear() {
+    DestroyElements();
+    if (m_items) std::memset(m_items, 0, sizeof(RValue) * static_cast<size_t>(m_count));
     m_count = 0;
     DetachProxy();
 }

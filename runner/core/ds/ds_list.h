@@ -29,8 +29,8 @@ public:
     int32_t Capacity() const { return m_capacity; }
     // First index equal (within DsEpsilon) to value, or -1.
     int32_t FindIndex(const RValue* value) const;
-    // Destroys the structures marked elements own, releases every element, zero-fills the
-    // storage (kept) and detaches the proxy. Takes DsMutex.
+    // Destroys the structures marked elements own, releases every element, zeroes their slots
+    // (the storage is kept) and detaches the proxy. Takes DsMutex.
     void Clear();
     // The source's count, capacity and slots (marks included); null clears. Old marked elements
     // are released, not destroyed. Copying a list onto itself changes nothing.
@@ -47,6 +47,9 @@ public:
 private:
     void EnsureCapacity(int32_t capacity);
     void ReleaseElements();
+    // Destroys the structures marked elements own and releases every element; the slots keep
+    // their stale bits and the count stays. Takes DsMutex.
+    void DestroyElements();
 
     int32_t m_count = 0;
     int32_t m_capacity = 0;

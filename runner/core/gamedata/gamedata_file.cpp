@@ -8,6 +8,11 @@
 
 #include "runner/core/gamedata/gamedata_tags.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 void GameData_Fail(const char* format, ...) {
     char text[512];
     va_list args;
@@ -20,9 +25,54 @@ void GameData_Fail(const char* format, ...) {
 GameDataFile GameDataFile::FromBytes(std::vector<uint8_t> bytes) {
     GameDataFile file;
     file.bytes_ = std::move(bytes);
-    const uint64_t length = file.bytes_.size();
+    file.data_ = file.bytes_.data();
+    file.size_ = file.bytes_.size();
+    file.IndexChunks();
+    return file;
+}
+
+std::optional<GameDataFile> GameDataFile::Map(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const size_t length = size_t(info.st_size);
+    // Private and writable: link ids patched in place stay in this process (copy on write).
+    void* at = length ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (at == MAP_FAILED) {
+        // An empty file fails the size check below; a file system that refuses mapping is read instead.
+        if (length == 0) return FromBytes({});
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::vector<uint8_t> bytes(length);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(length));
+        if (size_t(in.gcount()) != length) return std::nullopt;
+        return FromBytes(std::move(bytes));
+    }
+    GameDataFile file;
+    file.mapping_ = std::shared_ptr<uint8_t>(static_cast<uint8_t*>(at), [length](uint8_t* p) { ::munmap(p, length); });
+    file.data_ = file.mapping_.get();
+    file.size_ = length;
+    file.IndexChunks();
+    return file;
+}
+
+void GameDataFile::TouchPages() const {
+    if (!mapping_) return;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    uint8_t sum = 0;
+    for (size_t at = 0; at < size_; at += page) sum ^= *static_cast<const volatile uint8_t*>(data_ + at);
+    (void)sum;
+}
+
+void GameDataFile::IndexChunks() {
+    const uint64_t length = size_;
     // A block of 4 GB or more cannot be addressed by the file's 32-bit offsets.
-    const uint32_t form = length >= 8 ? file.U32(4) : 0;
+    const uint32_t form = length >= 8 ? U32(4) : 0;
     if (length < 8 || length > UINT32_MAX || uint64_t(form) + 8 != length)
         GameData_Fail("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(length),
                       int(form));
@@ -30,15 +80,14 @@ GameDataFile GameDataFile::FromBytes(std::vector<uint8_t> bytes) {
         if (length - at < 8)
             GameData_Fail("Game data: chunk header at %llu runs past the end of the file (%llu bytes)\n",
                           (unsigned long long)at, (unsigned long long)length);
-        GameDataChunk chunk{file.U32(at), uint32_t(at + 8), file.U32(at + 4)};
+        GameDataChunk chunk{U32(at), uint32_t(at + 8), U32(at + 4)};
         if (uint64_t(chunk.offset) + chunk.size > length)
             GameData_Fail("Game data: chunk %s at %llu of size %u runs past the end of the file (%llu bytes)\n",
                           GameData_TagName(chunk.tag).c_str(), (unsigned long long)at, chunk.size,
                           (unsigned long long)length);
-        file.chunks_.push_back(chunk);
+        chunks_.push_back(chunk);
         at = uint64_t(chunk.offset) + chunk.size;
     }
-    return file;
 }
 
 GameDataFile GameDataFile::Load(const std::filesystem::path& path) {
@@ -56,24 +105,24 @@ const GameDataChunk* GameDataFile::Find(uint32_t tag) const {
 }
 
 void GameDataFile::Require(uint64_t offset, uint64_t length, const char* what) const {
-    if (offset > bytes_.size() || length > bytes_.size() - offset)
+    if (offset > size_ || length > size_ - offset)
         GameData_Fail("Game data: %s at %llu (%llu bytes) lies outside the file (%zu bytes)\n", what,
-                      (unsigned long long)offset, (unsigned long long)length, bytes_.size());
+                      (unsigned long long)offset, (unsigned long long)length, size_);
 }
 
 void GameDataFile::RequireArray(uint64_t offset, uint64_t count, uint64_t entrySize, const char* what) const {
-    if (entrySize != 0 && count > bytes_.size() / entrySize)
+    if (entrySize != 0 && count > size_ / entrySize)
         GameData_Fail("Game data: %s count %llu at %llu does not fit in the file (%zu bytes)\n", what,
-                      (unsigned long long)count, (unsigned long long)offset, bytes_.size());
+                      (unsigned long long)count, (unsigned long long)offset, size_);
     Require(offset, count * entrySize, what);
 }
 
 const char* GameDataFile::String(uint32_t offset) const {
     if (offset == 0) return nullptr;
     Require(offset, 1, "string");
-    const void* end = std::memchr(bytes_.data() + offset, 0, bytes_.size() - offset);
+    const void* end = std::memchr(data_ + offset, 0, size_ - offset);
     if (!end) GameData_Fail("Game data: string at %u has no terminator inside the file\n", offset);
-    return reinterpret_cast<const char*>(bytes_.data() + offset);
+    return reinterpret_cast<const char*>(data_ + offset);
 }
 
 std::vector<uint32_t> GameDataFile::CountedList(uint64_t offset, const char* what) const {

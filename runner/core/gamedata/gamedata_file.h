@@ -1,10 +1,12 @@
 #pragma once
-// The game data file held in one memory block for the whole run. Opening it checks the outer header
+// The game data file held in one memory block for the whole run (the file mapped copy-on-write, or
+// bytes handed over). Opening it checks the outer header
 // and every chunk's extent, so a walk only ever sees chunks that lie inside the block. Every read
 // below is bounds-checked against the block and goes through memcpy (no alignment is promised).
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,9 +29,27 @@ public:
     static GameDataFile FromBytes(std::vector<uint8_t> bytes);
     // Reads a file whole; throws GameDataError when it cannot be read or is not a valid file.
     static GameDataFile Load(const std::filesystem::path& path);
+    // Maps a file: pages are read as they are first touched, and nothing is copied. Empty when the
+    // file cannot be opened (or read, where mapping is refused); throws GameDataError when it is not
+    // a valid file.
+    static std::optional<GameDataFile> Map(const std::filesystem::path& path);
 
-    const uint8_t* Data() const { return bytes_.data(); }
-    uint32_t Size() const { return uint32_t(bytes_.size()); }
+    GameDataFile(GameDataFile&&) = default;
+    GameDataFile& operator=(GameDataFile&&) = default;
+    GameDataFile(const GameDataFile&) = delete;
+    GameDataFile& operator=(const GameDataFile&) = delete;
+
+    // Reads one byte of every page of a mapped file, so the pages are resident for the thread that
+    // parses the chunks next (nothing to do for handed-over bytes). Safe on any thread while the
+    // file lives.
+    void TouchPages() const;
+
+    // Keeps a mapped file's bytes alive past this object (a reader on another thread); empty for
+    // handed-over bytes, which go with it.
+    std::shared_ptr<const void> Holder() const { return mapping_; }
+
+    const uint8_t* Data() const { return data_; }
+    uint32_t Size() const { return uint32_t(size_); }
     const std::vector<GameDataChunk>& Chunks() const { return chunks_; }
     // The first chunk with the tag, or null.
     const GameDataChunk* Find(uint32_t tag) const;
@@ -49,7 +69,7 @@ public:
     // Link ids are patched into the loaded block in place; throws like the reads when outside it.
     void WriteU32(uint64_t offset, uint32_t value) {
         Require(offset, 4, "value");
-        std::memcpy(bytes_.data() + offset, &value, 4);
+        std::memcpy(data_ + offset, &value, 4);
     }
 
     // The zero-terminated UTF-8 text at a string offset; null for offset 0. Throws when the offset
@@ -60,10 +80,15 @@ public:
 
 private:
     GameDataFile() = default;
+    // Checks the outer header and lists the chunks of the block at data_.
+    void IndexChunks();
     template <typename T>
     T Read(uint64_t offset) const;
 
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> bytes_;        // handed-over bytes; empty for a mapped file
+    std::shared_ptr<uint8_t> mapping_;  // the mapped file, unmapped with the last holder
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
     std::vector<GameDataChunk> chunks_;
 };
 
@@ -71,7 +96,7 @@ template <typename T>
 T GameDataFile::Read(uint64_t offset) const {
     Require(offset, sizeof(T), "value");
     T value;
-    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+    std::memcpy(&value, data_ + offset, sizeof(T));
     return value;
 }
 
