@@ -107,6 +107,7 @@ HandlerTables TagHandlers() { return {TagBuiltins()}; }
 HandlerTables TextureHandlers() { return {TextureGroupBuiltins(), TexturePrefetchBuiltins()}; }
 HandlerTables FontHandlers() { return {FontResourceBuiltins()}; }
 HandlerTables RoomHandlers() { return {RoomBuiltins(), RoomInfoBuiltins()}; }
+HandlerTables PathHandlers() { return {PathBuiltins()}; }
 
 struct Family {
     std::span<const Row> rows;
@@ -116,7 +117,7 @@ struct Family {
 // The families in registration order.
 const Family kFamilies[] = {
     {kSprite, SpriteHandlers}, {kTexture, TextureHandlers}, {kFont, FontHandlers},
-    {kScript, ScriptHandlers}, {kPath, nullptr},            {kTimeLine, TimeLineHandlers},
+    {kScript, ScriptHandlers}, {kPath, PathHandlers},       {kTimeLine, TimeLineHandlers},
     {kObject, ObjectHandlers}, {kRoom, RoomHandlers},       {kAsset, AssetHandlers},
     {kAnimCurve, nullptr},     {kSequence, nullptr},      {kEffect, nullptr},
     {kTag, TagHandlers},
