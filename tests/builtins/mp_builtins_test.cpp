@@ -8,6 +8,7 @@
 #include "runner/core/ds/ds_grid.h"
 #include "runner/core/ds/ds_kind.h"
 #include "runner/core/ds/ds_table.h"
+#include "runner/core/method.h"
 #include "runner/shell/motion_commands.h"
 #include "tests/builtins/motion_test_fixture.h"
 #include "tests/support/console_capture.h"
@@ -172,10 +173,11 @@ protected:
     double Route(double g, double xs, double ys, double xg, double yg, bool diagonal) {
         return Do("mp_grid_path", {Num(g), Num(1), Num(xs), Num(ys), Num(xg), Num(yg), Num(diagonal)});
     }
-    std::vector<double> Cells(double g, int n) {
+    // Column by column.
+    std::vector<double> Cells(double g, int columns, int rows = 0) {
         std::vector<double> out;
-        for (int c = 0; c < n; ++c)
-            for (int r = 0; r < n; ++r) out.push_back(Cell(g, c, r));
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < (rows ? rows : columns); ++r) out.push_back(Cell(g, c, r));
         return out;
     }
 };
@@ -285,6 +287,16 @@ TEST_F(MpGridTest, CopiesToAndFromDsGridsOfTheSameSize) {
     EXPECT_EQ(Cell(g, 0, 1), -1);
     EXPECT_EQ(Cell(g, 2, 1), -1);
     EXPECT_EQ(Cell(g, 1, 1), 0);
+    // With a function, its answer for (column, row, value) decides.
+    RValue diagonal{};
+    Method_Create(&diagonal, nullptr, nullptr);
+    static_cast<CScriptRef*>(diagonal.obj)->routine = [](RValue* result, QBObjectBase*, QBObjectBase*, int argc,
+                                                         RValue* args) {
+        RValue_AssignReal(result, argc == 3 && args[0].real == args[1].real && args[2].real == 0 ? 1 : 0);
+    };
+    Call("ds_grid_to_mp_grid", {Num(same), Num(g), diagonal});
+    EXPECT_EQ(Cells(g, 3, 2), (std::vector<double>{-1, 0, 0, -1, 0, 0})) << "(0, 0) and (1, 1): free and on the diagonal";
+    RValue_Destroy(&diagonal);
     EXPECT_EQ(Reported([&] { Call("ds_grid_to_mp_grid", {Num(other), Num(g)}); }),
               "ds_grid_to_mp_grid :: Error, grid sizes do not match");
     EXPECT_EQ(Reported([&] { Call("ds_grid_to_mp_grid", {Num(same), Num(9)}); }),
