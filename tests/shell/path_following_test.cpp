@@ -2,31 +2,22 @@
 // along its evaluated points, and reaching the end stops the instance and performs Path End.
 #include <gtest/gtest.h>
 
-#include "runner/core/gc_globals.h"
 #include "runner/core/paths/path_table.h"
-#include "runner/core/script.h"
-#include "runner/shell/main_loop.h"
-#include "tests/core/error_test_util.h"
 #include "tests/shell/room_game_fixture.h"
 
 namespace {
 
 constexpr int32_t kWalkerId = 100001;
 
-class PathFollowing : public errtest::ErrorState {
+class PathFollowing : public roomgame::RunningGame {
 protected:
     void SetUp() override {
-        ErrorState::SetUp();
-        GC_InitGlobals();
-        Script_Init();
-        Run_SetRunning(true);
+        RunningGame::SetUp();
         Path_FreeAll();
     }
     void TearDown() override {
         Path_FreeAll();
-        Run_SetRunning(false);
-        Script_Free();
-        ErrorState::TearDown();
+        RunningGame::TearDown();
     }
 };
 
