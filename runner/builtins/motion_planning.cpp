@@ -99,7 +99,8 @@ bool Motion_LinearStep(CInstance* instance, float xgoal, float ygoal, float step
 bool Motion_LinearPath(CInstance* instance, int32_t pathIndex, float xgoal, float ygoal, float stepSize,
                        int32_t object, bool checkAll) {
     CPath* path = Path_Get(pathIndex);
-    if (!instance || !path || !(stepSize > 0)) return false;
+    // A goal that is not a number is never reached: every step would "move" to no position.
+    if (!instance || !path || !(stepSize > 0) || !std::isfinite(xgoal) || !std::isfinite(ygoal)) return false;
     const SavedPlace saved(instance);
     const Mover m{instance, object, checkAll};
     StartRoute(path, instance);
@@ -159,6 +160,8 @@ bool Motion_PotentialPath(CInstance* instance, int32_t pathIndex, float xgoal, f
     const SavedPlace saved(instance);
     const Mover m{instance, object, checkAll};
     const float maxLength = m.DistanceTo(xgoal, ygoal) * factor;
+    // Without a finite bound an instance circling an obstacle would never stop.
+    if (!std::isfinite(maxLength)) return false;
     StartRoute(path, instance);
     float lastLength = 0;
     int stalls = 0;

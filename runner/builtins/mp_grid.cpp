@@ -103,7 +103,10 @@ void MpGrid_AddInstance(int32_t grid, CInstance* instance, bool precise) {
     const InstanceBox& b = instance->bbox;
     const double w = g->cellWidth, h = g->cellHeight;
     // Clamped in double first: a box far outside the grid must not overflow the int conversion.
-    auto cell = [](double v, int32_t last) { return int32_t(std::clamp(v, -1.0, double(last) + 1)); };
+    auto cell = [](double v, int32_t last) {
+        if (!(v >= -1)) return -1;  // also a box at a position that is not a number
+        return v > double(last) + 1 ? last + 1 : int32_t(v);
+    };
     const int32_t c1 = std::max(cell((b.left + e - g->left) / w, g->columns), 0);
     const int32_t c2 = std::min(cell((b.right - e - g->left) / w, g->columns), g->columns - 1);
     const int32_t r1 = std::max(cell((b.top + e - g->top) / h, g->rows), 0);

@@ -14,9 +14,11 @@ struct CGrid {
     bool Inside(int32_t c, int32_t r) const { return c >= 0 && c < columns && r >= 0 && r < rows; }
     int32_t& At(int32_t c, int32_t r) { return cells[size_t(c) * size_t(rows) + size_t(r)]; }
     int32_t At(int32_t c, int32_t r) const { return cells[size_t(c) * size_t(rows) + size_t(r)]; }
-    // Column and row of a room position (truncated toward zero, as the cell arithmetic is).
-    int32_t ColumnOf(int64_t x) const { return int32_t((x - left) / cellWidth); }
-    int32_t RowOf(int64_t y) const { return int32_t((y - top) / cellHeight); }
+    // Column and row of a room position (truncated toward zero, as the cell arithmetic is); held to
+    // -1 .. INT32_MAX, so a far position never wraps into the grid.
+    int32_t ColumnOf(int64_t x) const { return Held((x - left) / cellWidth); }
+    int32_t RowOf(int64_t y) const { return Held((y - top) / cellHeight); }
+    static int32_t Held(int64_t v) { return v < -1 ? -1 : v > INT32_MAX ? INT32_MAX : int32_t(v); }
 
     bool FindPath(int32_t path, int32_t xs, int32_t ys, int32_t xg, int32_t yg, bool diagonal);
 };

@@ -112,6 +112,9 @@ TEST_F(MpBuiltinsTest, LinearPathRecordsTheStepsAndLeavesTheInstance) {
     EXPECT_EQ(Do("mp_potential_path", {Num(1), Num(125), Num(100), Num(0), Num(2), Num(0)}, walker), 0);
     EXPECT_EQ(Do("mp_potential_path", {Num(1), Num(125), Num(100), Num(4), Num(0.5), Num(0)}, walker), 0)
         << "factor below 1";
+    EXPECT_EQ(Do("mp_linear_path", {Num(1), Num(NAN), Num(100), Num(4), Num(0)}, walker), 0) << "no goal";
+    EXPECT_EQ(Do("mp_potential_path", {Num(1), Num(125), Num(100), Num(4), Num(INFINITY), Num(0)}, walker), 0)
+        << "no bound on the length";
     EXPECT_EQ(XY(1), before) << "refused calls leave the path";
 }
 
