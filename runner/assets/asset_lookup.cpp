@@ -13,7 +13,7 @@
 #include "runner/core/object_table.h"
 #include "runner/core/script.h"
 #include "runner/core/sprite_facts.h"
-#include "runner/core/standins/paths.h"
+#include "runner/core/paths/path_table.h"
 #include "runner/gfx/shader.h"
 #include "runner/shell/room.h"
 

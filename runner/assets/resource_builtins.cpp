@@ -107,6 +107,7 @@ HandlerTables TagHandlers() { return {TagBuiltins()}; }
 HandlerTables TextureHandlers() { return {TextureGroupBuiltins(), TexturePrefetchBuiltins()}; }
 HandlerTables FontHandlers() { return {FontResourceBuiltins()}; }
 HandlerTables RoomHandlers() { return {RoomBuiltins(), RoomInfoBuiltins()}; }
+HandlerTables PathHandlers() { return {PathBuiltins()}; }
 
 std::span<const NamedHandler> g_sequenceHandlers;
 HandlerTables SequenceHandlers() { return {g_sequenceHandlers}; }
@@ -119,7 +120,7 @@ struct Family {
 // The families in registration order.
 const Family kFamilies[] = {
     {kSprite, SpriteHandlers}, {kTexture, TextureHandlers}, {kFont, FontHandlers},
-    {kScript, ScriptHandlers}, {kPath, nullptr},            {kTimeLine, TimeLineHandlers},
+    {kScript, ScriptHandlers}, {kPath, PathHandlers},       {kTimeLine, TimeLineHandlers},
     {kObject, ObjectHandlers}, {kRoom, RoomHandlers},       {kAsset, AssetHandlers},
     {kAnimCurve, nullptr},     {kSequence, SequenceHandlers}, {kEffect, nullptr},
     {kTag, TagHandlers},

@@ -15,3 +15,4 @@ std::span<const NamedHandler> TexturePrefetchBuiltins();  // texture_prefetch_bu
 std::span<const NamedHandler> FontResourceBuiltins();     // font_resource_builtins.cpp
 std::span<const NamedHandler> RoomBuiltins();             // room_builtins.cpp
 std::span<const NamedHandler> RoomInfoBuiltins();         // room_info_builtins.cpp
+std::span<const NamedHandler> PathBuiltins();             // path_resource_builtins.cpp

@@ -4,9 +4,9 @@
 #include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
-#include "runner/builtins/standins/motion_planning.h"
-#include "runner/builtins/standins/mp_grid.h"
-#include "runner/core/standins/paths.h"
+#include "runner/builtins/motion_planning.h"
+#include "runner/builtins/mp_grid.h"
+#include "runner/core/paths/path_table.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/shell/event_dispatch.h"
@@ -70,21 +70,21 @@ MOTION_HANDLER(F_MpPotentialPathObject) {
 }
 
 MOTION_HANDLER(F_MpGridCreate) {
-    RValue_AssignReal(result, MPGrid_Create(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2), I(args, argc, 3),
+    RValue_AssignReal(result, MpGrid_Create(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2), I(args, argc, 3),
                                             I(args, argc, 4), I(args, argc, 5)));
 }
-MOTION_HANDLER(F_MpGridDestroy) { MPGrid_Destroy(I(args, argc, 0)); }
-MOTION_HANDLER(F_MpGridClearAll) { MPGrid_ClearAll(I(args, argc, 0)); }
-MOTION_HANDLER(F_MpGridClearCell) { MPGrid_ClearCell(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2)); }
+MOTION_HANDLER(F_MpGridDestroy) { MpGrid_Destroy(I(args, argc, 0)); }
+MOTION_HANDLER(F_MpGridClearAll) { MpGrid_ClearAll(I(args, argc, 0)); }
+MOTION_HANDLER(F_MpGridClearCell) { MpGrid_ClearCell(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2)); }
 MOTION_HANDLER(F_MpGridClearRectangle) {
-    MPGrid_ClearRectangle(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2), I(args, argc, 3), I(args, argc, 4));
+    MpGrid_ClearRectangle(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2), I(args, argc, 3), I(args, argc, 4));
 }
-MOTION_HANDLER(F_MpGridAddCell) { MPGrid_AddCell(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2)); }
+MOTION_HANDLER(F_MpGridAddCell) { MpGrid_AddCell(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2)); }
 MOTION_HANDLER(F_MpGridGetCell) {
-    RValue_AssignReal(result, MPGrid_GetCell(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2)));
+    RValue_AssignReal(result, MpGrid_GetCell(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2)));
 }
 MOTION_HANDLER(F_MpGridAddRectangle) {
-    MPGrid_AddRectangle(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2), I(args, argc, 3), I(args, argc, 4));
+    MpGrid_AddRectangle(I(args, argc, 0), I(args, argc, 1), I(args, argc, 2), I(args, argc, 3), I(args, argc, 4));
 }
 MOTION_HANDLER(F_MpGridAddInstances) {
     const int32_t grid = I(args, argc, 0), target = I(args, argc, 1);
@@ -93,18 +93,18 @@ MOTION_HANDLER(F_MpGridAddInstances) {
     it.Init(target, self, other, false);
     for (; QBObjectBase* o = it.Get(); it.Next()) {
         CInstance* i = Instance_From(o);
-        if (Instance_IsLive(i)) MPGrid_AddInstance(grid, i, precise);
+        if (Instance_IsLive(i)) MpGrid_AddInstance(grid, i, precise);
     }
 }
 MOTION_HANDLER(F_MpGridPath) {
     const int32_t grid = I(args, argc, 0), path = FillablePath(args, argc, 1);
     if (path < 0) return;
-    Answer(result, MPGrid_Path(grid, path, I(args, argc, 2), I(args, argc, 3), I(args, argc, 4), I(args, argc, 5),
+    Answer(result, MpGrid_FindPath(grid, path, I(args, argc, 2), I(args, argc, 3), I(args, argc, 4), I(args, argc, 5),
                                Arg_GetBool(args, argc, 6)));
 }
-MOTION_HANDLER(F_MpGridDraw) { MPGrid_Draw(I(args, argc, 0)); }
+MOTION_HANDLER(F_MpGridDraw) { MpGrid_Draw(I(args, argc, 0)); }
 // Registered with one argument, reads two.
-MOTION_HANDLER(F_MpGridToDsGrid) { MPGrid_ToDsGrid(I(args, argc, 0), I(args, argc, 1)); }
+MOTION_HANDLER(F_MpGridToDsGrid) { MpGrid_ToDsGrid(I(args, argc, 0), I(args, argc, 1)); }
 
 constexpr NamedHandler kRows[] = {
     {"mp_linear_step", F_MpLinearStep},

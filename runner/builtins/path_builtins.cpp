@@ -3,7 +3,7 @@
 #include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/paths.h"
+#include "runner/core/paths/path_table.h"
 #include "runner/core/runtime_errors.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
-#include "runner/core/standins/paths.h"
+#include "runner/core/paths/path_table.h"
 
 namespace {
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }

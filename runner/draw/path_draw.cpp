@@ -1,22 +1,28 @@
-#include "runner/draw/path_draw.h"
-
-#include "runner/core/draw_state.h"
-#include "runner/core/standins/paths.h"
-#include "runner/draw/draw_batch.h"
-#include "runner/gfx/batcher.h"
-
+// draw_path: the path as one line strip, sampled every 4 pixels of its length.
 #include <algorithm>
 #include <cmath>
 
-void GR_Draw_Path(const CPath& path, float x, float y, bool absolute) {
-    const float length = path.GetLength();
-    if (!(length >= 6)) return;  // fewer than two points make no strip
-    // One batch at most: a path longer than that is sampled more coarsely.
-    const int n = int(std::min(std::round(length / 4), float(kVertexBuilderMaxVerts)));
-    const float dx = absolute ? 0 : x - path.GetX(0), dy = absolute ? 0 : y - path.GetY(0);
+#include "runner/core/draw_state.h"
+#include "runner/core/paths/path.h"
+#include "runner/draw/draw_batch.h"
+#include "runner/gfx/batcher.h"
+
+void CPath::Draw(float x, float y, bool absolute) const {
+    float dx = x, dy = y;
+    if (!absolute) {
+        float sx, sy, speed;
+        GetPosition(0, &sx, &sy, &speed);
+        dx = x - sx, dy = y - sy;
+    }
+    // Ties to even; a closed path takes one sample more. One batch at most: a path longer than that
+    // is sampled more coarsely (and a huge or non-finite length draws nothing rather than overflow).
+    const float samples = std::nearbyint(GetLength() * 0.25f);
+    if (!(samples >= 1)) return;
+    const int n = int(std::min(samples, float(kVertexBuilderMaxVerts - 1))) + (GetClosed() ? 1 : 0);
     DrawVertex16* v = DrawBatch_Shape16(3, n);
-    for (int i = 0; i < n; ++i) {
-        const float t = float(i) / float(n - 1);
-        v[i] = {path.GetX(t) + dx, path.GetY(t) + dy, g_DrawState.depth, g_DrawState.colour};
+    for (int k = 0; k < n; ++k) {
+        float px, py, speed;
+        GetPosition(float(k) / float(n), &px, &py, &speed);
+        v[k] = {px + dx, py + dy, g_DrawState.depth, g_DrawState.colour};
     }
 }

@@ -1,9 +1,8 @@
 // The shape built-ins: each reads its arguments in order and hands them to one shape routine.
 #include "runner/core/builtin_args.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/core/standins/paths.h"
+#include "runner/core/paths/path_table.h"
 #include "runner/draw/draw_handlers.h"
-#include "runner/draw/path_draw.h"
 #include "runner/draw/shapes.h"
 #include "runner/shell/colour.h"
 
@@ -123,6 +122,6 @@ BUILTIN_HANDLER(F_DrawPath) {
     const Args a{args, argc};
     const CPath* path = Path_Get(Arg_GetInt32(args, argc, 0));
     if (!path) return Error_RaiseText("Trying to drawn non-existing path.");
-    if (a.B(3)) GR_Draw_Path(*path, 0, 0, true);
-    else GR_Draw_Path(*path, a.F(1), a.F(2), false);
+    if (a.B(3)) path->Draw(0, 0, true);
+    else path->Draw(a.F(1), a.F(2), false);
 }

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the asset table readers (SPRT, FONT, TMLN, BGND, LANG, TAGS) as the chunk walk
+// Feeds arbitrary bytes to the asset table readers (SPRT, FONT, PATH, TMLN, BGND, LANG, TAGS) as the chunk walk
 // runs them, then reads everything they loaded. Bad input must leave empty slots or tables, never a
 // read outside the block.
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
 #include "runner/assets/language_tables.h"
+#include "runner/assets/path_chunk.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/assets/tag_manager.h"
@@ -18,6 +19,7 @@
 #include "runner/builtins/timeline.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/paths/path_table.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/asset_chunk_readers.h"
@@ -69,6 +71,11 @@ void ReadBack() {
         if (const CTimeLine* t = TimeLine_Get(i))
             for (int m = 0; m < t->GetMomentCount(); ++m) t->GetMomentTime(m);
     }
+    for (int32_t i = 0; i < Path_Count(); ++i) {
+        Touch(Path_GetName(i));
+        if (const CPath* p = Path_Get(i))
+            for (float t = 0; t <= 1; t += 0.125f) p->GetSpeed(t);
+    }
     for (int32_t i = 0; i < Background_Count(); ++i) {
         const CBackground* b = Background_Get(i);
         if (!b) continue;
@@ -92,6 +99,8 @@ void ReadBack() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Console_SetStdoutOutput(false);
+    static void (*volatile pathReader)(const GameDataFile&, const GameDataChunk&) = Path_LoadChunk;
+    (void)pathReader;  // links the path reader, which registers itself
     try {
         const GameDataFile file = GameDataFile::FromBytes(std::vector<uint8_t>(data, data + size));
         AssetChunkReaders_InitAll();

@@ -21,7 +21,7 @@
 #include "runner/core/object_table.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/script.h"
-#include "runner/core/standins/paths.h"
+#include "tests/support/path_test_util.h"
 #include "runner/shell/room.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "tests/assets/resource_calls.h"
@@ -82,7 +82,7 @@ protected:
         g_seen = {};
     }
     void TearDown() override {
-        Path_ClearStandIns();
+        Path_FreeAll();
         Room_FreeAll();
         Object_FreeAll();
         Script_Init();
@@ -132,7 +132,7 @@ TEST_F(ResourceLookup, NamesFindAssetsInTheTablesOrder) {
     EXPECT_EQ(a.RefIndex(), 1);
     EXPECT_EQ(CallBuiltin("asset_get_index", {"scr_a"}).RefIndex(), scriptTwin) << "the last of two scripts";
     EXPECT_EQ(CallBuiltin("asset_get_index", {"tl_game"}).RefType(), kTimeLineRef);
-    Path_SetStandIn(2, {{0, 0, 100}, {10, 0, 100}}, "pth_walk");
+    vhtest::SetPath(2, {{0, 0, 100}, {10, 0, 100}}, "pth_walk");
     auto* room = new CRoom();
     room->name = "rm_kitchen";
     const int32_t roomIndex = Room_AddTemplate(room);

@@ -1,5 +1,5 @@
 // path_start and path_end from an instance's code.
-#include "runner/core/standins/paths.h"
+#include "tests/support/path_test_util.h"
 #include "tests/builtins/motion_test_fixture.h"
 
 namespace {
@@ -9,10 +9,10 @@ class MotionPathTest : public motiontest::MotionFixture {
 protected:
     void SetUp() override {
         MotionFixture::SetUp();
-        Path_SetStandIn(0, {{100, 100, 100}, {200, 100, 100}});
+        vhtest::SetPath(0, {{100, 100, 100}, {200, 100, 100}});
     }
     void TearDown() override {
-        Path_ClearStandIns();
+        Path_FreeAll();
         MotionFixture::TearDown();
     }
     static RValue PathRef(int32_t index) {

@@ -1,4 +1,4 @@
-// Path following with the stand-in straight-line paths.
+// Path following along straight open paths.
 #include "tests/core/instance_test_util.h"
 
 using namespace insttest;
@@ -8,9 +8,9 @@ class InstancePath : public InstanceFixture {
 protected:
     void SetUp() override {
         InstanceFixture::SetUp();
-        Path_SetStandIn(0, {{0, 0}, {100, 0}});   // 100 long, to the right
-        Path_SetStandIn(1, {{0, 0}, {0, 100}});   // 100 long, downwards
-        Path_SetStandIn(2, {{5, 5}});             // length 0
+        vhtest::SetPath(0, {{0, 0}, {100, 0}});   // 100 long, to the right
+        vhtest::SetPath(1, {{0, 0}, {0, 100}});   // 100 long, downwards
+        vhtest::SetPath(2, {{5, 5}});             // length 0
     }
 };
 

@@ -15,7 +15,7 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/buffers/ibuffer.h"
 #include "tests/support/memory_buffer.h"
-#include "runner/core/standins/paths.h"
+#include "tests/support/path_test_util.h"
 #include "tests/support/sprite_facts_table.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
@@ -45,7 +45,7 @@ protected:
         g_GameOptions.collisionOption = false;
         g_ErrorsSuppressed = false;
         SpriteFacts_Clear();
-        Path_ClearStandIns();
+        Path_FreeAll();
         SpriteFacts_Set(0, Square32());
         std::vector<std::optional<ObjectRecord>> records(3);
         records[0].emplace();
@@ -66,7 +66,7 @@ protected:
         for (CInstance* i : made) delete i;
         Object_FreeAll();
         SpriteFacts_Clear();
-        Path_ClearStandIns();
+        Path_FreeAll();
         g_GameOptions.collisionOption = false;
     }
     CInstance* Make(float x, float y, int32_t object = 0, int32_t id = 0) {

@@ -1,6 +1,6 @@
 // Shapes as game code draws them: the vertices each built-in hands to the batcher.
 #include "runner/core/draw_state.h"
-#include "runner/core/standins/paths.h"
+#include "tests/support/path_test_util.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/shell/colour.h"
 #include "tests/draw/draw_fixture.h"
@@ -146,19 +146,34 @@ TEST_F(Shapes, LinesArrowsAndDegenerateShapes) {
 }
 
 TEST_F(Shapes, PathsAreSampledAlongTheirLength) {
-    Path_SetStandIn(3, {{0, 0}, {40, 0}, {40, 20}});
+    // Open, 60 long: round(60 / 4) vertices at k / 15 of the length.
+    vhtest::SetPath(3, {{0, 0}, {40, 0}, {40, 20}});
     Call("draw_path", {N(3), N(100), N(200), N(0)});
     Emitted shifted = Take()[0];
     EXPECT_EQ(shifted.kind, kLineStrip);
-    ASSERT_EQ(shifted.count, 15) << "round(60 / 4) points";
+    ASSERT_EQ(shifted.count, 15);
     EXPECT_FLOAT_EQ(shifted.V16(0).x, 100);
-    EXPECT_FLOAT_EQ(shifted.V16(14).y, 220);
+    EXPECT_FLOAT_EQ(shifted.V16(14).x, 140);
+    EXPECT_FLOAT_EQ(shifted.V16(14).y, 216);
     Call("draw_path", {N(3), N(100), N(200), N(1)});
     EXPECT_FLOAT_EQ(Take()[0].V16(0).x, 0) << "absolute: where the path lies";
 
+    // Closed, 400 long: one vertex more.
+    vhtest::SetPath(4, {{50, 50}, {150, 50}, {150, 150}, {50, 150}}, nullptr, true);
+    Call("draw_path", {N(4), N(10), N(20), N(0)});
+    const Emitted closed = Take()[0];
+    ASSERT_EQ(closed.count, 101);
+    EXPECT_FLOAT_EQ(closed.V16(0).x, 10);
+    EXPECT_FLOAT_EQ(closed.V16(0).y, 20);
+    Call("draw_path", {N(4), N(10), N(20), N(1)});
+    EXPECT_FLOAT_EQ(Take()[0].V16(0).x, 50) << "absolute: where the path lies";
+
+    vhtest::SetPath(5, {{0, 0}, {1, 0}});
+    Call("draw_path", {N(5), N(0), N(0), N(0)});
+    EXPECT_TRUE(Take().empty()) << "round(0.25) vertices: nothing drawn";
     EXPECT_EQ(Call("draw_path", {N(9), N(0), N(0), N(0)}).error, "Trying to drawn non-existing path.");
     EXPECT_TRUE(Take().empty());
-    Path_ClearStandIns();
+    Path_FreeAll();
 }
 
 TEST_F(Shapes, VerticesTakeTheDrawingDepth) {

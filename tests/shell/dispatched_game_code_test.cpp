@@ -61,20 +61,8 @@ void vhl_Object_obj_enemy_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RVal
     vhl::Set(self, v_hp, *vhl::ReadIndex(self, v_list, 5));
 }
 
-class DispatchedGameCode : public errtest::ErrorState {
+class DispatchedGameCode : public roomgame::RunningGame {
 protected:
-    void SetUp() override {
-        ErrorState::SetUp();
-        GC_InitGlobals();
-        Script_Init();
-        Run_SetRunning(true);
-    }
-    void TearDown() override {
-        Run_SetRunning(false);
-        Script_Free();
-        ErrorState::TearDown();
-    }
-
     // Appends a row to the compiled-function table, as start-up does; its index is the code index.
     static int32_t Fn(const VhlFunction& row) { return CompiledFunctions_Add(row.name, row.function); }
     // An object with events {type, number, compiled function index}.

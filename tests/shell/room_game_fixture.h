@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "runner/core/code.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/script.h"
+#include "runner/shell/main_loop.h"
+#include "tests/core/error_test_util.h"
 #include "runner/core/compiled_functions.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
@@ -108,6 +112,22 @@ struct Game {
     std::vector<std::optional<ObjectRecord>> objects;
     std::vector<std::unique_ptr<std::string>> names;
     std::vector<uint32_t> order;
+};
+
+// A running game's state around each test: collector globals, scripts, the running flag.
+class RunningGame : public errtest::ErrorState {
+protected:
+    void SetUp() override {
+        ErrorState::SetUp();
+        GC_InitGlobals();
+        Script_Init();
+        Run_SetRunning(true);
+    }
+    void TearDown() override {
+        Run_SetRunning(false);
+        Script_Free();
+        ErrorState::TearDown();
+    }
 };
 
 }  // namespace roomgame

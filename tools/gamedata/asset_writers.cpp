@@ -9,6 +9,25 @@
 #include "tools/gamedata/record_writers.h"
 #include "tools/gamedata/texture_writers.h"
 
+void GameData_WritePaths(ChunkBuilder& out, const std::vector<std::optional<PathWrite>>& paths) {
+    const std::vector<ChunkBuilder::Label> labels = GameData_WriteOffsetList(out, paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!paths[i]) continue;
+        const PathWrite& p = *paths[i];
+        out.Bind(labels[i]);
+        out.String(p.name);
+        out.I32(p.kind);
+        out.I32(p.closed ? 1 : 0);
+        out.I32(p.precision);
+        out.U32(uint32_t(p.points.size()));
+        for (const PathPointWrite& point : p.points) {
+            out.F32(point.x);
+            out.F32(point.y);
+            out.F32(point.speed);
+        }
+    }
+}
+
 void GameData_WriteTimeLines(ChunkBuilder& out, const std::vector<std::optional<TimeLineWrite>>& timeLines) {
     const std::vector<ChunkBuilder::Label> labels = GameData_WriteOffsetList(out, timeLines);
     for (size_t i = 0; i < timeLines.size(); ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// Writers of the asset table chunks the runner's assets area reads: "TMLN" (time lines), "BGND"
+// Writers of the asset table chunks the runner's assets area reads: "PATH" (paths), "TMLN" (time lines), "BGND"
 // (tilesets), "LANG" (language tables) and "TAGS" (asset tags). Texts go to the string pool, so each
 // distinct text has one offset (tag identity rests on it).
 #include <cstdint>
@@ -34,12 +34,24 @@ struct LanguageWrite {
     std::vector<const char*> strings;  // one per key
 };
 
+struct PathPointWrite {
+    float x = 0, y = 0, speed = 100;
+};
+struct PathWrite {
+    const char* name = nullptr;
+    int32_t kind = 0;  // 0 straight, 1 smooth
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<PathPointWrite> points;
+};
+
 struct AssetTagsWrite {
     int32_t kind = 0;
     int32_t index = 0;
     std::vector<const char*> tags;
 };
 
+void GameData_WritePaths(ChunkBuilder& out, const std::vector<std::optional<PathWrite>>& paths);
 void GameData_WriteTimeLines(ChunkBuilder& out, const std::vector<std::optional<TimeLineWrite>>& timeLines);
 // `tpeCount`: entries in the file's "TPAG" (the entries' positions follow from it).
 void GameData_WriteTilesets(ChunkBuilder& out, const std::vector<std::optional<TilesetWrite>>& tilesets,

@@ -274,7 +274,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
            std::vector<GameDataExtraFile>& files) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
-                    "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "timelines", "tilesets",
+                    "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
                     "languages", "tags", "fonts"});
     FontSection fonts = GameData_RenderFonts(root, base);
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);

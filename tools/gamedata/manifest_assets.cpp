@@ -23,6 +23,23 @@ const char* RequiredName(const ManifestNode& n, const char* what) {
     return name;
 }
 
+PathWrite ReadPath(const ManifestNode& n) {
+    n.CheckKeys({"name", "kind", "closed", "precision", "points"});
+    PathWrite p;
+    p.name = RequiredName(n, "path");
+    p.kind = int32_t(n["kind"].Int(0));
+    if (p.kind != 0 && p.kind != 1) n["kind"].Fail("0 (straight) or 1 (smooth)");
+    p.closed = n["closed"].Bool(false);
+    p.precision = int32_t(n["precision"].Int(4));
+    if (p.precision < 0 || p.precision > 8) n["precision"].Fail("0 to 8");
+    for (size_t i = 0; i < n["points"].Length(); ++i) {
+        const ManifestNode point = n["points"].At(i);
+        point.CheckKeys({"x", "y", "speed"});
+        p.points.push_back({float(point["x"].Number(0)), float(point["y"].Number(0)), float(point["speed"].Number(100))});
+    }
+    return p;
+}
+
 TimeLineWrite ReadTimeLine(const ManifestNode& n, const Names& code) {
     n.CheckKeys({"name", "moments"});
     TimeLineWrite t;
@@ -106,6 +123,12 @@ AssetTagsWrite ReadAssetTags(const ManifestNode& n, const ManifestNode& root) {
 }  // namespace
 
 void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const Names& code, size_t tpagEntries) {
+    if (const ManifestNode list = root["paths"]; list.Present()) {
+        std::vector<std::optional<PathWrite>> paths(list.Length());
+        for (size_t i = 0; i < list.Length(); ++i)
+            if (!list.At(i).IsNull()) paths[i] = ReadPath(list.At(i));
+        GameData_WritePaths(w.Add(GameData_Tag("PATH")), paths);
+    }
     if (const ManifestNode list = root["timelines"]; list.Present()) {
         std::vector<std::optional<TimeLineWrite>> timeLines(list.Length());
         for (size_t i = 0; i < list.Length(); ++i)

@@ -4,7 +4,7 @@
 #include "runner/builtins/ds/ds_builtin_util.h"
 #include "runner/core/ds/ds_grid.h"
 #include "runner/core/builtin_args.h"
-#include "runner/builtins/standins/mp_grid.h"
+#include "runner/builtins/mp_grid.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/release_mode.h"
