@@ -1,9 +1,10 @@
 // The between-days loop played by the autoplayer in one process from a first start (five days in
-// `make test`, thirty in `make soak`): the flags, the logo and the menu, then each day from the
-// board's play button to the board again, the settings panel opened and closed on the board every
-// day, the menu and back every tenth day. No
-// runtime error and no letter drawn without its glyph; at every day's first step the `mem` counters
-// equal day 2's; the last save holds the next day and the coins of every day's takings.
+// `make test`, three in `make test-asan`, thirty in `make soak`): the flags, the logo and the menu,
+// then each day from the board's play button to the board again, the settings panel opened and
+// closed on the board every day, the menu and back every tenth day. No runtime error and no letter
+// drawn without its glyph; at every day's first step the `mem` counters equal day 2's (the harness's
+// sound is mixed step by step, so its voices too); the last save holds the next day and the coins of
+// every day's takings.
 //
 // The shop's purchase joins the loop once the shop's item card can sell: set kBuy below (the
 // autoplayer then buys the cheapest affordable upgrade at every board, and the coins and upgrades
@@ -37,10 +38,6 @@ protected:
                 EXPECT_LE(got - value, kHeapSlack + kCollisionTreeBlock) << trace;
             } else if (name == "gc_objects") {
                 EXPECT_LE(std::llabs(got - value), kOldObjectsSlack) << trace;
-            } else if (name == "voices") {
-                // The board's loop fading out and the kitchen's first sounds end on the audio clock,
-                // not the steps': one more or less at the first step; a leak grows day by day.
-                EXPECT_LE(std::llabs(got - value), 1) << trace;
             } else {
                 EXPECT_EQ(got, value) << trace;
             }
@@ -92,8 +89,8 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
         std::string errors;
         for (const std::string& e : K().Errors()) errors += e + "\n";
         ASSERT_EQ(errors, "") << label;
-        std::printf("%s: %.1f s\n", label.c_str(),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        std::printf("%s: %.1f s, first step %s\n", label.c_str(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), mem.c_str());
         K().ClearRecord();
         if (day == 1) firstSave = ReadSave();
     }
@@ -108,7 +105,7 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     EXPECT_EQ(levels, bought);
 }
 
-INSTANTIATE_TEST_SUITE_P(BetweenDays, BetweenDaysSoak, ::testing::Values(5, 30),
+INSTANTIATE_TEST_SUITE_P(BetweenDays, BetweenDaysSoak, ::testing::Values(3, 5, 30),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Days"; });
 
 }  // namespace
