@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "game/shell/save_format.h"
@@ -52,6 +53,13 @@ protected:
             }
         }
     }
+    // The game's upgrade levels, by the keys the save holds them under.
+    std::map<std::string, double> Levels(const SaveReadResult& save) {
+        std::map<std::string, double> levels;
+        for (const auto& [key, value] : save.values)
+            if (key.rfind("up_", 0) == 0) levels[key] = K().Global(key);
+        return levels;
+    }
     SaveReadResult ReadSave() {
         std::ifstream in(SaveFile());
         std::stringstream text;
@@ -69,7 +77,7 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     K().Seed(5);
     K().Boot();
     replay::FirstStartToBoard(K());
-    double takings = 0, paid = 0;
+    double takings = 0, paid = 0, raised = 0;
     SaveReadResult firstSave;  // day 1's end, before any purchase
     int bought = 0;
     const int lastDay = days;
@@ -82,7 +90,9 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
             if (ThroughTheMenu(day)) replay::BoardToMenuAndBack(K());
             if (kBuy) {
                 const double coins = K().Global("coins");
+                const std::map<std::string, double> before = Levels(firstSave);
                 if (replay::ShopVisit(K()) >= 0) ++bought, paid += coins - K().Global("coins"), boughtToday = true;
+                for (const auto& [key, level] : Levels(firstSave)) raised += level - before.at(key);
             }
         }
         replay::BoardToKitchen(K());
@@ -110,11 +120,11 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     ASSERT_TRUE(save.ok) << save.error;
     EXPECT_EQ(save.values.at("day"), lastDay + 1);
     EXPECT_EQ(save.values.at("coins"), takings - paid) << "every day's takings, less what was paid";
-    // The save holds the levels; the count of upgrades is worked out from them on loading.
-    double levels = 0;
-    for (const auto& [key, value] : save.values)
-        if (key.rfind("up_", 0) == 0 && firstSave.values.count(key)) levels += value - firstSave.values.at(key);
-    EXPECT_EQ(levels, bought);
+    // Each purchase raised one level by one (the board unlocks the thief and the beggar on their days
+    // besides); the save holds the levels as the game has them, and the count of upgrades is worked
+    // out from them on loading.
+    EXPECT_EQ(raised, bought);
+    for (const auto& [key, level] : Levels(firstSave)) EXPECT_EQ(save.values.at(key), level) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(BetweenDays, BetweenDaysSoak, ::testing::Values(3, 5, 30),
