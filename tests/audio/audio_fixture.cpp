@@ -57,11 +57,12 @@ void AudioTest::TearDown() {
     QBAL_SetLogger(nullptr);
 }
 
-void AudioTest::StartOffline(ALenum format, int frequency) {
+void AudioTest::StartOffline(ALenum format, int frequency, bool streams) {
     AudioOutputConfig config;
     config.backend = AudioBackend::Offline;
     config.offlineFormat = format;
     config.offlineFrequency = frequency;
+    config.offlineStreams = streams;
     AudioOutput_Configure(config);
     SetClock(1000000000);
     UseManualClock(true);

@@ -30,8 +30,9 @@ struct Samples {
 
 class AudioTest : public ::testing::Test {
 protected:
-    // Starts the library on the offline device of the given format with a manual clock at 1 s.
-    void StartOffline(ALenum format = AL_FORMAT_STEREO_FLOAT32, int frequency = 48000);
+    // Starts the library on the offline device of the given format with a manual clock at 1 s
+    // (with `streams`, the device's render makes the Ogg streams' passes).
+    void StartOffline(ALenum format = AL_FORMAT_STEREO_FLOAT32, int frequency = 48000, bool streams = false);
     void SetUp() override;
     void TearDown() override;
 

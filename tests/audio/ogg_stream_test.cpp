@@ -2,6 +2,7 @@
 
 #include "runner/audio/qbal/ogg_channel.h"
 #include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/default_services.h"
 #include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
@@ -98,6 +99,51 @@ TEST_F(SoundTest, LoopPointsStayInsideTheStream) {
     EXPECT_EQ(c.loopEnd, 44101);  // before the loop start: one frame after it
     c.SetLoopStart(5.0);
     EXPECT_EQ(c.loopStart, 44100);  // beyond the loop end: one frame before it
+}
+
+// A device that makes the streams' passes itself starts no stream thread: a streamed sound is heard
+// from the first block, frame for frame as the sound decoded whole, however fast the blocks come,
+// and a stopped one frees its voice after one render and one tick.
+int g_threadsStarted = 0;
+bool CountedStart(void** handle, void (*entry)(void*), void* argument) {
+    ++g_threadsStarted;
+    return qbal::StdThreadStart(handle, entry, argument);
+}
+
+TEST_F(SoundTest, ADeviceThatPassesTheStreamsPlaysThemWithoutAThread) {
+    const QBAL_ThreadFunctions counted = {CountedStart, qbal::StdThreadStop, qbal::StdThreadSleep,
+                                          qbal::StdThreadShouldStop};
+    ASSERT_EQ(QBAL_SetThreadFunctions(&counted), 0);
+    const std::vector<uint8_t> sweep = AssetEntry(ReadFixture("sweep_mono_44100.ogg"));
+    auto start = [&](int kind) {
+        int group = 0;
+        QBAL_GroupCreate("default", &group);
+        AddSound("sweep", kind, 0, 0, -1.0f);
+        QBAL_GroupSetAssetData(0, 0, sweep.data());
+        StartOffline(AL_FORMAT_MONO_FLOAT32, 44100, true);
+    };
+    start(102);
+    g_threadsStarted = 0;
+    const int streamed = Play(0);
+    ASSERT_GT(streamed, 0);
+    std::vector<float> a;
+    for (int block = 0; block < 43; ++block) {  // a second: several refills of both stream blocks
+        const std::vector<float> out = RenderFloat(1024);
+        a.insert(a.end(), out.begin(), out.end());
+    }
+    EXPECT_EQ(g_threadsStarted, 0);
+    ASSERT_EQ(QBAL_AudioStop(streamed), 0);
+    RenderFloat(1024);
+    QBAL_Tick();
+    int playing = 1;
+    ASSERT_EQ(QBAL_AudioIsPlaying(streamed, &playing), 0);
+    EXPECT_EQ(playing, 0) << "the stop pass ran in the render";
+
+    QBAL_Shutdown();
+    start(103);
+    ASSERT_GT(Play(0), 0);
+    const std::vector<float> b = RenderFloat(static_cast<int>(a.size()));
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i;
 }
 
 }  // namespace

@@ -5,7 +5,13 @@
 
 class ALCdevice_offline : public ALCdevice_struct {
 public:
-    ALCdevice_offline(ALenum format, int frequency);
+    // With `streams`, each render first makes one pass over the Ogg streams (their threads are
+    // never started), as a stream thread would between two blocks.
+    ALCdevice_offline(ALenum format, int frequency, bool streams = false);
     // Renders frames frames of the device's format into output, as a render thread would.
     void Render(void* output, int frames);
+    bool RendersStreams() const override { return m_streams; }
+
+private:
+    bool m_streams;
 };

@@ -30,7 +30,8 @@ ALCdevice_struct* qbalcOpenDevice(const char*) {
     ALCdevice_struct* device = nullptr;
     switch (g_config.backend) {
         case AudioBackend::Offline:
-            device = qbal::New<ALCdevice_offline>(g_config.offlineFormat, g_config.offlineFrequency);
+            device = qbal::New<ALCdevice_offline>(g_config.offlineFormat, g_config.offlineFrequency,
+                                                   g_config.offlineStreams);
             Start(device);
             return device;
         case AudioBackend::Sdl:

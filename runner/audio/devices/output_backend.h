@@ -11,6 +11,9 @@ struct AudioOutputConfig {
     // The offline device's format and rate (the others take theirs from the system).
     ALenum offlineFormat = AL_FORMAT_STEREO_FLOAT32;
     int offlineFrequency = 48000;
+    // The offline device's render also makes the Ogg streams' passes, and no stream thread runs:
+    // a streamed sound starts, refills and ends in the same block on every run.
+    bool offlineStreams = false;
 };
 
 void AudioOutput_Configure(const AudioOutputConfig& config);

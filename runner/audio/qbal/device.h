@@ -15,6 +15,8 @@ struct ALCdevice_struct {
     virtual void StartPlayback() {}
     virtual void StartMixThread() {}
     virtual void StopMixThread() {}
+    // True when the device's owner makes the Ogg streams' passes itself (no stream threads).
+    virtual bool RendersStreams() const { return false; }
 
     ALenum format = AL_FORMAT_STEREO16;
     int frequency = 48000;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "runner/audio/qbal/device.h"
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_channel.h"
@@ -19,6 +20,7 @@ struct COggThread : OggOwner {
     std::vector<std::unique_ptr<SOggChannel>> channels;
     bool stopRequest = false;
     bool started = false;
+    bool passedByDevice = false;  // no thread: the output device makes its passes
     int index = -1;
     void* handle = nullptr;
 };
@@ -122,6 +124,11 @@ void ThreadMain(void* argument) {
     }
 }
 
+bool DevicePassesStreams() {
+    ALCdevice_struct* device = qbalcGetContextsDevice(qbalcGetCurrentContext());
+    return device && device->RendersStreams();
+}
+
 // Starts thread t with its channels unless it runs; false when it cannot.
 bool StartThread(int t) {
     if (t < 0 || t >= static_cast<int>(g_ogg.threads.size())) return false;
@@ -140,6 +147,11 @@ bool StartThread(int t) {
     th->errorFlag = false;
     th->stopRequest = false;
     th->index = t;
+    th->passedByDevice = DevicePassesStreams();
+    if (th->passedByDevice) {
+        th->started = true;
+        return true;
+    }
     if (!g_threads.start(&th->handle, ThreadMain, th)) {
         th->channels.clear();
         return false;
@@ -173,6 +185,10 @@ void COggAudio::Init(int voiceCount) {
     g_ogg.threads.clear();
     for (int i = 0; i < kThreads; ++i) g_ogg.threads.push_back(std::make_unique<COggThread>());
     g_ogg.channelTotal = voiceCount - voiceCount % kThreads;
+    // With no thread to start, every channel is made now: the heap does not grow at the first
+    // stream of each quarter of the voices, whenever a run happens to reach it.
+    if (DevicePassesStreams())
+        for (int t = 0; t < kThreads; ++t) StartThread(t);
 }
 
 void Ogg_StopAll() {
@@ -182,12 +198,20 @@ void Ogg_StopAll() {
             std::lock_guard<TableMutex> hold(t->lock);
             t->stopRequest = true;
         }
-        g_threads.stop(t->handle);
+        if (t->passedByDevice)
+            InnerLoop(t.get());  // the stop pass closes its channels
+        else
+            g_threads.stop(t->handle);
         t->channels.clear();
         t->started = false;
     }
     g_ogg.threads.clear();
     g_ogg.channelTotal = 0;
+}
+
+void Ogg_StreamPass() {
+    for (auto& t : g_ogg.threads)
+        if (t->started && t->passedByDevice) InnerLoop(t.get());
 }
 
 int Ogg_ThreadCount() { return static_cast<int>(g_ogg.threads.size()); }

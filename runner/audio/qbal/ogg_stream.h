@@ -1,6 +1,7 @@
 #pragma once
 // The stream side of the Ogg layer: four stream threads, each serving every fourth voice with one
-// channel, started on first use. Sounds streamed from files are not opened yet (their play fails
+// channel, started on first use (on a device that makes the passes itself, every channel is made
+// at the start and no thread runs). Sounds streamed from files are not opened yet (their play fails
 // with "Failed to open %s"); in-memory Ogg images of kind 102 stream.
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ struct COggAudio {
 };
 // Stops and joins every stream thread and frees them.
 void Ogg_StopAll();
+// One pass of every stream whose device makes the passes (`RendersStreams`): commands taken,
+// decoders opened, spent blocks refilled, as its thread's pass would.
+void Ogg_StreamPass();
 int Ogg_ThreadCount();
 int Ogg_ChannelsPerThread();
 

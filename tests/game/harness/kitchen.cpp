@@ -72,8 +72,9 @@ std::atomic<int64_t> g_clock{0};
 int64_t HarnessClock() { return g_clock.fetch_add(1); }
 int64_t HarnessClockNs(void*) { return g_clock.load() * 1000; }
 
-// Sound runs on the offline device, mixed a step's worth at the end of each step on this thread:
-// voices end, and groups finish unloading, in the same step every run.
+// Sound runs on the offline device, mixed a step's worth at the end of each step on this thread, the
+// streamed sounds decoded in the same render (no stream threads): voices end, and groups finish
+// unloading, in the same step every run.
 constexpr int kAudioRate = 48000;
 void RenderAudioStep() {
     ALCcontext_struct* context = qbalcGetCurrentContext();
@@ -262,6 +263,7 @@ void Harness::Boot() {
     audio.backend = AudioBackend::Offline;
     audio.offlineFormat = AL_FORMAT_STEREO_FLOAT32;
     audio.offlineFrequency = kAudioRate;
+    audio.offlineStreams = true;
     AudioOutput_Configure(audio);
     qbal::SetClockSource(&HarnessClockNs, nullptr);
     m_monkey = m_seed;

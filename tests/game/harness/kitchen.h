@@ -1,12 +1,12 @@
 #pragma once
 // The game's headless harness: the real data file with the game linked in, run in this process on an
 // offscreen window, its steps unpaced and its random numbers seeded. A run repeats exactly: the
-// runner's clock moves 1/60 s a step, sound is mixed a step at a time on an offline device, and
-// texture groups and sound groups finish loading in the step that asks (or the next). It drives the
-// game through the runner's own paths (input handlers, the frame loop's ticks, built-ins through the
-// call gate) and records, a line per event with its step: rooms, instances created and destroyed,
-// sounds played, stopped and paused, gain changes, haptics requests, saves and runtime errors, and,
-// when asked, the draw calls of each frame.
+// runner's clock moves 1/60 s a step, sound is mixed and streams are decoded a step at a time on an
+// offline device, and texture groups and sound groups finish loading in the step that asks (or the
+// next). It drives the game through the runner's own paths (input handlers, the frame loop's ticks,
+// built-ins through the call gate) and records, a line per event with its step: rooms, instances
+// created and destroyed, sounds played, stopped and paused, gain changes, haptics requests, saves and
+// runtime errors, and, when asked, the draw calls of each frame.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>

@@ -1,11 +1,11 @@
 // Pictures of the rooms between days in each of the 14 languages, for a person to look at, written
 // into the build's between-days-shots/<language>/ folder by the GL device: the flags after a press,
-// the logo, the menu, the board with its settings panel open, the save-reset question open, the
-// shop with the cola's card open, the kitchen paused with the settings panel open, and the board's
-// notice and rate button with the platform flag forced to 1. Each picture is read back: it has the
-// window's size, its drawn pixels reach the right and top edges, a green button is found where it
-// stands (board, shop card, pause), and no
-// letter drawn since the picture before lacked its glyph.
+// the logo, the menu with a lyric line up, the board with its settings panel open, the save-reset
+// question open, the shop with the cola's card open, the kitchen paused with the settings panel
+// open, and the board's notice and rate button with the platform flag forced to 1. Each picture is
+// read back: it has the window's size, its drawn pixels reach the right and top edges, a green
+// button is found where it stands (board, shop card, pause), and no letter drawn since the picture
+// before lacked its glyph.
 #include <cmath>
 #include <string>
 
@@ -85,7 +85,11 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     K().Step(60);
     Shot("logo");
     Until([&] { return K().Room() == asset::room_mm && K().Instances(asset::obj_fade_out).empty(); }, 900);
-    K().Step(120);
+    // A lyric line risen to its place: the languages with a song of their own sing seconds in.
+    Until([&] {
+        CInstance* lyrics = Only(asset::obj_mm_lyrics);
+        return lyrics && K().Var(lyrics, "show") == 1 && K().Var(lyrics, "yy") <= K().Global("y2") - 60;
+    }, 900);
     Shot("menu");
     replay::MenuToBoard(K());
     replay::SettingsOpen(K());
