@@ -41,4 +41,5 @@ void GC_ReleaseGlobals() {
     // The struct prototype is rooted the same way and goes with the others.
     Struct_ForgetPrototype();
     Object_ForgetSharedPrototypes();
+    NativeClass_ForgetPrototypes();
 }

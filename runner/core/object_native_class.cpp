@@ -6,6 +6,23 @@
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/object_property.h"
+#include "runner/core/struct_members.h"
+
+#include <vector>
+
+namespace {
+// Every holder that has been given a prototype: the prototypes are the game's objects, so a later
+// game in this process must build its own instead of reading freed ones.
+std::vector<QBObjectBase**>& Holders() {
+    static std::vector<QBObjectBase**> holders;
+    return holders;
+}
+}  // namespace
+
+void NativeClass_ForgetPrototypes() {
+    for (QBObjectBase** holder : Holders()) *holder = nullptr;
+    Holders().clear();
+}
 
 void QBObjectBase::InitNativeClass(QBObjectBase** prototypeHolder, const char* className_, const char* prototypeName,
                                    const NativeClassMethod* methods, int count) {
@@ -32,6 +49,7 @@ void QBObjectBase::InitNativeClass(QBObjectBase** prototypeHolder, const char* c
         }
         GC_AddRoot(p);
         *prototypeHolder = p;
+        Holders().push_back(prototypeHolder);
     }
     prototype = *prototypeHolder;
     GC_WriteBarrier(this, prototype);

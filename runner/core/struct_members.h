@@ -20,3 +20,5 @@ void Object_SetPrototype(QBObjectBase* object, QBObjectBase* prototype);
 QBObjectBase* Object_NewSharedPrototype(const char* className);
 // Drops the shared prototypes when the collector lets its roots go: a later game makes its own.
 void Object_ForgetSharedPrototypes();
+// Clears every native-class prototype holder, for the same reason.
+void NativeClass_ForgetPrototypes();

@@ -311,6 +311,26 @@ TEST(SharedPrototypes, NativeClassBuildsItsPrototypeOnce) {
     EXPECT_EQ(a->LookupVar(Id("width"))->real, 7.0);
 }
 
+TEST(SharedPrototypes, AHolderKeptAcrossGamesGetsANewPrototypeInTheNext) {
+    // Holders are statics of their classes; the prototype they hold is the game's object.
+    static QBObjectBase* holder = nullptr;
+    static const NativeClassMethod methods[] = {{"width", reinterpret_cast<void*>(ReadSeven), nullptr}};
+    NewStruct()->InitNativeClass(&holder, "Kept", "KeptProto", methods, 1);
+    ASSERT_NE(holder, nullptr);
+    GC_ReleaseGlobals();
+    GC_CollectAll();
+    GC_ResetGenerations();
+    EXPECT_EQ(holder, nullptr);
+    QBObjectBase* next = NewStruct();
+    GC_AddRoot(next);
+    next->InitNativeClass(&holder, "Kept", "KeptProto", methods, 1);
+    ASSERT_NE(holder, nullptr);
+    GC_CollectAll();
+    EXPECT_STREQ(holder->className, "KeptProto");
+    EXPECT_EQ(next->LookupVar(Id("width"))->real, 7.0);
+    GC_RemoveRoot(next);
+}
+
 TEST(Methods, MethodValueBindsSelfAndCopiesTheFunction) {
     GC_InitGlobals();
     QBObjectBase* self = NewStruct();
