@@ -16,6 +16,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
+#include "runner/core/struct_builder.h"
 #include "runner/core/struct_members.h"
 #include "runner/layers/room_layers.h"
 #include "runner/layers/tile_data.h"
@@ -29,30 +30,7 @@ constexpr int32_t kFirstInstanceId = 100000;  // lower followed values are objec
 
 int64_t RefBits(uint32_t refType, int32_t index) { return int64_t((uint64_t(refType) << 32) | uint32_t(index)); }
 
-// A struct under construction; members go in the order they are set.
-class Members {
-public:
-    explicit Members(QBObjectBase* o) : o_(o), scope_(o) {}
-    void Int(const char* name, double v) { o_->SetMemberReal(name, v, 0); }
-    void Real(const char* name, double v) { o_->SetMemberReal(name, v, 0); }
-    void Bool(const char* name, bool v) { o_->SetMemberBool(name, v, 0); }
-    void Int64(const char* name, int64_t bits) {
-        LocalValue v;
-        v->i64 = bits;
-        v->kind = KIND_INT64;
-        Value(name, v.get());
-    }
-    void Text(const char* name, const char* text) {
-        LocalValue v;
-        RValue_AssignString(v.get(), text ? text : "");
-        Value(name, v.get());
-    }
-    void Value(const char* name, const RValue* v) { Struct_SetMember(o_, name, v); }
-
-private:
-    QBObjectBase* o_;
-    GCContextScope scope_;
-};
+using Members = StructBuilder;
 
 // An array built from the last element down, so that it is sized once.
 void NewArray(RValue* out) {

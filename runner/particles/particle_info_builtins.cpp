@@ -5,6 +5,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/struct_builder.h"
 #include "runner/core/struct_members.h"
 #include "runner/layers/standins/particle_assets.h"
 #include "runner/particles/particle_args.h"
@@ -15,29 +16,7 @@
 namespace {
 constexpr uint32_t kSpriteRef = 0x1000001;
 
-// A struct under construction; members go in the order they are set.
-class Members {
-public:
-    explicit Members(QBObjectBase* o) : o_(o), scope_(o) {}
-    void Real(const char* name, double v) { o_->SetMemberReal(name, v, 0); }
-    void Bool(const char* name, bool v) { o_->SetMemberBool(name, v, 0); }
-    void Ref(const char* name, uint32_t type, int32_t index) {
-        LocalValue v;
-        v->i64 = int64_t((uint64_t(type) << 32) | uint32_t(index));
-        v->kind = KIND_REF;
-        Value(name, v.get());
-    }
-    void Text(const char* name, const char* text) {
-        LocalValue v;
-        RValue_AssignString(v.get(), text ? text : "");
-        Value(name, v.get());
-    }
-    void Value(const char* name, const RValue* v) { Struct_SetMember(o_, name, v); }
-
-private:
-    QBObjectBase* o_;
-    GCContextScope scope_;
-};
+using Members = StructBuilder;
 
 void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
     m.Ref("ind", kParticleTypeRef, index);
