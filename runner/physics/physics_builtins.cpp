@@ -1,6 +1,6 @@
-// The "Physics.." built-ins: the world, fixture templates and instance bodies. Joints, ray casts,
-// debug drawing and the physics particles are registered by name and report that they are not
-// available yet. Pixel arguments become metres with the current room's world scale.
+// The "Physics.." built-ins: the world, fixture templates and instance bodies; the joints and ray
+// casts come from physics_joint_builtins.h. Debug drawing and the physics particles are registered
+// by name and report that they are not available yet. Pixel arguments become metres with the current room's world scale.
 #include <cmath>
 
 #include "runner/core/builtin_args.h"
@@ -10,6 +10,8 @@
 #include "runner/core/rvalue.h"
 #include "runner/physics/physics_check.h"
 #include "runner/physics/physics_fixture.h"
+#include "runner/physics/physics_joint.h"
+#include "runner/physics/physics_joint_builtins.h"
 #include "runner/physics/physics_object.h"
 #include "runner/physics/physics_register.h"
 #include "runner/physics/physics_world.h"
@@ -346,21 +348,21 @@ constexpr Row kRows[] = {
     {"physics_set_density", F_SetDensity, 2},
     {"physics_set_friction", F_SetFriction, 2},
     {"physics_set_restitution", F_SetRestitution, 2},
-    // Joints, ray casts and the physics particles are not in this runner yet.
-    {"physics_joint_distance_create", nullptr, 7},
-    {"physics_joint_rope_create", nullptr, 8},
-    {"physics_joint_revolute_create", nullptr, 11},
-    {"physics_joint_prismatic_create", nullptr, 13},
-    {"physics_joint_pulley_create", nullptr, 12},
-    {"physics_joint_wheel_create", nullptr, 12},
-    {"physics_joint_gear_create", nullptr, 5},
-    {"physics_joint_weld_create", nullptr, 8},
-    {"physics_joint_friction_create", nullptr, 7},
-    {"physics_joint_enable_motor", nullptr, 2},
-    {"physics_joint_get_value", nullptr, 2},
-    {"physics_joint_set_value", nullptr, 3},
-    {"physics_joint_delete", nullptr, 1},
-    {"physics_raycast", nullptr, -1},
+    {"physics_joint_distance_create", physics_joints::DistanceCreate, 7},
+    {"physics_joint_rope_create", physics_joints::RopeCreate, 8},
+    {"physics_joint_revolute_create", physics_joints::RevoluteCreate, 11},
+    {"physics_joint_prismatic_create", physics_joints::PrismaticCreate, 13},
+    {"physics_joint_pulley_create", physics_joints::PulleyCreate, 12},
+    {"physics_joint_wheel_create", physics_joints::WheelCreate, 12},
+    {"physics_joint_gear_create", physics_joints::GearCreate, 5},
+    {"physics_joint_weld_create", physics_joints::WeldCreate, 8},
+    {"physics_joint_friction_create", physics_joints::FrictionCreate, 7},
+    {"physics_joint_enable_motor", physics_joints::EnableMotor, 2},
+    {"physics_joint_get_value", physics_joints::GetValue, 2},
+    {"physics_joint_set_value", physics_joints::SetValue, 3},
+    {"physics_joint_delete", physics_joints::Delete, 1},
+    {"physics_raycast", physics_joints::Raycast, -1},
+    // The physics particles are not in this runner yet.
     {"physics_particle_create", nullptr, 8},
     {"physics_particle_delete", nullptr, 1},
     {"physics_particle_delete_region_circle", nullptr, 3},
@@ -428,4 +430,7 @@ void Physics_RegisterBuiltins() {
     }
 }
 
-void Physics_FreeBuiltins() { PhysicsFixture_FreeAll(); }
+void Physics_FreeBuiltins() {
+    PhysicsFixture_FreeAll();
+    PhysicsJoint_FreeAll();
+}

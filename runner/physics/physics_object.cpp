@@ -2,6 +2,7 @@
 
 #include "runner/core/instance.h"
 #include "runner/physics/physics_check.h"
+#include "runner/physics/physics_joint.h"
 #include "runner/physics/physics_world.h"
 
 CPhysicsObject::CPhysicsObject(CPhysicsWorld* w, b2Body* b, CInstance* i, float ox, float oy, int32_t s)
@@ -15,6 +16,7 @@ CPhysicsObject::~CPhysicsObject() {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) world->ForgetFixture(f);
     // Destroying while the world steps would corrupt it; the body then stays, unowned and inert.
     if (Physics_CheckUnlocked(world->World())) {
+        PhysicsJoint_RemoveForBody(body);
         world->World()->DestroyBody(body);
     } else {
         body->GetUserData().pointer = 0;

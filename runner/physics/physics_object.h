@@ -14,7 +14,7 @@ class CPhysicsWorld;
 class CPhysicsObject {
 public:
     CPhysicsObject(CPhysicsWorld* world, b2Body* body, CInstance* instance, float offsetX, float offsetY, int32_t slot);
-    // Destroys the body (and with it its fixtures and joints) in its world.
+    // Destroys the body in its world, its joints (and their records) first.
     ~CPhysicsObject();
     CPhysicsObject(const CPhysicsObject&) = delete;
     CPhysicsObject& operator=(const CPhysicsObject&) = delete;
@@ -38,6 +38,8 @@ public:
     void SetLinearVelocity(float vx, float vy);
     void SetAngularVelocity(float degreesPerSecond);
     void SetMassData(float mass, float cx, float cy, float inertia);
+    // The nearest fixture hit along p1..p2 (metres) within maxFraction; false for none.
+    bool RayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, float* fraction, b2Vec2* normal) const;
 
     CPhysicsWorld* world;
     b2Body* body;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/core/instance.h"
+#include "runner/physics/physics_joint.h"
 #include "runner/physics/physics_object.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/room.h"
@@ -21,7 +22,8 @@ CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& source)
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
-    // The bodies go with the library world; the instances only lose their physics objects.
+    // The bodies and joints go with the library world; the instances only lose their physics objects.
+    PhysicsJoint_ForgetWorld(this);
     const std::unordered_set<CPhysicsObject*> owned = objects;
     for (CPhysicsObject* o : owned) o->Orphan();
     world->SetContactListener(nullptr);
