@@ -1,6 +1,6 @@
-// The "Physics.." built-ins: the world, fixture templates and instance bodies; the joints and ray
-// casts come from physics_joint_builtins.h. Debug drawing and the physics particles are registered
-// by name and report that they are not available yet. Pixel arguments become metres with the current room's world scale.
+// The "Physics.." built-ins: the world, fixture templates, instance bodies and debug drawing; the
+// joints and ray casts come from physics_joint_builtins.h. The physics particles are registered by
+// name and report that they are not available yet. Pixel arguments become metres with the current room's world scale.
 #include <cmath>
 
 #include "runner/core/builtin_args.h"
@@ -93,6 +93,9 @@ BUILTIN_HANDLER(F_WorldUpdateSpeed) {
 }
 BUILTIN_HANDLER(F_WorldUpdateIterations) {
     if (CPhysicsWorld* w = WorldOrRaise()) w->iterations = Arg_GetInt32(args, argc, 0);
+}
+BUILTIN_HANDLER(F_WorldDrawDebug) {
+    if (CPhysicsWorld* w = WorldOrNoWorld()) w->DrawDebug(Arg_GetUInt32(args, argc, 0));
 }
 BUILTIN_HANDLER(F_PauseEnable) {
     CPhysicsWorld* w = Physics_CurrentWorld();
@@ -233,6 +236,12 @@ BUILTIN_HANDLER(F_MassProperties) {
     po->SetMassData(F(args, argc, 0), F(args, argc, 1) * w->scale, F(args, argc, 2) * w->scale, F(args, argc, 3));
 }
 
+BUILTIN_HANDLER(F_DrawDebug) {
+    CPhysicsWorld* w = WorldOrNoWorld();
+    CInstance* i = self && self->kind == OBJECT_KIND_INSTANCE ? Instance_From(self) : nullptr;
+    if (w && i && i->physicsObject) i->physicsObject->DrawDebug(1.0f / w->scale);
+}
+
 BUILTIN_HANDLER(F_TestOverlap) {
     RValue_AssignReal(result, 0);
     CPhysicsObject* po = nullptr;
@@ -311,7 +320,7 @@ constexpr Row kRows[] = {
     {"physics_world_gravity", F_WorldGravity, 2},
     {"physics_world_update_speed", F_WorldUpdateSpeed, 1},
     {"physics_world_update_iterations", F_WorldUpdateIterations, 1},
-    {"physics_world_draw_debug", nullptr, 1},
+    {"physics_world_draw_debug", F_WorldDrawDebug, 1},
     {"physics_pause_enable", F_PauseEnable, 1},
     {"physics_fixture_create", F_FixtureCreate, 0},
     {"physics_fixture_set_kinematic", F_FixtureSetKinematic, 1},
@@ -339,7 +348,7 @@ constexpr Row kRows[] = {
     {"physics_apply_angular_impulse", F_ApplyAngularImpulse, 1},
     {"physics_apply_torque", F_ApplyTorque, 1},
     {"physics_mass_properties", F_MassProperties, 4},
-    {"physics_draw_debug", nullptr, 0},
+    {"physics_draw_debug", F_DrawDebug, 0},
     {"physics_test_overlap", F_TestOverlap, 4},
     {"physics_remove_fixture", F_RemoveFixture, 2},
     {"physics_get_density", F_GetDensity, 1},

@@ -4,6 +4,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/instance.h"
+#include "runner/physics/physics_debug_draw.h"
 #include "runner/physics/physics_world.h"
 
 
@@ -48,6 +49,8 @@ void CPhysicsWorld::Init() {
     filter = std::make_unique<ContactFilter>();
     world->SetContactListener(listener.get());
     world->SetContactFilter(filter.get());
+    debugRender = Physics_MakeDebugRender(this);
+    world->SetDebugDraw(debugRender.get());
     for (PhysicsCategory& c : categories) c = PhysicsCategory();
 }
 

@@ -38,6 +38,8 @@ public:
     void SetLinearVelocity(float vx, float vy);
     void SetAngularVelocity(float degreesPerSecond);
     void SetMassData(float mass, float cx, float cy, float inertia);
+    // The body's circle and polygon outlines and its joints' marks, in the draw colour; k = 1 / scale.
+    void DrawDebug(float k) const;
     // The nearest fixture hit along p1..p2 (metres) within maxFraction; false for none.
     bool RayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, float* fraction, b2Vec2* normal) const;
 

@@ -28,6 +28,7 @@ CPhysicsWorld::~CPhysicsWorld() {
     for (CPhysicsObject* o : owned) o->Orphan();
     world->SetContactListener(nullptr);
     world->SetContactFilter(nullptr);
+    world->SetDebugDraw(nullptr);
 }
 
 void CPhysicsWorld::SetGravity(float gx, float gy) {

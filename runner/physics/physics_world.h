@@ -62,6 +62,11 @@ public:
     bool GetCollisionPoint(const CInstance* instance, int32_t index, float* x, float* y) const;
     bool GetCollisionNormal(const CInstance* instance, int32_t index, float* nx, float* ny) const;
 
+    // The library's walk over the world for the engine's debug flags, drawn in room coordinates.
+    void DrawDebug(uint32_t engineFlags);
+    // The drawer's library flag word: 0 except while DrawDebug runs.
+    uint32_t DebugFlags() const { return debugRender->GetFlags(); }
+
     b2World* World() const { return world.get(); }
     // Physics objects with a body in this world (they end with it).
     std::unordered_set<CPhysicsObject*>& Objects() { return objects; }
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<b2World> world;
     std::unique_ptr<b2ContactListener> listener;
     std::unique_ptr<b2ContactFilter> filter;
+    std::unique_ptr<b2Draw> debugRender;
     PhysicsCategory categories[kPhysicsCategorySlots];
     std::unordered_set<CPhysicsObject*> objects;
 };
