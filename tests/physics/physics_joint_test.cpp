@@ -113,6 +113,32 @@ TEST_F(PhysicsJointTest, RopeKeepsBodiesAtMostItsLengthApart) {
               "physics_rope_distance_create: An instance does not have an associated physics representation");
 }
 
+TEST_F(PhysicsJointTest, EachKindReadsItsOwnValuesInPixels) {
+    TwoBodies();
+    const double prismatic =
+        Call(a, "physics_joint_prismatic_create", {100001, 100002, 150, 100, 1, 0, -10, 40, 1, 100, 1, 1, 0}).Real();
+    const double pulley =
+        Call(a, "physics_joint_pulley_create", {100001, 100002, 100, 0, 150, 20, 0, 0, 0, 0, 1, 0}).Real();
+    const double wheel =
+        Call(a, "physics_joint_wheel_create", {100001, 100002, 150, 100, 0, 1, 0, 0, 0, 4, 0.7, 0}).Real();
+    const double friction = Call(a, "physics_joint_friction_create", {100001, 100002, 150, 100, 3, 5, 0}).Real();
+    struct Case {
+        double joint, value, expected;
+    };
+    const Case cases[] = {
+        {prismatic, 14, 100}, {prismatic, 7, 1}, {prismatic, 2, 150}, {prismatic, 3, 100},
+        {pulley, 15, 100},    {pulley, 16, 80},  {wheel, 18, 4},      {wheel, 17, 0.7},
+        {friction, 24, 3},    {friction, 23, 5}, {friction, 19, 0},   {pulley, 22, 0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(Value(c.joint, c.value), c.expected, 1e-4) << c.joint << " " << c.value;
+    EXPECT_GT(static_cast<b2WheelJoint*>(PhysicsJoint_Find(int32_t(wheel))->joint)->GetStiffness(), 0);
+    // Alone, the prismatic motor drives the box along x at 1 metre (10 pixels) per second.
+    for (double j : {pulley, wheel, friction}) Call(a, "physics_joint_delete", {j});
+    Frames(60);
+    EXPECT_NEAR(Value(prismatic, 11), 10, 1);
+    EXPECT_NEAR(Value(prismatic, 12), 1, 0.05);
+}
+
 TEST_F(PhysicsJointTest, Refusals) {
     TwoBodies();
     const double weld = Call(a, "physics_joint_weld_create", {100001, 100002, 120, 100, 30, 0, 0, 0}).Real();
