@@ -8,6 +8,8 @@
 #include "runner/physics/physics_world.h"
 
 namespace {
+constexpr float kOpenLength = 100000.0f;  // metres
+
 struct Table {
     std::unordered_map<int32_t, std::unique_ptr<CPhysicsJoint>> records{512};
     int32_t lastId = 0;
@@ -117,11 +119,11 @@ void CPhysicsJoint::ApplySpring() {
         if (frequency > 0) b2LinearStiffness(stiffness, damping, frequency, dampingRatio, a, b);
         d->SetStiffness(stiffness);
         d->SetDamping(damping);
-        // The library ignores the spring between equal limits: a spring gets open ones, a rigid
-        // joint keeps both at its length.
+        // The library ignores the spring between equal limits: a spring gets open ones (finite: the
+        // solver multiplies the gap by the inverse step), a rigid joint keeps both at its length.
         const float length = d->GetLength();
         d->SetMinLength(0);
-        d->SetMaxLength(frequency > 0 ? b2_maxFloat : length);
+        d->SetMaxLength(frequency > 0 ? kOpenLength : length);
         d->SetMinLength(frequency > 0 ? 0 : length);
     } else if (kind == kJointWheel) {
         if (frequency > 0) b2LinearStiffness(stiffness, damping, frequency, dampingRatio, a, b);
