@@ -154,7 +154,9 @@ float CPhysicsJoint::GetValue(int32_t value) const {
     case 4: return joint->GetReactionForce(invDt).x;
     case 5: return joint->GetReactionForce(invDt).y;
     case 6: return joint->GetReactionTorque(invDt);
-    case 7: return revolute ? revolute->GetMotorSpeed() : prismatic ? prismatic->GetMotorSpeed() : wheel ? wheel->GetMotorSpeed() : 0;
+    case 7:
+        if (revolute) return revolute->GetMotorSpeed();
+        return prismatic ? prismatic->GetMotorSpeed() : wheel ? wheel->GetMotorSpeed() : 0;
     case 8:
         if (revolute) return revolute->GetJointAngle();
         return kind == kJointWeld ? static_cast<b2WeldJoint*>(joint)->GetReferenceAngle() : 0;

@@ -75,7 +75,8 @@ BUILTIN_HANDLER(Raycast) {
 
     std::vector<int32_t> targets;
     if (args[4].kind == KIND_ARRAY && args[4].arr) {
-        for (int32_t i = 0; i < args[4].arr->length; ++i) targets.push_back(Arg_GetInt32(args[4].arr->elements, args[4].arr->length, i));
+        const RValueArray* list = args[4].arr;
+        for (int32_t i = 0; i < list->length; ++i) targets.push_back(Arg_GetInt32(list->elements, list->length, i));
     } else {
         targets.push_back(Arg_GetInt32(args, argc, 4));
     }
