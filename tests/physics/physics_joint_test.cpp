@@ -92,7 +92,11 @@ TEST_F(PhysicsJointTest, DistanceLengthInPixelsAndSpringByFrequency) {
     EXPECT_NEAR(Value(j, 18), 4, 1e-6);
     EXPECT_NEAR(Value(j, 17), 0.5, 1e-6);
     EXPECT_GT(d->GetStiffness(), 0);
-    EXPECT_LT(d->GetMinLength(), d->GetMaxLength());  // the library ignores a spring between equal limits
+    // A spring stretches under a load that a rigid joint holds (the library ignores a spring
+    // between equal limits).
+    Call(a, "physics_world_gravity", {0, 100});
+    Frames(30);
+    EXPECT_GT(std::hypot(b->x - a->x, b->y - a->y), 66);
 }
 
 TEST_F(PhysicsJointTest, RopeKeepsBodiesAtMostItsLengthApart) {
