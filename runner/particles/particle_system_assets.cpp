@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runner/assets/load_report.h"
+#include "runner/assets/particle_asset_names.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
@@ -126,6 +127,14 @@ int32_t Instantiate(int32_t asset, int32_t layerId, bool persistent, ParticleSys
 
 const bool g_registered = [] {
     ParticleAssets_Install(Instantiate);
+    ParticleAssetNames s;
+    s.find = ParticleSystemAsset_Find;
+    s.nameOf = [](int32_t index) {
+        const CParticleSystemAsset* a = ParticleSystemAsset_Get(index);
+        return a ? a->name.c_str() : static_cast<const char*>(nullptr);
+    };
+    s.count = ParticleSystemAsset_Count;
+    ParticleAssetNames_Install(s);
     AssetChunkReaders_Register({GameData_Tag("PSEM"), ParticleAssets_FreeAll, ParticleEmitterAsset_LoadChunk, nullptr});
     AssetChunkReaders_Register({GameData_Tag("PSYS"), nullptr, ParticleSystemAsset_LoadChunk, nullptr});
     return true;

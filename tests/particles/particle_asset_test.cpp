@@ -2,6 +2,7 @@
 // description, the built-ins' asset checks and room layer elements naming an asset.
 #include <cmath>
 
+#include "runner/assets/resource_builtins.h"
 #include "runner/core/struct_members.h"
 #include "tests/particles/particle_fixture.h"
 
@@ -145,6 +146,16 @@ TEST_F(ParticleAssets, MissingAssetsAreErrorsOnlyWhereTheyMustExist) {
     const Called onLayer = Call("part_system_create_layer", {N(3), N(0), Asset(1)});
     ASSERT_TRUE(onLayer.IsRef(kSystemRef)) << onLayer.error;
     EXPECT_EQ(Real("part_system_get_layer", {Ref(kSystemRef, onLayer.RefIndex())}), 3);
+}
+
+TEST_F(ParticleAssets, AssetLookupFindsSystemAssetsByNameAsKindEleven) {
+    StartAssets();
+    ResourceFunctions_Init();
+    const Called found = Call("asset_get_index", {S("ps_tinted")});
+    EXPECT_TRUE(found.IsRef(kAssetRef));
+    EXPECT_EQ(found.RefIndex(), 2);
+    EXPECT_EQ(Real("asset_get_type", {S("ps_sparks")}), 11);
+    EXPECT_EQ(Call("asset_get_ids", {N(11)}).Items(), (std::vector<double>{0, 1, 2, 3}));
 }
 
 TEST_F(ParticleAssets, ARoomElementNamingAnAssetRunsItsSystemFromRoomStart) {
