@@ -86,17 +86,8 @@ BUILTIN_HANDLER(SystemDrawit) {
     GR_Matrix_Set(2, kept);
 }
 BUILTIN_HANDLER(SystemCreateLayer) {
-    RoomLayers* room = RoomLayerManager::GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        if (argc > 0 && args[0].kind == KIND_STRING)
-            Error_Raise("%s invalid argument %d layer name (%s) does not exist", Builtin_CurrentName(), 1,
-                        Arg_GetString(args, argc, 0));
-        else
-            Error_Raise("%s invalid argument %d layer ID (%d) does not exist", Builtin_CurrentName(), 1,
-                        Arg_GetInt32(args, argc, 0));
-        return;
-    }
+    CRoomLayer* layer = ParticleArg_Layer(args, argc, 0);
+    if (!layer) return;
     const bool persistent = argc >= 2 && Arg_GetBool(args, argc, 1);
     if (argc >= 3) {
         if (const CParticleSystemAsset* asset = AssetArg(args, argc, 2))
