@@ -89,6 +89,7 @@ void EmitterMembers(Members& m, int32_t position, const CParticleEmitter& e) {
     m.Bool("enabled", e.enabled);
     // A type destroyed since leaves "parttype" undefined.
     LocalValue type;
+    type->kind = KIND_UNDEFINED;
     if (const CParticleType* t = ParticleType_Get(e.type)) {
         Members tm(Struct_NewInto(type.get()));
         TypeMembers(tm, e.type, *t);

@@ -128,6 +128,17 @@ TEST_F(ParticleAssets, AColourWordKeepsItsAlphaByteAsTheAlpha) {
     EXPECT_EQ(p->colour & 0xFFFFFF, 0xFF0000);
 }
 
+TEST_F(ParticleAssets, AnEmitterWhoseTypeWasDestroyedDescribesNoType) {
+    StartAssets();
+    QBObjectBase* before = Call("particle_get_info", {Asset(2)}).value.get()->obj;
+    const RValue* type = Struct_GetMember(Struct_GetMember(before, "emitters")->arr->elements[0].obj, "parttype");
+    const RValue ind = *Struct_GetMember(type->obj, "ind");
+    Call("part_type_destroy", {ind});
+    QBObjectBase* after = Call("particle_get_info", {Asset(2)}).value.get()->obj;
+    const RValue* gone = Struct_GetMember(Struct_GetMember(after, "emitters")->arr->elements[0].obj, "parttype");
+    EXPECT_EQ(RValue_Kind(gone), uint32_t(KIND_UNDEFINED));
+}
+
 TEST_F(ParticleAssets, MissingAssetsAreErrorsOnlyWhereTheyMustExist) {
     StartAssets();
     EXPECT_EQ(Call("part_system_create", {Asset(7)}).error,
