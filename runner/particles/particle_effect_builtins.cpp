@@ -30,6 +30,7 @@ BUILTIN_HANDLER(EffectCreateAbove) { CreateFrom(Effect_AboveSystem(), args, argc
 BUILTIN_HANDLER(EffectCreateDepth) {
     const int32_t depth = Arg_GetInt32(args, argc, 0);
     RoomLayers* room = RoomLayerManager::GetTargetRoom();
+    if (!room) return;
     CRoomLayer* layer = RoomLayerManager::GetLayerAtDepth(room, depth, true);
     if (!layer) layer = RoomLayerManager::AddDynamicLayer(room, depth);
     if (!layer) return;

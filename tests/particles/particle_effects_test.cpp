@@ -6,6 +6,7 @@
 #include "runner/particles/particle_effects.h"
 #include "runner/particles/particle_types.h"
 #include "runner/shell/game_clock.h"
+#include "runner/shell/room.h"
 #include "tests/particles/particle_fixture.h"
 
 namespace particletest {
@@ -92,6 +93,31 @@ TEST_F(Effects, ScatteredKindsDrawDyBeforeDx) {
         const double dy = Random_Int(c.r), dx = Random_Int(c.r);
         EXPECT_FLOAT_EQ(e->particles[0]->x, float(200 - c.r / 2 + dx)) << c.size;
         EXPECT_FLOAT_EQ(e->particles[0]->y, float(300 - c.r / 2 + dy)) << c.size;
+    }
+}
+
+TEST_F(Effects, RainAndSnowStartAcrossTheRoomAboveItsTopEdge) {
+    StartRooms();
+    GameClock::SetFPS(30);
+    const CRoom* room = Room_Current();
+    ASSERT_NE(room, nullptr);
+    const struct {
+        int32_t kind, count;
+        double shift, lifeShare;
+    } cases[] = {{10, 9, 0, 0.2}, {11, 7, 60, 0.5}};
+    for (const auto& c : cases) {
+        Call("effect_clear");
+        Call("effect_create_below", {N(c.kind), N(500), N(500), N(2), N(0)});
+        const CParticleEmitter* e = FirstEmitter(Effect_BelowSystem());
+        ASSERT_EQ(e->count, c.count) << c.kind;
+        for (int32_t i = 0; i < e->count; ++i) {
+            const CParticle* p = e->particles[size_t(i)];
+            EXPECT_GE(p->x, -c.shift);
+            EXPECT_LE(p->x, room->width * 1.2 - c.shift);
+            EXPECT_GE(p->y, -30);
+            EXPECT_LE(p->y, -10);
+            EXPECT_EQ(p->life, int32_t(std::nearbyint(room->height * c.lifeShare))) << c.kind;
+        }
     }
 }
 
