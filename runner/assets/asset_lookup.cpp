@@ -2,6 +2,7 @@
 
 #include "runner/assets/background_table.h"
 #include "runner/assets/font_table.h"
+#include "runner/assets/particle_asset_names.h"
 #include "runner/assets/resource_args.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/assets/standins/anim_curves.h"
@@ -26,8 +27,17 @@ const char* SoundName(int32_t index) {
 
 [[maybe_unused]] const bool g_installed = AssetNames_Install(Asset_NameOf);
 
-// Sequences and particle-system assets are not in this runner yet (their stand-ins hold none), so
-// they have no names to give or find.
+// Sequences are not in this runner yet (their stand-in holds none), so they have no names to give or
+// find.
+
+const char* ParticleSystemName(int32_t index) {
+    const ParticleAssetNames& p = ParticleAssetNames_Get();
+    return p.nameOf ? p.nameOf(index) : nullptr;
+}
+int32_t ParticleSystemFind(const char* name) {
+    const ParticleAssetNames& p = ParticleAssetNames_Get();
+    return p.find ? p.find(name) : -1;
+}
 }  // namespace
 
 const char* Asset_NameOf(int32_t index, int32_t kind) {
@@ -43,6 +53,7 @@ const char* Asset_NameOf(int32_t index, int32_t kind) {
     case ASSET_SHADER: return Shader_Exists(index) ? Shader_GetName(index) : nullptr;
     case ASSET_ANIMCURVE: return AnimCurve_Exists(index) ? AnimCurve_GetName(index) : nullptr;
     case ASSET_TILESET: return Background_Exists(index) ? Background_GetName(index) : nullptr;
+    case ASSET_PARTICLE_SYSTEM: return ParticleSystemName(index);
     default: return nullptr;
     }
 }
@@ -64,6 +75,7 @@ int32_t Asset_FindByName(const char* name, int32_t* kind) {
         {Room_FindByName, ASSET_ROOM},
         {[](const char* n) { return int32_t(Shader_Find(n)); }, ASSET_SHADER},
         {AnimCurve_Find, ASSET_ANIMCURVE},
+        {ParticleSystemFind, ASSET_PARTICLE_SYSTEM},
     };
     for (const auto& table : order) {
         const int32_t index = table.find(name);
@@ -107,6 +119,10 @@ void Asset_ListIds(int32_t kind, std::vector<int32_t>& out) {
         break;
     case ASSET_ANIMCURVE: AnimCurve_ListIds(out); break;
     case ASSET_TILESET: Background_ListIds(out); break;
+    case ASSET_PARTICLE_SYSTEM:
+        if (const ParticleAssetNames& p = ParticleAssetNames_Get(); p.count)
+            for (int32_t i = 0; i < p.count(); ++i) out.push_back(i);
+        break;
     default: break;
     }
 }

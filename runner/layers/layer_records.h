@@ -230,6 +230,7 @@ struct CRoomLayer {
     RValue effect;
     LayerEffectInfo* effectInfo = nullptr;  // owned
     int32_t shader = -1;
+    int32_t effectSystem = -1;  // the particle system effect_create_depth and _layer use here
     CRoomLayerElement* firstElement = nullptr;
     CRoomLayerElement* lastElement = nullptr;
     int32_t elementCount = 0;

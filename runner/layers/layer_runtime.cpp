@@ -12,7 +12,7 @@
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
 #include "runner/layers/layer_script_instance.h"
-#include "runner/layers/standins/particle_assets.h"
+#include "runner/layers/particle_asset_hook.h"
 #include "runner/layers/standins/sequences.h"
 
 namespace RoomLayerManager {
@@ -113,9 +113,7 @@ void InstantiateElement(RoomLayers* room, CRoomLayer* layer, CRoomLayerElement* 
         case eLayerElement_TileList: InstantiateTileList(static_cast<TileListElement*>(element)); break;
         case eLayerElement_ParticleSystem: {
             auto* p = static_cast<ParticleSystemElement*>(element);
-            if (p->systemId == -1)
-                if (CParticleSystemAsset* asset = ParticleSystemAsset_Get(p->assetIndex))
-                    asset->CreateInstance(layer->id, false, p);
+            if (p->systemId == -1) ParticleAssets_Instantiate(p->assetIndex, layer->id, false, p);
             break;
         }
         case eLayerElement_Sequence:

@@ -3,6 +3,8 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/layers/layer_builtins_args.h"
+#include "runner/layers/layer_manager.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 
@@ -37,6 +39,18 @@ int32_t ParticleArg_Type(const RValue* args, int argc, int i) {
 int32_t ParticleArg_TypeUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kParticleTypeRef); }
 int32_t ParticleArg_Quiet(const RValue* args, int argc, int i, uint32_t refType) {
     return int32_t(Arg_GetRefRaw(args, argc, i, refType, true));
+}
+
+CRoomLayer* ParticleArg_Layer(const RValue* args, int argc, int i) {
+    CRoomLayer* layer = Layer_FromArgument(RoomLayerManager::GetTargetRoom(), args, argc, i);
+    if (layer) return layer;
+    if (i < argc && args[i].kind == KIND_STRING)
+        Error_Raise("%s invalid argument %d layer name (%s) does not exist", Builtin_CurrentName(), i + 1,
+                    Arg_GetString(args, argc, i));
+    else
+        Error_Raise("%s invalid argument %d layer ID (%d) does not exist", Builtin_CurrentName(), i + 1,
+                    Arg_GetInt32(args, argc, i));
+    return nullptr;
 }
 
 void ParticleResult_Ref(RValue* result, uint32_t refType, int32_t index) {

@@ -22,5 +22,9 @@ int32_t ParticleArg_TypeUnchecked(const RValue* args, int argc, int i);
 // The index of a handle of refType, or -1 for another ref type, undefined or a struct, silently.
 int32_t ParticleArg_Quiet(const RValue* args, int argc, int i, uint32_t refType);
 
+struct CRoomLayer;
+// A layer of the target room of layer functions by name or id, else a runtime error naming it.
+CRoomLayer* ParticleArg_Layer(const RValue* args, int argc, int i);
+
 void ParticleResult_Ref(RValue* result, uint32_t refType, int32_t index);
 void ParticleResult_Real(RValue* result, double value);

@@ -5,7 +5,7 @@ using namespace particle_builtins;
 
 struct Row {
     const char* name;
-    BuiltinHandler handler;  // null: not available in this runner yet
+    BuiltinHandler handler;
     int argCount;
 };
 
@@ -83,17 +83,16 @@ constexpr Row kRows[] = {
     {"part_emitter_delay", EmitterDelay, 5},
     {"part_emitter_interval", EmitterInterval, 5},
     {"part_emitter_relative", EmitterRelative, 3},
-    {"effect_create_below", nullptr, 5},
-    {"effect_create_above", nullptr, 5},
-    {"effect_create_layer", nullptr, 6},
-    {"effect_create_depth", nullptr, 6},
-    {"effect_clear", nullptr, 0},
+    {"effect_create_below", EffectCreateBelow, 5},
+    {"effect_create_above", EffectCreateAbove, 5},
+    {"effect_create_layer", EffectCreateLayer, 6},
+    {"effect_create_depth", EffectCreateDepth, 6},
+    {"effect_clear", EffectClear, 0},
 };
 }  // namespace
 
 void ParticleFunctions_Init() {
     for (const Row& r : kRows) {
-        if (r.handler) Builtin_Register(r.name, r.handler, r.argCount);
-        else Builtin_RegisterUnavailable(r.name, r.argCount);
+        Builtin_Register(r.name, r.handler, r.argCount);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The "Particle.." built-ins: the part_* and particle_* functions over the particle tables, with the
-// effect_* rows (ready-made effects are not in this runner yet: they raise "not available").
+// The "Particle.." built-ins: the part_* and particle_* functions over the particle tables, and the
+// ready-made effects (effect_*).
 #include "runner/core/builtin_table.h"
 
 // Registers the 78 names in their order.
@@ -72,4 +72,9 @@ BUILTIN_HANDLER(EmitterStream);
 BUILTIN_HANDLER(EmitterDelay);
 BUILTIN_HANDLER(EmitterInterval);
 BUILTIN_HANDLER(EmitterRelative);
+BUILTIN_HANDLER(EffectCreateBelow);
+BUILTIN_HANDLER(EffectCreateAbove);
+BUILTIN_HANDLER(EffectCreateLayer);
+BUILTIN_HANDLER(EffectCreateDepth);
+BUILTIN_HANDLER(EffectClear);
 }  // namespace particle_builtins

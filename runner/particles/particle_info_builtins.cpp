@@ -1,4 +1,6 @@
-// part_system_get_info and particle_get_info: a running system as nested structs.
+// part_system_get_info and particle_get_info: a running system or a system asset as nested structs.
+#include <vector>
+
 #include "runner/core/builtin_args.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
@@ -7,9 +9,9 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/struct_builder.h"
 #include "runner/core/struct_members.h"
-#include "runner/layers/standins/particle_assets.h"
 #include "runner/particles/particle_args.h"
 #include "runner/particles/particle_builtins.h"
+#include "runner/particles/particle_system_assets.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 
@@ -87,6 +89,7 @@ void EmitterMembers(Members& m, int32_t position, const CParticleEmitter& e) {
     m.Bool("enabled", e.enabled);
     // A type destroyed since leaves "parttype" undefined.
     LocalValue type;
+    type->kind = KIND_UNDEFINED;
     if (const CParticleType* t = ParticleType_Get(e.type)) {
         Members tm(Struct_NewInto(type.get()));
         TypeMembers(tm, e.type, *t);
@@ -94,26 +97,39 @@ void EmitterMembers(Members& m, int32_t position, const CParticleEmitter& e) {
     m.Value("parttype", type.get());
 }
 
-void SystemInfo(RValue* result, const CParticleSystem& s) {
+// The top struct with every member but "emitters", which takes the emitters given in order.
+void Info(RValue* result, const char* name, double x, double y, bool oldToNew, bool globalSpace,
+          const std::vector<const CParticleEmitter*>& list) {
     Members top(Struct_NewInto(result));
-    top.Text("name", "");
-    top.Real("xorigin", s.x);
-    top.Real("yorigin", s.y);
-    top.Bool("oldtonew", s.oldToNew);
-    top.Bool("global_space", s.globalSpace);
+    top.Text("name", name);
+    top.Real("xorigin", x);
+    top.Real("yorigin", y);
+    top.Bool("oldtonew", oldToNew);
+    top.Bool("global_space", globalSpace);
     LocalValue emitters;
     emitters->arr = RValueArray::Create();
     emitters->kind = KIND_ARRAY;
-    // Last emitter first.
-    const int32_t n = int32_t(s.emitters.size());
-    for (int32_t k = n - 1; k >= 0; --k) {
-        const int32_t position = n - 1 - k;
+    for (size_t position = 0; position < list.size(); ++position) {
         LocalValue element;
         Members m(Struct_NewInto(element.get()));
-        EmitterMembers(m, position, *s.emitters[size_t(k)]);
-        RValue_SetArrayElement(emitters.get(), element.get(), nullptr, position);
+        EmitterMembers(m, int32_t(position), *list[position]);
+        RValue_SetArrayElement(emitters.get(), element.get(), nullptr, int32_t(position));
     }
     top.Value("emitters", emitters.get());
+}
+
+void SystemInfo(RValue* result, const CParticleSystem& s) {
+    // Last emitter first, which is the order of the asset the system was made from.
+    std::vector<const CParticleEmitter*> list(s.emitters.rbegin(), s.emitters.rend());
+    const CParticleSystemAsset* asset = ParticleSystemAsset_Get(s.asset);
+    Info(result, asset ? asset->name.c_str() : "", s.x, s.y, s.oldToNew, s.globalSpace, list);
+}
+
+void AssetInfo(RValue* result, const CParticleSystemAsset& a) {
+    std::vector<const CParticleEmitter*> list;
+    for (int32_t index : a.emitters)
+        if (const ParticleEmitterAsset* e = ParticleEmitterAsset_Get(index)) list.push_back(&e->emitter);
+    Info(result, a.name.c_str(), a.xorigin, a.yorigin, a.drawOrder == 0, a.globalSpace, list);
 }
 }  // namespace
 
@@ -130,10 +146,10 @@ BUILTIN_HANDLER(GetInfo) {
         if (const CParticleSystem* s = ParticleSystem_Get(ps)) SystemInfo(result, *s);
         return;
     }
-    // Anything else is read as a system asset; this runner's asset table holds none yet.
+    // Anything else is read as a system asset.
     const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, 0x100000b, false));
-    if (!ParticleSystemAsset_Get(index))
-        Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
+    if (const CParticleSystemAsset* a = ParticleSystemAsset_Get(index)) AssetInfo(result, *a);
+    else Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
 }
 
 BUILTIN_HANDLER(Exists) {

@@ -3,11 +3,11 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/matrix.h"
 #include "runner/layers/layer_builtins_args.h"
-#include "runner/layers/standins/particle_assets.h"
 #include "runner/particles/particle_args.h"
 #include "runner/particles/particle_builtins.h"
 #include "runner/particles/particle_draw.h"
 #include "runner/particles/particle_emitters.h"
+#include "runner/particles/particle_system_assets.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_update.h"
 
@@ -16,11 +16,12 @@ constexpr uint32_t kParticleAssetRef = 0x100000b;  // particle_system_resource
 
 int32_t Ps(int argc, RValue* args) { return ParticleArg_System(args, argc, 0); }
 
-// An asset argument: the asset table of this runner holds none yet, so every index is missing.
-void RaiseMissingAsset(const RValue* args, int argc, int i) {
+// An asset argument that must name an asset, else a runtime error.
+const CParticleSystemAsset* AssetArg(const RValue* args, int argc, int i) {
     const int32_t index = int32_t(Arg_GetRefRaw(args, argc, i, kParticleAssetRef, false));
-    if (!ParticleSystemAsset_Get(index))
-        Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
+    const CParticleSystemAsset* asset = ParticleSystemAsset_Get(index);
+    if (!asset) Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
+    return asset;
 }
 }  // namespace
 
@@ -28,7 +29,8 @@ namespace particle_builtins {
 
 BUILTIN_HANDLER(SystemCreate) {
     if (argc > 0) {
-        RaiseMissingAsset(args, argc, 0);
+        if (const CParticleSystemAsset* asset = AssetArg(args, argc, 0))
+            ParticleResult_Ref(result, kParticleSystemRef, asset->CreateInstance(-1, true, nullptr));
         return;
     }
     ParticleResult_Ref(result, kParticleSystemRef, ParticleSystem_CreateOnLayer(-1, true));
@@ -84,20 +86,12 @@ BUILTIN_HANDLER(SystemDrawit) {
     GR_Matrix_Set(2, kept);
 }
 BUILTIN_HANDLER(SystemCreateLayer) {
-    RoomLayers* room = RoomLayerManager::GetTargetRoom();
-    CRoomLayer* layer = Layer_FromArgument(room, args, argc, 0);
-    if (!layer) {
-        if (argc > 0 && args[0].kind == KIND_STRING)
-            Error_Raise("%s invalid argument %d layer name (%s) does not exist", Builtin_CurrentName(), 1,
-                        Arg_GetString(args, argc, 0));
-        else
-            Error_Raise("%s invalid argument %d layer ID (%d) does not exist", Builtin_CurrentName(), 1,
-                        Arg_GetInt32(args, argc, 0));
-        return;
-    }
+    CRoomLayer* layer = ParticleArg_Layer(args, argc, 0);
+    if (!layer) return;
     const bool persistent = argc >= 2 && Arg_GetBool(args, argc, 1);
     if (argc >= 3) {
-        RaiseMissingAsset(args, argc, 2);
+        if (const CParticleSystemAsset* asset = AssetArg(args, argc, 2))
+            ParticleResult_Ref(result, kParticleSystemRef, asset->CreateInstance(layer->id, persistent, nullptr));
         return;
     }
     ParticleResult_Ref(result, kParticleSystemRef, ParticleSystem_CreateOnLayer(layer->id, persistent));
@@ -131,8 +125,9 @@ BUILTIN_HANDLER(ParticlesCreateColour) {
     ParticleSystem_CreateParticlesColour(ps, x, y, pt, colour, Arg_GetInt32(args, argc, 5));
 }
 BUILTIN_HANDLER(ParticlesBurst) {
-    Ps(argc, args);
-    RaiseMissingAsset(args, argc, 3);
+    const int32_t ps = Ps(argc, args);
+    const float x = Arg_GetFloat(args, argc, 1), y = Arg_GetFloat(args, argc, 2);
+    if (const CParticleSystemAsset* asset = AssetArg(args, argc, 3)) ParticleSystem_BurstAsset(ps, x, y, asset->id);
 }
 BUILTIN_HANDLER(ParticlesClear) { ParticleSystem_ClearParticles(Ps(argc, args)); }
 BUILTIN_HANDLER(ParticlesCount) { ParticleResult_Real(result, ParticleSystem_ParticleCount(Ps(argc, args))); }

@@ -3,6 +3,7 @@
 #include "runner/particles/particle_table.h"
 
 namespace {
+int32_t g_freeAllCount = 0;
 ParticleTable<CParticleType>& Table() {
     static ParticleTable<CParticleType> table;
     return table;
@@ -26,4 +27,8 @@ int32_t ParticleType_CountInUse(int32_t* maxIndex, int32_t* slotCount) {
     return ParticleTable_CountInUse(Table(), maxIndex, slotCount);
 }
 
-void ParticleType_FreeAll() { Table().clear(); }
+void ParticleType_FreeAll() {
+    Table().clear();
+    ++g_freeAllCount;
+}
+int32_t ParticleType_FreeAllCount() { return g_freeAllCount; }

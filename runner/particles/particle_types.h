@@ -19,3 +19,5 @@ CParticleType* ParticleType_Get(int32_t index);
 int32_t ParticleType_CountInUse(int32_t* maxIndex, int32_t* slotCount);
 // Frees every type (pre-initialisation and shutdown).
 void ParticleType_FreeAll();
+// How often every type was freed: holders of private types re-make theirs when it changed.
+int32_t ParticleType_FreeAllCount();

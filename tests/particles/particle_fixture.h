@@ -31,10 +31,12 @@ struct Particles : layertest::LayerBuiltins {
         ParticleSystem_ResetAll();
         Random_SetSeed(12345);
     }
-    // Starts room 0 with obj's events {type, number} running the test game's actions.
-    void StartRooms(std::vector<std::pair<int, int>> events = {}) {
-        w.Load(R"({"version": 17, "general": {"name": "particles"}, "objects": [{"name": "obj"}], "rooms": )" +
-               std::string(kParticleRooms) + "}");
+    // Starts room 0 with obj's events {type, number} running the test game's actions; `sections`
+    // are further manifest members, each followed by a comma.
+    void StartRooms(std::vector<std::pair<int, int>> events = {}, const std::string& sections = "",
+                    const char* rooms = kParticleRooms) {
+        w.Load(R"({"version": 17, "general": {"name": "particles"}, "objects": [{"name": "obj"}],)" + sections +
+               R"("rooms": )" + rooms + "}");
         w.AddObject("obj", -1, std::move(events));
         w.LoadObjects();
         w.Start(0);

@@ -7,6 +7,7 @@
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_assets.h"
+#include "tools/gamedata/manifest_particles.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/manifest_layers.h"
 #include "tools/gamedata/manifest_shaders.h"
@@ -275,7 +276,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
-                    "languages", "tags", "fonts"});
+                    "languages", "tags", "fonts", "particle_emitters", "particle_systems"});
     FontSection fonts = GameData_RenderFonts(root, base);
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);
@@ -294,6 +295,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
 
     GameData_BuildAssetChunks(root, w, m.code, tpagEntries);
     GameData_BuildFontChunk(root, fonts, w, m.version);
+    GameData_BuildParticleChunks(root, w);
     const std::vector<CodeEntryRecord> code = readCode(root["code"], m);
     const auto objects = readSparse<ObjectRecord>(root["objects"], [&](const ManifestNode& n) { return readObject(n, m); });
     int32_t nextId = 100001;
