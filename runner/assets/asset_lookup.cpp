@@ -4,7 +4,7 @@
 #include "runner/assets/font_table.h"
 #include "runner/assets/resource_args.h"
 #include "runner/assets/sprite_table.h"
-#include "runner/assets/standins/anim_curves.h"
+#include "runner/assets/anim_curve_lookup.h"
 #include "runner/assets/timeline_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/audio/audio_interface.h"

@@ -34,7 +34,7 @@ namespace {
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
     GameData_Tag("PSEM"), GameData_Tag("PSYS"),
-    GameData_Tag("FEDS"), GameData_Tag("SEQN"), GameData_Tag("ACRV"),
+    GameData_Tag("FEDS"), GameData_Tag("SEQN"),
 };
 
 void NotLoadedYet(const GameDataFile&, const GameDataChunk& chunk) {
