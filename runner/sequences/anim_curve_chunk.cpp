@@ -6,6 +6,8 @@
 // A curve is made in the table slot of its list position, and a zero offset leaves its slot empty,
 // so slot, list position and asset index always agree. A record that leaves the chunk (or a name
 // that leaves the file) makes no curve and is reported.
+#include "runner/sequences/anim_curve_chunk.h"
+
 #include <string>
 
 #include "runner/assets/load_report.h"
@@ -87,7 +89,9 @@ void MakeCurve(int32_t position, const char* name, std::vector<ChannelRecord>& r
     curve->fromGameData = true;
 }
 
-void LoadAnimCurves(const GameDataFile& file, const GameDataChunk& chunk) {
+}  // namespace
+
+void GameData_LoadAnimCurves(const GameDataFile& file, const GameDataChunk& chunk) {
     const GameDataChunkReader reader(file, chunk);
     std::vector<uint32_t> offsets;
     try {
@@ -112,7 +116,7 @@ void LoadAnimCurves(const GameDataFile& file, const GameDataChunk& chunk) {
     AnimCurveManager::SetAssetCount(int32_t(offsets.size()));
 }
 
+namespace {
 [[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
-    {GameData_Tag("ACRV"), AnimCurveManager::Clear, LoadAnimCurves, AnimCurveManager::Clear, nullptr});
-
+    {GameData_Tag("ACRV"), AnimCurveManager::Clear, GameData_LoadAnimCurves, AnimCurveManager::Clear, nullptr});
 }  // namespace

@@ -110,6 +110,7 @@ void Clear() {
             GC_RemoveRoot(slot);
             slot = nullptr;
         }
+    t.items.clear();
     t.count = 0;
     t.assetCount = 0;
 }

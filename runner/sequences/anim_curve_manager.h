@@ -30,6 +30,6 @@ void CollectIds(std::vector<int32_t>& out);
 // The number of curve assets the game data listed.
 void SetAssetCount(int32_t count);
 int32_t AssetCount();
-// Empties the table (game end): every curve leaves the root set.
+// Empties and frees the table (game end, and before the data is read): every curve leaves the root set.
 void Clear();
 }  // namespace AnimCurveManager
