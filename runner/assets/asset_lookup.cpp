@@ -5,7 +5,7 @@
 #include "runner/assets/particle_asset_names.h"
 #include "runner/assets/resource_args.h"
 #include "runner/assets/sprite_table.h"
-#include "runner/assets/standins/anim_curves.h"
+#include "runner/assets/anim_curve_lookup.h"
 #include "runner/assets/timeline_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/audio/audio_interface.h"

@@ -111,6 +111,8 @@ HandlerTables PathHandlers() { return {PathBuiltins()}; }
 
 std::span<const NamedHandler> g_sequenceHandlers;
 HandlerTables SequenceHandlers() { return {g_sequenceHandlers}; }
+std::span<const NamedHandler> g_animCurveHandlers;
+HandlerTables AnimCurveHandlers() { return {g_animCurveHandlers}; }
 
 struct Family {
     std::span<const Row> rows;
@@ -122,7 +124,7 @@ const Family kFamilies[] = {
     {kSprite, SpriteHandlers}, {kTexture, TextureHandlers}, {kFont, FontHandlers},
     {kScript, ScriptHandlers}, {kPath, PathHandlers},       {kTimeLine, TimeLineHandlers},
     {kObject, ObjectHandlers}, {kRoom, RoomHandlers},       {kAsset, AssetHandlers},
-    {kAnimCurve, nullptr},     {kSequence, SequenceHandlers}, {kEffect, nullptr},
+    {kAnimCurve, AnimCurveHandlers}, {kSequence, SequenceHandlers}, {kEffect, nullptr},
     {kTag, TagHandlers},
 };
 
@@ -136,6 +138,11 @@ void RegisterRow(const Row& row, const HandlerTables& tables) {
 
 bool ResourceFunctions_InstallSequenceHandlers(std::span<const NamedHandler> handlers) {
     g_sequenceHandlers = handlers;
+    return true;
+}
+
+bool ResourceFunctions_InstallAnimCurveHandlers(std::span<const NamedHandler> handlers) {
+    g_animCurveHandlers = handlers;
     return true;
 }
 

@@ -9,3 +9,5 @@ void ResourceFunctions_Init();
 // The sequence family's handlers come from the area built on this one, which installs them from a
 // static initialiser; rows without a handler stay unavailable. Returns true.
 bool ResourceFunctions_InstallSequenceHandlers(std::span<const NamedHandler> handlers);
+// The animation-curve family's handlers, installed the same way.
+bool ResourceFunctions_InstallAnimCurveHandlers(std::span<const NamedHandler> handlers);

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "runner/assets/standins/anim_curves.h"
 #include "runner/core/gc.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/sequences/anim_curve.h"
+#include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_manager.h"
 
@@ -38,8 +39,8 @@ template <class K>
 void GetCurve(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     K* key = Sequence_As<K>(self);
     if (!key || SeqProp_RefuseIndex(args, 0)) return;
-    // Curves of the curve table are not objects in this runner yet: only a key's own curve reads back.
-    SeqProp_Object(result, key->curve.embedded ? key->curve.curve : nullptr);
+    QBObjectBase* curve = key->curve.embedded ? key->curve.curve : AnimCurveManager::GetCurve(key->curve.index);
+    SeqProp_Object(result, curve);
 }
 
 template <class K>
@@ -55,7 +56,7 @@ void SetCurve(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
         return;
     }
     int32_t index = RValue_ToInt32(v);
-    if (!AnimCurve_Exists(index)) {
+    if (!AnimCurveManager::Exists(index)) {
         Error_Raise("Invalid curve passed to curve property of keyframe channel");
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/asset_writers.h"
+#include "tools/gamedata/curve_writers.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 
@@ -38,6 +39,29 @@ PathWrite ReadPath(const ManifestNode& n) {
         p.points.push_back({float(point["x"].Number(0)), float(point["y"].Number(0)), float(point["speed"].Number(100))});
     }
     return p;
+}
+
+CurveWrite ReadCurve(const ManifestNode& n) {
+    n.CheckKeys({"name", "channels"});
+    CurveWrite c;
+    c.name = RequiredName(n, "curve");
+    for (size_t i = 0; i < n["channels"].Length(); ++i) {
+        const ManifestNode m = n["channels"].At(i);
+        m.CheckKeys({"name", "type", "iterations", "points"});
+        CurveChannelWrite ch;
+        ch.name = m["name"].Text("");
+        ch.type = int32_t(m["type"].Int(0));
+        ch.iterations = int32_t(m["iterations"].Int(16));
+        for (size_t k = 0; k < m["points"].Length(); ++k) {
+            const ManifestNode p = m["points"].At(k);
+            p.CheckKeys({"posx", "value", "in_dx", "in_dy", "out_dx", "out_dy"});
+            ch.points.push_back({float(p["posx"].Number(0)), float(p["value"].Number(0)), float(p["in_dx"].Number(0)),
+                                 float(p["in_dy"].Number(0)), float(p["out_dx"].Number(0)),
+                                 float(p["out_dy"].Number(0))});
+        }
+        c.channels.push_back(std::move(ch));
+    }
+    return c;
 }
 
 TimeLineWrite ReadTimeLine(const ManifestNode& n, const Names& code) {
@@ -128,6 +152,12 @@ void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, cons
         for (size_t i = 0; i < list.Length(); ++i)
             if (!list.At(i).IsNull()) paths[i] = ReadPath(list.At(i));
         GameData_WritePaths(w.Add(GameData_Tag("PATH")), paths);
+    }
+    if (const ManifestNode list = root["curves"]; list.Present()) {
+        std::vector<std::optional<CurveWrite>> curves(list.Length());
+        for (size_t i = 0; i < list.Length(); ++i)
+            if (!list.At(i).IsNull()) curves[i] = ReadCurve(list.At(i));
+        GameData_WriteCurves(w.Add(GameData_Tag("ACRV")), curves);
     }
     if (const ManifestNode list = root["timelines"]; list.Present()) {
         std::vector<std::optional<TimeLineWrite>> timeLines(list.Length());

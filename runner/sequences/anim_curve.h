@@ -1,0 +1,71 @@
+#pragma once
+// Animation curves: a curve is a named list of channels; a channel is a function of x in [0, 1] given
+// by its points, its type (0 linear, 1 Catmull-Rom, 2 Bezier; other types sample as linear) and its
+// iterations. Scripts see the three as structs ("AnimationCurve", "AnimationCurveChannel",
+// "CurvePoint"). A channel samples its points into a cached table that it rebuilds only after a point
+// took a newer change id than the channel.
+#include <cstdint>
+#include <vector>
+
+#include "runner/sequences/sequence_base.h"
+#include "runner/sequences/sequence_props.h"
+
+class CCurvePoint final : public CSequenceBaseClass {
+public:
+    CCurvePoint();
+
+    float posx = 0;
+    float value = 0;
+    float inDx = 0, inDy = 0;    // Bezier handle before the point, relative to it
+    float outDx = 0, outDy = 0;  // Bezier handle after the point
+};
+
+struct CurveSample {
+    float x;
+    float y;
+};
+
+class CAnimCurveChannel final : public CSequenceBaseClass {
+public:
+    CAnimCurveChannel();
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    // A point newer than the channel rebuilds the samples once.
+    void CollectChildChanges() override;
+
+    // The value at x (clamped to [0, 1]), rebuilding the samples first when they are stale.
+    float Evaluate(float x);
+    // True when the samples are missing or a point changed since the channel's change id; the points
+    // are asked at most once per counter value.
+    bool NeedsRebuild();
+    // Samples the points by type; the channel's change id then covers its points'.
+    void Rebuild();
+    void BuildBezier();
+    void BuildCatmullRom();
+    void ClearSamples() { samples.clear(); }
+    // The non-null point newer than since, if any.
+    bool APointChangedSince(int32_t since);
+
+    OwnedText name;
+    int32_t type = 0;
+    int32_t iterations = 16;
+    std::vector<CCurvePoint*> points;
+    std::vector<CurveSample> samples;  // empty: not built
+};
+
+class CAnimCurve final : public CSequenceBaseClass {
+public:
+    CAnimCurve();
+    bool GCMark(uint32_t* bitmap, int bits) override;
+    // A curve still in the curve table leaves it (slot, count and root) before it is freed.
+    void ClearWeakRefs() override;
+    void CollectChildChanges() override;
+
+    int32_t index = -1;  // slot in the curve table (list position for game-data curves)
+    OwnedText name;
+    std::vector<CAnimCurveChannel*> channels;
+    bool fromGameData = false;
+};
+
+// Samples above this many are refused (a console line, the table left empty): iterations is stored
+// unchecked and a large value would otherwise exhaust memory.
+constexpr int64_t kMaxCurveSamples = 1 << 20;
