@@ -23,6 +23,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/gpu_state_builtins.h"
+#include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
@@ -32,30 +33,35 @@ namespace {
 
 using assettest::Num;
 
-// Page: a 32 x 32 frame in four quadrants (red, green / green, red), then a 12 x 12 frame.
+// Page: a 32 x 32 frame in four quadrants (red, green / green, red), a 12 x 12 frame, and a 32 x 32
+// frame with a red band 8 pixels wide around a green centre.
 std::vector<std::string> Page() {
     std::vector<std::string> rows;
     for (int y = 0; y < 32; ++y) {
         std::string row;
         for (int x = 0; x < 32; ++x) row += (x < 16) == (y < 16) ? '#' : '+';
         row += y < 12 ? std::string(12, '#') : std::string(12, '.');
+        for (int x = 0; x < 32; ++x) row += x >= 8 && x < 24 && y >= 8 && y < 24 ? '+' : '#';
         rows.push_back(row);
     }
     return rows;
 }
 
-// 0: the whole 32 x 32 frame; 1: the same frame trimmed to its middle 16 x 16; 2: the 12 x 12 frame.
+// 0: the whole 32 x 32 frame; 1: the same frame trimmed to its middle 16 x 16; 2: the 12 x 12 frame;
+// 3: the banded frame.
 constexpr const char* kSprites = R"(,
   "tpes": [{"x": 0, "y": 0, "w": 32, "h": 32, "texture": 0},
            {"x": 8, "y": 8, "w": 16, "h": 16, "x_offset": 8, "y_offset": 8, "original_width": 32,
             "original_height": 32, "texture": 0},
-           {"x": 32, "y": 0, "w": 12, "h": 12, "texture": 0}],
+           {"x": 32, "y": 0, "w": 12, "h": 12, "texture": 0}, {"x": 44, "y": 0, "w": 32, "h": 32, "texture": 0}],
   "sprites": [{"name": "spr_box", "frames": [0], "origin": [16, 16],
                "nine_slice": {"left": 8, "top": 8, "right": 8, "bottom": 8, "enabled": true}},
               {"name": "spr_trimmed", "frames": [1],
                "nine_slice": {"left": 8, "top": 8, "right": 8, "bottom": 8, "enabled": true}},
               {"name": "spr_small", "frames": [2],
-               "nine_slice": {"left": 4, "top": 4, "right": 4, "bottom": 4, "enabled": true}}])";
+               "nine_slice": {"left": 4, "top": 4, "right": 4, "bottom": 4, "enabled": true}},
+              {"name": "spr_framed", "frames": [3],
+               "nine_slice": {"left": 8, "top": 8, "right": 8, "bottom": 8, "enabled": true}}])";
 
 int32_t Id(const char* name) {
     const int32_t id = BuiltinVar_FindByName(name);
@@ -103,18 +109,20 @@ struct Box {
     float x0, y0, x1, y1;
 };
 
-class NineSlice : public spritetest::SpriteData<vhgfx::NullDisplayTest> {
+template <class Display>
+class NineSliceDrawing : public spritetest::SpriteData<Display> {
 protected:
+    using Data = spritetest::SpriteData<Display>;
     void SetUp() override {
-        SpriteData::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        if (IsSkipped()) return;
+        Data::SetUp();
+        ASSERT_FALSE(this->HasFatalFailure());
+        if (this->IsSkipped()) return;
         g_ShowErrorDialogs = false;
         Builtin_FreeTable();
         g_DrawState = DrawState{};
         Graphics_RegisterBuiltins();
         ResourceFunctions_Init();
-        Load(Page(), kSprites);
+        this->Load(Page(), kSprites);
         GR_D3D_SetDefaultView(0, 0, 640, 480, 0);
         GR_SetSpriteCullOff(1);
     }
@@ -122,7 +130,7 @@ protected:
         Builtin_FreeTable();
         GR_SetSpriteCullOff(0);
         g_ShowErrorDialogs = true;
-        SpriteData::TearDown();
+        Data::TearDown();
     }
     template <class Fn>
     static std::vector<vhgfx::DrawnVertex> Drawn(Fn&& fn) {
@@ -145,9 +153,12 @@ protected:
     static float Winding(const vhgfx::DrawnVertex* t) {
         return (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y);
     }
-    static float Texels(float u) { return std::round(u * 44 * 100) / 100; }  // page pixels
+    static float Texels(float u) { return std::round(u * 76 * 100) / 100; }  // page pixels
     CNineSliceData* Nine(int sprite) { return Sprite_Get(sprite)->nineSlice; }
 };
+
+using NineSlice = NineSliceDrawing<vhgfx::NullDisplayTest>;
+using NineSliceOnGl = NineSliceDrawing<vhgfx::GlDisplayTest>;
 
 TEST_F(NineSlice, PropertiesReadTheirDefaultsAndRefuseBadIndices) {
     assettest::Called made = assettest::CallWith(nullptr, "sprite_nineslice_create", {});
@@ -352,6 +363,23 @@ TEST_F(NineSlice, LongTiledSlicesAreSplitIntoBatches) {
     const auto v = Drawn([&] { nine->Draw(0, 0, 224, 224, 0, 0xFFFFFF, 1, 0, Sprite_Get(2), true); });
     EXPECT_EQ(nine->cache.count, 2916 * 6 + 8 * 6);
     EXPECT_EQ(v.size(), size_t(nine->cache.count));
+}
+
+TEST_F(NineSliceOnGl, CornersKeepTheirPixelsAndTheCentreStretches) {
+    GR_D3D_BeginFrame();
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
+    // The banded 32 x 32 frame at 24 x 20: the band stays 8 pixels, the centre is 8 x 4 at (8, 8).
+    assettest::CallWith(nullptr, "draw_sprite_stretched", {Num(3), Num(0), Num(0), Num(0), Num(24), Num(20)});
+    VertexBuilder_Flush();
+    const std::vector<uint32_t> px = ReadFrame();
+    const auto at = [&](int x, int y) { return px[size_t(y) * kWidth + size_t(x)]; };
+    for (auto [x, y] : {std::pair{0, 0}, {7, 7}, {16, 7}, {23, 19}, {7, 12}, {16, 11}, {15, 12}})
+        EXPECT_EQ(at(x, y), vhgfx::kRed) << x << ", " << y;
+    for (auto [x, y] : {std::pair{8, 8}, {15, 8}, {8, 11}, {15, 11}}) EXPECT_EQ(at(x, y), vhgfx::kGreen) << x << ", " << y;
+    EXPECT_EQ(at(24, 10), 0xFF000000u);
+    EXPECT_EQ(at(10, 20), 0xFF000000u);
+    GR_D3D_EndFrame(false);
 }
 
 }  // namespace
