@@ -34,6 +34,9 @@ struct Vertex {
 };
 
 constexpr int kTriangleList = 4;
+// Tiles of one slice beyond this draw nothing: a huge target over a small slice would otherwise
+// fill memory with vertices no screen can show.
+constexpr int64_t kMaxTilesPerSlice = int64_t(1) << 20;
 constexpr int kVertexLayout = 24;
 
 TexturePage* Fetched(int id) {
@@ -136,6 +139,7 @@ const int* TriangleOrder(float sx, float sy) {
 void CNineSliceData::Draw(float x, float y, float width, float height, float angle, uint32_t colour, float alpha,
                           int32_t frame, const CSprite* sprite, bool ignoreOrigin) {
     if (!sprite || sprite->spriteType != SPRITE_TYPE_BITMAP || sprite->numFrames <= 0) return;
+    if (!std::isfinite(width) || !std::isfinite(height)) return;
     frame %= sprite->numFrames;
     if (frame < 0) frame += sprite->numFrames;
     Source src;
@@ -278,8 +282,9 @@ void CNineSliceData::BuildCache(const Source& src, const CSprite& sprite, float 
             ContentOfTile(t0, th, src.oy, src.ch, dt, db);
             if (dr <= dl || db <= dt) continue;
             const bool tiles = mode == NINESLICE_REPEAT || mode == NINESLICE_MIRROR;
-            const int64_t nx = tiles ? int64_t(std::ceil((X1 - X0) / tw)) : 1;
-            const int64_t ny = tiles ? int64_t(std::ceil((Y1 - Y0) / th)) : 1;
+            const double cx = tiles ? std::ceil(double(X1 - X0) / tw) : 1, cy = tiles ? std::ceil(double(Y1 - Y0) / th) : 1;
+            if (!(cx * cy <= double(kMaxTilesPerSlice))) continue;
+            const int64_t nx = int64_t(cx), ny = int64_t(cy);
             for (int64_t r = 0; r < ny; ++r) {
                 const bool flipV = mode == NINESLICE_MIRROR && (r & 1);
                 const float y0 = Y0 + float(r) * th;

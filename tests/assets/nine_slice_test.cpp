@@ -363,6 +363,10 @@ TEST_F(NineSlice, LongTiledSlicesAreSplitIntoBatches) {
     const auto v = Drawn([&] { nine->Draw(0, 0, 224, 224, 0, 0xFFFFFF, 1, 0, Sprite_Get(2), true); });
     EXPECT_EQ(nine->cache.count, 2916 * 6 + 8 * 6);
     EXPECT_EQ(v.size(), size_t(nine->cache.count));
+    // Sizes no screen shows: no size at all, or more tiles than memory should hold, draw nothing tiled.
+    EXPECT_TRUE(Drawn([&] { nine->Draw(0, 0, NAN, 24, 0, 0xFFFFFF, 1, 0, Sprite_Get(2), true); }).empty());
+    Drawn([&] { nine->Draw(0, 0, 1e5f, 1e5f, 0, 0xFFFFFF, 1, 0, Sprite_Get(2), true); });
+    EXPECT_EQ(nine->cache.count, 4 * 6 + 4 * 6) << "the corners and the stretched edges only";
 }
 
 TEST_F(NineSliceOnGl, CornersKeepTheirPixelsAndTheCentreStretches) {
