@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/assets/nine_slice.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/standins/sprite_draw_kinds.h"
 #include "runner/core/base/console.h"
@@ -93,7 +94,7 @@ void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, fl
         return;
     }
     if (s.NineSliceEnabled()) {
-        SpriteDraw_NineSlice(s, x, y, float(s.width) * xscale, float(s.height) * yscale, angle, colour, alpha, f, false);
+        s.nineSlice->Draw(x, y, float(s.width) * xscale, float(s.height) * yscale, angle, colour, alpha, f, &s, false);
         return;
     }
     const FrameHandle h = HandleOf(s, f);
@@ -115,7 +116,7 @@ void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, 
         return;
     }
     if (s.NineSliceEnabled()) {
-        SpriteDraw_NineSlice(s, x, y, float(s.width), float(s.height), 0, 0xFFFFFFFFu, 1, f, false);
+        s.nineSlice->Draw(x, y, float(s.width), float(s.height), 0, 0xFFFFFFFFu, 1, f, &s, false);
         return;
     }
     const FrameHandle h = HandleOf(s, f);
@@ -249,7 +250,7 @@ void CSprite::DrawStretched(float frame, float x, float y, float w, float h, uin
     }
     const int32_t f = WrapFrame(frame);
     if (NineSliceEnabled()) {
-        SpriteDraw_NineSlice(*this, x, y, w, h, 0, colour, alpha, f, true);
+        nineSlice->Draw(x, y, w, h, 0, colour, alpha, f, this, true);
         return;
     }
     const FrameHandle hd = HandleOf(*this, f);

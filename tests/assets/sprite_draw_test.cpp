@@ -178,9 +178,7 @@ TEST_F(SpriteDraw, NineSliceSpritesAreRefusedByThePartDrawings) {
     EXPECT_EQ(CallAs(nullptr, "draw_sprite_part", {1, 0, 0, 0, 2, 2, 10, 10}).error, refused);
     EXPECT_EQ(vhtest::Reported([&] { nine->DrawTiled(0, 0, 0, 1, 1, true, true, 0, 0, 64, 48, 0xFFFFFF, 1); }), refused);
     EXPECT_EQ(vhtest::Reported([&] { nine->DrawPos(0, 0, 0, 1, 0, 1, 1, 0, 1, 0xFFFFFF, 1); }), refused);
-    vhtest::ConsoleCapture console;
-    EXPECT_TRUE(Drawn([&] { nine->DrawSimple(0, 10, 10); }).empty()) << "nine-slice drawing is a stand-in";
-    EXPECT_TRUE(console.Contains("Nine-slice sprite drawing is not in this runner yet"));
+    EXPECT_EQ(Drawn([&] { nine->DrawSimple(0, 10, 10); }).size(), 54u) << "the simple draw draws the grid";
 }
 
 TEST_F(SpriteDraw, NegativeSubimagesFollowTheCallingInstanceElseWrap) {

@@ -11,13 +11,9 @@ void SayOnce(bool& said, const char* what) {
     Console_PrintfDebug("%s drawing is not in this runner yet: nothing drawn\n", what);
 }
 
-bool g_saidNineSlice = false, g_saidSkeleton = false, g_saidVector = false;
+bool g_saidSkeleton = false, g_saidVector = false;
 
 }  // namespace
-
-void SpriteDraw_NineSlice(const CSprite&, float, float, float, float, float, uint32_t, float, int32_t, bool) {
-    SayOnce(g_saidNineSlice, "Nine-slice sprite");
-}
 
 void SpriteDraw_Skeleton(const CSprite&, float, float, float, float, float, float, uint32_t, float) {
     SayOnce(g_saidSkeleton, "Skeleton sprite");

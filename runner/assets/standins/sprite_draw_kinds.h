@@ -1,13 +1,10 @@
 #pragma once
-// Sprite kinds whose drawing is not in this runner yet: nine-slice, skeleton and vector frames. Each
-// draws nothing and says so once on the debug console.
+// Sprite kinds whose drawing is not in this runner yet: skeleton and vector frames. Each draws
+// nothing and says so once on the debug console.
 #include <cstdint>
 
 class CSprite;
 
-// Nine-slice drawing of a bitmap frame over the rectangle (x, y, w, h), angle in degrees.
-void SpriteDraw_NineSlice(const CSprite& sprite, float x, float y, float w, float h, float angle, uint32_t colour,
-                          float alpha, int32_t frame, bool ignoreOrigin);
 // Skeleton drawing for the current draw instance (or the sprite's own skeleton).
 void SpriteDraw_Skeleton(const CSprite& sprite, float frame, float x, float y, float xscale, float yscale,
                          float angle, uint32_t colour, float alpha);
