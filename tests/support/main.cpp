@@ -9,6 +9,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/files/special_folders.h"
+#include "tests/support/test_env.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The GL driver and SDL keep allocations until exit; leak reports would be noise.
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
     MemoryManager::Init();
     Win32_SetMessageBoxesShown(false);  // a test never waits on a dialog
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (result == 0 && !std::getenv("VH_TEST_KEEP_SCRATCH")) vhtest::RemoveScratchDirs();
+    return result;
 }

@@ -3,8 +3,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace vhtest {
+
+namespace {
+std::mutex g_scratchLock;
+std::vector<std::filesystem::path>& Made() {
+    static std::vector<std::filesystem::path> made;
+    return made;
+}
+}  // namespace
 
 std::filesystem::path ScratchDir(const std::string& name) {
     const char* root = std::getenv("VH_TEST_SCRATCH");
@@ -12,7 +22,16 @@ std::filesystem::path ScratchDir(const std::string& name) {
     auto dir = base / "runs" / (name + "." + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    std::lock_guard<std::mutex> lock(g_scratchLock);
+    Made().push_back(dir);
     return dir;
+}
+
+void RemoveScratchDirs() {
+    std::lock_guard<std::mutex> lock(g_scratchLock);
+    std::error_code ec;
+    for (const auto& dir : Made()) std::filesystem::remove_all(dir, ec);
+    Made().clear();
 }
 
 std::filesystem::path SharedDataDir() {
