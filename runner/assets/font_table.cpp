@@ -122,6 +122,12 @@ CFontVH* Font_Get(int32_t index) {
 
 bool Font_Exists(int32_t index) { return Font_Get(index) != nullptr; }
 int32_t Font_Count() { return int32_t(g_table.slots.size()); }
+int32_t Font_CountLive() {
+    int32_t live = 0;
+    for (const auto& slot : g_table.slots)
+        if (slot.font) ++live;
+    return live;
+}
 int32_t Font_Capacity() { return g_table.capacity; }
 
 int32_t Font_Find(const char* name) {

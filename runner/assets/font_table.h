@@ -20,6 +20,7 @@ void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk);
 CFontVH* Font_Get(int32_t index);  // null outside 0 .. count - 1
 bool Font_Exists(int32_t index);
 int32_t Font_Count();     // slots, empty ones included
+int32_t Font_CountLive(); // filled slots
 int32_t Font_Capacity();  // grows by 5 slots when an append finds it full
 int32_t Font_Find(const char* name);        // first filled slot with exactly that name, or -1
 const char* Font_GetName(int32_t index);    // "<undefined>" for a bad index or an empty slot

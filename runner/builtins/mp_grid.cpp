@@ -11,6 +11,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/draw/shapes.h"
+#include "runner/shell/game_end_cleanups.h"
 
 namespace {
 
@@ -161,3 +162,7 @@ void MpGrid_FreeAll() {
     g_grids.clear();
     g_grids.shrink_to_fit();
 }
+
+namespace {
+[[maybe_unused]] const bool g_freedAtGameEnd = GameEndCleanups_Register(MpGrid_FreeAll);
+}  // namespace

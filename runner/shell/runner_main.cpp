@@ -1,3 +1,5 @@
+#include "runner/core/ds/ds_destroy_all.h"
+#include "runner/shell/game_end_cleanups.h"
 #include "runner/shell/particle_hooks.h"
 #include "runner/shell/runner_main.h"
 
@@ -185,6 +187,9 @@ void Runner_Finalise() {
         Object_FreeAll();
         // The room definitions' cameras, and every other, go with the rooms.
         CameraHooks_Get().gameDataFree();
+        // The game's data structures and the tables of the areas above: a next game starts without them.
+        Ds_DestroyAll();
+        GameEndCleanups_RunAll();
         // The asset tables point into the game data and own textures: they go while both exist.
         AssetChunkReaders_FinaliseAll();
         if (ParticleHooks_Get().shutdown) ParticleHooks_Get().shutdown();

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/assets/font_table.h"
+#include "runner/builtins/mp_grid.h"
 #include "runner/core/ds/ds_table.h"
+#include "runner/core/struct_builder.h"
+#include "runner/core/struct_members.h"
+#include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/builtins/string_format_placeholders.h"
 #include "runner/builtins/string_text.h"
 #include "runner/core/builtin_args.h"
@@ -32,9 +37,9 @@ void ShowMessage(const char* text) {
     Console_Printf("%s\n", text);
 }
 
-// The resource counts of the structure tables; fonts, particles, motion-planning grids and audio
-// emitters have no tables in this runner yet.
-void PrintResourceCounts() {
+// The resource counts: the structure tables on the console, and the other tables as members of the
+// result struct.
+void ReportResourceCounts(RValue* result) {
     struct Kind {
         const char* line;
         int32_t (*count)(int32_t* highest, int32_t* size);
@@ -52,11 +57,20 @@ void PrintResourceCounts() {
         const int32_t count = k.count(&highest, &size);
         Console_Printf(k.line, count, highest, size);
     }
+    const int32_t fonts = Font_CountLive();
+    Console_Printf("Fonts: %d\n", fonts);
+    StructBuilder counts(Struct_NewInto(result));
+    counts.Int("fontCount", fonts);
+    int32_t gridMax = -1, gridSize = 0;
+    counts.Int("mpGridCount", MpGrid_CountGrids(&gridMax, &gridSize));
+    counts.Int("mpGridMaxIndex", gridMax);
+    counts.Int("mpGridArrayAllocatedSize", gridSize);
+    counts.Int("timeSourceCount", TimeSource_Count());
 }
 
 DEBUG_HANDLER(F_DebugEvent) {
     const char* text = Arg_GetString(args, argc, 0);
-    if (std::strcmp(text, "ResourceCounts") == 0) PrintResourceCounts();
+    if (std::strcmp(text, "ResourceCounts") == 0) ReportResourceCounts(result);
     else if (std::strcmp(text, "BreakOnError") == 0) ErrorDialog_SetBreakOnError(true);
     else if (std::strcmp(text, "VMBadRefsIgnore") == 0) VM_SetBadRefsIgnored(true);
     else if (std::strcmp(text, "VMBadRefsCrash") == 0) VM_SetBadRefsIgnored(false);

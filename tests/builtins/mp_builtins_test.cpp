@@ -1,4 +1,5 @@
 // Motion planners and motion-planning grids through their built-ins, over a room with walls.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "runner/core/ds/ds_kind.h"
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/method.h"
+#include "runner/draw/draw_batch.h"
 #include "runner/shell/motion_commands.h"
 #include "tests/builtins/motion_test_fixture.h"
 #include "tests/support/console_capture.h"
@@ -309,3 +311,42 @@ TEST_F(MpGridTest, CopiesToAndFromDsGridsOfTheSameSize) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::vector<DrawVertex24>> g_drawn;
+void* CaptureShape(int, GRTexture*, int layout, int n) {
+    EXPECT_EQ(layout, 24);
+    g_drawn.emplace_back(size_t(n));
+    return g_drawn.back().data();
+}
+}  // namespace
+
+TEST_F(MpGridTest, DrawShowsEachCellAsAFilledRectangleRedWhenBlocked) {
+    const double g = Do("mp_grid_create", {Num(32), Num(8), Num(2), Num(1), Num(16), Num(10)});
+    Call("mp_grid_add_cell", {Num(g), Num(1), Num(0)});
+    g_drawn.clear();
+    DrawBatch_SetAllocForTest(CaptureShape);
+    Call("mp_grid_draw", {Num(g)});
+    Call("mp_grid_draw", {Num(g + 1)});  // no such grid: nothing
+    DrawBatch_SetAllocForTest(nullptr);
+    ASSERT_EQ(g_drawn.size(), 2u);
+    struct Expect {
+        float left, right;
+        uint32_t rgb;
+    };
+    const Expect cells[] = {{32, 48, 0x008000u}, {48, 64, 0x0000FFu}};  // green free, red blocked
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(g_drawn[i].size(), 6u) << "two filled triangles";
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const DrawVertex24& v : g_drawn[i]) {
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+            EXPECT_EQ(v.colour & 0xFFFFFFu, cells[i].rgb) << i;
+        }
+        // The rectangle drawer fills its far edges' whole pixels.
+        EXPECT_NEAR(minX, cells[i].left, 0.1) << i;
+        EXPECT_NEAR(maxX, cells[i].right + 1, 0.1) << i;
+        EXPECT_NEAR(minY, 8, 0.1) << i;
+        EXPECT_NEAR(maxY, 19, 0.1) << i;
+    }
+}

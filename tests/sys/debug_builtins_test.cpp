@@ -1,5 +1,7 @@
 // Debug switches, debug messages, the overlay flags and the pause-event lines.
 #include "runner/builtins/array_storage.h"
+#include "runner/builtins/mp_grid.h"
+#include "runner/core/struct_members.h"
 #include "runner/core/ds/ds_destroy_all.h"
 #include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/ds/ds_table.h"
@@ -55,13 +57,28 @@ TEST_F(DebugBuiltinsTest, ResourceCountsPrintTheStructureTables) {
     Ds_FreeTables();
     for (int i = 0; i < 3; ++i) DsList_Create();
     Ds_DestroyAt(DS_KIND_LIST, 1);
+    for (int i = 0; i < 3; ++i) MpGrid_Create(0, 0, 2, 2, 16, 16);
+    MpGrid_Destroy(2);
     vhtest::ConsoleCapture console;
-    Call("debug_event", {*Str("ResourceCounts")});
+    const RValue counts = Call("debug_event", {*Str("ResourceCounts")});
     const std::vector<std::string> lines = console.Taken();
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "DS Lists: 2 (Max Index 2 Allocated Size 3)\n");
     EXPECT_EQ(lines[1], "DS Maps: 0 (Max Index -1 Allocated Size 0)\n");
     EXPECT_EQ(lines[5], "DS Stacks: 0 (Max Index -1 Allocated Size 0)\n");
+    EXPECT_EQ(lines[6], "Fonts: 0\n");
+    ASSERT_EQ(counts.kind, KIND_OBJECT);
+    struct Member {
+        const char* name;
+        double value;
+    };
+    for (const Member m : {Member{"mpGridCount", 2}, Member{"mpGridMaxIndex", 1}, Member{"mpGridArrayAllocatedSize", 3},
+                           Member{"fontCount", 0}}) {
+        const RValue* v = Struct_GetMember(counts.obj, m.name);
+        ASSERT_NE(v, nullptr) << m.name;
+        EXPECT_EQ(v->real, m.value) << m.name;
+    }
+    MpGrid_FreeAll();
     Ds_FreeTables();
 }
 
