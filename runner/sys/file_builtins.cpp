@@ -5,6 +5,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/load_csv.h"
+#include "runner/sys/zip_commands.h"
 
 void F_LoadCsv(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (argc < 1 || RValue_Kind(&args[0]) != KIND_STRING || !args[0].str) {
@@ -14,6 +15,10 @@ void F_LoadCsv(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* a
     Ds_MakeHandle(result, DS_KIND_GRID, LoadCsv_ToGrid(RValueString_Text(args[0].str)));
 }
 
-void FileFunctions_Register() { Builtin_Register("load_csv", F_LoadCsv, 1); }
+void FileFunctions_Register() {
+    Builtin_Register("load_csv", F_LoadCsv, 1);
+    Builtin_Register("zip_unzip", F_ZipUnzip, 2);
+    Builtin_Register("zip_unzip_async", F_ZipUnzipAsync, 2);
+}
 
 void FileFunctions_Free() {}

@@ -1,5 +1,5 @@
 #pragma once
-// The "File.." category: the file built-ins (load_csv).
+// The "File.." category: the file built-ins (load_csv, zip_unzip, zip_unzip_async).
 class QBObjectBase;
 struct RValue;
 
