@@ -5,25 +5,14 @@
 #include "runner/audio/qbal/effect_eq.h"
 #include "runner/audio/qbal/effect_gain.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/audio/effect_params.h"
 
 namespace {
 
 const AudioEffectFormat k48k = {48000, 2};
 
-std::vector<double> Defaults(int type) {
-    int rows = 0;
-    const AudioEffectParamDesc* t = AudioEffect_ParamTable(type, &rows);
-    std::vector<double> v;
-    for (int i = 0; i < rows; ++i) v.push_back(t[i].defaultValue);
-    return v;
-}
-
-std::vector<float> Noise(int n) {
-    std::vector<float> v(static_cast<size_t>(n));
-    uint32_t x = 12345;
-    for (float& f : v) f = static_cast<float>((x = x * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
-    return v;
-}
+using efftest::Defaults;
+using efftest::Noise;
 
 TEST(EffectTest, FilterFrequenciesClampToTheSampleRate) {
     const struct {
@@ -89,6 +78,10 @@ TEST(EffectTest, BypassValuesAreClampedThenTested) {
 
 TEST(EffectTest, FactoryTypesAndTables) {
     double p[8] = {};
+    for (int type = 0; type < kEffectTypeCount; ++type) {
+        std::vector<double> d = Defaults(type);
+        EXPECT_NE(CreateAudioEffect(type, d.data(), k48k), nullptr) << type;
+    }
     EXPECT_EQ(CreateAudioEffect(12, p, k48k), nullptr);
     EXPECT_EQ(CreateAudioEffect(-1, p, k48k), nullptr);
     int rows = 0;

@@ -5,8 +5,13 @@
 #include <cfloat>
 
 #include "runner/audio/qbal/effect_biquad.h"
+#include "runner/audio/qbal/effect_bitcrusher.h"
+#include "runner/audio/qbal/effect_compressor.h"
+#include "runner/audio/qbal/effect_delay.h"
 #include "runner/audio/qbal/effect_eq.h"
 #include "runner/audio/qbal/effect_gain.h"
+#include "runner/audio/qbal/effect_reverb.h"
+#include "runner/audio/qbal/effect_tremolo.h"
 #include "runner/audio/qbal/qbal_internal.h"
 
 namespace {
@@ -93,7 +98,11 @@ std::shared_ptr<AudioEffect> CreateAudioEffect(int type, const double* p, AudioE
         case kEffectHiShelf:
         case kEffectLoShelf: return Make<BiquadEffect>(static_cast<AudioEffectType>(type), p, format);
         case kEffectEQ: return Make<EQEffect>(p);
-        // Delay, reverb, tremolo, compressor and bitcrusher processing is not part of this build.
+        case kEffectBitcrusher: return Make<BitcrusherEffect>(p);
+        case kEffectDelay: return Make<DelayEffect>(p, format);
+        case kEffectReverb1: return Make<Reverb1Effect>(p, format);
+        case kEffectTremolo: return Make<TremoloEffect>(p, format);
+        case kEffectCompressor: return Make<CompressorEffect>(p, format);
         default: return nullptr;
     }
 }
