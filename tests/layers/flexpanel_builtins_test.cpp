@@ -11,6 +11,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/core/weak_ref.h"
 #include "runner/layers/flexpanel/flexpanel_nodes.h"
+#include "runner/shell/asset_chunk_readers.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
 namespace {
@@ -326,6 +327,14 @@ TEST_F(FlexPanels, AttachedDataLivesWhileANodeHoldsIt) {
     const Called made = Call("flexpanel_node_get_data", {three});
     ASSERT_EQ(made.Kind(), uint32_t(KIND_OBJECT));
     EXPECT_EQ(Call("flexpanel_node_get_data", {three}).value.get()->obj, made.value.get()->obj);
+    // At shutdown the nodes go while the collector still runs: their structs are let go.
+    CWeakRef* watchMade = WeakRef_Create(made.value.get()->obj);
+    GC_AddRoot(watchMade);
+    AssetChunkReaders_FinaliseAll();
+    GC_CollectAll();
+    EXPECT_EQ(watchMade->Target(), nullptr);
+    EXPECT_EQ(Call("flexpanel_node_get_num_children", {three}).error, "invalid flexpanel node at argument 0");
+    GC_RemoveRoot(watchMade);
     GC_RemoveRoot(watch);
 }
 

@@ -1,6 +1,8 @@
 // Applying a description struct to a node: each member by its key, in the struct's member order.
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -153,10 +155,12 @@ const KeyRow kKeys[] = {
 #undef VH_GAP
 #undef VH_BORDER
 
-constexpr int kKeyCount = int(sizeof kKeys / sizeof kKeys[0]);
-int32_t g_keyIds[kKeyCount];
-int32_t g_nameId = -1, g_dataId = -1, g_nodesId = -1;
-bool g_keysResolved = false;
+// The keys by name. Members are matched by their names, not by variable ids kept from an earlier
+// call: a later game in the same process starts new variable tables.
+std::unordered_map<std::string_view, const KeyRow*>& KeysByName() {
+    static std::unordered_map<std::string_view, const KeyRow*> map;
+    return map;
+}
 
 // The descriptions being applied, outermost first: one that holds itself under "nodes" would
 // otherwise make nodes without end.
@@ -173,12 +177,8 @@ bool FlexPanel_IsStruct(const RValue* v) {
 }
 
 void FlexPanel_InitKeyIds() {
-    if (g_keysResolved) return;
-    for (int i = 0; i < kKeyCount; ++i) g_keyIds[i] = Variable_FindOrAddName(kKeys[i].name);
-    g_nameId = Variable_FindOrAddName("name");
-    g_dataId = Variable_FindOrAddName("data");
-    g_nodesId = Variable_FindOrAddName("nodes");
-    g_keysResolved = true;
+    if (!KeysByName().empty()) return;
+    for (const KeyRow& row : kKeys) KeysByName().emplace(row.name, &row);
 }
 
 bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::string* unknownLine) {
@@ -196,7 +196,8 @@ bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::strin
         if (RValue_Kind(cell) != KIND_UNSET) members.emplace_back(id, cell);
     });
     for (const auto& [id, cell] : members) {
-        if (id == g_nodesId) {
+        const std::string_view key = Variable_NameOf(id);
+        if (key == "nodes") {
             if (RValue_Kind(cell) != KIND_ARRAY || !cell->arr) continue;
             YGNodeRemoveAllChildren(node);
             const RValueArray* array = cell->arr;
@@ -206,22 +207,18 @@ bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::strin
                 YGNodeInsertChild(node, child, uint32_t(i));
                 if (!FlexPanel_ApplyStruct(child, &array->elements[i], unknownLine)) ok = false;
             }
-        } else if (id == g_nameId) {
+        } else if (key == "name") {
             FlexPanel_Data(node)->SetName(TextOf(cell));
-        } else if (id == g_dataId) {
+        } else if (key == "data") {
             if (!FlexPanel_IsStruct(cell)) {
                 Error_RaiseText("flexpanel data must be a struct");
                 continue;
             }
             FlexPanel_Data(node)->SetData(cell->obj);
+        } else if (auto row = KeysByName().find(key); row != KeysByName().end()) {
+            row->second->apply(node, cell);
         } else {
-            int k = 0;
-            while (k < kKeyCount && g_keyIds[k] != id) ++k;
-            if (k < kKeyCount) {
-                kKeys[k].apply(node, cell);
-                continue;
-            }
-            const std::string line = std::string("unknown flexpanel style key ") + Variable_NameOf(id) + "\n";
+            const std::string line = "unknown flexpanel style key " + std::string(key) + "\n";
             Console_Printf("%s", line.c_str());
             if (unknownLine) *unknownLine = line;
             ok = false;

@@ -9,7 +9,7 @@ struct RValue;
 
 // A struct (or another object but a method): what descriptions and "data" take.
 bool FlexPanel_IsStruct(const RValue* v);
-// Resolves the style key names to variable ids (once).
+// Builds the lookup of the style keys by name (once).
 void FlexPanel_InitKeyIds();
 // Applies a description to node: styles, name, data and "nodes" (new child nodes). A description
 // that is not a struct applies nothing. False when an unknown key was met anywhere in it; each such

@@ -7,6 +7,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/variable_names.h"
+#include "runner/shell/asset_chunk_readers.h"
 
 namespace {
 
@@ -126,3 +127,9 @@ void FlexPanel_Reset() {
         YGNodeFree(node);
     }
 }
+
+namespace {
+// The nodes go at shutdown, while the collector still has the structs they hold: the next game in
+// this process starts with an empty table.
+const bool g_resetAtShutdown = AssetChunkReaders_Register(AssetChunkReader{0, nullptr, nullptr, FlexPanel_Reset, nullptr});
+}  // namespace
