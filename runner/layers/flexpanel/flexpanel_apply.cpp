@@ -76,6 +76,13 @@ struct KeyRow {
     {key, [](YGNodeRef n, const RValue* v) { SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, nullptr, n, v); }}
 #define VH_EDGE(key, Fn, edge) \
     {key, [](YGNodeRef n, const RValue* v) { SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, n, edge, v); }}
+// prefix + "Left" ... "Vertical" for edges 0 to 7, prefix alone for edge 8.
+#define VH_EDGES(prefix, Fn)                                                                          \
+    VH_EDGE(prefix "Left", Fn, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, YGEdgeTop),                    \
+        VH_EDGE(prefix "Right", Fn, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, YGEdgeBottom),        \
+        VH_EDGE(prefix "Start", Fn, YGEdgeStart), VH_EDGE(prefix "End", Fn, YGEdgeEnd),              \
+        VH_EDGE(prefix "Horizontal", Fn, YGEdgeHorizontal), VH_EDGE(prefix "Vertical", Fn, YGEdgeVertical), \
+        VH_EDGE(prefix, Fn, YGEdgeAll)
 #define VH_GAP(key, gutter) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSetGap(n, gutter, NumberOf(v)); }}
 #define VH_BORDER(key, edge) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSetBorder(n, edge, NumberOf(v)); }}
 
@@ -105,29 +112,13 @@ const KeyRow kKeys[] = {
     VH_GAP("gapRow", YGGutterRow),
     VH_GAP("rowGap", YGGutterRow),
     VH_GAP("gap", YGGutterAll),
-    VH_EDGE("marginLeft", Margin, YGEdgeLeft),
-    VH_EDGE("marginTop", Margin, YGEdgeTop),
-    VH_EDGE("marginRight", Margin, YGEdgeRight),
-    VH_EDGE("marginBottom", Margin, YGEdgeBottom),
-    VH_EDGE("marginStart", Margin, YGEdgeStart),
-    VH_EDGE("marginEnd", Margin, YGEdgeEnd),
-    VH_EDGE("marginHorizontal", Margin, YGEdgeHorizontal),
-    VH_EDGE("marginVertical", Margin, YGEdgeVertical),
-    VH_EDGE("margin", Margin, YGEdgeAll),
+    VH_EDGES("margin", Margin),
     {"marginInline",
      [](YGNodeRef n, const RValue* v) {
          SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeLeft, v);
          SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeRight, v);
      }},
-    VH_EDGE("paddingLeft", Padding, YGEdgeLeft),
-    VH_EDGE("paddingTop", Padding, YGEdgeTop),
-    VH_EDGE("paddingRight", Padding, YGEdgeRight),
-    VH_EDGE("paddingBottom", Padding, YGEdgeBottom),
-    VH_EDGE("paddingStart", Padding, YGEdgeStart),
-    VH_EDGE("paddingEnd", Padding, YGEdgeEnd),
-    VH_EDGE("paddingHorizontal", Padding, YGEdgeHorizontal),
-    VH_EDGE("paddingVertical", Padding, YGEdgeVertical),
-    VH_EDGE("padding", Padding, YGEdgeAll),
+    VH_EDGES("padding", Padding),
     VH_EDGE("left", Position, YGEdgeLeft),
     VH_EDGE("top", Position, YGEdgeTop),
     VH_EDGE("right", Position, YGEdgeRight),
@@ -152,6 +143,7 @@ const KeyRow kKeys[] = {
 #undef VH_SIZE_AUTO
 #undef VH_SIZE
 #undef VH_EDGE
+#undef VH_EDGES
 #undef VH_GAP
 #undef VH_BORDER
 
