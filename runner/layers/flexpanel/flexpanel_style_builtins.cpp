@@ -16,16 +16,16 @@ void ValueResult(RValue* result, YGValue v) {
 YGEdge EdgeArg(const RValue* args, int argc) { return YGEdge(Arg_GetInt32(args, argc, 1)); }
 
 // Points for unit 1, percent for unit 2; otherwise other, when given.
-template <void (*Points)(YGNodeRef, float), void (*Percent)(YGNodeRef, float), void (*Other)(YGNodeRef)>
-void SetByUnit(RValue* args, int argc) {
+using SizeSetter = void (*)(YGNodeRef, float);
+void SetByUnit(RValue* args, int argc, SizeSetter points, SizeSetter percent, void (*other)(YGNodeRef)) {
     YGNodeRef node = FlexPanelArg_Node(args, argc, 0);
     if (!node) return;
     const float value = Arg_GetFloat(args, argc, 1);
     switch (Arg_GetInt32(args, argc, 2)) {
-    case YGUnitPoint: Points(node, value); break;
-    case YGUnitPercent: Percent(node, value); break;
+    case YGUnitPoint: points(node, value); break;
+    case YGUnitPercent: percent(node, value); break;
     default:
-        if constexpr (Other != nullptr) Other(node);
+        if (other) other(node);
     }
 }
 
@@ -61,7 +61,7 @@ void SetByUnit(RValue* args, int argc) {
             YGNodeStyleSet##Fn(n, Type(Arg_GetInt32(args, argc, 1)), Arg_GetFloat(args, argc, 2)); \
     }
 #define VH_SET_SIZE(Fn, Other) \
-    BUILTIN_HANDLER(Set##Fn) { SetByUnit<YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, Other>(args, argc); }
+    BUILTIN_HANDLER(Set##Fn) { SetByUnit(args, argc, YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, Other); }
 
 VH_GET_NUMBER(AlignContent)
 VH_GET_NUMBER(AlignItems)
@@ -132,7 +132,7 @@ BUILTIN_HANDLER(SetFlexBasis) {
         if (YGNodeRef n = FlexPanelArg_Node(args, argc, 0)) YGNodeStyleSetFlexBasisAuto(n);
         return;
     }
-    SetByUnit<YGNodeStyleSetFlexBasis, YGNodeStyleSetFlexBasisPercent, nullptr>(args, argc);
+    SetByUnit(args, argc, YGNodeStyleSetFlexBasis, YGNodeStyleSetFlexBasisPercent, nullptr);
 }
 
 #undef VH_GET_NUMBER
