@@ -61,7 +61,8 @@ void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }
 
-// "Quobble..": the engine's own built-ins, the other app models' stubs, then the layer built-ins.
+// "Quobble..": the engine's own built-ins, the other app models' stubs, then the layer built-ins
+// (the flex panel built-ins last among them).
 void QuobbleCategory() {
     QuobbleFunctions_Init();
     ErrorDialogFunctions_Register();

@@ -4,6 +4,7 @@
 
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_builtins_args.h"
+#include "runner/layers/flexpanel/flexpanel_builtins.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool LayerBuiltins_InstallTilesetRows(LayerTilesetRows rows) {
 namespace RoomLayerManager {
 
 // A name without a handler (the tileset rows in a program without the tileset table) is entered as
-// not available.
+// not available. The flex panel built-ins follow the layer built-ins.
 void RegisterBuiltins() {
     for (const OrderRow& row : kOrder) {
         if (BuiltinHandler handler = HandlerOf(row.name))
@@ -116,6 +117,7 @@ void RegisterBuiltins() {
         else
             Builtin_RegisterUnavailable(row.name, row.argCount);
     }
+    FlexPanel_RegisterBuiltins();
 }
 
 }  // namespace RoomLayerManager

@@ -14,7 +14,7 @@ using namespace layertest;
 
 TEST_F(LayerBuiltins, RegistrationEntersTheNamesInOrderWithTheirCounts) {
     Start();
-    ASSERT_EQ(Builtin_Count(), 224);
+    ASSERT_EQ(Builtin_Count(), 224 + 66);  // the layer rows, then the flex panel rows
     struct Row {
         int position;
         const char* name;

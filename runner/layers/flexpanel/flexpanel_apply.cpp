@@ -1,0 +1,220 @@
+// Applying a description struct to a node: each member by its key, in the struct's member order.
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runner/core/base/console.h"
+#include "runner/core/builtin_args.h"
+#include "runner/core/object.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/variable_names.h"
+#include "runner/layers/flexpanel/flexpanel_describe.h"
+#include "runner/layers/flexpanel/flexpanel_enums.h"
+#include "runner/layers/flexpanel/flexpanel_nodes.h"
+
+namespace {
+
+struct Parsed {
+    float value;
+    YGUnit unit;
+};
+
+// A value text: "auto..." (where allowed), else the leading number with "%" for percent, points
+// otherwise; other kinds are numbers in points.
+Parsed ParseValue(const RValue* v, bool allowAuto) {
+    if (RValue_Kind(v) != KIND_STRING) return {float(RValue_ToReal(v)), YGUnitPoint};
+    const char* text = RValueString_Text(v->str);
+    if (allowAuto && std::strncmp(text, "auto", 4) == 0) return {0, YGUnitAuto};
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text) return {0, YGUnitPoint};
+    return {float(number), *end == '%' ? YGUnitPercent : YGUnitPoint};
+}
+
+const char* TextOf(const RValue* v) { return Arg_GetString(v, 1, 0); }
+float NumberOf(const RValue* v) { return float(RValue_ToReal(v)); }
+
+void SetEnum(const FlexPanelEnumTable& table, const RValue* v, YGNodeRef n, void (*set)(YGNodeRef, int32_t)) {
+    const int32_t value = table.Find(TextOf(v));
+    if (value >= 0) set(n, value);
+}
+
+using EdgeSetter = void (*)(YGNodeRef, YGEdge, float);
+void SetEdge(EdgeSetter points, EdgeSetter percent, YGNodeRef n, YGEdge edge, const RValue* v) {
+    const Parsed p = ParseValue(v, false);
+    (p.unit == YGUnitPercent ? percent : points)(n, edge, p.value);
+}
+
+using SizeSetter = void (*)(YGNodeRef, float);
+void SetSize(SizeSetter points, SizeSetter percent, void (*automatic)(YGNodeRef), YGNodeRef n, const RValue* v) {
+    const Parsed p = ParseValue(v, automatic != nullptr);
+    if (p.unit == YGUnitAuto) automatic(n);
+    else (p.unit == YGUnitPercent ? percent : points)(n, p.value);
+}
+
+struct KeyRow {
+    const char* name;
+    void (*apply)(YGNodeRef n, const RValue* v);
+};
+
+#define VH_ENUM(key, table, Fn)                                                                        \
+    {key, [](YGNodeRef n, const RValue* v) {                                                           \
+         SetEnum(table, v, n, [](YGNodeRef m, int32_t e) { YGNodeStyleSet##Fn(m, decltype(YGNodeStyleGet##Fn(m))(e)); }); \
+     }}
+#define VH_NUMBER(key, Fn) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSet##Fn(n, NumberOf(v)); }}
+#define VH_SIZE_AUTO(key, Fn)                                                                          \
+    {key, [](YGNodeRef n, const RValue* v) {                                                           \
+         SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, YGNodeStyleSet##Fn##Auto, n, v);    \
+     }}
+#define VH_SIZE(key, Fn) \
+    {key, [](YGNodeRef n, const RValue* v) { SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, nullptr, n, v); }}
+#define VH_EDGE(key, Fn, edge) \
+    {key, [](YGNodeRef n, const RValue* v) { SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, n, edge, v); }}
+// prefix + "Left" ... "Vertical" for edges 0 to 7, prefix alone for edge 8.
+#define VH_EDGES(prefix, Fn)                                                                          \
+    VH_EDGE(prefix "Left", Fn, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, YGEdgeTop),                    \
+        VH_EDGE(prefix "Right", Fn, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, YGEdgeBottom),        \
+        VH_EDGE(prefix "Start", Fn, YGEdgeStart), VH_EDGE(prefix "End", Fn, YGEdgeEnd),              \
+        VH_EDGE(prefix "Horizontal", Fn, YGEdgeHorizontal), VH_EDGE(prefix "Vertical", Fn, YGEdgeVertical), \
+        VH_EDGE(prefix, Fn, YGEdgeAll)
+#define VH_GAP(key, gutter) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSetGap(n, gutter, NumberOf(v)); }}
+#define VH_BORDER(key, edge) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSetBorder(n, edge, NumberOf(v)); }}
+
+const KeyRow kKeys[] = {
+    VH_ENUM("alignContent", kFlexAlign, AlignContent),
+    VH_ENUM("alignItems", kFlexAlign, AlignItems),
+    VH_ENUM("alignSelf", kFlexAlign, AlignSelf),
+    VH_ENUM("justifyContent", kFlexJustify, JustifyContent),
+    VH_ENUM("flexDirection", kFlexDirection, FlexDirection),
+    VH_ENUM("flexWrap", kFlexWrap, FlexWrap),
+    VH_ENUM("display", kFlexDisplay, Display),
+    VH_ENUM("direction", kFlexLayoutDirection, Direction),
+    VH_ENUM("positionType", kFlexPositionType, PositionType),
+    VH_ENUM("position", kFlexPositionType, PositionType),
+    VH_NUMBER("aspectRatio", AspectRatio),
+    VH_NUMBER("flex", Flex),
+    VH_NUMBER("flexGrow", FlexGrow),
+    VH_NUMBER("flexShrink", FlexShrink),
+    VH_SIZE_AUTO("flexBasis", FlexBasis),
+    VH_SIZE_AUTO("width", Width),
+    VH_SIZE_AUTO("height", Height),
+    VH_SIZE("minWidth", MinWidth),
+    VH_SIZE("maxWidth", MaxWidth),
+    VH_SIZE("minHeight", MinHeight),
+    VH_SIZE("maxHeight", MaxHeight),
+    VH_GAP("gapColumn", YGGutterColumn),
+    VH_GAP("gapRow", YGGutterRow),
+    VH_GAP("rowGap", YGGutterRow),
+    VH_GAP("gap", YGGutterAll),
+    VH_EDGES("margin", Margin),
+    {"marginInline",
+     [](YGNodeRef n, const RValue* v) {
+         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeLeft, v);
+         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeRight, v);
+     }},
+    VH_EDGES("padding", Padding),
+    VH_EDGE("left", Position, YGEdgeLeft),
+    VH_EDGE("top", Position, YGEdgeTop),
+    VH_EDGE("right", Position, YGEdgeRight),
+    VH_EDGE("bottom", Position, YGEdgeBottom),
+    VH_EDGE("start", Position, YGEdgeStart),
+    VH_EDGE("end", Position, YGEdgeEnd),
+    VH_EDGE("horizontal", Position, YGEdgeHorizontal),
+    VH_EDGE("vertical", Position, YGEdgeVertical),
+    VH_BORDER("borderLeft", YGEdgeLeft),
+    VH_BORDER("borderTop", YGEdgeTop),
+    VH_BORDER("borderRight", YGEdgeRight),
+    VH_BORDER("borderBottom", YGEdgeBottom),
+    VH_BORDER("borderStart", YGEdgeStart),
+    VH_BORDER("borderEnd", YGEdgeEnd),
+    VH_BORDER("borderHorizontal", YGEdgeHorizontal),
+    VH_BORDER("borderVertical", YGEdgeVertical),
+    VH_BORDER("border", YGEdgeAll),
+    VH_BORDER("borderWidth", YGEdgeAll),
+};
+#undef VH_ENUM
+#undef VH_NUMBER
+#undef VH_SIZE_AUTO
+#undef VH_SIZE
+#undef VH_EDGE
+#undef VH_EDGES
+#undef VH_GAP
+#undef VH_BORDER
+
+// The keys by name. Members are matched by their names, not by variable ids kept from an earlier
+// call: a later game in the same process starts new variable tables.
+std::unordered_map<std::string_view, const KeyRow*>& KeysByName() {
+    static std::unordered_map<std::string_view, const KeyRow*> map;
+    return map;
+}
+
+// The descriptions being applied, outermost first: one that holds itself under "nodes" would
+// otherwise make nodes without end.
+std::vector<QBObjectBase*> g_applying;
+struct ApplyingScope {
+    explicit ApplyingScope(QBObjectBase* o) { g_applying.push_back(o); }
+    ~ApplyingScope() { g_applying.pop_back(); }
+};
+
+}  // namespace
+
+bool FlexPanel_IsStruct(const RValue* v) {
+    return RValue_Kind(v) == KIND_OBJECT && v->obj && v->obj->kind != OBJECT_KIND_METHOD;
+}
+
+void FlexPanel_InitKeyIds() {
+    if (!KeysByName().empty()) return;
+    for (const KeyRow& row : kKeys) KeysByName().emplace(row.name, &row);
+}
+
+bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::string* unknownLine) {
+    if (!node || !description || !FlexPanel_IsStruct(description)) return true;
+    FlexPanel_InitKeyIds();
+    QBObjectBase* object = description->obj;
+    for (QBObjectBase* outer : g_applying)
+        if (outer == object) return true;  // applied as an empty description
+    ApplyingScope scope(object);
+    bool ok = true;
+    // Members are read by id first: applying a "nodes" entry runs more descriptions, which must not
+    // see this struct's member map change under the walk.
+    std::vector<std::pair<int32_t, RValue*>> members;
+    object->ForEachMember([&](int32_t id, RValue* cell) {
+        if (RValue_Kind(cell) != KIND_UNSET) members.emplace_back(id, cell);
+    });
+    for (const auto& [id, cell] : members) {
+        const std::string_view key = Variable_NameOf(id);
+        if (key == "nodes") {
+            if (RValue_Kind(cell) != KIND_ARRAY || !cell->arr) continue;
+            YGNodeRemoveAllChildren(node);
+            const RValueArray* array = cell->arr;
+            for (int32_t i = 0; i < array->length; ++i) {
+                YGNodeRef child = FlexPanel_NewNode();
+                if (!child) break;
+                YGNodeInsertChild(node, child, uint32_t(i));
+                if (!FlexPanel_ApplyStruct(child, &array->elements[i], unknownLine)) ok = false;
+            }
+        } else if (key == "name") {
+            FlexPanel_Data(node)->SetName(TextOf(cell));
+        } else if (key == "data") {
+            if (!FlexPanel_IsStruct(cell)) {
+                Error_RaiseText("flexpanel data must be a struct");
+                continue;
+            }
+            FlexPanel_Data(node)->SetData(cell->obj);
+        } else if (auto row = KeysByName().find(key); row != KeysByName().end()) {
+            row->second->apply(node, cell);
+        } else {
+            const std::string line = "unknown flexpanel style key " + std::string(key) + "\n";
+            Console_Printf("%s", line.c_str());
+            if (unknownLine) *unknownLine = line;
+            ok = false;
+        }
+    }
+    return ok;
+}
