@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -23,6 +24,8 @@ std::vector<RunningTransfer>& Table() {
 }
 
 bool g_logErrors = false;
+constexpr int32_t kMaxConnectTimeoutMs = 600000;
+int32_t g_connectTimeoutMs = 60000;
 
 // libcurl's process-wide set-up, once; false when it failed.
 bool ClientReady() {
@@ -140,6 +143,9 @@ void HTTP_StopAll() {
 int HTTP_RunningThreads() { return int(Table().size()); }
 
 void HTTP_SetLogErrors(bool log) { g_logErrors = log; }
+
+int32_t HTTP_ConnectTimeout() { return g_connectTimeoutMs; }
+void HTTP_SetConnectTimeout(int32_t ms) { g_connectTimeoutMs = std::clamp(ms, 1, kMaxConnectTimeoutMs); }
 
 void HTTP_FormatError(HTTP_REQ_CONTEXT_CURL* request, const char* operation, const char* message) {
     std::string text = std::string(operation) + ": " + message + "\n";

@@ -60,6 +60,11 @@ void HTTP_StopAll();
 // The number of running request threads.
 int HTTP_RunningThreads();
 
+// The connect time-out in milliseconds new requests of the built-ins and sprite loads take: 60,000
+// at start; set values are clamped to 1..600,000.
+int32_t HTTP_ConnectTimeout();
+void HTTP_SetConnectTimeout(int32_t ms);
+
 // The HTTP built-ins set it; the reaper prints request errors while it is set.
 void HTTP_SetLogErrors(bool log);
 

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <algorithm>
 #include <string>
 
 #include "runner/builtins/ds/ds_builtin_util.h"
@@ -20,11 +19,8 @@
 #include "runner/net/http_client.h"
 
 namespace {
-constexpr int32_t kDefaultConnectTimeoutMs = 60000;
-constexpr int32_t kMaxConnectTimeoutMs = 600000;
 constexpr int32_t kAsyncHttp = 62;
 constexpr uint32_t kBufferRefType = 0x8000001;
-int32_t g_connectTimeoutMs = kDefaultConnectTimeoutMs;
 
 // What a built-in's completion needs besides the request.
 struct HttpCall {
@@ -97,7 +93,7 @@ BUILTIN_HANDLER(F_HttpGet) {
     Answer(result, -1);
     const char* url = Arg_GetString(args, argc, 0);
     if (!Allowed(url)) return;
-    Answer(result, HTTP_Get(url, Complete, ReleaseCall, nullptr, g_connectTimeoutMs));
+    Answer(result, HTTP_Get(url, Complete, ReleaseCall, nullptr, HTTP_ConnectTimeout()));
 }
 
 BUILTIN_HANDLER(F_HttpGetFile) {
@@ -107,7 +103,7 @@ BUILTIN_HANDLER(F_HttpGetFile) {
     if (!Allowed(url)) return;
     auto* call = new HttpCall();
     call->fileName = file ? file : "";
-    Answer(result, HTTP_Get(url, Complete, ReleaseCall, call, g_connectTimeoutMs));
+    Answer(result, HTTP_Get(url, Complete, ReleaseCall, call, HTTP_ConnectTimeout()));
 }
 
 BUILTIN_HANDLER(F_HttpPostString) {
@@ -115,7 +111,7 @@ BUILTIN_HANDLER(F_HttpPostString) {
     const char* url = Arg_GetString(args, argc, 0);
     const char* body = Arg_GetString(args, argc, 1);
     if (!Allowed(url)) return;
-    Answer(result, HTTP_Post(url, body ? body : "", Complete, ReleaseCall, nullptr, g_connectTimeoutMs));
+    Answer(result, HTTP_Post(url, body ? body : "", Complete, ReleaseCall, nullptr, HTTP_ConnectTimeout()));
 }
 
 // "Name: value\r\n" for every entry of the map; noCookies when one of them is "Cookie".
@@ -164,15 +160,15 @@ BUILTIN_HANDLER(F_HttpRequest) {
     }
     if (!body) bodyLength = 0;
     Answer(result, HTTP_Request(url, method ? method : "GET", headers.c_str(), body, Complete, ReleaseCall, call,
-                                g_connectTimeoutMs, bodyLength, noCookies));
+                                HTTP_ConnectTimeout(), bodyLength, noCookies));
 }
 
 }  // namespace
 
-int32_t Http_ConnectTimeout() { return g_connectTimeoutMs; }
+int32_t Http_ConnectTimeout() { return HTTP_ConnectTimeout(); }
 
 void F_HttpSetConnectTimeout(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    g_connectTimeoutMs = std::clamp(Arg_GetInt32(args, argc, 0), 1, kMaxConnectTimeoutMs);
+    HTTP_SetConnectTimeout(Arg_GetInt32(args, argc, 0));
 }
 
 void HttpFunctions_Register() {

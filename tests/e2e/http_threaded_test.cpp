@@ -83,7 +83,7 @@ Seen Read(QBObjectBase* self, int number) {
     s.number = number;
     s.map = int(AsyncLoad());
     for (const char* key : {"id", "status", "http_status", "contentLength", "sizeDownloaded", "response_headers",
-                            "result", "url", "value"}) {
+                            "result", "url", "value", "filename"}) {
         RValue v = Call(self, "ds_map_find_value", {Real(s.map), Text(key)});
         if (RValue_Kind(&v) == KIND_NUMBER) s.numbers[key] = v.real;
         if (RValue_Kind(&v) == KIND_STRING) s.texts[key] = std::string(v.str->text, RValueString_Length(v.str));
@@ -110,9 +110,10 @@ void OnAsync(QBObjectBase* self, int number) {
 }
 void vhl_Object_client_Other_62(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) { OnAsync(self, 62); }
 void vhl_Object_client_Other_70(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) { OnAsync(self, 70); }
+void vhl_Object_client_Other_60(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) { OnAsync(self, 60); }
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_client_Step_0), VHL_FN(vhl_Object_client_Other_62),
-                                  VHL_FN(vhl_Object_client_Other_70)};
+                                  VHL_FN(vhl_Object_client_Other_70), VHL_FN(vhl_Object_client_Other_60)};
 
 void Provide(CompiledCodeDescriptor* out) {
     out->functions = kFunctions;
@@ -124,7 +125,7 @@ fs::path WriteGame(const fs::path& path) {
     const GeneralRecord header = e2etest::WriteHeader(w, "http_game", 320, 240, {0});
     ObjectRecord client;
     client.name = "client";
-    client.events = {{3, 0, 0}, {7, 62, 1}, {7, 70, 2}};
+    client.events = {{3, 0, 0}, {7, 62, 1}, {7, 70, 2}, {7, 60, 3}};
     e2etest::WriteOneObjectRoom(w, client, header.version);
     w.WriteFile(path);
     return path;
@@ -444,6 +445,58 @@ TEST_F(HttpGame, QueuedCallsRunInTheNextPassWithTheirArgument) {
           },
           nullptr});
     EXPECT_TRUE(console.Contains("queued hello")) << console.Text();
+}
+
+// An 8 x 2 strip of opaque red as PNG bytes: two frames of 4 x 2.
+const std::string kStripPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x02"
+    "\x08\x06\x00\x00\x00\x65\x94\x9d\xed\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xf0"
+    "\x1f\x1f\x66\x20\xa4\x00\x00\x1c\x5e\x1f\xe1\x99\x40\x41\x95\x00\x00\x00\x00\x49\x45\x4e\x44\xae"
+    "\x42\x60\x82",
+    75);
+
+TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageWhenItArrivesAndA404LoadsNothing) {
+    const std::string& png = kStripPng;
+    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest& request, vhtest::HttpTestReply& reply) {
+        if (request.target == "/strip.png") reply.Send(200, png, {"Content-Type: image/png"});
+        else reply.Send(404, "not here");
+    });
+    double strip = -1, missing = -1, framesAtOnce = -1, frames = -1, width = -1, missingFrames = -1;
+    Play({[&](QBObjectBase* self, int step) {
+              if (step == 1) {
+                  const RValue a = Call(self, "sprite_add", {Text(server.Url("/strip.png").c_str()), Real(2), Real(0),
+                                                             Real(0), Real(0), Real(0)});
+                  const RValue b = Call(self, "sprite_add", {Text(server.Url("/missing.png").c_str()), Real(1),
+                                                             Real(0), Real(0), Real(0), Real(0)});
+                  strip = RValue_ToInt32(&a);
+                  missing = RValue_ToInt32(&b);
+                  framesAtOnce = Number(Call(self, "sprite_get_number", {a}));
+              }
+              size_t images = 0;
+              for (const Seen& s : g_seen) images += s.number == 60;
+              if (images == 2) {
+                  frames = Number(Call(self, "sprite_get_number", {Real(strip)}));
+                  width = Number(Call(self, "sprite_get_width", {Real(strip)}));
+                  missingFrames = Number(Call(self, "sprite_get_number", {Real(missing)}));
+                  End(self);
+              }
+          },
+          nullptr});
+    EXPECT_GE(strip, 0);
+    EXPECT_EQ(missing, strip + 1);
+    EXPECT_EQ(framesAtOnce, 0);  // empty until the image arrives
+    ASSERT_EQ(g_seen.size(), 2u);
+    for (const Seen& s : g_seen) {
+        const bool found = s.Num("id") == strip;
+        SCOPED_TRACE(found ? "found" : "missing");
+        EXPECT_EQ(s.number, 60);
+        EXPECT_EQ(s.Str("filename"), server.Url(found ? "/strip.png" : "/missing.png"));
+        EXPECT_EQ(s.Num("http_status"), found ? 200 : 404);
+        EXPECT_EQ(s.Num("status"), 0);
+    }
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(missingFrames, 0);
 }
 
 }  // namespace
