@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/async/http_request.h"
 #include "runner/core/async/queued_calls.h"
@@ -23,6 +25,7 @@
 #include "runner/core/files/loadsave.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/rvalue_convert.h"
+#include "runner/gfx/image/bitmap32.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/net/http_client.h"
 #include "runner/shell/compiled_code.h"
@@ -455,26 +458,39 @@ const std::string kStripPng(
     "\x42\x60\x82",
     75);
 
-TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageWhenItArrivesAndA404LoadsNothing) {
+TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageOnArrivalWithItsFlagsAndA404LoadsNothing) {
     const std::string& png = kStripPng;
     vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest& request, vhtest::HttpTestReply& reply) {
         if (request.target == "/strip.png") reply.Send(200, png, {"Content-Type: image/png"});
         else reply.Send(404, "not here");
     });
-    double strip = -1, missing = -1, framesAtOnce = -1, frames = -1, width = -1, missingFrames = -1;
+    double strip = -1, missing = -1, keyed = -1, framesAtOnce = -1, frames = -1, width = -1, missingFrames = -1;
+    // The alpha of the first pixel of frame 0: the strip is one colour, so removing the background
+    // (keyed on the bottom-left pixel) clears it.
+    int alpha = -1, keyedAlpha = -1;
+    const auto firstAlpha = [](double index) {
+        CSprite* sprite = Sprite_Get(int32_t(index));
+        if (!sprite || sprite->numBitmaps < 1 || !sprite->bitmaps[0]) return -2;
+        return int(sprite->bitmaps[0]->GetBits(nullptr)[0] >> 24);
+    };
     Play({[&](QBObjectBase* self, int step) {
               if (step == 1) {
                   const RValue a = Call(self, "sprite_add", {Text(server.Url("/strip.png").c_str()), Real(2), Real(0),
                                                              Real(0), Real(0), Real(0)});
                   const RValue b = Call(self, "sprite_add", {Text(server.Url("/missing.png").c_str()), Real(1),
                                                              Real(0), Real(0), Real(0), Real(0)});
+                  const RValue c = Call(self, "sprite_add", {Text(server.Url("/strip.png").c_str()), Real(2), Real(1),
+                                                             Real(0), Real(0), Real(0)});
                   strip = RValue_ToInt32(&a);
                   missing = RValue_ToInt32(&b);
+                  keyed = RValue_ToInt32(&c);
                   framesAtOnce = Number(Call(self, "sprite_get_number", {a}));
               }
               size_t images = 0;
               for (const Seen& s : g_seen) images += s.number == 60;
-              if (images == 2) {
+              if (images == 3) {
+                  alpha = firstAlpha(strip);
+                  keyedAlpha = firstAlpha(keyed);
                   frames = Number(Call(self, "sprite_get_number", {Real(strip)}));
                   width = Number(Call(self, "sprite_get_width", {Real(strip)}));
                   missingFrames = Number(Call(self, "sprite_get_number", {Real(missing)}));
@@ -485,9 +501,9 @@ TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageWhenItArrivesAndA404LoadsNothing) {
     EXPECT_GE(strip, 0);
     EXPECT_EQ(missing, strip + 1);
     EXPECT_EQ(framesAtOnce, 0);  // empty until the image arrives
-    ASSERT_EQ(g_seen.size(), 2u);
+    ASSERT_EQ(g_seen.size(), 3u);
     for (const Seen& s : g_seen) {
-        const bool found = s.Num("id") == strip;
+        const bool found = s.Num("id") != missing;
         SCOPED_TRACE(found ? "found" : "missing");
         EXPECT_EQ(s.number, 60);
         EXPECT_EQ(s.Str("filename"), server.Url(found ? "/strip.png" : "/missing.png"));
@@ -497,6 +513,8 @@ TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageWhenItArrivesAndA404LoadsNothing) {
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(width, 4);
     EXPECT_EQ(missingFrames, 0);
+    EXPECT_EQ(alpha, 0xFF);
+    EXPECT_EQ(keyedAlpha, 0);
 }
 
 }  // namespace
