@@ -517,4 +517,30 @@ TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageOnArrivalWithItsFlagsAndA404LoadsNo
     EXPECT_EQ(keyedAlpha, 0);
 }
 
+TEST_F(HttpGame, ASpriteDeletedWhileItDownloadsGetsNothing) {
+    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reply.Send(200, kStripPng, {"Content-Type: image/png"});
+    });
+    double index = -1, existsAfter = -1;
+    Play({[&](QBObjectBase* self, int step) {
+              if (step == 1) {
+                  const RValue added = Call(self, "sprite_add", {Text(server.Url("/late.png").c_str()), Real(2),
+                                                                 Real(0), Real(0), Real(0), Real(0)});
+                  index = RValue_ToInt32(&added);
+                  Call(self, "sprite_delete", {added});
+              }
+              if (!g_seen.empty()) {
+                  existsAfter = Number(Call(self, "sprite_exists", {Real(index)}));
+                  End(self);
+              }
+          },
+          nullptr});
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].Num("id"), index);
+    EXPECT_EQ(g_seen[0].Num("http_status"), 200);
+    EXPECT_EQ(existsAfter, 0);
+    EXPECT_EQ(Sprite_Get(int32_t(index)), nullptr);
+}
+
 }  // namespace
