@@ -6,6 +6,7 @@
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/assets/sprite_table_slots.h"
+#include "runner/assets/sprite_url_load.h"
 #include "runner/assets/standins/sprite_loads.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/files/loadsave.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int32_t kAsyncImageLoaded = 60;
 constexpr int32_t kSurfaceFormatRGBA8 = 6;
-
-bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
 
 bool HasExtension(const char* name, const char* extension) {
     const size_t n = std::strlen(name), e = std::strlen(extension);
@@ -65,8 +64,9 @@ int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool removeBackgrou
     const int32_t index = Sprite_Append();
     CSprite& sprite = *Sprite_Get(index);
     bool loaded = false;
-    if (IsURL(name)) {
-        loaded = SpriteLoads_FromURL(name);
+    if (Sprite_IsURL(name)) {
+        const int32_t flags = (removeBackground ? kSpriteUrlRemoveBackground : 0) | (smooth ? kSpriteUrlSmooth : 0);
+        loaded = Sprite_LoadFromURL(index, name, frames, xOrigin, yOrigin, flags);
     } else if (Locate(name) != Found::None) {
         loaded = HasExtension(name, ".qbs")
                      ? SpriteLoads_Skeleton(sprite, name, xOrigin, yOrigin)
@@ -88,7 +88,7 @@ int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigi
     CSprite& sprite = *Sprite_Get(index);
     int32_t status = -4;
     bool loaded = false;
-    if (IsURL(name)) {
+    if (Sprite_IsURL(name)) {
         loaded = SpriteLoads_FromURL(name);
     } else if (const Found found = Locate(name); found == Found::None) {
         status = -3;
@@ -109,9 +109,11 @@ int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigi
 bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool removeBackground, bool smooth,
                     int32_t xOrigin, int32_t yOrigin) {
     if (!name || index < 0 || index >= Sprite_Count()) return false;
-    if (IsURL(name)) {
+    if (Sprite_IsURL(name)) {
         Sprite_GetOrMake(index);
-        SpriteLoads_FromURL(name);
+        const int32_t flags = kSpriteUrlPrecise | kSpriteUrlPreload | (removeBackground ? kSpriteUrlRemoveBackground : 0) |
+                              (smooth ? kSpriteUrlSmooth : 0);
+        Sprite_LoadFromURL(index, name, frames, xOrigin, yOrigin, flags);
         return false;
     }
     if (Locate(name) == Found::None) return false;

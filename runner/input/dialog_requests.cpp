@@ -22,6 +22,9 @@ constexpr int32_t kModeAsync = 3;
 
 struct DIALOG_REQ_CONTEXT final : HTTP_REQ_CONTEXT {
     DialogForm form;
+    // The answer as completing left it (bytes, possibly with inner zeros) and the dialog's status.
+    std::string answer;
+    int32_t status = 200;
     // The login's user-name length as completing recorded it.
     size_t userNameLength = 0;
     ~DIALOG_REQ_CONTEXT() override {
@@ -186,9 +189,8 @@ int32_t Dialog_Queue(DialogKind kind, const std::string& text, const std::string
     r->form.defaultText = defaultText.substr(0, kDialogTextCapacity - 1);
     r->form.password = password.substr(0, kDialogTextCapacity - 1);
     r->state = kHttpStatePending;
-    r->status = 200;
-    r->completion = BuildMap;
-    r->perFrame = PollOpen;
+    r->complete = BuildMap;
+    r->poll = PollOpen;
     const int32_t id = HttpRequests_Add(r);
     DialogState& s = State();
     s.queue.push_back(r);
@@ -199,7 +201,7 @@ int32_t Dialog_Queue(DialogKind kind, const std::string& text, const std::string
 void InputQuery_Complete(int32_t status, const char* answer, size_t length) {
     std::lock_guard hold(HttpMutex());
     auto* r = static_cast<DIALOG_REQ_CONTEXT*>(HttpRequests_Find(State().openId));
-    if (!r || r->completion != BuildMap) return;
+    if (!r || r->complete != BuildMap) return;
     r->state = kHttpStateDone;
     if (r->form.kind == DialogKind::Login) {
         // Status: the user name's length, plus one with the separator made its terminator.

@@ -4,9 +4,11 @@
 
 #include "runner/core/async/async_load.h"
 #include "runner/core/async/http_request.h"
+#include "runner/core/async/queued_calls.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/engine_exception.h"
+#include "runner/net/http_client.h"
 #include "runner/shell/event_pass_rule.h"
 
 namespace {
@@ -28,8 +30,8 @@ void Progress(HTTP_REQ_CONTEXT* r) {
     AsyncLoad_SetMapId(DsMap_CreateFromList({{"id", double(r->id), nullptr},
                                              {"status", 1, nullptr},
                                              {"url", 0, r->url.c_str()},
-                                             {"contentLength", double(r->totalSize), nullptr},
-                                             {"sizeDownloaded", double(r->bytesReceived), nullptr}}));
+                                             {"contentLength", double(r->contentLength), nullptr},
+                                             {"sizeDownloaded", double(r->received), nullptr}}));
     DeliverMap(kAsyncHttp);
 }
 
@@ -37,7 +39,7 @@ void Finish(HTTP_REQ_CONTEXT* r) {
     HttpRequests_Unlink(r);
     AsyncLoad_SetMapId(-1);
     int32_t load = -1;
-    const int32_t number = r->completion ? r->completion(r, r->userData, &load) : 0;
+    const int32_t number = r->complete ? r->complete(r, r->userData, &load) : 0;
     AsyncLoad_SetMapId(load);
     if (number >= 60) HandleAsyncEvent(number);
     const int32_t map = AsyncLoad_GetMapId();
@@ -62,8 +64,10 @@ void HandleAsyncEvent(int32_t number) {
 }
 
 void HandleAsyncQueue() {
+    HTTP_ReapThreads();
     std::lock_guard httpHold(HttpMutex());
     DsMutexHold dsHold;
+    Async_RunQueuedCalls();
     // Requests made by the events of this pass wait for the next one, so a handler that posts again
     // cannot keep the pass going.
     HTTP_REQ_CONTEXT* last = HttpRequests_Head();
@@ -71,9 +75,9 @@ void HandleAsyncQueue() {
     HTTP_REQ_CONTEXT* r = HttpRequests_Head();
     while (r) {
         HTTP_REQ_CONTEXT* next = r == last ? nullptr : r->next;
-        if (r->ready) {
-            if (r->perFrame) r->perFrame(r);
-            if (r->state == kHttpStateInProgress && r->completion) Progress(r);
+        if (r->active) {
+            if (r->poll) r->poll(r);
+            if (r->state == kHttpStateInProgress && r->complete) Progress(r);
             else if (r->state == kHttpStateDone) Finish(r);
         }
         r = next;

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "runner/audio/audio_interface.h"
+#include "runner/core/async/http_request.h"
+#include "runner/core/async/queued_calls.h"
 #include "runner/core/builtin_categories.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_table.h"
@@ -20,6 +22,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/net/http_client.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/surface_hooks.h"
@@ -179,6 +182,10 @@ void Runner_End() {
 
 void Runner_Finalise() {
     Guarded([] {
+        // Transfers stop before the requests, their maps and buffers go.
+        HTTP_StopAll();
+        HttpRequests_FreeAll();
+        Async_ClearQueuedCalls();
         Builtin_FreeCategories();
         Builtin_FreeTable();
         Room_FreeAll();

@@ -1,7 +1,7 @@
 #pragma once
-// The HTTP built-ins. This runner has no HTTP client yet: the request built-ins keep their names
-// (game data links them) and raise "<name>() is not available in this runner yet" when called;
-// only the connect time-out is kept.
+// The HTTP built-ins: requests sent by the HTTP client (runner/net), answered with asynchronous
+// event 62 {"id", "url", "result", "http_status", "response_headers", "status"}; progress events
+// ("status" 1) arrive every frame while a body downloads.
 #include <cstdint>
 
 class QBObjectBase;

@@ -124,7 +124,7 @@ TEST_F(SysRegistrars, StartUpRegistrationFindsEveryNameWithItsArgumentCount) {
         bool available;
     } rows[] = {
         {"load_csv", 1, true},          {"buffer_delete", 1, true},    {"json_stringify", 1, true},
-        {"http_get", 1, false},         {"http_request", 4, false},    {"http_set_connect_timeout", 1, true},
+        {"http_get", 1, true},          {"http_request", 4, true},    {"http_set_connect_timeout", 1, true},
         {"vhl_release_mode", 1, true},  {"parameter_count", 0, true},  {"parameter_string", 1, true},
         {"game_end", -1, true},         {"game_change", 2, true},      {"scheduler_resolution_set", 1, true},
     };
@@ -194,7 +194,7 @@ TEST_F(SysRegistrars, LoadCsvGivesARealGridAndRefusesANonText) {
     EXPECT_EQ(missing.value->i32, -1);
 }
 
-TEST_F(SysRegistrars, HttpConnectTimeoutIsClampedAndRequestsAreUnavailable) {
+TEST_F(SysRegistrars, HttpConnectTimeoutIsClamped) {
     MiscFunctions_Register();
     EXPECT_EQ(Http_ConnectTimeout(), 60000);
     const struct {
@@ -206,7 +206,6 @@ TEST_F(SysRegistrars, HttpConnectTimeoutIsClampedAndRequestsAreUnavailable) {
         EXPECT_EQ(Http_ConnectTimeout(), c.kept) << c.ms;
     }
     Run("http_set_connect_timeout", {Num(60000)});
-    EXPECT_NE(Run("http_get", {*Str("https://example.invalid/").get()}).error.find("not available"), std::string::npos);
 }
 
 }  // namespace

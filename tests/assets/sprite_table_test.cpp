@@ -210,7 +210,7 @@ TEST_F(SpriteTableTest, TheSaveAreaIsLookedInFirst) {
 TEST_F(SpriteTableTest, FilesThatAreMissingOrDoNotDecodeAddNothing) {
     std::ofstream(game / "notes.png") << "not an image";
     const int32_t before = Sprite_Count();
-    for (const char* file : {"missing.png", "notes.png", "http://example.invalid/a.png"}) {
+    for (const char* file : {"missing.png", "notes.png"}) {
         const restest::Call added = Add(file, 1);
         EXPECT_EQ(added.RefType(), kSpriteRef) << file;
         EXPECT_EQ(added.RefIndex(), -1) << file;

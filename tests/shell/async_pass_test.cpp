@@ -107,9 +107,9 @@ TEST_F(AsyncPass, RequestsInProgressReportAndFinishedOnesCompleteOnce) {
     r->cleaned = &cleaned;
     r->url = "http://x/y";
     r->state = kHttpStateInProgress;
-    r->totalSize = 10;
-    r->bytesReceived = 4;
-    r->completion = [](HTTP_REQ_CONTEXT* req, void*, int32_t* load) {
+    r->contentLength = 10;
+    r->received = 4;
+    r->complete = [](HTTP_REQ_CONTEXT* req, void*, int32_t* load) {
         ++completions;
         *load = DsMap_CreateFromList({{"id", double(req->id), nullptr}});
         return int32_t(63);

@@ -1,9 +1,11 @@
 #pragma once
 // The pending request list the asynchronous pass walks: HTTP transfers, dialogs and posted events
-// alike. The list is shared with the threads that finish requests, so every read and change of it
-// and of a listed request's state holds "HttpMutex".
+// alike. Insertion, removal, construction and destruction of requests hold "HttpMutex"; the lock
+// order everywhere is "HttpMutex" before "DsMutex".
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -16,40 +18,57 @@ using HttpRequestHook = void (*)(HTTP_REQ_CONTEXT* request);
 
 constexpr int32_t kHttpStatePending = 1;
 constexpr int32_t kHttpStateInProgress = 3;
+constexpr int32_t kHttpStateSent = 5;
+constexpr int32_t kHttpStateSentPost = 6;
 constexpr int32_t kHttpStateDone = 7;
+constexpr int32_t kHttpStateWaitingPost = 8;
+constexpr int32_t kHttpStateWaitingGet = 9;
+constexpr int32_t kHttpStateWaitingFull = 10;
 
 struct HTTP_REQ_CONTEXT {
-    HTTP_REQ_CONTEXT();
-    virtual ~HTTP_REQ_CONTEXT() = default;
+    // dataSize > 0 allocates data filled with 0xFF bytes. The request gets an empty headers map. It
+    // is not listed yet: HttpRequests_Add lists it.
+    HTTP_REQ_CONTEXT(const char* url = nullptr, int32_t dataSize = 0, HttpCompletion complete = nullptr,
+                     HttpRequestHook cleanup = nullptr, void* userData = nullptr);
+    // Destroys the headers map; the owner unlinks the request first.
+    virtual ~HTTP_REQ_CONTEXT();
     HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
     HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
 
+    // Grows data to size bytes (new bytes 0xFF), keeping what it holds; never shrinks.
+    void GrowData(int32_t size);
+
     HTTP_REQ_CONTEXT* next = nullptr;
-    std::string url;
+    std::unique_ptr<uint8_t[]> data;
     void* userData = nullptr;
-    HttpCompletion completion = nullptr;
+    std::string url;
+    HttpCompletion complete = nullptr;
     HttpRequestHook cleanup = nullptr;
-    HttpRequestHook perFrame = nullptr;
-    bool ready = true;
-    int32_t state = kHttpStatePending;
+    HttpRequestHook poll = nullptr;
+    bool active = true;
     int32_t id = -1;
-    int32_t status = 200;
-    int64_t bytesReceived = 0;
-    int64_t totalSize = -1;
-    // The answer as the finishing side left it (bytes, possibly with inner zeros).
-    std::string answer;
+    int32_t headersMap = -1;
+    int32_t flags = 0;
+    int32_t dataSize = 0;
+    // Written by request threads while the main thread reads them.
+    std::atomic<int32_t> state{kHttpStatePending};
+    std::atomic<int32_t> statusCode{200};
+    std::atomic<int32_t> received{0};
+    std::atomic<int32_t> contentLength{-1};
 };
 
 // "HttpMutex", made on first use.
 std::recursive_mutex& HttpMutex();
 
-// Appends the request to the list (order of making) with the next request id and returns the id.
-// The list owns it from now on.
-int32_t HttpRequests_Add(HTTP_REQ_CONTEXT* request);
+// Lists the request with the next request id and returns the id: appended at the tail (posted
+// events, dialogs) or inserted at the head (HTTP requests). The list owns it from now on.
+int32_t HttpRequests_Add(HTTP_REQ_CONTEXT* request, bool append = true);
 // The first listed request, or null; walk on with `next`. Hold HttpMutex while walking.
 HTTP_REQ_CONTEXT* HttpRequests_Head();
 HTTP_REQ_CONTEXT* HttpRequests_Find(int32_t id);
 // Takes the request off the list without deleting it; false when it is not listed.
 bool HttpRequests_Unlink(HTTP_REQ_CONTEXT* request);
-// Deletes every listed request (game end).
+// Unlinks the request and deletes it (no completion, no clean-up).
+void HttpRequests_Remove(HTTP_REQ_CONTEXT* request);
+// Deletes every listed request after its clean-up (game end; running transfers are stopped first).
 void HttpRequests_FreeAll();

@@ -1,0 +1,82 @@
+#include "runner/assets/sprite_url_load.h"
+
+#include <cstring>
+
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/assets/sprite_table_slots.h"
+#include "runner/core/base/console.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/net/http_client.h"
+
+namespace {
+
+constexpr int32_t kAsyncImageLoaded = 60;
+
+// What the download carries for the completion; the request owns it.
+struct SpriteURLRequest {
+    int32_t index;
+    int32_t frames;
+    int32_t xOrigin;
+    int32_t yOrigin;
+    int32_t flags;
+};
+
+bool Starts(const uint8_t* data, int32_t size, const char* magic, int32_t length) {
+    return size >= length && std::memcmp(data, magic, size_t(length)) == 0;
+}
+
+// JPEG, GIF and PNG by their first bytes; the first loader that accepts the data wins.
+bool Decode(CSprite& sprite, const uint8_t* data, int32_t size, const SpriteURLRequest& r) {
+    const int32_t kind = (r.flags & kSpriteUrlPrecise) ? SPRITE_COLLISION_PRECISE : SPRITE_COLLISION_BOX;
+    const bool removeBackground = (r.flags & kSpriteUrlRemoveBackground) != 0;
+    const bool smooth = (r.flags & kSpriteUrlSmooth) != 0;
+    const size_t n = size_t(size);
+    if (Starts(data, size, "\xFF\xD8\xFF", 3) &&
+        sprite.LoadFromJPEGData(data, n, r.frames, kind, removeBackground, smooth, r.xOrigin, r.yOrigin, !removeBackground))
+        return true;
+    if (Starts(data, size, "GIF8", 4) &&
+        sprite.LoadFromGIFData(data, n, r.frames, kind, removeBackground, smooth, r.xOrigin, r.yOrigin, !removeBackground))
+        return true;
+    return Starts(data, size, "\x89PNG", 4) &&
+           sprite.LoadFromPNGData(data, n, r.frames, kind, removeBackground, smooth, r.xOrigin, r.yOrigin,
+                                  !removeBackground);
+}
+
+int32_t OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
+    const auto& r = *static_cast<SpriteURLRequest*>(userData);
+    const int32_t received = request->received;
+    const int32_t status = request->statusCode;
+    *asyncLoad = DsMap_CreateFromList({{"filename", 0, request->url.c_str()},
+                                       {"id", double(r.index), nullptr},
+                                       {"http_status", double(status), nullptr},
+                                       {"status", received <= 0 ? -1.0 : 0.0, nullptr}});
+    // A sprite deleted while it downloaded gets nothing.
+    CSprite* sprite = Sprite_Get(r.index);
+    if (status != 200 || received <= 0 || !sprite) return kAsyncImageLoaded;
+    if (!Decode(*sprite, request->data.get(), received, r))
+        Console_PrintfDebug("Failed to decode data in Sprite_Add %s\n", request->url.c_str());
+    Sprite_SetIdentity(r.index);
+    Sprite_MarkInstancesDirty(r.index);
+    return kAsyncImageLoaded;
+}
+
+void FreeRecord(HTTP_REQ_CONTEXT* request) {
+    delete static_cast<SpriteURLRequest*>(request->userData);
+    request->userData = nullptr;
+}
+
+}  // namespace
+
+bool Sprite_IsURL(const char* name) {
+    return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
+}
+
+bool Sprite_LoadFromURL(int32_t index, const char* url, int32_t frames, int32_t xOrigin, int32_t yOrigin,
+                        int32_t flags) {
+    HTTP_SetLogErrors(true);
+    auto* record = new SpriteURLRequest{index, frames, xOrigin, yOrigin, flags};
+    if (HTTP_Get(url, OnURLLoaded, FreeRecord, record, HTTP_ConnectTimeout()) >= 0) return true;
+    delete record;
+    return false;
+}

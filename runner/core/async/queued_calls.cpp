@@ -1,0 +1,66 @@
+#include "runner/core/async/queued_calls.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/core/async/http_request.h"
+#include "runner/core/engine_exception.h"
+#include "runner/core/gc.h"
+#include "runner/core/json/json_bridge.h"
+#include "runner/core/method_invoke.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/gc_globals.h"
+
+namespace {
+
+struct QueuedCall {
+    LocalValue callable;
+    std::optional<std::string> json;
+};
+
+std::vector<QueuedCall>& Queue() {
+    static std::vector<QueuedCall> queue;
+    return queue;
+}
+
+void Unroot(const RValue* v) {
+    if (RValue_Kind(v) == KIND_OBJECT && v->obj) GC_RemoveRoot(v->obj);
+}
+
+}  // namespace
+
+void Async_QueueCall(const RValue* callable, const char* jsonText) {
+    std::lock_guard hold(HttpMutex());
+    QueuedCall call;
+    call.callable = *callable;
+    if (RValue_Kind(callable) == KIND_OBJECT && callable->obj) GC_AddRoot(callable->obj);
+    if (jsonText) call.json = jsonText;
+    Queue().push_back(std::move(call));
+}
+
+void Async_RunQueuedCalls() {
+    std::lock_guard hold(HttpMutex());
+    std::vector<QueuedCall> calls;
+    calls.swap(Queue());
+    QBObjectBase* global = Variable_GlobalObject();
+    for (QueuedCall& call : calls) {
+        LocalValue argument;
+        if (!call.json || !Json_ParseToRValue(argument.get(), call.json->c_str())) RValue_InitFromInt(argument.get(), 0);
+        LocalValue result;
+        try {
+            Method_Invoke(result.get(), global, global, call.callable.get(), 1, argument.get());
+        } catch (const QBVHLException& e) {
+            Unroot(call.callable.get());
+            Exception_HandleUncaught(e);
+        }
+        Unroot(call.callable.get());
+    }
+}
+
+void Async_ClearQueuedCalls() {
+    std::lock_guard hold(HttpMutex());
+    for (QueuedCall& call : Queue()) Unroot(call.callable.get());
+    Queue().clear();
+}

@@ -1,0 +1,103 @@
+// The client's threads beside the main thread: a transfer writes its request while the main thread
+// reaps, reads its progress and works on ds maps, other threads post events meanwhile; held
+// transfers stop when the client is stopped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/core/async/async_events.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/net/http_client.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+std::string HeaderValue(int32_t map, const char* name) {
+    CDS_Map* m = DsMap_Lookup(map);
+    LocalValue key;
+    RValue_InitString(key.get(), name);
+    const DsMapEntry* e = m ? m->Find(key.get()) : nullptr;
+    return e && RValue_Kind(&e->value) == KIND_STRING ? RValueString_Text(e->value.str) : "";
+}
+
+// Reaps once a millisecond until the request is done or five seconds passed; the progress seen.
+std::vector<int32_t> ReapUntilDone(HTTP_REQ_CONTEXT* r) {
+    std::vector<int32_t> progress;
+    for (int i = 0; i < 5000 && r->state != kHttpStateDone; ++i) {
+        HTTP_ReapThreads();
+        if (r->state == kHttpStateInProgress) progress.push_back(r->received);
+        // Game code works on maps while the thread fills the headers map.
+        DsMap_Destroy(DsMap_CreateFromList({{"k", double(i), nullptr}}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return progress;
+}
+
+class HttpClientThreads : public ::testing::Test {
+protected:
+    void TearDown() override {
+        HTTP_StopAll();
+        HttpRequests_FreeAll();
+    }
+};
+
+TEST_F(HttpClientThreads, ATransferFillsItsRequestWhileTheMainThreadReadsAndOthersPost) {
+    const std::string body(100000, 'b');
+    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
+        reply.Trickle(body, 8192, 5, true);
+    });
+    const int32_t id = HTTP_Get(server.Url("/t").c_str(), nullptr, nullptr, nullptr, 5000);
+    HTTP_REQ_CONTEXT* r = HttpRequests_Find(id);
+    ASSERT_NE(r, nullptr);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t)
+        posters.emplace_back([t] {
+            for (int i = 0; i < 20; ++i) AsyncEvent_Post(DsMap_CreateFromList({{"n", double(t * 100 + i), nullptr}}), 70);
+        });
+    const std::vector<int32_t> progress = ReapUntilDone(r);
+    for (std::thread& t : posters) t.join();
+    ASSERT_EQ(r->state, kHttpStateDone);
+    EXPECT_EQ(r->statusCode, 200);
+    EXPECT_EQ(r->contentLength, 100000);
+    ASSERT_EQ(r->received, 100000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->data.get()), size_t(r->received)), body);
+    EXPECT_EQ(HeaderValue(r->headersMap, "Content-Type"), "application/octet-stream");
+    EXPECT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    const std::vector<AsyncEventRecord> posted = AsyncEvent_Drain();
+    EXPECT_EQ(posted.size(), 60u);
+    for (const AsyncEventRecord& e : posted) DsMap_Destroy(e.map);
+}
+
+TEST_F(HttpClientThreads, EightRunAtOnceAndStoppingEndsThemAll) {
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
+        reply.Write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345");
+        std::unique_lock hold(lock);
+        released.wait(hold, [&] { return release; });
+    });
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 9; ++i) ids.push_back(HTTP_Get(server.Url("/h").c_str(), nullptr, nullptr, nullptr, 5000));
+    EXPECT_TRUE(server.WaitForRequests(8, 5000));
+    HTTP_ReapThreads();
+    EXPECT_EQ(HTTP_RunningThreads(), 8);
+    EXPECT_EQ(HttpRequests_Find(ids[8])->state, kHttpStateWaitingGet);
+    HTTP_StopAll();
+    EXPECT_EQ(HTTP_RunningThreads(), 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(HttpRequests_Find(ids[size_t(i)])->state, kHttpStateDone) << i;
+    std::lock_guard hold(lock);
+    release = true;
+    released.notify_all();
+}
+
+}  // namespace
