@@ -83,7 +83,7 @@ private:
     void FreeGroup(ParticleGroup* group);
 
     b2World* world;
-    float diameter = 1.0f;
+    float diameter = 2.0f;  // radius 1
     float density = 1.0f;
     float damping = 1.0f;
     float gravityScale = 1.0f;

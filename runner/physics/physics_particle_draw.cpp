@@ -4,7 +4,7 @@
 
 #include "runner/assets/sprite.h"
 #include "runner/core/draw_state.h"
-#include "runner/gfx/batcher.h"
+#include "runner/draw/draw_batch.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/physics/physics_world.h"
 
@@ -64,7 +64,7 @@ void Queue(ParticleSystem& ps, uint32_t typeMask, int32_t category, const Source
     int32_t i = 0;
     while (passing > 0) {
         const int32_t quads = passing < kQuadsPerRequest ? passing : kQuadsPerRequest;
-        auto* v = static_cast<Vertex*>(VertexBuilder_AllocVerts(kTriangleList, src.texture, kVertexLayout, quads * 6));
+        auto* v = static_cast<Vertex*>(DrawBatch_Alloc(kTriangleList, src.texture, kVertexLayout, quads * 6));
         if (!v) return;
         for (int32_t q = 0; q < quads; ++i) {
             if (!Passes(ps, i, typeMask, category)) continue;
