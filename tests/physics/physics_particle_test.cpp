@@ -197,6 +197,12 @@ TEST_F(PhysicsParticleTest, RegionDeletionTakesWhatIsInsideTheShape) {
     EXPECT_EQ(left(), (std::vector<float>{0, 10, 20, 30, 40, 50, 60, 70}));
     EXPECT_EQ(P("physics_particle_delete_region_poly", {double(list + 100)}).error,
               "Data structure with index does not exist.");
+    // Five values: two points, refused by the polygon check before anything is deleted.
+    row();
+    DsList_Lookup(list)->Delete(0);
+    DsList_Lookup(list)->Delete(0);
+    EXPECT_NE(P("physics_particle_delete_region_poly", {double(list)}).error.find("3 <= count"), std::string::npos);
+    EXPECT_EQ(left().size(), 10u);
 }
 
 TEST_F(PhysicsParticleTest, ExportWritesTheSelectedFieldsAndLeavesThePositionAlone) {
