@@ -18,7 +18,14 @@ void ParticleSystem::SetGroupListener(void (*listener)(void*, ParticleGroup*), v
     groupListenerContext = context;
 }
 
-void ParticleSystem::SetRadius(float radius) { diameter = 2 * radius; }
+// A radius or density of zero, below or not a number would divide the step by zero: kept as was.
+void ParticleSystem::SetRadius(float radius) {
+    if (radius > 0 && std::isfinite(radius)) diameter = 2 * radius;
+}
+
+void ParticleSystem::SetDensity(float d) {
+    if (d > 0 && std::isfinite(d)) density = d;
+}
 
 float ParticleSystem::ParticleMass() const {
     const float s = Spacing();
@@ -78,35 +85,46 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
     pd.flags = def.flags;
     pd.colour = def.colour;
     pd.userData = def.userData;
-    for (float y = std::floor(box.lowerBound.y / s) * s; y <= box.upperBound.y; y += s) {
-        for (float x = std::floor(box.lowerBound.x / s) * s; x <= box.upperBound.x; x += s) {
-            const b2Vec2 local(x, y);
+    // Counted in whole steps: adding the spacing to a large coordinate could leave it unchanged.
+    const double x0 = std::floor(double(box.lowerBound.x) / s), y0 = std::floor(double(box.lowerBound.y) / s);
+    std::vector<int64_t> rows;
+    bool full = false;
+    for (double row = y0; !full && row * s <= box.upperBound.y; ++row) {
+        for (double column = x0; column * s <= box.upperBound.x; ++column) {
+            const b2Vec2 local(float(column * s), float(row * s));
             if (!ParticleShape_Contains(shape, identity, local)) continue;
             pd.position = b2Mul(xf, local);
             pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
-            if (AddParticle(pd, group) < 0) break;
+            if ((full = AddParticle(pd, group) < 0)) break;
+            rows.push_back(int64_t(row - y0));
         }
     }
     group->end = GetParticleCount();
-    CreatePairsAndTriads(group->first, group->end, def.strength);
+    if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, rows, def.strength);
     return group;
 }
 
-void ParticleSystem::CreatePairsAndTriads(int32_t first, int32_t end, float strength) {
-    // Neighbours of the lattice only: within 1.5 spacings (sides and diagonals).
+void ParticleSystem::CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength) {
+    // Neighbours of the lattice only: within 1.5 spacings (sides and diagonals), so in the same or
+    // the next row of the fill.
     const float reach = Spacing() * 1.5f;
     const float reach2 = reach * reach;
-    for (int32_t a = first; a < end; ++a) {
-        for (int32_t b = a + 1; b < end; ++b) {
-            const b2Vec2 ab = positions[size_t(b)] - positions[size_t(a)];
-            if (b2Dot(ab, ab) > reach2) continue;
-            if ((flags[size_t(a)] | flags[size_t(b)]) & kParticleSpring)
-                pairs.push_back({a, b, strength, ab.Length()});
-            if (!((flags[size_t(a)] | flags[size_t(b)]) & kParticleElastic)) continue;
-            for (int32_t c = b + 1; c < end; ++c) {
-                const b2Vec2 ac = positions[size_t(c)] - positions[size_t(a)];
-                const b2Vec2 bc = positions[size_t(c)] - positions[size_t(b)];
-                if (b2Dot(ac, ac) > reach2 || b2Dot(bc, bc) > reach2) continue;
+    const int32_t count = int32_t(rows.size());
+    auto near = [&](int32_t i, int32_t j) {
+        const b2Vec2 d = positions[size_t(first + j)] - positions[size_t(first + i)];
+        return b2Dot(d, d) <= reach2;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t a = first + i;
+        for (int32_t j = i + 1; j < count && rows[size_t(j)] <= rows[size_t(i)] + 1; ++j) {
+            if (!near(i, j)) continue;
+            const int32_t b = first + j;
+            if (flags[size_t(a)] & kParticleSpring)
+                pairs.push_back({a, b, strength, (positions[size_t(b)] - positions[size_t(a)]).Length()});
+            if (!(flags[size_t(a)] & kParticleElastic)) continue;
+            for (int32_t k = j + 1; k < count && rows[size_t(k)] <= rows[size_t(i)] + 1; ++k) {
+                if (!near(i, k) || !near(j, k)) continue;
+                const int32_t c = first + k;
                 const b2Vec2 centre = (1.0f / 3) * (positions[size_t(a)] + positions[size_t(b)] + positions[size_t(c)]);
                 triads.push_back({a, b, c, strength, positions[size_t(a)] - centre, positions[size_t(b)] - centre,
                                   positions[size_t(c)] - centre});

@@ -44,9 +44,10 @@ public:
     int32_t GetMaxParticleCount() const { return maxCount; }
     void SetMaxParticleCount(int32_t count) { maxCount = count; }
     float GetRadius() const { return diameter * 0.5f; }
+    // Radius and density: positive and finite, else ignored.
     void SetRadius(float radius);
     float GetDensity() const { return density; }
-    void SetDensity(float d) { density = d; }
+    void SetDensity(float d);
     float GetDamping() const { return damping; }
     void SetDamping(float d) { damping = d; }
     float GetGravityScale() const { return gravityScale; }
@@ -76,8 +77,9 @@ private:
     void MakeAdjacent(ParticleGroup* into, ParticleGroup* from);
     // Reorders every per-particle array and the index lists by order (new index -> old index).
     void Permute(const std::vector<int32_t>& order);
-    // Springs and triads between the new group's particles of those flags.
-    void CreatePairsAndTriads(int32_t first, int32_t end, float strength);
+    // Springs and triads between the new group's particles (all of one flag word), from first on;
+    // rows: each particle's lattice row.
+    void CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength);
     // Removes zombies, shifting indices down; frees groups left empty.
     void RemoveZombies();
     void FreeGroup(ParticleGroup* group);

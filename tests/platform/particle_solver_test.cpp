@@ -164,13 +164,25 @@ TEST(ParticleSolver, JoiningKeepsTheMergedGroupContiguousAndTheOthersIntact) {
     for (int32_t i = a->GetBufferIndex(); i < a->GetBufferIndex() + nb; ++i) EXPECT_NEAR(s.ps.Position(i).x, 10, 0.31f);
 }
 
-TEST(ParticleSolver, MaximumCountRefusesNewParticles) {
+TEST(ParticleSolver, MaximumCountRefusesNewParticlesAndParametersThatWouldBreakTheStepAreIgnored) {
     Scene s;
     s.ps.SetMaxParticleCount(2);
     EXPECT_EQ(s.Particle(b2Vec2(0, 0)), 0);
     EXPECT_EQ(s.Particle(b2Vec2(1, 0)), 1);
     EXPECT_EQ(s.Particle(b2Vec2(2, 0)), -1);
     EXPECT_EQ(s.ps.GetParticleCount(), 2);
+    // A group fills up to the limit and stops.
+    s.ps.SetMaxParticleCount(12);
+    ParticleGroup* g = s.BoxGroup(b2Vec2(0, 0), 1e4f, 1e4f, kParticleElastic);
+    EXPECT_EQ(g->GetParticleCount(), 10);
+    for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
+        s.ps.SetRadius(bad);
+        s.ps.SetDensity(bad);
+    }
+    EXPECT_EQ(s.ps.GetRadius(), 0.1f);
+    EXPECT_EQ(s.ps.GetDensity(), 1.0f);
+    s.Run(10);
+    EXPECT_TRUE(std::isfinite(s.ps.Position(0).y));
 }
 
 TEST(ParticleSolver, WaterPouredOnAStaticBoxSettlesOnItAndSpreads) {
