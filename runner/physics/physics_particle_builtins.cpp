@@ -3,8 +3,6 @@
 // operations in room units.
 #include "runner/physics/physics_particle_builtins.h"
 
-#include <cstdio>
-
 #include "runner/assets/resource_args.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/buffers/buffer_table.h"

@@ -43,10 +43,7 @@ int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float xV
     return particles->CreateParticle(def);
 }
 
-void CPhysicsWorld::DeleteParticle(int32_t index) {
-    if (index >= 0 && index < particles->GetParticleCount())
-        particles->SetFlags(index, particles->Flags(index) | kParticleZombie);
-}
+void CPhysicsWorld::DeleteParticle(int32_t index) { particles->DestroyParticle(index); }
 
 int32_t CPhysicsWorld::DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight) {
     b2PolygonShape box;
