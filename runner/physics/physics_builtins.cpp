@@ -1,6 +1,6 @@
 // The "Physics.." built-ins: the world, fixture templates, instance bodies and debug drawing; the
-// joints and ray casts come from physics_joint_builtins.h. The physics particles are registered by
-// name and report that they are not available yet. Pixel arguments become metres with the current room's world scale.
+// joints and ray casts come from physics_joint_builtins.h, the particles from
+// physics_particle_builtins.h. Pixel arguments become metres with the current room's world scale.
 #include <cmath>
 
 #include "runner/core/builtin_args.h"
@@ -13,6 +13,7 @@
 #include "runner/physics/physics_joint.h"
 #include "runner/physics/physics_joint_builtins.h"
 #include "runner/physics/physics_object.h"
+#include "runner/physics/physics_particle_builtins.h"
 #include "runner/physics/physics_register.h"
 #include "runner/physics/physics_world.h"
 #include "runner/shell/game_clock.h"
@@ -311,7 +312,7 @@ BUILTIN_HANDLER(F_SetRestitution) {
 
 struct Row {
     const char* name;
-    BuiltinHandler handler;  // null: not available yet
+    BuiltinHandler handler;
     int argCount;
 };
 
@@ -371,51 +372,50 @@ constexpr Row kRows[] = {
     {"physics_joint_set_value", physics_joints::SetValue, 3},
     {"physics_joint_delete", physics_joints::Delete, 1},
     {"physics_raycast", physics_joints::Raycast, -1},
-    // The physics particles are not in this runner yet.
-    {"physics_particle_create", nullptr, 8},
-    {"physics_particle_delete", nullptr, 1},
-    {"physics_particle_delete_region_circle", nullptr, 3},
-    {"physics_particle_delete_region_box", nullptr, 4},
-    {"physics_particle_delete_region_poly", nullptr, 1},
-    {"physics_particle_set_flags", nullptr, 2},
-    {"physics_particle_set_category_flags", nullptr, 2},
-    {"physics_particle_draw", nullptr, 4},
-    {"physics_particle_draw_ext", nullptr, 9},
-    {"physics_particle_count", nullptr, 0},
-    {"physics_particle_get_data", nullptr, 2},
-    {"physics_particle_get_data_particle", nullptr, 3},
-    {"physics_particle_group_begin", nullptr, 12},
-    {"physics_particle_group_circle", nullptr, 2},
-    {"physics_particle_group_box", nullptr, 3},
-    {"physics_particle_group_polygon", nullptr, 1},
-    {"physics_particle_group_add_point", nullptr, 3},
-    {"physics_particle_group_end", nullptr, 0},
-    {"physics_particle_group_join", nullptr, 2},
-    {"physics_particle_group_delete", nullptr, 1},
-    {"physics_particle_group_count", nullptr, 1},
-    {"physics_particle_group_get_data", nullptr, 3},
-    {"physics_particle_group_get_mass", nullptr, 1},
-    {"physics_particle_group_get_inertia", nullptr, 1},
-    {"physics_particle_group_get_centre_x", nullptr, 1},
-    {"physics_particle_group_get_centre_y", nullptr, 1},
-    {"physics_particle_group_get_vel_x", nullptr, 1},
-    {"physics_particle_group_get_vel_y", nullptr, 1},
-    {"physics_particle_group_get_ang_vel", nullptr, 1},
-    {"physics_particle_group_get_x", nullptr, 1},
-    {"physics_particle_group_get_y", nullptr, 1},
-    {"physics_particle_group_get_angle", nullptr, 1},
-    {"physics_particle_set_group_flags", nullptr, 2},
-    {"physics_particle_get_group_flags", nullptr, 1},
-    {"physics_particle_get_max_count", nullptr, 0},
-    {"physics_particle_get_radius", nullptr, 0},
-    {"physics_particle_get_density", nullptr, 0},
-    {"physics_particle_get_damping", nullptr, 0},
-    {"physics_particle_get_gravity_scale", nullptr, 0},
-    {"physics_particle_set_max_count", nullptr, 1},
-    {"physics_particle_set_radius", nullptr, 1},
-    {"physics_particle_set_density", nullptr, 1},
-    {"physics_particle_set_damping", nullptr, 1},
-    {"physics_particle_set_gravity_scale", nullptr, 1},
+    {"physics_particle_create", physics_particles::Create, 8},
+    {"physics_particle_delete", physics_particles::Delete, 1},
+    {"physics_particle_delete_region_circle", physics_particles::DeleteRegionCircle, 3},
+    {"physics_particle_delete_region_box", physics_particles::DeleteRegionBox, 4},
+    {"physics_particle_delete_region_poly", physics_particles::DeleteRegionPoly, 1},
+    {"physics_particle_set_flags", physics_particles::SetFlags, 2},
+    {"physics_particle_set_category_flags", physics_particles::SetCategoryFlags, 2},
+    {"physics_particle_draw", physics_particles::Draw, 4},
+    {"physics_particle_draw_ext", physics_particles::DrawExt, 9},
+    {"physics_particle_count", physics_particles::Count, 0},
+    {"physics_particle_get_data", physics_particles::GetData, 2},
+    {"physics_particle_get_data_particle", physics_particles::GetDataParticle, 3},
+    {"physics_particle_group_begin", physics_particles::GroupBegin, 12},
+    {"physics_particle_group_circle", physics_particles::GroupCircle, 2},
+    {"physics_particle_group_box", physics_particles::GroupBox, 3},
+    {"physics_particle_group_polygon", physics_particles::GroupPolygon, 1},
+    {"physics_particle_group_add_point", physics_particles::GroupAddPoint, 3},
+    {"physics_particle_group_end", physics_particles::GroupEnd, 0},
+    {"physics_particle_group_join", physics_particles::GroupJoin, 2},
+    {"physics_particle_group_delete", physics_particles::GroupDelete, 1},
+    {"physics_particle_group_count", physics_particles::GroupCount, 1},
+    {"physics_particle_group_get_data", physics_particles::GroupGetData, 3},
+    {"physics_particle_group_get_mass", physics_particles::GroupGetMass, 1},
+    {"physics_particle_group_get_inertia", physics_particles::GroupGetInertia, 1},
+    {"physics_particle_group_get_centre_x", physics_particles::GroupGetCentreX, 1},
+    {"physics_particle_group_get_centre_y", physics_particles::GroupGetCentreY, 1},
+    {"physics_particle_group_get_vel_x", physics_particles::GroupGetVelX, 1},
+    {"physics_particle_group_get_vel_y", physics_particles::GroupGetVelY, 1},
+    {"physics_particle_group_get_ang_vel", physics_particles::GroupGetAngVel, 1},
+    {"physics_particle_group_get_x", physics_particles::GroupGetX, 1},
+    {"physics_particle_group_get_y", physics_particles::GroupGetY, 1},
+    {"physics_particle_group_get_angle", physics_particles::GroupGetAngle, 1},
+    {"physics_particle_set_group_flags", physics_particles::SetGroupFlags, 2},
+    {"physics_particle_get_group_flags", physics_particles::GetGroupFlags, 1},
+    {"physics_particle_get_max_count", physics_particles::GetMaxCount, 0},
+    {"physics_particle_get_radius", physics_particles::GetRadius, 0},
+    {"physics_particle_get_density", physics_particles::GetDensity, 0},
+    {"physics_particle_get_damping", physics_particles::GetDamping, 0},
+    {"physics_particle_get_gravity_scale", physics_particles::GetGravityScale, 0},
+    {"physics_particle_set_max_count", physics_particles::SetMaxCount, 1},
+    {"physics_particle_set_radius", physics_particles::SetRadius, 1},
+    {"physics_particle_set_density", physics_particles::SetDensity, 1},
+    {"physics_particle_set_damping", physics_particles::SetDamping, 1},
+    {"physics_particle_set_gravity_scale", physics_particles::SetGravityScale, 1},
 };
 
 }  // namespace
@@ -431,12 +431,7 @@ bool Physics_TestOverlap(CInstance* instance, CInstance* other, float x, float y
 }
 
 void Physics_RegisterBuiltins() {
-    for (const Row& r : kRows) {
-        if (r.handler)
-            Builtin_Register(r.name, r.handler, r.argCount);
-        else
-            Builtin_RegisterUnavailable(r.name, r.argCount);
-    }
+    for (const Row& r : kRows) Builtin_Register(r.name, r.handler, r.argCount);
 }
 
 void Physics_FreeBuiltins() {

@@ -52,6 +52,7 @@ void CPhysicsWorld::Init() {
     debugRender = Physics_MakeDebugRender(this);
     world->SetDebugDraw(debugRender.get());
     for (PhysicsCategory& c : categories) c = PhysicsCategory();
+    InitParticles();
 }
 
 void CPhysicsWorld::SetFilterWords(b2Fixture* fixture, uint32_t categoryBits, uint32_t maskBits) {

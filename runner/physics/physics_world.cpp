@@ -22,6 +22,10 @@ CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& source)
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
+    // The groups' particles go first, while the table and the library world still stand.
+    particles->SetGroupListener(nullptr, nullptr);
+    particles.reset();
+    groupTable.clear();
     // The bodies and joints go with the library world; the instances only lose their physics objects.
     PhysicsJoint_ForgetWorld(this);
     const std::unordered_set<CPhysicsObject*> owned = objects;
@@ -70,8 +74,10 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
     }
     if (updateSpeed > 0) {
         const float dt = 1.0f / float(updateSpeed);
-        for (float n = float(updateSpeed) / float(fps); n > 0; n -= 1)
+        for (float n = float(updateSpeed) / float(fps); n > 0; n -= 1) {
             world->Step(n > 1 ? dt : n * dt, iterations, iterations);
+            particles->Step(n > 1 ? dt : n * dt);
+        }
     }
     world->ClearForces();
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {

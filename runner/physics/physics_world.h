@@ -11,7 +11,11 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/particle_solver/particle_system.h"
+
 class CInstance;
+class CSprite;
+class IBuffer;
 class CPhysicsObject;
 
 constexpr float kPhysicsPi = 3.1415927f;
@@ -67,6 +71,42 @@ public:
     // The drawer's library flag word: 0 except while DrawDebug runs.
     uint32_t DebugFlags() const { return debugRender->GetFlags(); }
 
+    // Particles and groups, in room units (particles addressed by the solver's index).
+    int32_t CreateParticle(uint32_t flags, float x, float y, float xVelocity, float yVelocity, int32_t colour, float alpha,
+                           int32_t category);
+    void DeleteParticle(int32_t index);
+    int32_t DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+    int32_t DeleteParticlesInCircle(float x, float y, float radius);
+    // The first 8 pairs at most; fewer than 3 usable points raise the polygon check's message.
+    int32_t DeleteParticlesInPolygon(const float* xy, int32_t count);
+    void SetParticleFlags(int32_t index, uint32_t flags);
+    void SetParticleFlagsByCategory(int32_t category, uint32_t flags);
+    void SetParticleGroupFlags(int32_t group, uint32_t flags);
+    void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xVelocity,
+                            float yVelocity, float angularVelocity, int32_t colour, float alpha, float strength,
+                            int32_t category);
+    void SetGroupShapeBox(float halfWidth, float halfHeight);
+    void SetGroupShapeCircle(float radius);
+    void SetGroupShapePolygon();
+    void AddGroupShapePoint(float x, float y);
+    // The group's table index; -1 when the definition has no usable shape.
+    int32_t EndParticleGroup();
+    void JoinParticleGroups(int32_t into, int32_t from);
+    void DeleteParticleGroup(int32_t group);
+    // The table entry, or null for an invalid index.
+    ParticleGroup* Group(int32_t index) const;
+    int32_t GroupTableLength() const { return int32_t(groupTable.size()); }
+    ParticleSystem& Particles() { return *particles; }
+
+    // Drawing in a Draw event and export into buffers (particle_draw, particle_data).
+    void DrawParticles(uint32_t typeMask, int32_t category, CSprite* sprite, int32_t subimage);
+    void DrawParticlesExt(uint32_t typeMask, int32_t category, CSprite* sprite, int32_t subimage, float xscale,
+                          float yscale, float angle, int32_t colour, float alpha);
+    void WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end);
+    void WriteAllParticleData(IBuffer* buffer, uint32_t dataFlags);
+    void WriteGroupParticleData(int32_t group, IBuffer* buffer, uint32_t dataFlags);
+    void WriteOneParticleData(int32_t index, IBuffer* buffer, uint32_t dataFlags);
+
     b2World* World() const { return world.get(); }
     // Physics objects with a body in this world (they end with it).
     std::unordered_set<CPhysicsObject*>& Objects() { return objects; }
@@ -79,6 +119,8 @@ public:
 
 private:
     void Init();
+    // A new particle system with an empty group table; groups the solver frees leave the table.
+    void InitParticles();
     // The manifold holding point index of the current contact, with the index inside it; false when
     // instance is not one of its two or the index is past the points.
     bool FindPoint(const CInstance* instance, int32_t index, int32_t* manifold, int32_t* point) const;
@@ -92,6 +134,11 @@ private:
     std::unique_ptr<b2Draw> debugRender;
     PhysicsCategory categories[kPhysicsCategorySlots];
     std::unordered_set<CPhysicsObject*> objects;
+    // After the library world, so the particles go first.
+    std::unique_ptr<ParticleSystem> particles;
+    ParticleGroupDef groupDef;
+    std::unique_ptr<b2Shape> groupShape;  // the definition's shape, kept between groups
+    std::vector<ParticleGroup*> groupTable;  // null: free; grows only
 };
 
 // The current room's world, or null (no room, or a room without physics).

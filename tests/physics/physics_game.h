@@ -25,9 +25,12 @@ namespace phystest {
 using assettest::Called;
 using assettest::Num;
 
-class PhysicsGame : public ::testing::Test {
+// Over Base: a plain test, or a display fixture for the drawing tests.
+template <class Base = ::testing::Test>
+class PhysicsGameOn : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         g_Headless = true;
         Run_SetRunning(true);
         GameClock::SetFPS(60);
@@ -43,6 +46,7 @@ protected:
         PhysicsHooks_Install(nullptr);
         Run_SetRunning(false);
         GameClock::SetFPS(30);
+        Base::TearDown();
     }
 
     roomgame::Game& G() { return *game; }
@@ -102,5 +106,6 @@ protected:
 
     std::unique_ptr<roomgame::Game> game = std::make_unique<roomgame::Game>();
 };
+using PhysicsGame = PhysicsGameOn<>;
 
 }  // namespace phystest

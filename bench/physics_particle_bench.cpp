@@ -1,0 +1,33 @@
+// The particle solver's step: a tank of water settling in a box of static walls.
+#include <benchmark/benchmark.h>
+
+#include "platform/particle_solver/particle_system.h"
+
+namespace {
+
+void BM_ParticleStepWaterTank(benchmark::State& state) {
+    b2World world(b2Vec2(0, 10));
+    ParticleSystem ps(&world);
+    ps.SetRadius(0.05f);
+    b2BodyDef def;
+    b2Body* tank = world.CreateBody(&def);
+    b2PolygonShape side;
+    side.SetAsBox(2.5f, 0.1f, b2Vec2(0, 3), 0);
+    tank->CreateFixture(&side, 0);
+    side.SetAsBox(0.1f, 3, b2Vec2(-2.5f, 0), 0);
+    tank->CreateFixture(&side, 0);
+    side.SetAsBox(0.1f, 3, b2Vec2(2.5f, 0), 0);
+    tank->CreateFixture(&side, 0);
+    b2PolygonShape water;
+    water.SetAsBox(1.5f, 1.0f);
+    ParticleGroupDef group;
+    group.shape = &water;
+    group.position = b2Vec2(0, 1.5f);
+    ps.CreateParticleGroup(group);
+    for (int i = 0; i < 30; ++i) ps.Step(1 / 60.0f);  // buffers grown
+    for (auto _ : state) ps.Step(1 / 60.0f);
+    state.counters["particles"] = ps.GetParticleCount();
+}
+BENCHMARK(BM_ParticleStepWaterTank)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

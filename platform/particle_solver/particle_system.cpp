@@ -1,0 +1,265 @@
+#include "platform/particle_solver/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/particle_solver/particle_shapes.h"
+#include "platform/particle_solver/particle_step.h"
+
+ParticleSystem::ParticleSystem(b2World* w) : world(w), stepper(std::make_unique<ParticleStep>(this)) {}
+
+ParticleSystem::~ParticleSystem() {
+    const std::vector<ParticleGroup*> owned = groups;
+    for (ParticleGroup* g : owned) FreeGroup(g);
+}
+
+void ParticleSystem::SetGroupListener(void (*listener)(void*, ParticleGroup*), void* context) {
+    groupListener = listener;
+    groupListenerContext = context;
+}
+
+// A radius or density of zero, below or not a number would divide the step by zero: kept as was.
+void ParticleSystem::SetRadius(float radius) {
+    if (radius > 0 && std::isfinite(radius)) diameter = 2 * radius;
+}
+
+void ParticleSystem::SetDensity(float d) {
+    if (d > 0 && std::isfinite(d)) density = d;
+}
+
+float ParticleSystem::ParticleMass() const {
+    const float s = Spacing();
+    return density * s * s;
+}
+
+int32_t ParticleSystem::AddParticle(const ParticleDef& def, ParticleGroup* group) {
+    if (maxCount > 0 && GetParticleCount() >= maxCount) return -1;
+    flags.push_back(def.flags);
+    positions.push_back(def.position);
+    velocities.push_back(def.velocity);
+    colours.push_back(def.colour);
+    userData.push_back(def.userData);
+    groupOf.push_back(group);
+    return GetParticleCount() - 1;
+}
+
+int32_t ParticleSystem::CreateParticle(const ParticleDef& def) { return AddParticle(def, nullptr); }
+
+void ParticleSystem::DestroyParticle(int32_t index) {
+    if (index >= 0 && index < GetParticleCount()) flags[size_t(index)] |= kParticleZombie;
+}
+
+int32_t ParticleSystem::DestroyParticlesInShape(const b2Shape& shape, const b2Transform& xf) {
+    int32_t marked = 0;
+    for (int32_t i = 0; i < GetParticleCount(); ++i) {
+        if (flags[size_t(i)] & kParticleZombie) continue;
+        if (!ParticleShape_Contains(shape, xf, positions[size_t(i)])) continue;
+        flags[size_t(i)] |= kParticleZombie;
+        ++marked;
+    }
+    return marked;
+}
+
+ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) {
+    if (!def.shape) return nullptr;
+    const b2Shape& shape = *def.shape;
+    if (shape.GetType() == b2Shape::e_polygon && static_cast<const b2PolygonShape&>(shape).m_count < 3) return nullptr;
+    if (shape.GetType() != b2Shape::e_polygon && shape.GetType() != b2Shape::e_circle) return nullptr;
+    auto* group = new ParticleGroup(this);
+    group->first = group->end = GetParticleCount();
+    group->groupFlags = def.groupFlags;
+    group->position = def.position;
+    group->angle = def.angle;
+    group->strength = def.strength;
+    group->destroyAutomatically = def.destroyAutomatically;
+    group->userData = def.userData;
+    groups.push_back(group);
+
+    // Lattice points inside the shape, in the shape's own frame, aligned to the spacing.
+    const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
+    const b2Transform xf(def.position, b2Rot(def.angle));
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, 0);
+    const float s = Spacing();
+    ParticleDef pd;
+    pd.flags = def.flags;
+    pd.colour = def.colour;
+    pd.userData = def.userData;
+    // Counted in whole steps: adding the spacing to a large coordinate could leave it unchanged.
+    const double x0 = std::floor(double(box.lowerBound.x) / s), y0 = std::floor(double(box.lowerBound.y) / s);
+    std::vector<int64_t> rows;
+    bool full = false;
+    for (double row = y0; !full && row * s <= box.upperBound.y; ++row) {
+        for (double column = x0; column * s <= box.upperBound.x; ++column) {
+            const b2Vec2 local(float(column * s), float(row * s));
+            if (!ParticleShape_Contains(shape, identity, local)) continue;
+            pd.position = b2Mul(xf, local);
+            pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
+            if ((full = AddParticle(pd, group) < 0)) break;
+            rows.push_back(int64_t(row - y0));
+        }
+    }
+    group->end = GetParticleCount();
+    if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, rows, def.strength);
+    return group;
+}
+
+void ParticleSystem::CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength) {
+    // Neighbours of the lattice only: within 1.5 spacings (sides and diagonals), so in the same or
+    // the next row of the fill.
+    const float reach = Spacing() * 1.5f;
+    const float reach2 = reach * reach;
+    const int32_t count = int32_t(rows.size());
+    auto near = [&](int32_t i, int32_t j) {
+        const b2Vec2 d = positions[size_t(first + j)] - positions[size_t(first + i)];
+        return b2Dot(d, d) <= reach2;
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t a = first + i;
+        for (int32_t j = i + 1; j < count && rows[size_t(j)] <= rows[size_t(i)] + 1; ++j) {
+            if (!near(i, j)) continue;
+            const int32_t b = first + j;
+            if (flags[size_t(a)] & kParticleSpring)
+                pairs.push_back({a, b, strength, (positions[size_t(b)] - positions[size_t(a)]).Length()});
+            if (!(flags[size_t(a)] & kParticleElastic)) continue;
+            for (int32_t k = j + 1; k < count && rows[size_t(k)] <= rows[size_t(i)] + 1; ++k) {
+                if (!near(i, k) || !near(j, k)) continue;
+                const int32_t c = first + k;
+                const b2Vec2 centre = (1.0f / 3) * (positions[size_t(a)] + positions[size_t(b)] + positions[size_t(c)]);
+                triads.push_back({a, b, c, strength, positions[size_t(a)] - centre, positions[size_t(b)] - centre,
+                                  positions[size_t(c)] - centre});
+            }
+        }
+    }
+}
+
+void ParticleSystem::Permute(const std::vector<int32_t>& order) {
+    auto apply = [&](auto& v) {
+        auto copy = v;
+        for (size_t i = 0; i < order.size(); ++i) v[i] = copy[size_t(order[i])];
+    };
+    apply(flags);
+    apply(positions);
+    apply(velocities);
+    apply(colours);
+    apply(userData);
+    apply(groupOf);
+    std::vector<int32_t> newIndex(order.size());
+    for (size_t i = 0; i < order.size(); ++i) newIndex[size_t(order[i])] = int32_t(i);
+    for (ParticlePair& p : pairs) p.a = newIndex[size_t(p.a)], p.b = newIndex[size_t(p.b)];
+    for (ParticleTriad& t : triads)
+        t.a = newIndex[size_t(t.a)], t.b = newIndex[size_t(t.b)], t.c = newIndex[size_t(t.c)];
+    for (ParticleGroup* g : groups) {
+        if (g->first == g->end) continue;
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (int32_t i = g->first; i < g->end; ++i) lo = std::min(lo, newIndex[size_t(i)]), hi = std::max(hi, newIndex[size_t(i)]);
+        g->first = lo, g->end = hi + 1;
+    }
+}
+
+void ParticleSystem::MakeAdjacent(ParticleGroup* into, ParticleGroup* from) {
+    // The order: everything before into's range except from's particles, into's, from's, the rest.
+    const int32_t n = GetParticleCount();
+    std::vector<int32_t> order;
+    order.reserve(size_t(n));
+    auto inFrom = [&](int32_t i) { return i >= from->first && i < from->end; };
+    for (int32_t i = 0; i < into->first; ++i)
+        if (!inFrom(i)) order.push_back(i);
+    for (int32_t i = into->first; i < into->end; ++i) order.push_back(i);
+    for (int32_t i = from->first; i < from->end; ++i) order.push_back(i);
+    for (int32_t i = into->end; i < n; ++i)
+        if (!inFrom(i)) order.push_back(i);
+    // The joined range is one group's before the permutation fixes the others.
+    const int32_t start = into->first < from->first ? into->first : into->first - from->GetParticleCount();
+    const int32_t total = into->GetParticleCount() + from->GetParticleCount();
+    from->first = from->end = 0;
+    into->first = into->end = 0;
+    Permute(order);
+    into->first = start;
+    into->end = start + total;
+}
+
+void ParticleSystem::JoinParticleGroups(ParticleGroup* into, ParticleGroup* from) {
+    if (!into || !from || into == from) return;
+    MakeAdjacent(into, from);
+    for (int32_t i = into->first; i < into->end; ++i) groupOf[size_t(i)] = into;
+    FreeGroup(from);
+}
+
+void ParticleSystem::DestroyParticlesInGroup(ParticleGroup* group) {
+    for (int32_t i = group->first; i < group->end; ++i) flags[size_t(i)] |= kParticleZombie;
+}
+
+void ParticleSystem::FreeGroup(ParticleGroup* group) {
+    if (groupListener) groupListener(groupListenerContext, group);
+    groups.erase(std::find(groups.begin(), groups.end(), group));
+    delete group;
+}
+
+void ParticleSystem::RemoveZombies() {
+    const int32_t n = GetParticleCount();
+    int32_t kept = 0;
+    bool any = false;
+    // Reused as the index map: the new index of each particle, -1 for a removed one.
+    std::vector<int32_t>& map = stepper->IndexMap();
+    map.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        if (flags[size_t(i)] & kParticleZombie) {
+            map[size_t(i)] = -1;
+            any = true;
+            continue;
+        }
+        map[size_t(i)] = kept;
+        if (kept != i) {
+            flags[size_t(kept)] = flags[size_t(i)];
+            positions[size_t(kept)] = positions[size_t(i)];
+            velocities[size_t(kept)] = velocities[size_t(i)];
+            colours[size_t(kept)] = colours[size_t(i)];
+            userData[size_t(kept)] = userData[size_t(i)];
+            groupOf[size_t(kept)] = groupOf[size_t(i)];
+        }
+        ++kept;
+    }
+    if (!any) return;
+    flags.resize(size_t(kept));
+    positions.resize(size_t(kept));
+    velocities.resize(size_t(kept));
+    colours.resize(size_t(kept));
+    userData.resize(size_t(kept));
+    groupOf.resize(size_t(kept));
+    auto remap = [&](int32_t& i) { return (i = map[size_t(i)]) >= 0; };
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](ParticlePair& p) { return !(remap(p.a) & remap(p.b)); }),
+                pairs.end());
+    triads.erase(std::remove_if(triads.begin(), triads.end(),
+                                [&](ParticleTriad& t) { return !(remap(t.a) & remap(t.b) & remap(t.c)); }),
+                 triads.end());
+    // A group's range shrinks to the survivors, which stay contiguous.
+    for (size_t k = 0; k < groups.size();) {
+        ParticleGroup* g = groups[k];
+        int32_t first = -1, last = -1;
+        for (int32_t i = g->first; i < g->end; ++i) {
+            const int32_t m = map[size_t(i)];
+            if (m < 0) continue;
+            if (first < 0) first = m;
+            last = m;
+        }
+        const bool emptied = first < 0 && g->end > g->first;
+        if (first < 0) {
+            // An empty group sits where its particles were.
+            int32_t at = 0;
+            for (int32_t i = 0; i < g->first && i < n; ++i) at += map[size_t(i)] >= 0;
+            g->first = g->end = at;
+        } else {
+            g->first = first, g->end = last + 1;
+        }
+        if (emptied && g->destroyAutomatically)
+            FreeGroup(g);
+        else
+            ++k;
+    }
+}
+
+void ParticleSystem::Step(float dt) {
+    if (dt > 0) stepper->Run(dt);
+    RemoveZombies();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// A fluid-like particle system inside a physics world: particles addressed by index (indices shift
+// when the particles marked as zombies are removed at the end of a step), groups as contiguous index
+// ranges, and a step that runs after each world step with the same dt. Particles collide with each
+// other through a uniform neighbour grid (cell = one diameter) and with the world's fixtures, and
+// push dynamic bodies. The step is deterministic, single-threaded and allocation-free once its
+// buffers have grown to the scene. Lengths in metres. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "platform/particle_solver/particle_group.h"
+#include "platform/particle_solver/particle_types.h"
+
+class ParticleSystem {
+public:
+    explicit ParticleSystem(b2World* world);
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+    ~ParticleSystem();
+
+    // The new particle's index, or -1 when the maximum count is reached.
+    int32_t CreateParticle(const ParticleDef& def);
+    // Marks the particle as a zombie; it goes at the end of the next step.
+    void DestroyParticle(int32_t index);
+    // Marks every particle inside the shape placed at xf; the number marked.
+    int32_t DestroyParticlesInShape(const b2Shape& shape, const b2Transform& xf);
+
+    // The group filled from the definition's shape at the lattice spacing; null without a shape
+    // (or a shape with fewer than 3 polygon vertices).
+    ParticleGroup* CreateParticleGroup(const ParticleGroupDef& def);
+    // Moves from's particles into into (the ranges are reordered to stay contiguous); from is freed.
+    void JoinParticleGroups(ParticleGroup* into, ParticleGroup* from);
+    // Marks all of the group's particles; the emptied group goes with them at the end of the step.
+    void DestroyParticlesInGroup(ParticleGroup* group);
+    // Told about every group freed by the system (emptied, joined or with the system), before it goes.
+    void SetGroupListener(void (*listener)(void* context, ParticleGroup* group), void* context);
+
+    void Step(float dt);
+
+    int32_t GetParticleCount() const { return int32_t(flags.size()); }
+    int32_t GetMaxParticleCount() const { return maxCount; }
+    void SetMaxParticleCount(int32_t count) { maxCount = count; }
+    float GetRadius() const { return diameter * 0.5f; }
+    // Radius and density: positive and finite, else ignored.
+    void SetRadius(float radius);
+    float GetDensity() const { return density; }
+    void SetDensity(float d);
+    float GetDamping() const { return damping; }
+    void SetDamping(float d) { damping = d; }
+    float GetGravityScale() const { return gravityScale; }
+    void SetGravityScale(float g) { gravityScale = g; }
+    // Mass of one particle: density over the lattice cell a particle fills.
+    float ParticleMass() const;
+    // Distance between neighbouring particles of a group fill.
+    float Spacing() const { return diameter * kParticleSpacing; }
+
+    uint32_t Flags(int32_t i) const { return flags[size_t(i)]; }
+    void SetFlags(int32_t i, uint32_t f) { flags[size_t(i)] = f; }
+    const b2Vec2& Position(int32_t i) const { return positions[size_t(i)]; }
+    const b2Vec2& Velocity(int32_t i) const { return velocities[size_t(i)]; }
+    void SetVelocity(int32_t i, const b2Vec2& v) { velocities[size_t(i)] = v; }
+    ParticleColour Colour(int32_t i) const { return colours[size_t(i)]; }
+    intptr_t UserData(int32_t i) const { return userData[size_t(i)]; }
+    ParticleGroup* GroupOf(int32_t i) const { return groupOf[size_t(i)]; }
+
+    // Groups in creation order.
+    const std::vector<ParticleGroup*>& Groups() const { return groups; }
+
+private:
+    friend class ParticleGroup;
+    friend class ParticleStep;
+    int32_t AddParticle(const ParticleDef& def, ParticleGroup* group);
+    // Puts from's particles right after into's, moving the particles between them.
+    void MakeAdjacent(ParticleGroup* into, ParticleGroup* from);
+    // Reorders every per-particle array and the index lists by order (new index -> old index).
+    void Permute(const std::vector<int32_t>& order);
+    // Springs and triads between the new group's particles (all of one flag word), from first on;
+    // rows: each particle's lattice row.
+    void CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength);
+    // Removes zombies, shifting indices down; frees groups left empty.
+    void RemoveZombies();
+    void FreeGroup(ParticleGroup* group);
+
+    b2World* world;
+    float diameter = 2.0f;  // radius 1
+    float density = 1.0f;
+    float damping = 1.0f;
+    float gravityScale = 1.0f;
+    int32_t maxCount = 0;  // 0: no limit
+
+    // Per particle.
+    std::vector<uint32_t> flags;
+    std::vector<b2Vec2> positions;
+    std::vector<b2Vec2> velocities;
+    std::vector<ParticleColour> colours;
+    std::vector<intptr_t> userData;
+    std::vector<ParticleGroup*> groupOf;
+
+    // Between particles.
+    std::vector<ParticlePair> pairs;
+    std::vector<ParticleTriad> triads;
+
+    std::vector<ParticleGroup*> groups;
+    void (*groupListener)(void*, ParticleGroup*) = nullptr;
+    void* groupListenerContext = nullptr;
+
+    std::unique_ptr<class ParticleStep> stepper;
+};
