@@ -30,6 +30,8 @@ bool FromDecoder(uint8_t* decoded, int w, int h, Pixels& out) {
 }
 
 bool Jpeg(const uint8_t* bytes, size_t size, Pixels& out) {
+    // Bytes that do not start a JPEG are refused here, not raised as a decoder error.
+    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
     int w = 0, h = 0;
     uint8_t* decoded = ReadJPEG(bytes, size, &w, &h);
     const bool ok = FromDecoder(decoded, w, h, out);

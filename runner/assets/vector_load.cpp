@@ -278,7 +278,9 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xOriginGi
         timeline->frames.resize(size_t(frames));
         for (VectorFrame& f : timeline->frames) {
             int32_t objects;
-            if (!w.Count(&objects, 25) || !ReadBounds(w, &f.left, &f.right, &f.top, &f.bottom)) return;
+            if (!w.I32(&objects) || !ReadBounds(w, &f.left, &f.right, &f.top, &f.bottom) || objects < 0 ||
+                !w.Has(uint64_t(objects) * 25))
+                return;
             f.objects.resize(size_t(objects));
             for (VectorPlacedObject& o : f.objects) {
                 ReadObject(w, o);
