@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_types.h"
+#include "runner/assets/resource_builtins.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_draw.h"
 #include "runner/assets/sprite_table.h"
@@ -269,6 +270,15 @@ TEST_F(VectorSprite, BoxesAndRunLengthMasks) {
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(m.CollidePoint(0, box, 100, 100, 1, 1, 0, float(100 + x) + 0.5f, 100.5f), x < 4) << x;
     EXPECT_FALSE(m.CollidePoint(0, box, 100, 100, 1, 1, 0, 100.5f, 101.5f));
+    // Back to the automatic box: a vector sprite takes its timeline's bounds.
+    ResourceFunctions_Init();
+    EXPECT_EQ(Call("sprite_set_bbox_mode", {0, 2}), "");
+    EXPECT_EQ(Call("sprite_set_bbox", {0, 1, 1, 2, 2}), "");
+    EXPECT_EQ(plain.bbox.right, 2);
+    EXPECT_EQ(Call("sprite_set_bbox_mode", {0, 0}), "");
+    EXPECT_EQ(plain.bbox.left, 0);
+    EXPECT_EQ(plain.bbox.right, 10);
+    EXPECT_EQ(plain.bbox.bottom, 10);
 }
 
 TEST_F(VectorSprite, VersionsAndHeaderFormsReadBackTheSameShapes) {

@@ -33,9 +33,11 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
         const ChunkBuilder::Label nine = out.NewLabel();
         if (s.nineSlice) out.Ref(nine);
         else out.U32(0);
+        // Vector data before version 8 keeps no page entries.
+        const bool entries = !s.vector || s.vector->version >= 8;
         if (s.vector) out.I32(s.vector->version);
-        if (!s.vector || s.vector->version >= 8) out.U32(uint32_t(s.frames.size()));
-        for (int32_t tpe : s.frames) {
+        if (entries) out.U32(uint32_t(s.frames.size()));
+        for (int32_t tpe : entries ? s.frames : std::vector<int32_t>{}) {
             if (tpe < 0) {
                 out.U32(0);
                 continue;
