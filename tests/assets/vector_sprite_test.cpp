@@ -164,6 +164,40 @@ TEST_F(VectorSprite, AGradientWithoutATextureDrawsOnlyItsStroke) {
     EXPECT_EQ(DrawnPlain("draw_sprite_ext", {0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1}).size(), 3u);
 }
 
+// Gradient and bitmap fills draw textured: positions in shape space go through the fill's matrix to
+// the gradient square or the bitmap's pixels, then onto the texture (their own, or a page entry's).
+TEST_F(VectorSprite, GradientAndBitmapFillsMapShapePositionsOntoTheirTextures) {
+    // Across the shape's 200 units: the gradient square (-16384..16384) and 2 bitmap pixels.
+    const std::string gradient = R"({"records": [0, 4278190335, 255, 4294901760], "matrix": [163.84, 0, -16384, 0, 163.84, -16384]})";
+    const std::string bitmap = R"({"bitmap": 5, "matrix": [0.01, 0, 0, 0, 0.01, 0]})";
+    const auto sprite = [&](const char* name, const std::string& fill, const std::string& version, const std::string& frames) {
+        const std::string item = version == "8" ? R"({"id": 5, "tpe": 0})" : R"({"id": 5, "png": "page.png"})";
+        return R"({"name": ")" + std::string(name) + R"(", "frames": )" + frames + R"(, "vector": {"version": )" + version +
+               R"(, "items": [)" + item + "," + Shape(fill, "0, 0, 200, 0, 0, 200", "0, 1, 2") +
+               R"(], "bounds": [0, 200, 0, 200], "frames": [{"objects": [{"item": 1}]}]}})";
+    };
+    // Page entry 0: the right half of the 4 x 4 page.
+    LoadSprites(sprite("spr_gradient", gradient, "6", "[]") + "," + sprite("spr_bitmap", bitmap, "6", "[]") + "," +
+                    sprite("spr_paged", bitmap, "8", "[0]"),
+                R"([{"x": 2, "y": 0, "w": 2, "h": 4, "texture": 0}])");
+    struct Case {
+        int sprite;
+        float u0, u1;  // at shape x 0 and 200
+    } cases[] = {{0, 0, 1}, {1, 0, 0.5f}, {2, 0.5f, 1}};
+    for (const Case& c : cases) {
+        const std::vector<vhgfx::DrawnVertex> v = vhgfx::DrawnBy([&] {
+            EXPECT_EQ(Call("draw_sprite", {double(c.sprite), 0, 0, 0}), "");
+        });
+        ASSERT_EQ(v.size(), 3u) << c.sprite;
+        EXPECT_NEAR(v[0].u, c.u0, 1e-5) << c.sprite;
+        EXPECT_NEAR(v[1].u, c.u1, 1e-5) << c.sprite;
+        EXPECT_EQ(v[0].colour, 0xFFFFFFFFu) << "no fill term: the instance colour through the multipliers";
+    }
+    const VectorFill& g = *Sprite_Get(0)->vectorItems[1]->subshapes[0].fills[0];
+    EXPECT_EQ(Vector_GradientColourAt(&g, 255), 0xFFFF0000u);
+    EXPECT_EQ(Sprite_Get(2)->vectorItems[0]->textureId, -1) << "from version 8 the bitmap lies on a page";
+}
+
 TEST_F(VectorSprite, GradientColoursBetweenAndBeyondTheirRecords) {
     VectorFill g;
     g.records = {{0, 0x000000FFu}, {255, 0xFF0000FFu}};
