@@ -298,8 +298,8 @@ bool CSprite::LoadVectorData(const uint8_t* data, size_t size, int32_t xOriginGi
     }();
     if (!haveTimeline || int32_t(streams.size()) < maskCount) damage.endedEarly = true;
     if (damage.endedEarly || damage.skipped)
-        Console_Printf("Vector sprite %s: damaged shape data (%s%d parts or objects skipped)\n", name ? name : "",
-                       damage.endedEarly ? "ends early, " : "", damage.skipped);
+        Console_Printf("Vector sprite%s%s: damaged shape data (%s%d parts or objects skipped)\n", name ? " " : "",
+                       name ? name : "", damage.endedEarly ? "ends early, " : "", damage.skipped);
 
     numVectorItems = int32_t(items.size());
     vectorItems = new VectorItem*[items.size() + 1]();

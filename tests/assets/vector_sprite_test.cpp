@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "runner/assets/vector_data.h"
 #include "runner/core/draw_state.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/core/builtin_table.h"
 #include "runner/draw/draw_switches.h"
 #include "runner/draw/graphics_builtins.h"
@@ -377,6 +380,30 @@ TEST_F(VectorSprite, VersionsAndHeaderFormsReadBackTheSameShapes) {
     }
     CSprite s;
     EXPECT_FALSE(s.LoadVectorData(nullptr, 0, 0, 0));
+}
+
+TEST_F(VectorSprite, ShapeDataFromAFileTakesItsBoxAndTheGivenOrigin) {
+    LoadSprites(Sprite("spr_red", kRedTriangle));
+    VectorWrite w;
+    w.bounds = {20, 200, 40, 100};
+    w.frames.resize(3);
+    const std::vector<uint8_t> bytes = GameData_VectorBytes(w);
+    std::ofstream(std::filesystem::path(Runner_GetGameFolder()) / "shape.vec", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    CSprite s;
+    EXPECT_FALSE(s.LoadVectorFromFile("missing.vec", 0, 0));
+    ASSERT_TRUE(s.LoadVectorFromFile("shape.vec", 3, 4));
+    EXPECT_EQ(s.spriteType, SPRITE_TYPE_VECTOR);
+    EXPECT_EQ(s.numFrames, 3);
+    EXPECT_EQ(s.xOrigin, 3);
+    EXPECT_EQ(s.yOrigin, 4);
+    EXPECT_EQ(s.collisionKind, SPRITE_COLLISION_BOX) << "no masks";
+    EXPECT_EQ(s.bbox.left, 1);
+    EXPECT_EQ(s.bbox.top, 2);
+    EXPECT_EQ(s.bbox.right, 10);
+    EXPECT_EQ(s.bbox.bottom, 5);
+    EXPECT_EQ(s.width, 10);
+    EXPECT_EQ(s.boundingRadius, 7) << "to (10, 5) from (3, 4)";
 }
 
 // Shape data whose counts and indices do not fit: each is refused without reading outside it.
