@@ -490,6 +490,26 @@ TEST_F(VectorSpriteOnGl, ARedTriangleAndItsTintOnTheScreen) {
     GR_D3D_EndFrame(false);
 }
 
+TEST_F(VectorSpriteOnGl, ALinearGradientRunsAcrossItsSquare) {
+    // Red to blue across 400 units (20 pixels), the square drawn at (4, 4).
+    const std::string gradient =
+        R"({"records": [0, 4278190335, 255, 4294901760], "matrix": [81.92, 0, -16384, 0, 81.92, -16384]})";
+    LoadSprites(Sprite("spr_gradient", Shape(gradient, "0, 0, 400, 0, 400, 400, 0, 400", "0, 1, 2, 0, 2, 3")));
+    GR_D3D_BeginFrame();
+    GR_D3D_Clear(0x00000000u, 1.0f, 0, 1);
+    GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
+    EXPECT_EQ(Call("draw_sprite", {0, 0, 4, 4}), "");
+    VertexBuilder_Flush();
+    const std::vector<uint32_t> px = ReadFrame();
+    const uint32_t left = px[size_t(10) * kWidth + 5], right = px[size_t(10) * kWidth + 22];
+    EXPECT_GT(left & 0xFF, 0xC0u) << std::hex << left;
+    EXPECT_LT((left >> 16) & 0xFF, 0x40u) << std::hex << left;
+    EXPECT_GT((right >> 16) & 0xFF, 0xC0u) << std::hex << right;
+    EXPECT_LT(right & 0xFF, 0x40u) << std::hex << right;
+    EXPECT_EQ(px[size_t(28) * kWidth + 28], 0u) << "outside the square";
+    GR_D3D_EndFrame(false);
+}
+
 // Clip layers count in the stencil: the clip is drawn (stencil only), the objects up to its depth
 // draw where the count matches, and the clip is drawn again to take itself off once an object lies
 // deeper or the frame ends.
