@@ -230,7 +230,12 @@ TEST_F(VectorSprite, AntiAliasingAddsTwoTrianglesPerFringeEdgeWithTransparentOut
         for (size_t k : {2, 3, 5}) EXPECT_EQ(v[q + k].colour >> 24, 0u) << q << " " << k;
         EXPECT_EQ(v[q + 2].colour & 0xFFFFFF, 0xFEu) << "the fringe keeps the fill's channels";
     }
-    EXPECT_LT(v[5].x, 8) << "the fringe copy of (0, 0) lies outside the shape";
+    // One shape unit is 1/20 pixel on screen, so the fringe scale is 1 / (0.05 / 2) = 40 units per
+    // offset unit: an offset of -1 lies 2 pixels out, 1 pixel at level 0.5.
+    EXPECT_NEAR(v[5].x, 6, 1e-3) << "the fringe copy of (0, 0)";
+    EXPECT_NEAR(v[5].y, 6, 1e-3);
+    EXPECT_EQ(Call("draw_set_swf_aa_level", {0.5}), "");
+    EXPECT_NEAR(DrawnPlain("draw_sprite", {0, 0, 8, 8})[5].x, 7, 1e-3);
 }
 
 TEST_F(VectorSprite, PartsOfMoreThan65536VerticesAreSkippedWithALine) {
