@@ -238,6 +238,7 @@ TEST_F(VectorSprite, AntiAliasingAddsTwoTrianglesPerFringeEdgeWithTransparentOut
     EXPECT_NEAR(DrawnPlain("draw_sprite", {0, 0, 8, 8})[5].x, 7, 1e-3);
 }
 
+// 6000 triangles go out in batches of at most trunc(16384 / 3) = 5461.
 TEST_F(VectorSprite, PartsOfMoreThan65536VerticesAreSkippedWithALine) {
     for (size_t count : {size_t(65536), size_t(65537)}) {
         VectorWrite w;
@@ -250,7 +251,7 @@ TEST_F(VectorSprite, PartsOfMoreThan65536VerticesAreSkippedWithALine) {
         part.fill = 0;
         part.verts.assign(count * 2, 0.0f);
         part.verts[2] = 200, part.verts[5] = 200;
-        part.tris = {0, 1, 2};
+        for (int t = 0; t < 6000; ++t) part.tris.insert(part.tris.end(), {0, 1, 2});
         sub.parts.push_back(part);
         item.subshapes.push_back(sub);
         w.items.push_back(item);
@@ -265,9 +266,15 @@ TEST_F(VectorSprite, PartsOfMoreThan65536VerticesAreSkippedWithALine) {
         uint32_t mark = 0;
         VertexBuilder_Flush();
         VertexBuilder_CurrentRingBuffer(&mark);
+        Null()->calls.clear();
         s.Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
         const bool skipped = count > 65536;
-        EXPECT_EQ(PlainSince(mark).size(), skipped ? 0u : 3u) << count;
+        EXPECT_EQ(PlainSince(mark).size(), skipped ? 0u : 18000u) << count;
+        std::vector<std::string> draws;
+        for (const std::string& c : Null()->calls)
+            if (c.rfind("Draw ", 0) == 0) draws.push_back(c);
+        const std::vector<std::string> batches = {"Draw 16383", "Draw 1617"};
+        EXPECT_EQ(draws, skipped ? std::vector<std::string>() : batches) << count;
         EXPECT_EQ(vhgfx::g_printed.find("SWF subshape has too many verts!!") != std::string::npos, skipped) << count;
     }
 }
