@@ -128,9 +128,10 @@ void CSprite::DrawVectorFrame(int32_t frame, float xo, float yo, float x, float 
     if (index < 0) index += count;
     const std::vector<VectorPlacedObject>& objects = vectorTimeline->frames[size_t(index)].objects;
     const bool antialias = Draw_SwfAAEnabled();
-    // Active clips, innermost last; the stencil counts how many cover each pixel.
-    std::vector<const VectorPlacedObject*> clips;
-    clips.reserve(objects.size());
+    // Active clips, innermost last; the stencil counts how many cover each pixel. Kept between draws
+    // so that drawing allocates nothing once it has seen its deepest clip stack.
+    static std::vector<const VectorPlacedObject*> clips;
+    clips.clear();
     const auto afterClipChange = [&] {
         SetState(RS::stencilref, uint32_t(clips.size()));
         SetState(RS::stencilfunc, kCmpEqual);

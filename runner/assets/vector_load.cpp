@@ -175,7 +175,6 @@ bool ReadShape(Words& w, int32_t version, VectorItem& item, const std::vector<st
         if (!w.Has(uint64_t(colours))) return false;
         s.strokeColours.resize(size_t(colours));
         for (uint32_t& c : s.strokeColours) w.U32(&c);
-        s.parts.reserve(size_t(parts));
         for (int32_t i = 0; i < parts; ++i) {
             VectorPart p;
             if (!ReadPart(w, version, p)) return false;
