@@ -8,7 +8,6 @@
 
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/standins/skeleton_data.h"
-#include "runner/assets/standins/vector_data.h"
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/gfx/image/bitmap32.h"
@@ -53,7 +52,7 @@ void CSprite::SetBitmapCount(int32_t count) {
 }
 
 void CSprite::Clear() {
-    if (spriteType == SPRITE_TYPE_VECTOR) Sprite_FreeVectorData(*this);
+    FreeVectorData();
     delete skeletonData;
     skeletonData = nullptr;
     FreeOwnedTPEs();

@@ -1,7 +1,8 @@
 #pragma once
 // A sprite: frames of a common size with an origin, a bounding box and optional precise collision
 // masks. Bitmap sprites draw from texture-page entries (the game data's, or run-time ones over their
-// own textures); vector and skeleton sprites keep their data in the stand-ins of this area. The
+// own textures); vector sprites keep shapes and a timeline (vector_data.h); skeleton sprites keep
+// their data in the stand-ins of this area. The
 // fields the lower areas read (size, origin, box, frame count, collision kind, playback) are the
 // SpriteFacts base's. Main thread only.
 #include <cstddef>
@@ -19,6 +20,8 @@ class CSkeletonSprite;
 class GameDataFile;
 class Sprite_GCProxy;
 class TBitmap;
+struct VectorItem;
+struct VectorTimeline;
 struct TexturePageEntry;
 
 // One run-time collision mask: R x S bytes over the box it was built for.
@@ -116,6 +119,19 @@ public:
     void DrawTiled(float frame, float x, float y, float xscale, float yscale, bool htile, bool vtile, float left,
                    float top, float regionWidth, float regionHeight, uint32_t colour, float alpha) const;
 
+    // --- vector shape data (vector_load.cpp, vector_frame_draw.cpp) ---
+    // Reads shape data of `size` bytes; false for null data. The box, origin and collision kind are
+    // taken from it only when the sprite did not come from a sprite record.
+    bool LoadVectorData(const uint8_t* data, size_t size, int32_t xOriginGiven, int32_t yOriginGiven);
+    void FreeVectorData();
+    // Shape data from a file of the save area, else of the game's folders; false when it is in neither.
+    bool LoadVectorFromFile(const char* path, int32_t originX, int32_t originY);
+    void DrawVectorFrame(int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+                         float angle, uint32_t colour, float alpha) const;
+    void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htile, bool vtile,
+                         float left, float top, float regionWidth, float regionHeight, uint32_t colour,
+                         float alpha) const;
+
     // --- boxes and masks ---
     void ComputeBoundingRadius();
     void ComputeBoundingBox();
@@ -124,6 +140,8 @@ public:
     void GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual, int32_t kind, uint32_t tolerance);
     void BuildFrameMask(const SpriteMask* accumulator, SpriteMask* target, const CBitmap32* bitmap, int32_t kind,
                         uint32_t tolerance) const;
+    // One precise mask per run-length stream over the current box (vector sprites).
+    void MasksFromRunLengths(const uint8_t* const* streams, const int32_t* sizes, int32_t count);
     const uint8_t* GetCollisionMask(int32_t frame) const;
     bool TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const;
 
@@ -174,6 +192,9 @@ public:
     int32_t* textures = nullptr;  // -1 for none
     TexturePageEntry** tpes = nullptr;  // the game data's entries (not owned) or run-time ones (ownsTPEs)
     CSkeletonSprite* skeletonData = nullptr;
+    VectorItem** vectorItems = nullptr;
+    int32_t numVectorItems = 0;
+    VectorTimeline* vectorTimeline = nullptr;
     const uint8_t* maskData = nullptr;  // the game data's masks (not owned)
     const char* name = nullptr;         // set by the sprite table
     CSequence* sequence = nullptr;

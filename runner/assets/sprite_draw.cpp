@@ -86,7 +86,7 @@ void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, fl
                uint32_t colour, float alpha, const char* entryLine, const char* textureLine) {
     const int32_t f = s.WrapFrame(frame);
     if (s.spriteType == SPRITE_TYPE_VECTOR) {
-        SpriteDraw_VectorFrame(s, f, float(s.xOrigin), float(s.yOrigin), x, y, xscale, yscale, angle, colour, alpha);
+        s.DrawVectorFrame(f, float(s.xOrigin), float(s.yOrigin), x, y, xscale, yscale, angle, colour, alpha);
         return;
     }
     if (s.spriteType == SPRITE_TYPE_SKELETON) {
@@ -108,7 +108,7 @@ void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, fl
 void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, float y, const char* entryLine,
                      const char* textureLine) {
     if (s.spriteType == SPRITE_TYPE_VECTOR) {
-        SpriteDraw_VectorFrame(s, f, float(s.xOrigin), float(s.yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        s.DrawVectorFrame(f, float(s.xOrigin), float(s.yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
         return;
     }
     if (s.spriteType == SPRITE_TYPE_SKELETON) {
@@ -245,7 +245,7 @@ void CSprite::DrawStretched(float frame, float x, float y, float w, float h, uin
     const float xscale = w / float(width), yscale = h / float(height);
     if (spriteType == SPRITE_TYPE_VECTOR) {
         const float t = std::isfinite(frame) && std::fabs(frame) < 2147483648.0f ? std::trunc(frame) : 0;
-        SpriteDraw_VectorFrame(*this, int32_t(t), 0, 0, x, y, xscale, yscale, 0, colour, alpha);
+        DrawVectorFrame(int32_t(t), 0, 0, x, y, xscale, yscale, 0, colour, alpha);
         return;
     }
     const int32_t f = WrapFrame(frame);
@@ -264,8 +264,8 @@ void CSprite::DrawTiled(float frame, float x, float y, float xscale, float yscal
     if (!Drawable(*this, frame) || spriteType == SPRITE_TYPE_SKELETON) return;
     if (spriteType == SPRITE_TYPE_VECTOR) {
         const float t = std::isfinite(frame) && std::fabs(frame) < 2147483648.0f ? std::trunc(frame) : 0;
-        SpriteDraw_VectorTiled(*this, int32_t(t), x, y, xscale, yscale, htile, vtile, left, top, regionWidth,
-                               regionHeight, colour, alpha);
+        DrawVectorTiled(int32_t(t), x, y, xscale, yscale, htile, vtile, left, top, regionWidth, regionHeight, colour,
+                        alpha);
         return;
     }
     if (NineSliceEnabled()) {

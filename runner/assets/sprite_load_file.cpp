@@ -64,6 +64,20 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool 
     return loaded;
 }
 
+bool CSprite::LoadVectorFromFile(const char* path, int32_t originX, int32_t originY) {
+    if (!path) return false;
+    int32_t size = 0;
+    char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
+                  : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)
+                                                : nullptr;
+    if (!block) return false;
+    const bool loaded =
+        LoadVectorData(reinterpret_cast<const uint8_t*>(block), size > 0 ? size_t(size) : 0, originX, originY);
+    if (loaded) spriteType = SPRITE_TYPE_VECTOR;
+    VH_FREE(block);
+    return loaded;
+}
+
 bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
                                 int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX,
                                 int32_t originY, bool direct) {

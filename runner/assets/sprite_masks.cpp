@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/assets/sprite.h"
+#include "runner/assets/vector_data.h"
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/texture_table.h"
 
@@ -64,6 +65,34 @@ SpriteMask* NewMasks(int32_t count, const SpriteBox& box) {
     return masks;
 }
 }  // namespace
+
+// Masks larger than a texture could be are refused: the box of a damaged record must not size them.
+constexpr int64_t kRunLengthMaskLimit = int64_t(16384) * 16384 / 8;
+
+void CSprite::MasksFromRunLengths(const uint8_t* const* streams, const int32_t* sizes, int32_t count) {
+    if (!streams || !sizes) return;
+    FreeMasks();
+    if (collisionKind != SPRITE_COLLISION_PRECISE || count <= 0) return;
+    const int64_t rows = SpriteMask_Rows(bbox), stride = SpriteMask_Stride(bbox);
+    if (rows <= 0 || stride <= 0 || rows * stride > kRunLengthMaskLimit) return;
+    masks = NewMasks(count, bbox);
+    maskCount = count;
+    for (int32_t m = 0; m < count; ++m) {
+        // Runs of (b & 127) + 1 bits of value b >> 7, most significant bit first, across rows.
+        uint8_t* bits = masks[m].bits;
+        const int64_t total = int64_t(masks[m].size) * 8;
+        int64_t at = 0;
+        for (int32_t i = 0; i < sizes[m] && at < total; ++i) {
+            const uint8_t b = streams[m][i];
+            const int64_t end = std::min(total, at + (b & 127) + 1);
+            if (b & 0x80)
+                for (; at < end; ++at) bits[at >> 3] |= uint8_t(0x80 >> (at & 7));
+            else
+                at = end;
+        }
+    }
+    masksBuilt = true;
+}
 
 void CSprite::BuildFrameMask(const SpriteMask* accumulator, SpriteMask* target, const CBitmap32* bitmap, int32_t kind,
                              uint32_t tolerance) const {
@@ -213,6 +242,11 @@ void CSprite::ComputeBoundingBox() {
     }
     if (numFrames == 0) {
         bbox = {};
+        return;
+    }
+    if (spriteType == SPRITE_TYPE_VECTOR && vectorTimeline) {
+        const VectorTimeline& t = *vectorTimeline;
+        bbox = {t.left, t.top, t.right, t.bottom};
         return;
     }
     if (spriteType != SPRITE_TYPE_BITMAP || bboxMode != SPRITE_BBOX_AUTOMATIC) return;

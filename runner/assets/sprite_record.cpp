@@ -14,7 +14,6 @@
 #include "runner/assets/sprite.h"
 #include "runner/assets/standins/skeleton_data.h"
 #include "runner/assets/standins/sprite_sequence.h"
-#include "runner/assets/standins/vector_data.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/gfx/texture_gamedata.h"
@@ -155,7 +154,7 @@ bool CSprite::LoadFromGameData(const GameDataFile& file, uint32_t at) {
                 pos += 4 + 4ull * uint64_t(numTPEs);
             }
             numFrames = 0;
-            Sprite_LoadVectorData(*this, file, pos);
+            LoadVectorData(file.Data() + pos, file.Size() - pos, xOrigin, yOrigin);
         } else if (spriteType == SPRITE_TYPE_SKELETON) {
             ownsTpeList = true;
             ReadSkeleton(*this, file, pos, recordName);

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the asset table readers (SPRT, FONT, PATH, TMLN, BGND, LANG, TAGS) as the chunk walk
-// runs them, then reads everything they loaded. Bad input must leave empty slots or tables, never a
+// runs them, then reads everything they loaded (and draws the vector sprites). Bad input must leave empty slots or tables, never a
 // read outside the block.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include "runner/builtins/timeline.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
+#include "runner/draw/draw_switches.h"
+#include "runner/gfx/batcher.h"
 #include "runner/core/paths/path_table.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
@@ -40,6 +42,15 @@ void ReadSprites() {
             for (int32_t y = int32_t(s->bbox.top); y <= int32_t(s->bbox.bottom) && y < int32_t(s->bbox.top) + 64; ++y)
                 for (int32_t x = int32_t(s->bbox.left); x <= int32_t(s->bbox.right) && x < int32_t(s->bbox.left) + 64; ++x)
                     s->TestMaskPixel(x, y, mask);
+        }
+        // Vector shapes are drawn (into the batcher only) with and without their fringes.
+        if (s->spriteType == SPRITE_TYPE_VECTOR) {
+            for (bool fringe : {false, true}) {
+                Draw_SetSwfAAEnabled(fringe);
+                for (int32_t f = 0; f < s->numFrames && f < 4; ++f) s->Draw(float(f), 10, 10, 1, 1, 30, 0xFFFFFF, 1);
+                VertexBuilder_Flush();
+            }
+            Draw_SetSwfAAEnabled(false);
         }
     }
 }

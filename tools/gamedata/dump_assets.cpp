@@ -30,8 +30,11 @@ bool GameData_DumpAssetChunk(const GameDataFile& file, const GameDataChunk& chun
     switch (chunk.tag) {
         case GameData_Tag("SPRT"):
             records(file, chunk, "sprite", out, [&](size_t i, uint32_t o) {
-                line(out, "  [%zu] \"%s\" %u frames, %dx%d, origin %d,%d, collision kind %d\n", i,
-                     q(file.String(file.U32(o))), file.U32(o + 84), file.I32(o + 4), file.I32(o + 8),
+                // The writer's records are version 3: the type at 64, its part from 84.
+                const bool vector = file.I32(o + 64) == 1;
+                line(out, vector ? "  [%zu] \"%s\" vector data version %u, %dx%d, origin %d,%d, collision kind %d\n"
+                                 : "  [%zu] \"%s\" %u frames, %dx%d, origin %d,%d, collision kind %d\n",
+                     i, q(file.String(file.U32(o))), file.U32(o + 84), file.I32(o + 4), file.I32(o + 8),
                      file.I32(o + 48), file.I32(o + 52), file.I32(o + 44));
             });
             return true;

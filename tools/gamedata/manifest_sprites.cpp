@@ -9,6 +9,7 @@
 #include "runner/gfx/image/png_reader.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
+#include "tools/gamedata/manifest_vector.h"
 #include "tools/gamedata/sprite_writers.h"
 
 namespace {
@@ -65,9 +66,26 @@ uint8_t FrameAlpha(const Entry& e, const Page& p, int x, int y) {
     return p.rgba[(size_t(py) * size_t(p.width) + size_t(px)) * 4 + 3];
 }
 
-SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& pages) {
+// A vector sprite: size and box default to the timeline's bounds, precise collision to having masks.
+void ReadVectorSprite(const ManifestNode& n, const std::filesystem::path& base, SpriteWrite& s) {
+    s.vector = GameData_ReadVector(n["vector"], base);
+    const VectorWrite& v = *s.vector;
+    const int32_t left = v.bounds[0] / 20, right = v.bounds[1] / 20, top = v.bounds[2] / 20, bottom = v.bounds[3] / 20;
+    const bool masks = !v.masks.empty();
+    s.width = int32_t(n["width"].Int(masks ? v.width : right));
+    s.height = int32_t(n["height"].Int(masks ? v.height : bottom));
+    s.collisionKind = int32_t(n["collision_kind"].Int(masks ? 1 : 0));
+    s.bboxLeft = left, s.bboxTop = top, s.bboxRight = right, s.bboxBottom = bottom;
+    if (const ManifestNode b = n["bbox"]; b.Present()) {
+        if (b.Length() != 4) b.Fail("a box is [left, top, right, bottom]");
+        s.bboxLeft = int32_t(b.At(0).Int(0)), s.bboxTop = int32_t(b.At(1).Int(0));
+        s.bboxRight = int32_t(b.At(2).Int(0)), s.bboxBottom = int32_t(b.At(3).Int(0));
+    }
+}
+
+SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& pages, const std::filesystem::path& base) {
     n.CheckKeys({"name", "frames", "width", "height", "origin", "transparent", "smooth", "preload", "bbox_mode",
-                 "bbox", "collision_kind", "playback_speed", "playback_speed_type", "nine_slice"});
+                 "bbox", "collision_kind", "playback_speed", "playback_speed_type", "nine_slice", "vector"});
     SpriteWrite s;
     s.name = n["name"].Text(nullptr);
     if (!s.name) n["name"].Fail("a sprite needs a name");
@@ -94,6 +112,11 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
     s.collisionKind = int32_t(n["collision_kind"].Int(1));
     s.playbackSpeed = float(n["playback_speed"].Number(30));
     s.playbackSpeedType = int32_t(n["playback_speed_type"].Int(0));
+
+    if (n["vector"].Present()) {
+        ReadVectorSprite(n, base, s);
+        return s;
+    }
 
     // Frame pixels, from the pages (frames without an entry are transparent).
     std::vector<const Page*> framePages;
@@ -153,6 +176,6 @@ void GameData_BuildSpriteChunk(const ManifestNode& root, const std::filesystem::
     Pages pages(root, base);
     std::vector<std::optional<SpriteWrite>> sprites(list.Length());
     for (size_t i = 0; i < list.Length(); ++i)
-        if (!list.At(i).IsNull()) sprites[i] = ReadSprite(list.At(i), root["tpes"], pages);
+        if (!list.At(i).IsNull()) sprites[i] = ReadSprite(list.At(i), root["tpes"], pages, base);
     GameData_WriteSprites(w.Add(GameData_Tag("SPRT")), sprites, tpagEntries);
 }

@@ -26,15 +26,18 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
         out.U32(s.transparent);
         out.U32(s.smooth);
         out.U32(s.preload);
-        for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin, -1, 3, 0}) out.I32(v);
+        for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin, -1, 3, s.vector ? 1 : 0}) out.I32(v);
         out.F32(s.playbackSpeed);
         out.I32(s.playbackSpeedType);
         out.U32(0);  // no sequence of its own
         const ChunkBuilder::Label nine = out.NewLabel();
         if (s.nineSlice) out.Ref(nine);
         else out.U32(0);
-        out.U32(uint32_t(s.frames.size()));
-        for (int32_t tpe : s.frames) {
+        // Vector data before version 8 keeps no page entries.
+        const bool entries = !s.vector || s.vector->version >= 8;
+        if (s.vector) out.I32(s.vector->version);
+        if (entries) out.U32(uint32_t(s.frames.size()));
+        for (int32_t tpe : entries ? s.frames : std::vector<int32_t>{}) {
             if (tpe < 0) {
                 out.U32(0);
                 continue;
@@ -42,9 +45,14 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
             if (size_t(tpe) >= tpeCount) throw std::out_of_range("sprite entry " + std::to_string(tpe) + " is not in TPAG");
             out.RefChunk(GameData_Tag("TPAG"), GameData_TpePosition(tpeCount, size_t(tpe)));
         }
-        out.U32(uint32_t(s.masks.size()));
-        for (const auto& mask : s.masks) out.Raw(mask.data(), mask.size());
-        out.Align(4);
+        if (s.vector) {
+            const std::vector<uint8_t> bytes = GameData_VectorBytes(*s.vector);
+            out.Raw(bytes.data(), bytes.size());
+        } else {
+            out.U32(uint32_t(s.masks.size()));
+            for (const auto& mask : s.masks) out.Raw(mask.data(), mask.size());
+            out.Align(4);
+        }
         if (!s.nineSlice) continue;
         out.Bind(nine);
         const NineSliceWrite& n = *s.nineSlice;

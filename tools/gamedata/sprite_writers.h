@@ -1,13 +1,14 @@
 #pragma once
 // The writer of chunk "SPRT": a list of sprite record offsets (0 for an empty slot), each record
-// extended (version 3, type 0: a bitmap sprite) with its frames' texture-page entries, its collision
-// masks and its nine-slice block. The record layout is in runner/assets/sprite_record.cpp.
+// extended (version 3; type 0, a bitmap sprite, with its frames' texture-page entries and collision
+// masks, or type 1, a vector sprite, with its shape data) and its nine-slice block. The record layout is in runner/assets/sprite_record.cpp.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "tools/gamedata/chunk_builder.h"
+#include "tools/gamedata/vector_writers.h"
 
 struct NineSliceWrite {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -28,6 +29,8 @@ struct SpriteWrite {
     std::vector<int32_t> frames;    // indices into "TPAG", -1 for a frame without an entry
     std::vector<std::vector<uint8_t>> masks;  // each rows x stride bytes over the box
     std::optional<NineSliceWrite> nineSlice;
+    // A vector sprite (type 1): its shape data; `frames` are then its page entries (version 8 and up).
+    std::optional<VectorWrite> vector;
 };
 
 // `tpeCount`: entries in the file's "TPAG". Throws std::out_of_range for a frame outside it and

@@ -11,20 +11,10 @@ void SayOnce(bool& said, const char* what) {
     Console_PrintfDebug("%s drawing is not in this runner yet: nothing drawn\n", what);
 }
 
-bool g_saidSkeleton = false, g_saidVector = false;
+bool g_saidSkeleton = false;
 
 }  // namespace
 
 void SpriteDraw_Skeleton(const CSprite&, float, float, float, float, float, float, uint32_t, float) {
     SayOnce(g_saidSkeleton, "Skeleton sprite");
-}
-
-void SpriteDraw_VectorFrame(const CSprite&, int32_t, float, float, float, float, float, float, float, uint32_t,
-                            float) {
-    SayOnce(g_saidVector, "Vector sprite");
-}
-
-void SpriteDraw_VectorTiled(const CSprite&, int32_t, float, float, float, float, bool, bool, float, float, float,
-                            float, uint32_t, float) {
-    SayOnce(g_saidVector, "Vector sprite");
 }
