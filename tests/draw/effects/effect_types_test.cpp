@@ -13,7 +13,6 @@
 
 namespace {
 using namespace fxtest;
-using vhgfx::CallBuiltin;
 using vhgfx::CallResult;
 using vhgfx::Num;
 
@@ -56,7 +55,7 @@ TEST_F(EffectTypes, DescriptionsFromTheDataFileGiveTheHostItsDefaults) {
     vhtest::ConsoleCapture console;
     StartGame(Game("[]", kParams));
     EXPECT_TRUE(console.Contains("Malformed parameter in filter/effect _effect_params\n"));
-    CallResult fx = CallBuiltin("fx_create", {Text("_effect_params")});
+    CallResult fx = FxCall("fx_create", {Text("_effect_params")});
     ASSERT_EQ(fx.error, "");
     EffectInstance* instance = EffectInstance_From(fx.value.get());
     ASSERT_NE(instance, nullptr);
@@ -88,7 +87,7 @@ TEST_F(EffectTypes, DescriptionsFromTheDataFileGiveTheHostItsDefaults) {
     EXPECT_EQ(host->FindMember("g_Untyped"), nullptr);
     EXPECT_EQ(host->FindMember("g_NoDefaults"), nullptr);
     EXPECT_EQ(host->FindMember("vhAffectsSingleLayerOnly")->i32, 0);
-    CallResult name = CallBuiltin("fx_get_name", {fx.value});
+    CallResult name = FxCall("fx_get_name", {fx.value});
     ASSERT_EQ(RValue_Kind(name.value.get()), KIND_STRING);
     EXPECT_STREQ(RValueString_Text(name.value->str), "_effect_params");
 }
@@ -104,7 +103,7 @@ TEST_F(EffectTypes, ADescriptionWithoutANameKeepsItsRegisteredNameAndBadJsonLeav
     const EffectType* bad = EffectsManager::GetType("_effect_bad");
     EXPECT_EQ(bad->kind, EFFECT_KIND_NONE);
     EXPECT_TRUE(bad->parameters.empty());
-    CallResult fx = CallBuiltin("fx_create", {Text("_effect_bad")});
+    CallResult fx = FxCall("fx_create", {Text("_effect_bad")});
     EXPECT_EQ(fx.error, "");
     EXPECT_EQ(fx.value->real, -1) << "a type of no kind makes no FX object";
 }
@@ -117,14 +116,14 @@ TEST_F(EffectTypes, AnInfoGlobalDescribesATypeOnItsFirstLookup) {
         R"({"name": "_effect_glow", "type": "effect", "parameters": [{"name": "g_Strength", "type": "float", "elements": 1, "default": 2}]})",
         7);
     vhtest::ConsoleCapture console;
-    CallResult fx = CallBuiltin("fx_create", {Text("_effect_glow")});
+    CallResult fx = FxCall("fx_create", {Text("_effect_glow")});
     ASSERT_TRUE(EffectsManager::IsEffectInstance(fx.value.get())) << fx.error;
     EXPECT_TRUE(console.Contains("Info string found for filter/effect \"_effect_glow\":\n{\"name\""));
-    EXPECT_EQ(CallBuiltin("fx_get_parameter", {fx.value, Text("g_Strength")}).value->real, 2);
+    EXPECT_EQ(FxCall("fx_get_parameter", {fx.value, Text("g_Strength")}).value->real, 2);
 
     // Text that is not JSON raises and leaves an empty type registered.
     Variable_GlobalObject()->SetMemberString("_effect_broken_info", "{oops", 7);
-    CallResult broken = CallBuiltin("fx_create", {Text("_effect_broken")});
+    CallResult broken = FxCall("fx_create", {Text("_effect_broken")});
     EXPECT_EQ(broken.error, "JSON parse error");
     EXPECT_EQ(EffectsManager::GetType("_effect_broken")->kind, EFFECT_KIND_NONE);
 }
@@ -146,7 +145,7 @@ TEST_F(EffectTypes, NamesWithoutADescriptionFollowTheNamingRules) {
     }
     // Neither shader nor script exists: no FX object, and no error.
     for (const char* name : {"nothing", "_effect_rain"}) {
-        CallResult fx = CallBuiltin("fx_create", {Text(name)});
+        CallResult fx = FxCall("fx_create", {Text(name)});
         EXPECT_EQ(fx.error, "") << name;
         EXPECT_EQ(fx.value->real, -1) << name;
     }

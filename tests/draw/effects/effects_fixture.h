@@ -30,6 +30,20 @@ inline std::string Game(const std::string& layers, const std::string& effects = 
 }
 
 
+// A call through the call gate once the game's variable tables exist: a raised error is thrown, and
+// comes back as the result's error.
+inline vhgfx::CallResult FxCall(const char* name, std::vector<LocalValue> args = {}) {
+    try {
+        return vhgfx::CallBuiltin(name, std::move(args));
+    } catch (const QBVHLException& e) {
+        vhgfx::CallResult r;
+        QBObjectBase* o = RValue_Kind(&e.Value()) == KIND_OBJECT ? e.Value().obj : nullptr;
+        const RValue* message = o ? o->FindMember("message") : nullptr;
+        r.error = message && RValue_Kind(message) == KIND_STRING ? RValueString_Text(message->str) : "?";
+        return r;
+    }
+}
+
 // The FX object on the current room's layer of that name, or null.
 inline EffectInstance* LayerFx(const char* layer) { return EffectInstance_From(&layertest::Named(layer)->effect); }
 

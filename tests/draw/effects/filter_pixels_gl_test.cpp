@@ -21,7 +21,6 @@
 
 namespace {
 using namespace fxtest;
-using vhgfx::CallBuiltin;
 using vhgfx::Num;
 
 constexpr int kW = 64, kH = 16;
@@ -50,13 +49,14 @@ const char kProbePS[] =
     "  vh_FragColor = a * vec4(vh_pSurfaceDimensions / 255.0, vh_pPreMultiplyAlpha, 1.0);\n"
     "  if (g_Speed != 0.0) vh_FragColor = a * vec4(g_Speed * 0.5 + 0.5, 0.0, 0.0, 1.0); }\n";
 
-// Each layer's begin script fills its own 16-pixel column with its colour.
-void Fill(double colour, int x) {
-    CallBuiltin("draw_set_colour", {Num(colour)});
-    CallBuiltin("draw_rectangle", {Num(x), Num(0), Num(x + 15), Num(kH - 1), Num(0)});
+// Each layer's begin script fills its own 16-pixel column with its colour (b only the top half, so
+// a filter that turned its layer upside down shows).
+void Fill(double colour, int x, int bottom = kH - 1) {
+    FxCall("draw_set_colour", {Num(colour)});
+    FxCall("draw_rectangle", {Num(x), Num(0), Num(x + 15), Num(bottom), Num(0)});
 }
 RValue* vhl_Script_draw_a(QBObjectBase*, QBObjectBase*, RValue* r, int, RValue**) { return Fill(0x0000FF, 0), r; }
-RValue* vhl_Script_draw_b(QBObjectBase*, QBObjectBase*, RValue* r, int, RValue**) { return Fill(0x00FF00, 16), r; }
+RValue* vhl_Script_draw_b(QBObjectBase*, QBObjectBase*, RValue* r, int, RValue**) { return Fill(0x00FF00, 16, kH / 2 - 1), r; }
 RValue* vhl_Script_draw_c(QBObjectBase*, QBObjectBase*, RValue* r, int, RValue**) { return Fill(0xFF0000, 32), r; }
 
 int64_t g_now = 0;
@@ -125,7 +125,7 @@ protected:
     std::vector<uint32_t> DrawLayers() {
         const int32_t target = GR_Surface_Create(kW, kH, -1, 6);
         EXPECT_TRUE(GR_Surface_SetTarget(target, -1));
-        CallBuiltin("draw_clear_alpha", {Num(0), Num(1)});
+        FxCall("draw_clear_alpha", {Num(0), Num(1)});
         Draw_Layers(CullRect{0, 0, kW, kH}, kMaskRoomAndPort);
         EXPECT_TRUE(GR_Surface_ResetTarget());
         std::vector<uint32_t> px(size_t(kW) * kH);
@@ -137,9 +137,9 @@ protected:
         return px;
     }
     static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kW + size_t(x)]; }
-    // The middle of the columns a, b, c and of the empty rest.
+    // The middle of the columns a, b (top and bottom half), c and of the empty rest.
     static std::vector<uint32_t> Columns(const std::vector<uint32_t>& px) {
-        return {At(px, 8, 4), At(px, 24, 4), At(px, 40, 4), At(px, 56, 12)};
+        return {At(px, 8, 4), At(px, 24, 4), At(px, 24, 12), At(px, 40, 4), At(px, 56, 12)};
     }
 
     std::optional<layertest::World> world;
@@ -159,24 +159,24 @@ std::string Layers(const char* b) {
 TEST_F(FilterPixels, ASingleLayerFilterRedrawsOnlyItsLayer) {
     Start(Layers(R"({"name": "b", "id": 2, "depth": 200, "effect": {"type": "_filter_invert"}})"));
     ASSERT_NE(LayerFx("b"), nullptr);
-    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kRed, kMagenta, kBlue, kBlack}));
+    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kRed, kMagenta, kBlack, kBlue, kBlack}));
     EXPECT_EQ(SurfaceStack_Depth(), 0);
     // The pooled surface is free again and is reused by the next frame.
     const int32_t pooled = EffectsManager::TempSurfaceCount();
-    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kRed, kMagenta, kBlue, kBlack}));
+    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kRed, kMagenta, kBlack, kBlue, kBlack}));
     EXPECT_EQ(EffectsManager::TempSurfaceCount(), pooled);
 }
 
 TEST_F(FilterPixels, AFullFilterRedrawsEverythingDrawnBeforeItsLayerEnds) {
     Start(Layers(R"({"name": "b", "id": 2, "depth": 200, "type": "effect", "effect": {"type": "_filter_invert"}})"));
-    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kCyan, kMagenta, kBlue, kWhite}));
+    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kCyan, kMagenta, kWhite, kBlue, kWhite}));
 }
 
 TEST_F(FilterPixels, OutsideTheDrawEventTheHooksDoNothing) {
     Start(Layers(R"({"name": "b", "id": 2, "depth": 200, "type": "effect", "effect": {"type": "_filter_invert"}})"));
     const int32_t target = GR_Surface_Create(kW, kH, -1, 6);
     ASSERT_TRUE(GR_Surface_SetTarget(target, -1));
-    CallBuiltin("draw_clear_alpha", {Num(0), Num(1)});
+    FxCall("draw_clear_alpha", {Num(0), Num(1)});
     // What the GUI pass (Draw event 64) calls around the layer.
     Layer_CallEffectHook(layertest::Named("b"), "layer_begin", 8, 64);
     Layer_CallEffectHook(layertest::Named("b"), "layer_end", 8, 64);
@@ -192,7 +192,7 @@ TEST_F(FilterPixels, OutsideTheDrawEventTheHooksDoNothing) {
 TEST_F(FilterPixels, BuiltInUniformsDescribeTheTargetAndTheMode) {
     Start(Layers(R"({"name": "b", "id": 2, "depth": 200, "effect": {"type": "_filter_probe"}})"));
     EXPECT_EQ(At(DrawLayers(), 24, 4), 0xFFFF1040u) << "64 x 16, premultiplied";
-    CallBuiltin("fx_set_single_layer", {CallBuiltin("layer_get_fx", {Num(2)}).value, Num(0)});
+    FxCall("fx_set_single_layer", {FxCall("layer_get_fx", {Num(2)}).value, Num(0)});
     EXPECT_EQ(At(DrawLayers(), 24, 4), 0xFF001040u) << "full mode: not premultiplied";
 }
 
@@ -212,10 +212,10 @@ TEST_F(FilterPixels, FloatParametersRampWithTheirPeriod) {
     } cases[] = {{2.0, 0, 0x40}, {2.0, 250000, 191}, {2.0, 500000, 0x40}, {-2.0, 250000, 64}};
     for (const auto& c : cases) {
         // A new FX object: its clock starts at its first step.
-        LocalValue fx = CallBuiltin("fx_create", {Text("_filter_probe")}).value;
-        CallBuiltin("fx_set_single_layer", {fx, Num(1)});
-        CallBuiltin("fx_set_parameter", {fx, name, Num(c.value)});
-        CallBuiltin("layer_set_fx", {Text("b"), fx});
+        LocalValue fx = FxCall("fx_create", {Text("_filter_probe")}).value;
+        FxCall("fx_set_single_layer", {fx, Num(1)});
+        FxCall("fx_set_parameter", {fx, name, Num(c.value)});
+        FxCall("layer_set_fx", {Text("b"), fx});
         g_now = 1000000;
         world->RunSteps(1);
         g_now = 1000000 + c.us;

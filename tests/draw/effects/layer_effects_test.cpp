@@ -9,7 +9,6 @@
 
 namespace {
 using namespace fxtest;
-using vhgfx::CallBuiltin;
 using vhgfx::CallResult;
 using vhgfx::Num;
 
@@ -87,7 +86,6 @@ TEST_F(LayerEffects, HooksRunOncePerStepAndAtRoomStartAndEnd) {
     world->RunSteps(2);
     EXPECT_EQ(Trace(), (std::vector<std::string>{"snow step", "snow step"}));
     // A hidden layer's effect is not stepped, but still hears of the room's end.
-    CallBuiltin("layer_set_visible", {Text("effect_snow"), Num(0)});
     layertest::Named("effect_snow")->visible = false;
     Trace().clear();
     world->RunSteps(1);
@@ -100,8 +98,8 @@ TEST_F(LayerEffects, EnablingTakesEffectFromTheFrameAfterTheNextStep) {
     ASSERT_TRUE(DrawStep());
     EXPECT_EQ(Trace(), (std::vector<std::string>{"snow layer_begin 1"}));
 
-    CallBuiltin("layer_enable_fx", {Text("effect_snow"), Num(0)});
-    EXPECT_EQ(CallBuiltin("layer_fx_is_enabled", {Text("effect_snow")}).value->real, 0);
+    FxCall("layer_enable_fx", {Text("effect_snow"), Num(0)});
+    EXPECT_EQ(FxCall("layer_fx_is_enabled", {Text("effect_snow")}).value->real, 0);
     Trace().clear();
     ASSERT_TRUE(DrawStep());
     EXPECT_EQ(Trace(), (std::vector<std::string>{"snow layer_begin 1"})) << "still on until the next step";
@@ -110,7 +108,7 @@ TEST_F(LayerEffects, EnablingTakesEffectFromTheFrameAfterTheNextStep) {
     ASSERT_TRUE(DrawStep());
     EXPECT_TRUE(Trace().empty());
 
-    CallBuiltin("layer_enable_fx", {Text("effect_snow"), Num(1)});
+    FxCall("layer_enable_fx", {Text("effect_snow"), Num(1)});
     world->RunSteps(1);
     Trace().clear();
     ASSERT_TRUE(DrawStep());
@@ -118,64 +116,64 @@ TEST_F(LayerEffects, EnablingTakesEffectFromTheFrameAfterTheNextStep) {
 }
 
 TEST_F(LayerEffects, ParametersAreReadAndSetByNameOnlyWhenDeclared) {
-    LocalValue fx = CallBuiltin("fx_create", {Text("_effect_tint")}).value;
+    LocalValue fx = FxCall("fx_create", {Text("_effect_tint")}).value;
     ASSERT_TRUE(EffectsManager::IsEffectInstance(fx.get()));
-    EXPECT_EQ(CallBuiltin("fx_set_parameter", {fx, Text("g_Tint"), Num(1), Num(0), Num(0), Num(1)}).error, "");
-    CallResult tint = CallBuiltin("fx_get_parameter", {fx, Text("g_Tint")});
+    EXPECT_EQ(FxCall("fx_set_parameter", {fx, Text("g_Tint"), Num(1), Num(0), Num(0), Num(1)}).error, "");
+    CallResult tint = FxCall("fx_get_parameter", {fx, Text("g_Tint")});
     ASSERT_EQ(tint.Length(), 4);
     EXPECT_EQ((std::vector<double>{tint.At(0), tint.At(1), tint.At(2), tint.At(3)}),
               (std::vector<double>{1, 0, 0, 1}));
-    CallBuiltin("fx_set_parameter", {fx, Text("g_Amount"), Num(0.75)});
-    EXPECT_EQ(CallBuiltin("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.75);
+    FxCall("fx_set_parameter", {fx, Text("g_Amount"), Num(0.75)});
+    EXPECT_EQ(FxCall("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.75);
 
     // An undeclared name: -1, nothing stored, no error.
-    CallResult missing = CallBuiltin("fx_get_parameter", {fx, Text("g_Nope")});
+    CallResult missing = FxCall("fx_get_parameter", {fx, Text("g_Nope")});
     EXPECT_EQ(missing.error, "");
     EXPECT_EQ(missing.value->real, -1);
-    EXPECT_EQ(CallBuiltin("fx_set_parameter", {fx, Text("g_Nope"), Num(3)}).error, "");
+    EXPECT_EQ(FxCall("fx_set_parameter", {fx, Text("g_Nope"), Num(3)}).error, "");
     EXPECT_EQ(EffectInstance_From(fx.get())->Host()->FindMember("g_Nope"), nullptr);
 
-    CallResult names = CallBuiltin("fx_get_parameter_names", {fx});
+    CallResult names = FxCall("fx_get_parameter_names", {fx});
     ASSERT_EQ(names.Length(), 2);
     EXPECT_STREQ(RValueString_Text(names.value->arr->elements[1].str), "g_Amount");
 
     // The parameter struct is a copy: changing it changes nothing until it is set back.
-    LocalValue params = CallBuiltin("fx_get_parameters", {fx}).value;
+    LocalValue params = FxCall("fx_get_parameters", {fx}).value;
     ASSERT_EQ(RValue_Kind(params.get()), KIND_OBJECT);
     EXPECT_STREQ(params->obj->className, "EffectParameterObject");
     EXPECT_STREQ(params->obj->prototype->className, "[[EffectParameterObject]]");
     params->obj->SetMemberReal("g_Amount", 0.125, 7);
     params->obj->SetMemberReal("g_Other", 5, 7);
-    EXPECT_EQ(CallBuiltin("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.75);
-    EXPECT_EQ(CallBuiltin("fx_set_parameters", {fx, params}).error, "");
-    EXPECT_EQ(CallBuiltin("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.125);
+    EXPECT_EQ(FxCall("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.75);
+    EXPECT_EQ(FxCall("fx_set_parameters", {fx, params}).error, "");
+    EXPECT_EQ(FxCall("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.125);
     EXPECT_EQ(EffectInstance_From(fx.get())->Host()->FindMember("g_Other"), nullptr);
 
-    EXPECT_EQ(CallBuiltin("fx_get_single_layer", {fx}).value->real, 0);
-    CallBuiltin("fx_set_single_layer", {fx, Num(1)});
-    EXPECT_EQ(CallBuiltin("fx_get_single_layer", {fx}).value->real, 1);
+    EXPECT_EQ(FxCall("fx_get_single_layer", {fx}).value->real, 0);
+    FxCall("fx_set_single_layer", {fx, Num(1)});
+    EXPECT_EQ(FxCall("fx_get_single_layer", {fx}).value->real, 1);
 }
 
 TEST_F(LayerEffects, LayersTakeAndLoseFxObjects) {
-    EXPECT_EQ(CallBuiltin("layer_get_fx", {Text("plain")}).value->real, -1);
-    EXPECT_EQ(CallBuiltin("layer_set_fx", {Text("plain"), Num(5)}).error,
+    EXPECT_EQ(FxCall("layer_get_fx", {Text("plain")}).value->real, -1);
+    EXPECT_EQ(FxCall("layer_set_fx", {Text("plain"), Num(5)}).error,
               "layer_set_fx() - second parameter should be an FX object");
     EXPECT_EQ(RValue_Kind(&layertest::Named("plain")->effect), KIND_UNDEFINED);
 
-    LocalValue fx = CallBuiltin("fx_create", {Text("_effect_tint")}).value;
-    EXPECT_EQ(CallBuiltin("layer_set_fx", {Text("plain"), fx}).error, "");
-    EXPECT_EQ(CallBuiltin("layer_get_fx", {Text("plain")}).value->obj, fx->obj);
+    LocalValue fx = FxCall("fx_create", {Text("_effect_tint")}).value;
+    EXPECT_EQ(FxCall("layer_set_fx", {Text("plain"), fx}).error, "");
+    EXPECT_EQ(FxCall("layer_get_fx", {Text("plain")}).value->obj, fx->obj);
     EXPECT_EQ(FxLayers(), (std::vector<int32_t>{1, 2, 3, 4}));
 
-    CallBuiltin("layer_clear_fx", {Text("plain")});
-    EXPECT_EQ(CallBuiltin("layer_get_fx", {Text("plain")}).value->real, -1);
+    FxCall("layer_clear_fx", {Text("plain")});
+    EXPECT_EQ(FxCall("layer_get_fx", {Text("plain")}).value->real, -1);
     EXPECT_EQ(FxLayers(), (std::vector<int32_t>{1, 2, 3}));
 
-    EXPECT_EQ(CallBuiltin("layer_fx_is_enabled", {Text("no such layer")}).value->real, 1);
-    EXPECT_EQ(CallBuiltin("fx_get_name", {Num(3)}).error, "fx_get_name() - parameter should be an FX object");
-    EXPECT_EQ(CallBuiltin("fx_set_parameter", {fx, Text("g_Amount")}).error,
+    EXPECT_EQ(FxCall("layer_fx_is_enabled", {Text("no such layer")}).value->real, 1);
+    EXPECT_EQ(FxCall("fx_get_name", {Num(3)}).error, "fx_get_name() - parameter should be an FX object");
+    EXPECT_EQ(FxCall("fx_set_parameter", {fx, Text("g_Amount")}).error,
               "fx_set_parameter() - wrong number of arguments");
-    EXPECT_EQ(CallBuiltin("fx_set_parameters", {fx, Num(1)}).error,
+    EXPECT_EQ(FxCall("fx_set_parameters", {fx, Num(1)}).error,
               "fx_set_parameters() - second parameter should be a parameter struct");
 }
 
