@@ -18,12 +18,6 @@ using vhgfx::Num;
 
 RValue* vhl_Script_Empty(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) { return result; }
 
-LocalValue Text(const char* text) {
-    LocalValue v;
-    RValue_InitString(v.get(), text);
-    return v;
-}
-
 const char* kParams = R"([{"name": "_effect_params", "description": {
     "name": "_effect_params", "displayname": "Params", "type": "effect", "parameters": [
       {"name": "g_Tint", "type": "float", "elements": 4, "defaults": [1, 0.5, 0.25, 1]},

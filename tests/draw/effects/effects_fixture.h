@@ -30,6 +30,12 @@ inline std::string Game(const std::string& layers, const std::string& effects = 
 }
 
 
+inline LocalValue Text(const char* text) {
+    LocalValue v;
+    RValue_InitString(v.get(), text);
+    return v;
+}
+
 // A call through the call gate once the game's variable tables exist: a raised error is thrown, and
 // comes back as the result's error.
 inline vhgfx::CallResult FxCall(const char* name, std::vector<LocalValue> args = {}) {

@@ -11,6 +11,8 @@
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/gfx/shader.h"
+#include "runner/gfx/sprite_frames.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/layers/layer_draw_state.h"
 #include "runner/layers/layer_script_instance.h"
 #include "runner/layers/layer_scripts.h"
@@ -18,6 +20,7 @@
 #include "tests/draw/effects/effects_fixture.h"
 #include "tests/gfx/glsl_shader_fixture.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/sprite_facts_table.h"
 
 namespace {
 using namespace fxtest;
@@ -49,6 +52,16 @@ const char kProbePS[] =
     "  vh_FragColor = a * vec4(vh_pSurfaceDimensions / 255.0, vh_pPreMultiplyAlpha, 1.0);\n"
     "  if (g_Speed != 0.0) vh_FragColor = a * vec4(g_Speed * 0.5 + 0.5, 0.0, 0.0, 1.0); }\n";
 
+// The sampler's texel at its centre in red and green, its width in blue.
+const char kSamplerPS[] =
+    "uniform sampler2D vh_BaseTexture;\n"
+    "uniform sampler2D g_Tex;\n"
+    "uniform vec2 g_TexDimensions;\n"
+    "in vec2 uv;\n"
+    "out vec4 vh_FragColor;\n"
+    "void main() { float a = texture(vh_BaseTexture, uv).a;\n"
+    "  vh_FragColor = a * vec4(texture(g_Tex, vec2(0.5)).rg, g_TexDimensions.x / 255.0, 1.0); }\n";
+
 // Each layer's begin script fills its own 16-pixel column with its colour (b only the top half, so
 // a filter that turned its layer upside down shows).
 void Fill(double colour, int x, int bottom = kH - 1) {
@@ -60,12 +73,6 @@ RValue* vhl_Script_draw_b(QBObjectBase*, QBObjectBase*, RValue* r, int, RValue**
 RValue* vhl_Script_draw_c(QBObjectBase*, QBObjectBase*, RValue* r, int, RValue**) { return Fill(0xFF0000, 32), r; }
 
 int64_t g_now = 0;
-
-LocalValue Text(const char* text) {
-    LocalValue v;
-    RValue_InitString(v.get(), text);
-    return v;
-}
 
 class FilterPixels : public vhdraw::DrawGlTest {
 protected:
@@ -106,11 +113,12 @@ protected:
     }
     // The filter shaders under the names their types look for, then the game with layers a, b, c.
     void Start(const std::string& layers, const std::string& effects = "[]") {
-        shaders = vhgfx::LoadGlslShaders({{kVS, kInvertPS}, {kVS, kProbePS}});
+        shaders = vhgfx::LoadGlslShaders({{kVS, kInvertPS}, {kVS, kProbePS}, {kVS, kSamplerPS}});
         ASSERT_FALSE(Shader_Get(0)->hasError) << Shader_Get(0)->errorText;
         ASSERT_FALSE(Shader_Get(1)->hasError) << Shader_Get(1)->errorText;
         Shader_Get(0)->name = "_filter_invert_shader";
         Shader_Get(1)->name = "_filter_probe_shader";
+        Shader_Get(2)->name = "_filter_sampler_shader";
         world->Load(Game(layers, effects));
         world->LoadObjects();
         Object_BuildEventLists();
@@ -222,6 +230,41 @@ TEST_F(FilterPixels, FloatParametersRampWithTheirPeriod) {
         world->RunSteps(1);
         EXPECT_NEAR(double(At(DrawLayers(), 24, 4) & 0xFF), double(c.red), 1.0) << c.value << " at " << c.us;
     }
+}
+
+TexturePageEntry g_page{};
+
+// A sampler binds the first frame of a bitmap sprite; a skeleton sprite, or an index outside the
+// table, binds nothing: its size is never sent (drawn first, so no earlier one shows through) and the
+// stage keeps whatever it had.
+TEST_F(FilterPixels, SamplersBindOnlyBitmapSpritesOfTheTable) {
+    std::vector<uint32_t> texels(64, 0xFF0000FFu);
+    g_page.texture = GR_Texture_CreateFromPixels(8, 8, texels.data(), 8 * 8 * 4, 6);
+    TestSprite bitmap;
+    bitmap.width = bitmap.height = 8;
+    SpriteFacts_Set(0, bitmap);
+    TestSprite skeleton = bitmap;
+    skeleton.spriteType = SPRITE_TYPE_SKELETON;
+    SpriteFacts_Set(1, skeleton);
+    SpriteFrames_Install([](int, TexturePageEntry** tpe, int* texture) {
+        *tpe = &g_page;
+        *texture = g_page.texture;
+        return true;
+    });
+    Start(Layers(R"({"name": "b", "id": 2, "depth": 200, "effect": {"type": "_filter_sampler"}})"),
+          R"([{"name": "_filter_sampler", "description": {"name": "_filter_sampler", "type": "filter",
+               "parameters": [{"name": "g_Tex", "type": "sampler", "elements": 1}]}}])");
+    LocalValue fx = FxCall("layer_get_fx", {Num(2)}).value;
+    for (double sprite : {1.0, 99.0, -1.0}) {
+        FxCall("fx_set_parameter", {fx, Text("g_Tex"), Num(sprite)});
+        const uint32_t pixel = At(DrawLayers(), 24, 4);
+        EXPECT_EQ(pixel & 0xFF0000u, 0u) << sprite;
+        EXPECT_NE(pixel & 0xFFFFu, 0x00FFu) << sprite;
+    }
+    FxCall("fx_set_parameter", {fx, Text("g_Tex"), Num(0)});
+    EXPECT_EQ(At(DrawLayers(), 24, 4), 0xFF0800FFu);
+    SpriteFrames_Install(nullptr);
+    SpriteFacts_Clear();
 }
 
 // The pool keeps a released surface for the two frames after the one that released it.

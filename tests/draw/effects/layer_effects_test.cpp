@@ -12,12 +12,6 @@ using namespace fxtest;
 using vhgfx::CallResult;
 using vhgfx::Num;
 
-LocalValue Text(const char* text) {
-    LocalValue v;
-    RValue_InitString(v.get(), text);
-    return v;
-}
-
 // "snow <hook>", with the event number for the layer hooks.
 void Note(const char* hook) { roomgame::Trace().push_back(std::string("snow ") + hook); }
 void Step(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Note("step"); }
