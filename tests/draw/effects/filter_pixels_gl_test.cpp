@@ -180,6 +180,17 @@ TEST_F(FilterPixels, AFullFilterRedrawsEverythingDrawnBeforeItsLayerEnds) {
     EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kCyan, kMagenta, kWhite, kBlue, kWhite}));
 }
 
+// A layer named "filter_invert" without effect data gets the type "_filter_invert", drawn by
+// "_filter_invert_shader" over everything below it.
+TEST_F(FilterPixels, ALayerNamedAfterAFilterGetsItOverTheWholeTarget) {
+    Start(std::string(R"([{"name": "a", "id": 1, "depth": 300}, {"name": "b", "id": 2, "depth": 200},
+        {"name": "c", "id": 3, "depth": 100}, {"name": "filter_invert", "id": 4, "depth": 50}])"));
+    ASSERT_NE(LayerFx("filter_invert"), nullptr);
+    EXPECT_EQ(LayerFx("filter_invert")->Type()->name, "_filter_invert");
+    EXPECT_EQ(Object_Kind(LayerFx("filter_invert")->Host()), OBJECT_KIND_FILTER_HOST);
+    EXPECT_EQ(Columns(DrawLayers()), (std::vector<uint32_t>{kCyan, kMagenta, kWhite, 0xFF00FFFFu, kWhite}));
+}
+
 TEST_F(FilterPixels, OutsideTheDrawEventTheHooksDoNothing) {
     Start(Layers(R"({"name": "b", "id": 2, "depth": 200, "type": "effect", "effect": {"type": "_filter_invert"}})"));
     const int32_t target = GR_Surface_Create(kW, kH, -1, 6);

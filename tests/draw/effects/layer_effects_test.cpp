@@ -20,12 +20,10 @@ void RoomEnd(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Note("room_e
 void LayerBegin(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (Event_Current().number == 0 && argc == 1) Note(("layer_begin " + std::to_string(args[0].i32)).c_str());
 }
-int g_cleanups = 0;
-void Cleanup(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { ++g_cleanups; }
 
 RValue* vhl_Script__effect_snow(QBObjectBase* self, QBObjectBase*, RValue* result, int, RValue**) {
     const std::pair<const char*, BuiltinRoutine> methods[] = {
-        {"step", Step}, {"room_start", RoomStart}, {"room_end", RoomEnd}, {"layer_begin", LayerBegin}, {"cleanup", Cleanup}};
+        {"step", Step}, {"room_start", RoomStart}, {"room_end", RoomEnd}, {"layer_begin", LayerBegin}};
     for (const auto& [name, routine] : methods) self->SetMemberObject(name, JS_CreateFunction(routine, 0, false), 7);
     return result;
 }
@@ -46,7 +44,6 @@ class LayerEffects : public EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        g_cleanups = 0;
         AddConstructor("_effect_snow", vhl_Script__effect_snow);
         AddConstructor("_effect_tint", vhl_Script_Empty);
         StartGame(Game(kLayers, kTint));
