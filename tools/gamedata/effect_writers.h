@@ -1,6 +1,8 @@
 #pragma once
 // The writer of the "FEDS" chunk (effect descriptions): u32 0, i32 count, the record offsets, and
-// each record: u32 offset of the type name, u32 offset of its description text (JSON).
+// each record: u32 offset of the type name, u32 offset of its description text (JSON). An empty
+// entry gets offset 0, which the runner reads past.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,4 +13,4 @@ struct EffectWrite {
     std::string description;
 };
 
-void GameData_WriteEffects(ChunkBuilder& out, const std::vector<EffectWrite>& effects);
+void GameData_WriteEffects(ChunkBuilder& out, const std::vector<std::optional<EffectWrite>>& effects);

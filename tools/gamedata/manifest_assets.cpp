@@ -204,8 +204,9 @@ void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, cons
         GameData_WriteLanguages(w.Add(GameData_Tag("LANG")), keys, languages);
     }
     if (const ManifestNode list = root["effects"]; list.Present()) {
-        std::vector<EffectWrite> effects;
-        for (size_t i = 0; i < list.Length(); ++i) effects.push_back(ReadEffect(list.At(i)));
+        std::vector<std::optional<EffectWrite>> effects(list.Length());
+        for (size_t i = 0; i < list.Length(); ++i)
+            if (!list.At(i).IsNull()) effects[i] = ReadEffect(list.At(i));
         GameData_WriteEffects(w.Add(GameData_Tag("FEDS")), effects);
     }
     if (const ManifestNode list = root["tags"]; list.Present()) {

@@ -126,6 +126,7 @@ void LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
     }
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t record = file.U32(chunk.offset + 8 + uint64_t(i) * 4);
+        if (record == 0) continue;  // an empty entry
         if (record < chunk.offset || uint64_t(record) + 8 > chunk.End()) {
             Console_Printf("FEDS chunk: record %d lies outside the chunk; skipped\n", i);
             continue;
