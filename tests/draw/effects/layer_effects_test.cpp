@@ -1,6 +1,7 @@
 // Effects of room layers through the game's own path: made at game start from the layers' effect
 // data and names, stepped by the frame update, told of room starts and ends, switched by
 // layer_enable_fx, and set, read and cleared through the fx built-ins.
+#include "runner/core/gc.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_string.h"
@@ -166,6 +167,22 @@ TEST_F(LayerEffects, LayersTakeAndLoseFxObjects) {
               "fx_set_parameter() - wrong number of arguments");
     EXPECT_EQ(FxCall("fx_set_parameters", {fx, Num(1)}).error,
               "fx_set_parameters() - second parameter should be a parameter struct");
+}
+
+// The layer keeps its FX object alive, and the FX object its host with the parameter values.
+TEST_F(LayerEffects, AFullCollectionKeepsTheFxObjectsOfLayersAndTheirHosts) {
+    {
+        LocalValue fx = FxCall("fx_create", {Text("_effect_tint")}).value;
+        FxCall("fx_set_parameter", {fx, Text("g_Amount"), Num(0.5)});
+        FxCall("layer_set_fx", {Text("plain"), fx});
+    }
+    GC_CollectAll();
+    LocalValue fx = FxCall("layer_get_fx", {Text("plain")}).value;
+    ASSERT_TRUE(EffectsManager::IsEffectInstance(fx.get()));
+    EXPECT_EQ(FxCall("fx_get_parameter", {fx, Text("g_Amount")}).value->real, 0.5);
+    Trace().clear();
+    world->RunSteps(1);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"snow step"}));
 }
 
 TEST_F(LayerEffects, GameEndLetsTheLayersGoAndTheNextStartMakesThemAgain) {
