@@ -139,6 +139,7 @@ CRoomLayer* CopyLayer(RoomLayers* destination, const CRoomLayer* s) {
     l->effectEnabledRequested = s->effectEnabledRequested;
     CRoomLayer_SetEffect(l, &s->effect);
     l->shader = s->shader;
+    // An FX object (made by the drawing area's effects, above this one) is known by its kind.
     if (RValue_Kind(&l->effect) == KIND_OBJECT && Object_Kind(l->effect.obj) == OBJECT_KIND_EFFECT_INSTANCE)
         destination->AddFXLayer(l->id);
     l->effectInfo = LayerEffectInfo_Copy(s->effectInfo);
