@@ -12,6 +12,7 @@
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
 #include "runner/draw/camera_wiring.h"
+#include "runner/draw/effects/effects_wiring.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/draw/interaction_text.h"
@@ -44,6 +45,8 @@ namespace {
 [[gnu::used]] const CameraHooks& (*const g_cameras)() = Camera_ShellHooks;
 // The frame drawing: its file installs Draw_Frame as the frame loop's drawFrame hook.
 [[gnu::used]] void (*const g_drawFrame)() = Draw_Frame;
+// The layer effects' game, frame and room hooks and their chunk reader: installed by their wiring.
+[[gnu::used]] bool (*const g_effects)() = Effects_Wiring;
 // The text lines draw_highscore draws: installed by the drawing area's file, linked by naming it.
 [[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
 // The particle systems' update, room and drawing hooks: installed by the particle area's wiring.

@@ -8,8 +8,11 @@
 
 #include "runner/assets/resource_families.h"
 #include "runner/assets/sprite_builtins.h"
+#include "runner/assets/sprite_table.h"
 #include "runner/builtins/named_rows.h"
 #include "runner/core/builtin_table.h"
+#include "runner/draw/effects/effect_instance.h"
+#include "runner/draw/effects/fx_builtins.h"
 
 namespace {
 
@@ -109,6 +112,17 @@ HandlerTables FontHandlers() { return {FontResourceBuiltins()}; }
 HandlerTables RoomHandlers() { return {RoomBuiltins(), RoomInfoBuiltins()}; }
 HandlerTables PathHandlers() { return {PathBuiltins()}; }
 
+// The effect rows come from the drawing area, which also learns sprite names from the table here.
+HandlerTables EffectHandlers() {
+    static const std::vector<NamedHandler> rows = [] {
+        std::vector<NamedHandler> out;
+        for (const EffectBuiltinRow& r : EffectBuiltins_Rows()) out.push_back({r.name, r.handler});
+        return out;
+    }();
+    Effects_InstallSpriteFinder(Sprite_Find);
+    return {rows};
+}
+
 std::span<const NamedHandler> g_sequenceHandlers;
 HandlerTables SequenceHandlers() { return {g_sequenceHandlers}; }
 std::span<const NamedHandler> g_animCurveHandlers;
@@ -124,7 +138,7 @@ const Family kFamilies[] = {
     {kSprite, SpriteHandlers}, {kTexture, TextureHandlers}, {kFont, FontHandlers},
     {kScript, ScriptHandlers}, {kPath, PathHandlers},       {kTimeLine, TimeLineHandlers},
     {kObject, ObjectHandlers}, {kRoom, RoomHandlers},       {kAsset, AssetHandlers},
-    {kAnimCurve, AnimCurveHandlers}, {kSequence, SequenceHandlers}, {kEffect, nullptr},
+    {kAnimCurve, AnimCurveHandlers}, {kSequence, SequenceHandlers}, {kEffect, EffectHandlers},
     {kTag, TagHandlers},
 };
 

@@ -32,6 +32,9 @@ enum ObjectKind : int {
     OBJECT_KIND_KEYFRAME = 15,
     OBJECT_KIND_TRACK_KEY = 16,
     OBJECT_KIND_EVAL_NODE = 18,
+    // Layer effects (runner/draw/effects): a filter's native host and the script-visible FX object.
+    OBJECT_KIND_FILTER_HOST = 21,
+    OBJECT_KIND_EFFECT_INSTANCE = 22,
     OBJECT_KIND_PROTOTYPE = 29,
     OBJECT_KIND_COUNT = 30,
 };

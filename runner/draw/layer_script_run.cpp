@@ -10,13 +10,13 @@
 #include "runner/core/script.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/draw/draw_state.h"
+#include "runner/draw/effects/effects_manager.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/shader.h"
 #include "runner/layers/layer_draw_state.h"
 #include "runner/layers/layer_records.h"
 #include "runner/layers/layer_script_instance.h"
-#include "runner/layers/standins/effects.h"
 #include "runner/shell/event_dispatch.h"
 
 namespace {
@@ -70,10 +70,13 @@ void Layer_RunScript(int32_t layerId, const RValue* script, int32_t type, int32_
 
 void Layer_CallEffectHook(CRoomLayer* layer, const char* name, int32_t type, int32_t number) {
     if (!layer || !name || RValue_Kind(&layer->effect) == KIND_UNDEFINED || !layer->effectEnabled) return;
-    EffectHost* host = EffectsManager::GetEffectHost(&layer->effect);
+    QBObjectBase* host = EffectsManager::GetEffectHost(&layer->effect);
     if (!host) return;
     LayerEventScope scope(layer->id, type, number);
-    Effect_CallHook(host, name, layer->id);
+    RValue id{};
+    id.i32 = layer->id;
+    id.kind = KIND_INT32;
+    Effect_CallHook(host, name, 1, &id);
 }
 
 // As shader_set: an id outside the shader table is an error, an empty slot the default shader.

@@ -9,7 +9,6 @@
 #include "runner/layers/layer_pools.h"
 #include "runner/layers/layer_script_instance.h"
 #include "runner/layers/layer_scripts.h"
-#include "runner/layers/standins/effects.h"
 #include "runner/layers/tile_data.h"
 
 namespace RoomLayerManager {
@@ -140,7 +139,9 @@ CRoomLayer* CopyLayer(RoomLayers* destination, const CRoomLayer* s) {
     l->effectEnabledRequested = s->effectEnabledRequested;
     CRoomLayer_SetEffect(l, &s->effect);
     l->shader = s->shader;
-    if (EffectsManager::IsEffectInstance(&l->effect)) destination->AddFXLayer(l->id);
+    // An FX object (made by the drawing area's effects, above this one) is known by its kind.
+    if (RValue_Kind(&l->effect) == KIND_OBJECT && Object_Kind(l->effect.obj) == OBJECT_KIND_EFFECT_INSTANCE)
+        destination->AddFXLayer(l->id);
     l->effectInfo = LayerEffectInfo_Copy(s->effectInfo);
     if (CRoomLayer_HasBeginScript(l) || CRoomLayer_HasEndScript(l)) LayerScriptInstance_Ensure();
     l->name = LayerText_Share(s->name);

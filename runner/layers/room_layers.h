@@ -27,6 +27,8 @@ struct RoomLayers {
     std::vector<int32_t> sequenceElements;  // in order of addition
 
     void AddFXLayer(int32_t layerId);
+    // The last entry moves into the removed one's place.
+    void RemoveFXLayer(int32_t layerId);
     void ClearFXLayers() { fxLayers.clear(); }
     void AddSequenceElementID(int32_t elementId);
     // The last entry moves into the removed one's place.

@@ -16,6 +16,7 @@
 #include "runner/shell/game_clock.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
+#include "runner/shell/effect_hooks.h"
 #include "runner/shell/particle_hooks.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/room.h"
@@ -137,6 +138,7 @@ void Run_Update() {
     if (!group(HandleAlarm)) return;
     if (!group(HandleKeyboard)) return;
     if (!group(HandleMouse)) return;
+    if (EffectHooks_Get().step) EffectHooks_Get().step();
     if (!group([] { HandleStep(0); })) return;
     if (!group([] {
             const int64_t stamp = EventPass_NextStamp();

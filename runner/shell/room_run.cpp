@@ -21,6 +21,7 @@
 #include "runner/shell/event_passes.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
+#include "runner/shell/effect_hooks.h"
 #include "runner/shell/particle_hooks.h"
 #include "runner/core/object_table.h"
 #include "runner/core/physics_hooks.h"
@@ -133,6 +134,11 @@ void Run_StartGame() {
     Console_PrintfDebug("Done Extension_Initialize\n");
     g_live.resize(size_t(Room_Count()));
     RoomLayers_Hooks().startGame();
+    // The room definitions' layers get their effects before the first room copies them.
+    if (EffectHooks_Get().init) {
+        EffectHooks_Get().init();
+        Console_PrintfDebug("Done g_EffectsManager.Init()\n");
+    }
     if (!g_carried.empty()) {
         Console_PrintfDebug("Doing Persistent Instances\n");
         g_carried.clear();
@@ -193,6 +199,7 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     if (!reentered) RunRoomCreationCode(room);
     PerformEventAll(7, 4);
     PendingPass();
+    if (EffectHooks_Get().roomHook) EffectHooks_Get().roomHook("room_start");
 }
 
 void Run_EndRoom(bool gameEnd) {
@@ -203,6 +210,7 @@ void Run_EndRoom(bool gameEnd) {
     Room_SetPendingChange(-1);
     PerformEventAll(7, 5);
     PendingPass();
+    if (EffectHooks_Get().roomHook) EffectHooks_Get().roomHook("room_end");
     if (gameEnd) {
         PerformEventAll(7, 3);
         room->CleanUpPersistentInstances();
@@ -276,6 +284,7 @@ void Run_EndGame() {
         Exception_HandleUncaught(e);
     }
     Run_FreeLiveRooms();
+    if (EffectHooks_Get().clear) EffectHooks_Get().clear();
     // The rest of the game end runs only once every extension has finished.
     if (!Extension_Finalize()) return;
     WindowCore_SetCursor(0);

@@ -147,9 +147,9 @@ TEST_F(SpriteTableTest, TheResourceFamiliesHoldTheirRowsInOrderWithTheBuiltFamil
         "layer_clear_fx 1 layer_enable_fx 2 layer_fx_is_enabled 1 asset_add_tags 2 asset_remove_tags 2 "
         "asset_clear_tags 1 asset_has_tags 2 asset_has_any_tag 2 asset_get_tags 1 tag_get_assets 1 "
         "tag_get_asset_ids 2 ";
-    // The families not built yet: animation curve, sequence and effect.
+    // The families not built yet in this program: animation curve and sequence.
     const auto unbuilt = [](const std::string& name) {
-        for (const char* prefix : {"animcurve_", "sequence_", "fx_", "layer_"})
+        for (const char* prefix : {"animcurve_", "sequence_"})
             if (name.starts_with(prefix)) return true;
         return false;
     };

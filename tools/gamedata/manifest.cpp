@@ -277,7 +277,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
                     "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
                     "languages", "tags", "fonts", "particle_emitters", "particle_systems",
-                    "curves"});
+                    "curves", "effects"});
     FontSection fonts = GameData_RenderFonts(root, base);
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);

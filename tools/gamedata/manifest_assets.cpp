@@ -6,6 +6,7 @@
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/asset_writers.h"
 #include "tools/gamedata/curve_writers.h"
+#include "tools/gamedata/effect_writers.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 
@@ -144,6 +145,21 @@ AssetTagsWrite ReadAssetTags(const ManifestNode& n, const ManifestNode& root) {
     return a;
 }
 
+// A description is JSON: an object is written as its text, a text as it stands (so a test can give
+// one that is not JSON).
+EffectWrite ReadEffect(const ManifestNode& n) {
+    n.CheckKeys({"name", "description"});
+    EffectWrite e;
+    e.name = RequiredName(n, "effect");
+    const ManifestNode d = n["description"];
+    if (!d.Present()) d.Fail("an effect needs a description");
+    if (const char* text = json_object_is_type(d.Raw(), json_type_string) ? d.Text(nullptr) : nullptr)
+        e.description = text;
+    else
+        e.description = json_object_to_json_string_ext(d.Raw(), JSON_C_TO_STRING_PLAIN);
+    return e;
+}
+
 }  // namespace
 
 void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const Names& code, size_t tpagEntries) {
@@ -186,6 +202,12 @@ void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, cons
             languages.push_back(std::move(language));
         }
         GameData_WriteLanguages(w.Add(GameData_Tag("LANG")), keys, languages);
+    }
+    if (const ManifestNode list = root["effects"]; list.Present()) {
+        std::vector<std::optional<EffectWrite>> effects(list.Length());
+        for (size_t i = 0; i < list.Length(); ++i)
+            if (!list.At(i).IsNull()) effects[i] = ReadEffect(list.At(i));
+        GameData_WriteEffects(w.Add(GameData_Tag("FEDS")), effects);
     }
     if (const ManifestNode list = root["tags"]; list.Present()) {
         std::vector<AssetTagsWrite> assets;

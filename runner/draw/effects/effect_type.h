@@ -1,0 +1,52 @@
+#pragma once
+// Effect types: a named filter (drawn through a shader) or script effect (a struct built by a
+// constructor script) with typed parameters and their defaults, read from a JSON description.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum EffectKind : int32_t { EFFECT_KIND_NONE = 0, EFFECT_KIND_FILTER = 1, EFFECT_KIND_SCRIPT = 2 };
+enum EffectValueKind : int32_t {
+    EFFECT_VALUE_NONE = 0,
+    EFFECT_VALUE_FLOAT = 1,
+    EFFECT_VALUE_INT = 2,
+    EFFECT_VALUE_BOOL = 3,
+    EFFECT_VALUE_SAMPLER = 4,
+};
+
+struct EffectParameter {
+    std::string name;
+    std::string displayName;
+    float timePeriod = 0;  // time modulation; 0 is off
+    int32_t kind = EFFECT_VALUE_NONE;
+    int32_t elements = 0;
+    int32_t arraySize = 0;
+    // One entry per value: floats, ints and bools widened to double; sampler defaults are names.
+    std::vector<double> defaults;
+    std::vector<std::string> samplerDefaults;
+    std::vector<double> min, max;
+    bool repeat = false;
+    bool filter = false;
+
+    // elements x max(array size, 1).
+    int32_t ValueCount() const;
+    bool HasDefaults() const { return !defaults.empty() || !samplerDefaults.empty(); }
+};
+
+struct EffectType {
+    std::string name;
+    std::string displayName;
+    std::string target;  // the shader for a filter, the constructor script for a script effect
+    int32_t kind = EFFECT_KIND_NONE;
+    std::vector<EffectParameter> parameters;
+
+    // The parameter declared first under name, or null.
+    const EffectParameter* Find(const char* name) const;
+};
+
+// Fills the type from the JSON text; false (the type left empty, of no kind) for text that is not
+// JSON. A description without "name" keeps the name the type already has.
+bool EffectType_ParseInfo(EffectType& type, const char* text);
+// The type named by rule: "effect_" and "_effect_" names are script effects built by the script of
+// that name, any other a filter drawn by the shader of the name followed by "_shader".
+void EffectType_SetDefault(EffectType& type, const char* name);
