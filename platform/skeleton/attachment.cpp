@@ -12,7 +12,7 @@ void spAttachment_reference(spAttachment* attachment) {
 }
 
 void spAttachment_dispose(spAttachment* attachment) {
-    if (attachment && --attachment->refCount <= 0) delete attachment;
+    if (attachment && attachment->refCount.fetch_sub(1) == 1) delete attachment;
 }
 
 void spRegionAttachment_updateOffset(spRegionAttachment* a) {

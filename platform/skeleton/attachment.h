@@ -3,6 +3,7 @@
 // (a collision polygon) and clipping (a polygon that clips the slots up to its end slot). Each is
 // reference counted: skins and the engine hold references, spAttachment_dispose drops one.
 #include "platform/skeleton/color.h"
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ enum spAttachmentType {
 struct spAttachment {
     std::string name;
     spAttachmentType type;
-    int refCount = 1;
+    // Atomic: skeletons on different threads may share the data's attachments in skins they build.
+    std::atomic<int> refCount{1};
     explicit spAttachment(spAttachmentType t) : type(t) {}
     virtual ~spAttachment() = default;
 };
