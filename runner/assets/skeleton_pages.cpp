@@ -5,6 +5,8 @@
 
 #include "platform/skeleton/atlas.h"
 #include "runner/assets/skeleton_sprite.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/memory_manager.h"
 #include "runner/gfx/texture_table.h"
 
 namespace {
@@ -19,12 +21,33 @@ int32_t g_count = 0;
 int32_t g_cursor = 0;
 bool g_disposingTextures = false;
 
+// A page image beside the atlas (save area first, then the bundle) as a texture of the page's own,
+// sized as decoded; a page whose image is missing or does not decode has no texture.
+void LoadPageImage(spAtlasPage* page, SkeletonPageTexture* texture, const char* path) {
+    int32_t size = 0;
+    char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
+                  : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)
+                                                : nullptr;
+    if (!block) return;
+    texture->textureId = size > 0 ? GR_Texture_CreateFromImage(block, uint32_t(size)) : -1;
+    if (texture->textureId < 0) {
+        VH_FREE(block);
+        return;
+    }
+    // The texture keeps the encoded image as its source and frees it with itself.
+    page->width = int(GR_Texture_GetWidth(texture->textureId));
+    page->height = int(GR_Texture_GetHeight(texture->textureId));
+}
+
 // Called by the kit after each page line of an atlas text, before the page's regions: the page takes
 // the next slot's size and entry; pages past the last slot take the last one's.
-void _spAtlasPage_createTexture(spAtlasPage* page, const char*) {
+void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
     auto* texture = new SkeletonPageTexture();
     page->rendererObject = texture;
-    if (g_count <= 0) return;  // no slots: the page's image is a file of its own
+    if (g_count <= 0) {
+        LoadPageImage(page, texture, path);
+        return;
+    }
     const PageSlot& slot = g_slots[size_t(std::min(g_cursor, g_count - 1))];
     ++g_cursor;
     page->width = slot.width;

@@ -36,6 +36,15 @@ public:
     void LoadFromData(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, int32_t width, int32_t height,
                       const CSprite* sprite);
 
+    // From the files beside a ".json" path: "<directory><name>.atlas" and "<directory><name>.json",
+    // each from the save area, else the bundle; the page images named by the atlas beside them.
+    // requestId >= 0 is the background load, which sprite load requests make.
+    void LoadFromFile(const char* path, int32_t requestId);
+    bool LoadFiles(const std::string& name, const std::string& directory);
+    // The directory (up to and including the last separator, "\\" or "/") and the base name (up to
+    // the last "." after it) of a path; a path without separator has an empty directory.
+    static void SplitPath(const char* path, std::string* directory, std::string* name);
+
     bool IsLoaded() const { return reader && data && atlas; }
     bool IsPremultiplied() const { return premultiplied; }
     int GetAtlasPageCount() const;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/skeleton/atlas.h"
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/resource_builtins.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/draw_state.h"
@@ -29,6 +31,7 @@
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/image/png_reader.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/shell/room_instances.h"
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
@@ -235,6 +238,71 @@ TEST_F(SpriteTableTest, FilesThatAreMissingOrDoNotDecodeAddNothing) {
         EXPECT_EQ(restest::MapNumber(events[i].map, "http_status"), 0);
         EXPECT_EQ(restest::MapNumber(events[i].map, "status"), expected[i].status);
     }
+}
+
+TEST(SkeletonFilePaths, TheDirectoryEndsAtTheLastSeparatorAndTheNameAtItsLastDot) {
+    const struct {
+        const char *path, *directory, *name;
+    } cases[] = {
+        {"C:\\data\\hero.json", "C:\\data\\", "hero"},
+        {"data/hero.run.json", "data/", "hero.run"},
+        {"a.b/c", "a.b/", "c"},
+        {"hero.json", "", "hero"},  // no separator: no directory
+    };
+    for (const auto& c : cases) {
+        std::string directory, name;
+        CSkeletonSprite::SplitPath(c.path, &directory, &name);
+        EXPECT_EQ(directory, c.directory) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
+const char* const kHeroSkeleton = R"({"bones": [{"name": "root"}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
+  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]}],
+  "animations": [{"name": "idle", "duration": 1}]})";
+
+TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
+    fs::create_directories(game / "data");
+    spritetest::WritePage(game / "data" / "hero.png", Strip(32, 16));
+    std::ofstream(game / "data" / "hero.atlas") << "page 1 1 hero.png\nregion 2 3 16 8 body\n";
+    std::ofstream(game / "data" / "hero.json") << kHeroSkeleton;
+    std::ofstream(save / "data.run.atlas") << "page 4 4 none.png\nregion 0 0 4 4 body\n";
+    std::ofstream(save / "data.run.json") << kHeroSkeleton;
+    std::ofstream(game / "data" / "bad.atlas") << "page 4 4 none.png\n";
+    std::ofstream(game / "data" / "bad.json") << "{\"bones\": [";
+
+    vhtest::ConsoleCapture console;
+    const restest::Call added = Add("data/hero.json", 1);
+    ASSERT_GE(added.RefIndex(), 0) << console.Text();
+    const CSprite* sprite = Sprite_Get(int32_t(added.RefIndex()));
+    EXPECT_EQ(sprite->spriteType, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(sprite->numFrames, 2147483647);
+    EXPECT_EQ(sprite->width, 16);
+    EXPECT_EQ(sprite->height, 8);
+    ASSERT_NE(sprite->skeletonData, nullptr);
+    EXPECT_TRUE(console.Contains("First region name: body, x: 2, y: 3\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("First page name: hero.png, size: 32, 16\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("Default skin name: default\n")) << console.Text();
+    // The page is the decoded image's texture, and its size places the region.
+    const int texture = sprite->skeletonData->GetAtlasPageTexture(0);
+    EXPECT_GE(texture, 0);
+    EXPECT_EQ(GR_Texture_GetWidth(texture), 32);
+    EXPECT_FLOAT_EQ(spAtlas_findRegion(sprite->skeletonData->atlas, "body")->u2, 18.0f / 32.0f);
+
+    // From the save area, with a dotted base name; its page image is missing, so the page has no texture.
+    const restest::Call dotted = Add("data.run.json", 1);
+    ASSERT_GE(dotted.RefIndex(), 0) << console.Text();
+    EXPECT_EQ(Sprite_Get(int32_t(dotted.RefIndex()))->skeletonData->GetAtlasPageTexture(0), -1);
+
+    // A skeleton text that does not read is reported, then the file is tried as an image and fails.
+    EXPECT_EQ(Add("data/bad.json", 1).RefIndex(), -1);
+    EXPECT_TRUE(console.Contains("Error: skeleton text is not valid JSON")) << console.Text();
+    EXPECT_EQ(Add("data/none.json", 1).RefIndex(), -1);
+
+    // Deleting the sprite frees the page texture it loaded.
+    CallBuiltin("sprite_delete", {Sprite(int32_t(added.RefIndex()))});
+    EXPECT_EQ(GR_Texture_GetEntry(texture), nullptr);
 }
 
 TEST_F(SpriteTableTest, ADeletedSpriteLeavesAnEmptySlotThatIsNeverReused) {
