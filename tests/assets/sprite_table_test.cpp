@@ -23,6 +23,9 @@
 #include "runner/core/instance.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/standins/game_header.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_list_engine.h"
+#include "runner/draw/graphics_builtins.h"
 #include "runner/draw/shapes.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
@@ -258,15 +261,29 @@ TEST(SkeletonFilePaths, TheDirectoryEndsAtTheLastSeparatorAndTheNameAtItsLastDot
 }
 
 const char* const kHeroSkeleton = R"({"bones": [{"name": "root"}],
-  "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
-  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]}],
-  "animations": [{"name": "idle", "duration": 1}]})";
+  "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "shadow", "bone": "root"}],
+  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]},
+            {"name": "night"}],
+  "animations": [{"name": "idle", "duration": 1}, {"name": "walk"}]})";
 
-TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
+// The skeleton sprite's files as a game ships them: atlas, skeleton text and page image.
+void WriteHero(const fs::path& game) {
     fs::create_directories(game / "data");
     spritetest::WritePage(game / "data" / "hero.png", Strip(32, 16));
     std::ofstream(game / "data" / "hero.atlas") << "page 1 1 hero.png\nregion 2 3 16 8 body\n";
     std::ofstream(game / "data" / "hero.json") << kHeroSkeleton;
+}
+
+std::vector<std::string> ListTexts(int32_t list) {
+    std::vector<std::string> texts;
+    const CDS_List* l = DsList_Lookup(list);
+    for (int32_t i = 0; l && i < l->Size(); ++i)
+        texts.push_back(RValue_Kind(l->GetItem(i)) == KIND_STRING ? RValueString_Text(l->GetItem(i)->str) : "?");
+    return texts;
+}
+
+TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
+    WriteHero(game);
     std::ofstream(save / "data.run.atlas") << "page 4 4 none.png\nregion 0 0 4 4 body\n";
     std::ofstream(save / "data.run.json") << kHeroSkeleton;
     std::ofstream(game / "data" / "bad.atlas") << "page 4 4 none.png\n";
@@ -303,6 +320,44 @@ TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
     // Deleting the sprite frees the page texture it loaded.
     CallBuiltin("sprite_delete", {Sprite(int32_t(added.RefIndex()))});
     EXPECT_EQ(GR_Texture_GetEntry(texture), nullptr);
+}
+
+TEST_F(SpriteTableTest, SkeletonListsNameEveryPartInDataOrder) {
+    Graphics_RegisterBuiltins();
+    WriteHero(game);
+    const LocalValue hero = Sprite(int32_t(Add("data/hero.json", 1).RefIndex()));
+    const struct {
+        const char* builtin;
+        std::vector<std::string> names;
+    } lists[] = {
+        {"skeleton_animation_list", {"idle", "walk"}},
+        {"skeleton_skin_list", {"default", "night"}},
+        {"skeleton_bone_list", {"root"}},
+        {"skeleton_slot_list", {"body", "shadow"}},
+    };
+    for (const auto& l : lists) {
+        const int32_t list = DsList_Create();
+        const restest::Call call = CallBuiltin(l.builtin, {hero, double(list)});
+        EXPECT_EQ(call.error, "") << l.builtin;
+        EXPECT_EQ(call.Real(), -1) << l.builtin;
+        EXPECT_EQ(ListTexts(list), l.names) << l.builtin;
+    }
+
+    const int32_t slots = DsList_Create();
+    EXPECT_EQ(CallBuiltin("skeleton_slot_data", {hero, double(slots)}).Real(), 1);
+    const CDS_List* maps = DsList_Lookup(slots);
+    ASSERT_EQ(maps->Size(), 2);
+    const int32_t body = int32_t(maps->GetItem(0)->real), shadow = int32_t(maps->GetItem(1)->real);
+    EXPECT_EQ(restest::MapText(body, "name"), "body");
+    EXPECT_EQ(restest::MapText(body, "bone"), "root");
+    EXPECT_EQ(restest::MapText(body, "attachment"), "body");
+    EXPECT_EQ(restest::MapText(shadow, "attachment"), "(none)");
+
+    // A bitmap sprite is refused before the list is looked at; a list that does not exist is refused.
+    EXPECT_EQ(CallBuiltin("skeleton_animation_list", {Sprite(0), 999.0}).error,
+              "skeleton_animation_list: Sprite is not a Skeleton");
+    EXPECT_EQ(CallBuiltin("skeleton_slot_data", {Sprite(0), 999.0}).error, "skeleton_slot_map: Sprite is not a Skeleton");
+    EXPECT_EQ(CallBuiltin("skeleton_bone_list", {hero, 999.0}).error, "Data structure with index does not exist.");
 }
 
 TEST_F(SpriteTableTest, ADeletedSpriteLeavesAnEmptySlotThatIsNeverReused) {
