@@ -95,6 +95,13 @@ spTrackEntry* SetAnimation(spAnimationState* s, int track, spAnimation* animatio
     if (current) DisposeNext(s, current);
     spTrackEntry* entry = NewEntry(s, track, animation, loop, current);
     if (mix) entry->mixDuration = *mix;
+    if (current && current->trackLast < 0) {
+        // Replaced before it was ever applied: it showed nothing to mix from, so it goes and the new
+        // entry mixes from what it mixed from. Setting animations in a loop cannot grow the chain.
+        s->tracks[static_cast<size_t>(track)] = current->mixingFrom;
+        current->mixingFrom = nullptr;
+        EndEntries(s, {current});
+    }
     SetCurrent(s, track, entry);
     Drain(s);
     return entry;

@@ -114,6 +114,23 @@ TEST_F(AnimationState, TracksEndClearAndQueueEmptyAnimations) {
     EXPECT_EQ(HeardOfType(SP_ANIMATION_START).size(), 3u);
 }
 
+TEST_F(AnimationState, AnEntryReplacedBeforeItWasAppliedLeavesNoChainBehind) {
+    LoadedSkeleton s(kMoves);
+    ASSERT_NE(s.data, nullptr) << s.error;
+    s.state->listener = RecordingListener;
+    s.Play("a", true);
+    s.Step(0.1f);
+    spAnimationStateData_setMixByName(s.stateData, "a", "b", 0.5f);
+    spAnimationStateData_setMixByName(s.stateData, "b", "a", 0.5f);
+    for (int i = 0; i < 100000; ++i) s.Play(i % 2 ? "a" : "b", true);
+    int depth = 0;
+    for (const spTrackEntry* e = spAnimationState_getCurrent(s.state, 0); e; e = e->mixingFrom) ++depth;
+    EXPECT_EQ(depth, 2);  // the last one set, mixing from the one that was shown
+    s.Step(0.25f);
+    EXPECT_NEAR(s.Bone("arm")->rotation, 30, 1e-3);  // "a" was shown and the last one set is "a"
+    EXPECT_EQ(HeardOfType(SP_ANIMATION_END).size(), HeardOfType(SP_ANIMATION_DISPOSE).size());
+}
+
 // A listener that starts another animation when one completes, as game code does from its events.
 spAnimation* g_then = nullptr;
 void ChainOnComplete(spAnimationState* state, spEventType type, spTrackEntry* entry, spEvent* event) {
