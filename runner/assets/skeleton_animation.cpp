@@ -77,6 +77,7 @@ void CSkeletonAnimation::Init(spSkeletonData* skeletonData) {
     state = spAnimationState_create(stateData);
     if (!state) return;
     state->rendererObject = this;
+    state->listener = Skeleton_OnAnimationStateEvent;
     if (!data->animations.empty()) SetAnimation(nullptr, true, nullptr);
     SetSkin(nullptr);
     bounds = spSkeletonBounds_create();

@@ -5,8 +5,9 @@
 // runtime's seconds. Main thread only; it must not outlive the sprite's CSkeletonSprite.
 #include <vector>
 
+#include "platform/skeleton/animation_state.h"
+
 struct spAnimation;
-struct spAnimationState;
 struct spAnimationStateData;
 struct spSkeleton;
 struct spSkeletonBounds;
@@ -29,6 +30,9 @@ public:
     bool Update(float f, float x, float y, float xscale, float yscale, float angle, CInstance* instance,
                 const CSprite* sprite);
     void RecomputeBounds();
+    // Update from the instance's image_index (with the frames its wrapping added since the last sync)
+    // and its position, scale and angle; keyed events crossed go to it (Other event 59).
+    bool SyncToInstance(CInstance* instance);
 
     bool SetAnimation(const char* name, bool loop, CInstance* instance);
     bool SetAnimationOnTrack(const char* name, int track, bool loop, CInstance* instance);
@@ -65,6 +69,11 @@ public:
 private:
     bool SetOnTrack(const char* name, int track, bool loop, CInstance* instance);
 };
+
+// The animation state listener of every live skeleton: a keyed event performs Other event 59 on the
+// current drawing instance, with `event_data` a ds_map of "name", "track", "integer", "float" and
+// "string"; the map is destroyed after the event. Without a drawing instance the event is dropped.
+void Skeleton_OnAnimationStateEvent(spAnimationState* state, spEventType type, spTrackEntry* entry, spEvent* event);
 
 // Frames per second of a skeleton sprite's animation: its playback speed unless it counts per game
 // frame, else (and without a sprite) the game speed.

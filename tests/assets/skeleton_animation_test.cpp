@@ -11,7 +11,12 @@
 #include "platform/skeleton/skeleton_json.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/sprite.h"
+#include "runner/assets/sprite_draw.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/instance_variable_rows.h"
 #include "runner/shell/game_clock.h"
+#include "tests/assets/resource_calls.h"
+#include "tests/shell/room_game_fixture.h"
 #include "tests/support/console_capture.h"
 
 namespace {
@@ -19,12 +24,12 @@ namespace {
 const char* const kText = R"({
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10}],
   "slots": [{"name": "hit", "bone": "arm", "attachment": "box"}],
-  "events": [{"name": "step"}, {"name": "jump"}],
+  "events": [{"name": "step", "string": "thud"}, {"name": "jump"}],
   "skins": [{"name": "default", "attachments": [
     {"slot": "hit", "name": "box", "kind": "boundingbox", "vertices": [-1, -1, 1, -1, 1, 1, -1, 1]}]}],
   "animations": [
     {"name": "spin", "timelines": [{"kind": "rotate", "bone": "arm", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 360}]}]},
-    {"name": "walk", "duration": 0.5, "timelines": [{"kind": "event", "keys": [{"time": 0.1, "event": "step"}, {"time": 0.4, "event": "step"}]}]},
+    {"name": "walk", "duration": 0.5, "timelines": [{"kind": "event", "keys": [{"time": 0.1, "event": "step", "int": 4, "float": 0.5}, {"time": 0.4, "event": "step"}]}]},
     {"name": "still"}
   ]
 })";
@@ -32,6 +37,7 @@ const char* const kText = R"({
 class SkeletonAnimation : public ::testing::Test {
 protected:
     void SetUp() override {
+        spBone_setYDown(1);  // as the engine poses every skeleton
         GameClock::SetFPS(30);
         json = spSkeletonJson_create(nullptr);
         data = spSkeletonJson_readSkeletonData(json, kText);
@@ -171,6 +177,91 @@ TEST_F(SkeletonAnimation, BoundsTurnWithTheAngleAboutTheSkeletonPosition) {
     EXPECT_NEAR(animation->bounds->maxX, 101, 1e-3);
     EXPECT_NEAR(animation->bounds->minY, 39, 1e-3);
     EXPECT_NEAR(animation->bounds->maxY, 41, 1e-3);
+}
+
+// An instance of an object with Other events 58 and 59 in a running room, and a skeleton for it.
+class SkeletonInstanceEvents : public ::testing::Test {
+protected:
+    static constexpr int32_t kHeroId = 100001;
+    void SetUp() override {
+        Run_SetRunning(true);
+        GameClock::SetFPS(30);
+        game = std::make_unique<roomgame::Game>();
+        game->AddObject("obj_hero", -1, {{7, 58}, {7, 59}});
+        game->LoadObjects();
+        game->AddRoom("room0", {game->Placed(0, kHeroId)});
+        Run_StartGame();
+        spBone_setYDown(1);  // as the engine poses every skeleton
+        hero = Instance_FindById(kHeroId);
+        ASSERT_NE(hero, nullptr);
+        json = spSkeletonJson_create(nullptr);
+        data = spSkeletonJson_readSkeletonData(json, kText);
+        ASSERT_NE(data, nullptr) << json->error;
+        animation = new CSkeletonAnimation(data);
+    }
+    void TearDown() override {
+        delete animation;
+        spSkeletonData_dispose(data);
+        spSkeletonJson_dispose(json);
+        Run_EndGame();
+        game.reset();
+        Run_SetRunning(false);
+        GameClock::SetFPS(0);
+    }
+    static double EventData(CInstance* self) {
+        LocalValue out;
+        InstanceVariableRow_Find("event_data")->getter(self, 0, out.get());
+        return out.get()->real;
+    }
+    std::unique_ptr<roomgame::Game> game;
+    CInstance* hero = nullptr;
+    spSkeletonJson* json = nullptr;
+    spSkeletonData* data = nullptr;
+    CSkeletonAnimation* animation = nullptr;
+};
+
+TEST_F(SkeletonInstanceEvents, AKeyCrossedWhileTheInstanceSyncsPerformsItsEventWithEventData) {
+    struct Seen {
+        int32_t map;
+        std::string name, text;
+        double track, integer, real;
+    };
+    std::vector<Seen> seen;
+    roomgame::Actions()["obj_hero:7,59"] = [&](CInstance* self) {
+        const int32_t map = int32_t(EventData(self));
+        seen.push_back({map, restest::MapText(map, "name"), restest::MapText(map, "string"),
+                        restest::MapNumber(map, "track"), restest::MapNumber(map, "integer"),
+                        restest::MapNumber(map, "float")});
+    };
+    animation->SetAnimation("walk", true, nullptr);
+    hero->imageIndex = 5;  // past the key at 0.1 s: frame 3
+    EXPECT_TRUE(animation->SyncToInstance(hero));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, "step");
+    EXPECT_EQ(seen[0].text, "thud");  // the key has no text of its own
+    EXPECT_EQ(seen[0].track, 0);
+    EXPECT_EQ(seen[0].integer, 4);
+    EXPECT_EQ(seen[0].real, 0.5);
+    // After the event the map is gone and event_data is -1 again.
+    EXPECT_EQ(DsMap_Lookup(seen[0].map), nullptr);
+    EXPECT_EQ(EventData(hero), -1);
+    EXPECT_EQ(CurrentDrawInstance, nullptr);
+
+    // Crossing the key at 0.4 s (frame 12) with no instance drawing: dropped.
+    EXPECT_TRUE(animation->Update(13, 0, 0, 1, 1, 0, nullptr, nullptr));
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(SkeletonInstanceEvents, TheAnimationUpdateEventRunsBeforeTheWorldTransform) {
+    roomgame::Actions()["obj_hero:7,58"] = [&](CInstance*) { animation->skeleton->bones[1]->rotation = 90; };
+    animation->SetAnimation("spin", true, nullptr);
+    roomgame::Trace().clear();
+    EXPECT_TRUE(animation->Update(1, 0, 0, 1, 1, 0, hero, nullptr));
+    EXPECT_EQ(roomgame::Trace(), (std::vector<std::string>{"obj_hero:7,58"}));
+    EXPECT_NEAR(spBone_getWorldRotationX(animation->skeleton->bones[1]), -90, 1e-3);  // y down: mirrored
+    // Nothing changed, but with an instance the event still runs.
+    EXPECT_FALSE(animation->Update(1, 0, 0, 1, 1, 0, hero, nullptr));
+    EXPECT_EQ(roomgame::Trace().size(), 2u);
 }
 
 }  // namespace
