@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "runner/assets/nine_slice.h"
-#include "runner/assets/standins/skeleton_data.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/gfx/image/bitmap32.h"

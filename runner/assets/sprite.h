@@ -1,8 +1,8 @@
 #pragma once
 // A sprite: frames of a common size with an origin, a bounding box and optional precise collision
 // masks. Bitmap sprites draw from texture-page entries (the game data's, or run-time ones over their
-// own textures); vector sprites keep shapes and a timeline (vector_data.h); skeleton sprites keep
-// their data in the stand-ins of this area. The
+// own textures); vector sprites keep shapes and a timeline (vector_data.h); skeleton sprites draw
+// from their skeleton data (`CSkeletonSprite`). The
 // fields the lower areas read (size, origin, box, frame count, collision kind, playback) are the
 // SpriteFacts base's. Main thread only.
 #include <cstddef>
@@ -18,6 +18,7 @@ class CNineSliceData;
 class CSequence;
 class CSkeletonSprite;
 class GameDataFile;
+struct spSkeleton;
 class Sprite_GCProxy;
 class TBitmap;
 struct VectorItem;
@@ -135,6 +136,12 @@ public:
     // --- boxes and masks ---
     void ComputeBoundingRadius();
     void ComputeBoundingBox();
+    // Skeleton sprites: the box of the region and mesh attachments a posed skeleton shows (each bound
+    // truncated toward zero); false when it shows none.
+    static bool GetSkeletonPoseBounds(const spSkeleton* skeleton, SpriteBox* out);
+    // The box of the current pose, else of the first skin whose setup pose shows something.
+    static bool GetSkeletonBBox(spSkeleton* skeleton, SpriteBox* out);
+    static bool GetSkeletonSize(spSkeleton* skeleton, int32_t* width, int32_t* height);
     void FreeMasks();
     void RebuildPreciseMasks();
     void GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual, int32_t kind, uint32_t tolerance);

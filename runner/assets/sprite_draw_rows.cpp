@@ -7,6 +7,7 @@ namespace {
 void FillRows() {
     SpriteDraw_FillRows();
     SpriteInfo_FillRows();
+    SkeletonLists_FillRows();
     SpriteGetInfo_FillRow();
     SurfaceDraw_FillRows();
 }

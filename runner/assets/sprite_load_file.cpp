@@ -4,8 +4,10 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/skeleton/bone.h"
+#include "platform/skeleton/skeleton.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
-#include "runner/assets/standins/sprite_loads.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/memory_manager.h"
@@ -29,6 +31,32 @@ ImageKind KindOf(const uint8_t* b, size_t n) {
     return ImageKind::Unknown;
 }
 
+// A skeleton sprite from the files beside a ".json" path; false (and nothing kept) when it does not load.
+bool LoadSkeletonFile(CSprite& s, const char* path) {
+    auto* skeleton = new CSkeletonSprite();
+    skeleton->LoadFromFile(path, -1);
+    if (!skeleton->IsLoaded()) {
+        delete skeleton;
+        return false;
+    }
+    delete s.skeletonData;
+    s.skeletonData = skeleton;
+    s.numFrames = 2147483647;
+    s.spriteType = SPRITE_TYPE_SKELETON;
+    // The size of the setup pose in the default skin, as a fresh skeleton of the sprite shows it.
+    spBone_setYDown(1);
+    spSkeleton* posed = spSkeleton_create(skeleton->data);
+    spSkeleton_setSkin(posed, skeleton->data->defaultSkin);
+    spSkeleton_setSlotsToSetupPose(posed);
+    int32_t width = 0, height = 0;
+    if (CSprite::GetSkeletonSize(posed, &width, &height)) s.width = width, s.height = height;
+    spSkeleton_dispose(posed);
+    s.bboxMode = SPRITE_BBOX_FULL_IMAGE;
+    s.collisionKind = SPRITE_COLLISION_BOX;
+    s.ComputeBoundingBox();
+    return true;
+}
+
 }  // namespace
 
 bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
@@ -36,9 +64,7 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool 
     if (!path) return false;
     const size_t length = std::strlen(path);
     // A skeleton file that does not load as one is tried as an image.
-    if (length > 4 && strcasecmp(path + length - 5, ".json") == 0 &&
-        SpriteLoads_Skeleton(*this, path, originX, originY))
-        return true;
+    if (length > 4 && strcasecmp(path + length - 5, ".json") == 0 && LoadSkeletonFile(*this, path)) return true;
     int32_t size = 0;
     char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
                   : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)

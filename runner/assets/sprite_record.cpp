@@ -12,7 +12,7 @@
 
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/sprite.h"
-#include "runner/assets/standins/skeleton_data.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/standins/sprite_sequence.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
@@ -62,7 +62,8 @@ void RequireCoordinates(const CSprite& s) {
 
 void PrintBangs() { Console_Printf("%s\n", std::string(77, '!').c_str()); }
 
-// The skeleton part: its page entries, then the data texts, which no kit here can load.
+// The skeleton part: its page entries, then the data texts and page sizes the skeleton data is read
+// from. A record that does not load reports the kit's error; the sprite stays a skeleton sprite.
 uint64_t ReadSkeleton(CSprite& s, const GameDataFile& file, uint64_t at, const char* name) {
     const int32_t pages = Count(file, at, "skeleton page count");
     s.tpes = ReadEntries(file, at + 4, pages);
@@ -70,15 +71,25 @@ uint64_t ReadSkeleton(CSprite& s, const GameDataFile& file, uint64_t at, const c
     uint64_t pos = at + 4 + 4ull * uint64_t(pages);
     file.RequireArray(pos, 4, 4, "skeleton data header");
     const int32_t version = file.I32(pos);
-    const uint64_t texts = uint64_t(file.U32(pos + 8)) + file.U32(pos + 12);
+    const uint32_t jsonLength = file.U32(pos + 8), atlasLength = file.U32(pos + 12);
+    const uint64_t texts = uint64_t(jsonLength) + atlasLength;
     pos += 16;
+    s.numFrames = kSkeletonFrames;
     if (version == 0 || version == 1) {
         file.Require(pos, 12 + texts, "skeleton texts");
+        s.skeletonData = new CSkeletonSprite();
+        s.skeletonData->LoadFromData(file.Data() + pos + 12, jsonLength, atlasLength, file.I32(pos + 4),
+                                     file.I32(pos + 8), &s);
     } else if (version == 2 || version == 3) {
-        const uint32_t pageRecords = file.U32(pos);
+        const int32_t pageRecords = Count(file, pos, "skeleton page record count");
         file.Require(pos + 4, texts, "skeleton texts");
-        file.RequireArray(pos + 4 + texts, pageRecords, 12, "skeleton page records");
+        file.RequireArray(pos + 4 + texts, uint64_t(pageRecords), 12, "skeleton page records");
+        s.skeletonData = new CSkeletonSprite();
+        s.skeletonData->LoadFromDataPaged(file.Data() + pos + 4, jsonLength, atlasLength, pageRecords, &s);
+    } else {
+        CSkeletonSprite::SetLastError("unknown skeleton data version");
     }
+    if (s.skeletonData && s.skeletonData->IsLoaded()) return pos;
     char text[1024];
     std::snprintf(text, sizeof text, "Spine Error Detected: %s - %s\n", name ? name : "", CSkeletonSprite::LastError());
     CSkeletonSprite::SetLastError(text);
@@ -87,7 +98,6 @@ uint64_t ReadSkeleton(CSprite& s, const GameDataFile& file, uint64_t at, const c
     Console_Printf("%s", text);
     PrintBangs();
     PrintBangs();
-    s.numFrames = kSkeletonFrames;
     return pos;
 }
 

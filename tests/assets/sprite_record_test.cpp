@@ -10,7 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include "platform/skeleton/atlas.h"
 #include "runner/assets/nine_slice.h"
+#include "runner/assets/skeleton_sprite.h"
+#include "runner/assets/skeleton_text_scramble.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/sprite_facts.h"
@@ -55,6 +58,13 @@ protected:
     static void Head(ChunkBuilder& s) {
         s.String("spr_hand");
         for (int32_t v : {4, 2, 0, 7, 1, 0, 1, 0, 1, 2, 1, 2, 1}) s.I32(v);
+    }
+    // The extended head of a skeleton sprite (type 2) at 30 frames a second.
+    static void SkeletonHead(ChunkBuilder& s) {
+        Head(s);
+        for (int32_t v : {-1, 3, 2}) s.I32(v);
+        s.F32(30);
+        for (int32_t v : {0, 0, 0}) s.I32(v);  // speed type, sequence, nine-slice
     }
     static void Entries(ChunkBuilder& s, int n) {
         for (int i = 0; i < n; ++i) s.RefChunk(GameData_Tag("TPAG"), GameData_TpePosition(kEntries, size_t(i)));
@@ -124,26 +134,113 @@ TEST_F(HandBuiltSprite, ExtendedVersion3ReadsSequenceNineSliceThenFramesAndOneSh
     EXPECT_NE(sprite->gcProxy, nullptr);
 }
 
-TEST_F(HandBuiltSprite, ASkeletonRecordReportsItsLoadFailureAndStaysASkeletonSprite) {
+// A text scrambled as the game data tool stores it.
+std::string Scrambled(std::string text) {
+    SkeletonText_Scramble(reinterpret_cast<uint8_t*>(text.data()), text.size());
+    return text;
+}
+
+TEST(SkeletonTextScramble, TheWriterAndTheReaderMeetOnOneSeed) {
+    const std::string text = "{\"bones\": []}";
+    std::string bytes = Scrambled(text);
+    EXPECT_NE(bytes, text);
+    // The first two keys: the seed, then seed * (seed + 1) modulo 256.
+    EXPECT_EQ(uint8_t(bytes[0]), uint8_t('{' + kSkeletonTextSeed));
+    EXPECT_EQ(uint8_t(bytes[1]), uint8_t('"' + uint8_t(kSkeletonTextSeed * (kSkeletonTextSeed + 1))));
+    SkeletonText_Descramble(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(bytes, text);
+}
+
+const char* const kSkeletonJson = R"({"bones": [{"name": "root"}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "torso"}, {"name": "cape", "bone": "root"}],
+  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "torso", "width": 8, "height": 8},
+                                                {"slot": "cape", "name": "long", "path": "cape"}]},
+            {"name": "red", "attachments": [{"slot": "cape", "name": "short", "path": "cape"},
+                                            {"slot": "cape", "name": "long", "path": "cape"}]},
+            {"name": "blue", "attachments": [{"slot": "cape", "name": "long", "path": "cape"}]}]})";
+const char* const kSkeletonAtlas = "page 1 1 a.png\nregion 0 0 16 16 torso\npage 1 1 b.png\nregion 0 0 4 4 cape\n";
+
+TEST_F(HandBuiltSprite, ASkeletonRecordLoadsWithItsPagesOnTheSpriteEntries) {
     vhtest::ConsoleCapture capture;
-    Load([](ChunkBuilder& s) {
-        Head(s);
-        for (int32_t v : {-1, 3, 2}) s.I32(v);
-        s.F32(30);
-        for (int32_t v : {0, 0, 0}) s.I32(v);   // speed type, sequence, nine-slice
-        s.U32(0);                                // no atlas pages
-        for (int32_t v : {2, 0, 4, 4, 0}) s.I32(v);  // version 2, spare, text lengths, page count
-        s.Raw("json", 4);
-        s.Raw("atls", 4);
+    const std::string json = Scrambled(kSkeletonJson), atlas = Scrambled(kSkeletonAtlas);
+    Load([&](ChunkBuilder& s) {
+        SkeletonHead(s);
+        s.U32(2);  // two atlas pages
+        Entries(s, 2);
+        for (uint32_t v : {3u, 0u, uint32_t(json.size()), uint32_t(atlas.size()), 1u}) s.U32(v);  // one page record
+        s.Raw(json.data(), json.size());
+        s.Raw(atlas.data(), atlas.size());
+        for (int32_t v : {64, 32, 0}) s.I32(v);
     });
     const CSprite* sprite = Sprite_Get(0);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->spriteType, SPRITE_TYPE_SKELETON);
     EXPECT_EQ(sprite->numFrames, 2147483647);
+    const CSkeletonSprite* skeleton = sprite->skeletonData;
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_TRUE(skeleton->IsLoaded()) << CSkeletonSprite::LastError();
+    EXPECT_EQ(capture.Text().find("Spine Error Detected"), std::string::npos);
+    EXPECT_FALSE(skeleton->IsPremultiplied());
+
+    // The page record's size, not the text's, places the regions; the second page, past the last
+    // record, takes that record's size and entry.
+    ASSERT_EQ(skeleton->GetAtlasPageCount(), 2);
+    const spAtlasPage* second = skeleton->atlas->pages->next;
+    EXPECT_EQ(second->width, 64);
+    EXPECT_EQ(second->height, 32);
+    EXPECT_EQ(static_cast<const SkeletonPageTexture*>(second->rendererObject)->entry, sprite->tpes[0]);
+    const spAtlasRegion* torso = spAtlas_findRegion(skeleton->atlas, "torso");
+    EXPECT_FLOAT_EQ(torso->u2, 0.25f);
+    EXPECT_FLOAT_EQ(torso->v2, 0.5f);
+    EXPECT_EQ(skeleton->GetAtlasPageTexture(0), sprite->tpes[0]->texture);
+    EXPECT_EQ(skeleton->GetAtlasPageTexture(5), skeleton->GetAtlasPageTexture(0));
+
+    EXPECT_EQ(skeleton->GetSlotAttachmentNames("cape"), (std::vector<std::string>{"long", "short"}));
+    EXPECT_TRUE(skeleton->GetSlotAttachmentNames("hat").empty());
+}
+
+TEST_F(HandBuiltSprite, ASingleTextureSkeletonRecordPutsItsPageOnTheFirstEntry) {
+    const std::string json = Scrambled(kSkeletonJson), atlas = Scrambled("page 1 1 a.png\nregion 0 0 4 4 cape\n"
+                                                                          "region 4 0 4 4 torso\n");
+    Load([&](ChunkBuilder& s) {
+        SkeletonHead(s);
+        s.U32(1);
+        Entries(s, 1);
+        // Version 1: spare, text lengths, then spare, the page's width and height.
+        for (uint32_t v : {1u, 0u, uint32_t(json.size()), uint32_t(atlas.size()), 0u, 16u, 8u}) s.U32(v);
+        s.Raw(json.data(), json.size());
+        s.Raw(atlas.data(), atlas.size());
+    });
+    const CSprite* sprite = Sprite_Get(0);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->skeletonData, nullptr);
+    ASSERT_TRUE(sprite->skeletonData->IsLoaded()) << CSkeletonSprite::LastError();
+    const spAtlasPage* page = sprite->skeletonData->atlas->pages;
+    EXPECT_EQ(page->width, 16);
+    EXPECT_EQ(static_cast<const SkeletonPageTexture*>(page->rendererObject)->entry, sprite->tpes[0]);
+    EXPECT_FLOAT_EQ(spAtlas_findRegion(sprite->skeletonData->atlas, "torso")->v2, 0.5f);
+}
+
+TEST_F(HandBuiltSprite, ASkeletonRecordThatDoesNotReadReportsTheKitsErrorAndStaysASkeletonSprite) {
+    vhtest::ConsoleCapture capture;
+    const std::string json = Scrambled("{\"bones\": ["), atlas = Scrambled("page 4 4 a.png\n");
+    Load([&](ChunkBuilder& s) {
+        SkeletonHead(s);
+        s.U32(0);  // no atlas pages
+        for (uint32_t v : {2u, 0u, uint32_t(json.size()), uint32_t(atlas.size()), 0u}) s.U32(v);
+        s.Raw(json.data(), json.size());
+        s.Raw(atlas.data(), atlas.size());
+    });
+    const CSprite* sprite = Sprite_Get(0);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->spriteType, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(sprite->numFrames, 2147483647);
+    ASSERT_NE(sprite->skeletonData, nullptr);
+    EXPECT_FALSE(sprite->skeletonData->IsLoaded());
     const std::string bangs(77, '!');
-    const std::string report = bangs + "\n" + bangs + "\nSpine Error Detected: spr_hand - ";
+    const std::string report = bangs + "\n" + bangs + "\nSpine Error Detected: spr_hand - skeleton text is not valid JSON";
     EXPECT_NE(capture.Text().find(report), std::string::npos) << capture.Text();
-    EXPECT_NE(capture.Text().find(" runner\n" + bangs + "\n" + bangs + "\n"), std::string::npos);
+    EXPECT_NE(capture.Text().find("early\n" + bangs + "\n" + bangs + "\n"), std::string::npos) << capture.Text();
     EXPECT_EQ(Sprite_GetFrameCount(0), 1);
 }
 

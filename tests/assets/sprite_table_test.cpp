@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/skeleton/atlas.h"
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/resource_builtins.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/draw_state.h"
@@ -21,6 +23,9 @@
 #include "runner/core/instance.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/standins/game_header.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_list_engine.h"
+#include "runner/draw/graphics_builtins.h"
 #include "runner/draw/shapes.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
@@ -29,6 +34,7 @@
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/image/png_reader.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/shell/room_instances.h"
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
@@ -235,6 +241,123 @@ TEST_F(SpriteTableTest, FilesThatAreMissingOrDoNotDecodeAddNothing) {
         EXPECT_EQ(restest::MapNumber(events[i].map, "http_status"), 0);
         EXPECT_EQ(restest::MapNumber(events[i].map, "status"), expected[i].status);
     }
+}
+
+TEST(SkeletonFilePaths, TheDirectoryEndsAtTheLastSeparatorAndTheNameAtItsLastDot) {
+    const struct {
+        const char *path, *directory, *name;
+    } cases[] = {
+        {"C:\\data\\hero.json", "C:\\data\\", "hero"},
+        {"data/hero.run.json", "data/", "hero.run"},
+        {"a.b/c", "a.b/", "c"},
+        {"hero.json", "", "hero"},  // no separator: no directory
+    };
+    for (const auto& c : cases) {
+        std::string directory, name;
+        CSkeletonSprite::SplitPath(c.path, &directory, &name);
+        EXPECT_EQ(directory, c.directory) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+    }
+}
+
+const char* const kHeroSkeleton = R"({"bones": [{"name": "root"}],
+  "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "shadow", "bone": "root"}],
+  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]},
+            {"name": "night"}],
+  "animations": [{"name": "idle", "duration": 1}, {"name": "walk"}]})";
+
+// The skeleton sprite's files as a game ships them: atlas, skeleton text and page image.
+void WriteHero(const fs::path& game) {
+    fs::create_directories(game / "data");
+    spritetest::WritePage(game / "data" / "hero.png", Strip(32, 16));
+    std::ofstream(game / "data" / "hero.atlas") << "page 1 1 hero.png\nregion 2 3 16 8 body\n";
+    std::ofstream(game / "data" / "hero.json") << kHeroSkeleton;
+}
+
+std::vector<std::string> ListTexts(int32_t list) {
+    std::vector<std::string> texts;
+    const CDS_List* l = DsList_Lookup(list);
+    for (int32_t i = 0; l && i < l->Size(); ++i)
+        texts.push_back(RValue_Kind(l->GetItem(i)) == KIND_STRING ? RValueString_Text(l->GetItem(i)->str) : "?");
+    return texts;
+}
+
+TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
+    WriteHero(game);
+    std::ofstream(save / "data.run.atlas") << "page 4 4 none.png\nregion 0 0 4 4 body\n";
+    std::ofstream(save / "data.run.json") << kHeroSkeleton;
+    std::ofstream(game / "data" / "bad.atlas") << "page 4 4 none.png\n";
+    std::ofstream(game / "data" / "bad.json") << "{\"bones\": [";
+
+    vhtest::ConsoleCapture console;
+    const restest::Call added = Add("data/hero.json", 1);
+    ASSERT_GE(added.RefIndex(), 0) << console.Text();
+    const CSprite* sprite = Sprite_Get(int32_t(added.RefIndex()));
+    EXPECT_EQ(sprite->spriteType, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(sprite->numFrames, 2147483647);
+    EXPECT_EQ(sprite->width, 16);
+    EXPECT_EQ(sprite->height, 8);
+    ASSERT_NE(sprite->skeletonData, nullptr);
+    EXPECT_TRUE(console.Contains("First region name: body, x: 2, y: 3\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("First page name: hero.png, size: 32, 16\n")) << console.Text();
+    EXPECT_TRUE(console.Contains("Default skin name: default\n")) << console.Text();
+    // The page is the decoded image's texture, and its size places the region.
+    const int texture = sprite->skeletonData->GetAtlasPageTexture(0);
+    EXPECT_GE(texture, 0);
+    EXPECT_EQ(GR_Texture_GetWidth(texture), 32);
+    EXPECT_FLOAT_EQ(spAtlas_findRegion(sprite->skeletonData->atlas, "body")->u2, 18.0f / 32.0f);
+
+    // From the save area, with a dotted base name; its page image is missing, so the page has no texture.
+    const restest::Call dotted = Add("data.run.json", 1);
+    ASSERT_GE(dotted.RefIndex(), 0) << console.Text();
+    EXPECT_EQ(Sprite_Get(int32_t(dotted.RefIndex()))->skeletonData->GetAtlasPageTexture(0), -1);
+
+    // A skeleton text that does not read is reported, then the file is tried as an image and fails.
+    EXPECT_EQ(Add("data/bad.json", 1).RefIndex(), -1);
+    EXPECT_TRUE(console.Contains("Error: skeleton text is not valid JSON")) << console.Text();
+    EXPECT_EQ(Add("data/none.json", 1).RefIndex(), -1);
+
+    // Deleting the sprite frees the page texture it loaded.
+    CallBuiltin("sprite_delete", {Sprite(int32_t(added.RefIndex()))});
+    EXPECT_EQ(GR_Texture_GetEntry(texture), nullptr);
+}
+
+TEST_F(SpriteTableTest, SkeletonListsNameEveryPartInDataOrder) {
+    Graphics_RegisterBuiltins();
+    WriteHero(game);
+    const LocalValue hero = Sprite(int32_t(Add("data/hero.json", 1).RefIndex()));
+    const struct {
+        const char* builtin;
+        std::vector<std::string> names;
+    } lists[] = {
+        {"skeleton_animation_list", {"idle", "walk"}},
+        {"skeleton_skin_list", {"default", "night"}},
+        {"skeleton_bone_list", {"root"}},
+        {"skeleton_slot_list", {"body", "shadow"}},
+    };
+    for (const auto& l : lists) {
+        const int32_t list = DsList_Create();
+        const restest::Call call = CallBuiltin(l.builtin, {hero, double(list)});
+        EXPECT_EQ(call.error, "") << l.builtin;
+        EXPECT_EQ(call.Real(), -1) << l.builtin;
+        EXPECT_EQ(ListTexts(list), l.names) << l.builtin;
+    }
+
+    const int32_t slots = DsList_Create();
+    EXPECT_EQ(CallBuiltin("skeleton_slot_data", {hero, double(slots)}).Real(), 1);
+    const CDS_List* maps = DsList_Lookup(slots);
+    ASSERT_EQ(maps->Size(), 2);
+    const int32_t body = int32_t(maps->GetItem(0)->real), shadow = int32_t(maps->GetItem(1)->real);
+    EXPECT_EQ(restest::MapText(body, "name"), "body");
+    EXPECT_EQ(restest::MapText(body, "bone"), "root");
+    EXPECT_EQ(restest::MapText(body, "attachment"), "body");
+    EXPECT_EQ(restest::MapText(shadow, "attachment"), "(none)");
+
+    // A bitmap sprite is refused before the list is looked at; a list that does not exist is refused.
+    EXPECT_EQ(CallBuiltin("skeleton_animation_list", {Sprite(0), 999.0}).error,
+              "skeleton_animation_list: Sprite is not a Skeleton");
+    EXPECT_EQ(CallBuiltin("skeleton_slot_data", {Sprite(0), 999.0}).error, "skeleton_slot_map: Sprite is not a Skeleton");
+    EXPECT_EQ(CallBuiltin("skeleton_bone_list", {hero, 999.0}).error, "Data structure with index does not exist.");
 }
 
 TEST_F(SpriteTableTest, ADeletedSpriteLeavesAnEmptySlotThatIsNeverReused) {

@@ -1,6 +1,6 @@
 #pragma once
 // Sprite loads that wait for parts of the runner not built yet: asynchronous loads (sprite load
-// requests and their decode step, from files and URLs) and skeleton files (".qbs", ".json").
+// requests and their decode step, from files and URLs) and ".qbs" skeleton files.
 // Stand-in: each refuses, saying so on the debug console; the sprite table then fails the add as a
 // load that did not work.
 #include <cstdint>
@@ -12,5 +12,5 @@ bool SpriteLoads_FromURL(const char* url);
 // sprite_add_ext of a found file: the background load.
 bool SpriteLoads_Async(CSprite& sprite, const char* path, int32_t frames, int32_t xOrigin, int32_t yOrigin,
                        bool prefetch, bool bundlePath);
-// A skeleton file; false leaves the sprite unchanged.
+// A ".qbs" skeleton file; false leaves the sprite unchanged.
 bool SpriteLoads_Skeleton(CSprite& sprite, const char* path, int32_t xOrigin, int32_t yOrigin);

@@ -1,0 +1,96 @@
+#pragma once
+// Animations: timelines of keys that pose bones and slots over time. Rotation, translation and scale
+// keys are relative to the setup pose (degrees added, offsets added, factors multiplied); colours,
+// attachments and draw orders are absolute.
+#include <string>
+#include <vector>
+
+struct spSkeleton;
+struct spEvent;
+
+enum spTimelineType {
+    SP_TIMELINE_ROTATE = 0,
+    SP_TIMELINE_TRANSLATE = 1,
+    SP_TIMELINE_SCALE = 2,
+    SP_TIMELINE_ATTACHMENT = 3,
+    SP_TIMELINE_RGBA = 4,
+    SP_TIMELINE_RGBA2 = 5,  // colour and dark colour
+    SP_TIMELINE_DRAWORDER = 6,
+    SP_TIMELINE_EVENT = 23,
+};
+
+enum spCurveType { SP_CURVE_LINEAR = 0, SP_CURVE_STEPPED = 1 };
+
+// How a timeline's value meets the pose: from the setup pose (the lowest track) or from the
+// current pose (higher tracks and mixing), by alpha.
+enum spMixBlend { SP_MIX_BLEND_SETUP = 0, SP_MIX_BLEND_CURRENT = 1 };
+
+struct spTimeline {
+    spTimelineType type;
+    int index = -1;  // bone or slot index; -1 for draw order and events
+    int frameEntries = 1;  // floats per key: the time, then the values
+    std::vector<float> frames;  // keys in time order
+    explicit spTimeline(spTimelineType t, int entries) : type(t), frameEntries(entries) {}
+    virtual ~spTimeline() = default;
+    int frameCount() const { return static_cast<int>(frames.size()) / frameEntries; }
+    // Events fire for keys in (lastTime, time]; the others pose the skeleton at time.
+    virtual void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+                       spMixBlend blend) const = 0;
+    // Puts the keyed property back toward its setup value by alpha.
+    virtual void setupToward(spSkeleton* skeleton, float alpha) const = 0;
+    int propertyId() const { return (static_cast<int>(type) << 24) | (index & 0xFFFFFF); }
+};
+
+// Rotate, translate, scale and colour timelines: values interpolated between keys.
+struct spCurveTimeline : spTimeline {
+    std::vector<unsigned char> curves;  // per key: the curve to the next key
+    using spTimeline::spTimeline;
+    // The interpolated values at time into out (frameEntries - 1 floats); false before the first key.
+    bool valuesAt(float time, float* out) const;
+    void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+               spMixBlend blend) const override;
+    void setupToward(spSkeleton* skeleton, float alpha) const override;
+};
+
+struct spAttachmentTimeline : spTimeline {
+    std::vector<std::string> attachmentNames;  // per key; empty: no attachment
+    spAttachmentTimeline() : spTimeline(SP_TIMELINE_ATTACHMENT, 1) {}
+    void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+               spMixBlend blend) const override;
+    void setupToward(spSkeleton* skeleton, float alpha) const override;
+};
+
+struct spDrawOrderTimeline : spTimeline {
+    std::vector<std::vector<int>> drawOrders;  // per key: slot indices, first drawn first
+    spDrawOrderTimeline() : spTimeline(SP_TIMELINE_DRAWORDER, 1) {}
+    void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+               spMixBlend blend) const override;
+    void setupToward(spSkeleton* skeleton, float alpha) const override;
+};
+
+struct spEventTimeline : spTimeline {
+    std::vector<spEvent*> events;  // per key, owned
+    spEventTimeline() : spTimeline(SP_TIMELINE_EVENT, 1) {}
+    ~spEventTimeline() override;
+    void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+               spMixBlend blend) const override;
+    void setupToward(spSkeleton*, float) const override {}
+};
+
+struct spAnimation {
+    std::string name;
+    float duration = 0;
+    std::vector<spTimeline*> timelines;  // owned
+    std::vector<int> properties;  // sorted property ids of the timelines that pose
+};
+
+spAnimation* spAnimation_create(const char* name, float duration);
+void spAnimation_dispose(spAnimation* animation);
+// Sorts the property list after the timelines are in place.
+void spAnimation_indexProperties(spAnimation* animation);
+bool spAnimation_hasProperty(const spAnimation* animation, int propertyId);
+// Poses the skeleton at time (wrapped into the duration when looping); events in (lastTime, time].
+void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,
+                       std::vector<spEvent*>* events, float alpha, spMixBlend blend);
+// The shared animation with no timelines that tracks mix out to.
+spAnimation* spAnimation_empty();

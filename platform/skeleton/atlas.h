@@ -1,0 +1,57 @@
+#pragma once
+// Texture atlases: pages (one image each) and the regions cut from them, read from the line-based
+// atlas text (FORMAT.md). The engine loads page images through the texture callbacks it installs.
+#include <string>
+
+struct spAtlas;
+
+struct spAtlasPage {
+    spAtlas* atlas = nullptr;
+    std::string name;
+    int width = 0, height = 0;
+    void* rendererObject = nullptr;  // the engine's texture record for this page
+    spAtlasPage* next = nullptr;
+};
+
+struct spAtlasRegion {
+    std::string name;
+    spAtlasPage* page = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    // Texture coordinates of the region's top-left and bottom-right corners on its page.
+    float u = 0, v = 0, u2 = 0, v2 = 0;
+    // Whitespace trimmed when packing: the region sits at offset inside the original size.
+    int offsetX = 0, offsetY = 0, originalWidth = 0, originalHeight = 0;
+    int rotate = 0;  // 0, or 90 when the region is stored turned clockwise on its page
+    spAtlasRegion* next = nullptr;
+};
+
+struct spAtlas {
+    spAtlasPage* pages = nullptr;
+    spAtlasRegion* regions = nullptr;
+    void* rendererObject = nullptr;
+};
+
+// Called once per page after its header line and before its regions; may set the page's width and
+// height (the size region texture coordinates are computed from) and its renderer object.
+using spAtlasPageCreateTexture = void (*)(spAtlasPage* page, const char* path);
+// Called once per page when its atlas is disposed.
+using spAtlasPageDisposeTexture = void (*)(spAtlasPage* page);
+
+// Installs the engine's page callbacks (process-wide; null for none).
+void spAtlasPage_setTextureCallbacks(spAtlasPageCreateTexture create, spAtlasPageDisposeTexture dispose);
+
+// Reads length bytes of atlas text; page image paths are dir joined with the page name. Null on bad
+// text, with spAtlas_getError telling why (pages made before the fault are disposed again).
+spAtlas* spAtlas_create(const char* text, int length, const char* dir, void* rendererObject);
+// The reason the last spAtlas_create on this thread failed.
+const char* spAtlas_getError();
+// Calls the dispose callback for every page, then frees pages, regions and the atlas.
+void spAtlas_dispose(spAtlas* atlas);
+spAtlasRegion* spAtlas_findRegion(const spAtlas* atlas, const char* name);
+
+// An empty atlas to build by hand (custom attachments): pages and regions are added below.
+spAtlas* spAtlas_createEmpty(void* rendererObject);
+// A page appended to the atlas, no texture callback called.
+spAtlasPage* spAtlasPage_create(spAtlas* atlas, const char* name);
+// A region appended to the page's atlas; its fields are the caller's to fill.
+spAtlasRegion* spAtlasRegion_create(spAtlasPage* page, const char* name);

@@ -1,0 +1,112 @@
+#include "platform/skeleton/attachment.h"
+
+#include "platform/skeleton/atlas.h"
+#include "platform/skeleton/bone.h"
+#include "platform/skeleton/skeleton.h"
+#include "platform/skeleton/slot.h"
+
+#include <cmath>
+
+void spAttachment_reference(spAttachment* attachment) {
+    if (attachment) ++attachment->refCount;
+}
+
+void spAttachment_dispose(spAttachment* attachment) {
+    if (attachment && attachment->refCount.fetch_sub(1) == 1) delete attachment;
+}
+
+void spRegionAttachment_updateOffset(spRegionAttachment* a) {
+    // Without a region the whole attachment is the image: no trim.
+    const float originalW = a->regionOriginalWidth > 0 ? a->regionOriginalWidth : a->width;
+    const float originalH = a->regionOriginalHeight > 0 ? a->regionOriginalHeight : a->height;
+    const float regionW = a->regionOriginalWidth > 0 ? a->regionWidth : a->width;
+    const float regionH = a->regionOriginalHeight > 0 ? a->regionHeight : a->height;
+    const float regionScaleX = originalW != 0 ? a->width / originalW * a->scaleX : 0;
+    const float regionScaleY = originalH != 0 ? a->height / originalH * a->scaleY : 0;
+    const float localX = -a->width / 2 * a->scaleX + a->regionOffsetX * regionScaleX;
+    const float localY = -a->height / 2 * a->scaleY + a->regionOffsetY * regionScaleY;
+    const float localX2 = localX + regionW * regionScaleX;
+    const float localY2 = localY + regionH * regionScaleY;
+    const float r = a->rotation * 3.14159265358979323846f / 180.0f;
+    const float cosR = std::cos(r), sinR = std::sin(r);
+    const float corners[8] = {localX, localY, localX, localY2, localX2, localY2, localX2, localY};
+    for (int i = 0; i < 8; i += 2) {
+        a->offset[i] = corners[i] * cosR - corners[i + 1] * sinR + a->x;
+        a->offset[i + 1] = corners[i] * sinR + corners[i + 1] * cosR + a->y;
+    }
+}
+
+void spRegionAttachment_setUVs(spRegionAttachment* a, float u, float v, float u2, float v2, int rotate) {
+    // Corners bottom-left, top-left, top-right, bottom-right; v grows downwards on the page.
+    if (rotate) {
+        // Stored turned clockwise: the image's left edge lies along the region's top.
+        const float uv[8] = {u, v, u2, v, u2, v2, u, v2};
+        for (int i = 0; i < 8; ++i) a->uvs[i] = uv[i];
+    } else {
+        const float uv[8] = {u, v2, u, v, u2, v, u2, v2};
+        for (int i = 0; i < 8; ++i) a->uvs[i] = uv[i];
+    }
+}
+
+void spRegionAttachment_computeWorldVertices(const spRegionAttachment* a, const spBone* bone, float* out, int offset,
+                                             int stride) {
+    for (int i = 0; i < 8; i += 2, offset += stride) {
+        const float ox = a->offset[i], oy = a->offset[i + 1];
+        out[offset] = ox * bone->a + oy * bone->b + bone->worldX;
+        out[offset + 1] = ox * bone->c + oy * bone->d + bone->worldY;
+    }
+}
+
+void spVertexAttachment_computeWorldVertices(const spVertexAttachment* a, const spSlot* slot, int start, int count,
+                                             float* out, int offset, int stride) {
+    if (start < 0 || count <= 0 || start + count > a->worldVerticesLength) return;
+    const int end = start + count;
+    if (a->bones.empty()) {
+        const spBone* bone = slot->bone;
+        for (int v = start; v < end; v += 2, offset += stride) {
+            const float vx = a->vertices[v], vy = a->vertices[v + 1];
+            out[offset] = vx * bone->a + vy * bone->b + bone->worldX;
+            out[offset + 1] = vx * bone->c + vy * bone->d + bone->worldY;
+        }
+        return;
+    }
+    // Weighted: skip the entries of the vertices before start.
+    const std::vector<spBone*>& skeletonBones = slot->bone->skeleton->bones;
+    size_t bonesAt = 0, vertexAt = 0;
+    for (int i = 0; i < start; i += 2) {
+        const int n = a->bones[bonesAt];
+        bonesAt += static_cast<size_t>(n) + 1;
+        vertexAt += static_cast<size_t>(n) * 3;
+    }
+    for (int v = start; v < end; v += 2, offset += stride) {
+        float wx = 0, wy = 0;
+        const int n = a->bones[bonesAt++];
+        for (int k = 0; k < n; ++k, vertexAt += 3) {
+            const spBone* bone = skeletonBones[static_cast<size_t>(a->bones[bonesAt++])];
+            const float vx = a->vertices[vertexAt], vy = a->vertices[vertexAt + 1], weight = a->vertices[vertexAt + 2];
+            wx += (vx * bone->a + vy * bone->b + bone->worldX) * weight;
+            wy += (vx * bone->c + vy * bone->d + bone->worldY) * weight;
+        }
+        out[offset] = wx;
+        out[offset + 1] = wy;
+    }
+}
+
+void spMeshAttachment_updateUVs(spMeshAttachment* a) {
+    a->uvs.resize(a->regionUVs.size());
+    const spAtlasRegion* region = static_cast<const spAtlasRegion*>(a->rendererObject);
+    const float u = region ? region->u : 0, v = region ? region->v : 0;
+    const float width = region ? region->u2 - region->u : 1, height = region ? region->v2 - region->v : 1;
+    const bool rotate = region && region->rotate;
+    for (size_t i = 0; i + 1 < a->regionUVs.size(); i += 2) {
+        const float ru = a->regionUVs[i], rv = a->regionUVs[i + 1];
+        if (rotate) {
+            // Turned clockwise on the page: the image's top-left corner is the region's top-right.
+            a->uvs[i] = u + (1 - rv) * width;
+            a->uvs[i + 1] = v + ru * height;
+        } else {
+            a->uvs[i] = u + ru * width;
+            a->uvs[i + 1] = v + rv * height;
+        }
+    }
+}

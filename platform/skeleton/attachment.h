@@ -1,0 +1,94 @@
+#pragma once
+// Attachments: what a slot shows. Region (a textured quad), mesh (textured triangles), bounding box
+// (a collision polygon) and clipping (a polygon that clips the slots up to its end slot). Each is
+// reference counted: skins and the engine hold references, spAttachment_dispose drops one.
+#include "platform/skeleton/color.h"
+#include <atomic>
+#include <string>
+#include <vector>
+
+struct spBone;
+struct spSlot;
+struct spSlotData;
+
+enum spAttachmentType {
+    SP_ATTACHMENT_REGION = 0,
+    SP_ATTACHMENT_BOUNDING_BOX = 1,
+    SP_ATTACHMENT_MESH = 2,
+    SP_ATTACHMENT_CLIPPING = 3,
+};
+
+struct spAttachment {
+    std::string name;
+    spAttachmentType type;
+    // Atomic: skeletons on different threads may share the data's attachments in skins they build.
+    std::atomic<int> refCount{1};
+    explicit spAttachment(spAttachmentType t) : type(t) {}
+    virtual ~spAttachment() = default;
+};
+
+struct spRegionAttachment : spAttachment {
+    spRegionAttachment() : spAttachment(SP_ATTACHMENT_REGION) {}
+    std::string path;
+    float x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, width = 0, height = 0;
+    spColor color;
+    void* rendererObject = nullptr;  // the atlas region, when there is one
+    float regionOffsetX = 0, regionOffsetY = 0, regionWidth = 0, regionHeight = 0;
+    float regionOriginalWidth = 0, regionOriginalHeight = 0;
+    // Corners in the bone's space and their texture coordinates, in the order bottom-left,
+    // top-left, top-right, bottom-right of the unrotated image.
+    float offset[8] = {};
+    float uvs[8] = {};
+};
+
+// Vertices relative to one bone (bones empty: x, y pairs in the slot bone's space) or weighted over
+// several (bones holds, per vertex, a count then that many bone indices; vertices holds x, y, weight
+// per bone entry).
+struct spVertexAttachment : spAttachment {
+    using spAttachment::spAttachment;
+    std::vector<int> bones;
+    std::vector<float> vertices;
+    int worldVerticesLength = 0;  // floats of world vertices: 2 per vertex
+};
+
+struct spMeshAttachment : spVertexAttachment {
+    spMeshAttachment() : spVertexAttachment(SP_ATTACHMENT_MESH) {}
+    std::string path;
+    spColor color;
+    void* rendererObject = nullptr;
+    std::vector<float> regionUVs;  // texture coordinates within the region, 0..1
+    std::vector<float> uvs;        // on the page, from spMeshAttachment_updateUVs
+    std::vector<unsigned short> triangles;
+    int hullLength = 0;
+    float width = 0, height = 0;
+};
+
+struct spBoundingBoxAttachment : spVertexAttachment {
+    spBoundingBoxAttachment() : spVertexAttachment(SP_ATTACHMENT_BOUNDING_BOX) {}
+    spColor color;
+};
+
+struct spClippingAttachment : spVertexAttachment {
+    spClippingAttachment() : spVertexAttachment(SP_ATTACHMENT_CLIPPING) {}
+    spSlotData* endSlot = nullptr;  // clipping ends after this slot; null: at the end of the draw order
+    spColor color;
+};
+
+void spAttachment_reference(spAttachment* attachment);
+// Drops one reference; the last one frees the attachment.
+void spAttachment_dispose(spAttachment* attachment);
+
+// Corner offsets from x, y, scale, rotation, size and the region's trim.
+void spRegionAttachment_updateOffset(spRegionAttachment* attachment);
+// Texture coordinates of the corners for a region at u, v .. u2, v2 (rotate: stored turned by 90).
+void spRegionAttachment_setUVs(spRegionAttachment* attachment, float u, float v, float u2, float v2, int rotate);
+// The 4 corners in world space, x, y pairs stride floats apart from offset.
+void spRegionAttachment_computeWorldVertices(const spRegionAttachment* attachment, const spBone* bone, float* out,
+                                             int offset, int stride);
+
+// count floats of world vertices starting at float start of the attachment, into out.
+void spVertexAttachment_computeWorldVertices(const spVertexAttachment* attachment, const spSlot* slot, int start,
+                                             int count, float* out, int offset, int stride);
+
+// Page texture coordinates from regionUVs and the region in rendererObject (identity without one).
+void spMeshAttachment_updateUVs(spMeshAttachment* attachment);

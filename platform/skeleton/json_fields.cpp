@@ -1,0 +1,121 @@
+#include "platform/skeleton/json_fields.h"
+
+#include "platform/skeleton/color.h"
+
+#include <cmath>
+
+std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+
+json_object* JsonMember(json_object* object, const char* key) {
+    json_object* value = nullptr;
+    if (!object || !json_object_object_get_ex(object, key, &value)) return nullptr;
+    return value;
+}
+
+namespace {
+bool IsNumber(json_object* v) {
+    const json_type t = json_object_get_type(v);
+    return t == json_type_double || t == json_type_int;
+}
+
+bool FiniteFloat(JsonReadContext& ctx, json_object* v, float* out, const std::string& where, const std::string& what) {
+    if (!IsNumber(v)) return ctx.Fail(where, what + " is not a number");
+    const double d = json_object_get_double(v);
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(d) || !std::isfinite(f)) return ctx.Fail(where, what + " is not a finite number");
+    *out = f;
+    return true;
+}
+}  // namespace
+
+bool JsonFloat(JsonReadContext& ctx, json_object* object, const char* key, float fallback, float* out,
+               const std::string& where) {
+    json_object* v = JsonMember(object, key);
+    if (!v) {
+        *out = fallback;
+        return true;
+    }
+    return FiniteFloat(ctx, v, out, where, Quoted(key));
+}
+
+bool JsonFloatAt(JsonReadContext& ctx, json_object* array, size_t i, float* out, const std::string& where) {
+    return FiniteFloat(ctx, json_object_array_get_idx(array, i), out, where, "element " + std::to_string(i));
+}
+
+bool JsonInt(JsonReadContext& ctx, json_object* object, const char* key, int fallback, int low, int high, int* out,
+             const std::string& where) {
+    json_object* v = JsonMember(object, key);
+    if (!v) {
+        *out = fallback;
+        return true;
+    }
+    float f = 0;
+    if (!FiniteFloat(ctx, v, &f, where, Quoted(key))) return false;
+    const double d = json_object_get_double(v);
+    if (d != std::floor(d) || d < low || d > high)
+        return ctx.Fail(where, Quoted(key) + " is not a whole number from " + std::to_string(low) + " to " +
+                                   std::to_string(high));
+    *out = static_cast<int>(d);
+    return true;
+}
+
+bool JsonString(JsonReadContext& ctx, json_object* object, const char* key, bool required, std::string* out,
+                const std::string& where) {
+    json_object* v = JsonMember(object, key);
+    if (!v) return required ? ctx.Fail(where, Quoted(key) + " is missing") : true;
+    if (json_object_get_type(v) != json_type_string) return ctx.Fail(where, Quoted(key) + " is not a text");
+    out->assign(json_object_get_string(v), static_cast<size_t>(json_object_get_string_len(v)));
+    return true;
+}
+
+bool JsonArray(JsonReadContext& ctx, json_object* object, const char* key, bool required, json_object** out,
+               const std::string& where) {
+    *out = nullptr;
+    json_object* v = JsonMember(object, key);
+    if (!v) return required ? ctx.Fail(where, Quoted(key) + " is missing") : true;
+    if (json_object_get_type(v) != json_type_array) return ctx.Fail(where, Quoted(key) + " is not a list");
+    *out = v;
+    return true;
+}
+
+bool JsonObjectAt(JsonReadContext& ctx, json_object* array, size_t i, json_object** out, const std::string& where) {
+    *out = json_object_array_get_idx(array, i);
+    if (json_object_get_type(*out) != json_type_object)
+        return ctx.Fail(where, "entry " + std::to_string(i) + " is not an object");
+    return true;
+}
+
+bool JsonColour(JsonReadContext& ctx, json_object* object, const char* key, int channels, spColor* out,
+                const std::string& where) {
+    json_object* v = JsonMember(object, key);
+    if (!v) return true;
+    if (json_object_get_type(v) != json_type_array || json_object_array_length(v) != static_cast<size_t>(channels))
+        return ctx.Fail(where, Quoted(key) + " is not a list of " + std::to_string(channels) + " numbers");
+    float c[4] = {1, 1, 1, 1};
+    for (int i = 0; i < channels; ++i) {
+        if (!JsonFloatAt(ctx, v, static_cast<size_t>(i), &c[i], where + " " + Quoted(key))) return false;
+        if (c[i] < 0 || c[i] > 1) return ctx.Fail(where, Quoted(key) + " has a channel outside 0 to 1");
+    }
+    *out = spColor{c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+bool JsonEachNamed(JsonReadContext& ctx, json_object* parent, const char* key, const char* kind,
+                   const std::function<bool(const std::string& name)>& taken,
+                   const std::function<bool(json_object*, const std::string& name, const std::string& where)>& read) {
+    json_object* list = nullptr;
+    if (!JsonArray(ctx, parent, key, false, &list, "")) return false;
+    const size_t count = list ? json_object_array_length(list) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        json_object* object = nullptr;
+        std::string name;
+        if (!JsonObjectAt(ctx, list, i, &object, key) ||
+            !JsonString(ctx, object, "name", true, &name, std::string(kind) + " " + std::to_string(i)))
+            return false;
+        const std::string where = std::string(kind) + " " + Quoted(name);
+        if (name.empty()) return ctx.Fail(where, "name is empty");
+        if (taken(name)) return ctx.Fail(where, "name is used twice");
+        if (!read(object, name, where)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A skeleton: one posed instance of skeleton data, with its bones, slots, draw order and skin.
+#include "platform/skeleton/bone.h"
+#include "platform/skeleton/color.h"
+#include "platform/skeleton/skeleton_data.h"
+#include "platform/skeleton/slot.h"
+#include <vector>
+
+struct spSkin;
+struct spAttachment;
+
+struct spSkeleton {
+    spSkeletonData* data = nullptr;  // not owned
+    std::vector<spBone*> bones;      // in data order: parents first
+    std::vector<spSlot*> slots;
+    std::vector<spSlot*> drawOrder;
+    spSkin* skin = nullptr;  // not owned
+    spColor color;
+    float x = 0, y = 0, scaleX = 1, scaleY = 1;
+};
+
+// In setup pose at x = y = 0 with scale 1 (null without data).
+spSkeleton* spSkeleton_create(spSkeletonData* data);
+void spSkeleton_dispose(spSkeleton* skeleton);
+void spSkeleton_updateWorldTransform(spSkeleton* skeleton);
+void spSkeleton_setToSetupPose(spSkeleton* skeleton);
+void spSkeleton_setBonesToSetupPose(spSkeleton* skeleton);
+void spSkeleton_setSlotsToSetupPose(spSkeleton* skeleton);
+spBone* spSkeleton_findBone(const spSkeleton* skeleton, const char* name);
+spSlot* spSkeleton_findSlot(const spSkeleton* skeleton, const char* name);
+int spSkeleton_findSlotIndex(const spSkeleton* skeleton, const char* name);
+// Changes the skin: slots showing an attachment of the old skin show the new skin's attachment of
+// that name; with no old skin, slots show the new skin's setup attachments. Null: no skin.
+void spSkeleton_setSkin(spSkeleton* skeleton, spSkin* skin);
+// 1 when the data has the skin; 0 and the skin unchanged when it does not.
+int spSkeleton_setSkinByName(spSkeleton* skeleton, const char* name);
+// The attachment of that name for the slot from the skin, then the default skin; null if neither.
+spAttachment* spSkeleton_getAttachmentForSlotIndex(const spSkeleton* skeleton, int slotIndex, const char* name);
+spAttachment* spSkeleton_getAttachmentForSlotName(const spSkeleton* skeleton, const char* slotName, const char* name);
+// Shows the named attachment (null name: none) on the named slot; 0 when slot or attachment is unknown.
+int spSkeleton_setAttachment(spSkeleton* skeleton, const char* slotName, const char* attachmentName);

@@ -1,0 +1,28 @@
+#pragma once
+// Skeleton data: everything read from one skeleton text. Shared, read-only after loading, by every
+// skeleton posed from it.
+#include "platform/skeleton/bone.h"
+#include "platform/skeleton/event.h"
+#include "platform/skeleton/slot.h"
+#include <string>
+#include <vector>
+
+struct spSkin;
+struct spAnimation;
+
+struct spSkeletonData {
+    std::vector<spBoneData*> bones;  // parents before children
+    std::vector<spSlotData*> slots;  // setup draw order
+    std::vector<spSkin*> skins;
+    spSkin* defaultSkin = nullptr;  // the skin named "default", when there is one
+    std::vector<spEventData*> events;
+    std::vector<spAnimation*> animations;
+};
+
+spSkeletonData* spSkeletonData_create();
+void spSkeletonData_dispose(spSkeletonData* data);
+spBoneData* spSkeletonData_findBone(const spSkeletonData* data, const char* name);
+spSlotData* spSkeletonData_findSlot(const spSkeletonData* data, const char* name);
+spSkin* spSkeletonData_findSkin(const spSkeletonData* data, const char* name);
+spEventData* spSkeletonData_findEvent(const spSkeletonData* data, const char* name);
+spAnimation* spSkeletonData_findAnimation(const spSkeletonData* data, const char* name);

@@ -1,0 +1,57 @@
+#include "platform/skeleton/skin.h"
+
+#include "platform/skeleton/attachment.h"
+
+#include <vector>
+
+spSkin* spSkin_create(const char* name) {
+    spSkin* skin = new spSkin();
+    skin->name = name ? name : "";
+    return skin;
+}
+
+void spSkin_dispose(spSkin* skin) {
+    if (!skin) return;
+    for (spSkinEntry* e = skin->entries; e;) {
+        spSkinEntry* next = e->next;
+        spAttachment_dispose(e->attachment);
+        delete e;
+        e = next;
+    }
+    delete skin;
+}
+
+void spSkin_setAttachment(spSkin* skin, int slotIndex, const char* name, spAttachment* attachment) {
+    const std::string key = name ? name : "";
+    spAttachment_reference(attachment);
+    auto found = skin->index.find({slotIndex, key});
+    if (found != skin->index.end()) {
+        spAttachment_dispose(found->second->attachment);
+        found->second->attachment = attachment;
+        return;
+    }
+    spSkinEntry* entry = new spSkinEntry();
+    entry->slotIndex = slotIndex;
+    entry->name = key;
+    entry->attachment = attachment;
+    if (skin->last)
+        skin->last->next = entry;
+    else
+        skin->entries = entry;
+    skin->last = entry;
+    skin->index.emplace(std::make_pair(slotIndex, key), entry);
+}
+
+spAttachment* spSkin_getAttachment(const spSkin* skin, int slotIndex, const char* name) {
+    if (!skin || !name) return nullptr;
+    auto found = skin->index.find({slotIndex, std::string(name)});
+    return found == skin->index.end() ? nullptr : found->second->attachment;
+}
+
+void spSkin_addSkin(spSkin* skin, const spSkin* other) {
+    if (!skin || !other || skin == other) return;
+    for (const spSkinEntry* e = other->entries; e; e = e->next)
+        spSkin_setAttachment(skin, e->slotIndex, e->name.c_str(), e->attachment);
+}
+
+spSkinEntry* spSkin_getAttachments(const spSkin* skin) { return skin ? skin->entries : nullptr; }

@@ -1,0 +1,34 @@
+#pragma once
+// Slots: where a bone shows an attachment, with its colour, dark (tint-black) colour and blend mode.
+#include "platform/skeleton/color.h"
+#include <string>
+
+struct spBone;
+struct spBoneData;
+struct spAttachment;
+
+enum spBlendMode { SP_BLEND_MODE_NORMAL = 0, SP_BLEND_MODE_ADDITIVE = 1, SP_BLEND_MODE_MULTIPLY = 2, SP_BLEND_MODE_SCREEN = 3 };
+
+struct spSlotData {
+    int index = 0;
+    std::string name;
+    spBoneData* boneData = nullptr;
+    std::string attachmentName;  // shown in setup pose; empty for none
+    spColor color;
+    spColor darkColor{0, 0, 0, 0};
+    bool hasDarkColor = false;
+    spBlendMode blendMode = SP_BLEND_MODE_NORMAL;
+};
+
+struct spSlot {
+    spSlotData* data = nullptr;
+    spBone* bone = nullptr;
+    spColor color;
+    spColor darkColor{0, 0, 0, 0};
+    bool hasDarkColor = false;
+    spAttachment* attachment = nullptr;  // not owned: skins and the engine's custom attachments own them
+};
+
+void spSlot_setAttachment(spSlot* slot, spAttachment* attachment);
+// Colours from the data and the setup attachment looked up through the skeleton's skins.
+void spSlot_setToSetupPose(spSlot* slot);

@@ -1,0 +1,80 @@
+#pragma once
+// The live skeleton of one user of a skeleton sprite: its own posed skeleton over the sprite's shared
+// data, the animation state that plays and mixes animations on tracks, and the bounds of its
+// bounding boxes. It turns the engine's frames (image_index, advanced by the step loop) into the
+// runtime's seconds. Main thread only; it must not outlive the sprite's CSkeletonSprite.
+#include <vector>
+
+#include "platform/skeleton/animation_state.h"
+
+struct spAnimation;
+struct spAnimationStateData;
+struct spSkeleton;
+struct spSkeletonBounds;
+struct spSkeletonData;
+class CInstance;
+class CSprite;
+
+class CSkeletonAnimation {
+public:
+    explicit CSkeletonAnimation(spSkeletonData* skeletonData = nullptr);
+    ~CSkeletonAnimation();
+    CSkeletonAnimation(const CSkeletonAnimation&) = delete;
+    CSkeletonAnimation& operator=(const CSkeletonAnimation&) = delete;
+
+    void Init(spSkeletonData* skeletonData);
+
+    // Poses the skeleton at frame f (of the sprite's rate) with the position, scale and angle; false
+    // when nothing changed (or no skeleton). With an instance, its Other event 58 runs before the
+    // world transform.
+    bool Update(float f, float x, float y, float xscale, float yscale, float angle, CInstance* instance,
+                const CSprite* sprite);
+    void RecomputeBounds();
+    // Update from the instance's image_index (with the frames its wrapping added since the last sync)
+    // and its position, scale and angle; keyed events crossed go to it (Other event 59).
+    bool SyncToInstance(CInstance* instance);
+
+    bool SetAnimation(const char* name, bool loop, CInstance* instance);
+    bool SetAnimationOnTrack(const char* name, int track, bool loop, CInstance* instance);
+    void ClearTrack(int track, bool reset, float mixDuration);
+    void SetMix(const char* from, const char* to, float duration);
+
+    void SetTrackFrame(int track, float f);
+    float GetTrackFrame(int track) const;
+    float GetTrackFrameCount(const CSprite* sprite, int track) const;
+    bool IsFinished(int track) const;
+    bool IsLooping(int track) const;
+    const char* GetAnimationName(int track) const;
+    float GetAnimationDuration(const char* name) const;
+    int GetAnimationFrames(const char* name) const;
+    // The frames (at the game rate) of the keys of the named event; empty, with a warning, when none.
+    std::vector<float> GetEventFrames(const char* animation, const char* event) const;
+
+    // The skin by name, or the default skin.
+    void SetSkin(const char* name);
+    void SetSlotsToSetupPose();
+
+    float frame = 0;     // the frame last applied, wrapped into the frame count
+    int direction = 0;   // +1, -1 or 0: the direction of the last small frame step
+    bool drawCollision = false;
+    bool dirty = false;  // the next Update applies even when nothing changed
+    float angle = 0;
+    spSkeleton* skeleton = nullptr;
+    spSkeletonBounds* bounds = nullptr;
+    spAnimation* currentAnimation = nullptr;
+    spAnimationState* state = nullptr;
+    spAnimationStateData* stateData = nullptr;
+    spSkeletonData* data = nullptr;
+
+private:
+    bool SetOnTrack(const char* name, int track, bool loop, CInstance* instance);
+};
+
+// The animation state listener of every live skeleton: a keyed event performs Other event 59 on the
+// current drawing instance, with `event_data` a ds_map of "name", "track", "integer", "float" and
+// "string"; the map is destroyed after the event. Without a drawing instance the event is dropped.
+void Skeleton_OnAnimationStateEvent(spAnimationState* state, spEventType type, spTrackEntry* entry, spEvent* event);
+
+// Frames per second of a skeleton sprite's animation: its playback speed unless it counts per game
+// frame, else (and without a sprite) the game speed.
+double Skeleton_SpriteRate(const CSprite* sprite);

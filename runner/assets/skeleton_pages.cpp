@@ -1,0 +1,84 @@
+#include "runner/assets/skeleton_pages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/skeleton/atlas.h"
+#include "runner/assets/skeleton_sprite.h"
+#include "runner/core/files/loadsave.h"
+#include "runner/core/memory_manager.h"
+#include "runner/gfx/texture_table.h"
+
+namespace {
+
+struct PageSlot {
+    int32_t width = 0, height = 0;
+    TexturePageEntry* entry = nullptr;
+};
+
+std::vector<PageSlot> g_slots;  // grows to the largest page count seen
+int32_t g_count = 0;
+int32_t g_cursor = 0;
+bool g_disposingTextures = false;
+
+// A page image beside the atlas (save area first, then the bundle) as a texture of the page's own,
+// sized as decoded; a page whose image is missing or does not decode has no texture.
+void LoadPageImage(spAtlasPage* page, SkeletonPageTexture* texture, const char* path) {
+    int32_t size = 0;
+    char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
+                  : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)
+                                                : nullptr;
+    if (!block) return;
+    texture->textureId = size > 0 ? GR_Texture_CreateFromImage(block, uint32_t(size)) : -1;
+    if (texture->textureId < 0) {
+        VH_FREE(block);
+        return;
+    }
+    // The texture keeps the encoded image as its source and frees it with itself.
+    page->width = int(GR_Texture_GetWidth(texture->textureId));
+    page->height = int(GR_Texture_GetHeight(texture->textureId));
+}
+
+// Called by the kit after each page line of an atlas text, before the page's regions: the page takes
+// the next slot's size and entry; pages past the last slot take the last one's.
+void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
+    auto* texture = new SkeletonPageTexture();
+    page->rendererObject = texture;
+    if (g_count <= 0) {
+        LoadPageImage(page, texture, path);
+        return;
+    }
+    const PageSlot& slot = g_slots[size_t(std::min(g_cursor, g_count - 1))];
+    ++g_cursor;
+    page->width = slot.width;
+    page->height = slot.height;
+    texture->entry = slot.entry;
+}
+
+// The page's record always goes with it; its own texture only while a sprite disposes its atlas.
+void _spAtlasPage_disposeTexture(spAtlasPage* page) {
+    auto* texture = static_cast<SkeletonPageTexture*>(page->rendererObject);
+    if (!texture) return;
+    if (g_disposingTextures && texture->textureId >= 0 && !texture->borrowed) GR_Texture_Free(texture->textureId);
+    delete texture;
+    page->rendererObject = nullptr;
+}
+
+}  // namespace
+
+void SkeletonPages_Begin(int32_t count) {
+    g_count = std::max(count, 0);
+    g_cursor = 0;
+    if (g_slots.size() < size_t(g_count)) g_slots.resize(size_t(g_count));
+}
+
+void SkeletonPages_Set(int32_t slot, int32_t width, int32_t height, TexturePageEntry* entry) {
+    if (slot < 0 || slot >= g_count) return;
+    g_slots[size_t(slot)] = PageSlot{width, height, entry};
+}
+
+void SkeletonPages_InstallCallbacks() {
+    spAtlasPage_setTextureCallbacks(_spAtlasPage_createTexture, _spAtlasPage_disposeTexture);
+}
+
+void SkeletonPages_SetDisposingTextures(bool disposing) { g_disposingTextures = disposing; }

@@ -1,0 +1,70 @@
+#pragma once
+// The shared skeleton data of a skeleton sprite: the skeleton text read over its atlas, whose pages
+// are the sprite's texture-page entries (game data) or textures of their own. Every instance showing
+// the sprite poses its own skeleton from this data, so the sprite outlives them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct spAtlas;
+struct spSkeletonJson;
+struct spSkeletonData;
+struct spSkeletonClipping;
+struct TexturePageEntry;
+class CSprite;
+
+// The engine's record on every atlas page: where the page's image is.
+struct SkeletonPageTexture {
+    TexturePageEntry* entry = nullptr;  // game data: the texture-page entry holding the page
+    int textureId = -1;                 // a texture of the page's own, -1 when none
+    bool borrowed = false;              // the texture is someone else's and stays when the page goes
+};
+
+class CSkeletonSprite {
+public:
+    CSkeletonSprite() = default;
+    ~CSkeletonSprite();
+    CSkeletonSprite(const CSkeletonSprite&) = delete;
+    CSkeletonSprite& operator=(const CSkeletonSprite&) = delete;
+
+    // Records of versions 2 and 3: texts holds the scrambled skeleton text (jsonLength bytes), the
+    // scrambled atlas text (atlasLength bytes), then pageRecords records {width, height, spare} of
+    // three little-endian words; atlas page i lies on the sprite's texture-page entry i.
+    void LoadFromDataPaged(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, int32_t pageRecords,
+                           const CSprite* sprite);
+    // Records of versions 0 and 1: one page of the given size, on the sprite's first entry.
+    void LoadFromData(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, int32_t width, int32_t height,
+                      const CSprite* sprite);
+
+    // From the files beside a ".json" path: "<directory><name>.atlas" and "<directory><name>.json",
+    // each from the save area, else the bundle; the page images named by the atlas beside them.
+    // requestId >= 0 is the background load, which sprite load requests make.
+    void LoadFromFile(const char* path, int32_t requestId);
+    bool LoadFiles(const std::string& name, const std::string& directory);
+    // The directory (up to and including the last separator, "\\" or "/") and the base name (up to
+    // the last "." after it) of a path; a path without separator has an empty directory.
+    static void SplitPath(const char* path, std::string* directory, std::string* name);
+
+    bool IsLoaded() const { return reader && data && atlas; }
+    bool IsPremultiplied() const { return premultiplied; }
+    int GetAtlasPageCount() const;
+    // The texture of page n (n <= 0 or past the last page: the first page); -1 without one.
+    int GetAtlasPageTexture(int n) const;
+    // Every attachment name any skin has for the slot, once each, in byte order.
+    std::vector<std::string> GetSlotAttachmentNames(const char* slot) const;
+
+    // The skeletal-animation kit's last error text (what a failed load reports).
+    static const char* LastError();
+    static void SetLastError(const char* text);
+
+    spSkeletonJson* reader = nullptr;
+    spSkeletonData* data = nullptr;
+    spAtlas* atlas = nullptr;
+    spSkeletonClipping* clipper = nullptr;  // made by the first drawing that meets a clipping attachment
+    bool premultiplied = false;
+
+private:
+    void Clear();
+    // Restores both texts and reads them; the page slots are set up by the caller.
+    void Read(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, const char* directory);
+};
