@@ -1,8 +1,13 @@
 #include "runner/input/standins/input_devices.h"
 
-void InputDevices_Init() {}
+#include "runner/input/input_recorder.h"
+#include "runner/input/virtual_key_table.h"
+
+void InputDevices_Init() { IO_AllocVirtualKeys(); }
 bool InputDevices_PlaybackFromFile(InputFrameState*) { return false; }
-void InputDevices_Poll(InputFrameState*) {}
+void InputDevices_Poll(InputFrameState* frame) {
+    IO_UpdateVirtualKeys(*frame);
+    IO_Recorder().Frame(*frame);
+}
 void InputDevices_RecordFrame(const InputFrameState&) {}
-void InputDevices_End() {}
-void IO_DrawVirtualKeys() {}
+void InputDevices_End() { IO_FreeVirtualKeys(); }
