@@ -16,7 +16,7 @@
 #include "runner/input/interaction_builtins.h"
 #include "runner/sys/system_functions.h"
 #include "tests/shell/file_fixture.h"
-#include "tests/sys/sdl_input.h"
+#include "tests/shell/sdl_input.h"
 
 namespace {
 

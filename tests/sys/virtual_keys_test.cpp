@@ -6,7 +6,7 @@
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/virtual_key_table.h"
-#include "tests/sys/sdl_input.h"
+#include "tests/shell/sdl_input.h"
 #include "tests/support/reported.h"
 #include "tests/sys/system_rows.h"
 

@@ -14,10 +14,14 @@
 
 namespace sdlinput {
 
-// No pointer down, input started afresh and its first latch taken.
-inline void Restart() {
+// No pointer down and input started afresh.
+inline void Start() {
     std::fill(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, PointerSlot{});
     IO_Init();
+}
+// Started afresh with the first latch taken.
+inline void Restart() {
+    Start();
     IO_Update();
 }
 inline void Step() {
