@@ -2,6 +2,8 @@
 // inverse the keys' hit test maps pointers through.
 #include "runner/draw/virtual_key_draw.h"
 
+#include <cmath>
+
 #include "runner/draw/draw_batch.h"
 #include "runner/draw/gui_transform.h"
 #include "runner/gfx/d3d_display.h"
@@ -20,7 +22,11 @@ constexpr float kDepth = 0.5f;
 WindowToGui GuiInverse() {
     Matrix inverse;
     Draw_BuildGUIMatrices(nullptr, &inverse);
-    return {inverse.m[0], inverse.m[4], inverse.m[12], inverse.m[1], inverse.m[5], inverse.m[13]};
+    const WindowToGui m{inverse.m[0], inverse.m[4], inverse.m[12], inverse.m[1], inverse.m[5], inverse.m[13]};
+    // Without a window size the inverse divides by zero; pointers then stay in window pixels.
+    for (float v : {m.m00, m.m10, m.m30, m.m01, m.m11, m.m31})
+        if (!std::isfinite(v)) return WindowToGui{};
+    return m;
 }
 
 // Window-pixel drawing for the frame's last touches, and the game's matrices put back after it.

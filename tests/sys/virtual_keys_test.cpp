@@ -5,7 +5,11 @@
 
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/input/interaction_builtins.h"
+#include "runner/draw/virtual_key_draw.h"
 #include "runner/input/virtual_key_table.h"
+#include "runner/shell/main_loop.h"
+#include "runner/sys/gui_builtins.h"
+#include "runner/sys/gui_settings.h"
 #include "tests/shell/sdl_input.h"
 #include "tests/support/reported.h"
 #include "tests/sys/system_rows.h"
@@ -88,6 +92,24 @@ TEST_F(VirtualKeys, TheMouseHitsThroughItsPointerSlot) {
     Step();
     Step();
     EXPECT_FALSE(Key(kA).held);
+}
+
+TEST_F(VirtualKeys, PointersAreMappedIntoGuiCoordinates) {
+    ASSERT_EQ(Run_Hooks().drawVirtualKeys, &Draw_VirtualKeys) << "the drawing area installs the GUI inverse";
+    GuiFunctions_Register();
+    Window_SetSizesForTest(200, 100, 200, 100);
+    Number("display_set_gui_size", {Num(100), Num(50)});
+    EXPECT_EQ(Add(10, 10, 20, 20, kA), 1);
+    Mouse(true, 15, 15);  // GUI (7, 7): outside
+    Step();
+    EXPECT_FALSE(Key(kA).held);
+    Mouse(false, 15, 15);
+    Step();
+    Mouse(true, 50, 50);  // GUI (25, 25): inside
+    Step();
+    EXPECT_EQ(Key(kA), (Seen{true, true, false}));
+    Gui_ResetSettings();
+    Window_SetSizesForTest(0, 0, 0, 0);
 }
 
 TEST_F(VirtualKeys, OnlyTheFirst32EntriesCanBeHit) {
