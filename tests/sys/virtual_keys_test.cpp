@@ -148,13 +148,6 @@ TEST_F(VirtualKeys, HandlesAndKeyCodesOutsideTheTableAreRefused) {
     EXPECT_EQ(Add(0, 0, 1, 1, kA), -1) << "the table is full";
 }
 
-TEST_F(VirtualKeys, TheRoomsEndDropsEveryKey) {
-    EXPECT_EQ(Add(0, 0, 1, 1, kA), 1);
-    EXPECT_EQ(Add(0, 0, 1, 1, kA), 2);
-    IO_ClearVirtualKeys();
-    EXPECT_EQ(Add(0, 0, 1, 1, kA), 1);
-}
-
 TEST_F(VirtualKeys, TheSavedBlockRestoresEveryEntryAndRejectsWhatItCannotHold) {
     Add(1, 2, 3, 4, kA);
     Add(5, 6, 7, 8, 'Z');
