@@ -14,6 +14,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/input/input_recorder.h"
 #include "runner/input/interaction_builtins.h"
+#include "runner/builtins/math_registration.h"
 #include "runner/sys/system_functions.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/sdl_input.h"
@@ -27,6 +28,7 @@ protected:
         Builtin_FreeTable();
         SystemFunctions_RegisterMisc();
         InteractionFunctions_Register();
+        MathFunctions_Init();
         ASSERT_TRUE(Platform_InitVideo());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         IO_Recorder() = InputRecorder{};
@@ -49,19 +51,24 @@ protected:
         CallWith(name, &arg);
         RValue_Release(&arg);
     }
-    static void Call(const char* name, double number) {
+    static double Call(const char* name, double number) {
         RValue arg{};
         arg.kind = KIND_NUMBER;
         arg.real = number;
-        CallWith(name, &arg);
+        return CallWith(name, &arg);
     }
-    static void CallWith(const char* name, RValue* arg) {
+    static double CallWith(const char* name, RValue* arg) {
         RValue result{};
         result.kind = KIND_UNDEFINED;
-        for (int i = 0; i < Builtin_Count(); ++i)
-            if (std::strcmp(Builtin_EntryAt(i)->name, name) == 0)
-                return Builtin_CallByIndex(nullptr, nullptr, &result, 1, i, &arg), RValue_Release(&result);
+        for (int i = 0; i < Builtin_Count(); ++i) {
+            if (std::strcmp(Builtin_EntryAt(i)->name, name) != 0) continue;
+            Builtin_CallByIndex(nullptr, nullptr, &result, 1, i, &arg);
+            const double value = RValue_Kind(&result) == KIND_NUMBER ? result.real : 0;
+            RValue_Release(&result);
+            return value;
+        }
         ADD_FAILURE() << "no built-in " << name;
+        return 0;
     }
     // The saved file inflated to its s32 values (the name's bytes at the end in the last value's
     // place are read apart).
@@ -81,9 +88,10 @@ protected:
         std::memcpy(&v, bytes.data() + 4 * index, 4);
         return v;
     }
-    static std::vector<uint32_t> Draws(int n) {
-        std::vector<uint32_t> out;
-        for (int i = 0; i < n; ++i) out.push_back(Random_Int(100));
+    // random(100), n times, as game code draws them.
+    static std::vector<double> Draws(int n) {
+        std::vector<double> out;
+        for (int i = 0; i < n; ++i) out.push_back(Call("random", 100));
         return out;
     }
     static std::vector<AsyncEventRecord> Stopped() {
@@ -105,7 +113,7 @@ TEST_F(Recorder, ARecordingReplaysTheMouseAndTheRandomSequenceThenStops) {
     RandomState start;
     Random_SaveState(&start);
     Call("pmv_record_input_playback", kRecordMouse0);
-    const std::vector<uint32_t> recordedDraws = Draws(4);
+    const std::vector<double> recordedDraws = Draws(4);
     MouseTo(7, 9);
     Button(true);
     Step();
