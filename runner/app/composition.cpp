@@ -16,6 +16,7 @@
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/draw/interaction_text.h"
+#include "runner/draw/virtual_key_draw.h"
 #include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_builtins.h"
@@ -47,6 +48,8 @@ namespace {
 [[gnu::used]] void (*const g_drawFrame)() = Draw_Frame;
 // The layer effects' game, frame and room hooks and their chunk reader: installed by their wiring.
 [[gnu::used]] bool (*const g_effects)() = Effects_Wiring;
+// The shown virtual keys and the GUI inverse their hit test maps through: installed by their file.
+[[gnu::used]] void (*const g_drawVirtualKeys)() = Draw_VirtualKeys;
 // The text lines draw_highscore draws: installed by the drawing area's file, linked by naming it.
 [[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
 // The particle systems' update, room and drawing hooks: installed by the particle area's wiring.

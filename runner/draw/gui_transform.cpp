@@ -27,6 +27,7 @@ bool Draw_SetGuiSettingsSource(const GuiSettings& (*source)()) {
 }
 
 const Matrix& Draw_GUIInverse() { return g_inverse; }
+const GuiSettings& Draw_GuiSettings() { return g_settings(); }
 
 GuiTransform Draw_BuildGUIMatrices(Matrix* view, Matrix* inverse) {
     const GuiSettings& gui = g_settings();

@@ -14,6 +14,7 @@ struct GuiSettings {
 };
 // Returns true so that it can run from a static initialiser.
 bool Draw_SetGuiSettingsSource(const GuiSettings& (*source)());
+const GuiSettings& Draw_GuiSettings();
 
 struct GuiTransform {
     float xScale, yScale, xOffset, yOffset;

@@ -13,6 +13,11 @@
 #include "runner/core/files/special_folders.h"
 
 RunnerCommandLine g_RunnerCommandLine;
+namespace {
+// Input opens the raw input file from the options as parsed here.
+const InputFileOptions& InputFileOptionsOfCommandLine() { return g_RunnerCommandLine.inputFile; }
+[[maybe_unused]] const bool g_inputFileInstalled = InputFile_InstallOptions(InputFileOptionsOfCommandLine);
+}  // namespace
 
 namespace {
 
@@ -98,8 +103,8 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-qbdebugpath") {
         o.qbDebugPath = NextValue(arguments, i);
     } else if (a == "-record") {
-        o.record = true;
-        o.recordFile = NextValue(arguments, i);
+        o.inputFile.record = true;
+        o.inputFile.name = NextValue(arguments, i);
     } else if (a == "-record-input") {
         o.recordInputFile = NextValue(arguments, i);
     } else if (a == "-seed") {
@@ -110,8 +115,8 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-networkdebug") {
         o.networkDebug = true;
     } else if (a == "-playback") {
-        o.playback = true;
-        o.playbackFile = NextValue(arguments, i);
+        o.inputFile.playback = true;
+        o.inputFile.name = NextValue(arguments, i);
     } else if (a == "-output") {
         o.outputFile = NextValue(arguments, i);
         Console_SetOutputFile(kConsoleFileOutput, o.outputFile.c_str());

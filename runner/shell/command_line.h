@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/input/input_file.h"
+
 // What the command line set for this run (flags the other subsystems read are also pushed to them).
 struct RunnerCommandLine {
     bool newCodePath = true;   // "-oldexec" clears it
@@ -18,15 +20,13 @@ struct RunnerCommandLine {
     bool miniDumps = false;
     bool fullMiniDump = false;
     bool headless = false;
-    bool record = false;
-    bool playback = false;
     bool networkDebug = false;
     bool wallpaper = false;
     bool outputDebugString = false;
     std::string miniDumpDir;
     std::string exitGame;        // "-exit": the game started when this one ends
     std::string dir, qbDebugPath;  // accepted, kept, unused
-    std::string recordFile, playbackFile;
+    InputFileOptions inputFile;  // "-record" and "-playback" name the one raw input file
     std::string recordInputFile;  // "-record-input": the played input as script lines
     bool seedGiven = false;       // "-seed n": the game's random numbers start from n
     uint32_t seed = 0;

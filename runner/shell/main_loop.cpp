@@ -9,7 +9,6 @@
 #include "runner/gfx/standins/debug_tools.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
-#include "runner/input/standins/input_devices.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/core/standins/runner_state.h"
 #include "runner/core/nursery.h"
@@ -87,7 +86,6 @@ constexpr MainLoopHooks DefaultHooks() {
     h.audioUpdate = Audio_Update;
     h.beginFrame = DefaultBeginFrame;
     h.endFrame = DefaultEndFrame;
-    h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.applyRenderStates = DefaultApplyRenderStates;
     h.updateInput = IO_Update;
     h.textureUpdate = DefaultTextureUpdate;

@@ -13,6 +13,7 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
+#include "runner/input/virtual_key_table.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/core/rvalue_local.h"
@@ -232,6 +233,7 @@ void Run_EndRoom(bool gameEnd) {
     g_InstanceListsChanged = true;
     g_InstanceWithListsChanged = true;
     CameraHooks_Get().endRoom(room);
+    IO_ClearVirtualKeys();
     if (ParticleHooks_Get().detachForRoomEnd) ParticleHooks_Get().detachForRoomEnd();
     if (room->persistent) {
         // Frozen until the next visit: off the object lists and the id map.

@@ -6,6 +6,9 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/core/buffers/ibuffer.h"
+#include "runner/input/input_recorder.h"
+#include "runner/input/virtual_key_builtins.h"
 #include "runner/shell/window.h"
 #include "runner/sys/builtin_results.h"
 
@@ -35,9 +38,7 @@ struct UnavailableRow {
     int argCount;
 };
 constexpr UnavailableRow kUnavailable[] = {
-    {"virtual_key_add", 5},       {"virtual_key_delete", 1},      {"virtual_key_show", 1},
-    {"virtual_key_hide", 1},      {"pmv_record_input_playback", 1}, {"pmv_save_input_playback", 1},
-    {"pmv_input_playback", 1},    {"video_open", 1},              {"video_close", 0},
+    {"video_open", 1},              {"video_close", 0},
     {"video_draw", 0},            {"video_pause", 0},             {"video_resume", 0},
     {"video_seek_to", 1},         {"video_set_volume", 1},        {"video_get_volume", 0},
     {"video_enable_loop", 1},     {"video_is_looping", 0},        {"video_get_duration", 0},
@@ -51,5 +52,9 @@ void PlatformFunctions_Register() {
     Builtin_Register("clipboard_set_text", F_ClipboardSetText, 1);
     Builtin_Register("window_handle", F_WindowHandle, 0);
     Builtin_Register("window_device", F_WindowDevice, 0);
+    VirtualKey_RegisterBuiltins();
+    InputRecorder_RegisterBuiltins();
+    InputRecorder_InstallZlib({[](IBuffer& b, int offset, int size, int* out) { return b.Compress(offset, size, out); },
+                               [](IBuffer& b, int* out) { return b.Decompress(out); }});
     for (const UnavailableRow& row : kUnavailable) Builtin_RegisterUnavailable(row.name, row.argCount);
 }

@@ -54,7 +54,7 @@ TEST_F(ExtensionsTest, ExtensionChunkIsSkippedWithALine) {
 }
 
 TEST_F(ExtensionsTest, AbsentPlatformPartsRaiseAndHandlesWithoutAWindowAreNull) {
-    for (const char* name : {"video_open", "virtual_key_add", "pmv_input_playback"})
+    for (const char* name : {"video_open", "video_close"})
         EXPECT_EQ(vhtest::Reported([&] { Call(name, {Num(0)}); }),
                   std::string(name) + "() is not available in this runner yet");
     RValue handle = Call("window_handle");

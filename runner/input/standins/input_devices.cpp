@@ -1,8 +1,20 @@
 #include "runner/input/standins/input_devices.h"
 
-void InputDevices_Init() {}
-bool InputDevices_PlaybackFromFile(InputFrameState*) { return false; }
-void InputDevices_Poll(InputFrameState*) {}
-void InputDevices_RecordFrame(const InputFrameState&) {}
-void InputDevices_End() {}
-void IO_DrawVirtualKeys() {}
+#include "runner/input/input_file.h"
+#include "runner/input/input_recorder.h"
+#include "runner/input/virtual_key_table.h"
+
+void InputDevices_Init() {
+    InputFile_Open();
+    IO_AllocVirtualKeys();
+}
+bool InputDevices_PlaybackFromFile(InputFrameState* frame) { return InputFile_Play(*frame); }
+void InputDevices_Poll(InputFrameState* frame) {
+    IO_UpdateVirtualKeys(*frame);
+    IO_Recorder().Frame(*frame);
+}
+void InputDevices_RecordFrame(const InputFrameState& frame) { InputFile_Record(frame); }
+void InputDevices_End() {
+    InputFile_Close();
+    IO_FreeVirtualKeys();
+}
