@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/core/debug/event_messages.h"
 #include "runner/core/base/console.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/files/file_allow_list.h"
@@ -74,6 +75,7 @@ void FileDialog(RValue* result, int argc, RValue* args, bool save, bool ext) {
 }  // namespace
 
 HANDLER(F_ShowMessage) {
+    Debug_AddEventMessage(kEventMessageText, "Show modal dialog");
     const std::string text = TextForm(args, argc, 0);
     if (DialogHost* host = &Dialog_Host(); host == &Dialog_WindowHost())
         Win32_MessageBox(text.c_str());
@@ -84,6 +86,7 @@ HANDLER(F_ShowMessage) {
 }
 
 HANDLER(F_ShowQuestion) {
+    Debug_AddEventMessage(kEventMessageText, "Show modal dialog");
     const bool yes = Dialog_Host().AskQuestion(Form(DialogKind::Question, TextForm(args, argc, 0)));
     Console_Printf(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
     RValue_AssignReal(result, yes ? 1 : 0);
@@ -101,6 +104,7 @@ HANDLER(F_ShowQuestionAsync) {
 }
 
 HANDLER(F_ShowError) {
+    Debug_AddEventMessage(kEventMessageText, "Show error");
     const char* text = Arg_GetString(args, argc, 0);
     const bool abort = Arg_GetBool(args, argc, 1);
     RValue_AssignReal(result, 0);
