@@ -11,6 +11,7 @@
 
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/core/debug/profiler.h"
+#include "runner/core/files/save_area.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/shell/runner_main.h"
@@ -271,5 +272,11 @@ TEST_F(ProfilerTest, TheQuietHeaderLeavesTheProfilerUnprepared) {
     Frames(2);
     EXPECT_EQ(Profiler::FrameCount(), 0);
     EXPECT_STREQ(Profiler::DumpPath(), "");
+}
+
+TEST_F(ProfilerTest, ADumpNameWithoutAFolderGoesIntoTheSaveArea) {
+    Profiler::Init("prof.txt", 10, "game.dat");
+    EXPECT_EQ(std::string(Profiler::DumpPath()), LoadSave_SavePath("prof.txt"));
+    EXPECT_NE(std::string(Profiler::DumpPath()), "prof.txt");
 }
 }  // namespace

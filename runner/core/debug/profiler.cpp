@@ -158,6 +158,8 @@ void Profiler::SetPaused(bool on) {
     if (on) g_ProfilerActive = 0;
 }
 
+bool Profiler::IsPaused() { return g_state.suspended; }
+
 void Profiler::WriteCapture(IBuffer* buffer) {
     ProfilerState& s = g_state;
     if (!buffer) return;

@@ -56,6 +56,7 @@ struct Profiler {
     static void PopMark();
     static void SetEnabled(bool on);
     static void SetPaused(bool on);
+    static bool IsPaused();
     // The profile packet into buffer (typed writes), then a new collection starts.
     static void WriteCapture(IBuffer* buffer);
     // Writes the dump file (overwritten); the collection goes on.
