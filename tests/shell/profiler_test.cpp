@@ -121,6 +121,7 @@ protected:
         Run_ResetHooks();
         Run_SetFrameLimiting(true);
         g_RunnerCommandLine = RunnerCommandLine{};
+        Runner_GameFilePath().clear();
         Runner_LoadedGame().scan.header.reset();
         Run_EndGame();
         RunningGame::TearDown();
