@@ -1,8 +1,10 @@
-// One built-in call through the gate with two number arguments read by the readers.
+// One built-in call through the gate with two number arguments read by the readers; with the
+// profiler off (the gate's mark costs one test) and collecting (a mark around every call).
 #include <benchmark/benchmark.h>
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/debug/profiler.h"
 #include "runner/core/rvalue.h"
 
 namespace {
@@ -25,4 +27,14 @@ void BM_CallGateTwoArgs(benchmark::State& state) {
     Builtin_FreeTable();
 }
 BENCHMARK(BM_CallGateTwoArgs);
+
+void BM_CallGateTwoArgsProfiled(benchmark::State& state) {
+    Profiler::Init(nullptr, 0, "");
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    BM_CallGateTwoArgs(state);
+    Profiler::EndFrame();
+    Profiler::Free();
+}
+BENCHMARK(BM_CallGateTwoArgsProfiled);
 }  // namespace

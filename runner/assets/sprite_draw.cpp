@@ -1,6 +1,7 @@
 // Drawing a sprite's frames: which frame, culling against the view, and the choice between a bitmap
 // frame (queued as its texture-page entry or its texture id), nine-slice, vector and skeleton
 // drawing. A frame the device cannot queue is reported on the debug console and drawing goes on.
+#include "runner/core/debug/profiler.h"
 #include "runner/assets/sprite_draw.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ struct DrawingInstance {
 
 void CSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) const {
+    ProfileScope mark(kProfileGroupEngine, kMarkSpriteDraw);
     if (!Drawable(*this, frame)) return;
     const float radius = std::max(std::fabs(float(boundingRadius) * xscale), std::fabs(float(boundingRadius) * yscale));
     if (Culled(*this, x, y, radius)) return;
@@ -160,6 +162,7 @@ void CSprite::DrawInstance(CInstance* inst) const {
 }
 
 void CSprite::DrawSimple(float frame, float x, float y) const {
+    ProfileScope mark(kProfileGroupEngine, kMarkSpriteDrawSimple);
     if (!Drawable(*this, frame)) return;
     if (Culled(*this, x, y, float(boundingRadius))) return;
     const int32_t f = spriteType == SPRITE_TYPE_SKELETON ? -1 : WrapFrame(frame);

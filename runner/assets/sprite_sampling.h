@@ -9,7 +9,7 @@
 #include "runner/assets/sprite.h"
 #include "runner/core/rvalue_compare.h"
 #include "runner/gfx/matrix.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/profiler.h"
 
 namespace spritetest {
 
@@ -33,12 +33,9 @@ inline bool UnitScale(float scale) {
     return scale >= float(1 - eps) && scale <= float(1 + eps);
 }
 
-// The sprite and tile tests run inside a profiler mark of group 6, id 3.
-struct ProfilerMark {
-    ProfilerMark() { Profiler::PushMark(6, 3); }
-    ~ProfilerMark() { Profiler::PopMark(); }
-    ProfilerMark(const ProfilerMark&) = delete;
-    ProfilerMark& operator=(const ProfilerMark&) = delete;
+// The sprite and tile tests run inside the "PreciseCollision" mark.
+struct ProfilerMark : ProfileScope {
+    ProfilerMark() : ProfileScope(kProfileGroupEngine, kMarkPreciseCollision) {}
 };
 
 // Room point to image point for an instance at (x, y).

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "runner/core/debug/profiler.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/object.h"
 #include "runner/core/extensions.h"
@@ -34,6 +35,11 @@ public:
 private:
     const BuiltinFunctionEntry* m_saved;
 };
+
+// The entry's row for its profiler mark; an entry from outside the table gets one no row has.
+int RowOf(const BuiltinFunctionEntry* entry) {
+    return entry >= g_table && entry < g_table + g_count ? int(entry - g_table) : 0x0FFFFFFF;
+}
 }  // namespace
 
 void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bool) {
@@ -118,6 +124,7 @@ void Builtin_RunEntry(const BuiltinFunctionEntry* entry, RValue* result, QBObjec
                       int argc, RValue* args) {
     bool outOfMemory = false;
     {
+        ProfileScope mark(kProfileGroupBuiltin, RowOf(entry));
         CurrentBuiltinScope scope(entry);
         try {
             entry->handler(result, self, other, argc, args);

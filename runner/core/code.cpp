@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "runner/core/debug/profiler.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/object.h"
@@ -135,6 +136,7 @@ void Code_SetProfileHook(CodeProfileHook hook) { g_profileHook = hook; }
 
 bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
     if (!g_CodeExecutionEnabled || !code) return true;
+    ProfileScope mark(kProfileGroupCode, code->index);
     if (!g_profileHook) {
         RunUnit(self, other, code, result);
         return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/core/debug/profiler.h"
 #include "runner/core/instance.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
@@ -39,6 +40,7 @@ void CInstance::UpdateBoundingBox(bool updateTree) {
 }
 
 void CInstance::ComputeBoundingBox(bool updateTree) {
+    ProfileScope mark(kProfileGroupEngine, kMarkComputeBoundingBox);
     const InstanceBox old = bbox;
     const bool integer = Instance_IntegerCollisions();
     const SpriteFacts* m = SpriteFacts_Get(MaskSprite());

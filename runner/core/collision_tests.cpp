@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/core/debug/profiler.h"
 #include "runner/core/collision_oriented_box.h"
 #include "runner/core/instance.h"
 #include "runner/core/sprite_facts.h"
@@ -151,6 +152,7 @@ bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec
 }
 
 bool CInstance::CollideInstance(CInstance* other, bool refresh) {
+    ProfileScope mark(kProfileGroupEngine, kMarkCollisionInstance);
     if (!other || other == this) return false;
     const uint32_t dead = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED;
     if ((instanceFlags & dead) || (other->instanceFlags & dead)) return false;

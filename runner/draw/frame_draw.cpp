@@ -1,5 +1,6 @@
 // Draw_Frame: the application surface, Pre-Draw, the room through its views, Post-Draw, the stack
 // check, the surface shown in the window, the GUI pass and the cursor.
+#include "runner/core/debug/profiler.h"
 #include "runner/draw/frame_draw.h"
 
 #include "runner/core/base/timing.h"
@@ -104,6 +105,7 @@ bool StackBalanced() {
 }  // namespace
 
 void Draw_Frame() {
+    ProfileScope mark(kProfileGroupEngine, kMarkDrawRoom);
     const int winW = Window_ClientWidth(), winH = Window_ClientHeight();
     const CRoom* room = Room_Current();
     SetUpAppSurface();

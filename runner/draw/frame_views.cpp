@@ -2,6 +2,7 @@
 // frame camera over the whole room when views are off; and the per-frame view update.
 #include <algorithm>
 
+#include "runner/core/debug/profiler.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/draw/frame_draw.h"
@@ -98,6 +99,7 @@ void Draw_UpdateViews() {
 }
 
 void Frame_DrawRoom() {
+    ProfileScope mark(kProfileGroupEngine, kMarkDrawTheRoom);
     const CRoom* room = Room_Current();
     if (!room) return;
     if (room->viewsEnabled) {

@@ -1,5 +1,6 @@
 // The surface_* built-ins: creating, sizing and freeing surfaces, their targets, reading pixels
 // back, saving them as PNG files and copying between them.
+#include "runner/core/debug/event_messages.h"
 #include "runner/core/base/console.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_variable_rows.h"
@@ -130,6 +131,7 @@ BUILTIN_HANDLER(F_SurfaceCreate) {
     const int32_t id = GR_Surface_Create(width, height, -1, format);
     SurfaceResult(result, id);
     Console_PrintfDebug("Create %ix%i surface (id %i)\n", width, height, id);
+    Debug_AddEventMessage(kEventMessageSurface, "Create %ix%i surface (id %i)", width, height, id);
 }
 
 BUILTIN_HANDLER(F_SurfaceCreateExt) {
@@ -163,6 +165,7 @@ BUILTIN_HANDLER(F_SurfaceResize) {
     if (!GR_Surface_Resize(id, width, height)) return;
     RValue_AssignReal(result, 1);
     Console_PrintfDebug("Resize surface to %ix%i (id %i)\n", width, height, id);
+    Debug_AddEventMessage(kEventMessageSurface, "Resize surface to %ix%i (id %i)", width, height, id);
 }
 
 BUILTIN_HANDLER(F_SurfaceFree) {
@@ -174,6 +177,7 @@ BUILTIN_HANDLER(F_SurfaceFree) {
     }
     GR_Surface_Free(id, false);
     Console_PrintfDebug("Free surface (id %i)\n", id);
+    Debug_AddEventMessage(kEventMessageSurface, "Free surface (id %i)", id);
 }
 
 BUILTIN_HANDLER(F_SurfaceExists) { BoolResult(result, GR_Surface_Exists(SurfaceArg(args, argc, 0))); }

@@ -1,6 +1,7 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/gfx/presented_frames.h"
 #include "runner/core/base/host_window.h"
+#include "runner/core/debug/profiler.h"
 #include "runner/gfx/standins/debug_tools.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
@@ -82,16 +83,17 @@ int Debug_PresentedFrameCount() { return g_presentedFrames; }
 
 bool GR_D3D_BeginFrame() {
     if (!g_Display.device) return false;
-    Profiler::PushMark(6, 25);
-    StartFrame();
-    Profiler::PopMark();
+    {
+        ProfileScope mark(kProfileGroupEngine, kMarkStartFrame);
+        StartFrame();
+    }
     return true;
 }
 
 bool GR_D3D_EndFrame(bool present) {
     D3DDisplay& d = g_Display;
     if (!d.device) return false;
-    Profiler::PushMark(6, 26);
+    ProfileScope mark(kProfileGroupEngine, kMarkEndFrame);
     FinishFrame();
     if (present) {
         const int64_t start = Timing_GetTime();
@@ -101,7 +103,6 @@ bool GR_D3D_EndFrame(bool present) {
         GR_D3D_WaitForVSync();
         d.presentTime = 0;
     }
-    Profiler::PopMark();
     return true;
 }
 

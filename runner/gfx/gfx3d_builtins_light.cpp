@@ -1,5 +1,6 @@
 // The light built-ins and draw_flush / draw_texture_flush. Indices and colours are read as int32,
 // coordinates and ranges as 32-bit floats, switches as booleans.
+#include "runner/core/debug/event_messages.h"
 #include "runner/core/rvalue_real_array.h"
 #include "runner/core/builtin_args.h"
 #include "runner/gfx/surface_hooks.h"
@@ -53,5 +54,6 @@ GFX3D_HANDLER(F_DrawFlush) {
 GFX3D_HANDLER(F_DrawTextureFlush) {
     VertexBuilder_Flush();
     GR_D3D_UnloadAllTextures(false);
+    Debug_AddEventMessage(kEventMessageSurface, "Flushed all textures");
     RValue_AssignReal(result, 0.0);
 }

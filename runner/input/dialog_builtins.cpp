@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "runner/core/debug/event_messages.h"
+#include "runner/core/debug/profiler.h"
 #include "runner/core/base/console.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/files/file_allow_list.h"
@@ -71,9 +73,24 @@ void FileDialog(RValue* result, int argc, RValue* args, bool save, bool ext) {
     IO_Clear();
 }
 
+// The profiler does not count the time a modal dialog waits for the player; counting resumes
+// with the next frame.
+class ModalProfilerPause {
+public:
+    ModalProfilerPause() : m_wasPaused(Profiler::IsPaused()) { Profiler::SetPaused(true); }
+    ModalProfilerPause(const ModalProfilerPause&) = delete;
+    ModalProfilerPause& operator=(const ModalProfilerPause&) = delete;
+    ~ModalProfilerPause() { Profiler::SetPaused(m_wasPaused); }
+
+private:
+    bool m_wasPaused;
+};
+
 }  // namespace
 
 HANDLER(F_ShowMessage) {
+    Debug_AddEventMessage(kEventMessageText, "Show modal dialog");
+    ModalProfilerPause pause;
     const std::string text = TextForm(args, argc, 0);
     if (DialogHost* host = &Dialog_Host(); host == &Dialog_WindowHost())
         Win32_MessageBox(text.c_str());
@@ -84,6 +101,8 @@ HANDLER(F_ShowMessage) {
 }
 
 HANDLER(F_ShowQuestion) {
+    Debug_AddEventMessage(kEventMessageText, "Show modal dialog");
+    ModalProfilerPause pause;
     const bool yes = Dialog_Host().AskQuestion(Form(DialogKind::Question, TextForm(args, argc, 0)));
     Console_Printf(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
     RValue_AssignReal(result, yes ? 1 : 0);
@@ -101,6 +120,7 @@ HANDLER(F_ShowQuestionAsync) {
 }
 
 HANDLER(F_ShowError) {
+    Debug_AddEventMessage(kEventMessageText, "Show error");
     const char* text = Arg_GetString(args, argc, 0);
     const bool abort = Arg_GetBool(args, argc, 1);
     RValue_AssignReal(result, 0);

@@ -5,7 +5,7 @@
 
 #include "runner/core/base/random.h"
 #include "runner/core/runtime_errors.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/profiler.h"
 #include "runner/particles/particle_emitters.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
@@ -138,10 +138,7 @@ void ParticleSystem_Update(int32_t index) {
 
 void ParticleSystem_UpdateAll() {
     // The mark closes also when a script error leaves the update.
-    struct Mark {
-        Mark() { Profiler::PushMark(6, 11); }
-        ~Mark() { Profiler::PopMark(); }
-    } mark;
+    ProfileScope mark(kProfileGroupEngine, kMarkParticleUpdate);
     for (int32_t i = 0; i < ParticleSystem_Count(); ++i) {
         const CParticleSystem* s = ParticleSystem_Get(i);
         if (s && s->automaticUpdate) ParticleSystem_Update(i);

@@ -2,6 +2,7 @@
 // collision event in either direction are kept, then tested precisely and performed.
 #include <vector>
 
+#include "runner/core/debug/profiler.h"
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
 #include "runner/shell/event_perform.h"
@@ -74,6 +75,7 @@ void Collision_ReturnToPrevious(CInstance* i) {
 }
 
 void HandleCollision() {
+    ProfileScope mark(kProfileGroupEngine, kMarkHandleCollision);
     std::vector<Pair> pairs;
     Collision_RefreshDirty();
     std::vector<CInstance*> again;

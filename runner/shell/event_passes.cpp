@@ -1,3 +1,4 @@
+#include "runner/core/debug/profiler.h"
 #include "runner/shell/event_passes.h"
 
 #include <cmath>
@@ -34,9 +35,13 @@ bool Stop() { return Room_PendingChange() != -1; }
 
 }  // namespace
 
-void HandleStep(int32_t number) { CommonPass(3, number); }
+void HandleStep(int32_t number) {
+    ProfileScope mark(kProfileGroupEngine, kMarkHandleStep);
+    CommonPass(3, number);
+}
 
 void HandleAlarm() {
+    ProfileScope mark(kProfileGroupEngine, kMarkHandleAlarm);
     const int64_t stamp = EventPass_NextStamp();
     for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
         EventPass_ForEach(2, a, stamp, [&](CInstance* i) {
@@ -96,6 +101,7 @@ void Run_UpdateAnimations(CInstance* i) {
 }
 
 void Run_ProcessPendingInstances() {
+    ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
     CRoom* room = Room_Current();
     if (room) room->UpdateActiveLists();
     std::vector<CInstance*>& changes = Instance_ChangeList();
@@ -145,11 +151,13 @@ void Run_Update() {
             CRoom* r = Room_Current();
             if (!r) return;
             if (r->physics) {
+                ProfileScope mark(kProfileGroupEngine, kMarkPhysicsWorldUpdate);
                 bool anyPath = false;
                 for (CInstance* i : r->active) anyPath = anyPath || (i->pathState && i->pathState->pathIndex >= 0);
                 PhysicsHooks_Get().update(r->physics, int(GameClock_GetFPS()), anyPath);
                 return;
             }
+            ProfileScope mark(kProfileGroupEngine, kMarkHandleInstanceMovement);
             const std::vector<CInstance*> list = r->active;
             for (CInstance* i : list) {
                 if (!EventPass_Eligible(i, stamp)) continue;

@@ -1,5 +1,6 @@
 // The "other" pass (outside room and intersect boundary) and the mouse pass. Views have no
 // cameras yet, so the per-view tests are not run.
+#include "runner/core/debug/profiler.h"
 #include "runner/core/instance.h"
 #include "runner/input/input.h"
 #include "runner/shell/event_dispatch.h"
@@ -58,6 +59,7 @@ void MouseAll(int32_t number) {
 }  // namespace
 
 void HandleOther() {
+    ProfileScope mark(kProfileGroupEngine, kMarkHandleOther);
     CRoom* room = Room_Current();
     if (!room) return;
     const float w = float(room->width), h = float(room->height);
@@ -79,6 +81,7 @@ void HandleOther() {
 }
 
 void HandleMouse() {
+    ProfileScope mark(kProfileGroupEngine, kMarkHandleMouse);
     const float x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonPressed(b, 0)) {

@@ -6,7 +6,7 @@
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
 #include "runner/core/mutex.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/profiler.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
 #include "runner/core/standins/runner_shell.h"
@@ -19,7 +19,9 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/frame_timing.h"
 #include "runner/shell/game_clock.h"
+#include "runner/shell/command_line.h"
 #include "runner/shell/game_options.h"
+#include "runner/shell/loaded_game.h"
 #include "runner/core/base/job_manager.h"
 #include "runner/core/base/timing.h"
 #include "runner/shell/window.h"
@@ -107,12 +109,11 @@ void Wait(int64_t budget) {
         s.swapInterval = p.swapInterval;
         if (p.displayPaces) budget = 0;
     }
-    Profiler::PushMark(6, 20);
+    ProfileScope mark(kProfileGroupEngine, kMarkRoomSpeedSync);
     if (g_pJobManager) budget = g_pJobManager->UpdateMainThread(budget);
     if (budget != 0) budget = ObjectPool_TrimFor(budget);
     s.lastBudget = budget;
     Timing_Sleep(budget, true);
-    Profiler::PopMark();
 }
 
 void PublishTiming() {
@@ -133,15 +134,32 @@ void DisplayResetStep() {
     }
 }
 
+// The profiler's frame and game step, closed also when the tick returns early or an error unwinds it.
+struct ProfiledFrame {
+    ProfiledFrame() { Profiler::BeginFrame(); }
+    ~ProfiledFrame() { Profiler::EndFrame(); }
+    ProfiledFrame(const ProfiledFrame&) = delete;
+    ProfiledFrame& operator=(const ProfiledFrame&) = delete;
+};
+struct ProfiledStep {
+    ProfiledStep() { Profiler::BeginStep(); }
+    ~ProfiledStep() { Profiler::EndStep(); }
+    ProfiledStep(const ProfiledStep&) = delete;
+    ProfiledStep& operator=(const ProfiledStep&) = delete;
+};
+
 void TickBody() {
     LoopState& s = g_loop;
     Nursery_Reset();
+    ProfiledFrame profiled;
     const int64_t now = Timing_GetTime();
     s.previousTick = now;
     if (now < s.frameStart) s.frameStart = now;
     GameClock::Advance();
     s.speed = GameClock::HasFixedSpeed() ? static_cast<int32_t>(GameClock::GetFPS()) : 60;
-    const int64_t elapsed = s.previousTick - s.frameStart;
+    int64_t elapsed = s.previousTick - s.frameStart;
+    // The profiler's own time is not the game's: it does not shorten the next wait.
+    if (g_ProfilerActive) elapsed -= Profiler::LastFrameOverhead();
     int64_t budget = FrameTiming_Budget(GameClock::HasFixedSpeed() ? GameClock::GetFPS() : 0, s.speed, elapsed);
     if (s.frameLimiting && s.timingMethod != 2)
         Wait(budget);
@@ -158,7 +176,10 @@ void TickBody() {
     if (!s.debuggerPaused) {
         DisplayResetStep();
         Call(g_hooks.beginFrame);
-        Run_GameStep();
+        {
+            ProfiledStep step;
+            Run_GameStep();
+        }
         Call(g_hooks.drawVirtualKeys);
         const bool drawing = DrawingEnabled();
         Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
@@ -189,7 +210,12 @@ void Run_Start() {
     Console_Printf("Entering main loop.\n");
     Console_Printf("**********************************.\n");
     s.lastStep = Timing_GetTime();
-    // The profiler starts only in debug builds of the game; there is no profiler yet.
+    // The profiler is prepared only for debug builds of the game (the header's quiet flag clear).
+    if (const auto& header = Runner_LoadedGame().scan.header; header && !header->debugDisabled) {
+        const RunnerCommandLine& c = g_RunnerCommandLine;
+        Profiler::Init(c.profileDumpFile.empty() ? nullptr : c.profileDumpFile.c_str(), c.profileDumpValue,
+                       Runner_GameFilePath().c_str());
+    }
     if (s.waitingForDebugger) {
         s.debuggerPaused = true;
         Console_Printf("...Waiting for debugger to connect...\n");

@@ -1,4 +1,5 @@
 // room_goto and friends, game_end and game_restart.
+#include "runner/core/debug/event_messages.h"
 #include "runner/shell/room_commands.h"
 
 #include "runner/core/standins/error_context.h"
@@ -68,6 +69,7 @@ void Command_EndGame() {
 void Command_RestartGame() {
     Room_SetPendingChange(-200);
     Console_PrintfDebug("Game restarted\n");
+    Debug_AddEventMessage(kEventMessageGame, "Game restarted");
 }
 
 void Builtin_GameEnd(int32_t exitCode) {

@@ -1,3 +1,4 @@
+#include "runner/core/debug/event_messages.h"
 #include "runner/shell/room_run.h"
 
 #include <algorithm>
@@ -258,6 +259,9 @@ void Run_EndRoom(bool gameEnd) {
 }
 
 void Run_SwitchRoom(int32_t index) {
+    const char* from = Room_GetName(Room_CurrentIndex());
+    const char* to = Room_GetName(index);
+    Debug_AddEventMessage(kEventMessageGame, "Room switch from %s to %s", from, to);
     Run_EndRoom(false);
     Run_StartRoom(index, false);
 }

@@ -40,6 +40,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/runner_loop_hooks.h"
+#include "runner/core/debug/profiler.h"
 #include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
 #include "runner/core/base/shared_runner_block.h"
@@ -177,6 +178,7 @@ void Runner_End() {
     InputRecorder_Stop();
     Guarded([] {
         if (Runner_LoopHooks().ioEnd) Runner_LoopHooks().ioEnd();
+        Profiler::Finish();
     });
 }
 
@@ -208,6 +210,7 @@ void Runner_Finalise() {
         // Before the game data goes: the library plays group 0 straight from it.
         Audio_Shutdown();
         GameData_Free();
+        Profiler::Free();
         // Their device buffers go while the device still exists. The surfaces (the application
         // surface among them) go too: a later game in this process must not find their ids.
         Surface_FreeAll();

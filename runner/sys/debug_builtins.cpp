@@ -16,6 +16,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/error_dialog.h"
+#include "runner/core/debug/event_messages.h"
 #include "runner/gfx/standins/debug_tools.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
@@ -27,13 +28,12 @@
 
 namespace {
 constexpr uint32_t kOverlayShown = 0x40000000u, kOverlayWindow = 0x2u, kLogWindow = 0x4u;
-constexpr int kEventMessageText = 1;
 
 #define DEBUG_HANDLER(name) \
     void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
 void ShowMessage(const char* text) {
-    Debug_AddEventMessage(kEventMessageText, text);
+    Debug_AddEventMessage(kEventMessageText, "%s", text);
     Console_Printf("%s\n", text);
 }
 
@@ -74,7 +74,7 @@ DEBUG_HANDLER(F_DebugEvent) {
     else if (std::strcmp(text, "BreakOnError") == 0) ErrorDialog_SetBreakOnError(true);
     else if (std::strcmp(text, "VMBadRefsIgnore") == 0) VM_SetBadRefsIgnored(true);
     else if (std::strcmp(text, "VMBadRefsCrash") == 0) VM_SetBadRefsIgnored(false);
-    Debug_AddEventMessage(kEventMessageText, text);
+    Debug_AddEventMessage(kEventMessageText, "%s", text);
 }
 
 // One value, or a format followed by the values of its placeholders "{0}", "{1}", ...

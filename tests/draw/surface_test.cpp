@@ -8,6 +8,7 @@
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/gfx3d_builtins.h"
 #include "runner/gfx/image/tbitmap.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
@@ -17,6 +18,7 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 #include "tests/draw/camera_fixture.h"
+#include "tests/support/event_reply.h"
 
 namespace {
 using namespace camtest;
@@ -67,6 +69,22 @@ TEST_F(SurfaceTest, CreationRefusalsAndTheFormatTable) {
         EXPECT_STREQ(GR_Surface_FormatName(f.number), f.name) << f.number;
         EXPECT_EQ(GR_Surface_FormatBytesPerPixel(f.number), f.bytes) << f.number;
     }
+}
+
+TEST_F(SurfaceTest, CreateResizeFreeAndTextureFlushQueueKindFourMessagesForADebugger) {
+    Graphics3DFunctions_Init();
+    Debug_FreeEventMessages();
+    const int id = Create(64, 32);
+    Call("surface_resize", {Num(id), Num(16), Num(8)});
+    Call("surface_free", {Num(id)});
+    Call("draw_texture_flush", {});
+    const std::vector<vhtest::EventMessageRead> got = vhtest::DrainEventMessages();
+    ASSERT_EQ(got.size(), 4u);
+    for (const auto& m : got) EXPECT_EQ(m.kind, kEventMessageSurface);
+    EXPECT_EQ(got[0].text, "Create 64x32 surface (id " + std::to_string(id) + ")");
+    EXPECT_EQ(got[1].text, "Resize surface to 16x8 (id " + std::to_string(id) + ")");
+    EXPECT_EQ(got[2].text, "Free surface (id " + std::to_string(id) + ")");
+    EXPECT_EQ(got[3].text, "Flushed all textures");
 }
 
 TEST_F(SurfaceTest, ResizeRebuildsInRGBA8AndTheApplicationSurfaceWaitsForTheFrame) {

@@ -8,6 +8,8 @@
 #include "tests/input/input_fixture.h"
 #include "tests/input/scripted_dialog_host.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/event_reply.h"
+#include "runner/core/debug/profiler.h"
 
 using namespace calltest;
 using dialogtest::Cancel;
@@ -64,6 +66,30 @@ TEST_F(ModalDialogs, QuestionsAnswerOneForYesAndSaySoOnTheConsole) {
     EXPECT_EQ(console.Text(), "Finished dialog - IDOK\nFinished dialog - IDCANCEL\n");
     EXPECT_EQ(host.shown[0].kind, DialogKind::Question);
     EXPECT_EQ(host.shown[0].text, "Sure?");
+}
+
+TEST_F(ModalDialogs, ModalDialogsQueueAnEventMessageAndStopTheFramesProfiling) {
+    Debug_FreeEventMessages();
+    Profiler::Init(nullptr, 0, "");
+    Profiler::SetEnabled(true);
+    Profiler::BeginFrame();
+    ASSERT_EQ(g_ProfilerActive, 1);
+    host.Script({Ok()});
+    Call("show_message", {Num(1)});
+    CallNumber("show_question", {"Sure?"});
+    EXPECT_EQ(g_ProfilerActive, 0);  // the rest of this frame is not counted
+    EXPECT_FALSE(Profiler::IsPaused());
+    Profiler::EndFrame();
+    Profiler::BeginFrame();
+    EXPECT_EQ(g_ProfilerActive, 1);  // the next frame counts again
+    Profiler::EndFrame();
+    Profiler::Free();
+    const std::vector<vhtest::EventMessageRead> got = vhtest::DrainEventMessages();
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& m : got) {
+        EXPECT_EQ(m.kind, kEventMessageText);
+        EXPECT_EQ(m.text, "Show modal dialog");
+    }
 }
 
 TEST_F(ModalDialogs, ShowMessageShowsAnyValuesTextForm) {

@@ -7,7 +7,7 @@
 
 #include "platform/log/log_sink.h"
 #include "runner/core/mutex.h"
-#include "runner/core/standins/debugger_link.h"
+#include "runner/core/debug/event_messages.h"
 #include "runner/core/files/file_system.h"
 #include "runner/core/files/save_area.h"
 
@@ -76,7 +76,7 @@ void WriteStdout(const char* text) {
 void Emit(int selector, const char* text, bool error = false) {
     std::lock_guard<Mutex> guard(Lock());
     ConsoleSettings& s = Settings();
-    if (DebuggerLink_IsActive()) DebuggerLink_QueueConsoleText(text);
+    if (Debug_ConsoleCaptureOn()) Debug_AppendLog(text);
     if (s.callback) s.callback(text);
     if (s.debugString && !error) std::fputs(text, stderr);
     if (!s.files[selector].empty()) AppendToFile(s.files[selector], text);

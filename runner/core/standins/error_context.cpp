@@ -2,7 +2,6 @@
 // change, no debugger link. Input and the quit request belong to the input and window code.
 #include "runner/core/standins/error_context.h"
 
-#include "runner/core/standins/debugger_link.h"
 
 namespace {
 ErrorEventContext g_event;
@@ -28,5 +27,5 @@ void Room_SetPendingChange(int32_t code) { g_pendingRoom = code; }
 int32_t Room_PendingChange() { return g_pendingRoom; }
 bool Runner_GameActive() { return g_gameActive; }
 void Runner_SetGameActive(bool active) { g_gameActive = active; }
-bool Debug_IsConnected() { return DebuggerLink_IsActive(); }
+bool Debug_IsConnected() { return false; }
 void Debug_PausedLoopWithError(const char*) {}

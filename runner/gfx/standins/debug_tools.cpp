@@ -1,7 +1,5 @@
 #include "runner/gfx/standins/debug_tools.h"
 
-void Profiler::PushMark(int, int) {}
-void Profiler::PopMark() {}
 void DebugOverlay_BeginFrame() {}
 void DebugOverlay_Draw() {}
 bool DebugOverlay_WantsMouse() { return false; }
@@ -13,4 +11,3 @@ DebugOverlaySettings& DebugOverlay_Settings() {
     static DebugOverlaySettings settings;
     return settings;
 }
-void Debug_AddEventMessage(int, const char*) {}

@@ -1,12 +1,7 @@
 #pragma once
-// Debugging-tool hooks the graphics display calls; the null versions do nothing (no profiler, no
-// overlay).
+// The debug overlay's hooks the graphics display calls; the null versions do nothing (no overlay).
 #include <cstdint>
 
-struct Profiler {
-    static void PushMark(int group, int id);
-    static void PopMark();
-};
 void DebugOverlay_BeginFrame();
 void DebugOverlay_Draw();
 void DebugOverlay_InitTiming();
@@ -23,6 +18,3 @@ struct DebugOverlaySettings {
     float alpha = 0.8f;
 };
 DebugOverlaySettings& DebugOverlay_Settings();
-// Queues an engine event for a debugger's timeline (kind 1: the game's own debug texts). No debugger
-// can attach here, so the message is dropped.
-void Debug_AddEventMessage(int kind, const char* text);
