@@ -12,11 +12,23 @@ namespace {
 struct SequenceTable {
     std::vector<CSequence*> items;  // size = capacity; empty slots are null
     int32_t count = 0;
+    int32_t assetCount = 0;
 };
+
 
 SequenceTable& Table() {
     static SequenceTable table;
     return table;
+}
+
+CSequence* Place(size_t slot) {
+    SequenceTable& t = Table();
+    auto* sequence = new CSequence();
+    sequence->id = int32_t(slot);
+    t.items[slot] = sequence;
+    ++t.count;
+    GC_AddRoot(sequence);
+    return sequence;
 }
 
 }  // namespace
@@ -28,13 +40,19 @@ CSequence* CreateSequence() {
     auto free = std::find(t.items.begin(), t.items.end(), nullptr);
     size_t slot = size_t(free - t.items.begin());
     if (free == t.items.end()) t.items.resize(std::max<size_t>(t.items.size() * 2, 1), nullptr);
-    auto* sequence = new CSequence();
-    sequence->id = int32_t(slot);
-    t.items[slot] = sequence;
-    ++t.count;
-    GC_AddRoot(sequence);
-    return sequence;
+    return Place(slot);
 }
+
+CSequence* CreateSequenceAt(int32_t slot) {
+    SequenceTable& t = Table();
+    if (slot < 0) return nullptr;
+    while (size_t(slot) >= t.items.size()) t.items.resize(std::max<size_t>(t.items.size() * 2, 1), nullptr);
+    if (t.items[size_t(slot)]) return nullptr;
+    return Place(size_t(slot));
+}
+
+void SetAssetCount(int32_t count) { Table().assetCount = count; }
+int32_t AssetCount() { return Table().assetCount; }
 
 CSequence* GetSequence(int32_t id) {
     const SequenceTable& t = Table();
@@ -77,6 +95,7 @@ void Clear() {
             slot = nullptr;
         }
     t.count = 0;
+    t.assetCount = 0;
 }
 
 }  // namespace SequenceManager

@@ -10,6 +10,12 @@ namespace SequenceManager {
 // Puts a new sequence in the first free slot (the table doubles when full, from 1) and makes it a
 // root; its id is the slot.
 CSequence* CreateSequence();
+// A new sequence in the given slot (the table doubles until it holds the slot); null when the slot
+// is taken. Sequences of the game data go here, so that slot, list position and asset index agree.
+CSequence* CreateSequenceAt(int32_t slot);
+// The number of sequence assets the game data listed.
+void SetAssetCount(int32_t count);
+int32_t AssetCount();
 // The sequence of slot id, or null.
 CSequence* GetSequence(int32_t id);
 // The first sequence in table order with exactly this name; unnamed sequences never match.

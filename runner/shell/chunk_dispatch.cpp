@@ -33,7 +33,7 @@ namespace {
 // exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
 // handler below and drops the tag here.
 constexpr uint32_t kNotLoadedYet[] = {
-    GameData_Tag("FEDS"), GameData_Tag("SEQN"),
+    GameData_Tag("FEDS"),
 };
 
 void NotLoadedYet(const GameDataFile&, const GameDataChunk& chunk) {
