@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/assets/anim_curve_lookup.h"
 #include "runner/core/gc.h"
 #include "runner/sequences/sequence.h"
 
@@ -34,6 +35,9 @@ CSequence* Place(size_t slot) {
 }  // namespace
 
 namespace SequenceManager {
+namespace {
+[[maybe_unused]] const bool g_lookupInstalled = AssetLookup_InstallSequences({Exists, GetName, FindByName, GetIds});
+}  // namespace
 
 CSequence* CreateSequence() {
     SequenceTable& t = Table();
@@ -64,6 +68,24 @@ CSequence* FindSequence(const char* name) {
     for (CSequence* s : Table().items)
         if (s && s->name.Get() && std::strcmp(s->name.Get(), name) == 0) return s;
     return nullptr;
+}
+
+bool Exists(int32_t index) { return GetSequence(index) != nullptr; }
+
+const char* GetName(int32_t index) {
+    const CSequence* s = GetSequence(index);
+    return s ? s->name.Get() : nullptr;
+}
+
+int32_t FindByName(const char* name) {
+    const CSequence* s = FindSequence(name);
+    return s ? s->id : -1;
+}
+
+void GetIds(std::vector<int32_t>& out) {
+    const auto& items = Table().items;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]) out.push_back(int32_t(i));
 }
 
 void DestroySequence(CSequence* sequence) {

@@ -2,6 +2,7 @@
 // The sequence table: sequences by id (a sequence's id is its slot). A sequence in the table is a
 // collector root.
 #include <cstdint>
+#include <vector>
 
 class CSequence;
 class QBObjectBase;
@@ -27,6 +28,12 @@ bool ContainsSequence(const QBObjectBase* object);
 // The sequence's slot (its id).
 int32_t IdOf(const CSequence* sequence);
 int32_t Capacity();
+// The asset lookup's queries (sequences are asset kind 9).
+bool Exists(int32_t index);
+const char* GetName(int32_t index);  // null outside the table, for an empty slot or an unnamed sequence
+// The id of the first sequence in slot order with exactly this name; -1 when none.
+int32_t FindByName(const char* name);
+void GetIds(std::vector<int32_t>& out);
 // Empties the table (game end): every sequence leaves the root set.
 void Clear();
 }  // namespace SequenceManager

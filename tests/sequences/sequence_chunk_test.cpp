@@ -143,6 +143,22 @@ TEST_F(SequenceChunk, SequencesTakeTheirListSlotsAndReadEveryLevelOfTheRecord) {
     EXPECT_TRUE(console.Contains("Sequence \"broken\": track type \"VHFancyTrack\" is unknown"));
 }
 
+TEST_F(SequenceChunk, AssetLookupFindsSequencesBeforeCurvesAndTheLowerIdOfASharedName) {
+    data.Load(R"(, "curves": [{"name": "s", "channels": []}],
+                   "sequences": [{"name": "s"}, {"name": "dup"}, null, {"name": "dup"}])");
+    restest::Call shared = CallBuiltin("asset_get_index", {"s"});
+    EXPECT_EQ(shared.RefType(), 0x1000009u);
+    EXPECT_EQ(shared.RefIndex(), 0);
+    EXPECT_EQ(CallBuiltin("asset_get_index", {"dup"}).RefIndex(), 1);
+    EXPECT_EQ(SequenceManager::FindByName("dup"), 1);
+    EXPECT_EQ(CallBuiltin("asset_get_type", {"dup"}).Real(), 9);
+    std::vector<int32_t> ids;
+    SequenceManager::GetIds(ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 3}));
+    EXPECT_STREQ(SequenceManager::GetName(3), "dup");
+    EXPECT_EQ(SequenceManager::GetName(2), nullptr);
+}
+
 TEST_F(SequenceChunk, ADamagedRecordIsReportedAndNothingIsReadOutsideTheChunk) {
     struct Damage {
         const char* what;
