@@ -225,7 +225,9 @@ void ReadKeyframeBlock(Cursor& in, CSequenceBaseTrack* track) {
     in.Align();
     if (auto* parameter = Sequence_As<CSequenceParameterTrack>(track)) parameter->interpolation = in.I32();
     const int32_t count = in.Count(20, "keyframe");
-    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    // A link to a track of another type would put these keys in a store of another key class.
+    CSequenceBaseTrack* end = track->LinkChainEnd();
+    IKeyframeStore* store = (end->type == track->type ? end : track)->GetKeyframeStore();
     for (int32_t i = 0; i < count; ++i)
         ReadKeyframe(in, store, nullptr, 0, [&] { return ReadKey(in, track->type); }, add);
 }
