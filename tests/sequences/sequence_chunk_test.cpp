@@ -159,6 +159,25 @@ TEST_F(SequenceChunk, AssetLookupFindsSequencesBeforeCurvesAndTheLowerIdOfAShare
     EXPECT_EQ(SequenceManager::GetName(2), nullptr);
 }
 
+TEST_F(SequenceChunk, ALinkedTrackReadsItsKeyframesIntoTheLinkedStoreOfItsOwnType) {
+    // Tracks take ids in reading order: the first track read gets the counter's next id.
+    const std::string first = std::to_string(SequenceTrackIdCounter);
+    const std::string key = R"("keyframes": [{"frame": 1, "channels": [{"channel": 0, "value": 1}]}])";
+    const std::string manifest = R"(, "sequences": [{"name": "links", "tracks": [
+        {"type": "BoolTrack", "name": "bools"},
+        {"type": "RealTrack", "name": "other type", "tags": [{"kind": 0, "link": )" + first + "}], " + key + R"(},
+        {"type": "BoolTrack", "name": "same type", "tags": [{"kind": 0, "link": )" + first + "}], " + key + "}]}]";
+    data.Load(manifest);
+    std::vector<QBObjectBase*> tracks = Get(SequenceManager::GetSequence(0), "tracks").Objects();
+    ASSERT_EQ(tracks.size(), 3u);
+    auto* bools = static_cast<CSequenceBaseTrack*>(tracks[2]);
+    auto* other = static_cast<CSequenceBaseTrack*>(tracks[1]);
+    auto* same = static_cast<CSequenceBaseTrack*>(tracks[0]);
+    EXPECT_EQ(bools->GetKeyframeStore()->GetKeyframeCount(), 1);
+    EXPECT_EQ(same->GetKeyframeStore()->GetKeyframeCount(), 0);
+    EXPECT_EQ(other->GetKeyframeStore()->GetKeyframeCount(), 1);
+}
+
 TEST_F(SequenceChunk, ADamagedRecordIsReportedAndNothingIsReadOutsideTheChunk) {
     struct Damage {
         const char* what;
