@@ -14,6 +14,11 @@
 class GameDataFile;
 struct GameDataChunk;
 
+// The event members every sequence has; the game data's event functions name the first seven by
+// number (0 "event_create" to 6 "event_async_system").
+extern const char* const kSequenceEventMembers[8];
+constexpr int32_t kSequenceEventSlots = 7;
+
 class CSequence final : public CSequenceBaseClass {
 public:
     CSequence();

@@ -34,6 +34,9 @@ const char* GetName(int32_t index);  // null outside the table, for an empty slo
 // The id of the first sequence in slot order with exactly this name; -1 when none.
 int32_t FindByName(const char* name);
 void GetIds(std::vector<int32_t>& out);
+// Once the game data is read: each sequence's event functions become unbound methods in its event
+// members, each moment key's function name the method in its "event" member.
+void BindEventFunctions();
 // Empties the table (game end): every sequence leaves the root set.
 void Clear();
 }  // namespace SequenceManager

@@ -10,6 +10,7 @@
 #include "runner/sequences/anim_curve.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_chunk.h"
+#include "runner/shell/prepare_steps.h"
 #include "tests/assets/asset_data.h"
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
@@ -48,7 +49,9 @@ class SequenceChunk : public SequenceCurveTest {
 protected:
     void SetUp() override {
         static void (*volatile reader)(const GameDataFile&, const GameDataChunk&) = GameData_LoadSequences;
-        (void)reader;  // links the reader, which registers itself
+        static void (*volatile bind)() = SequenceManager::BindEventFunctions;
+        (void)reader;  // links the reader and the binding, which register themselves
+        (void)bind;
         SequenceCurveTest::SetUp();
     }
     void TearDown() override {
@@ -176,6 +179,32 @@ TEST_F(SequenceChunk, ALinkedTrackReadsItsKeyframesIntoTheLinkedStoreOfItsOwnTyp
     EXPECT_EQ(bools->GetKeyframeStore()->GetKeyframeCount(), 1);
     EXPECT_EQ(same->GetKeyframeStore()->GetKeyframeCount(), 0);
     EXPECT_EQ(other->GetKeyframeStore()->GetKeyframeCount(), 1);
+}
+
+TEST_F(SequenceChunk, EventFunctionsAndMomentsBecomeMethodsOnceTheGameIsPrepared) {
+    data.Load(R"(, "sequences": [{"name": "events",
+        "functions": [{"event": 3, "name": "sequence_exists"}, {"event": 9, "name": "sequence_get"}],
+        "moments": [{"frame": 1, "channels": [{"channel": 0, "function": "sequence_get"}]},
+                    {"frame": 2, "channels": [{"channel": 0, "function": "no_such_function"}]}]}])");
+    CSequence* s = SequenceManager::GetSequence(0);
+    EXPECT_EQ(s->eventFunctionCount, 2);
+    EXPECT_EQ(Get(s, "event_step").Real(), -1);  // not bound before the game is prepared
+    for (GamePrepareStep step : PrepareSteps_All()) step();  // as PrepareGame runs them
+
+    QBObjectBase* step = Get(s, "event_step").Object();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(Object_Kind(step), OBJECT_KIND_METHOD);
+    EXPECT_EQ(Get(s, "event_create").Real(), -1);
+    std::vector<QBObjectBase*> moments = Get(s, "momentKeyframes").Objects();
+    ASSERT_EQ(moments.size(), 2u);
+    auto* bound = static_cast<CMomentEventKey*>(Get(moments[0], "channels", 0).Object());
+    auto* unresolved = static_cast<CMomentEventKey*>(Get(moments[1], "channels", 0).Object());
+    QBObjectBase* event = Get(bound, "event").Object();
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(Object_Kind(event), OBJECT_KIND_METHOD);
+    EXPECT_EQ(bound->eventName.Get(), nullptr);
+    EXPECT_EQ(Get(unresolved, "event").Real(), -1);
+    EXPECT_EQ(unresolved->eventName.Get(), nullptr);
 }
 
 TEST_F(SequenceChunk, ADamagedRecordIsReportedAndNothingIsReadOutsideTheChunk) {
