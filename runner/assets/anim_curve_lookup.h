@@ -1,6 +1,7 @@
 #pragma once
-// The curve table as the asset lookup asks it. The table lives in an area built on this one, which
-// installs its queries from a static initialiser; until then no curve exists.
+// The curve table and the sequence table as the asset lookup asks them. The tables live in an area
+// built on this one, which installs their queries from static initialisers; until then neither
+// holds anything.
 #include <cstdint>
 #include <vector>
 
@@ -11,10 +12,16 @@ struct AnimCurveLookup {
     void (*collectIds)(std::vector<int32_t>& out);
 };
 
-// Returns true.
+// Both return true.
 bool AssetLookup_InstallAnimCurves(const AnimCurveLookup& lookup);
+bool AssetLookup_InstallSequences(const AnimCurveLookup& lookup);
 
 bool AnimCurve_Exists(int32_t index);
 const char* AnimCurve_GetName(int32_t index);
 int32_t AnimCurve_Find(const char* name);
 void AnimCurve_ListIds(std::vector<int32_t>& out);
+
+bool SequenceAsset_Exists(int32_t index);
+const char* SequenceAsset_GetName(int32_t index);
+int32_t SequenceAsset_Find(const char* name);
+void SequenceAsset_ListIds(std::vector<int32_t>& out);

@@ -10,6 +10,8 @@
 #include "runner/sequences/sequence_base.h"
 #include "runner/sequences/sequence_props.h"
 
+class CSequenceParameterTrack;
+
 class CCurvePoint final : public CSequenceBaseClass {
 public:
     CCurvePoint();
@@ -59,6 +61,10 @@ public:
     // A curve still in the curve table leaves it (slot, count and root) before it is freed.
     void ClearWeakRefs() override;
     void CollectChildChanges() override;
+    // Brings channel `channel` up to date and appends each of its samples (x, y) to the track's row
+    // as (xOffset + xScale x, yScale y); nothing for a channel the curve does not have.
+    void WriteChannelToTrackRow(CSequenceParameterTrack* track, int32_t channel, int32_t row, float xOffset,
+                                float xScale, float yScale);
 
     int32_t index = -1;  // slot in the curve table (list position for game-data curves)
     OwnedText name;

@@ -6,6 +6,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/sequences/anim_curve.h"
+#include "runner/sequences/tracks.h"
 
 namespace {
 
@@ -154,4 +155,17 @@ float CAnimCurveChannel::Evaluate(float x) {
     const CurveSample b = samples[size_t(mid) + 1];
     if (a.x == b.x) return a.y;
     return (x - a.x) / (b.x - a.x) * (b.y - a.y) + a.y;
+}
+
+void CAnimCurve::WriteChannelToTrackRow(CSequenceParameterTrack* track, int32_t channel, int32_t row, float xOffset,
+                                        float xScale, float yScale) {
+    if (!track || channel < 0 || size_t(channel) >= channels.size() || !channels[size_t(channel)]) return;
+    CAnimCurveChannel* ch = channels[size_t(channel)];
+    if (ch->NeedsRebuild()) ch->Rebuild();
+    for (const CurveSample& s : ch->samples) {
+        TrackSample* point = track->AddRowSample(row);
+        if (!point) return;
+        point->x = xScale * s.x + xOffset;
+        point->y = yScale * s.y;
+    }
 }

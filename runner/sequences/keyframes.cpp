@@ -8,6 +8,8 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/struct_init.h"
+#include "runner/sequences/anim_curve.h"
+#include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence_props.h"
 
 namespace {
@@ -111,6 +113,24 @@ void CKeyframeBase::AdoptChannels(KeyChannelMap* map) {
     delete channels;
     channels = map;
     channels->ForEach([this](const KeyChannelMap::Element& e) { GC_WriteBarrier(this, e.value); });
+}
+
+void CKeyframeBase::FoldKeyCurves(int32_t since) {
+    channels->ForEach([&](const KeyChannelMap::Element& e) {
+        int32_t index = -1;
+        if (auto* real = Sequence_As<CRealTrackKey>(e.value)) index = real->curve.index;
+        else if (auto* effect = Sequence_As<CAudioEffectTrackKey>(e.value)) index = effect->curve.index;
+        FoldChild(AnimCurveManager::GetCurve(index), since);
+    });
+}
+
+CTrackKeyBase* Keyframe_GetFirstKey(const CKeyframeBase* keyframe) {
+    CTrackKeyBase* first = nullptr;
+    if (keyframe)
+        keyframe->channels->ForEach([&](const KeyChannelMap::Element& e) {
+            if (!first) first = e.value;
+        });
+    return first;
 }
 
 IKeyframeStore::IKeyframeStore() {

@@ -19,6 +19,9 @@ public:
     bool GCMark(uint32_t* bitmap, int bits) override;
     // Takes the map over (the keyframe frees it); barriers to its keys.
     void AdoptChannels(KeyChannelMap* map);
+    // Folds the change ids of the table curves that the keys name by index (the real and
+    // audio-effect keyframes ask these in place of their keys).
+    void FoldKeyCurves(int32_t since);
 
     float frame = 0;
     float length = 0;
@@ -31,13 +34,14 @@ template <class K>
 class Keyframe final : public CKeyframeBase {
 public:
     // Every key that changed after this keyframe raises its change id. The real and audio-effect
-    // keyframes ask the curves of their keys' curve indices instead; the curve table holds no
-    // curve objects in this runner yet, so they find none.
+    // keyframes ask the table curves their keys name by index instead (not the keys, nor embedded
+    // curves), so an edited curve point rebuilds the rows of the tracks that use the curve.
     void CollectChildChanges() override {
-        if constexpr (!std::is_same_v<K, CRealTrackKey> && !std::is_same_v<K, CAudioEffectTrackKey>) {
-            int32_t since = changeId;
+        int32_t since = changeId;
+        if constexpr (std::is_same_v<K, CRealTrackKey> || std::is_same_v<K, CAudioEffectTrackKey>)
+            FoldKeyCurves(since);
+        else
             channels->ForEach([&](const KeyChannelMap::Element& e) { FoldChild(e.value, since); });
-        }
     }
 };
 
@@ -83,6 +87,8 @@ public:
     }
 };
 
+// The first key of the keyframe's channel map in the map's own order, or null.
+CTrackKeyBase* Keyframe_GetFirstKey(const CKeyframeBase* keyframe);
 // A new keyframe of the class that a keyframe type number names (1-7, 13-18), empty; null otherwise.
 CKeyframeBase* Keyframe_New(int32_t type);
 // A new store for the keys of a track type number (1-7, 13, 14, 17-19; 15 and 16 for the message

@@ -11,10 +11,22 @@
 #include "runner/sequences/sequence_props.h"
 #include "runner/sequences/tracks.h"
 
+class GameDataFile;
+struct GameDataChunk;
+
+// The event members every sequence has; the game data's event functions name the first seven by
+// number (0 "event_create" to 6 "event_async_system").
+extern const char* const kSequenceEventMembers[8];
+constexpr int32_t kSequenceEventSlots = 7;
+
 class CSequence final : public CSequenceBaseClass {
 public:
     CSequence();
     bool GCMark(uint32_t* bitmap, int bits) override;
+    // Reads the sequence record at file offset `record` of the chunk: settings, message keyframes,
+    // tracks, event functions and moment keyframes. A record that breaks off keeps what was read
+    // and prints one console line naming the sequence.
+    void LoadFromRecord(const GameDataFile& file, const GameDataChunk& chunk, uint32_t record);
 
     int32_t id = 0;  // slot in the sequence table
     OwnedText name;

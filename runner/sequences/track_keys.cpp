@@ -48,11 +48,16 @@ void SetCurve(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     K* key = Sequence_As<K>(self);
     if (!key || SeqProp_RefuseIndex(args, 1)) return;
     const RValue* v = &args[0];
-    if (RValue_Kind(v) == KIND_OBJECT && Object_Kind(v->obj) == OBJECT_KIND_ANIMCURVE) {
+    // A curve of the curve table is referred to by its id; one in no table (id -1) is kept.
+    if (auto* given = RValue_Kind(v) == KIND_OBJECT ? Sequence_As<CAnimCurve>(v->obj) : nullptr) {
         key->curve.Drop();
-        key->curve.embedded = true;
-        key->curve.curve = v->obj;
-        GC_WriteBarrier(key, v->obj);
+        if (given->index == -1) {
+            key->curve.embedded = true;
+            key->curve.curve = given;
+        } else {
+            key->curve.index = given->index;
+        }
+        GC_WriteBarrier(key, given);
         return;
     }
     int32_t index = RValue_ToInt32(v);
@@ -62,6 +67,7 @@ void SetCurve(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     }
     key->curve.Drop();
     key->curve.index = index;
+    GC_WriteBarrier(key, AnimCurveManager::GetCurve(index));
 }
 
 template <class K>

@@ -245,7 +245,7 @@ bool CSequenceBaseTrack::GCMark(uint32_t* bitmap, int bits) {
     GC_PushMark(parent, false);
     for (CSequenceBaseTrack* t = children.first; t; t = t->next) GC_PushMark(t, false);
     GC_PushMark(next, false);
-    GC_PushMark(GetLinkedKeyframeStore(), false);
+    GC_PushMark(LinkChainEnd(false)->GetKeyframeStore(), false);
     GC_PushMark(GetKeyframeStore(), false);
     GC_PushMark(GetLinkedTrack(), false);
     return true;
@@ -300,40 +300,6 @@ void CSequenceBaseTrack::SetTag(int32_t tagKind, bool on) {
 void CSequenceBaseTrack::LinkTo(int32_t id) {
     if (!tags) tags = new TrackTagMap(8, DeleteTag);
     tags->Insert(kTagLink, new TagLink(id));
-}
-
-CSequenceBaseTrack* CSequenceBaseTrack::GetLinkedTrack() {
-    auto* entry = tags ? tags->Find(kTagLink) : nullptr;
-    if (!entry) return nullptr;
-    auto* link = static_cast<TagLink*>(entry->value);
-    if (!link->linkedTrack) {
-        auto* found = SequenceTrackTable().Find(link->linkedTrackId);
-        link->linkedTrack = found ? found->value : nullptr;
-        GC_WriteBarrier(this, link->linkedTrack);
-    }
-    return link->linkedTrack;
-}
-
-IKeyframeStore* CSequenceBaseTrack::GetLinkedKeyframeStore() {
-    CSequenceBaseTrack* t = this;
-    // A chain that comes back to a track already passed ends there.
-    std::vector<CSequenceBaseTrack*> passed;
-    while (CSequenceBaseTrack* linked = t->GetLinkedTrack()) {
-        if (std::find(passed.begin(), passed.end(), linked) != passed.end() || linked == this) break;
-        passed.push_back(t);
-        t = linked;
-    }
-    return t->GetKeyframeStore();
-}
-
-TrackSample* CSequenceParameterTrack::AddRowSample(int32_t row) {
-    if (row < 0 || row >= int32_t(rows.size())) return nullptr;
-    rows[size_t(row)].push_back(TrackSample{});
-    return &rows[size_t(row)].back();
-}
-
-void CSequenceParameterTrack::SetRowCount(int32_t count) {
-    if (count > int32_t(rows.size())) rows.resize(size_t(count));
 }
 
 CSequenceBaseTrack* SequenceTrack_New(int32_t type) {

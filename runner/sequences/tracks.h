@@ -13,6 +13,13 @@
 
 class CSequenceBaseTrack;
 
+// What a parameter track's Evaluate writes: the value of a real or audio-effect track, the packed
+// colour of a colour track.
+union TrackValue {
+    float real;
+    uint32_t colour;
+};
+
 // Track tags: plain engine objects owned by their track's tag map.
 class TrackTag {
 public:
@@ -83,8 +90,20 @@ public:
     void SetParameterKindFromName();
     // The track that the link tag names (cached in the tag), or null.
     CSequenceBaseTrack* GetLinkedTrack();
+    // The last track of the link chain: this track when not linked, and also when the chain comes
+    // back to a track already passed (reported once per track on the console when report is set).
+    CSequenceBaseTrack* LinkChainEnd(bool report = true);
     // The store of the last track of the link chain (the own store when not linked).
     IKeyframeStore* GetLinkedKeyframeStore();
+    // The keyframe count of that store (0 without one).
+    int32_t GetKeyframeCount();
+    // Evaluate and EvaluateChannel of the last track of the link chain; false when it is not a
+    // parameter track.
+    bool EvaluateLinked(int32_t channel, float time, float length, TrackValue* out);
+    bool EvaluateLinkedChannel(int32_t channel, float time, float length, float* out);
+    // A sprite-frames track's image index at time (its own keyframes), or -1 when no keyframe
+    // covers time or none of them has a key; -1 for other tracks.
+    float GetFrameAtTime(float time);
     bool IsVisible() const { return !HasTag(kTagInvisible); }
     bool IsEnabled() const { return !HasTag(kTagDisable); }
     bool HasTag(int32_t tagKind) const { return tags && tags->Find(tagKind); }
@@ -105,6 +124,7 @@ public:
     TrackTagMap* tags = nullptr;
     CSequenceBaseTrack* next = nullptr;
     CSequenceBaseTrack* previous = nullptr;
+    bool linkLoopReported = false;
 
 private:
     // Main thread only: a track the collector frees has left in ClearWeakRefs, so the destructor,
@@ -125,14 +145,20 @@ public:
     IKeyframeStore* keyframes;
 };
 
-// A sample of a parameter track's row.
+// A point of a parameter track's row: the channel's value at a time.
 struct TrackSample {
-    float x = 0;
+    float x = 0;  // time in frames
     float y = 0;
 };
 
-// Parameter tracks animate one named parameter of their parent track through sample rows, one per
-// channel of their keys.
+// One channel's piecewise curve, in keyframe order; rebuilt from the keys when they changed.
+struct TrackRow {
+    std::vector<TrackSample> points;
+    bool built = false;  // false: allocated but never built
+};
+
+// Parameter tracks animate one named parameter of their parent track through rows, one per channel
+// of their keys. A row is built once and reused until the keyframes below the track change.
 class CSequenceParameterTrack : public CSequenceBaseTrack {
 public:
     explicit CSequenceParameterTrack(int32_t type) : CSequenceBaseTrack(type) {}
@@ -148,11 +174,26 @@ public:
     }
     // Appends a sample (0, 0) to an existing row.
     TrackSample* AddRowSample(int32_t row);
-    // Makes rows up to count (new rows empty).
+    // Makes rows up to count (new rows never built).
     void SetRowCount(int32_t count);
 
-    int32_t interpolation = 0;  // 0 none, 1 linear between samples
-    std::vector<std::vector<TrackSample>> rows;
+    // The channel's value at time (rows rebuilt first when stale); false when the row has no points.
+    virtual bool EvaluateChannel(int32_t channel, float time, float length, float* out);
+    // The track's value at time: false, out untouched, when disabled or without keyframes.
+    virtual bool Evaluate(int32_t channel, float time, float length, TrackValue* out);
+    // Rebuilds one row from the keyframes of the track's own store.
+    void BuildChannel(int32_t channel, float length);
+    // The area under the row as last built over [from, to], floored at 0.
+    bool IntegrateChannel(int32_t channel, float from, float to, float* out);
+
+    int32_t interpolation = 0;  // 0 step, any other value linear
+    std::vector<TrackRow> rows;
+
+protected:
+    // Rebuilds every row in use when row channel is missing or empty or the keyframes changed.
+    void RefreshRows(int32_t channel, float length);
+    // The index of the last point not after time (the row holds points, time within them).
+    static int32_t FindPoint(const TrackRow& row, float time);
 };
 
 class CSequenceGraphicTrack final : public CSequenceKeyedTrack<CGraphicTrackKey> {
@@ -174,6 +215,8 @@ class CSequenceColorTrack final : public CSequenceKeyedTrack<CColorTrackKey, CSe
 public:
     CSequenceColorTrack() : CSequenceKeyedTrack(4) { InitProperties(); }
     void InitProperties() override;
+    // Channels 0-3 (alpha, red, green, blue) packed into out->colour.
+    bool Evaluate(int32_t channel, float time, float length, TrackValue* out) override;
 };
 class CSequenceBoolTrack final : public CSequenceKeyedTrack<CBoolTrackKey> {
 public:
@@ -225,6 +268,9 @@ public:
     CSequenceAudioEffectTrack() : CSequenceKeyedTrack(19) { InitProperties(); }
     void InitProperties() override;
     bool GCMark(uint32_t* bitmap, int bits) override;
+    // Row r is parameter r of the effect: its default before the first key, never interpolated
+    // for row 0 ("bypass"), rounded down for integer parameters; false for a row with no parameter.
+    bool EvaluateChannel(int32_t channel, float time, float length, float* out) override;
     QBObjectBase* effect = nullptr;  // made by the evaluation
 };
 

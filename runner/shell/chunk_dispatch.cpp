@@ -29,18 +29,6 @@
 
 namespace {
 
-// Chunks whose loaders are not in this runner yet: the chunk is read past and its assets do not
-// exist (a game that uses them fails when it asks for one). The issue that builds a loader adds its
-// handler below and drops the tag here.
-constexpr uint32_t kNotLoadedYet[] = {
-    GameData_Tag("SEQN"),
-};
-
-void NotLoadedYet(const GameDataFile&, const GameDataChunk& chunk) {
-    Console_PrintfDebug("%s chunk: its loader is not in this runner yet; skipped\n",
-                        GameData_TagName(chunk.tag).c_str());
-}
-
 void ApplyHeader(const GeneralRecord& header) {
     uint32_t flags = header.windowFlags;
     if (g_RunnerCommandLine.inAWindow) flags &= ~1u;
@@ -63,7 +51,6 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     GameDataFile& file = *game.data;
     const uint32_t version = game.Version();
     std::unordered_map<uint32_t, GameDataChunkHandler> h;
-    for (uint32_t tag : kNotLoadedYet) h[tag] = NotLoadedYet;
     h[GameData_Tag("GEN8")] = [&game](const GameDataFile& f, const GameDataChunk& c) {
         game.scan.header = GameData_ReadGeneral(f, c);
         ApplyHeader(*game.scan.header);
@@ -114,8 +101,7 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     for (const AssetChunkReader& r : AssetChunkReaders_All()) {
         if (!r.read) continue;
         auto own = h.find(r.tag);
-        if (own == h.end() || std::find(std::begin(kNotLoadedYet), std::end(kNotLoadedYet), r.tag) !=
-                                  std::end(kNotLoadedYet)) {
+        if (own == h.end()) {
             h[r.tag] = r.read;
         } else {
             own->second = [first = own->second, then = r.read](const GameDataFile& f, const GameDataChunk& c) {

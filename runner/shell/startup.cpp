@@ -19,6 +19,7 @@
 #include "runner/core/base/job_manager.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/prepare_steps.h"
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_process.h"
 #include "runner/shell/timeline_pass.h"
@@ -127,6 +128,7 @@ bool PrepareGame() {
     if (!PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."))
         return false;
     Console_Printf("Room_Prepare() \n");
+    for (GamePrepareStep step : PrepareSteps_All()) step();
     Console_Printf("Finished PrepareGame() \n");
     return true;
 }

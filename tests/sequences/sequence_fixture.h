@@ -16,6 +16,8 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/vhl.h"
+#include "runner/sequences/anim_curve_builtins.h"
+#include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence_builtins.h"
 #include "runner/sequences/sequence_manager.h"
 #include "tests/assets/resource_calls.h"
@@ -107,6 +109,19 @@ protected:
         SequenceManager::Clear();
         Builtin_FreeTable();
         g_ShowErrorDialogs = true;
+    }
+};
+
+// With the curve built-ins as well; the curve table is emptied after each test.
+class SequenceCurveTest : public SequenceTest {
+protected:
+    void SetUp() override {
+        SequenceTest::SetUp();
+        ASSERT_FALSE(AnimCurveBuiltins().empty());  // links the curve rows' file
+    }
+    void TearDown() override {
+        AnimCurveManager::Clear();
+        SequenceTest::TearDown();
     }
 };
 

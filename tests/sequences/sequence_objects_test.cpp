@@ -151,8 +151,8 @@ TEST_F(SequenceObjects, ParameterTracksKeepInterpolationInRangeAndAppendRowSampl
     TrackSample* sample = track->AddRowSample(1);
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->x, 0);
-    EXPECT_EQ(track->rows[0].size(), 0u);
-    EXPECT_EQ(track->rows[1].size(), 1u);
+    EXPECT_EQ(track->rows[0].points.size(), 0u);
+    EXPECT_EQ(track->rows[1].points.size(), 1u);
 }
 
 TEST_F(SequenceObjects, ClipMasksHoldTheirMaskAndSubjectAsChildren) {

@@ -277,7 +277,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
                     "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
                     "languages", "tags", "fonts", "particle_emitters", "particle_systems",
-                    "curves", "effects"});
+                    "curves", "effects", "sequences"});
     FontSection fonts = GameData_RenderFonts(root, base);
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);
@@ -357,7 +357,8 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
 }  // namespace
 
 GameDataBuild GameData_BuildAllFromManifestText(const std::string& text, const std::filesystem::path& base) {
-    json_tokener* tokener = json_tokener_new();
+    // Deeper than json-c's default of 32: sequence tracks nest (each level an object and an array).
+    json_tokener* tokener = json_tokener_new_ex(256);
     json_object* root = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()) + 1);
     const json_tokener_error error = json_tokener_get_error(tokener);
     const size_t where = json_tokener_get_parse_end(tokener);

@@ -9,6 +9,7 @@
 #include "tools/gamedata/effect_writers.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
+#include "tools/gamedata/sequence_writers.h"
 
 namespace {
 using Names = std::map<std::string, int32_t>;
@@ -40,29 +41,6 @@ PathWrite ReadPath(const ManifestNode& n) {
         p.points.push_back({float(point["x"].Number(0)), float(point["y"].Number(0)), float(point["speed"].Number(100))});
     }
     return p;
-}
-
-CurveWrite ReadCurve(const ManifestNode& n) {
-    n.CheckKeys({"name", "channels"});
-    CurveWrite c;
-    c.name = RequiredName(n, "curve");
-    for (size_t i = 0; i < n["channels"].Length(); ++i) {
-        const ManifestNode m = n["channels"].At(i);
-        m.CheckKeys({"name", "type", "iterations", "points"});
-        CurveChannelWrite ch;
-        ch.name = m["name"].Text("");
-        ch.type = int32_t(m["type"].Int(0));
-        ch.iterations = int32_t(m["iterations"].Int(16));
-        for (size_t k = 0; k < m["points"].Length(); ++k) {
-            const ManifestNode p = m["points"].At(k);
-            p.CheckKeys({"posx", "value", "in_dx", "in_dy", "out_dx", "out_dy"});
-            ch.points.push_back({float(p["posx"].Number(0)), float(p["value"].Number(0)), float(p["in_dx"].Number(0)),
-                                 float(p["in_dy"].Number(0)), float(p["out_dx"].Number(0)),
-                                 float(p["out_dy"].Number(0))});
-        }
-        c.channels.push_back(std::move(ch));
-    }
-    return c;
 }
 
 TimeLineWrite ReadTimeLine(const ManifestNode& n, const Names& code) {
@@ -162,6 +140,29 @@ EffectWrite ReadEffect(const ManifestNode& n) {
 
 }  // namespace
 
+CurveWrite GameData_ReadCurve(const ManifestNode& n) {
+    n.CheckKeys({"name", "channels"});
+    CurveWrite c;
+    c.name = RequiredName(n, "curve");
+    for (size_t i = 0; i < n["channels"].Length(); ++i) {
+        const ManifestNode m = n["channels"].At(i);
+        m.CheckKeys({"name", "type", "iterations", "points"});
+        CurveChannelWrite ch;
+        ch.name = m["name"].Text("");
+        ch.type = int32_t(m["type"].Int(0));
+        ch.iterations = int32_t(m["iterations"].Int(16));
+        for (size_t k = 0; k < m["points"].Length(); ++k) {
+            const ManifestNode p = m["points"].At(k);
+            p.CheckKeys({"posx", "value", "in_dx", "in_dy", "out_dx", "out_dy"});
+            ch.points.push_back({float(p["posx"].Number(0)), float(p["value"].Number(0)), float(p["in_dx"].Number(0)),
+                                 float(p["in_dy"].Number(0)), float(p["out_dx"].Number(0)),
+                                 float(p["out_dy"].Number(0))});
+        }
+        c.channels.push_back(std::move(ch));
+    }
+    return c;
+}
+
 void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const Names& code, size_t tpagEntries) {
     if (const ManifestNode list = root["paths"]; list.Present()) {
         std::vector<std::optional<PathWrite>> paths(list.Length());
@@ -172,9 +173,10 @@ void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, cons
     if (const ManifestNode list = root["curves"]; list.Present()) {
         std::vector<std::optional<CurveWrite>> curves(list.Length());
         for (size_t i = 0; i < list.Length(); ++i)
-            if (!list.At(i).IsNull()) curves[i] = ReadCurve(list.At(i));
+            if (!list.At(i).IsNull()) curves[i] = GameData_ReadCurve(list.At(i));
         GameData_WriteCurves(w.Add(GameData_Tag("ACRV")), curves);
     }
+    if (const ManifestNode list = root["sequences"]; list.Present()) GameData_WriteSequences(w.Add(GameData_Tag("SEQN")), list);
     if (const ManifestNode list = root["timelines"]; list.Present()) {
         std::vector<std::optional<TimeLineWrite>> timeLines(list.Length());
         for (size_t i = 0; i < list.Length(); ++i)
