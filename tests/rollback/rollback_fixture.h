@@ -50,11 +50,11 @@ struct Saved {
     std::vector<int32_t> Ids() const { return {ids, ids + idsSize / 4}; }
 };
 
-// obj_player (0) and obj_ball (1) are managed, obj_scenery (2) is not; room 0 has an "Instances"
-// layer, room 1 is empty.
+// obj_player (0), obj_ball (1) and the persistent obj_keeper (3) are managed, obj_scenery (2) is
+// not; both rooms have an "Instances" layer and no placed instances.
 inline const char* kManifest = R"({"version": 17, "general": {"name": "rollback"},
   "objects": [{"name": "obj_player", "managed": true}, {"name": "obj_ball", "managed": true},
-              {"name": "obj_scenery"}],
+              {"name": "obj_scenery"}, {"name": "obj_keeper", "managed": true, "persistent": true}],
   "rooms": [
    {"name": "rm_game", "record_version": 2,
     "layers": [{"name": "Instances", "id": 3, "type": "instances", "depth": 100}]},
@@ -65,10 +65,12 @@ struct RollbackRoom : layertest::LayerBuiltins {
     void SetUp() override {
         w.Load(kManifest);
         // The test game's objects take the flags the tool wrote, with Clean Up events that trace.
-        std::vector<bool> managed;
-        for (int32_t k = 0; k < 3; ++k) managed.push_back(Object_FindByIndex(k)->flags & COBJECT_MANAGED);
-        for (const char* name : {"obj_player", "obj_ball", "obj_scenery"}) w.AddObject(name, -1, {{12, 0}});
-        for (size_t k = 0; k < managed.size(); ++k) w.objects[k]->managed = managed[k];
+        const char* names[] = {"obj_player", "obj_ball", "obj_scenery", "obj_keeper"};
+        for (int32_t k = 0; k < 4; ++k) {
+            const CObject* o = Object_FindByIndex(k);
+            w.AddObject(names[k], -1, {{12, 0}}, o->flags & COBJECT_PERSISTENT);
+            w.objects.back()->managed = o->flags & COBJECT_MANAGED;
+        }
         w.LoadObjects();
         w.Start(0);
         Error_SetVariableTablesExist(false);
