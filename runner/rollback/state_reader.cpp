@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr uint32_t kKeptFlags = INSTANCE_FLAG_ON_LAYER;
+// Bookkeeping of the instance as it is now, not of the saved frame: its layer placement and its
+// collision-tree membership (losing the latter would leave the instance in the tree when it dies).
+constexpr uint32_t kKeptFlags = INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE;
 
 CInstance* LiveInstance(int32_t id) {
     CInstance* i = Instance_FindById(id);
@@ -87,7 +89,9 @@ bool StateReader::ReadInstance(IBuffer* b, CInstance* i, bool isNew, bool detach
     int16_t state = 0;
     ok = State_Get(b, &state) && State_Get(b, &i->lastFrameCount) && ok;
     i->mouseOverState = uint16_t(state);
+    // Fields went in without setters: the box and the collision tree follow on the next reader.
     i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    if (!detached) i->MarkCollisionDirty();
     return ok && ReadMembers(b, i, i);
 }
 

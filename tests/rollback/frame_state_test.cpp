@@ -7,6 +7,7 @@
 #include "runner/builtins/array_storage.h"
 #include "runner/core/base/random.h"
 #include "runner/core/buffers/ibuffer.h"
+#include "runner/core/collision_trees.h"
 #include "runner/core/method.h"
 #include "runner/core/object_pool.h"
 #include "runner/rollback/state_reader.h"
@@ -81,6 +82,16 @@ TEST_F(FrameState, ManagedInstancesAreSavedInActiveOrderAndComeBackInPlace) {
     EXPECT_EQ(player->imageBlend, 0x123456u);
     EXPECT_EQ(player->pathState->speed, 3);
     EXPECT_EQ(ball->y, -7);
+}
+
+TEST_F(FrameState, AnInstanceInTheCollisionTreeIsStillKnownThereAfterALoad) {
+    CInstance* player = Create(kPlayer);
+    CollisionTrees_InsertCurrent(player);
+    ASSERT_TRUE(player->instanceFlags & INSTANCE_FLAG_IN_TREE);
+    Saved s;
+    Save(&s);
+    EXPECT_EQ(Load(s), "");
+    EXPECT_TRUE(player->instanceFlags & INSTANCE_FLAG_IN_TREE);
 }
 
 TEST_F(FrameState, AStructOrArrayHeldTwiceIsWrittenOnceAndSharedAfterLoading) {
