@@ -14,6 +14,7 @@
 #include "runner/rollback/rollback_input.h"
 #include "runner/rollback/rollback_records.h"
 #include "runner/rollback/state_bytes.h"
+#include "runner/rollback/state_diff.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
@@ -113,6 +114,12 @@ bool VHSessionListener::DumpState(const char*, const uint8_t* bytes, int32_t siz
     }
     Console_Printf("\n--------------------------\n");
     return false;
+}
+
+bool VHSessionListener::CompareStates(const uint8_t* first, int32_t firstSize, const uint8_t* second,
+                                      int32_t secondSize) {
+    StateDiff().Run(first, firstSize, second, secondSize);
+    return true;
 }
 
 void* VHSessionListener::AllocBuffer(uint32_t size) { return std::malloc(size ? size : 1); }

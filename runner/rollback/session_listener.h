@@ -31,8 +31,8 @@ public:
 
 namespace Rollback {
 
-// The runner's listener. The state operations are here; the session's frame, event, comparison
-// and readiness operations come with the session itself.
+// The runner's listener. The state operations and the comparison are here; the session's frame,
+// event and readiness operations come with the session itself.
 class VHSessionListener : public SessionListener {
 public:
     bool SaveState(uint8_t** bytes, int32_t* size, int32_t** ids, int32_t* idsSize) final;
@@ -41,6 +41,8 @@ public:
     bool DecompressState(const uint8_t* bytes, uint32_t size, uint8_t** out, uint32_t* outSize) final;
     // Prints the state's summary and its bytes; always false.
     bool DumpState(const char* name, const uint8_t* bytes, int32_t size) final;
+    // Prints the difference of two states (a sync-test mismatch); true.
+    bool CompareStates(const uint8_t* first, int32_t firstSize, const uint8_t* second, int32_t secondSize) final;
     void* AllocBuffer(uint32_t size) final;
     void FreeBuffer(void* block) final;
 };

@@ -13,12 +13,8 @@
 namespace {
 using namespace rollbacktest;
 
-// The session's side: events recorded, a frame run again on request, comparisons counted.
+// The session's side: events recorded, a frame run again on request.
 struct Session : Rollback::VHSessionListener {
-    bool CompareStates(const uint8_t*, int32_t, const uint8_t*, int32_t) override {
-        ++comparisons;
-        return true;
-    }
     bool RunFrame() override {
         resimulated.push_back(backend->GetConfirmedFrame());
         AdvanceFrame();
@@ -50,7 +46,6 @@ struct Session : Rollback::VHSessionListener {
     std::function<void()> step;
     std::vector<SessionEvent> events;
     std::vector<int32_t> resimulated;
-    int comparisons = 0;
 };
 
 struct Backends : RollbackRoom {
@@ -153,7 +148,6 @@ TEST_F(Backends, TheSyncTestReportsAStepThatDependsOnMoreThanItsInputs) {
         SyncTestBackend backend(&session, "game", 1, Rollback_InputSize(), false, false);
         session.backend = &backend;
         session.resimulated.clear();
-        session.comparisons = 0;
         static int clock = 0;
         session.step = [&] {
             const RValue* x = player->FindMember("steps");
@@ -165,16 +159,21 @@ TEST_F(Backends, TheSyncTestReportsAStepThatDependsOnMoreThanItsInputs) {
         for (int f = 0; f < 3; ++f) session.Step();
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(session.resimulated, (std::vector<int32_t>{1, 2}));
+        auto count = [&](const char* text) {
+            size_t n = 0;
+            for (size_t at = 0; (at = console.Text().find(text, at)) != std::string::npos; ++at) ++n;
+            return n;
+        };
         if (deterministic) {
             EXPECT_EQ(errors, "");
-            EXPECT_EQ(session.comparisons, 0);
+            EXPECT_EQ(count("============= Diff ="), 0u);
             continue;
         }
         EXPECT_EQ(errors.rfind("Checksum for frame 2 does not match saved (", 0), 0u) << errors;
-        EXPECT_EQ(session.comparisons, 2);
-        size_t dumps = 0;
-        for (size_t at = 0; (at = console.Text().find("** state summary **", at)) != std::string::npos; ++at) ++dumps;
-        EXPECT_EQ(dumps, 4u);
+        // Frames 2 and 3 each: both states dumped, then their difference.
+        EXPECT_EQ(count("** state summary **"), 4u);
+        EXPECT_EQ(count("============= Diff ="), 2u);
+        EXPECT_EQ(count("Instance 0 (obj_player) diff in varMap.steps: "), 2u) << console.Text();
     }
 }
 

@@ -28,7 +28,6 @@ using layertest::Ref;
 
 // The session's own operations are not part of these tests.
 struct Listener : Rollback::VHSessionListener {
-    bool CompareStates(const uint8_t*, int32_t, const uint8_t*, int32_t) override { return false; }
     bool RunFrame() override { return false; }
     bool OnEvent(const SessionEvent&) override { return false; }
     bool ArePlayersReady() override { return false; }
