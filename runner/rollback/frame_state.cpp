@@ -146,6 +146,10 @@ bool State_ReadDetachedInstances(IBuffer* b, std::vector<CInstance*>* out) {
 }
 
 void State_FreeDetachedInstances(std::vector<CInstance*>* list) {
-    for (CInstance* i : *list) GC_RemoveRoot(i);
+    for (CInstance* i : *list) {
+        // The collector may free it after the object table is gone: it keeps no object.
+        i->LeaveObjectLists();
+        GC_RemoveRoot(i);
+    }
     list->clear();
 }

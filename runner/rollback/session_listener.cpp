@@ -58,6 +58,7 @@ bool VHSessionListener::SaveState(uint8_t** bytes, int32_t* size, int32_t** ids,
 }
 
 bool VHSessionListener::LoadState(const uint8_t* bytes, int32_t size, const int32_t* ids) {
+    if (!bytes || size < 0) return false;
     std::unique_ptr<IBuffer> b = FixedCopy(bytes, size);
     uint64_t frame = 0;
     int32_t room = 0;
