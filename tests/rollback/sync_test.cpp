@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 #include "runner/rollback/checksum.h"
 #include "runner/rollback/game_input.h"
@@ -108,8 +107,15 @@ struct RollbackLog : ::testing::Test {
                                 "RollbackLogChild.Runs", dir / "output.txt");
     }
     static std::string Pid(const std::string& output) {
-        std::smatch m;
-        return std::regex_search(output, m, std::regex("pid (\\d+)")) ? m[1].str() : "?";
+        const size_t at = output.find("pid ");
+        return at == std::string::npos ? "?" : output.substr(at + 4, output.find('\n', at) - at - 4);
+    }
+    // The start of the line that holds text, up to text; "?" when no line holds it.
+    static std::string LineBefore(const std::string& output, const std::string& text) {
+        const size_t at = output.find(text);
+        if (at == std::string::npos) return "?";
+        const size_t start = output.rfind('\n', at);
+        return output.substr(start == std::string::npos ? 0 : start + 1, at - (start == std::string::npos ? 0 : start + 1));
     }
     fs::path dir = vhtest::ScratchDir("rollback_log");
 };
@@ -124,9 +130,11 @@ TEST_F(RollbackLog, SwitchesChooseNothingStandardOutputOrAFile) {
         EXPECT_FALSE(fs::exists(dir / ("log-" + Pid(r.output) + ".log"))) << off;
     }
     e2etest::ChildRun r = Run("ggpo_log=1", "store");
-    EXPECT_TRUE(std::regex_search(r.output, std::regex("\\n0\\.0\\d\\d : === Saved frame info 0 \\(size: 3  checksum: "
-                                                       "c52562c4\\)\\.\\n")))
-        << r.output;
+    // Seconds and milliseconds since the first entry: the first entries come at once.
+    const std::string prefix = LineBefore(r.output, "=== Saved frame info 0 (size: 3  checksum: c52562c4).\n");
+    EXPECT_EQ(prefix.size(), 8u) << r.output;
+    EXPECT_EQ(prefix.rfind("0.0", 0), 0u) << prefix;
+    EXPECT_EQ(prefix.substr(5), " : ") << prefix;
     EXPECT_NE(r.output.find(saved), std::string::npos) << r.output;
 
     r = Run("ggpo_log=TRUE ggpo_log_file=true", "store");
@@ -139,9 +147,13 @@ TEST_F(RollbackLog, AFailedAssertionIsLoggedShownAndEndsTheProcessAsAFailure) {
     e2etest::ChildRun r = Run("ggpo_log=1", "overwritten");
     EXPECT_EQ(r.code, 1) << r.output;
     const std::string pid = Pid(r.output);
-    EXPECT_TRUE(std::regex_search(r.output, std::regex(" : Assertion: state->frame == frame @ \\S+sync\\.cpp:\\d+ \\(pid:" +
-                                                       pid + "\\)\\n\\n\\n\\n")))
-        << r.output;
+    const std::string logged = " : Assertion: state->frame == frame @ ";
+    const size_t at = r.output.find(logged);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const std::string rest = r.output.substr(at + logged.size(), r.output.find('\n', at) - at - logged.size());
+    EXPECT_NE(rest.find("sync.cpp:"), std::string::npos) << rest;
+    EXPECT_EQ(rest.substr(rest.find(" (pid:")), " (pid:" + pid + ")") << rest;
+    EXPECT_NE(r.output.find(rest + "\n\n\n\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("GGPO Assertion Failed: Assertion: state->frame == frame"), std::string::npos) << r.output;
 
     r = Run("", "input");
