@@ -1,0 +1,31 @@
+#pragma once
+// The input module's one record, shared by its files.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/rollback/rollback_input.h"
+
+// Key codes with wider fields or other sources than a key.
+constexpr int32_t kPadButtonFirst = 0x8001, kPadButtonLast = 0x8010;
+constexpr int32_t kPadTriggerLeft = 0x8007, kPadTriggerRight = 0x8008;
+constexpr int32_t kPadAxisFirst = 0x8011, kPadAxisLast = 0x8014;
+constexpr int32_t kMouseRoomX = 0xA000, kMouseRoomY = 0xA001;
+constexpr int32_t kMouseWindowX = 0xA002, kMouseWindowY = 0xA003;
+constexpr int32_t kWheelUp = 0xA004, kWheelDown = 0xA005;
+// Trigger values 0..1 are packed as 0..250, axis values -1..1 as 0..500.
+constexpr uint32_t kTriggerScale = 250, kAxisScale = 500;
+
+struct RollbackInputState {
+    std::vector<InputDefinition> definitions;  // sorted by key code
+    int32_t inputSize = 0;                     // bytes per player
+    std::unordered_map<int32_t, std::vector<InputDefinition>> mocks;
+    int32_t playerCount = 0;
+    InputBlock local;
+    InputBlock frame;
+    InputBlock previousFrame;
+    std::vector<InputBlock> current;
+    std::vector<InputBlock> previous;
+};
+
+RollbackInputState& Rollback_Input();

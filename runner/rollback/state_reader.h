@@ -1,0 +1,50 @@
+#pragma once
+// Reads managed instances and script values back from a saved frame, making new structs, arrays,
+// methods and curves for the objects the frame introduces.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/core/rvalue.h"
+
+class CInstance;
+class QBObjectBase;
+struct IBuffer;
+
+class StateReader {
+public:
+    StateReader() = default;
+    // ids: the instance behind each saved position (empty: references are not mapped). renamed:
+    // saved instance ids whose instance was made anew under another id.
+    explicit StateReader(std::vector<int32_t> ids, std::unordered_map<int32_t, int32_t> renamed = {})
+        : m_ids(std::move(ids)), m_renamed(std::move(renamed)) {}
+
+    // False when the record was cut short or a member failed (what was read is kept). A new
+    // instance takes the saved object, joining its instance list unless detached.
+    bool ReadInstance(IBuffer* b, CInstance* instance, bool isNew, bool detached = false);
+    // slot is overwritten without being released. owner: the object the value goes into.
+    bool ReadValue(IBuffer* b, RValue* slot, CInstance* self, QBObjectBase* owner);
+    // Instances referred to before they were read are put into their slots now.
+    void ResolveInstanceRefs();
+
+private:
+    bool ReadMembers(IBuffer* b, QBObjectBase* object, CInstance* self);
+    bool ReadStruct(IBuffer* b, RValue* slot, CInstance* self, QBObjectBase* owner);
+    // The object of reference; *complete is true when nothing more follows for it.
+    bool ReadObjectRef(IBuffer* b, int32_t objectKind, CInstance* self, QBObjectBase* owner, QBObjectBase** out,
+                       bool* complete);
+    QBObjectBase* CreateObject(int32_t objectKind, QBObjectBase* owner);
+    bool ReadCurve(IBuffer* b, QBObjectBase* curve);
+    bool ReadCurveChannel(IBuffer* b, QBObjectBase* channel);
+
+    struct PendingRef {
+        RValue* slot;
+        int32_t id;
+        int32_t objectIndex;
+        QBObjectBase* owner;
+    };
+    std::vector<int32_t> m_ids;
+    std::unordered_map<int32_t, int32_t> m_renamed;
+    std::unordered_map<int32_t, QBObjectBase*> m_objects;
+    std::vector<PendingRef> m_pending;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The ring of stored frames: each frame's state saved through the listener with its checksum, so
+// that one of the last 22 frames can be loaded back and simulated again.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runner/rollback/game_input.h"
+
+class SessionListener;
+
+struct StoredFrame {
+    uint8_t* state = nullptr;  // from the listener's SaveState, freed through it
+    int32_t stateSize = 0;
+    int32_t* ids = nullptr;
+    int32_t idsSize = 0;
+    int32_t frame = -1;
+    uint32_t checksum = 0;
+};
+
+struct SyncSettings {
+    SessionListener* listener = nullptr;
+    int32_t predictionFrames = 0;
+    int32_t playerCount = 0;
+    int32_t inputSize = 0;
+};
+
+class Sync {
+public:
+    static constexpr int kSlots = 22;
+
+    Sync() = default;
+    ~Sync();
+    Sync(const Sync&) = delete;
+    Sync& operator=(const Sync&) = delete;
+
+    void Configure(const SyncSettings& settings);
+    // Saves the state of the current frame into its slot (frame mod 22).
+    void StoreFrame();
+    // The next frame, then StoreFrame.
+    void StepFrame();
+    // Loads a stored frame back; asserts that its slot still holds it.
+    void RestoreFrame(int32_t frame);
+    const StoredFrame& LatestStoredFrame() const;
+    int32_t FrameCount() const { return m_frame; }
+    int32_t LatestFrame() const { return m_latest; }
+    int32_t MaxPredictionFrames() const { return m_maxPrediction; }
+
+private:
+    void FreeSlot(StoredFrame& slot);
+
+    SessionListener* m_listener = nullptr;
+    SyncSettings m_settings;
+    int32_t m_frame = 0;
+    int32_t m_latest = -1;
+    int32_t m_maxPrediction = 0;
+    StoredFrame m_slots[kSlots];
+    std::vector<std::unique_ptr<InputRing>> m_rings;
+};
