@@ -9,7 +9,7 @@ namespace {
 enum : uint32_t { kDataFlags = 1, kDataPosition = 2, kDataVelocity = 4, kDataColour = 8, kDataCategory = 16 };
 
 void Put(IBuffer* buffer, int type, double value) {
-    RValue v;
+    RValue v{};
     RValue_AssignReal(&v, value);
     buffer->Write(type, &v);
 }

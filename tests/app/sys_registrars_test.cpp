@@ -92,7 +92,7 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(SysRegistrars, EachRegistrarEntersItsNames) {
-    EXPECT_EQ(NamesOf(FileFunctions_Register), Names{"load_csv"});
+    EXPECT_EQ(NamesOf(FileFunctions_Register), (Names{"load_csv", "zip_unzip", "zip_unzip_async"}));
     EXPECT_EQ(NamesOf(BufferFunctions_Register), Names{"buffer_delete"});
     EXPECT_EQ(NamesOf(QuobbleFunctions_Init),
               (Names{"vhl_release_mode", "scheduler_resolution_get", "scheduler_resolution_set", "game_change",

@@ -9,6 +9,7 @@
 #include "platform/skeleton/skeleton_bounds.h"
 #include "platform/skeleton/skeleton_data.h"
 #include "platform/skeleton/skeleton_json.h"
+#include "runner/core/gc_globals.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_draw.h"
@@ -184,6 +185,7 @@ class SkeletonInstanceEvents : public ::testing::Test {
 protected:
     static constexpr int32_t kHeroId = 100001;
     void SetUp() override {
+        GC_InitGlobals();  // the game end collects: an earlier test may have left the globals freed
         Run_SetRunning(true);
         GameClock::SetFPS(30);
         game = std::make_unique<roomgame::Game>();

@@ -1,11 +1,13 @@
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "runner/core/base/job_manager.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/sys/buffer_async.h"
 #include "tests/shell/file_fixture.h"
+#include "tests/support/one_worker.h"
 #include "tests/sys/sys_test_util.h"
 
 namespace {
@@ -26,17 +28,14 @@ class BufferAsyncOnWorkers : public vhtest::FileWorld {
 protected:
     void SetUp() override {
         FileWorld::SetUp();
-        previous_ = g_pJobManager;
-        jobs_.Init(3);  // one worker
-        g_pJobManager = &jobs_;
+        worker_.emplace();
     }
     void TearDown() override {
-        jobs_.Shutdown();
-        g_pJobManager = previous_;
+        worker_.reset();
         FileWorld::TearDown();
     }
-    JobManager jobs_;
-    JobManager* previous_ = nullptr;
+    JobManager& Jobs() { return worker_->Jobs(); }
+    std::optional<vhtest::OneWorker> worker_;
 };
 }  // namespace
 
@@ -47,7 +46,7 @@ TEST_F(BufferAsyncOnWorkers, LoadCompletesOnTheMainThreadAndHoldsTheBuffer) {
     ASSERT_GE(Buffer_LoadAsync(b.index, "in.bin", 0, -1, &Record, &seen, nullptr), 0);
     EXPECT_EQ(b->m_RefCount, 1);  // held until the completion has run here
     for (int i = 0; i < 2000 && seen.calls.load() == 0; ++i) {
-        jobs_.UpdateMainThread(1000);
+        Jobs().UpdateMainThread(1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(seen.calls.load(), 1);
@@ -65,7 +64,7 @@ TEST_F(BufferAsyncOnWorkers, DestroyWhileHeldDeletesAfterTheJob) {
     Buffer_Destroy(index);
     EXPECT_EQ(Buffer_Lookup(index), nullptr);
     for (int i = 0; i < 2000 && seen.calls.load() == 0; ++i) {
-        jobs_.UpdateMainThread(1000);
+        Jobs().UpdateMainThread(1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(seen.calls.load(), 1);  // the address sanitizer checks the late delete

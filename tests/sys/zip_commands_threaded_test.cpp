@@ -1,9 +1,10 @@
 // The background extraction on a real job worker: the archive unpacks there, the files are written
 // from the main thread, and exactly one event follows the last of them.
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include "runner/core/base/job_manager.h"
+#include "tests/support/one_worker.h"
 #include "tests/sys/zip_fixture.h"
 
 namespace {
@@ -12,27 +13,24 @@ class ZipOnWorkers : public ziptest::ZipWorld {
 protected:
     void SetUp() override {
         ZipWorld::SetUp();
-        previous_ = g_pJobManager;
-        jobs_.Init(3);  // one worker
-        g_pJobManager = &jobs_;
+        worker_.emplace();
     }
     void TearDown() override {
-        jobs_.Shutdown();
-        g_pJobManager = previous_;
+        worker_.reset();
         ZipWorld::TearDown();
     }
     // Runs main-thread jobs, as the frame loop does each step, until an event arrives.
     std::vector<ziptest::Finished> Step() {
         std::vector<ziptest::Finished> events;
         for (int i = 0; i < 3000 && events.empty(); ++i) {
-            jobs_.UpdateMainThread(1000);
+            Jobs().UpdateMainThread(1000);
             events = Events();
             if (events.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return events;
     }
-    JobManager jobs_;
-    JobManager* previous_ = nullptr;
+    JobManager& Jobs() { return worker_->Jobs(); }
+    std::optional<vhtest::OneWorker> worker_;
 };
 
 TEST_F(ZipOnWorkers, FilesAreWrittenBeforeTheOneEvent) {
@@ -45,7 +43,7 @@ TEST_F(ZipOnWorkers, FilesAreWrittenBeforeTheOneEvent) {
     EXPECT_EQ(events[0].status, 0);
     EXPECT_EQ(ReadFile(SaveFolder() / "out2/a.txt"), "alpha");
     EXPECT_EQ(ReadFile(SaveFolder() / "out2/sub/b.txt"), "bravo in a folder");
-    for (int i = 0; i < 20; ++i) jobs_.UpdateMainThread(1000);
+    for (int i = 0; i < 20; ++i) Jobs().UpdateMainThread(1000);
     EXPECT_TRUE(Events().empty()) << "exactly one event";
 }
 

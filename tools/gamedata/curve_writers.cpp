@@ -2,6 +2,18 @@
 
 #include "tools/gamedata/record_writers.h"
 
+void GameData_WriteCurveChannels(ChunkBuilder& out, const CurveWrite& c) {
+    out.I32(int32_t(c.channels.size()));
+    for (const CurveChannelWrite& ch : c.channels) {
+        out.String(ch.name);
+        out.I32(ch.type);
+        out.I32(ch.iterations);
+        out.I32(int32_t(ch.points.size()));
+        for (const CurvePointWrite& p : ch.points)
+            for (float f : {p.posx, p.value, p.inDx, p.inDy, p.outDx, p.outDy}) out.F32(f);
+    }
+}
+
 void GameData_WriteCurves(ChunkBuilder& out, const std::vector<std::optional<CurveWrite>>& curves) {
     out.U32(1);
     const std::vector<ChunkBuilder::Label> labels = GameData_WriteOffsetList(out, curves);
@@ -11,14 +23,6 @@ void GameData_WriteCurves(ChunkBuilder& out, const std::vector<std::optional<Cur
         out.Bind(labels[i]);
         out.String(c.name);
         out.U32(0);
-        out.I32(int32_t(c.channels.size()));
-        for (const CurveChannelWrite& ch : c.channels) {
-            out.String(ch.name);
-            out.I32(ch.type);
-            out.I32(ch.iterations);
-            out.I32(int32_t(ch.points.size()));
-            for (const CurvePointWrite& p : ch.points)
-                for (float f : {p.posx, p.value, p.inDx, p.inDy, p.outDx, p.outDy}) out.F32(f);
-        }
+        GameData_WriteCurveChannels(out, c);
     }
 }

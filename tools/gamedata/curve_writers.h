@@ -27,4 +27,6 @@ struct CurveWrite {
     std::vector<CurveChannelWrite> channels;
 };
 
+// The channel count and the channels of a curve record (shared with curves embedded in sequences).
+void GameData_WriteCurveChannels(ChunkBuilder& out, const CurveWrite& curve);
 void GameData_WriteCurves(ChunkBuilder& out, const std::vector<std::optional<CurveWrite>>& curves);

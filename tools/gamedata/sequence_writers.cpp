@@ -33,15 +33,7 @@ int32_t TypeOf(const char* name) {
 void WriteCurve(ChunkBuilder& out, const ManifestNode& n) {
     const CurveWrite c = GameData_ReadCurve(n);
     out.String(c.name);
-    out.I32(int32_t(c.channels.size()));
-    for (const CurveChannelWrite& ch : c.channels) {
-        out.String(ch.name);
-        out.I32(ch.type);
-        out.I32(ch.iterations);
-        out.I32(int32_t(ch.points.size()));
-        for (const CurvePointWrite& p : ch.points)
-            for (float f : {p.posx, p.value, p.inDx, p.inDy, p.outDx, p.outDy}) out.F32(f);
-    }
+    GameData_WriteCurveChannels(out, c);
 }
 
 int32_t Int(const ManifestNode& n, int64_t fallback) {
