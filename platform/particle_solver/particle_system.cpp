@@ -228,10 +228,17 @@ void ParticleSystem::RemoveZombies() {
     userData.resize(size_t(kept));
     groupOf.resize(size_t(kept));
     auto remap = [&](int32_t& i) { return (i = map[size_t(i)]) >= 0; };
-    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](ParticlePair& p) { return !(remap(p.a) & remap(p.b)); }),
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](ParticlePair& p) {
+                                   // Both indices are remapped, whether or not the first survived.
+                                   const bool a = remap(p.a), b = remap(p.b);
+                                   return !(a && b);
+                               }),
                 pairs.end());
     triads.erase(std::remove_if(triads.begin(), triads.end(),
-                                [&](ParticleTriad& t) { return !(remap(t.a) & remap(t.b) & remap(t.c)); }),
+                                [&](ParticleTriad& t) {
+                                    const bool a = remap(t.a), b = remap(t.b), c = remap(t.c);
+                                    return !(a && b && c);
+                                }),
                  triads.end());
     // A group's range shrinks to the survivors, which stay contiguous.
     for (size_t k = 0; k < groups.size();) {

@@ -53,6 +53,11 @@ void StartCycle(GCState& s, int g) {
     s.gen[g].remembered->ForEach([&](QBObjectBase* o) {
         if (!(o->flags & OBJECT_FLAG_QUEUED) && o->markStamp != s.cycleStamp) GC_PushMark(o, true);
     });
+    // Roots added before the globals existed wait to be adopted; they are roots all the same.
+    for (int i = 0; i < s.pendingCount; ++i) {
+        QBObjectBase* o = s.pendingRoots[i];
+        if (o && !(o->flags & OBJECT_FLAG_QUEUED) && o->markStamp != s.cycleStamp) GC_PushMark(o, true);
+    }
 }
 
 // False when the budget ran out with entries left.

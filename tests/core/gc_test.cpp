@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "runner/core/gc_internal.h"
 #include "runner/core/js_object.h"
 #include "runner/core/memory_manager.h"
@@ -241,6 +243,35 @@ TEST_F(Collector, RootsAddedBeforeTheContainerAreKept) {
         GC_CollectAll();
         EXPECT_FALSE(Alive(earlyWatch));
     }
+}
+
+// An object that says when the collector frees it, on either thread.
+struct FreedFlag : QBObjectBase {
+    explicit FreedFlag(std::atomic<bool>* flag) : QBObjectBase(0, 0), freed(flag) { GC_RegisterNew(this); }
+    void GCFree(bool keepMemberMap) override {
+        freed->store(true);
+        QBObjectBase::GCFree(keepMemberMap);
+    }
+    void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override {
+        freed->store(true);
+        QBObjectBase::GCFreeOnThread(keepMemberMap, deferred);
+    }
+    std::atomic<bool>* freed;
+};
+
+TEST_F(Collector, RootsWaitingForTheGlobalsSurviveACollectionBeforeThem) {
+    GC_ReleaseGlobals();
+    std::atomic<bool> freed{false};
+    auto* early = new FreedFlag(&freed);
+    GC_AddRoot(early);
+    GC_CollectAll();  // as a game end does in a run that never made the globals
+    EXPECT_FALSE(freed.load());
+    GC_InitGlobals();
+    GC_CollectAll();
+    EXPECT_FALSE(freed.load());
+    GC_RemoveRoot(early);
+    GC_CollectAll();
+    EXPECT_TRUE(freed.load());
 }
 
 TEST_F(Collector, ContextStackGrowsAndPopsFloorAtZero) {
