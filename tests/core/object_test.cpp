@@ -293,9 +293,9 @@ TEST(SharedPrototypes, HasInstanceWalksThePrototypeChain) {
 
 TEST(SharedPrototypes, NativeClassBuildsItsPrototypeOnce) {
     GC_InitGlobals();
-    // Per run: the globals' release at a game end drops the prototype's root, so a holder kept
-    // across runs would point at a collected object.
-    QBObjectBase* holder = nullptr;
+    // A static, as the classes' holders are: the globals' release clears every holder given a prototype.
+    static QBObjectBase* holder = nullptr;
+    holder = nullptr;
     static const NativeClassMethod methods[] = {{"width", reinterpret_cast<void*>(ReadSeven), nullptr}};
     QBObjectBase* a = NewStruct();
     QBObjectBase* b = NewStruct();

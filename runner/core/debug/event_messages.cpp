@@ -45,11 +45,13 @@ void Debug_AddEventMessage(int kind, const char* format, ...) {
         s.overflowed = true;
         return;
     }
-    char text[kEventMessageTextMax + 1];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
-    va_end(args);
+    char text[kEventMessageTextMax + 1] = "";
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+    }
     if (s.messages.empty()) s.messages.reserve(64);
     s.messages.push_back({kind, text});
 }
