@@ -1,5 +1,7 @@
 #include "runner/particles/particle_system_assets.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "runner/assets/load_report.h"
@@ -46,13 +48,19 @@ void ReadEmitter(const GameDataFile& file, const GameDataChunk& chunk, size_t in
     auto F = [&](uint32_t at) { return file.F32(offset + at); };
     auto I = [&](uint32_t at) { return file.I32(offset + at); };
     auto B = [&](uint32_t at) { return file.U32(offset + at) != 0; };
+    // Whole numbers stored as floats: a damaged file's NaN or huge value becomes 0 or the nearest int.
+    auto W = [&](uint32_t at) {
+        const float v = F(at);
+        if (!(v == v)) return int32_t(0);
+        return int32_t(std::clamp(double(v), double(INT32_MIN), double(INT32_MAX)));
+    };
     const char* name = file.String(file.U32(offset));
 
     const int32_t typeIndex = ParticleType_Create();
     CParticleType& t = *ParticleType_Get(typeIndex);
     t.sprite = I(72);
     t.shape = I(76);
-    t.subimage = int32_t(F(80));
+    t.subimage = W(80);
     t.animate = B(84);
     t.stretch = B(88);
     t.random = B(92);
@@ -63,8 +71,8 @@ void ReadEmitter(const GameDataFile& file, const GameDataChunk& chunk, size_t in
     t.alpha2 = float(file.U32(offset + 100) >> 24) / 255.0f;
     t.alpha3 = float(file.U32(offset + 104) >> 24) / 255.0f;
     t.additive = B(108);
-    t.lifeMin = int32_t(F(112));
-    t.lifeMax = int32_t(F(116));
+    t.lifeMin = W(112);
+    t.lifeMax = W(116);
     t.xscale = F(120), t.yscale = F(124);
     t.sizeXMin = F(128), t.sizeXMax = F(132), t.sizeYMin = F(136), t.sizeYMax = F(140);
     t.sizeXIncr = F(144), t.sizeYIncr = F(148), t.sizeXWiggle = F(152), t.sizeYWiggle = F(156);

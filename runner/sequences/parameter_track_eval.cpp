@@ -29,6 +29,9 @@ uint32_t ColourByte(float value) {
 
 TrackSample* CSequenceParameterTrack::AddRowSample(int32_t row) {
     if (row < 0 || row >= int32_t(rows.size())) return nullptr;
+    // Each key's curve is capped, but many keys of a damaged file could still add up to gigabytes.
+    constexpr size_t kMaxRowSamples = size_t(1) << 22;
+    if (rows[size_t(row)].points.size() >= kMaxRowSamples) return nullptr;
     rows[size_t(row)].points.push_back(TrackSample{});
     return &rows[size_t(row)].points.back();
 }
