@@ -29,6 +29,12 @@ void EnsureTypes() {
     g_typesMade = ParticleType_FreeAllCount();
 }
 
+}  // namespace
+
+void Effect_Reset() { g_below = g_above = -1; }
+
+namespace {
+
 int32_t EnsureSystem(int32_t& index, float depth) {
     if (!ParticleSystem_Exists(index)) {
         index = ParticleSystem_CreateOnLayer(-1, true);

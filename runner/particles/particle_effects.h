@@ -16,3 +16,6 @@ double Effect_CurrentSpeedFactor();
 // The below (depth 50) or above (depth -15000) system, made or re-made when it no longer exists.
 int32_t Effect_BelowSystem();
 int32_t Effect_AboveSystem();
+// Forgets the private systems: the table was emptied (a game reset), and their indices may now
+// belong to the game's own systems.
+void Effect_Reset();

@@ -1,3 +1,4 @@
+#include "runner/particles/particle_effects.h"
 #include "runner/particles/particle_rooms.h"
 
 #include <optional>
@@ -67,6 +68,7 @@ void ParticleSystem_ReattachAfterRoomStart() {
 void ParticleSystem_ResetAll() {
     ParticleType_FreeAll();
     ParticleSystem_FreeAll();
+    Effect_Reset();
 }
 
 void ParticleSystem_Shutdown() {

@@ -44,11 +44,11 @@ int32_t Complete(HTTP_REQ_CONTEXT* r, void* userData, int32_t* asyncLoad) {
     r->data[size_t(received)] = 0;
     const char* body = reinterpret_cast<const char*>(r->data.get());
     double status = received > 0 ? 0 : -1;
-    std::string result = body;
+    const char* result = body;  // the text itself, or the file it went to
     double position = -1;
     if (call && !call->fileName.empty()) {
         if (received > 0 && !LoadSave_WriteSaveFile(call->fileName.c_str(), body, received)) status = -1;
-        result = call->fileName;
+        result = call->fileName.c_str();
     } else if (call && call->buffer) {
         call->buffer->WriteBytes(body, 1, received);
         position = call->buffer->m_Position;
@@ -68,7 +68,7 @@ int32_t Complete(HTTP_REQ_CONTEXT* r, void* userData, int32_t* asyncLoad) {
         // The headers map stays the request's: it goes with the request after the event.
         *asyncLoad = DsMap_CreateFromList({{"id", id, nullptr},
                                            {"url", 0, r->url.c_str()},
-                                           {"result", 0, result.c_str()},
+                                           {"result", 0, result},
                                            {"http_status", httpStatus, nullptr},
                                            {"response_headers", double(r->headersMap), nullptr},
                                            {"status", status, nullptr}});

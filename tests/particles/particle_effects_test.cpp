@@ -134,5 +134,18 @@ TEST_F(Effects, PrivateTypesAreMadeAgainAfterEveryTypeWasFreed) {
     EXPECT_LE(e->particles[1]->xsize, 0.4f);
 }
 
+TEST_F(Effects, AfterAResetTheEffectsNeverUseASystemTheGameMadeInTheirSlot) {
+    StartRooms();
+    GameClock::SetFPS(30);
+    Call("effect_create_above", {N(6), N(0), N(0), N(0), N(0)});
+    const int32_t before = Effect_AboveSystem();
+    ParticleSystem_ResetAll();  // as a game restart does
+    const int32_t game = ParticleSystem_CreateOnLayer(-1, true);
+    ASSERT_EQ(game, before) << "the freed slot is taken again";
+    Call("effect_create_above", {N(6), N(0), N(0), N(0), N(0)});
+    EXPECT_NE(Effect_AboveSystem(), game);
+    EXPECT_EQ(ParticleSystem_ParticleCount(game), 0);
+}
+
 }  // namespace
 }  // namespace particletest

@@ -70,7 +70,7 @@ void CompressorEffect::Process(float* samples, int channels, int frames) {
         m_envelope = (m_envelope - overshoot) * c + overshoot;
 
         if (Bypassed()) continue;  // neither gain applies; the envelope keeps following
-        const double reduction = std::pow(10.0, (m_envelope / m_ratio.load() - m_envelope) / 20.0);
+        const double reduction = Reduction();
         const double out = m_out.Advance();
         for (int k = 0; k < n; ++k) frame[k] = float(reduction * v[k] * out);
     }

@@ -49,13 +49,16 @@ void Async_RunQueuedCalls() {
         LocalValue argument;
         if (!call.json || !Json_ParseToRValue(argument.get(), call.json->c_str())) RValue_InitFromInt(argument.get(), 0);
         LocalValue result;
+        // Let go of the callable once, before an uncaught error is handled (that may not return).
+        bool released = false;
         try {
             Method_Invoke(result.get(), global, global, call.callable.get(), 1, argument.get());
         } catch (const QBVHLException& e) {
             Unroot(call.callable.get());
+            released = true;
             Exception_HandleUncaught(e);
         }
-        Unroot(call.callable.get());
+        if (!released) Unroot(call.callable.get());
     }
 }
 

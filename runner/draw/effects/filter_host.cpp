@@ -204,7 +204,9 @@ void FilterHost::Step() {
 }
 
 void FilterHost::RoomEnd() {
-    if (m_tempSurface != -1) GR_Surface_Free(m_tempSurface, false);
+    // The surface of an interrupted pair goes back to the pool that lent it: freeing it here would
+    // leave the pool holding an id a later surface of the game could take.
+    if (m_tempSurface != -1) EffectsManager::ReleaseTempSurface(m_tempSurface);
     m_tempSurface = -1;
 }
 
