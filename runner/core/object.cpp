@@ -230,7 +230,9 @@ void QBObjectBase::Free(bool keepMemberMap) {
     className = nullptr;
     prototype = nullptr;
     flags = OBJECT_FLAG_EXTENSIBLE;
-    if (!IsPooledKind(kind)) {
+    // Only bare objects go back to the pool: a subclass of a pooled kind would be handed out
+    // again as a struct with its own virtual functions.
+    if (!IsPooledKind(kind) || !IsBaseClass()) {
         bool base = IsBaseClass();
         GCFree(keepMemberMap);  // deletes every subclass
         if (base) delete this;
@@ -241,7 +243,7 @@ void QBObjectBase::Free(bool keepMemberMap) {
 }
 
 void QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) {
-    if (!IsPooledKind(kind)) {
+    if (!IsPooledKind(kind) || !IsBaseClass()) {
         bool base = IsBaseClass();
         GCFreeOnThread(keepMemberMap, deferred);
         if (base) delete this;

@@ -3,6 +3,7 @@
 // transfers stop when the client is stopped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,11 +30,15 @@ std::string HeaderValue(int32_t map, const char* name) {
 }
 
 // Reaps once a millisecond until the request is done or five seconds passed; the progress seen.
-std::vector<int32_t> ReapUntilDone(HTTP_REQ_CONTEXT* r) {
+// `seen` is raised once progress was read, so a loaded machine cannot finish the body unobserved.
+std::vector<int32_t> ReapUntilDone(HTTP_REQ_CONTEXT* r, std::atomic<bool>& seen) {
     std::vector<int32_t> progress;
     for (int i = 0; i < 5000 && r->state != kHttpStateDone; ++i) {
         HTTP_ReapThreads();
-        if (r->state == kHttpStateInProgress) progress.push_back(r->received);
+        if (r->state == kHttpStateInProgress) {
+            progress.push_back(r->received);
+            seen = true;
+        }
         // Game code works on maps while the thread fills the headers map.
         DsMap_Destroy(DsMap_CreateFromList({{"k", double(i), nullptr}}));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -51,8 +56,17 @@ protected:
 
 TEST_F(HttpClientThreads, ATransferFillsItsRequestWhileTheMainThreadReadsAndOthersPost) {
     const std::string body(100000, 'b');
+    std::atomic<bool> seen{false};
     vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
-        reply.Trickle(body, 8192, 5, true);
+        // The first piece, then the rest once the main thread has read the transfer in progress.
+        if (!reply.Write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 100000\r\n\r\n" +
+                         body.substr(0, 8192)))
+            return;
+        for (int i = 0; i < 5000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (size_t at = 8192; at < body.size(); at += 8192) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!reply.Write(body.substr(at, 8192))) return;
+        }
     });
     const int32_t id = HTTP_Get(server.Url("/t").c_str(), nullptr, nullptr, nullptr, 5000);
     HTTP_REQ_CONTEXT* r = HttpRequests_Find(id);
@@ -62,7 +76,7 @@ TEST_F(HttpClientThreads, ATransferFillsItsRequestWhileTheMainThreadReadsAndOthe
         posters.emplace_back([t] {
             for (int i = 0; i < 20; ++i) AsyncEvent_Post(DsMap_CreateFromList({{"n", double(t * 100 + i), nullptr}}), 70);
         });
-    const std::vector<int32_t> progress = ReapUntilDone(r);
+    const std::vector<int32_t> progress = ReapUntilDone(r, seen);
     for (std::thread& t : posters) t.join();
     ASSERT_EQ(r->state, kHttpStateDone);
     EXPECT_EQ(r->statusCode, 200);
