@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "runner/core/async/queued_calls.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
 #include "runner/core/compiled_functions.h"
@@ -233,4 +234,23 @@ TEST_F(Scripts, MethodsPrintAsFunctionWithTheirName) {
     LocalValue unnamed;
     Method_CreateFromRoutine(unnamed.get(), nullptr, nullptr);
     EXPECT_EQ(valtest::TextOf(*unnamed), "function");
+}
+
+// A queued callable stays rooted until its last queued call has run; a callable that was a root
+// before (a cached method) keeps its root afterwards.
+TEST_F(Scripts, QueuedCallsHoldTheirCallableAndLeaveAnEarlierRootInPlace) {
+    Script_Add("vhl_Script_sum", CompiledFunctions_Add("vhl_Script_sum", reinterpret_cast<void*>(&vhl_Script_sum)));
+    ASSERT_TRUE(Script_Prepare());
+    LocalValue queued, cached;
+    Method_CreateFromRoutine(queued.get(), vhl_Script_sum, nullptr);
+    Method_CreateFromRoutine(cached.get(), vhl_Script_sum, nullptr);
+    GC_AddRoot(cached->obj);
+    Async_QueueCall(queued.get(), "1");
+    Async_QueueCall(queued.get(), "2");
+    Async_QueueCall(cached.get(), "3");
+    EXPECT_TRUE(GC_IsRoot(queued->obj));
+    Async_RunQueuedCalls();
+    EXPECT_FALSE(GC_IsRoot(queued->obj));
+    EXPECT_TRUE(GC_IsRoot(cached->obj));
+    GC_RemoveRoot(cached->obj);
 }

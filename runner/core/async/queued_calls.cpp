@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runner/core/async/http_request.h"
@@ -25,8 +26,33 @@ std::vector<QueuedCall>& Queue() {
     return queue;
 }
 
+// Pending calls per callable, and whether the queue made it a root: a callable that was a root
+// already (a cached method, the exception handler) keeps its root when its calls have run.
+struct Hold {
+    int pending = 0;
+    bool ownRoot = false;
+};
+
+std::unordered_map<QBObjectBase*, Hold>& Holds() {
+    static std::unordered_map<QBObjectBase*, Hold> holds;
+    return holds;
+}
+
+void Root(const RValue* v) {
+    if (RValue_Kind(v) != KIND_OBJECT || !v->obj) return;
+    Hold& h = Holds()[v->obj];
+    if (h.pending++ == 0 && !GC_IsRoot(v->obj)) {
+        h.ownRoot = true;
+        GC_AddRoot(v->obj);
+    }
+}
+
 void Unroot(const RValue* v) {
-    if (RValue_Kind(v) == KIND_OBJECT && v->obj) GC_RemoveRoot(v->obj);
+    if (RValue_Kind(v) != KIND_OBJECT || !v->obj) return;
+    auto it = Holds().find(v->obj);
+    if (it == Holds().end() || --it->second.pending > 0) return;
+    if (it->second.ownRoot) GC_RemoveRoot(v->obj);
+    Holds().erase(it);
 }
 
 }  // namespace
@@ -35,7 +61,7 @@ void Async_QueueCall(const RValue* callable, const char* jsonText) {
     std::lock_guard hold(HttpMutex());
     QueuedCall call;
     call.callable = *callable;
-    if (RValue_Kind(callable) == KIND_OBJECT && callable->obj) GC_AddRoot(callable->obj);
+    Root(callable);
     if (jsonText) call.json = jsonText;
     Queue().push_back(std::move(call));
 }
