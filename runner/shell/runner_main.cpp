@@ -1,3 +1,4 @@
+#include "runner/audio/video/video_player.h"
 #include "runner/core/ds/ds_destroy_all.h"
 #include "runner/shell/game_end_cleanups.h"
 #include "runner/shell/particle_hooks.h"
@@ -187,6 +188,8 @@ void Runner_Finalise() {
         // Transfers stop before the requests, their maps and buffers go.
         HTTP_StopAll();
         HttpRequests_FreeAll();
+        // The video's thread stops before the data structures its events name go.
+        Video_Free();
         Async_ClearQueuedCalls();
         Builtin_FreeCategories();
         Builtin_FreeTable();

@@ -11,6 +11,7 @@
 #include "runner/input/virtual_key_builtins.h"
 #include "runner/shell/window.h"
 #include "runner/sys/builtin_results.h"
+#include "runner/sys/video_builtins.h"
 
 namespace {
 #define PLATFORM_HANDLER(name) \
@@ -32,18 +33,6 @@ PLATFORM_HANDLER(F_ClipboardHasText) { SysResult_Bool(result, SDL_HasClipboardTe
 PLATFORM_HANDLER(F_ClipboardSetText) { SDL_SetClipboardText(Arg_GetString(args, argc, 0)); }
 PLATFORM_HANDLER(F_WindowHandle) { ResultPointer(result, Window_Handle()); }
 PLATFORM_HANDLER(F_WindowDevice) { ResultPointer(result, GR_D3D_Device()); }
-
-struct UnavailableRow {
-    const char* name;
-    int argCount;
-};
-constexpr UnavailableRow kUnavailable[] = {
-    {"video_open", 1},              {"video_close", 0},
-    {"video_draw", 0},            {"video_pause", 0},             {"video_resume", 0},
-    {"video_seek_to", 1},         {"video_set_volume", 1},        {"video_get_volume", 0},
-    {"video_enable_loop", 1},     {"video_is_looping", 0},        {"video_get_duration", 0},
-    {"video_get_position", 0},    {"video_get_status", 0},        {"video_get_format", 0},
-};
 }  // namespace
 
 void PlatformFunctions_Register() {
@@ -56,5 +45,5 @@ void PlatformFunctions_Register() {
     InputRecorder_RegisterBuiltins();
     InputRecorder_InstallZlib({[](IBuffer& b, int offset, int size, int* out) { return b.Compress(offset, size, out); },
                                [](IBuffer& b, int* out) { return b.Decompress(out); }});
-    for (const UnavailableRow& row : kUnavailable) Builtin_RegisterUnavailable(row.name, row.argCount);
+    VideoBuiltins_Register();
 }

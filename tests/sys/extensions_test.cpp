@@ -1,5 +1,7 @@
 // The extension layer that loads nothing, the stub built-ins and the rows of absent platform parts.
 #include "runner/core/extensions.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_convert.h"
 
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
@@ -53,12 +55,16 @@ TEST_F(ExtensionsTest, ExtensionChunkIsSkippedWithALine) {
     EXPECT_TRUE(console.Contains("EXTN chunk: this runner loads no extensions; 8 bytes skipped\n"));
 }
 
-TEST_F(ExtensionsTest, AbsentPlatformPartsRaiseAndHandlesWithoutAWindowAreNull) {
-    for (const char* name : {"video_open", "video_close"})
-        EXPECT_EQ(vhtest::Reported([&] { Call(name, {Num(0)}); }),
-                  std::string(name) + "() is not available in this runner yet");
+TEST_F(ExtensionsTest, HandlesWithoutAWindowAreNullAndWithoutAVideoThePlayerReadsClosed) {
     RValue handle = Call("window_handle");
     EXPECT_EQ(handle.kind, KIND_PTR);
     EXPECT_EQ(handle.ptr, nullptr);
+    RValue status = Call("video_get_status");
+    EXPECT_EQ(status.real, 0);
+    RValue drawn = Call("video_draw");
+    ASSERT_EQ(RValue_Kind(&drawn), KIND_ARRAY);
+    EXPECT_EQ(RValue_ToReal(&drawn.arr->elements[0]), 0);
+    EXPECT_EQ(RValue_ToReal(&drawn.arr->elements[1]), -1);
+    RValue_Release(&drawn);
 }
 }  // namespace

@@ -1,0 +1,416 @@
+#include "runner/audio/video/video_session.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "runner/audio/video/video_audio_sink.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Sound is decoded ahead of the picture by at most this much.
+constexpr double kAudioAheadSeconds = 0.5;
+constexpr auto kIdleWait = std::chrono::milliseconds(20);
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
+
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+CodecPtr OpenDecoder(AVFormatContext* format, int stream) {
+    const AVCodecParameters* par = format->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (!codec) return nullptr;
+    CodecPtr c(avcodec_alloc_context3(codec));
+    if (!c || avcodec_parameters_to_context(c.get(), par) < 0) return nullptr;
+    c->thread_count = 1;
+    if (avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
+    return c;
+}
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+}  // namespace
+
+struct VideoSession::Impl {
+    VideoSessionListener* listener = nullptr;
+    VideoStreamInfo info;
+    AVFormatContext* format = nullptr;
+    int videoStream = -1, audioStream = -1;
+    CodecPtr video, audio;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    int outChannels = 0, outRate = 0;
+    std::vector<uint8_t> picture;
+    std::vector<int16_t> samples;
+    double startOffsetMs = 0;  // the container's start time
+
+    // Commands, under `lock`.
+    std::mutex lock;
+    std::condition_variable wake;
+    std::optional<double> start;  // negative: from the current position
+    bool pause = false;
+    std::atomic<bool> closing{false};
+    std::atomic<int> pauseRequests{0};
+
+    // The presentation clock, under `clockLock`.
+    mutable std::mutex clockLock;
+    double clockBase = 0;
+    Clock::time_point clockSince;
+    bool clockRunning = false;
+
+    // Thread-only state.
+    std::thread thread;
+    bool playing = false, ended = false, endOfFile = false, prerolled = false;
+    double skipBeforeMs = 0;
+    double lastPictureEndMs = 0;
+    std::deque<std::pair<double, FramePtr>> pictures;
+    std::unique_ptr<VideoAudioSink> sink;
+    std::atomic<bool> sinkOpen{false};
+    std::atomic<float> volume{1.0f};
+
+    ~Impl() {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        video.reset();
+        audio.reset();
+        avformat_close_input(&format);
+    }
+
+    double Position() const {
+        std::lock_guard hold(clockLock);
+        if (!clockRunning) return clockBase;
+        return clockBase + std::chrono::duration<double, std::milli>(Clock::now() - clockSince).count();
+    }
+    void SetClock(double ms, bool running) {
+        std::lock_guard hold(clockLock);
+        clockBase = ms;
+        clockSince = Clock::now();
+        clockRunning = running;
+    }
+    void RunClock(bool running) { SetClock(Position(), running); }
+
+    double ToMs(int64_t ts, AVRational base) const {
+        if (ts == AV_NOPTS_VALUE) return 0;
+        return double(ts) * av_q2d(base) * 1000.0 - startOffsetMs;
+    }
+
+    void Emit(VideoEvent e) { listener->OnSessionEvent(e); }
+
+    void Run();
+    bool TakeCommands(std::vector<VideoEvent>& events);
+    void Seek(double ms);
+    void Preroll();
+    void Step();
+    void ReadPacket();
+    void Decode(AVCodecContext* c, const AVPacket* packet);
+    void Present(const AVFrame* frame);
+    void PlaySound(const AVFrame* frame);
+};
+
+void VideoSession::Impl::Run() {
+    for (;;) {
+        std::vector<VideoEvent> events;
+        if (!TakeCommands(events)) break;
+        for (VideoEvent e : events) Emit(e);
+        if (!playing || ended) {
+            std::unique_lock hold(lock);
+            wake.wait(hold, [&] { return closing || start || pause; });
+            continue;
+        }
+        Step();
+    }
+    if (sink) sink->Pause(true);
+    Emit(VideoEvent::Closed);
+}
+
+// False once closing. Events are handed back so the listener runs without the lock (it may start the
+// session again from its handler).
+bool VideoSession::Impl::TakeCommands(std::vector<VideoEvent>& events) {
+    std::optional<double> startAt;
+    bool pauseNow = false;
+    {
+        std::lock_guard hold(lock);
+        if (closing) return false;
+        startAt = start;
+        start.reset();
+        pauseNow = pause;
+        pause = false;
+    }
+    if (startAt) {
+        if (!prerolled) Preroll();
+        if (*startAt >= 0) Seek(*startAt);
+        playing = true;
+        if (*startAt >= 0) ended = false;
+        RunClock(true);
+        if (sink) sink->Pause(false);
+        events.push_back(VideoEvent::Started);
+    }
+    if (pauseNow && playing) {
+        playing = false;
+        RunClock(false);
+        if (sink) sink->Pause(true);
+        events.push_back(VideoEvent::Paused);
+    }
+    return true;
+}
+
+// The sound's output opens before the first start, as a renderer joins the topology.
+void VideoSession::Impl::Preroll() {
+    prerolled = true;
+    if (!audio) return;
+    const int channels = std::clamp(audio->ch_layout.nb_channels, 1, 2);
+    std::unique_ptr<VideoAudioSink> s = VideoAudio_MakeSink();
+    if (!s || !s->Open(audio->sample_rate, channels)) return;
+    s->Pause(true);
+    outChannels = channels;
+    outRate = audio->sample_rate;
+    sink = std::move(s);
+    sinkOpen = true;
+}
+
+void VideoSession::Impl::Seek(double ms) {
+    const int64_t target = int64_t(ms * 1000.0) + (format->start_time != AV_NOPTS_VALUE ? format->start_time : 0);
+    avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
+    if (video) avcodec_flush_buffers(video.get());
+    if (audio) avcodec_flush_buffers(audio.get());
+    pictures.clear();
+    if (sink) sink->Clear();
+    endOfFile = false;
+    skipBeforeMs = ms;
+    lastPictureEndMs = ms;
+    SetClock(ms, playing);
+}
+
+void VideoSession::Impl::Step() {
+    const double now = Position();
+    if (!pictures.empty()) {
+        const double due = pictures.front().first;
+        if (due <= now) {
+            Present(pictures.front().second.get());
+            pictures.pop_front();
+            return;
+        }
+    }
+    const bool soundAhead =
+        sink && outRate > 0 && double(sink->Pending()) / (double(outRate) * outChannels) > kAudioAheadSeconds;
+    if (!endOfFile && pictures.size() < 2 && !soundAhead) {
+        ReadPacket();
+        return;
+    }
+    if (endOfFile && pictures.empty()) {
+        const double endMs = std::max(lastPictureEndMs, double(info.duration) / 10000.0);
+        if (now >= endMs) {
+            ended = true;
+            Emit(VideoEvent::EndOfPresentation);
+            return;
+        }
+    }
+    double waitMs = std::chrono::duration<double, std::milli>(kIdleWait).count();
+    if (!pictures.empty()) waitMs = std::min(waitMs, pictures.front().first - now);
+    std::unique_lock hold(lock);
+    wake.wait_for(hold, std::chrono::duration<double, std::milli>(std::max(waitMs, 0.5)),
+                  [&] { return closing || start || pause; });
+}
+
+void VideoSession::Impl::ReadPacket() {
+    AVPacket* packet = av_packet_alloc();
+    const int r = av_read_frame(format, packet);
+    if (r == AVERROR_EOF) {
+        endOfFile = true;
+        if (video) Decode(video.get(), nullptr);
+        if (audio) Decode(audio.get(), nullptr);
+    } else if (r < 0) {
+        if (!closing) {
+            ended = true;
+            Emit(VideoEvent::Error);
+        }
+    } else if (packet->stream_index == videoStream && video) {
+        Decode(video.get(), packet);
+    } else if (packet->stream_index == audioStream && audio) {
+        Decode(audio.get(), packet);
+    }
+    av_packet_free(&packet);
+}
+
+void VideoSession::Impl::Decode(AVCodecContext* c, const AVPacket* packet) {
+    if (avcodec_send_packet(c, packet) < 0 && packet) return;
+    for (;;) {
+        FramePtr frame(av_frame_alloc());
+        if (avcodec_receive_frame(c, frame.get()) < 0) return;
+        if (c == video.get()) {
+            const AVRational base = format->streams[videoStream]->time_base;
+            const double at = ToMs(frame->best_effort_timestamp, base);
+            double length = 0;
+            const AVRational rate = format->streams[videoStream]->avg_frame_rate;
+            if (rate.num > 0 && rate.den > 0) length = 1000.0 / av_q2d(rate);
+            lastPictureEndMs = std::max(lastPictureEndMs, at + length);
+            pictures.emplace_back(at, std::move(frame));
+        } else {
+            PlaySound(frame.get());
+        }
+    }
+}
+
+void VideoSession::Impl::Present(const AVFrame* frame) {
+    const int w = info.width, h = info.height;
+    scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), w, h,
+                                  AV_PIX_FMT_YUYV422, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler) return;
+    picture.resize(size_t(w) * 2 * size_t(h));
+    uint8_t* planes[4] = {picture.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {w * 2, 0, 0, 0};
+    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    listener->OnPicture(picture.data(), picture.size());
+}
+
+void VideoSession::Impl::PlaySound(const AVFrame* frame) {
+    if (!sink) return;
+    const AVRational base = format->streams[audioStream]->time_base;
+    const double at = ToMs(frame->best_effort_timestamp, base);
+    if (frame->sample_rate > 0 && at + 1000.0 * frame->nb_samples / frame->sample_rate < skipBeforeMs) return;
+    if (!resampler) {
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, outChannels);
+        if (swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, outRate, const_cast<AVChannelLayout*>(&frame->ch_layout),
+                                AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            sink.reset();
+            sinkOpen = false;
+            return;
+        }
+    }
+    const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+    if (capacity <= 0) return;
+    samples.resize(size_t(capacity) * outChannels);
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data())};
+    const int made = swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                                 frame->nb_samples);
+    if (made <= 0) return;
+    const size_t count = size_t(made) * outChannels;
+    const float gain = volume.load();
+    if (gain != 1.0f)
+        for (size_t i = 0; i < count; ++i)
+            samples[i] = int16_t(std::clamp(float(samples[i]) * gain, -32768.0f, 32767.0f));
+    sink->Queue(samples.data(), count);
+}
+
+VideoSession::VideoSession(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+VideoSession::~VideoSession() {
+    Close();
+    if (m_impl->thread.joinable()) m_impl->thread.join();
+}
+
+std::unique_ptr<VideoSession> VideoSession::Open(const std::string& url, VideoSessionListener* listener,
+                                                 std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->listener = listener;
+    Impl* self = impl.get();
+    impl->format = avformat_alloc_context();
+    if (!impl->format) {
+        if (error) *error = "out of memory";
+        return nullptr;
+    }
+    // A read blocked on the network gives up when the session closes.
+    impl->format->interrupt_callback.callback = [](void* p) { return static_cast<Impl*>(p)->closing.load() ? 1 : 0; };
+    impl->format->interrupt_callback.opaque = self;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls", 0);
+    av_dict_set(&options, "rw_timeout", "10000000", 0);
+    const int opened = avformat_open_input(&impl->format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        impl->format = nullptr;  // freed by the failed open
+        if (error) *error = AvError(opened);
+        return nullptr;
+    }
+    if (avformat_find_stream_info(impl->format, nullptr) < 0) {
+        if (error) *error = "no stream information";
+        return nullptr;
+    }
+    AVFormatContext* f = impl->format;
+    if (f->start_time != AV_NOPTS_VALUE) impl->startOffsetMs = double(f->start_time) / 1000.0;
+    impl->videoStream = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    impl->audioStream = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, impl->videoStream, nullptr, 0);
+    if (impl->videoStream >= 0) impl->video = OpenDecoder(f, impl->videoStream);
+    if (impl->audioStream >= 0) impl->audio = OpenDecoder(f, impl->audioStream);
+    if (!impl->video && !impl->audio) {
+        if (error) *error = "no playable stream";
+        return nullptr;
+    }
+    VideoStreamInfo& info = impl->info;
+    info.hasVideo = impl->video != nullptr;
+    info.hasAudio = impl->audio != nullptr;
+    if (impl->video) {
+        info.width = impl->video->width;
+        info.height = impl->video->height;
+    }
+    info.duration = f->duration != AV_NOPTS_VALUE ? f->duration * 10 : 0;
+    info.canSeek = f->pb && (f->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    std::unique_ptr<VideoSession> session(new VideoSession(std::move(impl)));
+    session->m_impl->thread = std::thread([self] { self->Run(); });
+    return session;
+}
+
+const VideoStreamInfo& VideoSession::Info() const { return m_impl->info; }
+
+bool VideoSession::Start(double positionMs) {
+    {
+        std::lock_guard hold(m_impl->lock);
+        if (m_impl->closing) return false;
+        m_impl->start = positionMs;
+    }
+    m_impl->wake.notify_all();
+    return true;
+}
+
+bool VideoSession::Pause() {
+    {
+        std::lock_guard hold(m_impl->lock);
+        if (m_impl->closing) return false;
+        m_impl->pause = true;
+        ++m_impl->pauseRequests;
+    }
+    m_impl->wake.notify_all();
+    return true;
+}
+
+void VideoSession::Close() {
+    {
+        std::lock_guard hold(m_impl->lock);
+        m_impl->closing = true;
+    }
+    m_impl->wake.notify_all();
+}
+
+double VideoSession::PositionMs() const { return m_impl->Position(); }
+bool VideoSession::HasVolumeService() const { return m_impl->sinkOpen.load(); }
+void VideoSession::SetVolume(float volume) { m_impl->volume = volume; }
+float VideoSession::Volume() const { return m_impl->volume.load(); }
+int VideoSession::PauseRequests() const { return m_impl->pauseRequests.load(); }
