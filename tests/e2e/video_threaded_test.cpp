@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "runner/audio/video/video_audio_sink.h"
 #include "runner/audio/video/video_player.h"
+#include "runner/core/base/base64.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/rvalue_array.h"
@@ -187,6 +189,13 @@ protected:
     fs::path game = WriteGame(folder / "game.win");
 };
 
+std::string Base64(const std::vector<uint8_t>& bytes) {
+    std::string out(bytes.size() * 4 / 3 + 8, '\0');
+    base64_encode(bytes.data(), int(bytes.size()), out.data(), int(out.size()));
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
 // The first picture as video_draw copies it, read through the player.
 std::vector<uint8_t> FramePixels(int w, int h) {
     std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
@@ -316,13 +325,17 @@ TEST_F(VideoGame, ALoopingVideoStartsAgainWithoutLeavingPlayingOrEnding) {
 
 TEST_F(VideoGame, OpeningDuringPlaybackOrAMissingFileIsRefusedAndThePlayingVideoGoesOn) {
     const fs::path file = Video("clip.mkv", Clip({kWhite, kWhite, kWhite, kWhite}));
+    // The same clip inline: a protocol a video may not reach.
+    const std::string inline_ = "data:video/x-matroska;base64," + Base64(videotest::ReadBytes(file));
     vhtest::ConsoleCapture console;
-    double missingStatus = -1, secondStatus = -1;
+    double missingStatus = -1, inlineStatus = -1, secondStatus = -1;
     bool done = false;
     Play([&](QBObjectBase* self, int step) {
         if (step == 1) {
             Call(self, "video_open", {Text((folder / "absent.mkv").c_str())});
             missingStatus = Num(self, "video_get_status");
+            Call(self, "video_open", {Text(inline_.c_str())});
+            inlineStatus = Num(self, "video_get_status");
             Call(self, "video_open", {Text(file.c_str())});
             return;
         }
@@ -334,6 +347,7 @@ TEST_F(VideoGame, OpeningDuringPlaybackOrAMissingFileIsRefusedAndThePlayingVideo
         }
     });
     EXPECT_EQ(missingStatus, 0);
+    EXPECT_EQ(inlineStatus, 0);
     EXPECT_EQ(secondStatus, 2);
     EXPECT_TRUE(console.Contains("Video player being freed\n")) << console.Text();
     EXPECT_TRUE(console.Contains("Please close video player before attempting to play a new one\n")) << console.Text();
