@@ -1,6 +1,7 @@
 #include "runner/audio/audio_interface.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/devices/qbal_services.h"
@@ -52,11 +53,24 @@ void Audio_Tick() {
         Post(80, {{"sound_id", double(ended.soundInstanceId), nullptr},
                   {"asset_id", double(ended.soundIndex), nullptr},
                   {"was_stopped", ended.wasStopped ? 1.0 : 0.0, nullptr}});
-    // Queue events and audio input come with buffer sounds, queues and recording.
+    Audio_ProcessQueueEvents();
     int group;
     while (Audio_ReportError(QBAL_GroupPollLoaded(&group)) == QBAL_OK)
         Post(72, {{"type", 0, "audiogroup_load"}, {"group_id", double(group), nullptr}});
     FreeReleasedGroupData();
+}
+
+void Audio_ProcessQueueEvents() {
+    int count = 0;
+    if (Audio_ReportError(QBAL_QueueGetEventCount(&count)) != QBAL_OK || count <= 0) return;
+    std::vector<QBAL_QueueEvent> events(static_cast<size_t>(count));
+    if (Audio_ReportError(QBAL_QueueTakeEvents(events.data())) != QBAL_OK) return;
+    for (const QBAL_QueueEvent& e : events) {
+        Audio_DropBufferUse(e.buffer);
+        Post(74, {{"queue_id", double(e.queue), nullptr},
+                  {"buffer_id", double(e.buffer), nullptr},
+                  {"queue_shutdown", double(e.shutdown), nullptr}});
+    }
 }
 
 void Audio_Shutdown() {

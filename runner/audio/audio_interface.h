@@ -16,6 +16,10 @@ int Audio_ReportError(int code);
 
 void Audio_Init();
 void Audio_Tick();
+// Played queue blocks: each drops its buffer's use and reaches the game as event 74.
+void Audio_ProcessQueueEvents();
+// One use of the buffer fewer (a buffer sound or queued block let go of it).
+void Audio_DropBufferUse(int index);
 void Audio_Shutdown();
 void Audio_StopAll(bool immediate);
 void Audio_PostSystemStatus();

@@ -14,3 +14,10 @@ void Sound_BusCreate(RValue* r, QBObjectBase* self, QBObjectBase* other, int arg
 void Sound_BusGetEmitters(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Sound_BusClearEmitters(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Sound_EffectCreate(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+
+// Buffer sounds and play queues (sound_builtins_buffer.cpp).
+void Sound_CreateBufferSound(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_FreeBufferSound(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_CreatePlayQueue(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_FreePlayQueue(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_QueueSound(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "runner/audio/qbal/audio_group.h"
+#include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/bus.h"
 #include "runner/audio/qbal/device.h"
 #include "runner/audio/qbal/listener.h"
@@ -95,6 +96,7 @@ int QBAL_Shutdown() {
     Group_DeleteAll();
     Emitter_DeleteAll();
     Asset_DeleteAll();
+    BufferSounds_DeleteAll();
     Noise_DeleteAll();
     Noise_ResetInstanceIds();
     FadeList_Clear();
@@ -127,6 +129,7 @@ int QBAL_Tick() {
     FadeList_Step(now);
     Noise_TickGains();
     Emitter_Tick();
+    Queue_Tick();
     return QBAL_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/audio_group.h"
+#include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/ogg_stream.h"
@@ -37,12 +38,33 @@ CNoise* Noise_Find(int32_t id) {
     return nullptr;
 }
 
+namespace {
+ALint SourceInt(CNoise* v, ALenum parameter, const char* step) {
+    ALint value = 0;
+    qbalGetSourcei(v->Source(), parameter, &value);
+    QBAL_CHECK(step);
+    return value;
+}
+}  // namespace
+
 CNoise* Audio_GetSoundSourceToPlay(int soundIndex, float priority) {
     CSoundAsset* sound = Audio_GetSound(soundIndex);
     if (!sound) return nullptr;
     auto& pool = Noise_Pool();
-    for (CNoise* v : pool)
+    if (sound->isQueue) {
+        // A queue has one voice: its blocks are queued on that voice's source.
+        for (CNoise* v : pool) {
+            if (v->soundIndex != soundIndex || v->countdown != 0) continue;
+            if (!Audio_NoiseIsPlaying(v)) return v;
+            QBAL_LOG(3, "Warning: Can only play one instance of each audio queue.\n");
+            return nullptr;
+        }
+    }
+    for (CNoise* v : pool) {
+        // A queue's voice keeps its source while blocks wait on it, even before it plays.
+        if (Audio_IsQueueIndex(v->soundIndex) && SourceInt(v, AL_BUFFERS_QUEUED, "Getting buffers queued") > 0) continue;
         if (!v->active && v->countdown == 0) return v;
+    }
     if (static_cast<int>(pool.size()) < Engine_NumVoices()) {
         CNoise* v = New<CNoise>();
         v->sourceIndex = static_cast<int>(pool.size());
@@ -66,6 +88,11 @@ bool Audio_StartSoundNoise(CSoundAsset* sound, CNoise* voice) {
     bool started = false;
     if (sound->PlaysThroughOgg()) {
         started = Ogg_PlayVoice(sound, voice);
+    } else if (sound->isQueue) {
+        qbalSetCurrentListenerMask(voice->listenerMask);
+        qbalSourcePlay(voice->Source());
+        QBAL_CHECK("Playing source");
+        started = true;
     } else if (sound->alBuffer.load() > 0) {
         qbalBufferSetName(static_cast<ALuint>(sound->alBuffer.load()), sound->name.c_str());
         QBAL_CHECK("Setting source buffer name");
@@ -90,15 +117,18 @@ void Audio_SetNoiseInactive(CNoise* v) {
     v->beingStopped = false;
     if (v->emitter) Emitter_RemoveVoice(v->emitter, v);
     v->emitter = nullptr;
+    Audio_Unqueue_Processed_Buffers(v, v->soundIndex, true);
     qbalSourcei(v->Source(), AL_BUFFER, 0);
     QBAL_CHECK("Detaching source buffer");
 }
 
 void Audio_StopSoundNoise(CNoise* v, bool hard) {
-    if (!v || !v->active) return;
+    // A queue's voice holds its blocks before it plays, so it is stopped even while inactive.
+    const bool queue = v && Audio_IsQueueIndex(v->soundIndex);
+    if (!v || (!v->active && !queue)) return;
     CSoundAsset* sound = Audio_GetSound(v->soundIndex);
     if (hard) {
-        if (v->countdown == 0) Tracker_VoiceStopped(v->sourceIndex);
+        if (!queue && v->countdown == 0) Tracker_VoiceStopped(v->sourceIndex);
         v->beingStopped = true;
         if (!sound) return;
         if (sound->PlaysThroughOgg()) {
@@ -116,7 +146,7 @@ void Audio_StopSoundNoise(CNoise* v, bool hard) {
     v->priority = -1000000000.0f;
     qbalSourcef(v->Source(), AL_GAIN, v->EffectiveGain());
     QBAL_CHECK("Setting source gain");
-    Tracker_VoiceStopped(v->sourceIndex);
+    if (!queue) Tracker_VoiceStopped(v->sourceIndex);
 }
 
 namespace {

@@ -47,6 +47,9 @@ void Audio_ResumeSoundNoise(CNoise* voice);
 bool Audio_NoiseIsPlaying(CNoise* voice);
 bool Audio_NoiseIsPaused(CNoise* voice);
 
+// A chosen voice takes the request: a new sound instance id, its fields, its emitter and its source's
+// set-up.
+void Noise_SetUp(CNoise* voice, CSoundAsset* sound, const AudioPlayParams& request, CAudioEmitter* emitter);
 // Source set-up of a starting voice and the loop setters.
 void Noise_ConfigureSource(CNoise* voice, CSoundAsset* sound, const AudioPlayParams& request, CAudioBus* bus);
 double Noise_EffectiveLoopEnd(CNoise* voice);

@@ -66,6 +66,25 @@ int ReadSoundOrVoice(int index, T* out, V fromVoice, S fromSound) {
 
 void Noise_ResetInstanceIds() { g_nextInstanceId = 400001; }
 
+void Noise_SetUp(CNoise* v, CSoundAsset* sound, const AudioPlayParams& r, CAudioEmitter* emitter) {
+    v->countdown = 0;
+    v->id = g_nextInstanceId++;
+    v->soundIndex = r.sound;
+    v->priority = static_cast<float>(r.priority);
+    v->loop = r.loop && !sound->isQueue;
+    v->gain.Set(static_cast<float>(r.gain), 0);
+    v->startOffset = static_cast<float>(r.offset);
+    v->pitch = static_cast<float>(r.pitch);
+    v->listenerMask = r.listenerMask;
+    v->emitter = emitter;
+    v->loopStart = sound->loopStart;
+    v->loopEnd = sound->loopEnd;
+    if (emitter) Emitter_AddVoice(emitter, v);
+    CAudioBusMixer* mixer = BusMixer_Get();
+    CAudioBus* bus = emitter && emitter->bus ? emitter->bus : mixer ? mixer->Main() : nullptr;
+    Noise_ConfigureSource(v, sound, r, bus);
+}
+
 extern "C" {
 
 int QBAL_AudioPlay(const AudioPlayParams* r, int* out) {
@@ -97,22 +116,7 @@ int QBAL_AudioPlay(const AudioPlayParams* r, int* out) {
     }
     CNoise* v = Audio_GetSoundSourceToPlay(r->sound, static_cast<float>(r->priority));
     if (!v) return QBAL_OK;
-    v->countdown = 0;
-    v->id = g_nextInstanceId++;
-    v->soundIndex = r->sound;
-    v->priority = static_cast<float>(r->priority);
-    v->loop = r->loop && !sound->isQueue;
-    v->gain.Set(static_cast<float>(r->gain), 0);
-    v->startOffset = static_cast<float>(r->offset);
-    v->pitch = static_cast<float>(r->pitch);
-    v->listenerMask = r->listenerMask;
-    v->emitter = emitter;
-    v->loopStart = sound->loopStart;
-    v->loopEnd = sound->loopEnd;
-    if (emitter) Emitter_AddVoice(emitter, v);
-    CAudioBusMixer* mixer = BusMixer_Get();
-    CAudioBus* bus = emitter && emitter->bus ? emitter->bus : mixer ? mixer->Main() : nullptr;
-    Noise_ConfigureSource(v, sound, *r, bus);
+    Noise_SetUp(v, sound, *r, emitter);
     if (!Audio_StartSoundNoise(sound, v)) return QBAL_OK;
     if (!sound->isQueue) Tracker_VoiceStarted(v->sourceIndex, v->id, v->soundIndex);
     *out = v->id;

@@ -50,6 +50,23 @@ int QBAL_GroupStopAll(int id);
 int QBAL_GroupPollLoaded(int* outId);
 int QBAL_GroupPollReleasedData(void** outData);
 
+// Buffer sounds and audio queues. Sample type 1 is unsigned 8-bit, anything else signed 16-bit;
+// layout 1 is interleaved stereo, anything else mono. The samples are read where they lie for as long
+// as the sound exists.
+struct QBAL_QueueEvent {
+    int32_t queue;
+    int32_t buffer;    // the game's buffer of the played block, -1 when none matched
+    uint8_t shutdown;  // 1 when released because the queue or its voice went
+};
+int QBAL_BufferSoundCreate(const void* samples, int engineBuffer, int sampleType, int rate, int offset, int length,
+                           int layout, int* out);
+int QBAL_BufferSoundFree(int index, int* outEngineBuffer);
+int QBAL_QueueCreate(int sampleType, int rate, int layout, int eventFlag, int* out);
+int QBAL_QueueBuffer(int queue, const void* samples, int engineBuffer, int offset, int length, int* out);
+int QBAL_QueueFree(int queue);
+int QBAL_QueueGetEventCount(int* out);
+int QBAL_QueueTakeEvents(QBAL_QueueEvent* out);
+
 int QBAL_AudioExists(int index, int* out);
 int QBAL_AudioGetDuration(int index, float* out);
 int QBAL_AudioGetGain(int index, float* out);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/ogg_decode.h"
 
 using namespace qbal;
@@ -42,12 +43,8 @@ bool Audio_IsQueueIndex(int index) { return index >= 200000 && index < 300000; }
 CSoundAsset* Audio_GetSound(int index) {
     if (index < 0) return nullptr;
     int tier = index / 100000, slot = index % 100000;
-    if (tier >= 1 && tier <= 3) {
-        // Buffer sounds, queues and streams are not made by this library yet: their tables are empty.
-        if (tier != 3) QBAL_LOG(3, "%s\n", "invalid vector subscript");
-        return nullptr;
-    }
-    auto& table = Asset_Table();
+    if (tier == 3) return nullptr;  // streams are not made by this library yet
+    auto& table = tier == 1 ? BufferSound_Table() : tier == 2 ? Queue_Table() : Asset_Table();
     if (static_cast<size_t>(slot) >= table.size()) {
         QBAL_LOG(3, "%s\n", "invalid vector subscript");
         return nullptr;

@@ -38,6 +38,12 @@ public:
     float startPosition = 0.0f;
     int groupId = 0;
     bool isQueue = false;
+    // Buffer sounds: the game's buffer the samples live in. Queues: the blocks' sample type (1 for
+    // 8-bit) and layout (1 for stereo), and whether played blocks are reported.
+    int sourceBuffer = -1;
+    int queueFormat = 0;
+    int queueLayout = 0;
+    bool queueEvents = false;
 };
 
 // The asset table; slots are never freed while the library runs.
