@@ -1,10 +1,13 @@
 #include "runner/audio/audio_interface.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
 #include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/devices/qbal_services.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/buffers/ibuffer.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/async/async_events.h"
@@ -25,6 +28,31 @@ void FreeReleasedGroupData() {
 // The game owns the posted map.
 void Post(int32_t eventType, std::initializer_list<DsMapItem> items) {
     AsyncEvent_Post(DsMap_CreateFromList(items), eventType);
+}
+// Each capturing input's samples of this frame reach the game as event 73 with a buffer. Every input
+// is read by its own handle: handles are reused, so an open one can lie above the count of inputs.
+void PostRecordedAudio() {
+    int count = 0;
+    if (Audio_ReportError(QBAL_InputGetActiveCount(&count)) != QBAL_OK || count <= 0) return;
+    std::vector<int> handles(static_cast<size_t>(count), -1);
+    if (Audio_ReportError(QBAL_InputGetActiveHandles(handles.data())) != QBAL_OK) return;
+    for (int handle : handles) {
+        if (handle < 0) continue;
+        int bytes = 0;
+        if (Audio_ReportError(QBAL_InputGetAvailable(handle, &bytes)) != QBAL_OK || bytes <= 0) continue;
+        const int index = Buffer_Create(bytes, eBuffer_Fast, 0);
+        IBuffer* buffer = Buffer_Lookup(index);
+        if (!buffer || Audio_ReportError(QBAL_InputRead(handle, buffer->m_pData, bytes)) != QBAL_OK) {
+            Console_PrintfDebug("Error: Failed to fetch data for audio input handle %d\n", handle);
+            Buffer_Destroy(index);
+            return;
+        }
+        buffer->m_UsedSize = std::min(bytes, buffer->m_Size);
+        AsyncEvent_PostWithBuffer(DsMap_CreateFromList({{"buffer_id", double(index), nullptr},
+                                                        {"channel_index", double(handle), nullptr},
+                                                        {"data_len", double(bytes), nullptr}}),
+                                  index, 73);
+    }
 }
 }  // namespace
 
@@ -58,6 +86,7 @@ void Audio_Tick() {
     while (Audio_ReportError(QBAL_GroupPollLoaded(&group)) == QBAL_OK)
         Post(72, {{"type", 0, "audiogroup_load"}, {"group_id", double(group), nullptr}});
     FreeReleasedGroupData();
+    PostRecordedAudio();
 }
 
 void Audio_ProcessQueueEvents() {

@@ -295,10 +295,10 @@ const std::vector<SoundRow>& Rows() {
         {"audio_create_play_queue", Sound_CreatePlayQueue, 3, N::Int32, -1},
         {"audio_free_play_queue", Sound_FreePlayQueue, 0, N::Bool, 0},
         {"audio_queue_sound", Sound_QueueSound, 4, N::Int32, -1},
-        {"audio_start_recording", nullptr, 1, N::Int32, -1},
-        {"audio_stop_recording", nullptr, 1, N::Int32, -1},
-        {"audio_get_recorder_count", nullptr, 0, N::Int32, 0},
-        {"audio_get_recorder_info", nullptr, 1, N::Int32, -1},
+        {"audio_start_recording", Sound_StartRecording, 1, N::Int32, -1},
+        {"audio_stop_recording", Sound_StopRecording, 1, N::Int32, -1},
+        {"audio_get_recorder_count", Sound_GetRecorderCount, 0, N::Int32, 0},
+        {"audio_get_recorder_info", Sound_GetRecorderInfo, 1, N::Int32, -1},
         {"audio_sound_get_listener_mask",
          H {
              NOAUDIO;

@@ -21,3 +21,9 @@ void Sound_FreeBufferSound(RValue* r, QBObjectBase* self, QBObjectBase* other, i
 void Sound_CreatePlayQueue(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Sound_FreePlayQueue(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Sound_QueueSound(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+
+// Recording (sound_builtins_record.cpp).
+void Sound_StartRecording(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_StopRecording(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_GetRecorderCount(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_GetRecorderInfo(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);

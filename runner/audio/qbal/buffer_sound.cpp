@@ -59,8 +59,16 @@ int FreeBlock(ALuint name) {
     return -1;
 }
 
-void Record(int queue, int engineBuffer, bool shutdown) {
-    Events().push_back({queue, engineBuffer, static_cast<uint8_t>(shutdown ? 1 : 0)});
+// Unqueues `processed` played blocks one by one and frees their buffer sounds; with a queue index,
+// each is recorded as that queue's event.
+void ReleaseProcessed(ALuint source, ALint processed, const char* step, int queueIndex, bool shutdown) {
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint name = 0;
+        qbalSourceUnqueueBuffers(source, 1, &name);
+        if (QBAL_CHECK(step) != AL_NO_ERROR) break;
+        const int engineBuffer = FreeBlock(name);
+        if (queueIndex >= 0) Events().push_back({queueIndex, engineBuffer, static_cast<uint8_t>(shutdown ? 1 : 0)});
+    }
 }
 }  // namespace
 
@@ -84,13 +92,7 @@ void Audio_Unqueue_Processed_Buffers(CNoise* v, int queueIndex, bool shutdown) {
     QBAL_CHECK("Getting buffers processed");
     qbalGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     QBAL_CHECK("Getting buffers queued");
-    for (ALint i = 0; i < processed; ++i) {
-        ALuint name = 0;
-        qbalSourceUnqueueBuffers(source, 1, &name);
-        if (QBAL_CHECK("Unqueuing buffers") != AL_NO_ERROR) break;
-        const int engineBuffer = FreeBlock(name);
-        if (wanted) Record(queueIndex, engineBuffer, shutdown);
-    }
+    ReleaseProcessed(source, processed, "Unqueuing buffers", wanted ? queueIndex : -1, shutdown);
 }
 
 void Queue_Tick() {
@@ -233,13 +235,7 @@ int QBAL_QueueFree(int queueIndex) {
         ALint processed = 0;
         qbalGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
         QBAL_CHECK("Getting source buffers processed");
-        for (ALint i = 0; i < processed; ++i) {
-            ALuint name = 0;
-            qbalSourceUnqueueBuffers(source, 1, &name);
-            if (QBAL_CHECK("Unqueueing source buffer") != AL_NO_ERROR) break;
-            const int engineBuffer = FreeBlock(name);
-            if (queue->queueEvents) Record(queueIndex, engineBuffer, true);
-        }
+        ReleaseProcessed(source, processed, "Unqueueing source buffer", queue->queueEvents ? queueIndex : -1, true);
         Audio_StopSoundNoise(voice, true);
     }
     Drop(table, static_cast<size_t>(queueIndex - kQueueBase));

@@ -17,6 +17,13 @@ struct ALCdevice_struct {
     virtual void StopMixThread() {}
     // True when the device's owner makes the Ogg streams' passes itself (no stream threads).
     virtual bool RendersStreams() const { return false; }
+    // Capture: only capture devices do anything here.
+    virtual void OpenCapture(int /*rate*/, int /*bufferSamples*/) {}
+    virtual void CloseCapture() {}
+    virtual void StartCapture() {}
+    virtual void StopCapture() {}
+    virtual void CaptureSamples(void* /*out*/, int /*count*/) {}
+    virtual int AvailableSamples() { return 0; }
 
     ALenum format = AL_FORMAT_STEREO16;
     int frequency = 48000;
@@ -33,6 +40,18 @@ struct ALCdevice_struct {
 // Opens the output device of the selected back end, falling back to the null device; never null.
 ALCdevice_struct* qbalcOpenDevice(const char* name);
 bool qbalcCloseDevice(ALCdevice_struct* device);
+
+// Capture devices: the list of capture device names (each ending in a zero byte, the list ending in an
+// empty name, at most 1,024 bytes), opening one by name (16 kHz mono 16-bit, two seconds of buffer;
+// the arguments are ignored), and reading what it captured.
+enum : ALenum { ALC_CAPTURE_DEVICE_SPECIFIER = 0x310, ALC_CAPTURE_SAMPLES = 0x312, ALC_DEVICE_SPECIFIER = 0x1005 };
+const char* qbalcGetString(ALCdevice_struct* device, ALenum parameter);
+void qbalcGetIntegerv(ALCdevice_struct* device, ALenum parameter, int size, int* out);
+ALCdevice_struct* qbalcCaptureOpenDevice(const char* name, int rate, ALenum format, int bufferSize);
+bool qbalcCaptureCloseDevice(ALCdevice_struct* device);
+void qbalcCaptureStart(ALCdevice_struct* device);
+void qbalcCaptureStop(ALCdevice_struct* device);
+void qbalcCaptureSamples(ALCdevice_struct* device, void* out, int count);
 
 // The process-wide default-device change signal.
 int DeviceChange_Signal();

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "runner/audio/qbal/audio_group.h"
+#include "runner/audio/qbal/audio_input.h"
 #include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/bus.h"
 #include "runner/audio/qbal/device.h"
@@ -90,6 +91,7 @@ int QBAL_Shutdown() {
         qbalcCloseDevice(qbalcGetContextsDevice(context));
         qbalcSetContextDevice(context, nullptr);
     }
+    Input_DeleteAll();
     DeleteSources();
     g_numVoices = 0;
     Listener_Destroy();

@@ -98,6 +98,17 @@ int QBAL_DebugGetSourceCount(int* out);
 int QBAL_DebugGetSources(int32_t* out);
 int QBAL_EmitterGetStats(int* highest, int* size, int* active);
 
+// Audio inputs (16 kHz mono 16-bit capture; sizes in bytes). GetActiveHandles writes the handles of
+// the capturing inputs, as many as GetActiveCount gave at most.
+int QBAL_InputGetDeviceCount(int* out);
+int QBAL_InputGetDeviceName(int index, const char** out);
+int QBAL_InputStart(int index, int* outHandle);
+int QBAL_InputStop(int handle);
+int QBAL_InputGetActiveCount(int* out);
+int QBAL_InputGetActiveHandles(int* out);
+int QBAL_InputGetAvailable(int handle, int* outBytes);
+int QBAL_InputRead(int handle, void* destination, int bytes);
+
 // Buses and effects.
 int QBAL_BusCreate(int* outHandle);
 int QBAL_BusFree(int handle);
