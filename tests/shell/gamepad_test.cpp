@@ -308,6 +308,25 @@ TEST_F(Gamepads, AnUnpluggedRawControllersSlotGoesToTheNextOne) {
     EXPECT_EQ(CallText("gamepad_get_description", Args{Num(5)}), "Third");
 }
 
+// The step's read may notice an unplugged controller before the window's device message does:
+// either way the game hears of the loss once.
+TEST_F(Gamepads, AControllerLostBetweenMessagesAndTheStepIsLostOnce) {
+    Start();
+    Attach(VirtualPad::Xbox());
+    Attach(VirtualPad::Raw(0x1234, 0x0060, 2, 2, 0, "Pedals"));
+    EXPECT_EQ(TakeEvents().size(), 2u);
+    vhtest::ConsoleCapture console;
+    pads.clear();
+    Run_StepIO();
+    g.RunSteps(1);
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), (std::vector<PadEvent>{{"gamepad lost", 4}, {"gamepad lost", 0}}));
+    EXPECT_TRUE(console.Contains("Lost device -> Pedals - 80040209\n"));
+    EXPECT_EQ(CallText("gamepad_get_description", Args{Num(0)}), "");
+    EXPECT_EQ(CallText("gamepad_get_description", Args{Num(4)}), "");
+}
+
 TEST_F(Gamepads, ValuesFreezeWhileTheWindowHasNoFocus) {
     Start();
     VirtualPad& xboxPad = Attach(VirtualPad::Xbox());
