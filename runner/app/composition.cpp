@@ -21,10 +21,10 @@
 #include "runner/gfx/shader_builtins.h"
 #include "runner/gfx/vertex_builtins.h"
 #include "runner/gfx/vertex_format_builtins.h"
+#include "runner/input/gamepads/gamepad_builtins.h"
 #include "runner/input/high_scores.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
-#include "runner/input/standins/unbuilt_input_rows.h"
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
@@ -102,7 +102,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"DS..", DsFunctions_Init},
     {"Sound..", SoundFunctions_Init},
     {"Physics..", Physics_RegisterBuiltins, Physics_FreeBuiltins},
-    {"Gamepad..", GamepadFunctions_RegisterUnavailable},
+    {"Gamepad..", Gamepad_RegisterBuiltins},
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
     {"Shaders..", ShadersCategory},

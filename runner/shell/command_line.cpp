@@ -81,6 +81,8 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-noaudio") {
         o.noAudio = true;
         Audio_SetNoAudio(true);
+    } else if (a == "-nodirectinput") {
+        o.noDirectInput = true;
     } else if (a == "-inawindow") {
         o.inAWindow = true;
         g_CommandLineOptions.inAWindow = true;

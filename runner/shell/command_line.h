@@ -16,6 +16,7 @@ struct RunnerCommandLine {
     bool vmTrace = false;
     bool extensionTrace = false;
     bool noAudio = false;
+    bool noDirectInput = false;  // only the Xbox pads' four gamepad slots
     bool inAWindow = false;
     bool miniDumps = false;
     bool fullMiniDump = false;

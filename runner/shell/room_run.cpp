@@ -13,6 +13,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
+#include "runner/input/gamepads/gamepad_table.h"
 #include "runner/input/input.h"
 #include "runner/input/virtual_key_table.h"
 #include "runner/core/object_pool.h"
@@ -277,6 +278,8 @@ bool Run_ChangeRoom() {
     if (code == -200) {
         Run_EndGame();
         Run_StartGame();
+        // The table and its devices outlive the restart: the new game hears of the pads present.
+        Gamepad_PostAllConnected();
         return false;
     }
     Run_SwitchRoom(code);

@@ -10,6 +10,7 @@
 #include "runner/core/script.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/variable_access.h"
+#include "runner/input/gamepads/xinput_slots.h"
 #include "runner/shell/banner.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/command_line.h"
@@ -41,6 +42,14 @@ bool PrepareStep(const char* text, Step step, const char* failure) {
 [[noreturn]] void FailedToLoad(const char* text) {
     Error_ShowAndRecord(text, false);
     Runner_Exit(1);
+}
+
+// Bit 2 of the header's function-use mask says the game uses gamepads (a header without the mask
+// sets every bit); it gates the Xbox pads only.
+void StartGamepads() {
+    const auto& header = Runner_LoadedGame().scan.header;
+    const bool used = !header || (header->functionClassifications & 4) != 0;
+    XInput_Load({!g_RunnerCommandLine.noDirectInput, used});
 }
 
 bool StartupSteps() {
@@ -118,6 +127,7 @@ bool StartupSteps() {
 bool PrepareGame() {
     Console_Printf("Audio_Init()\n");
     Audio_Init();
+    StartGamepads();
     Console_Printf("Game_Prepare()\n");
     if (!PrepareStep("Script_Prepare() \n", [] { return Script_Prepare(Runner_LoadedGame().globalScripts); },
                      "Failed to compile the scripts."))

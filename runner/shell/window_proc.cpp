@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/window/virtual_keys.h"
+#include "runner/input/gamepads/gamepad_table.h"
 #include "runner/input/input.h"
 #include "runner/input/pointer_slots.h"
 #include "runner/core/standins/runner_shell.h"
@@ -142,9 +143,7 @@ void Window_HandleMessage(const WindowMessage& m) {
         case WindowMessageType::PointerDown: PointerDown(m); break;
         case WindowMessageType::PointerUpdate: PointerUpdate(m); break;
         case WindowMessageType::PointerUp: PointerUp(m); break;
-        case WindowMessageType::DeviceChange:
-            // Gamepads are not read yet: there is nothing to re-read here.
-            break;
+        case WindowMessageType::DeviceChange: Gamepad_DeviceChange(); break;
         case WindowMessageType::Thread: Window_HandleThreadMessage(m.code, m.wparam, m.lparam); break;
         case WindowMessageType::None: break;
     }

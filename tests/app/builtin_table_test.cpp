@@ -65,11 +65,15 @@ TEST_F(WholeTable, SequenceRowsTheSequenceAreaFillsHaveTheirHandlers) {
         EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
 }
 
-TEST_F(WholeTable, GestureAndGamepadRowsAreRegisteredAsNotAvailable) {
-    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count", "gamepad_is_supported",
-                             "gamepad_button_check", "gamepad_get_option"}) {
+TEST_F(WholeTable, GestureAndGamepadMappingRowsAreRegisteredAsNotAvailable) {
+    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count", "gamepad_test_mapping",
+                             "gamepad_get_hardware_mappings"}) {
         ASSERT_NE(Row(name), nullptr) << name << " must be linkable";
         EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
+    }
+    for (const char* name : {"gamepad_is_supported", "gamepad_button_check", "gamepad_get_option"}) {
+        ASSERT_NE(Row(name), nullptr) << name;
+        EXPECT_NE(Row(name)->handler, &Builtin_Unavailable) << name;
     }
     // The gestures follow the interaction rows.
     int keys = -1, gestures = -1;

@@ -67,6 +67,17 @@ TEST_F(StartupTest, HeadlessRunPrintsTheStartUpLinesInOrder) {
     }
 }
 
+// The gamepad table is made while the game is prepared: four slots under "-nodirectinput", else 12.
+TEST_F(StartupTest, TheGamepadTableFollowsTheRawControllerSwitch) {
+    const fs::path game = WriteGame(vhtest::ScratchDir("startup_pads") / "game.win");
+    EXPECT_EQ(Run({"-headless", "-game", game.string()}), 0);
+    EXPECT_EQ(Count("Attempting to set gamepadcount to 12\n"), 1u);
+    capture.Clear();
+    EXPECT_EQ(Run({"-headless", "-nodirectinput", "-game", game.string()}), 0);
+    EXPECT_EQ(Count("Attempting to set gamepadcount to 4\n"), 1u);
+    EXPECT_EQ(Count("Attempting to set gamepadcount to 12\n"), 0u);
+}
+
 // One line names the file; no sandbox refusal and no failed load of an empty name come before it.
 TEST_F(StartupTest, MissingGameFileExitsWithOne) {
     const fs::path dir = vhtest::ScratchDir("startup_missing");

@@ -1,5 +1,4 @@
 #pragma once
-// The gesture settings built-ins (after the interaction rows) and the "Gamepad.." category, each
-// registered in its place as not available until the touch gestures and the gamepads are built.
+// The gesture settings built-ins (after the interaction rows), registered in their place as not
+// available until the touch gestures are built.
 void GestureFunctions_RegisterUnavailable();
-void GamepadFunctions_RegisterUnavailable();

@@ -1,0 +1,42 @@
+#include "platform/gamepad/pad_devices.h"
+
+#include <SDL2/SDL.h>
+
+bool PadDevices_Start() {
+    if (PadDevices_Started()) return true;
+    return SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+bool PadDevices_Started() { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }
+
+std::vector<PadDeviceInfo> PadDevices_List() {
+    std::vector<PadDeviceInfo> list;
+    if (!PadDevices_Started()) return list;
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+        PadDeviceInfo info;
+        info.id = SDL_JoystickGetDeviceInstanceID(i);
+        if (info.id < 0) continue;
+        const SDL_GameControllerType type = SDL_GameControllerTypeForIndex(i);
+        info.xbox = SDL_IsGameController(i) &&
+                    (type == SDL_CONTROLLER_TYPE_XBOX360 || type == SDL_CONTROLLER_TYPE_XBOXONE);
+        info.vendor = SDL_JoystickGetDeviceVendor(i);
+        info.product = SDL_JoystickGetDeviceProduct(i);
+        const char* name = SDL_JoystickNameForIndex(i);
+        info.name = name ? name : "";
+        list.push_back(info);
+    }
+    return list;
+}
+
+void PadDevices_Update() {
+    if (PadDevices_Started()) SDL_JoystickUpdate();
+}
+
+int PadDevices_IndexOf(int32_t id) {
+    if (!PadDevices_Started()) return -1;
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    return -1;
+}
