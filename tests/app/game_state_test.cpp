@@ -1,0 +1,332 @@
+// Saved games through the real frame loop on a tool-written game: a persistent controller's Step
+// event runs one entry of a script per step and calls game_save, game_load and their buffer forms
+// through the call gate, as game code does; the entries after a load check what that step sees.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/base/values.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/debug/event_messages.h"
+#include "runner/core/files/save_area.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_convert.h"
+#include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/variable_names.h"
+#include "runner/core/vhl.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/input/virtual_key_table.h"
+#include "runner/layers/gamedata_layers.h"
+#include "runner/shell/compiled_code.h"
+#include "runner/shell/room.h"
+#include "runner/shell/runner_loop_wiring.h"
+#include "runner/shell/runner_main.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/event_reply.h"
+#include "tests/support/process_state.h"
+#include "tests/support/test_env.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/record_writers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kRoomA = 0, kRoomB = 1, kRoomC = 2;
+constexpr int32_t kCtl = 100001, kThing = 100002, kOther = 100003, kThingB = 100004;
+
+using game::Num;
+using game::Text;
+using Step = std::function<void(QBObjectBase* self)>;
+std::vector<Step> g_script;
+size_t g_step = 0;
+int32_t v_coins = -1, v_hp = -1, v_label = -1, v_list = -1;
+
+LocalValue Call(QBObjectBase* self, const char* name, std::vector<LocalValue> args = {}) {
+    int id = -1;
+    EXPECT_TRUE(Function_ResolveName(name, &id)) << name;
+    std::vector<RValue*> pointers;
+    for (LocalValue& a : args) pointers.push_back(a.get());
+    LocalValue result;
+    Builtin_CallByIndex(self, self, result.get(), int(args.size()), id, pointers.data());
+    return result;
+}
+double CallReal(QBObjectBase* self, const char* name, std::vector<LocalValue> args = {}) {
+    LocalValue r = Call(self, name, std::move(args));
+    return RValue_ToReal(r.get());
+}
+
+// Built-in variables as compiled code reaches them: by the id its link resolved (the game-wide rows
+// through the built-in table).
+void SetVar(QBObjectBase* self, const char* name, double value) { vhl::SetReal(self, Code_Variable_Find(name), value); }
+void SetGameVar(const char* name, double value) {
+    LocalValue v = Num(value);
+    BuiltinVar_Set(nullptr, Code_Variable_Find(name), 0, v.get());
+}
+double GetBuiltin(QBObjectBase* self, const char* name) {
+    LocalValue v;
+    BuiltinVar_Get(self, Code_Variable_Find(name), 0, v.get());
+    return RValue_ToReal(v.get());
+}
+CInstance* Thing(int32_t id = kThing) { return Instance_FindById(id); }
+std::string TextOf(QBObjectBase* o, int32_t id) {
+    RValue* v = vhl::Get(o, id);
+    return v && RValue_Kind(v) == KIND_STRING ? RValueString_Text(v->str) : "";
+}
+
+void vhl_Object_ctl_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
+    if (g_step < g_script.size()) {
+        const size_t at = g_step++;
+        g_script[at](self);
+        return;
+    }
+    Call(self, "game_end", {Num(0)});
+}
+
+const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_ctl_Step_0)};
+const VhlVariableLink kVariables[] = {{"g_coins", &v_coins}, {"hp", &v_hp}, {"label", &v_label}, {"list", &v_list}};
+
+void Provide(CompiledCodeDescriptor* out) {
+    out->functions = kFunctions;
+    out->functionCount = int32_t(std::size(kFunctions));
+    out->variables = kVariables;
+    out->variableCount = int32_t(std::size(kVariables));
+    out->globalCount = 1;
+}
+
+RoomLayerRecord InstanceLayer(std::vector<int32_t> ids) {
+    RoomLayerRecord l;
+    l.name = "Instances";
+    l.id = 1;
+    l.type = eRoomLayer_Instances;
+    l.instances = std::move(ids);
+    return l;
+}
+
+RoomInstanceRecord Placed(int32_t object, int32_t id, int32_t x, int32_t y) {
+    RoomInstanceRecord r;
+    r.objectIndex = object, r.id = id, r.x = x, r.y = y;
+    return r;
+}
+
+// Room A holds the persistent controller and two things, on an instance layer above a background
+// layer, with view 0 on; room B is persistent with a thing of its own; room C is empty.
+fs::path WriteGame(const fs::path& path) {
+    GameDataWriter w;
+    GeneralRecord header;
+    header.projectName = "game_state_test";
+    header.windowWidth = 320;
+    header.windowHeight = 240;
+    header.fps = 60;
+    header.lastInstanceId = 100010;
+    header.roomOrder = {kRoomA, kRoomB, kRoomC};
+    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
+    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
+    ObjectRecord ctl;
+    ctl.name = "ctl";
+    ctl.persistent = true;
+    ctl.events = {{3, 0, 0}};
+    ObjectRecord thing;
+    thing.name = "thing";
+    GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {ctl, thing}, header.version);
+
+    RoomRecord a;
+    a.name = "rmA";
+    a.speed = 60;
+    a.flags = 1;  // views enabled
+    RoomViewRecord view;
+    view.visible = 1, view.viewWidth = 320, view.viewHeight = 240, view.portWidth = 320, view.portHeight = 240;
+    a.views = {view};
+    a.instances = {Placed(0, kCtl, 0, 0), Placed(1, kThing, 10, 20), Placed(1, kOther, 50, 60)};
+    RoomLayerRecord back;
+    back.name = "Back";
+    back.id = 2;
+    back.type = eRoomLayer_Background;
+    back.depth = 100;
+    RoomRecord b;
+    b.name = "rmB";
+    b.speed = 60;
+    b.persistent = true;
+    b.instances = {Placed(1, kThingB, 70, 80)};
+    RoomRecord c;
+    c.name = "rmC";
+    c.speed = 60;
+    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {a, b, c}, header.version,
+                        {{InstanceLayer({kCtl, kThing, kOther}), back}, {InstanceLayer({kThingB})}, {InstanceLayer({})}});
+    GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
+    w.WriteFile(path);
+    return path;
+}
+
+class GameStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_script.clear();
+        g_step = 0;
+        Debug_FreeEventMessages();
+    }
+    void TearDown() override {
+        CompiledCode_SetProvider(nullptr);
+        vhtest::ForgetInProcessRun();
+        Debug_FreeEventMessages();
+    }
+    // Plays the game until the script has run out; every entry must have run.
+    void Play(std::vector<Step> script) {
+        g_script = std::move(script);
+        const fs::path game = WriteGame(vhtest::ScratchDir("game_state") / "game.win");
+        CompiledCode_SetProvider(Provide);
+        Runner_InstallLoop();
+        RunnerEntryOptions options;
+        options.installCrashHandler = false;
+        EXPECT_EQ(Runner_Main({"kavrasto", "-game", game.string()}, options), 0);
+        EXPECT_EQ(g_step, g_script.size()) << "the game ended before its script did";
+    }
+    static fs::path SavePath(const char* name) { return LoadSave_SavePathQuiet(name); }
+
+    vhtest::ConsoleCapture capture;
+};
+
+TEST_F(GameStateTest, ALoadBringsBackEverySavedValueAtTheNextStepAndNotBefore) {
+    // Saved values that a step's own passes move on (alarms count down, frames advance) are compared
+    // with what the step after the save saw: the step after the load makes the same passes.
+    double alarmBeforeLoad = 0, frameBeforeLoad = 0;
+    Play({
+        [](QBObjectBase* self) {
+            CInstance* t = Thing();
+            ASSERT_NE(t, nullptr);
+            SetVar(t, "x", 15), SetVar(t, "y", 25), SetVar(t, "image_index", 2);
+            t->SetAlarm(0, 30);
+            vhl::SetReal(t, v_hp, 7);
+            vhl::SetString(t, v_label, "crate");
+            LocalValue list = Call(self, "array_create", {Num(3), Num(8)});
+            vhl::Set(t, v_list, *list.get());
+            vhl::SetReal(vhl::Global(), v_coins, 5);
+            SetGameVar("score", 42), SetGameVar("lives", 3), SetGameVar("health", 57.5);
+            Call(self, "game_save", {Text("s1.dat")});
+            EXPECT_TRUE(fs::is_regular_file(SavePath("s1.dat")));
+        },
+        [&](QBObjectBase* self) {
+            CInstance* t = Thing();
+            alarmBeforeLoad = t->GetAlarm(0);
+            frameBeforeLoad = t->imageIndex;
+            SetVar(t, "x", 99), SetVar(t, "image_index", 0);
+            t->SetAlarm(0, 3);
+            vhl::SetReal(t, v_hp, 1);
+            vhl::SetString(t, v_label, "gone");
+            vhl::SetReal(t, v_list, 0);
+            vhl::SetReal(vhl::Global(), v_coins, 0);
+            SetGameVar("score", 1), SetGameVar("lives", 9), SetGameVar("health", 1);
+            Call(self, "game_load", {Text("s1.dat")});
+            // Queued: nothing of the save is back inside this step.
+            EXPECT_EQ(GetBuiltin(self, "score"), 1);
+            EXPECT_EQ(Thing()->x, 99);
+        },
+        [&](QBObjectBase* self) {
+            CInstance* t = Thing();
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->x, 15);
+            EXPECT_EQ(t->y, 25);
+            EXPECT_EQ(t->imageIndex, frameBeforeLoad);
+            EXPECT_EQ(t->GetAlarm(0), alarmBeforeLoad);
+            EXPECT_EQ(RValue_ToReal(vhl::Get(t, v_hp)), 7);
+            EXPECT_EQ(TextOf(t, v_label), "crate");
+            RValue* list = vhl::Get(t, v_list);
+            ASSERT_EQ(RValue_Kind(list), KIND_ARRAY);
+            ASSERT_NE(Array_GetElementIfInRange(list, 2), nullptr);
+            EXPECT_EQ(RValue_ToReal(Array_GetElementIfInRange(list, 2)), 8);
+            EXPECT_EQ(Array_GetElementIfInRange(list, 3), nullptr);
+            EXPECT_EQ(RValue_ToReal(vhl::Get(vhl::Global(), v_coins)), 5) << capture.Text();
+            EXPECT_EQ(GetBuiltin(self, "score"), 42);
+            EXPECT_EQ(GetBuiltin(self, "lives"), 3);
+            EXPECT_EQ(GetBuiltin(self, "health"), 57.5);
+            EXPECT_EQ(Room_CurrentIndex(), kRoomA);
+            EXPECT_EQ(CallReal(self, "instance_number", {Num(1)}), 2);
+        },
+    });
+    const std::vector<vhtest::EventMessageRead> messages = vhtest::DrainEventMessages();
+    std::vector<std::string> texts;
+    for (const auto& m : messages)
+        if (m.kind == kEventMessageGame) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Save game", "Load game"}));
+}
+
+TEST_F(GameStateTest, APersistentRoomComesBackAsItWasAtTheSave) {
+    Play({
+        [](QBObjectBase* self) { Call(self, "room_goto", {Num(kRoomB)}); },
+        [](QBObjectBase* self) {
+            ASSERT_EQ(Room_CurrentIndex(), kRoomB);
+            vhl::SetReal(Thing(kThingB), v_hp, 11);
+            Call(self, "room_goto", {Num(kRoomA)});
+        },
+        [](QBObjectBase* self) {
+            Call(self, "game_save", {Text("s2.dat")});
+            Call(self, "room_goto", {Num(kRoomB)});
+        },
+        [](QBObjectBase* self) {
+            ASSERT_EQ(Room_CurrentIndex(), kRoomB);
+            vhl::SetReal(Thing(kThingB), v_hp, 22);
+            SetVar(Thing(kThingB), "x", 300);
+            Call(self, "instance_create_depth", {Num(5), Num(5), Num(0), Num(1)});
+            Call(self, "game_load", {Text("s2.dat")});
+        },
+        [](QBObjectBase* self) {
+            EXPECT_EQ(Room_CurrentIndex(), kRoomA);
+            EXPECT_EQ(Thing(kThingB), nullptr);  // B's instances sleep with their room
+            Call(self, "room_goto", {Num(kRoomB)});
+        },
+        [](QBObjectBase* self) {
+            ASSERT_EQ(Room_CurrentIndex(), kRoomB);
+            ASSERT_NE(Thing(kThingB), nullptr);
+            EXPECT_EQ(RValue_ToReal(vhl::Get(Thing(kThingB), v_hp)), 11);
+            EXPECT_EQ(Thing(kThingB)->x, 70);
+            EXPECT_EQ(CallReal(self, "instance_number", {Num(1)}), 1);
+        },
+    });
+}
+
+TEST_F(GameStateTest, DeactivationLayersAndViewsComeBack) {
+    Play({
+        [](QBObjectBase* self) {
+            Call(self, "instance_deactivate_object", {Num(kOther)});
+            Call(self, "layer_depth", {Text("Back"), Num(150)});
+            Call(self, "layer_set_visible", {Text("Back"), Num(0)});
+            LocalValue back = Call(self, "layer_background_get_id", {Text("Back")});
+            Call(self, "layer_background_blend", {back, Num(0x0000FF)});
+            EXPECT_EQ(CallReal(self, "layer_background_get_blend", {back}), 0x0000FF);
+            Call(self, "view_set_xport", {Num(0), Num(33)});
+            Call(self, "camera_set_view_pos", {Call(self, "view_get_camera", {Num(0)}), Num(40), Num(50)});
+            Call(self, "game_save", {Text("s3.dat")});
+        },
+        [](QBObjectBase* self) {
+            EXPECT_EQ(CallReal(self, "instance_exists", {Num(kOther)}), 0);
+            Call(self, "instance_activate_object", {Num(kOther)});
+            Call(self, "layer_depth", {Text("Back"), Num(100)});
+            Call(self, "layer_set_visible", {Text("Back"), Num(1)});
+            LocalValue back = Call(self, "layer_background_get_id", {Text("Back")});
+            Call(self, "layer_background_blend", {back, Num(0xFFFFFF)});
+            Call(self, "view_set_xport", {Num(0), Num(0)});
+            Call(self, "camera_set_view_pos", {Call(self, "view_get_camera", {Num(0)}), Num(0), Num(0)});
+            Call(self, "game_load", {Text("s3.dat")});
+        },
+        [](QBObjectBase* self) {
+            EXPECT_EQ(CallReal(self, "instance_exists", {Num(kOther)}), 0);
+            EXPECT_EQ(CallReal(self, "layer_get_depth", {Text("Back")}), 150);
+            EXPECT_EQ(CallReal(self, "layer_get_visible", {Text("Back")}), 0);
+            LocalValue back = Call(self, "layer_background_get_id", {Text("Back")});
+            EXPECT_EQ(CallReal(self, "layer_background_get_blend", {back}), 0x0000FF);
+            EXPECT_EQ(CallReal(self, "view_get_xport", {Num(0)}), 33);
+            EXPECT_EQ(CallReal(self, "camera_get_view_x", {Call(self, "view_get_camera", {Num(0)})}), 40);
+            Call(self, "instance_activate_object", {Num(kOther)});
+        },
+        [](QBObjectBase* self) { EXPECT_EQ(CallReal(self, "instance_exists", {Num(kOther)}), 1); },
+    });
+}
+}  // namespace
