@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/base/values.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/debug/event_messages.h"
@@ -17,9 +18,11 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/rvalue_array.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/engine_exception.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/vhl.h"
 #include "runner/core/gamedata/gamedata_tags.h"
@@ -40,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kRoomA = 0, kRoomB = 1, kRoomC = 2;
+constexpr int32_t kRoomA = 0, kRoomB = 1, kRoomC = 2, kRoomPhysics = 3;
 constexpr int32_t kCtl = 100001, kThing = 100002, kOther = 100003, kThingB = 100004;
 
 using game::Num;
@@ -127,7 +130,7 @@ fs::path WriteGame(const fs::path& path) {
     header.windowHeight = 240;
     header.fps = 60;
     header.lastInstanceId = 100010;
-    header.roomOrder = {kRoomA, kRoomB, kRoomC};
+    header.roomOrder = {kRoomA, kRoomB, kRoomC, kRoomPhysics};
     GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
     GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
     ObjectRecord ctl;
@@ -159,8 +162,15 @@ fs::path WriteGame(const fs::path& path) {
     RoomRecord c;
     c.name = "rmC";
     c.speed = 60;
-    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {a, b, c}, header.version,
-                        {{InstanceLayer({kCtl, kThing, kOther}), back}, {InstanceLayer({kThingB})}, {InstanceLayer({})}});
+    RoomRecord physics = c;
+    physics.name = "rmPhysics";
+    physics.physicsWorld = true;
+    physics.pixelsToMetres = 0.1f;
+    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {a, b, c, physics}, header.version,
+                        {{InstanceLayer({kCtl, kThing, kOther}), back},
+                         {InstanceLayer({kThingB})},
+                         {InstanceLayer({})},
+                         {InstanceLayer({})}});
     GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
     w.WriteFile(path);
     return path;
@@ -190,6 +200,13 @@ protected:
         EXPECT_EQ(g_step, g_script.size()) << "the game ended before its script did";
     }
     static fs::path SavePath(const char* name) { return LoadSave_SavePathQuiet(name); }
+    // The debugger's event list: saves, loads and room switches.
+    static std::vector<std::string> GameMessages() {
+        std::vector<std::string> texts;
+        for (const vhtest::EventMessageRead& m : vhtest::DrainEventMessages())
+            if (m.kind == kEventMessageGame) texts.push_back(m.text);
+        return texts;
+    }
 
     vhtest::ConsoleCapture capture;
 };
@@ -251,11 +268,7 @@ TEST_F(GameStateTest, ALoadBringsBackEverySavedValueAtTheNextStepAndNotBefore) {
             EXPECT_EQ(CallReal(self, "instance_number", {Num(1)}), 2);
         },
     });
-    const std::vector<vhtest::EventMessageRead> messages = vhtest::DrainEventMessages();
-    std::vector<std::string> texts;
-    for (const auto& m : messages)
-        if (m.kind == kEventMessageGame) texts.push_back(m.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Save game", "Load game"}));
+    EXPECT_EQ(GameMessages(), (std::vector<std::string>{"Save game", "Load game"}));
 }
 
 TEST_F(GameStateTest, APersistentRoomComesBackAsItWasAtTheSave) {
@@ -329,4 +342,144 @@ TEST_F(GameStateTest, DeactivationLayersAndViewsComeBack) {
         [](QBObjectBase* self) { EXPECT_EQ(CallReal(self, "instance_exists", {Num(kOther)}), 1); },
     });
 }
+}  // namespace
+
+namespace {
+
+TEST_F(GameStateTest, ARoomChangePendingAtTheSaveFollowsTheLoadInTheSameTick) {
+    Play({
+        [](QBObjectBase* self) {
+            SetGameVar("score", 5);
+            Call(self, "room_goto", {Num(kRoomC)});
+            Call(self, "game_save", {Text("s4.dat")});
+        },
+        [](QBObjectBase* self) {
+            ASSERT_EQ(Room_CurrentIndex(), kRoomC);
+            SetGameVar("score", 6);
+            Call(self, "game_load", {Text("s4.dat")});
+        },
+        // The load's tick ran no Step: it went from room A, as loaded, to the saved room C.
+        [](QBObjectBase* self) {
+            EXPECT_EQ(GetBuiltin(self, "score"), 5);
+            EXPECT_EQ(Room_CurrentIndex(), kRoomC);
+            EXPECT_EQ(Room_PendingChange(), -1);
+        },
+    });
+    EXPECT_EQ(GameMessages(), (std::vector<std::string>{"Save game", "Room switch from rmA to rmC", "Load game",
+                                                        "Room switch from rmA to rmC"}));
+}
+
+TEST_F(GameStateTest, OneLoadPerStepAndMissingSourcesOnlyWarn) {
+    Play({
+        [this](QBObjectBase* self) {
+            SetGameVar("score", 5);
+            Call(self, "game_save", {Text("s5.dat")});
+            SetGameVar("score", 6);
+            const int buffer = Buffer_Create(64, eBuffer_Grow, 1);
+            Call(self, "game_load", {Text("s5.dat")});
+            capture.Clear();
+            EXPECT_FALSE(RValue_ToBool(Call(self, "game_load_buffer", {Num(buffer)}).get()));
+            Call(self, "buffer_delete", {Num(buffer)});
+            EXPECT_EQ(capture.Text(), "WARNING: Load game being ignored due to load game already queued\n");
+        },
+        [this](QBObjectBase* self) {
+            EXPECT_EQ(GetBuiltin(self, "score"), 5);  // the file, queued first, was loaded
+            SetGameVar("score", 7);
+            capture.Clear();
+            EXPECT_FALSE(RValue_ToBool(Call(self, "game_load_buffer", {Num(99)}).get()));
+            Call(self, "game_load", {Text("missing.dat")});
+            EXPECT_EQ(capture.Text(), "WARNING: No buffer available for 99\nWARNING: Game load failed, " +
+                                          SavePath("missing.dat").string() + " not found\n");
+        },
+        [](QBObjectBase* self) { EXPECT_EQ(GetBuiltin(self, "score"), 7); },
+    });
+}
+
+TEST_F(GameStateTest, ABufferRoundTripKeepsTheBufferAndBringsBackVirtualKeys) {
+    // The runner has no buffer_create yet: the test makes the buffer game code would.
+    static int buffer = -1;
+    static double key = -1;
+    Play({
+        [](QBObjectBase* self) {
+            buffer = Buffer_Create(16, eBuffer_Grow, 1);
+            key = CallReal(self, "virtual_key_add", {Num(0), Num(0), Num(10), Num(10), Num('A')});
+            SetGameVar("score", 42);
+            EXPECT_TRUE(RValue_ToBool(Call(self, "game_save_buffer", {Num(buffer)}).get()));
+            EXPECT_GT(Buffer_Lookup(buffer)->m_Position, 16);
+            Call(self, "virtual_key_delete", {Num(key)});
+            SetGameVar("score", 1);
+            EXPECT_TRUE(RValue_ToBool(Call(self, "game_load_buffer", {Num(buffer)}).get()));
+        },
+        [](QBObjectBase* self) {
+            EXPECT_EQ(GetBuiltin(self, "score"), 42);
+            EXPECT_NE(Buffer_Lookup(buffer), nullptr);
+            ASSERT_NE(IO_VirtualKeys(), nullptr);
+            EXPECT_TRUE(IO_VirtualKeys()[int(key) - 1].flags & kVirtualKeyInUse);
+            SetGameVar("score", 2);
+            EXPECT_TRUE(RValue_ToBool(Call(self, "game_load_buffer", {Num(buffer)}).get()));  // still there
+        },
+        [](QBObjectBase* self) {
+            EXPECT_EQ(GetBuiltin(self, "score"), 42);
+            Call(self, "buffer_delete", {Num(buffer)});
+        },
+    });
+}
+
+// A file that is not a save changes nothing; one cut short in its rooms block keeps the sections
+// before it (the run state) and leaves the rooms as they were; the game plays on.
+TEST_F(GameStateTest, DamagedSavesStopAtTheFirstBadSection) {
+    Play({
+        [](QBObjectBase* self) {
+            std::ofstream(SavePath("bad.dat"), std::ios::binary) << std::string("\x53\x03\0\0", 4) << std::string(64, '\0');
+            SetGameVar("score", 5);
+            Call(self, "game_save", {Text("whole.dat")});
+            // The virtual-key block (marker, count, 128 keys) ends the file: cut into the rooms before it.
+            const std::string bytes = [] {
+                std::ifstream in(SavePath("whole.dat"), std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }();
+            const size_t keys = 8 + 128 * 44;
+            ASSERT_GT(bytes.size(), keys + 20);
+            std::ofstream(SavePath("cut.dat"), std::ios::binary) << bytes.substr(0, bytes.size() - keys - 20);
+            SetGameVar("score", 6);
+            Call(self, "game_load", {Text("bad.dat")});
+        },
+        [this](QBObjectBase* self) {
+            EXPECT_EQ(GetBuiltin(self, "score"), 6);
+            EXPECT_TRUE(capture.Contains("WARNING: Game load failed, the data is not a saved game\n"));
+            SetGameVar("score", 9);
+            SetVar(Thing(), "x", 77);
+            Call(self, "instance_destroy", {Num(kOther)});
+            Call(self, "game_load", {Text("cut.dat")});
+        },
+        [this](QBObjectBase* self) {
+            EXPECT_TRUE(capture.Contains("the rooms of this save could not be read"));
+            EXPECT_EQ(GetBuiltin(self, "score"), 5);
+            EXPECT_EQ(Room_CurrentIndex(), kRoomA);
+            ASSERT_NE(Thing(), nullptr);
+            EXPECT_EQ(Thing()->x, 77);
+            EXPECT_EQ(Thing(kOther), nullptr);
+        },
+        [](QBObjectBase*) {},
+    });
+}
+
+// The physics world cannot be saved: the save raises its error in the calling event (caught there,
+// as game code's try does) and writes nothing.
+TEST_F(GameStateTest, ASaveInARoomWithPhysicsRaisesTheError) {
+    Play({
+        [](QBObjectBase* self) { Call(self, "room_goto", {Num(kRoomPhysics)}); },
+        [](QBObjectBase* self) {
+            std::string raised;
+            try {
+                Call(self, "game_save", {Text("physics.dat")});
+            } catch (const QBVHLException& e) {
+                raised = Exception_UncaughtValueText(&e.Value());
+            }
+            EXPECT_NE(raised.find("ERROR: game_save unavailable for rooms using physics"), std::string::npos) << raised;
+            EXPECT_FALSE(fs::exists(SavePath("physics.dat")));
+        },
+    });
+}
+
 }  // namespace
