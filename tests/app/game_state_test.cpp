@@ -3,6 +3,8 @@
 // through the call gate, as game code does; the entries after a load check what that step sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -462,6 +464,44 @@ TEST_F(GameStateTest, DamagedSavesStopAtTheFirstBadSection) {
         },
         [](QBObjectBase*) {},
     });
+}
+
+// A save cut short loads no further than its last whole section: the game keeps its room and its
+// instances, and every step after such a load runs. The cuts step back from the virtual-key block
+// (marker, count, 128 keys) through the rooms block into the cameras.
+TEST_F(GameStateTest, ASaveCutShortLeavesARunningRoom) {
+    static std::string whole;
+    static size_t cuts = 0;
+    static int buffer = -1;
+    const auto queueNextCut = [](QBObjectBase* self) {
+        if (buffer >= 0) Call(self, "buffer_delete", {Num(buffer)});
+        const size_t size = whole.size() - (8 + 128 * 44) - 37 * ++cuts;
+        void* bytes = VH_ALLOC(size);
+        std::memcpy(bytes, whole.data(), size);
+        buffer = Buffer_CreateFromData(bytes, int(size), true, eBuffer_Grow, 1);
+        EXPECT_TRUE(RValue_ToBool(Call(self, "game_load_buffer", {Num(buffer)}).get())) << size;
+    };
+    std::vector<Step> script = {[&](QBObjectBase* self) {
+        whole.clear(), cuts = 0, buffer = -1;
+        SetVar(Thing(), "x", 33);
+        const int saved = Buffer_Create(1024, eBuffer_Grow, 1);
+        Call(self, "game_save_buffer", {Num(saved)});
+        const IBuffer* b = Buffer_Lookup(saved);
+        whole.assign(reinterpret_cast<const char*>(b->m_pData), size_t(b->m_Position));
+        Call(self, "buffer_delete", {Num(saved)});
+        queueNextCut(self);
+    }};
+    for (int n = 0; n < 40; ++n)
+        script.push_back([&](QBObjectBase* self) {
+            EXPECT_EQ(Room_CurrentIndex(), kRoomA) << cuts;
+            ASSERT_NE(Thing(), nullptr) << cuts;
+            EXPECT_EQ(Thing()->x, 33) << cuts;
+            EXPECT_EQ(CallReal(self, "instance_number", {Num(1)}), 2) << cuts;
+            queueNextCut(self);
+        });
+    Play(std::move(script));
+    EXPECT_TRUE(capture.Contains("the rooms of this save could not be read"));
+    EXPECT_TRUE(capture.Contains("Camera save: the section ends early"));
 }
 
 // The physics world cannot be saved: the save raises its error in the calling event (caught there,
