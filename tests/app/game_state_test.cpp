@@ -504,6 +504,19 @@ TEST_F(GameStateTest, ASaveCutShortLeavesARunningRoom) {
     EXPECT_TRUE(capture.Contains("Camera save: the section ends early"));
 }
 
+TEST_F(GameStateTest, ALoadQueuedAtTheGameEndIsNotTheNextGames) {
+    Play({[](QBObjectBase* self) {
+        SetVar(Thing(), "x", 55);
+        Call(self, "game_save", {Text("s6.dat")});
+        Call(self, "game_load", {Text("s6.dat")});
+        Call(self, "game_end", {Num(0)});
+    }});
+    g_step = 0;
+    capture.Clear();
+    Play({[](QBObjectBase*) { EXPECT_EQ(Thing()->x, 10); }});
+    EXPECT_FALSE(capture.Contains("Game load")) << capture.Text();
+}
+
 // The physics world cannot be saved: the save raises its error in the calling event (caught there,
 // as game code's try does) and writes nothing.
 TEST_F(GameStateTest, ASaveInARoomWithPhysicsRaisesTheError) {

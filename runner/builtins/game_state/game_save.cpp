@@ -14,6 +14,7 @@
 #include "runner/core/variable_access.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/input/virtual_key_table.h"
+#include "runner/shell/game_end_cleanups.h"
 #include "runner/shell/main_loop.h"
 
 namespace {
@@ -78,6 +79,8 @@ std::string LoadPath(const char* name, std::string* tried) {
 }
 
 [[maybe_unused]] const bool g_stepHookInstalled = (Run_Hooks().performQueuedLoad = [] { Run_PerformQueuedLoad(); }, true);
+// A load still queued when the game ends is not the next game's.
+[[maybe_unused]] const bool g_endInstalled = GameEndCleanups_Register(GameLoad_Forget);
 
 }  // namespace
 

@@ -20,5 +20,5 @@ bool GameLoad_FromBuffer(int32_t bufferIndex);
 // The start of each game step (installed into the frame loop): the queued load, if any. False when
 // nothing was queued or a section could not be read (the sections before it stay applied).
 bool Run_PerformQueuedLoad();
-// Drops a queued load without running it (game end, tests).
+// Drops a queued load without running it (game end).
 void GameLoad_Forget();
