@@ -25,6 +25,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/engine_exception.h"
+#include "runner/core/gc.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/vhl.h"
 #include "runner/core/gamedata/gamedata_tags.h"
@@ -181,6 +182,8 @@ fs::path WriteGame(const fs::path& path) {
 class GameStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A global object another test left would keep start-up from naming the game's globals.
+        GC_ReleaseGlobals();
         g_script.clear();
         g_step = 0;
         Debug_FreeEventMessages();
