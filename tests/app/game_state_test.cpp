@@ -77,6 +77,10 @@ void SetGameVar(const char* name, double value) {
     LocalValue v = Num(value);
     BuiltinVar_Set(nullptr, Code_Variable_Find(name), 0, v.get());
 }
+void SetGameText(const char* name, const char* text) {
+    LocalValue v = Text(text);
+    BuiltinVar_Set(nullptr, Code_Variable_Find(name), 0, v.get());
+}
 double GetBuiltin(QBObjectBase* self, const char* name) {
     LocalValue v;
     BuiltinVar_Get(self, Code_Variable_Find(name), 0, v.get());
@@ -231,7 +235,8 @@ TEST_F(GameStateTest, ALoadBringsBackEverySavedValueAtTheNextStepAndNotBefore) {
             LocalValue list = Call(self, "array_create", {Num(3), Num(8)});
             vhl::Set(t, v_list, *list.get());
             vhl::SetReal(vhl::Global(), v_coins, 5);
-            SetGameVar("score", 42), SetGameVar("lives", 3), SetGameVar("health", 57.5);
+            SetGameVar("score", 42), SetGameVar("lives", 3), SetGameVar("health", 57.5), SetGameVar("show_lives", 1);
+            SetGameText("caption_score", "Points: ");
             Call(self, "game_save", {Text("s1.dat")});
             EXPECT_TRUE(fs::is_regular_file(SavePath("s1.dat")));
         },
@@ -245,7 +250,8 @@ TEST_F(GameStateTest, ALoadBringsBackEverySavedValueAtTheNextStepAndNotBefore) {
             vhl::SetString(t, v_label, "gone");
             vhl::SetReal(t, v_list, 0);
             vhl::SetReal(vhl::Global(), v_coins, 0);
-            SetGameVar("score", 1), SetGameVar("lives", 9), SetGameVar("health", 1);
+            SetGameVar("score", 1), SetGameVar("lives", 9), SetGameVar("health", 1), SetGameVar("show_lives", 0);
+            SetGameText("caption_score", "");
             Call(self, "game_load", {Text("s1.dat")});
             // Queued: nothing of the save is back inside this step.
             EXPECT_EQ(GetBuiltin(self, "score"), 1);
@@ -269,6 +275,10 @@ TEST_F(GameStateTest, ALoadBringsBackEverySavedValueAtTheNextStepAndNotBefore) {
             EXPECT_EQ(GetBuiltin(self, "score"), 42);
             EXPECT_EQ(GetBuiltin(self, "lives"), 3);
             EXPECT_EQ(GetBuiltin(self, "health"), 57.5);
+            EXPECT_EQ(GetBuiltin(self, "show_lives"), 1);
+            LocalValue caption;
+            BuiltinVar_Get(self, Code_Variable_Find("caption_score"), 0, caption.get());
+            EXPECT_STREQ(RValueString_Text(caption.get()->str), "Points: ");
             EXPECT_EQ(Room_CurrentIndex(), kRoomA);
             EXPECT_EQ(CallReal(self, "instance_number", {Num(1)}), 2);
         },
@@ -446,8 +456,16 @@ TEST_F(GameStateTest, DamagedSavesStopAtTheFirstBadSection) {
             const size_t keys = 8 + 128 * 44;
             ASSERT_GT(bytes.size(), keys + 20);
             std::ofstream(SavePath("cut.dat"), std::ios::binary) << bytes.substr(0, bytes.size() - keys - 20);
+            // The run-state block ends inside its first caption: none of it is applied.
+            std::ofstream(SavePath("short.dat"), std::ios::binary) << bytes.substr(0, 34);
             SetGameVar("score", 6);
             Call(self, "game_load", {Text("bad.dat")});
+        },
+        [this](QBObjectBase* self) {
+            EXPECT_EQ(GetBuiltin(self, "score"), 6);
+            EXPECT_TRUE(capture.Contains("WARNING: Game load failed, the data is not a saved game\n"));
+            capture.Clear();
+            Call(self, "game_load", {Text("short.dat")});
         },
         [this](QBObjectBase* self) {
             EXPECT_EQ(GetBuiltin(self, "score"), 6);

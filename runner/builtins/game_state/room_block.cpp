@@ -20,6 +20,7 @@
 #include "runner/layers/layer_manager.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/loaded_game.h"
+#include "runner/shell/particle_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 
@@ -193,6 +194,7 @@ void StartCurrentRoom(CRoom* room) {
             if (!Instance_FindById(i->id)) Instance_AddToIdMap(i);
         }
     RoomLayers_Hooks().instantiate(room->layers);
+    if (ParticleHooks_Get().reattachAfterRoomStart) ParticleHooks_Get().reattachAfterRoomStart();
     CameraHooks_Get().startRoom(room);
     Collision_RebuildTrees(false);
     g_InstanceListsChanged = g_InstanceWithListsChanged = true;
@@ -230,6 +232,8 @@ bool GameState_ReadRooms(IBuffer* buffer, int32_t currentRoom) {
         return false;
     }
 
+    // Particle systems let go of the layers that go, as at a room change.
+    if (ParticleHooks_Get().detachForRoomEnd) ParticleHooks_Get().detachForRoomEnd();
     FreeLiveRooms();
     Run_ResizeLiveRooms(count);
     for (int32_t slot = 0; slot < count; ++slot) Run_ReplaceLiveRoom(slot, rooms[size_t(slot)].release());
