@@ -8,7 +8,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
-#include "runner/builtins/standins/game_state.h"
+#include "runner/builtins/game_state/game_state.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/game_change.h"
 #include "runner/shell/room.h"
@@ -35,23 +35,16 @@ GAME_HANDLER(F_GameEnd) {
 }
 GAME_HANDLER(F_GameRestart) { Command_RestartGame(); }
 GAME_HANDLER(F_GameChange) { Runner_GameChange(Arg_GetString(args, argc, 0), Arg_GetString(args, argc, 1)); }
-GAME_HANDLER(F_GameSave) { GameState_SaveToFile(Arg_GetString(args, argc, 0)); }
-GAME_HANDLER(F_GameSaveBuffer) { GameState_SaveToBuffer(Arg_GetInt32(args, argc, 0)); }
-GAME_HANDLER(F_GameLoadBuffer) { GameState_QueueLoadBuffer(Arg_GetInt32(args, argc, 0)); }
+void AnswerBool(RValue* result, bool b) {
+    RValue_AssignReal(result, b ? 1 : 0);
+    result->kind = KIND_BOOL;
+}
 
+GAME_HANDLER(F_GameSave) { GameSave_ToFile(Arg_GetString(args, argc, 0)); }
+GAME_HANDLER(F_GameSaveBuffer) { AnswerBool(result, GameSave_ToBuffer(Arg_GetInt32(args, argc, 0))); }
+GAME_HANDLER(F_GameLoadBuffer) { AnswerBool(result, GameLoad_FromBuffer(Arg_GetInt32(args, argc, 0))); }
 GAME_HANDLER(F_GameLoad) {
-    const char* name = argc > 0 && RValue_Kind(&args[0]) == KIND_STRING ? Arg_GetString(args, argc, 0) : nullptr;
-    if (!name) {
-        Console_Printf("WARNING: Game load failed, null filename passed\n");
-        return;
-    }
-    FILE* f = std::fopen(name, "rb");
-    if (!f) {
-        Console_Printf("WARNING: Game load failed, %s not found\n", name);
-        return;
-    }
-    std::fclose(f);
-    GameState_QueueLoadFile(name);
+    GameLoad_FromFile(argc > 0 && RValue_Kind(&args[0]) == KIND_STRING ? Arg_GetString(args, argc, 0) : nullptr);
 }
 
 GAME_HANDLER(F_RoomGoto) { Command_RoomGoto(Arg_GetInt32(args, argc, 0)); }

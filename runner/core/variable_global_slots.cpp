@@ -1,5 +1,6 @@
 // The global store: the global object's numbered slots (the interpreter's and saved games' view of
 // the globals), the per-id global flag bytes, and the class name of a target for messages.
+#include <algorithm>
 #include <cstring>
 
 #include "runner/core/engine_globals.h"
@@ -14,15 +15,27 @@
 
 namespace {
 int32_t g_globalCount = 0;
+
+// A slot the game named (the compiled code's globals, in link order) is that global's own member,
+// so the slots and compiled code see one value; other slots are keyed apart from every member.
+int32_t SlotKey(int32_t slot) {
+    if (slot < g_PreloadedVariableNames.Used()) {
+        const char* name = g_PreloadedVariableNames[slot];
+        const int32_t id = name ? Variable_LookupName(name) : -1;
+        if (id >= VARIABLE_MEMBER_ID_BASE) return id;
+    }
+    return GLOBAL_SLOT_KEY_BASE + slot;
+}
 }  // namespace
 
 void Variable_SetGlobalCount(int32_t count) { g_globalCount = count > 0 ? count : 0; }
-int32_t Variable_GlobalCount() { return g_globalCount; }
+// At least the globals the game named.
+int32_t Variable_GlobalCount() { return std::max(g_globalCount, g_PreloadedVariableNames.Used()); }
 
 RValue* Variable_GlobalSlotCell(int32_t slot) {
     QBObjectBase* global = Variable_GlobalObject();
-    if (!global || slot < 0 || slot >= g_globalCount) return nullptr;
-    return global->GetOrAddHashedMember(GLOBAL_SLOT_KEY_BASE + slot);
+    if (!global || slot < 0 || slot >= Variable_GlobalCount()) return nullptr;
+    return global->GetOrAddHashedMember(SlotKey(slot));
 }
 
 bool Variable_GetGlobalSlot(int32_t slot, int32_t arrayIndex, RValue* out, bool create, bool flag2) {

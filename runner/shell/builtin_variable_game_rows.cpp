@@ -85,11 +85,7 @@ bool GetInstanceId(QBObjectBase*, int32_t i, RValue* out) {
 }
 
 // --- captions ---
-struct Captions {
-    RValue score{}, lives{}, health{};
-    bool showScore = true, showLives = false, showHealth = false, scoreShowSet = false;
-};
-Captions g_captions;
+CaptionValues g_captions;
 
 bool GetCaption(RValue* caption, RValue* out) {
     RValue_Assign(out, caption);  // shares the string record
@@ -147,6 +143,8 @@ void BuiltinVar_RegisterCaptionRows() {
     BuiltinVar_Register("caption_lives", GetCaptionLives, SetCaptionLives);
     BuiltinVar_Register("caption_health", GetCaptionHealth, SetCaptionHealth);
 }
+
+CaptionValues& BuiltinVar_Captions() { return g_captions; }
 
 void BuiltinVar_ResetCaptions() {
     RValue_AssignString(&g_captions.score, "Score: '");

@@ -28,13 +28,7 @@
 #include "runner/core/base/timing.h"
 
 namespace {
-struct GameValues {
-    double score = 0;
-    double lives = -1;
-    double health = 100;
-    double transitionKind = 0;
-};
-GameValues g_game;
+GameRunValues g_game;
 
 bool OutText(RValue* out, const char* text) {
     RValue_AssignString(out, text);
@@ -164,6 +158,8 @@ void RegisterRollback() {
 
 void RegisterWallpaper() { Pending({"wallpaper_config", "wallpaper_subscription_data"}, false); }
 }  // namespace
+
+GameRunValues& BuiltinVar_RunValues() { return g_game; }
 
 void BuiltinVar_RegisterGlobals() {
     BuiltinVar_SetInstanceBoundary(BuiltinVar_Count());

@@ -3,3 +3,13 @@
 // between instance and global rows.
 void BuiltinVar_RegisterGlobals();   // from argument_relative to audio_bus_main
 void BuiltinVar_RegisterRunnerRows(); // rollback and live-wallpaper rows, after the system's rows
+
+// The game values behind score, lives, health and transition_kind (saved games read and write them
+// here, without the rows' events).
+struct GameRunValues {
+    double score = 0;
+    double lives = -1;
+    double health = 100;
+    double transitionKind = 0;
+};
+GameRunValues& BuiltinVar_RunValues();

@@ -122,6 +122,21 @@ std::vector<CarriedInstance>& Run_PersistentList() { return g_carried; }
 CRoom* Run_LiveRoom(int32_t index) { return index >= 0 && size_t(index) < g_live.size() ? g_live[size_t(index)].get() : nullptr; }
 int32_t Room_CurrentIndex() { return g_currentIndex; }
 int32_t Room_NextInstanceId() { return ++g_lastInstanceId; }
+int32_t Room_LastInstanceId() { return g_lastInstanceId; }
+
+int32_t Run_LiveRoomCount() { return int32_t(g_live.size()); }
+void Run_ResizeLiveRooms(int32_t count) { g_live.resize(size_t(std::max(count, 0))); }
+void Run_ReplaceLiveRoom(int32_t index, CRoom* room) {
+    if (index < 0) return;
+    if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
+    g_live[size_t(index)].reset(room);
+}
+void Run_SetCurrentLiveRoom(int32_t index) {
+    g_currentIndex = index;
+    CRoom* room = Run_LiveRoom(index);
+    if (room) room->index = index;
+    Run_SetCurrentRoom(room);
+}
 void Room_SetLastInstanceId(int32_t id) {
     // A header whose count lags behind the rooms would hand a placed instance's id to a new one.
     for (int32_t r = 0; r < Room_Count(); ++r)

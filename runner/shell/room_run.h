@@ -30,7 +30,17 @@ void Run_EndGame();
 // Deletes every live room (process end and restart).
 void Run_FreeLiveRooms();
 
+// The live-room array as saved games write and read it: its slot count, and a slot taking a room
+// (owned from then on; the room there before is deleted). Making a slot's room current is
+// Run_SetCurrentLiveRoom.
+int32_t Run_LiveRoomCount();
+void Run_ResizeLiveRooms(int32_t count);
+void Run_ReplaceLiveRoom(int32_t index, CRoom* room);
+// The live room of index becomes the current room (none when there is none).
+void Run_SetCurrentLiveRoom(int32_t index);
+
 int32_t Room_NextInstanceId();
+int32_t Room_LastInstanceId();
 // The last id handed out: id, or the highest id placed in a room when that is higher.
 void Room_SetLastInstanceId(int32_t id);
 

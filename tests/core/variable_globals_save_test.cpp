@@ -6,6 +6,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/variable_access.h"
+#include "runner/core/variable_names.h"
 #include "runner/core/variable_value_read.h"
 #include "tests/core/variable_test_util.h"
 
@@ -128,4 +129,26 @@ TEST(VariableValueRead, NestedArraysAndDepthLimit) {
     RValue out;
     EXPECT_FALSE(RValue_ReadFromBuffer(&out, &buffer));
     EXPECT_EQ(out.kind, KIND_UNSET);
+}
+
+// A global the compiled code names is one of its members: the save reads and writes that member.
+TEST_F(SavedGlobals, ANamedGlobalIsTheMemberTheCodeUses) {
+    Variable_InitNameTables(1, 16);
+    const int32_t id = Variable_ResolveName("g_named", 1, 1);
+    Variable_AddPreloadedName("g_named");
+    ASSERT_GE(id, VARIABLE_MEMBER_ID_BASE);
+    QBObjectBase* global = Variable_GlobalObject();
+    RValue v = Num(5);
+    Variable_SetOnObject(global, id, ARRAY_INDEX_WHOLE, &v);
+    MemoryBuffer buffer;
+    Variable_SaveGlobals(&buffer);
+    buffer.Rewind();
+    v = Num(0);
+    Variable_SetOnObject(global, id, ARRAY_INDEX_WHOLE, &v);
+    EXPECT_TRUE(Variable_LoadGlobals(&buffer));
+    EXPECT_EQ(Slot(0), 5.0);
+    RValue out = Num(-1);
+    Variable_GetFromObject(global, id, ARRAY_INDEX_WHOLE, &out);
+    EXPECT_EQ(out.real, 5.0);
+    Variable_InitNameTables(0, 0);
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The sections of a saved game that this area writes itself: the run-state block and the rooms
+// block (rooms with their views, layers and instances).
+#include <cstdint>
+
+struct IBuffer;
+
+constexpr int32_t kSavedGameMarker = 852;
+
+void GameState_WriteHeader(IBuffer* buffer);
+// False (nothing changed) unless the block starts with the marker and is whole. The saved current
+// room index goes to currentRoom: the rooms block makes that room current.
+bool GameState_ReadHeader(IBuffer* buffer, int32_t* currentRoom);
+
+// Raises "ERROR: game_save unavailable for rooms using physics" for a live room with a physics world.
+void GameState_WriteRooms(IBuffer* buffer);
+// The rooms block is read whole before any live room is touched: false (with a console line, the
+// live rooms as they were) for a block that is cut short or holds counts its bytes cannot.
+bool GameState_ReadRooms(IBuffer* buffer, int32_t currentRoom);
