@@ -11,6 +11,8 @@
 #include "runner/gfx/view.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/shell/instance_commands.h"
+#include "runner/shell/main_loop.h"
 #include "runner/core/object_table.h"
 #include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
@@ -238,6 +240,18 @@ void CRoom::UpdateLayers() { RoomLayers_Hooks().update(layers); }
 
 void CRoom::RemoveDeadInstances() {
     const std::vector<CInstance*> list = active;
+    const int64_t confirmed = Run_GetConfirmedFrame();
+    for (CInstance* i : list) {
+        constexpr uint32_t kDeferred = INSTANCE_FLAG_ROLLBACK_DESTROYED | INSTANCE_FLAG_MARKED;
+        if ((i->instanceFlags & kDeferred) != INSTANCE_FLAG_ROLLBACK_DESTROYED || i->rollbackDestroyFrame >= confirmed)
+            continue;
+        if (i->instanceFlags & INSTANCE_FLAG_DESTROY_OWED) {
+            Command_Destroy(i);
+            continue;
+        }
+        PerformEvent(i, i, 12, 0);
+        i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
+    }
     for (CInstance* i : list)
         if (i->instanceFlags & INSTANCE_FLAG_MARKED) RemoveInstance(i, true);
 }
