@@ -231,7 +231,8 @@ BUILTIN_HANDLER(F_LeaveGame) {
     g_RandomSeedReadOnly = false;
     Rollback_RequestReset();
     // Without a session (online play refused) the reset still needs a step to run in.
-    if (!Rollback_Config().session) Run_SetStepOverride(Rollback_Step);
+    const RollbackConfig& c = Rollback_Config();
+    if (!c.session && c.created) Run_SetStepOverride(Rollback_Step);
 }
 
 BUILTIN_HANDLER(F_GetInput) {

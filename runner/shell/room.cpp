@@ -1,6 +1,7 @@
 #include "runner/shell/room.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <memory>
 
@@ -238,12 +239,16 @@ void CRoom::UpdateActiveLists() {
 
 void CRoom::UpdateLayers() { RoomLayers_Hooks().update(layers); }
 
-void CRoom::RemoveDeadInstances() {
+void CRoom::RemoveDeadInstances(bool atRoomEnd) {
     const std::vector<CInstance*> list = active;
-    const int64_t confirmed = Run_GetConfirmedFrame();
+    // Deferred destructions finish once no rollback can reach their frame: below the confirmed
+    // frame, every one at room end, and all once rollback play has stopped deferring.
+    const int64_t limit = atRoomEnd                    ? Run_GetRollbackFrame() + 1
+                          : Run_DefersManagedDestroy() ? Run_GetConfirmedFrame()
+                                                       : INT64_MAX;
     for (CInstance* i : list) {
         constexpr uint32_t kDeferred = INSTANCE_FLAG_ROLLBACK_DESTROYED | INSTANCE_FLAG_MARKED;
-        if ((i->instanceFlags & kDeferred) != INSTANCE_FLAG_ROLLBACK_DESTROYED || i->rollbackDestroyFrame >= confirmed)
+        if ((i->instanceFlags & kDeferred) != INSTANCE_FLAG_ROLLBACK_DESTROYED || i->rollbackDestroyFrame >= limit)
             continue;
         if (i->instanceFlags & INSTANCE_FLAG_DESTROY_OWED) {
             Command_Destroy(i);

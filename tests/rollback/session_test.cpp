@@ -321,6 +321,42 @@ TEST_F(RollbackSession_, AManagedInstanceDestroyedInTheSyncTestGoesOnceItsFrameI
     EXPECT_TRUE(errors.empty()) << errors[0];
 }
 
+// Nothing can roll back past a room's end or a game left: their deferred destructions finish.
+TEST_F(RollbackSession_, DeferredDestructionsFinishAtRoomEndAndAfterLeaving) {
+    for (const bool roomEnd : {true, false}) {
+        SCOPED_TRACE(roomEnd ? "room end" : "left");
+        ForgetGame();
+        if (Room_CurrentIndex() != 0) {
+            Game("room_goto", {N(0)});
+            Step();
+        }
+        On("obj_ctrl", kStep, [&](CInstance*) {
+            if (Frame() != 1 || Room_CurrentIndex() != 0) return;
+            for (CInstance* p : Live(kPlayer))
+                if (Num(p, "player_id") == 1) Game("instance_destroy", {N(p->id)});
+            if (roomEnd) Game("room_goto", {N(1)});
+        });
+        Game("rollback_define_player", {N(kPlayer)});
+        Game("rollback_create_game", {N(2)});
+        Step();
+        Step();
+        int destroyed = Count(Unit("obj_player", kDestroy));
+        if (!roomEnd) {
+            EXPECT_EQ(destroyed, 0);
+            Game("rollback_leave_game");
+            Step();
+            Step();
+            destroyed += Count(Unit("obj_player", kDestroy));
+            int32_t kept = 0;
+            for (CInstance* i : Room_Current()->active) kept += i->objectIndex == kPlayer;
+            EXPECT_EQ(kept, 1);
+        }
+        EXPECT_EQ(destroyed, 1);
+        roomgame::Actions().clear();
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0];
+}
+
 TEST_F(RollbackSession_, FramesSyncAndTheApiServerReadAsAGameSeesThem) {
     EXPECT_EQ(Var("rollback_confirmed_frame").get()->i64, -1);
     EXPECT_EQ(Var("rollback_confirmed_frame").get()->kind, uint32_t(KIND_INT64));
