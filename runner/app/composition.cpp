@@ -31,6 +31,7 @@
 #include "runner/particles/particle_builtins.h"
 #include "runner/particles/particle_wiring.h"
 #include "runner/physics/physics_register.h"
+#include "runner/rollback/rollback_builtins.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
 #include "runner/sys/misc_builtins.h"
@@ -62,7 +63,6 @@ void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
 void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
-void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }
@@ -107,13 +107,14 @@ constexpr BuiltinCategory kCategories[] = {
     {"Networking..", NetworkingNotYet},
     {"Shaders..", ShadersCategory},
     {"Quobble..", QuobbleCategory, QuobbleFunctions_Free},
-    {"Multiplayer..", MultiplayerNotYet},
+    {"Multiplayer..", Rollback_RegisterFunctions},
 };
 
 // The global built-in variable rows after the instance rows, in row order.
 constexpr BuiltinVarRegistrar kVariableRows[] = {
     BuiltinVar_RegisterGlobals,
     OS_RegisterBuiltinVariables,
+    Rollback_RegisterVariables,
     BuiltinVar_RegisterRunnerRows,
 };
 

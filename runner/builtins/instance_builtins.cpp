@@ -16,7 +16,7 @@
 #include "runner/core/room_layer_hooks.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/shell/room_instances.h"
-#include "runner/builtins/standins/rollback_lock.h"
+#include "runner/builtins/rollback_lock.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
 #include "runner/core/base/console.h"

@@ -31,8 +31,9 @@ public:
 
 namespace Rollback {
 
-// The runner's listener. The state operations and the comparison are here; the session's frame,
-// event and readiness operations come with the session itself.
+// The runner's listener (one static object, Rollback_GetListener). The state operations and the
+// comparison are in session_listener.cpp; the frame, event and readiness operations are with the
+// rollback step, the session events and the player objects.
 class VHSessionListener : public SessionListener {
 public:
     bool SaveState(uint8_t** bytes, int32_t* size, int32_t** ids, int32_t* idsSize) final;
@@ -45,6 +46,12 @@ public:
     bool CompareStates(const uint8_t* first, int32_t firstSize, const uint8_t* second, int32_t secondSize) final;
     void* AllocBuffer(uint32_t size) final;
     void FreeBuffer(void* block) final;
+    // Simulates the frame again (the sync test's rollback).
+    bool RunFrame() override;
+    // Console text, state changes and Other event 78 for a back-end event; always true.
+    bool OnEvent(const SessionEvent& event) override;
+    // True while running; otherwise every player needs a record and a real avatar sprite.
+    bool ArePlayersReady() override;
 };
 
 }  // namespace Rollback

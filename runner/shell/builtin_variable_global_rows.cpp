@@ -150,12 +150,6 @@ void Pending(std::initializer_list<const char*> names, bool writable) {
     for (const char* name : names) BuiltinVar_RegisterPending(name, writable);
 }
 
-void RegisterRollback() {
-    Pending({"rollback_current_frame", "rollback_confirmed_frame", "rollback_event_id", "rollback_event_param",
-             "rollback_game_running", "rollback_api_server"},
-            false);
-}
-
 void RegisterWallpaper() { Pending({"wallpaper_config", "wallpaper_subscription_data"}, false); }
 }  // namespace
 
@@ -221,7 +215,4 @@ void BuiltinVar_RegisterGlobals() {
     AudioBus_RegisterMainVariable();
 }
 
-void BuiltinVar_RegisterRunnerRows() {
-    RegisterRollback();
-    RegisterWallpaper();
-}
+void BuiltinVar_RegisterRunnerRows() { RegisterWallpaper(); }

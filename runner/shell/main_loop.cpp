@@ -53,6 +53,7 @@ struct LoopState {
     RunStepOverride stepOverride = nullptr;
     int64_t confirmedFrame = 0, rollbackFrame = 0;
     int32_t rollbackMode = 0;
+    bool deferManagedDestroy = false;
 };
 LoopState g_loop;
 int g_stepContext = 0;
@@ -291,6 +292,8 @@ int64_t Run_GetRollbackFrame() { return g_loop.rollbackFrame; }
 void Run_SetRollbackFrame(int64_t frame) { g_loop.rollbackFrame = frame; }
 int32_t Run_GetRollbackMode() { return g_loop.rollbackMode; }
 void Run_SetRollbackMode(int32_t mode) { g_loop.rollbackMode = mode; }
+void Run_SetDeferManagedDestroy(bool on) { g_loop.deferManagedDestroy = on; }
+bool Run_DefersManagedDestroy() { return g_loop.deferManagedDestroy; }
 
 uint8_t Run_GetRunState() { return g_loop.runState; }
 void Run_SetRunState(uint8_t state) { g_loop.runState = state; }

@@ -55,6 +55,11 @@ int64_t Run_GetRollbackFrame();
 void Run_SetRollbackFrame(int64_t frame);
 int32_t Run_GetRollbackMode();
 void Run_SetRollbackMode(int32_t mode);
+// While on, destroying a rollback-managed instance only marks it (flag 0x100000, with 0x400000 when
+// its Destroy event is owed) stamped with the rollback frame; removing dead instances finishes it once
+// the confirmed frame has passed the stamp, so a rolled-back frame can still bring it back.
+void Run_SetDeferManagedDestroy(bool on);
+bool Run_DefersManagedDestroy();
 
 // Run state: the inner loop runs while it is 1; the quit message sets it to 0 and the
 // quit-requested flag.

@@ -1,6 +1,7 @@
 #include "runner/shell/room.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <memory>
 
@@ -11,6 +12,8 @@
 #include "runner/gfx/view.h"
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/shell/instance_commands.h"
+#include "runner/shell/main_loop.h"
 #include "runner/core/object_table.h"
 #include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
@@ -236,8 +239,24 @@ void CRoom::UpdateActiveLists() {
 
 void CRoom::UpdateLayers() { RoomLayers_Hooks().update(layers); }
 
-void CRoom::RemoveDeadInstances() {
+void CRoom::RemoveDeadInstances(bool atRoomEnd) {
     const std::vector<CInstance*> list = active;
+    // Deferred destructions finish once no rollback can reach their frame: below the confirmed
+    // frame, every one at room end, and all once rollback play has stopped deferring.
+    const int64_t limit = atRoomEnd                    ? Run_GetRollbackFrame() + 1
+                          : Run_DefersManagedDestroy() ? Run_GetConfirmedFrame()
+                                                       : INT64_MAX;
+    for (CInstance* i : list) {
+        constexpr uint32_t kDeferred = INSTANCE_FLAG_ROLLBACK_DESTROYED | INSTANCE_FLAG_MARKED;
+        if ((i->instanceFlags & kDeferred) != INSTANCE_FLAG_ROLLBACK_DESTROYED || i->rollbackDestroyFrame >= limit)
+            continue;
+        if (i->instanceFlags & INSTANCE_FLAG_DESTROY_OWED) {
+            Command_Destroy(i);
+            continue;
+        }
+        PerformEvent(i, i, 12, 0);
+        i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
+    }
     for (CInstance* i : list)
         if (i->instanceFlags & INSTANCE_FLAG_MARKED) RemoveInstance(i, true);
 }

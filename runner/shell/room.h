@@ -82,7 +82,9 @@ public:
     void UpdateActiveLists();
     // Once per step before the Begin Step events: layer scrolling and element animation.
     void UpdateLayers();
-    void RemoveDeadInstances();
+    // Finishes deferred destructions whose frame can no longer be rolled back, then frees every
+    // marked instance.
+    void RemoveDeadInstances(bool atRoomEnd = false);
     void CleanUpPersistentInstances();
 
     std::string name;

@@ -226,6 +226,8 @@ void Run_EndRoom(bool gameEnd) {
     PendingPass();
     const int32_t pending = Room_PendingChange();
     Room_SetPendingChange(-1);
+    // No rollback reaches past the room's end: its deferred destructions finish with their events.
+    room->RemoveDeadInstances(true);
     PerformEventAll(7, 5);
     PendingPass();
     if (EffectHooks_Get().roomHook) EffectHooks_Get().roomHook("room_end");
