@@ -102,7 +102,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"DS..", DsFunctions_Init},
     {"Sound..", SoundFunctions_Init},
     {"Physics..", Physics_RegisterBuiltins, Physics_FreeBuiltins},
-    {"Gamepad..", Gamepad_RegisterBuiltins},
+    {"Gamepad..", Gamepad_RegisterBuiltins, Gamepad_FreeBuiltins},
     {"Buffers..", BuffersCategory},
     {"Networking..", NetworkingNotYet},
     {"Shaders..", ShadersCategory},

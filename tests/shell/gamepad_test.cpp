@@ -10,97 +10,21 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/messages.h"
-#include "runner/core/async/async_load.h"
-#include "runner/core/async/http_request.h"
-#include "runner/core/base/shared_runner_block.h"
-#include "runner/core/builtin_table.h"
-#include "runner/input/gamepads/gamepad_builtins.h"
-#include "runner/input/gamepads/gamepad_table.h"
-#include "runner/input/gamepads/xinput_slots.h"
-#include "runner/shell/main_loop.h"
-#include "runner/shell/room_commands.h"
-#include "runner/shell/window.h"
-#include "tests/input/builtin_call.h"
-#include "tests/shell/async_map_read.h"
-#include "tests/shell/room_game_fixture.h"
-#include "tests/shell/virtual_pads.h"
+#include "tests/shell/gamepad_fixture.h"
 #include "tests/support/console_capture.h"
 
 using namespace roomgame;
 using namespace calltest;
+using padtest::Gamepads;
+using padtest::PadEvent;
 using padtest::VirtualPad;
 namespace xbox = padtest::xbox;
 using ::testing::HasSubstr;
 
 namespace {
 
-using PadEvent = std::pair<std::string, double>;
-
 constexpr double kA = 0x8001, kGuide = 0x801F, kLeftX = 0x8011, kLeftY = 0x8012;
 constexpr int kCross = 0x1000, kNegativeHalf = 0x2000, kInvert = 0x8000;
-
-class Gamepads : public RunningGame {
-protected:
-    void SetUp() override {
-        RunningGame::SetUp();
-        ASSERT_TRUE(Platform_InitVideo());
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        Builtin_FreeTable();
-        Gamepad_RegisterBuiltins();
-        pads.reserve(8);  // tests hold references to attached pads
-        g.AddObject("listener", -1, {{7, 75}});
-        g.LoadObjects();
-        g.AddRoom("room", {g.Placed(0, 100001)});
-        Run_StartGame();
-        Actions()["listener:7,75"] = [this](CInstance*) {
-            const int32_t m = AsyncLoad_GetMapId();
-            events.emplace_back(asynctest::MapText(m, "event_type").value_or("?"),
-                                asynctest::MapNumber(m, "pad_index").value_or(-1));
-        };
-    }
-    void TearDown() override {
-        Focus(true);
-        pads.clear();
-        Frame();
-        Gamepad_Shutdown();
-        Run_EndGame();
-        HttpRequests_FreeAll();
-        Builtin_FreeTable();
-        RunningGame::TearDown();
-    }
-    // The start-up step, then one frame for what it found.
-    void Start(bool directInput = true, bool gamepadUse = true) {
-        XInput_Load({directInput, gamepadUse});
-        Frame();
-    }
-    // One turn of the frame loop: the window's messages, then the step's input latch and passes.
-    void Frame() {
-        Window_ProcessMessages();
-        Run_StepIO();
-        g.RunSteps(1);
-    }
-    VirtualPad& Attach(VirtualPad pad) {
-        pads.push_back(std::move(pad));
-        Frame();
-        return pads.back();
-    }
-    static void Focus(bool gained) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    std::vector<PadEvent> TakeEvents() { return std::exchange(events, {}); }
-
-    static double Value(const char* name, double pad, double code) {
-        return CallNumber(name, Args{Num(pad), Num(code)});
-    }
-
-    Game g;
-    std::vector<VirtualPad> pads;
-    std::vector<PadEvent> events;
-};
 
 TEST_F(Gamepads, TheTableHasTwelveSlotsOrFourWithoutRawControllers) {
     Start();
@@ -203,14 +127,15 @@ TEST_F(Gamepads, VibrationReachesTheMotorsEveryPolledFrame) {
 TEST_F(Gamepads, ARawControllerKeepsItsCountsNameAndHats) {
     Start();
     vhtest::ConsoleCapture console;
-    VirtualPad& pad = Attach(VirtualPad::Raw(0x0F30, 0x010A, 12, 4, 1, "Conversion Box"));
+    VirtualPad& pad = Attach(VirtualPad::Raw(0x1234, 0x0100, 12, 4, 1, "Unmapped Box"));
     EXPECT_EQ(TakeEvents(), (std::vector<PadEvent>{{"gamepad discovered", 4}}));
-    EXPECT_EQ(CallText("gamepad_get_guid", Args{Num(4)}), "03000000300f00000a01000000000000");
-    EXPECT_EQ(CallText("gamepad_get_description", Args{Num(4)}), "Conversion Box");
+    EXPECT_EQ(CallText("gamepad_get_guid", Args{Num(4)}), "03000000341200000001000000000000");
+    EXPECT_EQ(CallText("gamepad_get_description", Args{Num(4)}), "Unmapped Box");
     EXPECT_EQ(CallNumber("gamepad_button_count", Args{Num(4)}), 12);
     EXPECT_EQ(CallNumber("gamepad_axis_count", Args{Num(4)}), 4);
     EXPECT_EQ(CallNumber("gamepad_hat_count", Args{Num(4)}), 1);
-    EXPECT_TRUE(console.Contains("No gamepad mapping found for GUID 03000000300f00000a01000000000000\n"));
+    EXPECT_TRUE(console.Contains("No gamepad mapping found for GUID 03000000341200000001000000000000\n"));
+    EXPECT_EQ(CallText("gamepad_get_mapping", Args{Num(4)}), "no mapping");
     const struct {
         Uint8 hat;
         double mask;

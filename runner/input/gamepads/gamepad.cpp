@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "runner/core/async/async_events.h"
 #include "runner/core/base/console.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/input/gamepads/gamepad_mapping.h"
 #include "runner/input/gamepads/gamepad_table.h"
+#include "runner/input/gamepads/mapping_database.h"
 
 namespace {
 constexpr int32_t kSystemEvent = 75;
@@ -30,6 +31,7 @@ CGamepad::CGamepad(int32_t buttons, int32_t axes)
       previousAxes_(size_t(axes)) {}
 
 CGamepad::~CGamepad() {
+    SetMapping(nullptr);
     for (GamepadOption& o : options_) RValue_Release(&o.value);
 }
 
@@ -151,13 +153,23 @@ void CGamepad::SetDescription(const char* text) {
     description_[kDescriptionSize - 1] = '\0';
 }
 
-void CGamepad::SetGUID(const uint8_t identifier[16]) {
-    char text[33];
-    for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02x", identifier[i]);
-    guid_ = text;
-    // No mapping database is loaded, so no controller has a mapping: it reports its raw inputs.
-    Console_Printf("No gamepad mapping found for GUID %s\n", guid_.c_str());
+void CGamepad::SetMapping(GamepadMapping* mapping) {
+    if (mapping_ && !mapping_->databaseOwned) delete mapping_;
+    mapping_ = mapping;
 }
+
+void CGamepad::SetGUID(const uint8_t identifier[16]) {
+    SetMapping(nullptr);
+    guid_ = GamepadMapping_GUIDText(identifier);
+    SetMapping(GamepadMapping_FindByGUID(identifier));
+    if (!mapping_) Console_Printf("No gamepad mapping found for GUID %s\n", guid_.c_str());
+}
+
+std::string CGamepad::GetMappingString() const { return mapping_ ? GamepadMapping_ToString(*mapping_) : ""; }
+
+void CGamepad::SetMappingFromString(const char* text) { SetMapping(GamepadMapping_ParseString(text).release()); }
+
+void CGamepad::RemoveMapping() { SetMapping(nullptr); }
 
 void CGamepad::SetVibration(float left, float right) {
     vibrationLeft_ = std::clamp(left, 0.0f, 1.0f);

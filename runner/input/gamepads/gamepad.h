@@ -8,6 +8,8 @@
 
 #include "runner/core/rvalue.h"
 
+struct GamepadMapping;
+
 // Device indices: a button index with this bit reads an axis as a button (with kAxisNegativeHalf,
 // its negative half); an axis index with it reads a button as an axis value.
 constexpr int32_t kPadIndexCrossKind = 0x1000;
@@ -61,7 +63,16 @@ public:
     void SetDescription(const char* text);
     // The 16-byte identifier as 32 lower-case hexadecimal digits; null when never set.
     const char* GetGUID() const { return guid_.empty() ? nullptr : guid_.c_str(); }
+    // Stores the identifier's text and the database's mapping for it, saying so when there is none.
     void SetGUID(const uint8_t identifier[16]);
+
+    // The mapping the raw back end reads this pad through, or null for the raw layout.
+    const GamepadMapping* Mapping() const { return mapping_; }
+    // The mapping as a mapping string; empty without one.
+    std::string GetMappingString() const;
+    // A mapping of this pad's own (null when the text cannot be parsed), freed with the pad.
+    void SetMappingFromString(const char* text);
+    void RemoveMapping();
 
     float ButtonThreshold() const { return threshold_; }
     void SetButtonThreshold(float level) { threshold_ = level; }
@@ -79,12 +90,15 @@ public:
 private:
     float ButtonValueFrom(int32_t index, const std::vector<float>& buttons, const std::vector<float>& axes) const;
     void ClearValues();
+    void SetMapping(GamepadMapping* mapping);
 
     bool connected_ = false;
     int32_t buttonCount_, axisCount_, hatCount_ = 0;
     std::vector<float> buttons_, previousButtons_, axes_, previousAxes_;
     std::vector<int32_t> hats_, previousHats_;
     std::string guid_;
+    // The database's (never freed here) or this pad's own, as its databaseOwned flag says.
+    GamepadMapping* mapping_ = nullptr;
     float threshold_ = 0.5f, deadZone_ = 0.0f;
     float vibrationLeft_ = 0.0f, vibrationRight_ = 0.0f;
     char description_[kDescriptionSize] = {};

@@ -7,6 +7,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/input/gamepads/gamepad.h"
 #include "runner/input/gamepads/gamepad_table.h"
+#include "runner/input/gamepads/mapping_database.h"
 #include "runner/input/gamepads/xinput_slots.h"
 
 #define HANDLER(name) void name(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
@@ -112,6 +113,33 @@ HANDLER(F_GetGuid) {
     const char* guid = pad ? pad->GetGUID() : nullptr;
     RValue_AssignString(result, !pad ? "device index out of range" : guid ? guid : "none");
 }
+HANDLER(F_RemoveMapping) {
+    (void)result;
+    if (CGamepad* pad = Pad(args, argc)) pad->RemoveMapping();
+}
+// A raw slot reads through the new mapping from its next poll; an Xbox slot only keeps it.
+HANDLER(F_TestMapping) {
+    (void)result;
+    const char* text = Arg_GetString(args, argc, 1);
+    if (CGamepad* pad = Pad(args, argc)) pad->SetMappingFromString(text);
+}
+HANDLER(F_GetMapping) {
+    const CGamepad* pad = Pad(args, argc);
+    if (!pad) RValue_AssignString(result, "device index out of range");
+    else if (!pad->Mapping()) RValue_AssignString(result, "no mapping");
+    else RValue_AssignString(result, pad->GetMappingString().c_str());
+}
+HANDLER(F_AddMappingFromString) {
+    (void)result;
+    GamepadMapping_AddString(Arg_GetString(args, argc, 0));
+}
+HANDLER(F_AddMappingFromFile) {
+    RValue_AssignReal(result, GamepadMapping_LoadFile(Arg_GetString(args, argc, 0)));
+}
+HANDLER(F_GetHardwareMappings) {
+    (void)argc, (void)args;
+    RValue_AssignString(result, GamepadMapping_ListAll().c_str());
+}
 HANDLER(F_SetVibration) {
     XInput_WarnMissing();
     const float left = Arg_GetFloat(args, argc, 1), right = Arg_GetFloat(args, argc, 2);
@@ -153,7 +181,7 @@ HANDLER(F_GetOption) {
 
 struct Row {
     const char* name;
-    BuiltinHandler handler;  // null: a mapping row, not available yet
+    BuiltinHandler handler;
     int argCount;
 };
 
@@ -175,15 +203,15 @@ constexpr Row kRows[] = {
     {"gamepad_axis_value", F_AxisValue, 2},
     {"gamepad_hat_value", F_HatValue, 2},
     {"gamepad_hat_count", F_HatCount, 1},
-    {"gamepad_remove_mapping", nullptr, 1},
-    {"gamepad_test_mapping", nullptr, 2},
-    {"gamepad_get_mapping", nullptr, 1},
+    {"gamepad_remove_mapping", F_RemoveMapping, 1},
+    {"gamepad_test_mapping", F_TestMapping, 2},
+    {"gamepad_get_mapping", F_GetMapping, 1},
     {"gamepad_get_guid", F_GetGuid, 1},
     {"gamepad_set_vibration", F_SetVibration, 3},
     {"gamepad_enumerate", F_Enumerate, 0},
-    {"gamepad_add_hardware_mapping_from_string", nullptr, 1},
-    {"gamepad_add_hardware_mapping_from_file", nullptr, 1},
-    {"gamepad_get_hardware_mappings", nullptr, 0},
+    {"gamepad_add_hardware_mapping_from_string", F_AddMappingFromString, 1},
+    {"gamepad_add_hardware_mapping_from_file", F_AddMappingFromFile, 1},
+    {"gamepad_get_hardware_mappings", F_GetHardwareMappings, 0},
     {"gamepad_set_color", F_SetColour, 2},
     {"gamepad_set_colour", F_SetColour, 2},
     {"gamepad_set_option", F_SetOption, 3},
@@ -192,8 +220,8 @@ constexpr Row kRows[] = {
 }  // namespace
 
 void Gamepad_RegisterBuiltins() {
-    for (const Row& row : kRows) {
-        if (row.handler) Builtin_Register(row.name, row.handler, row.argCount);
-        else Builtin_RegisterUnavailable(row.name, row.argCount);
-    }
+    for (const Row& row : kRows) Builtin_Register(row.name, row.handler, row.argCount);
+    GamepadMapping_LoadDatabase();
 }
+
+void Gamepad_FreeBuiltins() { GamepadMapping_FreeDatabase(); }

@@ -10,7 +10,9 @@
 #include "runner/core/base/console.h"
 #include "runner/core/base/shared_runner_block.h"
 #include "runner/input/gamepads/gamepad.h"
+#include "runner/input/gamepads/gamepad_mapping.h"
 #include "runner/input/gamepads/gamepad_table.h"
+#include "runner/input/gamepads/mapped_layout.h"
 
 namespace {
 // What one device object holds at most.
@@ -71,7 +73,7 @@ void GivePad(RawDevice& d) {
     d.pad = g_free.back();
     g_free.pop_back();
     d.pad->SetGUID(d.identifier);
-    d.pad->SetDescription(d.name.c_str());
+    d.pad->SetDescription(d.pad->Mapping() ? d.pad->Mapping()->name.c_str() : d.name.c_str());
 }
 
 void Read(RawDevice& d) {
@@ -85,6 +87,10 @@ void Read(RawDevice& d) {
     for (int i = 0; i < buttons; ++i) b[size_t(i)] = raw.buttons[size_t(i)] ? 1.0f : 0.0f;
     for (int i = 0; i < axes; ++i) a[size_t(i)] = std::clamp(float(raw.axes[size_t(i)]) / 32767.0f, -1.0f, 1.0f);
     for (int i = 0; i < hats; ++i) h[size_t(i)] = raw.hats[size_t(i)];
+    if (const GamepadMapping* mapping = d.pad->Mapping()) {
+        Gamepad_UpdateMapped(*d.pad, *mapping, b.data(), buttons, a.data(), axes, h.data(), hats);
+        return;
+    }
     d.pad->ResizeWithHats(buttons, axes, hats);
     d.pad->SetValuesWithHats(b.data(), a.data(), h.data());
 }
