@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <utility>
 
 #include "runner/core/base/console.h"
 #include "runner/core/memory_manager.h"
@@ -36,12 +35,6 @@ void Failed(SpriteLoadRequest& r) {
     r.state = kSpriteLoadDecodeFailed;
 }
 
-void FreeEntries(TexturePageEntry** entries, int32_t count) {
-    if (!entries) return;
-    for (int32_t i = 0; i < count; ++i) delete entries[i];
-    delete[] entries;
-}
-
 void OnDecoded(uint8_t* pixels, int width, int height, void* user) {
     TextureLoadManager& manager = TextureLoadManager_Get();
     const int32_t id = FromCookie(user);
@@ -61,16 +54,16 @@ void OnDecoded(uint8_t* pixels, int width, int height, void* user) {
         }
         frames = r->frames;
     }
-    SpriteLoadRequest cut("", -1, frames, 0, 0, false);
-    SpriteLoad_CutFrames(pixels, width, height, frames, cut);
+    const SpriteFrameCut cut = SpriteLoad_CutFrames(pixels, width, height, frames);
     std::lock_guard<Mutex> hold(manager.Lock());
     SpriteLoadRequest* r = manager.FindSpriteRequest(id);
     if (!r) {
         Image_Free(pixels);
-        return;  // `cut` frees the entries
+        SpriteLoad_FreeFrames(cut.entries, cut.frames);
+        return;
     }
-    FreeEntries(r->entries, r->frames);
-    r->entries = std::exchange(cut.entries, nullptr);
+    SpriteLoad_FreeFrames(r->entries, r->frames);
+    r->entries = cut.entries;
     r->frames = cut.frames;
     r->left = cut.left, r->right = cut.right, r->top = cut.top, r->bottom = cut.bottom;
     r->width = width, r->height = height;
@@ -132,12 +125,17 @@ void SpriteLoad_Decode(SpriteLoadRequest& r) {
     }
 }
 
-void SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames,
-                          SpriteLoadRequest& into) {
+void SpriteLoad_FreeFrames(TexturePageEntry** entries, int32_t frames) {
+    if (!entries) return;
+    for (int32_t i = 0; i < frames; ++i) delete entries[i];
+    delete[] entries;
+}
+
+SpriteFrameCut SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames) {
+    SpriteFrameCut into;
     // As the synchronous path: at least one frame, and none 0 pixels wide.
     frames = std::clamp(frames, 1, std::max(width, 1));
     const int32_t stripWidth = width / frames;
-    FreeEntries(into.entries, into.frames);
     into.frames = frames;
     into.entries = new TexturePageEntry*[size_t(frames)];
     bool any = false;
@@ -172,4 +170,5 @@ void SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, 
         }
     }
     into.left = left, into.right = right, into.top = top, into.bottom = bottom;
+    return into;
 }

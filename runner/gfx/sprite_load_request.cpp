@@ -64,9 +64,7 @@ SpriteLoadRequest::SpriteLoadRequest(const char* name, int32_t spriteIndex, int3
 SpriteLoadRequest::~SpriteLoadRequest() {
     VH_FREE(data.exchange(nullptr));
     Image_Free(pixels.exchange(nullptr));
-    if (entries)
-        for (int32_t i = 0; i < frames; ++i) delete entries[i];
-    delete[] entries;
+    SpriteLoad_FreeFrames(entries, frames);
 }
 
 bool TextureLoadManager::ProcessSpriteRequest(SpriteLoadRequest* r, bool async) {

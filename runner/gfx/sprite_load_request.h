@@ -76,7 +76,13 @@ void SpriteLoad_ReceiveFile(char* bytes, int32_t size, int32_t id);
 // Starts the decode of the request's data by its first bytes (under the manager's lock); an unknown
 // kind or a decoder that cannot start fails the request (state 14).
 void SpriteLoad_Decode(SpriteLoadRequest& request);
-// Cuts a decoded width x height RGBA image into `frames` strips, each entry trimmed to the pixels of
-// non-zero alpha; fills the request's entries and bounds.
-void SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames,
-                          SpriteLoadRequest& into);
+// Frames cut from a decoded image: one owned entry per frame (texture -1), and the bounds over all.
+struct SpriteFrameCut {
+    TexturePageEntry** entries = nullptr;
+    int32_t frames = 0;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+// Cuts a decoded width x height RGBA image into `frames` strips (at least 1, at most one a column),
+// each entry trimmed to the pixels of non-zero alpha.
+SpriteFrameCut SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames);
+void SpriteLoad_FreeFrames(TexturePageEntry** entries, int32_t frames);
