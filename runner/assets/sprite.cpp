@@ -8,6 +8,7 @@
 
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/skeleton_sprite.h"
+#include "runner/assets/sprite_sequence_hook.h"
 #include "runner/core/gc.h"
 #include "runner/core/instance.h"
 #include "runner/gfx/image/bitmap32.h"
@@ -57,7 +58,8 @@ void CSprite::Clear() {
     skeletonData = nullptr;
     FreeOwnedTPEs();
     SetBitmapCount(0);
-    // The collector owns the nine-slice object; the sprite only lets it go. No sequence is made here.
+    // The collector owns the nine-slice object and the sequence; the sprite only lets them go.
+    SpriteSequence_Release(sequence);
     sequence = nullptr;
     if (gcProxy) gcProxy->Drop();
     gcProxy = nullptr;

@@ -20,6 +20,7 @@ class CSkeletonSprite;
 class GameDataFile;
 struct spSkeleton;
 class Sprite_GCProxy;
+struct SpriteLoadRequest;
 class TBitmap;
 struct VectorItem;
 struct VectorTimeline;
@@ -70,6 +71,9 @@ public:
     // or GIF by its first bytes. False when the file is in neither place or does not decode.
     bool LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
                       bool preloadTextures, int32_t originX, int32_t originY, bool direct);
+    // A skeleton sprite from the files beside a ".json" path; false (and nothing kept) when it does
+    // not load.
+    bool LoadSkeletonFromFile(const char* path);
     bool LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
                            int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX, int32_t originY,
                            bool direct);
@@ -80,6 +84,16 @@ public:
                           bool smoothEdges, int32_t originX, int32_t originY, bool direct);
     bool LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
                          bool smoothEdges, int32_t originX, int32_t originY, bool direct);
+
+    // --- background loads (sprite_async_load.cpp) ---
+    // Queues a load request for this sprite and starts reading the file: on a worker for a file of
+    // the game's folders (bundlePath), at once from the save area otherwise. The outcome comes later
+    // as async event 60.
+    bool LoadFromFileAsync(const char* path, int32_t frames, int32_t originX, int32_t originY, bool prefetch,
+                           bool bundlePath);
+    // Builds the sprite from a decoded request: one texture for the image, the request's frames over
+    // it, its bounds as the box. False (the sprite cleared) when the image makes no texture.
+    bool CompleteAsyncLoad(SpriteLoadRequest& request);
 
     // --- run-time frames ---
     void Assign(const CSprite& source);

@@ -74,8 +74,7 @@ BUILTIN_HANDLER(F_SpriteGetBBoxBottom) {
     CheckedGetter(result, args, argc, [](const CSprite& s) { return s.bbox.bottom; });
 }
 
-// No sprite carries a sequence of its own in this runner (standins/sprite_sequence.h), so the
-// sprite's own speed is the one in force.
+// Sprites do not play their own sequences yet, so the sprite's own speed is the one in force.
 BUILTIN_HANDLER(F_SpriteGetSpeed) {
     const CSprite* s = Found(args, argc);
     Getter(result, s, s ? s->playbackSpeed : 0);

@@ -31,8 +31,10 @@ ImageKind KindOf(const uint8_t* b, size_t n) {
     return ImageKind::Unknown;
 }
 
-// A skeleton sprite from the files beside a ".json" path; false (and nothing kept) when it does not load.
-bool LoadSkeletonFile(CSprite& s, const char* path) {
+}  // namespace
+
+bool CSprite::LoadSkeletonFromFile(const char* path) {
+    CSprite& s = *this;
     auto* skeleton = new CSkeletonSprite();
     skeleton->LoadFromFile(path, -1);
     if (!skeleton->IsLoaded()) {
@@ -57,14 +59,12 @@ bool LoadSkeletonFile(CSprite& s, const char* path) {
     return true;
 }
 
-}  // namespace
-
 bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
                            bool, int32_t originX, int32_t originY, bool direct) {
     if (!path) return false;
     const size_t length = std::strlen(path);
     // A skeleton file that does not load as one is tried as an image.
-    if (length > 4 && strcasecmp(path + length - 5, ".json") == 0 && LoadSkeletonFile(*this, path)) return true;
+    if (length > 4 && strcasecmp(path + length - 5, ".json") == 0 && LoadSkeletonFromFile(path)) return true;
     int32_t size = 0;
     char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
                   : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)

@@ -7,13 +7,14 @@
 //      the type's part (bitmap: frame count and frame list).
 // A frame list is the frames' texture-page entry offsets, the mask count and the masks (each R x S
 // bytes over the record's box). Every offset and count is checked against the file.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/skeleton_sprite.h"
-#include "runner/assets/standins/sprite_sequence.h"
+#include "runner/assets/sprite_sequence_hook.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/gfx/texture_gamedata.h"
@@ -193,9 +194,15 @@ bool CSprite::LoadFromGameData(const GameDataFile& file, uint32_t at) {
         ComputeBoundingRadius();
     }
     if (sequenceAt) {
-        file.Require(sequenceAt, 4, "sprite sequence");
-        sequence = CSequence::LoadFromRecord(file, sequenceAt + 4);
-        if (sequence) xOrigin = int32_t(sequence->xOrigin), yOrigin = int32_t(sequence->yOrigin);
+        // The record starts past a leading word; the sprite takes the sequence's origin.
+        file.Require(sequenceAt, 8, "sprite sequence");
+        float x = float(xOrigin), y = float(yOrigin);
+        sequence = SpriteSequence_Load(file, sequenceAt + 4, &x, &y);
+        if (sequence) {
+            if (!(std::fabs(x) <= float(kCoordinateLimit) && std::fabs(y) <= float(kCoordinateLimit)))
+                GameData_Fail("Game data: sprite sequence origin (%.0f, %.0f) is out of range\n", double(x), double(y));
+            xOrigin = int32_t(x), yOrigin = int32_t(y);
+        }
     }
     if (nineSliceAt) ReadNineSlice(*this, file, nineSliceAt);
     return true;

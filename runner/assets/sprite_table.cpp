@@ -12,6 +12,7 @@
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/gfx/sprite_frames.h"
+#include "runner/gfx/texture_load_manager.h"
 #include "runner/shell/asset_chunk_readers.h"
 
 namespace {
@@ -46,6 +47,8 @@ bool FirstFrame(int index, TexturePageEntry** tpe, int* textureId) {
 }();
 
 void Clear() {
+    // Background loads belong to the sprites they were started for.
+    TextureLoadManager_Get().DropSpriteRequests();
     for (CSprite*& s : g_table.sprites) {
         delete s;
         s = nullptr;
@@ -181,6 +184,8 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
 bool Sprite_Delete(int32_t index) {
     CSprite* s = Sprite_Get(index);
     if (!s) return false;
+    // A load still under way reports the sprite lost instead of building it.
+    TextureLoadManager_Get().SpriteDeleted(index);
     Unmap(index);
     delete s;
     g_table.sprites[size_t(index)] = nullptr;

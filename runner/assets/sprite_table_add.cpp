@@ -89,13 +89,13 @@ int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigi
     int32_t status = -4;
     bool loaded = false;
     if (Sprite_IsURL(name)) {
-        loaded = SpriteLoads_FromURL(name);
+        loaded = Sprite_LoadFromURLAsync(index, name, frames, xOrigin, yOrigin, prefetch);
     } else if (const Found found = Locate(name); found == Found::None) {
         status = -3;
     } else {
         loaded = HasExtension(name, ".qbs")
                      ? SpriteLoads_Skeleton(sprite, name, xOrigin, yOrigin)
-                     : SpriteLoads_Async(sprite, name, frames, xOrigin, yOrigin, prefetch, found == Found::Bundle);
+                     : sprite.LoadFromFileAsync(name, frames, xOrigin, yOrigin, prefetch, found == Found::Bundle);
     }
     if (!loaded) {
         PostImageEvent(name, status);

@@ -1,12 +1,16 @@
 #include "runner/assets/sprite_url_load.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/assets/sprite_table_slots.h"
 #include "runner/core/base/console.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/memory_manager.h"
+#include "runner/gfx/sprite_load_request.h"
+#include "runner/gfx/texture_load_manager.h"
 #include "runner/net/http_client.h"
 
 namespace {
@@ -61,8 +65,42 @@ int32_t OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoa
     return kAsyncImageLoaded;
 }
 
+// The download failed: the sprite becomes the disc, and no result map is made.
+int32_t OnURLLoadedOrPlaceholder(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
+    if (request->statusCode == 200) return OnURLLoaded(request, userData, asyncLoad);
+    Sprite_MakeCircle(static_cast<SpriteURLRequest*>(userData)->index);
+    return kAsyncImageLoaded;
+}
+
 void FreeRecord(HTTP_REQ_CONTEXT* request) {
     delete static_cast<SpriteURLRequest*>(request->userData);
+    request->userData = nullptr;
+}
+
+// The download of a background load request: its bytes go to the request's decode; a failure is
+// the request's (state 13 with the HTTP status). The manager posts the event, so none comes from here.
+int32_t OnRequestURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
+    TextureLoadManager& manager = TextureLoadManager_Get();
+    std::lock_guard<Mutex> hold(manager.Lock());
+    SpriteLoadRequest* r = manager.FindSpriteRequest(*static_cast<int32_t*>(userData));
+    if (!r) return -1;
+    const int32_t received = request->received;
+    if (request->statusCode != 200 || received <= 0 || !Sprite_Get(r->sprite)) {
+        r->httpStatus = request->statusCode.load();
+        r->state = kSpriteLoadFileFailed;
+        return -1;
+    }
+    auto* bytes = static_cast<char*>(VH_ALLOC_NOCLEAR(size_t(received)));
+    std::memcpy(bytes, request->data.get(), size_t(received));
+    VH_FREE(r->data.exchange(bytes));
+    r->length = uint32_t(received);
+    *asyncLoad = -1;
+    SpriteLoad_Decode(*r);
+    return -1;
+}
+
+void FreeRequestId(HTTP_REQ_CONTEXT* request) {
+    delete static_cast<int32_t*>(request->userData);
     request->userData = nullptr;
 }
 
@@ -73,10 +111,24 @@ bool Sprite_IsURL(const char* name) {
 }
 
 bool Sprite_LoadFromURL(int32_t index, const char* url, int32_t frames, int32_t xOrigin, int32_t yOrigin,
-                        int32_t flags) {
+                        int32_t flags, bool placeholder) {
     HTTP_SetLogErrors(true);
     auto* record = new SpriteURLRequest{index, frames, xOrigin, yOrigin, flags};
-    if (HTTP_Get(url, OnURLLoaded, FreeRecord, record, HTTP_ConnectTimeout()) >= 0) return true;
+    if (HTTP_Get(url, placeholder ? OnURLLoadedOrPlaceholder : OnURLLoaded, FreeRecord, record,
+                 HTTP_ConnectTimeout()) >= 0)
+        return true;
     delete record;
     return false;
+}
+
+bool Sprite_LoadFromURLAsync(int32_t index, const char* url, int32_t frames, int32_t xOrigin, int32_t yOrigin,
+                             bool prefetch) {
+    auto* request = new SpriteLoadRequest(url, index, frames, xOrigin, yOrigin, prefetch);
+    auto* id = new int32_t(request->id);
+    // Queued before the download starts: its completion always finds it.
+    TextureLoadManager_Get().ProcessSpriteRequest(request, true);
+    if (HTTP_Get(url, OnRequestURLLoaded, FreeRequestId, id, HTTP_ConnectTimeout()) >= 0) return true;
+    delete id;
+    request->state = kSpriteLoadFileFailed;
+    return true;
 }

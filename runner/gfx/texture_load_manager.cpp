@@ -4,6 +4,8 @@
 
 #include "runner/gfx/texture_predecode.h"
 
+#include "runner/gfx/sprite_load_request.h"
+
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/image/gif_reader.h"
@@ -453,10 +455,22 @@ void TextureLoadManager::OnImageDecoded(uint8_t* pixels, int width, int height, 
 }
 
 void TextureLoadManager::Update() {
+    UpdateLocked();
+    SpriteLoad_PostOutcomes();
+}
+
+void TextureLoadManager::UpdateLocked() {
     std::lock_guard<Mutex> hold(lock_);
     for (size_t i = 0; i < textures_.size(); ++i) ProcessTextureRequest(textures_[i], true);
     std::erase_if(textures_, [](TextureLoadRequest* r) {
         if (r->state != kFinished) return false;
+        delete r;
+        return true;
+    });
+    // A sprite built here may start loads of its own: index, do not iterate.
+    for (size_t i = 0; i < sprites_.size(); ++i) ProcessSpriteRequest(sprites_[i], true);
+    std::erase_if(sprites_, [](SpriteLoadRequest* r) {
+        if (r->state != kSpriteLoadFinished) return false;
         delete r;
         return true;
     });
@@ -472,6 +486,7 @@ void TextureLoadManager::Clear() {
     std::lock_guard<Mutex> hold(lock_);
     for (TextureLoadRequest* r : textures_) delete r;
     for (TextureGroupLoadRequest* r : groups_) delete r;
+    DropSpriteRequests();
     textures_.clear();
     groups_.clear();
     for (auto& [id, data] : orphans_) VH_FREE(data);

@@ -13,6 +13,7 @@
 #include "runner/core/mutex.h"
 
 struct TexturePage;
+struct SpriteLoadRequest;
 
 struct TextureGroupLoadRequest {
     int32_t id = 0;
@@ -62,6 +63,19 @@ public:
     void OnFileLoaded(char* data, int32_t length, int requestId);
     void OnImageDecoded(uint8_t* pixels, int width, int height, int requestId);
 
+    // Background sprite loads (sprite_load_request.h): one step (asynchronous) or steps until done;
+    // true once the request finished with a built or a lost sprite.
+    bool ProcessSpriteRequest(SpriteLoadRequest* r, bool asynchronous);
+    SpriteLoadRequest* FindSpriteRequest(int requestId);
+    // sprite_delete: every request of the sprite reports it lost instead of building.
+    void SpriteDeleted(int sprite);
+    int SpriteRequestCount();
+    // The sprite table starts again (game start, restart, end): every sprite request and every
+    // outcome not yet posted is dropped.
+    void DropSpriteRequests();
+    // The decode of sprite request `id` found no request: frees the file data it was reading.
+    void FreeSpriteOrphan(int requestId);
+
     // Queue sizes and a request's state (tests and the info panel).
     int TextureRequestCount();
     int GroupRequestCount();
@@ -76,6 +90,8 @@ public:
 private:
     bool StepTexture(TextureLoadRequest* r);
     bool StepGroup(TextureGroupLoadRequest* r);
+    bool StepSprite(SpriteLoadRequest* r);
+    void UpdateLocked();
     // One step (asynchronous) or steps until `finished`, with the lock held.
     template <typename Request, typename Step>
     bool Run(Request* r, bool async, int finished, Step step);
@@ -85,8 +101,11 @@ private:
     Mutex lock_{"TextureLoadMutex"};
     std::vector<TextureLoadRequest*> textures_;
     std::vector<TextureGroupLoadRequest*> groups_;
+    std::vector<SpriteLoadRequest*> sprites_;
     // File data of requests cancelled while their decode ran, freed by the late completion.
     std::map<int, char*> orphans_;
+    // File data of sprite requests dropped while their decode ran.
+    std::map<int, char*> spriteOrphans_;
     bool synchronousStep_ = false;  // the request being stepped runs synchronously
     int32_t nextTextureId_ = 0;
     int32_t nextGroupId_ = 0;

@@ -102,7 +102,7 @@ TEST_F(HandBuiltSprite, ExtendedVersion3ReadsSequenceNineSliceThenFramesAndOneSh
         s.F32(15);                             // 68 playback speed
         s.I32(1);                              // 72 per game frame
         const ChunkBuilder::Label nine = s.NewLabel();
-        s.RefChunk(GameData_Tag("TPAG"), 0);  // 76 a sequence (none is made from it)
+        s.RefChunk(GameData_Tag("TPAG"), 0);  // 76 a sequence (no reader is linked here)
         s.Ref(nine);                          // 80 nine-slice block
         s.U32(3);                             // 84 frames
         Entries(s, 3);

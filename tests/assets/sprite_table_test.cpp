@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "runner/gfx/image/bitmap32.h"
 #include "runner/gfx/image/png_reader.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/room_instances.h"
 #include "tests/assets/resource_calls.h"
@@ -222,25 +224,16 @@ TEST_F(SpriteTableTest, FilesThatAreMissingOrDoNotDecodeAddNothing) {
         EXPECT_EQ(added.RefIndex(), -1) << file;
         EXPECT_EQ(Sprite_Count(), before) << file;
     }
-    // The background load: not found is status -3; a found file cannot load yet (-4).
-    vhtest::ConsoleCapture console;
+    // The background load of a file that is in neither place fails at once: status -3, no slot.
     EXPECT_EQ(CallBuiltin("sprite_add_ext", {"missing.png", 1.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
-    EXPECT_EQ(CallBuiltin("sprite_add_ext", {"strip.png", 3.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
     EXPECT_EQ(Sprite_Count(), before);
-    EXPECT_TRUE(console.Contains("not available in this runner yet"));
     const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
-    ASSERT_EQ(events.size(), 2u);
-    const struct {
-        const char* file;
-        double status;
-    } expected[] = {{"missing.png", -3}, {"strip.png", -4}};
-    for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].eventType, 60);
-        EXPECT_EQ(restest::MapText(events[i].map, "filename"), expected[i].file);
-        EXPECT_EQ(restest::MapNumber(events[i].map, "id"), -1);
-        EXPECT_EQ(restest::MapNumber(events[i].map, "http_status"), 0);
-        EXPECT_EQ(restest::MapNumber(events[i].map, "status"), expected[i].status);
-    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].eventType, 60);
+    EXPECT_EQ(restest::MapText(events[0].map, "filename"), "missing.png");
+    EXPECT_EQ(restest::MapNumber(events[0].map, "id"), -1);
+    EXPECT_EQ(restest::MapNumber(events[0].map, "http_status"), 0);
+    EXPECT_EQ(restest::MapNumber(events[0].map, "status"), -3);
 }
 
 TEST(SkeletonFilePaths, TheDirectoryEndsAtTheLastSeparatorAndTheNameAtItsLastDot) {
@@ -320,6 +313,29 @@ TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
     // Deleting the sprite frees the page texture it loaded.
     CallBuiltin("sprite_delete", {Sprite(int32_t(added.RefIndex()))});
     EXPECT_EQ(GR_Texture_GetEntry(texture), nullptr);
+}
+
+// sprite_add_ext of a skeleton: the sprite holds it when the manager's pass reports it built; a
+// skeleton that does not read reports -4 and keeps nothing.
+TEST_F(SpriteTableTest, ABackgroundSkeletonLoadIsReportedByTheManagersPass) {
+    WriteHero(game);
+    std::ofstream(game / "data" / "bad.json") << "{\"bones\": [";
+    const double hero = CallBuiltin("sprite_add_ext", {"data/hero.json", 1.0, 0.0, 0.0, 0.0}).RefIndex();
+    const double bad = CallBuiltin("sprite_add_ext", {"data/bad.json", 1.0, 0.0, 0.0, 0.0}).RefIndex();
+    ASSERT_GE(hero, 0);
+    ASSERT_GE(bad, 0);
+    EXPECT_TRUE(AsyncEvent_Drain().empty()) << "nothing is reported before the pass";
+    for (int frame = 0; frame < 3; ++frame) TextureLoadManager_Get().Update();
+    const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
+    ASSERT_EQ(events.size(), 2u);
+    std::map<double, double> status;
+    for (const AsyncEventRecord& e : events) status[restest::MapNumber(e.map, "id")] = restest::MapNumber(e.map, "status");
+    EXPECT_EQ(status[hero], 0);
+    EXPECT_EQ(status[bad], -4);
+    EXPECT_EQ(Sprite_Get(int32_t(hero))->spriteType, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(Sprite_Get(int32_t(hero))->width, 16);
+    EXPECT_EQ(Sprite_Get(int32_t(bad))->skeletonData, nullptr);
+    EXPECT_EQ(TextureLoadManager_Get().SpriteRequestCount(), 0);
 }
 
 TEST_F(SpriteTableTest, SkeletonListsNameEveryPartInDataOrder) {

@@ -6,10 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/core/gc.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/sequences/anim_curve.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_chunk.h"
+#include "runner/sequences/sprite_sequence_reader.h"
 #include "runner/shell/prepare_steps.h"
 #include "tests/assets/asset_data.h"
 #include "tests/sequences/sequence_fixture.h"
@@ -50,8 +54,10 @@ protected:
     void SetUp() override {
         static void (*volatile reader)(const GameDataFile&, const GameDataChunk&) = GameData_LoadSequences;
         static void (*volatile bind)() = SequenceManager::BindEventFunctions;
-        (void)reader;  // links the reader and the binding, which register themselves
+        static CSequence* (*volatile spriteReader)(const GameDataFile&, uint32_t, float*, float*) = SpriteSequence_Read;
+        (void)reader;  // links the readers and the binding, which register themselves
         (void)bind;
+        (void)spriteReader;
         SequenceCurveTest::SetUp();
     }
     void TearDown() override {
@@ -238,6 +244,39 @@ TEST_F(SequenceChunk, ADamagedRecordIsReportedAndNothingIsReadOutsideTheChunk) {
     data.Load(R"(, "sequences": [{"name": "deep", "tracks": [)" + deep + "]}]");
     EXPECT_EQ(Get(SequenceManager::GetSequence(0), "tracks").Length(), 0);
     EXPECT_TRUE(console.Contains("nest deeper than 64"));
+}
+
+TEST_F(SequenceChunk, ASpriteTakesTheOriginOfItsOwnSequenceWhichStaysOutOfTheTable) {
+    data.Load(R"(, "sprites": [
+        {"name": "spr_walk", "frames": [], "origin": [1, 2],
+         "sequence": {"name": "walk_frames", "length": 8, "xorigin": 12, "yorigin": 20,
+                      "tracks": [{"type": "SpriteFramesTrack", "name": "frames"}]}},
+        {"name": "spr_plain", "frames": [], "origin": [3, 4]}],
+      "sequences": [{"name": "other"}])");
+    const struct {
+        int32_t sprite;
+        double x, y;
+        bool sequence;
+    } cases[] = {{0, 12, 20, true}, {1, 3, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        const LocalValue ref = restest::Ref(0x1000001, c.sprite);
+        EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {ref}).Real(), c.x);
+        EXPECT_EQ(CallBuiltin("sprite_get_yoffset", {ref}).Real(), c.y);
+        EXPECT_EQ(Sprite_Get(c.sprite)->sequence != nullptr, c.sequence);
+    }
+    CSequence* own = Sprite_Get(0)->sequence;
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Text(Get(own, "name")), "walk_frames");
+    ASSERT_EQ(Get(own, "tracks").Length(), 1);
+    EXPECT_TRUE(GC_IsRoot(own)) << "the sprite keeps it alive";
+    EXPECT_EQ(SequenceManager::FindByName("walk_frames"), -1) << "not in the sequence table";
+    std::vector<int32_t> ids;
+    SequenceManager::GetIds(ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0}));
+    // The sprite lets it go with the game data.
+    data.Finalise();
+    EXPECT_FALSE(GC_IsRoot(own));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/manifest_vector.h"
+#include "tools/gamedata/sequence_writers.h"
 #include "tools/gamedata/sprite_writers.h"
 
 namespace {
@@ -85,7 +86,8 @@ void ReadVectorSprite(const ManifestNode& n, const std::filesystem::path& base, 
 
 SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& pages, const std::filesystem::path& base) {
     n.CheckKeys({"name", "frames", "width", "height", "origin", "transparent", "smooth", "preload", "bbox_mode",
-                 "bbox", "collision_kind", "playback_speed", "playback_speed_type", "nine_slice", "vector"});
+                 "bbox", "collision_kind", "playback_speed", "playback_speed_type", "nine_slice", "vector",
+                 "sequence"});
     SpriteWrite s;
     s.name = n["name"].Text(nullptr);
     if (!s.name) n["name"].Fail("a sprite needs a name");
@@ -112,6 +114,8 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
     s.collisionKind = int32_t(n["collision_kind"].Int(1));
     s.playbackSpeed = float(n["playback_speed"].Number(30));
     s.playbackSpeedType = int32_t(n["playback_speed_type"].Int(0));
+    if (const ManifestNode sequence = n["sequence"]; sequence.Present())
+        s.sequence = [sequence](ChunkBuilder& out) { GameData_WriteSequenceRecord(out, sequence); };
 
     if (n["vector"].Present()) {
         ReadVectorSprite(n, base, s);

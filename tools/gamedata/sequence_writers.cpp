@@ -168,6 +168,8 @@ void WriteSequence(ChunkBuilder& out, const ManifestNode& s) {
 
 }  // namespace
 
+void GameData_WriteSequenceRecord(ChunkBuilder& out, const ManifestNode& sequence) { WriteSequence(out, sequence); }
+
 void GameData_WriteSequences(ChunkBuilder& out, const ManifestNode& list) {
     out.U32(1);
     out.I32(int32_t(list.Length()));

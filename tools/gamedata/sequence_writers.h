@@ -7,3 +7,5 @@ class ChunkBuilder;
 class ManifestNode;
 
 void GameData_WriteSequences(ChunkBuilder& out, const ManifestNode& list);
+// One sequence record (the layout of a `sequences` entry), where the builder stands.
+void GameData_WriteSequenceRecord(ChunkBuilder& out, const ManifestNode& sequence);

@@ -29,7 +29,9 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
         for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin, -1, 3, s.vector ? 1 : 0}) out.I32(v);
         out.F32(s.playbackSpeed);
         out.I32(s.playbackSpeedType);
-        out.U32(0);  // no sequence of its own
+        const ChunkBuilder::Label sequence = out.NewLabel();
+        if (s.sequence) out.Ref(sequence);
+        else out.U32(0);
         const ChunkBuilder::Label nine = out.NewLabel();
         if (s.nineSlice) out.Ref(nine);
         else out.U32(0);
@@ -53,10 +55,17 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
             for (const auto& mask : s.masks) out.Raw(mask.data(), mask.size());
             out.Align(4);
         }
-        if (!s.nineSlice) continue;
-        out.Bind(nine);
-        const NineSliceWrite& n = *s.nineSlice;
-        for (int32_t v : {n.left, n.top, n.right, n.bottom, int32_t(n.enabled)}) out.I32(v);
-        for (int32_t mode : n.tileModes) out.I32(mode);
+        if (s.nineSlice) {
+            out.Bind(nine);
+            const NineSliceWrite& n = *s.nineSlice;
+            for (int32_t v : {n.left, n.top, n.right, n.bottom, int32_t(n.enabled)}) out.I32(v);
+            for (int32_t mode : n.tileModes) out.I32(mode);
+        }
+        if (s.sequence) {
+            out.Bind(sequence);
+            out.U32(1);  // the record starts past this word
+            s.sequence(out);
+            out.Align(4);
+        }
     }
 }

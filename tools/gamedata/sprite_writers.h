@@ -1,9 +1,10 @@
 #pragma once
 // The writer of chunk "SPRT": a list of sprite record offsets (0 for an empty slot), each record
 // extended (version 3; type 0, a bitmap sprite, with its frames' texture-page entries and collision
-// masks, or type 1, a vector sprite, with its shape data) and its nine-slice block. The record layout is in runner/assets/sprite_record.cpp.
+// masks, or type 1, a vector sprite, with its shape data), its nine-slice block and its own sequence. The record layout is in runner/assets/sprite_record.cpp.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct SpriteWrite {
     std::vector<int32_t> frames;    // indices into "TPAG", -1 for a frame without an entry
     std::vector<std::vector<uint8_t>> masks;  // each rows x stride bytes over the box
     std::optional<NineSliceWrite> nineSlice;
+    // Writes the sprite's own sequence record (after a leading word the writer puts first); none when empty.
+    std::function<void(ChunkBuilder&)> sequence;
     // A vector sprite (type 1): its shape data; `frames` are then its page entries (version 8 and up).
     std::optional<VectorWrite> vector;
 };

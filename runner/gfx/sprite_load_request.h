@@ -1,0 +1,88 @@
+#pragma once
+// A background sprite load (sprite_add_ext): the sprite exists at once, its file or download arrives
+// on a worker or in the asynchronous pass, the image decodes on a job worker and is cut into frames
+// there, and the texture load manager's per-frame pass builds the sprite and posts async event 60
+// {"filename", "id", "http_status", "status"}. Worker completions find the request by id under
+// "TextureLoadMutex" and only store results and a new state; the queue changes on the main thread.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct TexturePageEntry;
+
+// States of TextureLoadManager::ProcessSpriteRequest.
+enum SpriteLoadState : int32_t {
+    kSpriteLoadNew = 0,
+    kSpriteLoadWaitFile = 1,  // the file, download or decode is under way
+    kSpriteLoadPages = 2,     // skeleton atlas pages (not built here: ends in kSpriteLoadNoSprite)
+    kSpriteLoadWaitPages = 3,
+    kSpriteLoadDecodePages = 4,
+    kSpriteLoadWaitPageDecodes = 5,
+    kSpriteLoadBuild = 6,
+    kSpriteLoadBuilt = 7,
+    kSpriteLoadLost = 8,
+    kSpriteLoadReported = 10,
+    kSpriteLoadFinished = 11,
+    kSpriteLoadNoSprite = 12,     // status -3
+    kSpriteLoadFileFailed = 13,   // status -4
+    kSpriteLoadDecodeFailed = 14, // status -5
+    kSpriteLoadBuildFailed = 15,  // status -6
+};
+
+struct SpriteLoadRequest {
+    SpriteLoadRequest(const char* fileName, int32_t sprite, int32_t frames, int32_t xOrigin, int32_t yOrigin,
+                      bool prefetch);
+    // Frees what the sprite has not taken: file data, frames, kept pixels.
+    ~SpriteLoadRequest();
+    SpriteLoadRequest(const SpriteLoadRequest&) = delete;
+    SpriteLoadRequest& operator=(const SpriteLoadRequest&) = delete;
+
+    int32_t id;
+    int32_t sprite;
+    int32_t frames;  // at least 1
+    int32_t xOrigin, yOrigin;
+    bool prefetch;  // keep the decoded pixels and upload them when the sprite is built
+    std::string fileName;
+    std::atomic<char*> data{nullptr};  // the loaded file (memory manager block)
+    std::atomic<uint32_t> length{0};
+    std::atomic<uint8_t*> pixels{nullptr};  // decoded image, kept with prefetch (Image_Free)
+    int32_t width = 0, height = 0;
+    std::atomic<int32_t> httpStatus{200};
+    // One owned entry per frame over the whole image, texture -1 until the sprite is built.
+    TexturePageEntry** entries = nullptr;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    int32_t decoderKind = -1;  // 1 PNG, 2 QIOF, 3 GIF, 4 JPEG
+    bool decoding = false;     // a decode job reads the data
+    std::atomic<int32_t> state{kSpriteLoadNew};
+    bool skeleton = false;  // the sprite already holds its skeleton: building only completes it
+    bool spriteLost = false;
+    bool succeeded = false;
+};
+
+// What the manager needs from the sprite table above it.
+struct SpriteLoadHooks {
+    bool (*exists)(int32_t sprite);
+    // Builds the sprite from the request, taking its file data and entries; false on failure.
+    bool (*build)(SpriteLoadRequest& request);
+};
+void SpriteLoad_Install(const SpriteLoadHooks& hooks);
+
+// Posts the async events of the outcomes the manager's pass reported (called by it, unlocked).
+void SpriteLoad_PostOutcomes();
+
+// The file of request `id` arrived (a worker, or at once from the save area): bytes (owned by the
+// callee; null or empty for none). Stores them and starts the decode, or fails the request.
+void SpriteLoad_ReceiveFile(char* bytes, int32_t size, int32_t id);
+// Starts the decode of the request's data by its first bytes (under the manager's lock); an unknown
+// kind or a decoder that cannot start fails the request (state 14).
+void SpriteLoad_Decode(SpriteLoadRequest& request);
+// Frames cut from a decoded image: one owned entry per frame (texture -1), and the bounds over all.
+struct SpriteFrameCut {
+    TexturePageEntry** entries = nullptr;
+    int32_t frames = 0;
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+// Cuts a decoded width x height RGBA image into `frames` strips (at least 1, at most one a column),
+// each entry trimmed to the pixels of non-zero alpha.
+SpriteFrameCut SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames);
+void SpriteLoad_FreeFrames(TexturePageEntry** entries, int32_t frames);
