@@ -17,6 +17,7 @@
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/shell/async_pass.h"
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
@@ -61,8 +62,22 @@ protected:
         for (int i = 0; i < n; ++i) Run_Update();
     }
 
+    // A method running routine in object's member `name`.
+    static void Install(QBObjectBase* object, const char* name, BuiltinRoutine routine) {
+        auto* method = static_cast<CScriptRef*>(ScriptRef_New());
+        method->routine = routine;
+        RValue v{};
+        RValue_InitObject(&v, method);
+        object->SetMemberValue(name, &v, MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    }
+
     int32_t element = -1;
 };
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
 
 // One frame moves the head by the step (playbackSpeed per game frame) and folds it by the mode;
 // each case plays its own sequence in an element of its own.
@@ -254,21 +269,14 @@ TEST_F(SequencePlayback, AMessageAtTheEndOfAOneShotSequenceArrivesWhenTheHeadRea
 // The sequence's step methods run with the instance as self, unless it is paused or finished.
 TEST_F(SequencePlayback, StepMethodsRunOnRunningInstancesOnly) {
     StartWith(R"({"name": "s", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 1})");
-    static std::vector<std::string> calls;
+    std::vector<std::string>& calls = Calls();
     calls.clear();
     CSequence* sequence = SequenceManager::GetSequence(0);
-    const auto install = [&](const char* name, BuiltinRoutine routine) {
-        auto* method = static_cast<CScriptRef*>(ScriptRef_New());
-        method->routine = routine;
-        RValue v{};
-        RValue_InitObject(&v, method);
-        sequence->SetMemberValue(name, &v, MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
-    };
-    install("event_step_begin", [](RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
-        calls.push_back(Object_Kind(self) == OBJECT_KIND_SEQUENCE_INSTANCE ? "begin" : "wrong self");
+    Install(sequence, "event_step_begin", [](RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+        Calls().push_back(Object_Kind(self) == OBJECT_KIND_SEQUENCE_INSTANCE ? "begin" : "wrong self");
     });
-    install("event_step", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { calls.push_back("step"); });
-    install("event_step_end", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { calls.push_back("end"); });
+    Install(sequence, "event_step", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Calls().push_back("step"); });
+    Install(sequence, "event_step_end", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Calls().push_back("end"); });
     RValue number = N(3);
     sequence->SetMemberValue("event_create", &number, MEMBER_WRITABLE);  // not a method: ignored
     Frames(1);
@@ -296,6 +304,61 @@ TEST_F(SequencePlayback, ARoomsSequenceListMakesALayerOfItsSequences) {
     EXPECT_EQ(e->sequenceIndex, 0);
     EXPECT_NE(SequenceManager::GetInstance(e->instanceId), nullptr);  // it plays in the started room
     EXPECT_EQ(RoomLayerManager::GetLayerFromName(Room_Get(1)->layers, "Sequence"), nullptr);
+}
+
+// Moments call their key's "event" method on the instance; the sequence's broadcast-message method
+// runs for each message with the map in async_load, and its async-system method in the async pass.
+TEST_F(SequencePlayback, MomentsAndTheMessageAndAsyncMethodsRun) {
+    StartWith(R"({"name": "s", "length": 30, "loopmode": 1, "playbackSpeedType": 1, "playbackSpeed": 1,
+      "messages": [{"frame": 2, "channels": [{"channel": 0, "events": ["hello"]}]}],
+      "moments": [{"frame": 3, "channels": [{"channel": 0, "count": 0}]}]})");
+    std::vector<std::string>& calls = Calls();
+    calls.clear();
+    CSequence* sequence = SequenceManager::GetSequence(0);
+    Install(Keyframe_GetFirstKey(sequence->momentKeyframes->keyframes[0]), "event",
+            [](RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+                Calls().push_back("moment at " + std::to_string(int(static_cast<CSequenceInstance*>(self)->headPosition)));
+            });
+    Install(sequence, "event_broadcast_message", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
+        CDS_Map* map = DsMap_Lookup(AsyncLoad_GetMapId());
+        RValue key{};
+        RValue_InitString(&key, "element_id");
+        const DsMapEntry* entry = map ? map->Find(&key) : nullptr;
+        RValue_Destroy(&key);
+        Calls().push_back("message for " + std::to_string(entry ? int(entry->value.real) : -1));
+    });
+    Install(sequence, "event_async_system", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Calls().push_back("async"); });
+    Frames(4);  // heads 1, 2, 3, 4: the message key at 2 is crossed from 2 to 3, the moment from 3 to 4
+    EXPECT_EQ(calls, (std::vector<std::string>{"message for " + std::to_string(element), "moment at 4"}));
+    calls.clear();
+    HandleAsyncEvent(75);
+    HandleAsyncEvent(65);  // not an event the pass runs
+    EXPECT_EQ(calls, std::vector<std::string>{"async"});
+}
+
+// Children take the parent's colour where they set none, and are placed against the parent's
+// origin unless the parent's traits say the origin moves them too.
+TEST_F(SequencePlayback, ChildNodesInheritAndOffsetByTheParentsOrigin) {
+    const std::string parent = R"("tracks": [{"type": "GroupTrack", "name": "child"},
+        {"type": "RealTrack", "name": "origin", "subType": 16, "keyframes": [{"frame": 0, "length": 30, "channels": [
+           {"channel": 0, "value": 10}, {"channel": 1, "value": 5}]}]},
+        {"type": "ColourTrack", "name": "image_blend", "subType": 10, "keyframes": [{"frame": 0, "length": 30, "channels": [
+           {"channel": 0, "color": 4278190335}]}]}]})";
+    StartWith(R"({"name": "s", "length": 30, "tracks": [{"type": "GraphicTrack", "name": "plain", )" + parent +
+              R"(, {"type": "GraphicTrack", "name": "moved", "traits": 1, )" + parent + "]}");
+    Frames(1);
+    for (TrackEvalNode* node = Instance()->rootNode; node; node = node->next) {
+        SCOPED_TRACE(node->track->name.Get());
+        TrackEvalNode* child = node->firstChild;
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->colormultiply[0], 1);  // red 255 of the parent's word 0xFF0000FF
+        EXPECT_EQ(child->colormultiply[2], 0);
+        EXPECT_TRUE(child->setMask & (uint64_t(1) << 10));
+        const bool moved = std::string(node->track->name.Get()) == "moved";
+        EXPECT_EQ(child->matrix.m[12], moved ? 0 : 10);
+        EXPECT_EQ(child->matrix.m[13], moved ? 0 : 5);
+        EXPECT_EQ(node->matrix.m[12], -10);  // the parent's own origin
+    }
 }
 
 }  // namespace
