@@ -18,16 +18,16 @@
 
 namespace {
 
-// The room's sequence elements in list order (a snapshot: handlers may add or remove elements).
-std::vector<SequenceElement*> Elements(CRoom* room) {
-    std::vector<SequenceElement*> out;
-    if (!room || !room->layers) return out;
+// fn(element) for the room's sequence elements in list order. The ids are taken first and each
+// looked up when its turn comes: what runs before may add or remove elements.
+template <class Fn>
+void ForEachElement(CRoom* room, Fn&& fn) {
+    if (!room || !room->layers) return;
     const std::vector<int32_t> ids = room->layers->sequenceElements;
     for (int32_t id : ids) {
-        CRoomLayerElement* e = RoomLayerManager::GetElementFromID(room->layers, id);
-        if (e && e->kind == eLayerElement_Sequence) out.push_back(static_cast<SequenceElement*>(e));
+        CRoomLayerElement* e = room->layers ? RoomLayerManager::GetElementFromID(room->layers, id) : nullptr;
+        if (e && e->kind == eLayerElement_Sequence) fn(static_cast<SequenceElement*>(e));
     }
-    return out;
 }
 
 const char* RoomEventName(int32_t type, int32_t number) {
@@ -46,9 +46,7 @@ namespace SequenceManager {
 void UpdateRoom(CRoom* room) {
     if (!room) return;
     Sequence_ClearFrameEvents();
-    for (SequenceElement* e : Elements(room))
-        // An earlier element's update cannot remove a later one, but look it up again all the same.
-        if (RoomLayerManager::GetElementFromID(room->layers, e->id) == e) UpdateElement(e, false);
+    ForEachElement(room, [](SequenceElement* e) { UpdateElement(e, false); });
     Sequence_BroadcastSequenceEvents();
     Sequence_RunMomentEvents();
 }
@@ -56,13 +54,12 @@ void UpdateRoom(CRoom* room) {
 void PerformRoomEvent(CRoom* room, int32_t type, int32_t number) {
     const char* name = RoomEventName(type, number);
     if (!name) return;
-    for (SequenceElement* e : Elements(room)) {
-        if (RoomLayerManager::GetElementFromID(room->layers, e->id) != e) continue;
+    ForEachElement(room, [name](SequenceElement* e) {
         CSequenceInstance* instance = GetInstance(e->instanceId);
-        if (!instance || instance->paused || instance->finished) continue;
+        if (!instance || instance->paused || instance->finished) return;
         if (CSequence* sequence = GetSequence(instance->sequenceIndex))
             Sequence_CallMethodMember(sequence, name, instance);
-    }
+    });
 }
 
 void AddRoomSequences(CRoom* room, const std::vector<int32_t>& list) {
