@@ -13,7 +13,7 @@
 #include "runner/layers/layer_pools.h"
 #include "runner/layers/layer_script_instance.h"
 #include "runner/layers/particle_asset_hook.h"
-#include "runner/layers/standins/sequences.h"
+#include "runner/layers/sequence_instances.h"
 
 namespace RoomLayerManager {
 
@@ -76,17 +76,17 @@ void InstantiateTileList(TileListElement* element) {
 }
 
 bool InstantiateSequence(RoomLayers* room, SequenceElement* element) {
-    CSequenceInstance* instance = SequenceManager::CreateInstance();
+    SequencePlayState* instance = LayerSequences::CreateInstance();
     if (!instance) {
         Console_PrintfDebug("Couldn't create new sequence instance for layer element\n");
         return false;
     }
     instance->sequenceIndex = element->sequenceIndex;
     instance->headPosition = element->headPosition;
-    if (SequenceManager::SequenceExists(element->sequenceIndex)) instance->speedScale = element->speedScale;
+    if (LayerSequences::SequenceExists(element->sequenceIndex)) instance->speedScale = element->speedScale;
     room->AddSequenceElementID(element->id);
     element->instanceId = instance->id;
-    SequenceManager::PerformInstanceEvent(instance, 0);
+    LayerSequences::PerformInstanceEvent(instance, 0);
     return true;
 }
 
@@ -182,9 +182,9 @@ void DetachElement(RoomLayers* room, CRoomLayerElement* element) {
         case eLayerElement_Sequence: {
             auto* e = static_cast<SequenceElement*>(element);
             if (room) room->RemoveSequenceElementID(e->id);
-            if (CSequenceInstance* s = SequenceManager::GetInstance(e->instanceId)) {
-                SequenceManager::PerformInstanceEvent(s, 12);
-                SequenceManager::DestroyInstance(s);
+            if (SequencePlayState* s = LayerSequences::GetInstance(e->instanceId)) {
+                LayerSequences::PerformInstanceEvent(s, 12);
+                LayerSequences::DestroyInstance(s);
             }
             break;
         }

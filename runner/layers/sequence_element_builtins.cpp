@@ -4,7 +4,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_fields.h"
 #include "runner/layers/layer_pools.h"
-#include "runner/layers/standins/sequences.h"
+#include "runner/layers/sequence_instances.h"
 
 using namespace RoomLayerManager;
 
@@ -19,9 +19,9 @@ template <auto Field>
 constexpr BuiltinHandler Get = LayerField_Get<SequenceElement, Find, Field, -1>;
 
 // The playing instance of the element of argument 0 (null for none).
-CSequenceInstance* InstanceArg(const RValue* args, int argc) {
+SequencePlayState* InstanceArg(const RValue* args, int argc) {
     const SequenceElement* e = FindArg(args, argc);
-    return e ? SequenceManager::GetInstance(e->instanceId) : nullptr;
+    return e ? LayerSequences::GetInstance(e->instanceId) : nullptr;
 }
 
 // A transform field; the change bit makes the next update apply it even to a paused sequence.
@@ -42,7 +42,7 @@ BUILTIN_HANDLER(F_SetTransform) {
 int32_t SequenceArg(const RValue* args, int argc, int i) {
     if (i < argc && RValue_Kind(&args[i]) == KIND_STRING) return -1;
     const int32_t index = int32_t(Arg_GetRefRaw(args, argc, i, kRefTypeSequence, false));
-    return SequenceManager::SequenceExists(index) ? index : -1;
+    return LayerSequences::SequenceExists(index) ? index : -1;
 }
 
 BUILTIN_HANDLER(F_Create) {
@@ -68,8 +68,8 @@ BUILTIN_HANDLER(F_Destroy) {
     if (!LayerArgs_Count(argc, 1)) return;
     const int32_t id = Arg_GetInt32(args, argc, 0);
     if (const SequenceElement* e = Find(id))
-        if (CSequenceInstance* instance = SequenceManager::GetInstance(e->instanceId))
-            SequenceManager::PerformInstanceEvent(instance, 1);
+        if (SequencePlayState* instance = LayerSequences::GetInstance(e->instanceId))
+            LayerSequences::PerformInstanceEvent(instance, 1);
     RemoveElement(GetTargetRoom(), id, true, false);
 }
 
@@ -84,11 +84,11 @@ BUILTIN_HANDLER(F_HeadPos) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 2)) return;
     SequenceElement* e = FindArg(args, argc);
-    CSequenceInstance* instance = e ? SequenceManager::GetInstance(e->instanceId) : nullptr;
+    SequencePlayState* instance = e ? LayerSequences::GetInstance(e->instanceId) : nullptr;
     if (!instance) return;
     float p = Arg_GetFloat(args, argc, 1);
     if (!(p > 0)) p = 0;
-    if (float length; SequenceManager::GetLength(instance->sequenceIndex, &length) && p >= length) p = length;
+    if (float length; LayerSequences::GetLength(instance->sequenceIndex, &length) && p >= length) p = length;
     if (instance->headPosition == p && instance->previousHeadPosition == p) return;
     instance->headPosition = instance->previousHeadPosition = p;
     e->changes |= kChangedHead;
@@ -98,7 +98,7 @@ BUILTIN_HANDLER(F_HeadPos) {
 BUILTIN_HANDLER(F_HeadDir) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 2)) return;
-    CSequenceInstance* instance = InstanceArg(args, argc);
+    SequencePlayState* instance = InstanceArg(args, argc);
     if (!instance) return;
     const float d = Arg_GetFloat(args, argc, 1);
     if (d > 0) instance->headDirection = 1;
@@ -108,48 +108,48 @@ BUILTIN_HANDLER(F_HeadDir) {
 BUILTIN_HANDLER(F_SpeedScale) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 2)) return;
-    if (CSequenceInstance* instance = InstanceArg(args, argc)) instance->speedScale = Arg_GetFloat(args, argc, 1);
+    if (SequencePlayState* instance = InstanceArg(args, argc)) instance->speedScale = Arg_GetFloat(args, argc, 1);
 }
 
 BUILTIN_HANDLER(F_Pause) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 1)) return;
-    if (CSequenceInstance* instance = InstanceArg(args, argc)) instance->paused = true;
+    LayerSequences::Pause(InstanceArg(args, argc));
 }
 
 // Resumes, and rewinds a finished sequence to its start (or its last frame when running backwards).
 BUILTIN_HANDLER(F_Play) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 1)) return;
-    CSequenceInstance* instance = InstanceArg(args, argc);
+    SequencePlayState* instance = InstanceArg(args, argc);
     if (!instance) return;
-    instance->paused = false;
+    LayerSequences::Resume(instance);
     if (!instance->finished) return;
     float length = 0;
     if (instance->headDirection >= 0)
         instance->headPosition = instance->previousHeadPosition = 0;
-    else if (SequenceManager::GetLength(instance->sequenceIndex, &length))
+    else if (LayerSequences::GetLength(instance->sequenceIndex, &length))
         instance->headPosition = instance->previousHeadPosition = length - 1;
     instance->finished = false;
 }
 
-template <class T, T CSequenceInstance::*Field, int Missing>
+template <class T, T SequencePlayState::*Field, int Missing>
 BUILTIN_HANDLER(F_InstanceGet) {
     LayerResult_Real(result, Missing);
     if (!LayerArgs_Count(argc, 1)) return;
-    if (const CSequenceInstance* instance = InstanceArg(args, argc)) LayerResult_Real(result, LayerField_Number(instance->*Field));
+    if (const SequencePlayState* instance = InstanceArg(args, argc)) LayerResult_Real(result, LayerField_Number(instance->*Field));
 }
 
 BUILTIN_HANDLER(F_GetLength) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 1)) return;
     float length = 0;
-    if (const CSequenceInstance* instance = InstanceArg(args, argc))
-        if (SequenceManager::GetLength(instance->sequenceIndex, &length)) LayerResult_Real(result, length);
+    if (const SequencePlayState* instance = InstanceArg(args, argc))
+        if (LayerSequences::GetLength(instance->sequenceIndex, &length)) LayerResult_Real(result, length);
 }
 
-// The instance and its sequence as struct values come with the sequence subsystem; until then no
-// element has an instance, so these answer their default.
+// The instance and its sequence as struct values come with their script properties; until then
+// these answer their default.
 BUILTIN_HANDLER(F_GetInstanceStruct) {
     LayerResult_Real(result, -1);
     LayerArgs_Count(argc, 1);
@@ -190,13 +190,13 @@ const LayerBuiltinRow kRows[] = {
     {"layer_sequence_get_angle", Get<&SequenceElement::angle>},
     {"layer_sequence_get_xscale", Get<&SequenceElement::xScale>},
     {"layer_sequence_get_yscale", Get<&SequenceElement::yScale>},
-    {"layer_sequence_get_headpos", F_InstanceGet<float, &CSequenceInstance::headPosition, -1>},
-    {"layer_sequence_get_headdir", F_InstanceGet<float, &CSequenceInstance::headDirection, 1>},
+    {"layer_sequence_get_headpos", F_InstanceGet<float, &SequencePlayState::headPosition, -1>},
+    {"layer_sequence_get_headdir", F_InstanceGet<float, &SequencePlayState::headDirection, 1>},
     {"layer_sequence_get_sequence", F_GetInstanceStruct},
     {"layer_sequence_get_instance", F_GetInstanceStruct},
-    {"layer_sequence_is_paused", F_InstanceGet<bool, &CSequenceInstance::paused, -1>},
-    {"layer_sequence_is_finished", F_InstanceGet<bool, &CSequenceInstance::finished, -1>},
-    {"layer_sequence_get_speedscale", F_InstanceGet<float, &CSequenceInstance::speedScale, -1>},
+    {"layer_sequence_is_paused", F_InstanceGet<bool, &SequencePlayState::paused, -1>},
+    {"layer_sequence_is_finished", F_InstanceGet<bool, &SequencePlayState::finished, -1>},
+    {"layer_sequence_get_speedscale", F_InstanceGet<float, &SequencePlayState::speedScale, -1>},
     {"layer_sequence_get_length", F_GetLength},
     {"sequence_instance_exists", F_SequenceInstanceExists},
 };

@@ -62,6 +62,20 @@ public:
     bool Insert(CKeyframeBase* keyframe);
     bool HasFrame(float frame) const;
 
+    // The key active at t (its span holds t; a head resting on end is inside a last key ending
+    // there), or -1.
+    int32_t FindKeyAt(float t, float end) const;
+    // The key's length: until the next key (or end) for a stretched key, less one; 0 out of range.
+    float GetKeyLength(int32_t index, float end) const;
+    // The run of keys the interval between a and b touches; from is first in the direction of
+    // travel (a backward run has from > to).
+    bool FindKeysInRange(float a, float b, int32_t* from, int32_t* to, float direction, bool inclusiveEnd,
+                         float endValue) const;
+    // Up to two runs crossed in one update of a head in playback mode `mode`; speed is the
+    // reciprocal of the expected head step.
+    bool FindKeysCrossed(int32_t mode, float speed, float length, float previous, float head, float direction,
+                         int32_t from[2], int32_t to[2], bool inclusiveEnd, bool wrapped) const;
+
     CKeyframeBase** keyframes = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;

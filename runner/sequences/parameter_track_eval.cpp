@@ -13,6 +13,8 @@ constexpr int32_t kBusParameterKind = 34;  // "audioEffect_bus": the owning audi
 
 // (1 - g) p + g q, g = the place of time between them (0 when they share a time).
 float Interpolate(const TrackSample& p, const TrackSample& q, float time) {
+    // Equal ends give that value exactly: the blend's rounding would cost a colour byte one step.
+    if (p.y == q.y) return p.y;
     float span = q.x - p.x;
     float g = span > 0 ? (time - p.x) / span : 0.0f;
     return (1 - g) * p.y + g * q.y;

@@ -27,6 +27,13 @@ public:
     // tracks, event functions and moment keyframes. A record that breaks off keeps what was read
     // and prints one console line naming the sequence.
     void LoadFromRecord(const GameDataFile& file, const GameDataChunk& chunk, uint32_t record);
+    // Folds a head back into the sequence by its loop mode: one-shot clamps (finished at the end it
+    // runs into), loop wraps, ping-pong reflects and turns. finished is always written; wrapped only
+    // ever set. A null sequence does nothing.
+    static void ApplyPlaybackMode(const CSequence* sequence, float* head, float* direction, bool* finished,
+                                  bool* wrapped);
+    // The head's step per game frame before speed scale and direction.
+    double FrameStep(double fps) const;
 
     int32_t id = 0;  // slot in the sequence table
     OwnedText name;

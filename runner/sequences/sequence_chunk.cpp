@@ -4,6 +4,7 @@
 // breaks off keeps what was read before it (whole tracks and keyframes) and is reported with one
 // console line naming its sequence.
 #include "runner/sequences/sequence_chunk.h"
+#include "runner/sequences/sequence_room.h"
 
 #include <cstring>
 #include <string>
@@ -384,5 +385,5 @@ void GameData_LoadSequences(const GameDataFile& file, const GameDataChunk& chunk
 
 namespace {
 [[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
-    {GameData_Tag("SEQN"), SequenceManager::Clear, GameData_LoadSequences, SequenceManager::Clear, nullptr});
+    {GameData_Tag("SEQN"), SequenceManager::Clear, GameData_LoadSequences, Sequence_Finalise, nullptr});
 }  // namespace

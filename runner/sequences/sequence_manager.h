@@ -37,6 +37,6 @@ void GetIds(std::vector<int32_t>& out);
 // Once the game data is read: each sequence's event functions become unbound methods in its event
 // members, each moment key's function name the method in its "event" member.
 void BindEventFunctions();
-// Empties the table (game end): every sequence leaves the root set.
+// Empties the sequence and instance tables (game end): every entry leaves the root set.
 void Clear();
 }  // namespace SequenceManager

@@ -286,9 +286,7 @@ void CSequenceBaseTrack::SetTag(int32_t tagKind, bool on) {
     if (HasTag(tagKind) == on) return;
     if (!tags) tags = new TrackTagMap(8, DeleteTag);
     if (!on) {
-        TrackTag* tag = tags->Find(tagKind)->value;
-        tags->Delete(tagKind);
-        delete tag;
+        tags->Delete(tagKind);  // the map's callback deletes the tag
         return;
     }
     TrackTag* tag = tagKind == kTagInvisible ? static_cast<TrackTag*>(new TagInvisible())

@@ -10,6 +10,8 @@
 #include "runner/core/engine_exception.h"
 #include "runner/net/http_client.h"
 #include "runner/shell/event_pass_rule.h"
+#include "runner/shell/room.h"
+#include "runner/shell/sequence_hooks.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ void Finish(HTTP_REQ_CONTEXT* r) {
 
 void HandleAsyncEvent(int32_t number) {
     if (!IsAsyncNumber(number)) return;
+    Sequences_PerformRoomEvent(Room_Current(), 7, number);
     const int64_t stamp = EventPass_NextStamp();
     EventPass_ForEach(7, number, stamp, [&](CInstance* i) {
         try {

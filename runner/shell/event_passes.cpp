@@ -21,6 +21,7 @@
 #include "runner/shell/particle_hooks.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/room.h"
+#include "runner/shell/sequence_hooks.h"
 #include "runner/shell/timeline_pass.h"
 
 namespace {
@@ -138,14 +139,26 @@ void Run_Update() {
         Run_ProcessPendingInstances();
         return !Stop();
     };
-    if (!group([] { HandleStep(1); })) return;
+    if (!group([] {
+            Sequences_PerformRoomEvent(Room_Current(), 3, 1);
+            HandleStep(1);
+        }))
+        return;
     if (anyTimeLine && !group(HandleTimeLine)) return;
     if (!group([] { HandleTimeSources(Run_GetDeltaTime()); })) return;
     if (!group(HandleAlarm)) return;
     if (!group(HandleKeyboard)) return;
     if (!group(HandleMouse)) return;
     if (EffectHooks_Get().step) EffectHooks_Get().step();
-    if (!group([] { HandleStep(0); })) return;
+    if (!group([] {
+            if (SequenceHooks_Get().updateRoom) SequenceHooks_Get().updateRoom(Room_Current());
+            Sequences_PerformRoomEvent(Room_Current(), 3, 0);
+            HandleStep(0);
+        }))
+        return;
+    // Sprite messages come after the Step event that sequence messages came before.
+    if (SequenceHooks_Get().broadcastSpriteEvents) SequenceHooks_Get().broadcastSpriteEvents();
+    if (SequenceHooks_Get().clearSpriteEvents) SequenceHooks_Get().clearSpriteEvents();
     if (!group([] {
             const int64_t stamp = EventPass_NextStamp();
             CRoom* r = Room_Current();
@@ -171,6 +184,10 @@ void Run_Update() {
     if (!group(HandleAsyncQueue)) return;
     // With a physics world, collisions reach game code only through the world's contacts.
     if (!room->physics && !group(HandleCollision)) return;
-    if (!group([] { HandleStep(2); })) return;
+    if (!group([] {
+            Sequences_PerformRoomEvent(Room_Current(), 3, 2);
+            HandleStep(2);
+        }))
+        return;
     if (ParticleHooks_Get().updateAll) ParticleHooks_Get().updateAll();
 }

@@ -50,6 +50,7 @@ CRoom::~CRoom() {
 
 void CRoom::Clear() {
     RoomLayers_Hooks().reset(layers);
+    sequenceList.clear();
     width = 640;
     height = 480;
     speed = 30;
@@ -115,6 +116,10 @@ void CRoom::LoadFromRecord(const RoomRecord& r, const GameDataFile* file) {
         records.push_back(e);
     }
     if (file && r.recordVersion >= 2 && r.layersOffset) RoomLayers_Hooks().load(layers, *file, r.layersOffset);
+    // {count, indices}; a count of 0 or less lists nothing.
+    if (file && r.recordVersion > 2 && r.sequencesOffset && file->I32(r.sequencesOffset) > 0)
+        for (uint32_t index : file->CountedList(r.sequencesOffset, "room sequence list"))
+            sequenceList.push_back(int32_t(index));
 }
 
 void CRoom::CreateEmptyData() {

@@ -106,6 +106,7 @@ public:
     std::vector<RoomInstanceEntry> records;
     std::vector<int32_t> creationOrder;   // ids of the instances made at room creation
     RoomLayers* layers;                   // owned; null without the layer area
+    std::vector<int32_t> sequenceList;    // sequences the room's data places on a layer of their own
 
 private:
     CInstance* NewInstance(float x, float y, int32_t objectIndex);

@@ -71,6 +71,15 @@ TEST(CHashMap, ReinsertReplacesWithOneDeleteCallback) {
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0], std::make_pair(7, 1));
     EXPECT_EQ(map.Find(7)->value, 3);
+    // Delete and Free hand their entries to the callback too; a map freed of its slots fills again.
+    EXPECT_TRUE(map.Delete(9));
+    EXPECT_FALSE(map.Delete(9));
+    map.Free();
+    EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{7, 1}, {9, 2}, {7, 3}}));
+    EXPECT_EQ(map.Find(7), nullptr);
+    map.Insert(4, 5);
+    EXPECT_EQ(map.Count(), 1);
+    EXPECT_EQ(map.Find(4)->value, 5);
 }
 
 TEST(CHashMap, KeysSharingA31BitHashStayApart) {

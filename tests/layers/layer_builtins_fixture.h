@@ -14,6 +14,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/layers/layer_builtins.h"
+#include "runner/shell/prepare_steps.h"
 #include "tests/layers/layer_world.h"
 #include "tests/support/console_capture.h"
 
@@ -86,11 +87,25 @@ inline const char* kRooms = R"([
 struct LayerBuiltins : ::testing::Test {
     // Loads the rooms, replaces the manifest's objects with the test game's and starts room 0.
     void Start(const std::string& rooms = kRooms, int32_t room = 0) {
-        w.Load(R"({"version": 17, "general": {"name": "layers"}, "objects": [{"name": "obj"}, {"name": "child"}],
-                   "rooms": )" + rooms + "}");
-        w.AddObject("obj", -1, {{1, 0}});
-        w.AddObject("child", 0, {});
+        StartGame(R"({"version": 17, "general": {"name": "layers"}, "objects": [{"name": "obj"}, {"name": "child"}],
+                   "rooms": )" + rooms + "}",
+                  {{"obj", -1, {{1, 0}}}, {"child", 0, {}}}, room);
+    }
+    // The test game's objects: name, parent index and events {type, number}.
+    struct TestObject {
+        const char* name;
+        int32_t parent;
+        std::vector<std::pair<int, int>> events;
+    };
+    // Loads the manifest, replaces its objects with these and starts the room, with the layer
+    // built-ins registered; with prepare, the areas' preparation steps run before, as a game's do.
+    void StartGame(const std::string& manifest, const std::vector<TestObject>& objects, int32_t room = 0,
+                   bool prepare = false) {
+        w.Load(manifest);
+        for (const TestObject& o : objects) w.AddObject(o.name, o.parent, o.events);
         w.LoadObjects();
+        if (prepare)
+            for (GamePrepareStep step : PrepareSteps_All()) step();
         w.Start(room);
         Error_SetVariableTablesExist(false);
         g_ShowErrorDialogs = false;

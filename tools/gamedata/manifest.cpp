@@ -126,7 +126,7 @@ void readPair(const ManifestNode& n, int32_t& a, int32_t& b) {
 
 RoomRecord readRoom(const ManifestNode& n, const Manifest& m, int32_t& nextId) {
     n.CheckKeys({"name", "caption", "width", "height", "speed", "persistent", "colour", "show_colour",
-                 "creation_code", "flags", "record_version", "physics", "views", "instances", "layers"});
+                 "creation_code", "flags", "record_version", "physics", "views", "instances", "layers", "sequences"});
     RoomRecord r;
     r.name = n["name"].Text(nullptr);
     r.caption = n["caption"].Text(nullptr);
@@ -139,6 +139,7 @@ RoomRecord readRoom(const ManifestNode& n, const Manifest& m, int32_t& nextId) {
     r.creationCode = int32_t(n["creation_code"].IntOrName(-1, m.code, "code entry"));
     r.flags = uint16_t(n["flags"].Int(0));
     r.recordVersion = int16_t(n["record_version"].Int(1));
+    for (size_t i = 0; i < n["sequences"].Length(); ++i) r.sequences.push_back(int32_t(n["sequences"].At(i).Int(-1)));
     const ManifestNode p = n["physics"];
     p.CheckKeys({"world", "gravity_x", "gravity_y", "pixels_to_metres"});
     r.physicsWorld = p["world"].Bool(false);

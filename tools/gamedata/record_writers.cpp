@@ -171,7 +171,7 @@ void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version, const s
     out.U16(r.flags);
     out.I16(recordVersion);
     const ChunkBuilder::Label backgrounds = out.NewLabel(), views = out.NewLabel(), instances = out.NewLabel(),
-                              tiles = out.NewLabel(), layerList = out.NewLabel();
+                              tiles = out.NewLabel(), layerList = out.NewLabel(), sequenceList = out.NewLabel();
     r.backgroundCount ? out.Ref(backgrounds) : out.U32(0);
     out.Ref(views);
     out.Ref(instances);
@@ -183,7 +183,12 @@ void writeRoom(ChunkBuilder& out, const RoomRecord& r, uint32_t version, const s
         out.F32(r.gravityY);
         out.F32(r.pixelsToMetres);
         if (recordVersion > 1) withLayers ? out.Ref(layerList) : out.U32(r.layersOffset);
-        if (recordVersion > 2) out.U32(r.sequencesOffset);
+        if (recordVersion > 2) r.sequences.empty() ? out.U32(r.sequencesOffset) : out.Ref(sequenceList);
+    }
+    if (version >= 6 && recordVersion > 2 && !r.sequences.empty()) {
+        out.Bind(sequenceList);
+        out.U32(uint32_t(r.sequences.size()));
+        for (int32_t index : r.sequences) out.I32(index);
     }
     if (r.backgroundCount) writeLegacyList(out, r.backgroundCount, backgrounds);
     out.Bind(views);

@@ -1,6 +1,7 @@
 #pragma once
 // Open-addressing Robin Hood hash map that doubles beyond a load of 0.6. An element's hash is the
-// key hash with bit 31 cleared; hash 0 marks an empty element.
+// key hash with bit 31 cleared (1 for a key hashing to 0); hash 0 marks an empty element.
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +32,14 @@ struct CHashMapScaledPointerKey {
     static bool Equals(const void* a, const void* b) { return Hash_PointerKeyScaledEquals(a, b); }
 };
 
+// Key operations that also Copy a key into the map's own (which Release frees): for keys that are
+// lists, so an entry keeps its key however the caller's copy goes.
+template <class Ops, class K>
+concept CHashMapOwnedKeyOps = requires(const K& k, K* owned) {
+    { Ops::Copy(k) } -> std::same_as<K>;
+    Ops::Release(owned);
+};
+
 template <class K, class V, class KeyOps = CHashMapKey<K>>
 class CHashMap {
 public:
@@ -39,20 +48,86 @@ public:
         K key;
         int32_t hash;
     };
-    // Runs on the old entry when an insert replaces the value of an equal key.
+    // Runs on an entry just before an insert replaces it, Delete removes it or Free releases it.
     using DeleteFn = void (*)(K* key, V* value);
 
     // capacity is a power of two.
     explicit CHashMap(int capacity = 8, DeleteFn onDelete = nullptr) : m_onDelete(onDelete) { Allocate(capacity); }
     CHashMap(const CHashMap&) = delete;
     CHashMap& operator=(const CHashMap&) = delete;
-    ~CHashMap() { VH_FREE(m_elements); }
+    ~CHashMap() {
+        if constexpr (kOwnsKeys) ForEach([](const Element& e) { KeyOps::Release(const_cast<K*>(&e.key)); });
+        VH_FREE(m_elements);
+    }
 
-    // Inserts key -> value, replacing the value of an equal key.
+    // Inserts key -> value, replacing the value of an equal key (the map keeps its own copy).
     void Insert(K key, V value) {
+        if constexpr (kOwnsKeys)
+            InsertOwned(KeyOps::Copy(key), value);
+        else
+            InsertOwned(key, value);
+    }
+
+    // The element of key, or null.
+    Element* Find(K key) const {
+        int p = FindPos(key);
+        return p < 0 ? nullptr : &m_elements[p];
+    }
+
+    // Removes key with backward-shift deletion, after the callback; false when absent.
+    bool Delete(K key) {
+        int p = FindPos(key);
+        if (p < 0) return false;
+        Drop(m_elements[p]);
+        for (;;) {
+            int next = (p + 1) & m_mask;
+            Element& n = m_elements[next];
+            if (n.hash <= 0 || Distance(next, n.hash) == 0) break;
+            m_elements[p] = n;
+            p = next;
+        }
+        m_elements[p] = Element{};
+        --m_count;
+        return true;
+    }
+
+    // The callback on every entry, then the slots go; count and capacity read as before until an
+    // insert makes new, empty slots.
+    void Free() {
+        if (!m_elements) return;
+        for (int i = 0; i < m_capacity; ++i)
+            if (m_elements[i].hash > 0) Drop(m_elements[i]);
+        VH_FREE(m_elements);
+        m_elements = nullptr;
+    }
+
+    // Visits the used elements in array order: fn(element).
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (int i = 0; m_elements && i < m_capacity; ++i)
+            if (m_elements[i].hash > 0) fn(m_elements[i]);
+    }
+
+    int Capacity() const { return m_capacity; }
+    int Count() const { return m_count; }
+    int Threshold() const { return m_threshold; }
+
+private:
+    static constexpr bool kOwnsKeys = CHashMapOwnedKeyOps<KeyOps, K>;
+
+    // The hash with bit 31 cleared; a key hashing to 0 is stored as 1, since 0 marks an empty slot
+    // and such an entry would be lost.
+    static int32_t StoredHash(const K& key) {
+        const auto h = static_cast<int32_t>(KeyOps::Hash(key) & 0x7FFFFFFF);
+        return h != 0 ? h : 1;
+    }
+
+    // The key is the map's own by now.
+    void InsertOwned(K key, V value) {
+        if (!m_elements) Allocate(m_capacity);  // after Free: empty again
         if (m_count > m_threshold) Grow();
         ++m_count;
-        int32_t h = static_cast<int32_t>(KeyOps::Hash(key) & 0x7FFFFFFF);
+        const int32_t h = StoredHash(key);
         Element carried{value, key, h};
         int p = h & m_mask;
         int d = 0;
@@ -69,7 +144,7 @@ public:
                 carried = resident;
                 d = r + 1;
             } else if (r == d && e.hash == carried.hash && KeyOps::Equals(e.key, carried.key)) {
-                if (m_onDelete) m_onDelete(&e.key, &e.value);
+                Drop(e);
                 e = carried;
                 --m_count;
                 return;
@@ -80,40 +155,11 @@ public:
         }
     }
 
-    // The element of key, or null.
-    Element* Find(K key) const {
-        int p = FindPos(key);
-        return p < 0 ? nullptr : &m_elements[p];
+    void Drop(Element& e) {
+        if (m_onDelete) m_onDelete(&e.key, &e.value);
+        if constexpr (kOwnsKeys) KeyOps::Release(&e.key);
     }
 
-    // Removes key with backward-shift deletion; false when absent. Runs no callback.
-    bool Delete(K key) {
-        int p = FindPos(key);
-        if (p < 0) return false;
-        for (;;) {
-            int next = (p + 1) & m_mask;
-            Element& n = m_elements[next];
-            if (n.hash <= 0 || Distance(next, n.hash) == 0) break;
-            m_elements[p] = n;
-            p = next;
-        }
-        std::memset(&m_elements[p], 0, sizeof(Element));
-        --m_count;
-        return true;
-    }
-
-    // Visits the used elements in array order: fn(element).
-    template <class Fn>
-    void ForEach(Fn&& fn) const {
-        for (int i = 0; i < m_capacity; ++i)
-            if (m_elements[i].hash > 0) fn(m_elements[i]);
-    }
-
-    int Capacity() const { return m_capacity; }
-    int Count() const { return m_count; }
-    int Threshold() const { return m_threshold; }
-
-private:
     void Allocate(int capacity) {
         m_capacity = capacity;
         m_mask = capacity - 1;
@@ -127,7 +173,7 @@ private:
         int oldCapacity = m_capacity;
         Allocate(oldCapacity * 2);
         for (int i = 0; i < oldCapacity; ++i)
-            if (old[i].hash > 0) Insert(old[i].key, old[i].value);
+            if (old[i].hash > 0) InsertOwned(old[i].key, old[i].value);
         VH_FREE(old);
     }
 
@@ -135,7 +181,8 @@ private:
 
     // Keys are compared as well as hashes: two keys may share a 31-bit hash.
     int FindPos(K key) const {
-        int32_t h = static_cast<int32_t>(KeyOps::Hash(key) & 0x7FFFFFFF);
+        if (!m_elements) return -1;
+        const int32_t h = StoredHash(key);
         int p = h & m_mask;
         for (int i = 0;; ++i) {
             const Element& e = m_elements[p];

@@ -54,6 +54,8 @@ struct RoomRecord {
     float pixelsToMetres = 0;
     uint32_t layersOffset = 0;     // record version > 1
     uint32_t sequencesOffset = 0;  // record version > 2
+    // The list at sequencesOffset, for the tool to write; the room loader reads it from the file.
+    std::vector<int32_t> sequences;
 };
 
 // Size of a room record for a format version and record version.

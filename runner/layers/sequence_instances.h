@@ -1,0 +1,47 @@
+#pragma once
+// The playing instances behind sequence elements, as the layer code sees them. The sequence area
+// sits above the layers and installs these hooks; without it no instance can be made, so sequence
+// elements stay uninstantiated and no sequence exists.
+#include <cstdint>
+
+// The play state of a sequence instance; the sequence area's instances carry it.
+struct SequencePlayState {
+    int32_t id = -1;  // slot in the instance table
+    int32_t sequenceIndex = -1;
+    float headPosition = 0;
+    float previousHeadPosition = 0;
+    float headDirection = 1;  // 1 forwards, -1 backwards
+    float speedScale = 1;
+    bool paused = false;
+    bool finished = false;
+};
+
+struct LayerSequenceHooks {
+    // A new instance in the first free slot, or null.
+    SequencePlayState* (*createInstance)() = nullptr;
+    // Releases what the instance drives and takes it out of its table.
+    void (*destroyInstance)(SequencePlayState* instance) = nullptr;
+    SequencePlayState* (*getInstance)(int32_t id) = nullptr;
+    // The sequence's length in frames; false when the index names no sequence.
+    bool (*getLength)(int32_t sequenceIndex, float* length) = nullptr;
+    // Runs the sequence's event method of (type, number) on the instance.
+    void (*performInstanceEvent)(SequencePlayState* instance, int32_t type, int32_t number) = nullptr;
+    void (*pause)(SequencePlayState* instance) = nullptr;
+    void (*resume)(SequencePlayState* instance) = nullptr;
+};
+
+// Installed by the sequence area's wiring; gives true.
+bool LayerSequences_Install(const LayerSequenceHooks& hooks);
+
+// The hooks, each doing nothing (or answering null / false) when not installed.
+namespace LayerSequences {
+SequencePlayState* CreateInstance();
+void DestroyInstance(SequencePlayState* instance);
+SequencePlayState* GetInstance(int32_t id);
+bool SequenceExists(int32_t index);
+bool GetLength(int32_t index, float* length);
+// Event type 0 create, 1 destroy, 12 clean up.
+void PerformInstanceEvent(SequencePlayState* instance, int32_t type);
+void Pause(SequencePlayState* instance);
+void Resume(SequencePlayState* instance);
+}  // namespace LayerSequences

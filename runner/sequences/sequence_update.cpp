@@ -1,0 +1,145 @@
+// One sequence element's update: the head moves by the sequence's speed and playback mode, the
+// track tree is evaluated into the instance's nodes, and the event keys the head crossed are
+// collected for the room's broadcast.
+#include <cmath>
+
+#include "runner/core/gc.h"
+#include "runner/layers/layer_records.h"
+#include "runner/sequences/eval_node.h"
+#include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/sequence_events.h"
+#include "runner/sequences/sequence_instance.h"
+#include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sequence_node_matrix.h"
+#include "runner/sequences/sequence_room.h"
+#include "runner/shell/game_clock.h"
+
+namespace {
+
+// Nested sequences may contain themselves; deeper trees are not walked.
+constexpr int kMaxTrackDepth = 64;
+
+bool IsParameterTrack(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
+
+Matrix Translation(float x, float y) {
+    Matrix t = Matrix_Identity();
+    t.m[12] = x;
+    t.m[13] = y;
+    return t;
+}
+
+// What a child takes from its parent node: the parent's value where the child has none, else the
+// two combined (colours, audio factors and image speed multiplied, added colour and image index
+// added). Other kinds are not inherited.
+void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
+    const uint64_t only = parent->setMask & ~node->setMask;
+    node->setMask |= parent->setMask;
+    const auto has = [&](int k) { return (node->setMask >> k) & 1; };
+    const auto copy = [&](int k) { return (only >> k) & 1; };
+    if (has(10))
+        for (int i = 0; i < 4; ++i)
+            node->colormultiply[i] = copy(10) ? parent->colormultiply[i] : node->colormultiply[i] * parent->colormultiply[i];
+    if (has(9))
+        for (int i = 0; i < 4; ++i)
+            node->coloradd[i] = copy(9) ? parent->coloradd[i] : node->coloradd[i] + parent->coloradd[i];
+    const auto factor = [&](int k, float& value, float from) {
+        if (has(k)) value = copy(k) ? from : value * from;
+    };
+    factor(5, node->gain, parent->gain);
+    factor(6, node->pitch, parent->pitch);
+    factor(7, node->falloffRef, parent->falloffRef);
+    factor(7, node->falloffMax, parent->falloffMax);
+    factor(7, node->falloffFactor, parent->falloffFactor);
+    factor(17, node->imagespeed, parent->imagespeed);
+    if (has(18)) node->imageindex = copy(18) ? parent->imageindex : node->imageindex + parent->imageindex;
+}
+
+struct TrackWalk {
+    CSequence* sequence;
+    CSequenceInstance* instance;
+    float head;
+};
+
+void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* owner, Matrix* world,
+                    CSequenceBaseTrack* first, bool force, int depth) {
+    if (depth > kMaxTrackDepth) return;
+    for (CSequenceBaseTrack* t = first; t; t = t->next) {
+        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
+        SequenceEvalStack_PushObject(t);
+        TrackEvalNode* node = *nodeSlot;
+        if (!node) {
+            node = new TrackEvalNode();
+            if (Object_Kind(owner) == OBJECT_KIND_EVAL_NODE) node->parent = static_cast<TrackEvalNode*>(owner);
+            GC_WriteBarrier(owner, node);
+            *nodeSlot = node;
+        }
+        node->track = t;
+        GC_WriteBarrier(node, t);
+        const bool reevaluate = force || !(node->lastHeadPosition == w.head);
+        if (reevaluate) {
+            const TrackEvalNode* p = node->parent;
+            const uint64_t inheritance = p ? (~p->setMask | p->onceMask) : ~uint64_t(0);
+            node->EvaluateParameterTracks(t, w.head, w.sequence->length, inheritance);
+            node->lastHeadPosition = w.head;
+            node->matrix = Matrix_Identity();
+            SequenceNode_BuildMatrix(&node->matrix, node->posx, node->posy, node->scalex, node->scaley, node->rotation,
+                                     node->xorigin, node->yorigin);
+            if (const TrackEvalNode* parent = node->parent) {
+                if (!(t->parent && (t->parent->traits & 1)))
+                    Matrix_MultiplyAlias(&node->matrix, node->matrix, Translation(parent->xorigin, parent->yorigin));
+                Inherit(node, parent);
+            }
+        }
+        const Matrix saved = *world;
+        Matrix_MultiplyAlias(world, node->matrix, saved);
+        if (t->children.first)
+            EvaluateTracks(w, &node->firstChild, node, world, t->children.first, reevaluate, depth + 1);
+        *world = saved;
+        SequenceEvalStack_Pop();
+        nodeSlot = &node->next;
+    }
+}
+
+}  // namespace
+
+void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
+    if (!element) return;
+    CSequenceInstance* instance = GetInstance(element->instanceId);
+    if (!instance) return;
+    if (element->changes == 0 && (drawOnly || instance->finished || (instance->paused && instance->started))) return;
+    const double fps = GameClock::GetFPS();
+    instance->wrapped = false;
+    CSequence* sequence = GetSequence(instance->sequenceIndex);
+    instance->started = true;
+    if (!sequence) return;
+    SequenceEvalStack_PushObject(sequence);
+    instance->previousHeadPosition = instance->headPosition;
+    const bool advancing = !drawOnly && !instance->paused && !instance->finished;
+    if (advancing) {
+        const double step = sequence->FrameStep(fps);
+        instance->headPosition =
+            float(double(instance->headPosition) + double(instance->speedScale) * double(instance->headDirection) * step);
+    }
+    bool finished = false, wrapped = false;
+    CSequence::ApplyPlaybackMode(sequence, &instance->headPosition, &instance->headDirection, &finished, &wrapped);
+    instance->wrapped = wrapped;
+
+    const CRoomLayer* layer = element->layer;
+    const float lx = layer ? layer->xOffset : 0, ly = layer ? layer->yOffset : 0;
+    Matrix world = Matrix_Identity();
+    if (element->x != 0 || element->y != 0 || element->angle != 0 || element->xScale != 1 || element->yScale != 1 ||
+        sequence->xorigin != 0 || sequence->yorigin != 0 || lx != 0 || ly != 0)
+        SequenceNode_BuildMatrix(&world, element->x + lx, element->y + ly, element->xScale, element->yScale,
+                                 element->angle, sequence->xorigin, sequence->yorigin);
+    EvaluateTracks({sequence, instance, instance->headPosition}, &instance->rootNode, instance, &world,
+                   sequence->tracks.first, false, 0);
+
+    if (advancing) {
+        Sequence_CollectMessageEvents(instance, sequence, element->id, fps);
+        Sequence_CollectMomentEvents(instance, sequence, fps);
+    }
+    instance->finished = finished;
+    element->changes = 0;
+    SequenceEvalStack_Pop();
+}

@@ -1,0 +1,364 @@
+// Sequences playing on room layers through the frame loop: elements from a tool-written data file,
+// driven and read through the layer built-ins as game code calls them, with the sequence area's
+// hooks in the frame update.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "runner/core/async/async_load.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/method.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/sequences/eval_node.h"
+#include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_chunk.h"
+#include "runner/sequences/sequence_instance.h"
+#include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sequence_room.h"
+#include "runner/shell/async_pass.h"
+#include "runner/shell/game_clock.h"
+#include "tests/layers/layer_builtins_fixture.h"
+
+namespace {
+
+using layertest::N;
+
+// Room 0: one instance of obj, and sequence 0 on an assets layer.
+constexpr const char* kRooms = R"([
+  {"name": "rm", "record_version": 2, "instances": [{"object": "obj", "id": 100001}],
+   "layers": [{"name": "Instances", "id": 3, "type": "instances", "depth": 100, "instances": [100001]},
+              {"name": "Props", "id": 6, "type": "assets", "depth": 200,
+               "assets": {"sequences": [{"name": "seq", "sequence": 0}]}}]}])";
+
+class SequencePlayback : public layertest::LayerBuiltins {
+protected:
+    void SetUp() override {
+        static void (*volatile reader)(const GameDataFile&, const GameDataChunk&) = GameData_LoadSequences;
+        (void)reader;  // links the chunk reader, which registers itself
+        ASSERT_TRUE(SequenceWiring_Installed());
+        GameClock::SetFPS(60);
+    }
+    void TearDown() override {
+        LayerBuiltins::TearDown();
+        SequenceManager::Clear();
+    }
+    // Starts the room with the sequences given (JSON objects, comma-separated) and obj's events.
+    void StartWith(const std::string& sequence, std::vector<std::pair<int, int>> events = {},
+                   const char* rooms = kRooms) {
+        StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}], "sequences": [)" +
+                      sequence + R"(], "rooms": )" + rooms + "}",
+                  {{"obj", -1, std::move(events)}}, 0, true);
+        if (rooms == kRooms) element = OfKind("Props", eLayerElement_Sequence)->id;
+    }
+    double Get(const char* name) { return Real(name, {N(element)}); }
+    void Set(const char* name, double value) { Call(name, {N(element), N(value)}); }
+    CSequenceInstance* Instance() {
+        auto* e = static_cast<SequenceElement*>(OfKind("Props", eLayerElement_Sequence));
+        return SequenceManager::GetInstance(e->instanceId);
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Run_Update();
+    }
+
+    // A method running routine in object's member `name`.
+    static void Install(QBObjectBase* object, const char* name, BuiltinRoutine routine) {
+        auto* method = static_cast<CScriptRef*>(ScriptRef_New());
+        method->routine = routine;
+        RValue v{};
+        RValue_InitObject(&v, method);
+        object->SetMemberValue(name, &v, MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
+    }
+
+    int32_t element = -1;
+};
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// One frame moves the head by the step (playbackSpeed per game frame) and folds it by the mode;
+// each case plays its own sequence in an element of its own.
+TEST_F(SequencePlayback, PlaybackModesFoldTheHeadThroughAFrame) {
+    struct Case {
+        int loopmode;
+        double speed, start, direction, head, headDirection;
+    };
+    const Case cases[] = {
+        {1, 1, 9.25, 1, 0.25, 1}, {1, 1, 0.5, -1, 9.5, -1}, {1, 1, 9, 1, 0, 1},
+        {2, 1, 9.5, 1, 9.5, -1},  {2, 1, 0.5, -1, 0.5, 1},  {2, 11, 9.5, 1, 0.5, 1},
+    };
+    std::string list;
+    for (const Case& c : cases)
+        list += std::string(list.empty() ? "" : ",") + R"({"length": 10, "playbackSpeedType": 1, "loopmode": )" +
+                std::to_string(c.loopmode) + R"(, "playbackSpeed": )" + std::to_string(c.speed) + "}";
+    StartWith(list);
+    std::vector<int32_t> elements;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int32_t e = int32_t(Real("layer_sequence_create", {S("Props"), N(0), N(0), N(double(i))}));
+        ASSERT_GE(e, 0);
+        Call("layer_sequence_headpos", {N(e), N(cases[i].start)});
+        Call("layer_sequence_headdir", {N(e), N(cases[i].direction)});
+        elements.push_back(e);
+    }
+    Frames(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "mode " << c.loopmode << " from " << c.start << " dir " << c.direction);
+        EXPECT_NEAR(Real("layer_sequence_get_headpos", {N(elements[i])}), c.head, 1e-5);
+        EXPECT_EQ(Real("layer_sequence_get_headdir", {N(elements[i])}), c.headDirection);
+        EXPECT_EQ(Real("layer_sequence_is_finished", {N(elements[i])}), 0);
+    }
+}
+
+TEST_F(SequencePlayback, AOneShotSequenceFinishesAtItsEndAndStopsUpdating) {
+    StartWith(R"({"name": "s", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 1})");
+    Set("layer_sequence_headpos", 9.5);
+    Frames(1);
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 10);
+    EXPECT_EQ(Get("layer_sequence_is_finished"), 1);
+    // A finished instance is not updated: turning it round does not move it.
+    Set("layer_sequence_headdir", -1);
+    Frames(2);
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 10);
+    // Playing it again rewinds it (backwards: to its last frame) and it moves on.
+    Call("layer_sequence_play", {N(element)});
+    EXPECT_EQ(Get("layer_sequence_is_finished"), 0);
+    Frames(1);
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 8);
+}
+
+TEST_F(SequencePlayback, FramesPerSecondSpeedDividesByTheGameSpeed) {
+    StartWith(R"({"name": "s", "length": 10, "loopmode": 1, "playbackSpeedType": 0, "playbackSpeed": 30})");
+    Frames(1);
+    EXPECT_DOUBLE_EQ(Get("layer_sequence_get_headpos"), 0.5);
+    Set("layer_sequence_speedscale", -2);
+    Frames(1);
+    EXPECT_DOUBLE_EQ(Get("layer_sequence_get_headpos"), 9.5);
+}
+
+TEST_F(SequencePlayback, APausedInstanceIsEvaluatedOnceThenOnlyWhenItsElementChanged) {
+    StartWith(R"({"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 1,
+      "tracks": [{"type": "GraphicTrack", "name": "g", "tracks": [
+        {"type": "RealTrack", "name": "position", "subType": 14, "keyframes": [
+          {"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 10}, {"channel": 1, "value": 20}]}]}]}]})");
+    Call("layer_sequence_pause", {N(element)});
+    Frames(1);
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 0);
+    TrackEvalNode* node = Instance()->rootNode;
+    ASSERT_NE(node, nullptr);  // the one evaluation of an instance that never ran
+    EXPECT_EQ(node->posx, 10);
+    EXPECT_EQ(node->posy, 20);
+    EXPECT_TRUE(node->setMask & (uint64_t(1) << 14));
+    node->posx = -1;
+    Frames(1);
+    EXPECT_EQ(node->posx, -1);  // paused: not evaluated again
+    Set("layer_sequence_headpos", 5);
+    Frames(1);
+    EXPECT_EQ(node->posx, 10);  // the change re-evaluates it, without moving the head
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 5);
+    // Pausing twice takes one play to resume.
+    Call("layer_sequence_pause", {N(element)});
+    Call("layer_sequence_play", {N(element)});
+    Frames(1);
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 6);
+}
+
+TEST_F(SequencePlayback, DisabledAndParameterTracksMakeNoNodes) {
+    StartWith(R"({"name": "s", "length": 30, "tracks": [
+        {"type": "GroupTrack", "name": "off", "tags": [{"kind": 2}], "tracks": [{"type": "GraphicTrack", "name": "inner"}]},
+        {"type": "RealTrack", "name": "rotation"},
+        {"type": "GraphicTrack", "name": "on", "tracks": [{"type": "GroupTrack", "name": "child"}]}]})");
+    Frames(1);
+    TrackEvalNode* node = Instance()->rootNode;
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->track->name.Get(), "on");
+    EXPECT_EQ(node->next, nullptr);
+    ASSERT_NE(node->firstChild, nullptr);
+    EXPECT_EQ(node->firstChild->parent, node);
+    EXPECT_STREQ(node->firstChild->track->name.Get(), "child");
+}
+
+TEST_F(SequencePlayback, ParameterTracksWriteTheirKindsIntoTheNode) {
+    StartWith(R"({"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 0, "tracks": [
+      {"type": "GraphicTrack", "name": "g", "keyframes": [{"frame": 10, "length": 10, "channels": [{"channel": 0}]}],
+       "tracks": [
+        {"type": "RealTrack", "name": "rotation", "subType": 8, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 5}]}]},
+        {"type": "RealTrack", "name": "rotation", "subType": 8, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 7}]}]},
+        {"type": "RealTrack", "name": "scale", "subType": 15, "flag": 1, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 2}, {"channel": 1, "value": 2}]}]},
+        {"type": "RealTrack", "name": "scale", "subType": 15, "flag": 1, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 3}, {"channel": 1, "value": 3}]}]},
+        {"type": "ColourTrack", "name": "image_blend", "subType": 10, "keyframes": [{"frame": 0, "length": 30, "channels": [
+           {"channel": 0, "color": 2164195328}]}]},
+        {"type": "RealTrack", "name": "image_speed", "subType": 17, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 2}]}]}]},
+      {"type": "GroupTrack", "name": "grp", "tracks": [
+        {"type": "RealTrack", "name": "image_speed", "subType": 17, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 2}]}]}]}]})");
+    Set("layer_sequence_headpos", 14);
+    Frames(1);
+    // Track lists run in reverse file order (the reader links each track at the front).
+    TrackEvalNode* grp = Instance()->rootNode;
+    ASSERT_NE(grp, nullptr);
+    TrackEvalNode* g = grp->next;
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->track->name.Get(), "g");
+    EXPECT_EQ(g->rotation, 5);  // the later of two tracks in the list wins
+    EXPECT_EQ(g->scalex, 3);    // the first of two apply-once tracks
+    EXPECT_FLOAT_EQ(g->colormultiply[0], 0);
+    EXPECT_FLOAT_EQ(g->colormultiply[1], 0);
+    EXPECT_FLOAT_EQ(g->colormultiply[2], 1);
+    EXPECT_FLOAT_EQ(g->colormultiply[3], float(128.0 / 255.0));
+    EXPECT_FLOAT_EQ(g->imagePosition, 8);  // speed 2 integrated from the key at 10 to 14
+    EXPECT_EQ(grp->imagePosition, -1);  // under a group track
+    // On the next evaluation neither apply-once track writes: a value set in between stays.
+    g->scalex = 9;
+    Set("layer_sequence_headpos", 15);
+    Frames(1);
+    EXPECT_EQ(g->scalex, 9);
+}
+
+// obj's Other 76 records each message; its Step event marks where the frame's Step came.
+TEST_F(SequencePlayback, MessagesReachGameCodeBeforeTheStepInKeyOrder) {
+    std::vector<std::string> seen;
+    bool made = false;
+    roomgame::Actions()["obj:7,76"] = [&](CInstance* self) {
+        CDS_Map* map = DsMap_Lookup(AsyncLoad_GetMapId());
+        ASSERT_NE(map, nullptr);
+        RValue key{};
+        RValue_InitString(&key, "message");
+        DsMapEntry* entry = map->Find(&key);
+        RValue_Destroy(&key);
+        ASSERT_NE(entry, nullptr);
+        seen.push_back(RValueString_Text(entry->value.str));
+        // An instance made here does not get the message being delivered, only the later ones.
+        if (!made) Room_Current()->CreateInstance(0, 0, self->objectIndex);
+        made = true;
+    };
+    roomgame::Actions()["obj:3,0"] = [&](CInstance*) { seen.push_back("step"); };
+    StartWith(R"({"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 0.5,
+      "messages": [{"frame": 9.8, "channels": [{"channel": 0, "events": ["early"]}]},
+                   {"frame": 10, "channels": [{"channel": 0, "events": ["a", "b", "c"]}]}]})",
+              {{7, 76}, {3, 0}});
+    Set("layer_sequence_headpos", 9.1);
+    Frames(1);  // 9.1 -> 9.6
+    EXPECT_EQ(seen, (std::vector<std::string>{"step"}));
+    seen.clear();
+    Frames(1);  // 9.6 -> 10.1
+    EXPECT_EQ(seen, (std::vector<std::string>{"early", "a", "a", "b", "b", "c", "c", "step", "step"}));
+    seen.clear();
+    // Backwards over both keys: in crossing order.
+    Set("layer_sequence_headpos", 10.1);
+    Set("layer_sequence_headdir", -1);
+    Frames(1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "early"), 2);
+    EXPECT_EQ(seen.front(), "a");
+}
+
+TEST_F(SequencePlayback, AMessageAtTheEndOfAOneShotSequenceArrivesWhenTheHeadReachesIt) {
+    int messages = 0;
+    roomgame::Actions()["obj:7,76"] = [&](CInstance*) { ++messages; };
+    StartWith(R"({"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 1,
+      "messages": [{"frame": 30, "channels": [{"channel": 0, "events": ["end"]}]}]})",
+              {{7, 76}});
+    Set("layer_sequence_headpos", 29.5);
+    Frames(1);
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(Get("layer_sequence_is_finished"), 1);
+}
+
+// The sequence's step methods run with the instance as self, unless it is paused or finished.
+TEST_F(SequencePlayback, StepMethodsRunOnRunningInstancesOnly) {
+    StartWith(R"({"name": "s", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 1})");
+    std::vector<std::string>& calls = Calls();
+    calls.clear();
+    CSequence* sequence = SequenceManager::GetSequence(0);
+    Install(sequence, "event_step_begin", [](RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+        Calls().push_back(Object_Kind(self) == OBJECT_KIND_SEQUENCE_INSTANCE ? "begin" : "wrong self");
+    });
+    Install(sequence, "event_step", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Calls().push_back("step"); });
+    Install(sequence, "event_step_end", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Calls().push_back("end"); });
+    RValue number = N(3);
+    sequence->SetMemberValue("event_create", &number, MEMBER_WRITABLE);  // not a method: ignored
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "step", "end"}));
+    calls.clear();
+    Call("layer_sequence_pause", {N(element)});
+    Frames(1);
+    EXPECT_TRUE(calls.empty());
+    Call("layer_sequence_play", {N(element)});
+    Set("layer_sequence_headpos", 9.5);
+    Frames(1);  // finishes in the update, before its step
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin"}));
+}
+
+// A room's listed sequences go on a "Sequence" layer of their own; invalid indices are skipped.
+TEST_F(SequencePlayback, ARoomsSequenceListMakesALayerOfItsSequences) {
+    StartWith(R"({"name": "s", "length": 10})", {}, R"([
+      {"name": "listed", "record_version": 3, "sequences": [0, 99, -1]},
+      {"name": "empty", "record_version": 3, "sequences": []}])");
+    CRoomLayer* layer = layertest::Named("Sequence");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth, 0);
+    ASSERT_EQ(layertest::Kinds(layer), std::vector<int32_t>{eLayerElement_Sequence});
+    auto* e = static_cast<SequenceElement*>(layer->firstElement);
+    EXPECT_EQ(e->sequenceIndex, 0);
+    EXPECT_NE(SequenceManager::GetInstance(e->instanceId), nullptr);  // it plays in the started room
+    EXPECT_EQ(RoomLayerManager::GetLayerFromName(Room_Get(1)->layers, "Sequence"), nullptr);
+}
+
+// Moments call their key's "event" method on the instance; the sequence's broadcast-message method
+// runs for each message with the map in async_load, and its async-system method in the async pass.
+TEST_F(SequencePlayback, MomentsAndTheMessageAndAsyncMethodsRun) {
+    StartWith(R"({"name": "s", "length": 30, "loopmode": 1, "playbackSpeedType": 1, "playbackSpeed": 1,
+      "messages": [{"frame": 2, "channels": [{"channel": 0, "events": ["hello"]}]}],
+      "moments": [{"frame": 3, "channels": [{"channel": 0, "count": 0}]}]})");
+    std::vector<std::string>& calls = Calls();
+    calls.clear();
+    CSequence* sequence = SequenceManager::GetSequence(0);
+    Install(Keyframe_GetFirstKey(sequence->momentKeyframes->keyframes[0]), "event",
+            [](RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
+                Calls().push_back("moment at " + std::to_string(int(static_cast<CSequenceInstance*>(self)->headPosition)));
+            });
+    Install(sequence, "event_broadcast_message", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
+        CDS_Map* map = DsMap_Lookup(AsyncLoad_GetMapId());
+        RValue key{};
+        RValue_InitString(&key, "element_id");
+        const DsMapEntry* entry = map ? map->Find(&key) : nullptr;
+        RValue_Destroy(&key);
+        Calls().push_back("message for " + std::to_string(entry ? int(entry->value.real) : -1));
+    });
+    Install(sequence, "event_async_system", [](RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) { Calls().push_back("async"); });
+    Frames(4);  // heads 1, 2, 3, 4: the message key at 2 is crossed from 2 to 3, the moment from 3 to 4
+    EXPECT_EQ(calls, (std::vector<std::string>{"message for " + std::to_string(element), "moment at 4"}));
+    calls.clear();
+    HandleAsyncEvent(75);
+    HandleAsyncEvent(65);  // not an event the pass runs
+    EXPECT_EQ(calls, std::vector<std::string>{"async"});
+}
+
+// Children take the parent's colour where they set none, and are placed against the parent's
+// origin unless the parent's traits say the origin moves them too.
+TEST_F(SequencePlayback, ChildNodesInheritAndOffsetByTheParentsOrigin) {
+    const std::string parent = R"("tracks": [{"type": "GroupTrack", "name": "child"},
+        {"type": "RealTrack", "name": "origin", "subType": 16, "keyframes": [{"frame": 0, "length": 30, "channels": [
+           {"channel": 0, "value": 10}, {"channel": 1, "value": 5}]}]},
+        {"type": "ColourTrack", "name": "image_blend", "subType": 10, "keyframes": [{"frame": 0, "length": 30, "channels": [
+           {"channel": 0, "color": 4278190335}]}]}]})";
+    StartWith(R"({"name": "s", "length": 30, "tracks": [{"type": "GraphicTrack", "name": "plain", )" + parent +
+              R"(, {"type": "GraphicTrack", "name": "moved", "traits": 1, )" + parent + "]}");
+    Frames(1);
+    for (TrackEvalNode* node = Instance()->rootNode; node; node = node->next) {
+        SCOPED_TRACE(node->track->name.Get());
+        TrackEvalNode* child = node->firstChild;
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->colormultiply[0], 1);  // red 255 of the parent's word 0xFF0000FF
+        EXPECT_EQ(child->colormultiply[2], 0);
+        EXPECT_TRUE(child->setMask & (uint64_t(1) << 10));
+        const bool moved = std::string(node->track->name.Get()) == "moved";
+        EXPECT_EQ(child->matrix.m[12], moved ? 0 : 10);
+        EXPECT_EQ(child->matrix.m[13], moved ? 0 : 5);
+        EXPECT_EQ(node->matrix.m[12], -10);  // the parent's own origin
+    }
+}
+
+}  // namespace
