@@ -28,6 +28,7 @@
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
+#include "runner/net/network_builtins.h"
 #include "runner/particles/particle_builtins.h"
 #include "runner/particles/particle_wiring.h"
 #include "runner/physics/physics_register.h"
@@ -61,7 +62,6 @@ namespace {
 void NoBuiltinsYet(const char* category) {
     Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
 }
-void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
 void MultiplayerNotYet() { NoBuiltinsYet("Multiplayer.."); }
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
@@ -104,7 +104,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Physics..", Physics_RegisterBuiltins, Physics_FreeBuiltins},
     {"Gamepad..", GamepadFunctions_RegisterUnavailable},
     {"Buffers..", BuffersCategory},
-    {"Networking..", NetworkingNotYet},
+    {"Networking..", Network_RegisterBuiltins},
     {"Shaders..", ShadersCategory},
     {"Quobble..", QuobbleCategory, QuobbleFunctions_Free},
     {"Multiplayer..", MultiplayerNotYet},
