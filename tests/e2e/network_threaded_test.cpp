@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -580,6 +581,32 @@ TEST_F(NetworkGame, ResolvingAndBroadcastsGoThroughTheSeam) {
     EXPECT_EQ(sent[2].scope, 7u);
     EXPECT_EQ(sent[3].to, "ff02::1");
     EXPECT_EQ(sent[3].scope, 9u);
+}
+
+// An interface-change notice makes the next frame's pass bring the group memberships of sockets
+// with multicast on in line with the new interface list (the loopback interface, index 1, stands in
+// for an adapter that comes and goes).
+TEST_F(NetworkGame, ChangedInterfacesAreJoinedAndLeftInTheNextFrame) {
+    static std::set<uint32_t> interfaces;
+    interfaces = {1};
+    static const NetworkSeam seam{NetworkSeam_System().resolve, NetworkSeam_System().sendDatagram, [] { return interfaces; }};
+    NetworkSeam_Install(&seam);
+    Network_MarkInterfacesChanged();
+    double udp = -1;
+    std::vector<std::set<uint32_t>> joined;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            udp = Net(self, "network_create_socket", {Real(1)}).number;
+            Net(self, "network_set_config", {Real(6), Real(udp)});
+        }
+        if (step >= 1 && step <= 3) joined.push_back(SocketTable_Get(int(udp))->groups);
+        if (step == 1 || step == 2) {
+            interfaces = step == 1 ? std::set<uint32_t>{} : std::set<uint32_t>{1};
+            Network_MarkInterfacesChanged();
+        }
+        if (step == 3) End(self);
+    });
+    EXPECT_EQ(joined, (std::vector<std::set<uint32_t>>{{1}, {}, {1}}));
 }
 
 // A size above what the game wrote sends only what it wrote.
