@@ -28,6 +28,7 @@
 #include "runner/core/base/console.h"
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_manager.h"
+#include "runner/net/network_builtins.h"
 #include "runner/particles/particle_builtins.h"
 #include "runner/particles/particle_wiring.h"
 #include "runner/physics/physics_register.h"
@@ -55,14 +56,6 @@ namespace {
 [[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
 // The particle systems' update, room and drawing hooks: installed by the particle area's wiring.
 [[gnu::used]] bool (*const g_particles)() = ParticleWiring_Installed;
-
-// The registrars of categories whose subsystems are not in this runner yet. Each registers nothing
-// and says so on the debug console; the issue that builds a category puts its registrar in the row.
-// Compiled code that names one of their built-ins fails to link with "Unable to find function".
-void NoBuiltinsYet(const char* category) {
-    Console_PrintfDebug("%s built-ins are not in this runner yet: none registered\n", category);
-}
-void NetworkingNotYet() { NoBuiltinsYet("Networking.."); }
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }
@@ -104,7 +97,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Physics..", Physics_RegisterBuiltins, Physics_FreeBuiltins},
     {"Gamepad..", Gamepad_RegisterBuiltins, Gamepad_FreeBuiltins},
     {"Buffers..", BuffersCategory},
-    {"Networking..", NetworkingNotYet},
+    {"Networking..", Network_RegisterBuiltins},
     {"Shaders..", ShadersCategory},
     {"Quobble..", QuobbleCategory, QuobbleFunctions_Free},
     {"Multiplayer..", Rollback_RegisterFunctions},

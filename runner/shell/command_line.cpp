@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/audio/audio_interface.h"
+#include "runner/net/net_settings.h"
 #include "runner/core/gc.h"
 #include "runner/core/physics_hooks.h"
 #include "runner/core/standins/runner_state.h"
@@ -115,7 +116,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-audiodebug") {
         RunnerDebugFlags |= 0x40000010;
     } else if (a == "-networkdebug") {
-        o.networkDebug = true;
+        Network_Settings().debugDumps = true;
     } else if (a == "-playback") {
         o.inputFile.playback = true;
         o.inputFile.name = NextValue(arguments, i);

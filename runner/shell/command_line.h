@@ -21,7 +21,6 @@ struct RunnerCommandLine {
     bool miniDumps = false;
     bool fullMiniDump = false;
     bool headless = false;
-    bool networkDebug = false;
     bool wallpaper = false;
     bool outputDebugString = false;
     std::string miniDumpDir;

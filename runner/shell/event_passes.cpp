@@ -10,6 +10,7 @@
 #include "runner/core/room_layer_hooks.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/input/input.h"
+#include "runner/net/socket_table.h"
 #include "runner/shell/async_pass.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/event_dispatch.h"
@@ -144,6 +145,7 @@ void Run_Update() {
             HandleStep(1);
         }))
         return;
+    Network_Update();
     if (anyTimeLine && !group(HandleTimeLine)) return;
     if (!group([] { HandleTimeSources(Run_GetDeltaTime()); })) return;
     if (!group(HandleAlarm)) return;

@@ -24,6 +24,7 @@
 #include "runner/core/script.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/net/http_client.h"
+#include "runner/net/socket_table.h"
 #include "runner/core/variable_names.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/surface_hooks.h"
@@ -187,6 +188,7 @@ void Runner_Finalise() {
     Guarded([] {
         // Transfers stop before the requests, their maps and buffers go.
         HTTP_StopAll();
+        Network_Shutdown();
         HttpRequests_FreeAll();
         // The video's thread stops before the data structures its events name go.
         Video_Free();

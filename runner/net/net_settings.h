@@ -1,0 +1,18 @@
+#pragma once
+// The settings of the socket layer, in one record: read by connects, handshakes, the framing and the
+// receive dumps; written by network_set_config and the "-networkdebug" command-line option.
+#include <cstdint>
+
+struct NetworkSettings {
+    // Connects, WebSocket connects and the login handshake each wait at most this long.
+    int32_t connectTimeoutMs = 50000;
+    // Connects return at once; the per-frame pass finishes them and posts the outcome.
+    bool asyncConnect = false;
+    // "RCV : " and "WRI : " hex dumps of what is received and sent framed.
+    bool debugDumps = false;
+    // The largest payload a packet header may announce; a larger one is treated as malformed, so a
+    // peer cannot make a socket hold gigabytes while it waits for the rest.
+    int64_t maxMessageBytes = int64_t(64) << 20;
+};
+
+NetworkSettings& Network_Settings();

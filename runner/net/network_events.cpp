@@ -1,0 +1,53 @@
+#include "runner/net/network_events.h"
+
+#include <string>
+
+#include "runner/core/builtin_variable_rows.h"
+#include "runner/core/ds/ds_map.h"
+#include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_mutex.h"
+#include "runner/core/async/async_events.h"
+#include "runner/net/qb_socket.h"
+#include "runner/net/socket_table.h"
+
+namespace {
+constexpr uint32_t kBufferRefType = 0x8000001;
+}
+
+void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size) {
+    std::lock_guard hold(SocketMutex());
+    const qbSocket* s = SocketTable_Get(socketId);
+    const std::string ip = s ? s->address : std::string();
+    const double port = s ? s->port : 0;
+    int32_t map;
+    {
+        DsMutexHold ds;
+        map = DsMap_CreateFromList({{"type", 3, nullptr},
+                                    {"id", double(socketId), nullptr},
+                                    {"size", double(size), nullptr},
+                                    {"ip", 0, ip.c_str()},
+                                    {"port", port, nullptr}});
+        RValue key{}, value{};
+        RValue_InitConstString(&key, "buffer");
+        BuiltinVar_OutRef(&value, kBufferRefType, bufferId);
+        DsMap_Lookup(map)->Add(&key, &value);
+    }
+    AsyncEvent_PostWithBuffer(map, bufferId, kAsyncNetworking);
+}
+
+void Network_PostConnectResult(int32_t socketId, bool succeeded) {
+    std::lock_guard hold(SocketMutex());
+    const qbSocket* s = SocketTable_Get(socketId);
+    const std::string ip = s ? s->address : std::string();
+    int32_t map;
+    {
+        DsMutexHold ds;
+        map = DsMap_CreateFromList({{"type", 4, nullptr},
+                                    {"socket", double(socketId), nullptr},
+                                    {"id", double(socketId), nullptr},
+                                    {"succeeded", succeeded ? 1.0 : 0.0, nullptr},
+                                    {"ip", 0, ip.c_str()},
+                                    {"port", s ? double(s->port) : 0.0, nullptr}});
+    }
+    AsyncEvent_PostWithBuffer(map, -1, kAsyncNetworking);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the socket layer asks of the machine's network set-up, behind one replaceable record: name
+// resolution, the datagrams of broadcasts and multicasts, and the link-local interfaces. Tests
+// install their own so that nothing leaves the machine and no name server is asked.
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+struct NetworkSeam {
+    // Every address the system resolver gives for host (getaddrinfo's rules: all addresses, only
+    // the families configured here); 0, or the resolver's error.
+    int (*resolve)(const char* host, std::vector<sockaddr_storage>* out);
+    // One datagram of a broadcast or multicast; sendto's result (errno set on failure).
+    long (*sendDatagram)(int handle, const void* bytes, size_t n, const sockaddr_in6& to);
+    // The IPv6 interface indices that have a link-local address.
+    std::set<uint32_t> (*linkLocalInterfaces)();
+};
+
+// The system's: getaddrinfo, sendto with MSG_NOSIGNAL, getifaddrs.
+const NetworkSeam& NetworkSeam_System();
+const NetworkSeam& NetworkSeam_Get();
+// Null restores the system's.
+void NetworkSeam_Install(const NetworkSeam* seam);

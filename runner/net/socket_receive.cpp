@@ -1,0 +1,77 @@
+// Reading what waits on a socket and delivering every whole message as a networking data event.
+// Reads take only the bytes already there: the per-frame pass never waits.
+#include <algorithm>
+#include <cstring>
+
+#include "runner/core/base/console.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/buffers/ibuffer.h"
+#include "runner/net/net_settings.h"
+#include "runner/net/network_events.h"
+#include "runner/net/packet_framing.h"
+#include "runner/net/qb_socket.h"
+#include "runner/net/socket_report.h"
+
+void qbSocket::DeliverData(int32_t size, const uint8_t* data) {
+    if (!data) data = recvBuffer.data();
+    if (Network_Settings().debugDumps) {
+        Console_Printf("RCV : ");
+        Console_HexDump(data, size);
+    }
+    if (size_t(size) > copyBuffer.size()) copyBuffer.resize(size_t(size));
+    if (size > 0) std::memcpy(copyBuffer.data(), data, size_t(size));
+    const int32_t bufferId = Buffer_Create(size, eBuffer_Fixed, 1);
+    IBuffer* buffer = Buffer_Lookup(bufferId);
+    if (!buffer) return;
+    if (size > 0) std::memcpy(buffer->m_pData, data, size_t(size));
+    buffer->m_UsedSize = size;
+    Network_PostDataEvent(id, bufferId, size);
+}
+
+bool qbSocket::ReceiveStream() {
+    if (recvBuffer.empty() || handle < 0) return false;
+    const int atStart = BytesAvailable();
+    if (atStart <= 0) return false;
+    int total = 0;
+    for (;;) {
+        const int available = BytesAvailable();
+        if (available <= 0) break;
+        if (available > int(recvBuffer.size()) - total) recvBuffer.resize(size_t(total + available + 16384));
+        const int want = std::min(atStart, int(recvBuffer.size()) - total);
+        const int got = Read(recvBuffer.data() + total, want);
+        if (got < 1) break;
+        total += got;
+        if (got == atStart) break;
+    }
+    if (total == 0) return false;
+    const uint8_t* position = recvBuffer.data();
+    const uint8_t* end = position + total;
+    const uint8_t* start = nullptr;
+    int32_t size = 0;
+    while (UnpackVHR(this, &position, &end, &start, &size)) DeliverData(size, start);
+    return true;
+}
+
+void qbSocket::ReceiveDatagrams() {
+    if (handle < 0) return;
+    for (;;) {
+        const int available = BytesAvailable();
+        while (available > int(recvBuffer.size())) recvBuffer.resize(recvBuffer.size() + 32768);
+        if (available <= 0) break;
+        std::string from;
+        int32_t fromPort = 0;
+        const int got = ReadFrom(recvBuffer.data(), int(recvBuffer.size()), &from, &fromPort);
+        if (got <= 0) break;
+        address = from;
+        port = fromPort;
+        const uint8_t* position = recvBuffer.data();
+        const uint8_t* end = position + got;
+        const uint8_t* start = nullptr;
+        int32_t size = 0;
+        if (UnpackVHR(this, &position, &end, &start, &size)) {
+            DeliverData(size, start);
+        } else {
+            Console_Printf("Got a UDP packet, but UnpackVHR() didn't like it, dropping!\n");
+        }
+    }
+}

@@ -1,0 +1,110 @@
+// Cutting received bytes into messages: framed stream packets split over reads or merged in one,
+// malformed and oversized announcements, raw streams and datagrams.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/net/net_settings.h"
+#include "runner/net/packet_framing.h"
+#include "runner/net/qb_socket.h"
+#include "tests/support/console_capture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Packet(const std::string& payload, uint32_t magic = kPacketMagic, uint32_t announced = ~0u) {
+    Bytes b(12);
+    Packet_WriteU32(b.data(), magic);
+    Packet_WriteU32(b.data() + 4, kPacketHeaderSize);
+    Packet_WriteU32(b.data() + 8, announced == ~0u ? uint32_t(payload.size()) : announced);
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Every message each read gives, one list per read.
+std::vector<std::vector<std::string>> Cut(qbSocket& socket, const std::vector<Bytes>& reads) {
+    std::vector<std::vector<std::string>> out;
+    for (const Bytes& read : reads) {
+        out.emplace_back();
+        const uint8_t* position = read.data();
+        const uint8_t* end = position + read.size();
+        const uint8_t* start = nullptr;
+        int32_t size = 0;
+        while (UnpackVHR(&socket, &position, &end, &start, &size))
+            out.back().emplace_back(reinterpret_cast<const char*>(start), size_t(size));
+    }
+    return out;
+}
+
+using Reads = std::vector<std::vector<std::string>>;
+
+TEST(PacketFraming, StreamAndDatagramCuts) {
+    const Bytes hello = Packet("hello");
+    const Bytes split1(hello.begin(), hello.begin() + 7), split2(hello.begin() + 7, hello.end());
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool raw;
+        std::vector<Bytes> reads;
+        Reads expected;
+    };
+    const Case cases[] = {
+        {"header split from its payload", kSocketTcp, false,
+         {Bytes(hello.begin(), hello.begin() + 12), Bytes(hello.begin() + 12, hello.end())}, {{}, {"hello"}}},
+        {"header itself split", kSocketTcp, false, {split1, split2}, {{}, {"hello"}}},
+        {"two packets in one read", kSocketTcp, false, {Join({Packet("ab"), Packet("cde")})}, {{"ab", "cde"}}},
+        {"a packet and the start of the next", kSocketTcp, false,
+         {Join({Packet("ab"), split1}), split2}, {{"ab"}, {"hello"}}},
+        {"empty payload", kSocketTcp, false, {Packet("")}, {{""}}},
+        {"raw stream takes the read whole", kSocketTcp, true, {Bytes{'h', 'e', 'l', 'l', 'o'}}, {{"hello"}}},
+        {"datagram without a header", kSocketUdp, false, {Bytes{'h', 'e', 'l', 'l', 'o'}}, {{"hello"}}},
+        {"framed datagram", kSocketUdp, false, {Packet("xyz")}, {{"xyz"}}},
+        {"datagram shorter than its announced payload", kSocketUdp, false, {Packet("xyz", kPacketMagic, 9)},
+         {{std::string("\xDE\xC0\xAD\xDE\x0C\0\0\0\x09\0\0\0xyz", 15)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qbSocket socket(c.kind);
+        socket.raw = c.raw;
+        EXPECT_EQ(Cut(socket, c.reads), c.expected);
+        EXPECT_TRUE(socket.pending.empty());
+    }
+}
+
+// Another magic, and a payload longer than the settings allow (a u32 near 4 GiB must not wrap when
+// the header is added), drop what is pending with the warning; the socket goes on with later bytes.
+TEST(PacketFraming, MalformedAndOversizedDataIsDroppedWithTheWarning) {
+    const NetworkSettings saved = Network_Settings();
+    Network_Settings().maxMessageBytes = 1000;
+    struct Case {
+        const char* name;
+        Bytes bad;
+    };
+    const Case cases[] = {
+        {"other magic", Packet("hello", 0x12345678u)},
+        {"over the largest message", Packet("hello", kPacketMagic, 1001)},
+        {"length that wraps in 32 bits", Packet("hello", kPacketMagic, 0xFFFFFFF8u)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vhtest::ConsoleCapture console;
+        qbSocket socket(kSocketTcp);
+        socket.id = 7;
+        const Bytes head(c.bad.begin(), c.bad.begin() + 4);
+        const Bytes rest(c.bad.begin() + 4, c.bad.end());
+        EXPECT_EQ(Cut(socket, {head, rest, Packet("ok")}), (Reads{{}, {}, {"ok"}}));
+        EXPECT_EQ(console.Text(),
+                  "WARNING: Discarding malformed data on socket 7 - are you mixing raw/non-raw network APIs?\n");
+    }
+    Network_Settings() = saved;
+}
+
+}  // namespace
