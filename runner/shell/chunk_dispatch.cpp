@@ -91,6 +91,8 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     h[GameData_Tag("CODE")] = [&file, &game, version](const GameDataFile&, const GameDataChunk& c) {
         GameData_CheckCodeRows(file, c, version, game.descriptor);
         GameData_ConvertCode(file, c, version);
+        // A game without compiled code runs the bytecode of the rows.
+        if (game.descriptor.functionCount == 0) GameData_InstallBytecode(file, c, version, game.scan.stringOffsets);
     };
     h[GameData_Tag("FUNC")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {
         GameData_LinkFunctions(file, c, version, file.Find(GameData_Tag("CODE")));

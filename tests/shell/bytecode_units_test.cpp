@@ -1,0 +1,257 @@
+// Bytecode units of a tool-written game run by the runner: the object's events are bytecode of the
+// code chunk (no compiled code), executed by the interpreter when the room starts and steps; the
+// test reads what they left in globals and instance variables.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/code.h"
+#include "runner/core/debug/profiler.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/instance.h"
+#include "runner/core/object_table.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_string.h"
+#include "runner/core/variable_access.h"
+#include "runner/core/variable_names.h"
+#include "runner/core/vm/vm_code_entries.h"
+#include "runner/core/vm_bad_refs.h"
+#include "runner/shell/chunk_dispatch.h"
+#include "runner/shell/command_line.h"
+#include "runner/shell/event_passes.h"
+#include "runner/shell/gamedata/gamedata_code.h"
+#include "runner/shell/loaded_game.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/object_event_lists.h"
+#include "runner/shell/room.h"
+#include "runner/shell/room_run.h"
+#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/manifest.h"
+
+namespace {
+
+constexpr int32_t kId = 100001;
+
+// One object "obj_vm" placed once in room "rm_vm"; its Create event runs `create`, its Step event
+// (when given) `step`.
+class BytecodeGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (BuiltinVar_Count() == 0) BuiltinVar_InitTable();
+        g_ShowErrorDialogs = false;
+        Run_SetRunning(true);
+    }
+    void TearDown() override {
+        Run_EndGame();
+        Run_SetRunning(false);
+        Run_FreeLiveRooms();
+        Room_FreeAll();
+        Object_FreeEventLists();
+        Object_FreeAll();
+        Code_FreeTable();
+        VMCode_Clear();
+        GC_ReleaseGlobals();  // the next game starts without this one's globals
+        Runner_LoadedGame() = LoadedGame{};
+        Runner_ParseArguments({});
+        VM_SetBadRefsIgnored(false);
+        Error_ClearEnding();
+        g_ShowErrorDialogs = true;
+    }
+
+    std::string Manifest(const std::vector<vmasm::Unit>& units, const std::vector<uint32_t>& at) {
+        std::string code, variables;
+        for (size_t u = 0; u < units.size(); ++u) {
+            code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) + R"(", "locals": 2, "bytecode": ")" +
+                    units[u].Hex() + "\"}";
+            for (const vmasm::VariableUse& use : units[u].variables)
+                variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
+                             R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
+        }
+        std::string strings;
+        for (const std::string& s : texts) strings += (strings.empty() ? "\"" : ", \"") + s + "\"";
+        std::string events = R"({"type": "Create", "number": 0, "code": 0})";
+        if (units.size() > 1) events += R"(, {"type": "Step", "number": 0, "code": 1})";
+        return R"({"general": {"name": "VmTest"}, "strings": [)" + strings + R"(], "code": [)" + code +
+               R"(], "objects": [{"name": "obj_vm", "events": [)" + events +
+               R"(]}], "rooms": [{"name": "rm_vm", "instances": [{"x": 1, "y": 2, "object": "obj_vm"}]}])" +
+               (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") + "}";
+    }
+
+    // Builds the game twice (the second time with the variable links at their places in the code),
+    // loads it as the runner does and starts its room.
+    void Load(const std::string& create, const std::string& step = "") {
+        std::vector<vmasm::Unit> units = {vmasm::Assemble(create, texts)};
+        if (!step.empty()) units.push_back(vmasm::Assemble(step, texts));
+        const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(Manifest(units, {})));
+        std::vector<uint32_t> at;
+        for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), 17))
+            at.push_back(e.bytecodeOffset);
+        Runner_LoadedGame().data = GameDataFile::FromBytes(GameData_BuildFromManifestText(Manifest(units, at)));
+        Runner_GetHeaderInformation(Runner_LoadedGame());
+        ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
+        Error_SetVariableTablesExist(false);  // reports are recorded, not thrown
+        Object_BuildEventLists();
+        Run_StartRoom(0, true);
+    }
+    void Step() { Run_Update(); }
+
+    static const RValue* Global(const char* name) {
+        static RValue v;
+        RValue_InitUnset(&v);
+        Variable_GetById(TARGET_GLOBAL, Variable_FindByName(name), INT32_MIN, &v);
+        return &v;
+    }
+    static const RValue* Self(const char* name) {
+        static RValue v;
+        RValue_InitUnset(&v);
+        Variable_GetById(kId, Variable_FindByName(name), INT32_MIN, &v);
+        return &v;
+    }
+    static std::string Text(const RValue* v) {
+        return RValue_Kind(v) == KIND_STRING ? RValueString_Text(v->str) : "<kind " + std::to_string(RValue_Kind(v)) + ">";
+    }
+
+    std::vector<std::string> texts = {"hi", "TRUE", "abc"};
+};
+
+constexpr const char* kSetXAndGlobal = R"(
+    push.i 5
+    conv.i.v
+    pop.v.v self.x
+    push.s "hi"
+    conv.s.v
+    pop.v.v global.g
+)";
+
+TEST_F(BytecodeGame, CreateEventSetsAnInstanceVariableAndAGlobal) {
+    Load(kSetXAndGlobal);
+    Step();
+    EXPECT_EQ(Self("x")->real, 5);
+    EXPECT_EQ(Text(Global("g")), "hi");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+}
+
+// The debugger loop runs while the profiler is active; it dispatches through the opcode table in
+// place of the unit's pre-decoded handlers and must give the same results.
+TEST_F(BytecodeGame, TheProfiledLoopGivesTheSameResults) {
+    Profiler::Init("vm_profile.txt", 1, nullptr);
+    Profiler::BeginFrame();
+    ASSERT_NE(g_ProfilerActive, 0);
+    Load(kSetXAndGlobal);
+    Step();
+    Profiler::Free();
+    EXPECT_EQ(Self("x")->real, 5);
+    EXPECT_EQ(Text(Global("g")), "hi");
+}
+
+TEST_F(BytecodeGame, WithOldExecNothingRuns) {
+    Runner_ParseArguments({"kavrasto", "-oldexec"});
+    Load("push.i 5\nconv.i.v\npop.v.v self.x\npush.i 1\nconv.i.v\npop.v.v global.untouched");
+    Step();
+    EXPECT_EQ(Self("x")->real, 1) << "the placed x";
+    EXPECT_EQ(RValue_Kind(Global("untouched")), uint32_t(KIND_UNSET));
+}
+
+TEST_F(BytecodeGame, ConstantsAndConversions) {
+    Load(R"(
+        push.i 0x8000
+        conv.i.v
+        pop.v.v global.small
+        push.f 1.5
+        conv.f.d
+        conv.d.v
+        pop.v.v global.truncated
+        push.s "TRUE"
+        conv.s.b
+        conv.b.v
+        pop.v.v global.yes
+        push.l 123456789012
+        pop.i.l global.asReal
+        push.l 123456789012
+        pop.v.l global.asInt64
+        push.s "hi"
+        dup.s 0
+        popz.s
+        conv.s.v
+        pop.v.v global.copy
+    )");
+    EXPECT_EQ(Global("small")->real, -32768);
+    EXPECT_EQ(Global("truncated")->real, 1);
+    EXPECT_EQ(RValue_Kind(Global("yes")), uint32_t(KIND_BOOL));
+    EXPECT_EQ(Global("yes")->real, 1);
+    EXPECT_EQ(RValue_Kind(Global("asReal")), uint32_t(KIND_NUMBER));
+    EXPECT_EQ(Global("asReal")->real, 123456789012.0);
+    EXPECT_EQ(RValue_Kind(Global("asInt64")), uint32_t(KIND_INT64));
+    EXPECT_EQ(Global("asInt64")->i64, 123456789012);
+    EXPECT_EQ(Text(Global("copy")), "hi") << "the copy left by dup survives the discarded one";
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+}
+
+// Each program fails at its first instruction that errs; the report is recorded.
+TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
+    const struct {
+        const char* program;
+        const char* message;
+    } cases[] = {
+        {"push.s \"abc\"\nconv.s.d\npop.i.d global.n", "unable to convert string \"abc\" to float"},
+        {"push.i 1\ndup.i 0x8000", ""},
+        {"push.d 1\ndup.d 0x8001", "Argument type 0 currently unhandled by DoDup swap mode"},
+        {"push.g.v global.#100099", "global variable name '<unknown variable>' index (100099) not set before reading it."},
+        {"push.v noone.x", "Unable to find any instance for object index '-4' name '<undefined>'"},
+        {"push.v self.q", "Variable obj_vm.q("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        Load(c.program);
+        const std::string last = Error_LastText();
+        if (*c.message) EXPECT_NE(last.find(c.message), std::string::npos) << last;
+        else EXPECT_FALSE(g_ErrorOccurred) << last;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BytecodeGame, AReportNamesTheUnit) {
+    Load("push.v self.q");
+    const RValueString* last = Error_LastError();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(std::string(RValueString_Text(last)).find("unit_0"), std::string::npos) << RValueString_Text(last);
+}
+
+TEST_F(BytecodeGame, ThreeThousandPushesGrowTheStackAndPopBackInOrder) {
+    std::string program;
+    for (int i = 0; i < 3000; ++i) program += "push.i " + std::to_string(i) + "\nconv.i.v\n";
+    // The last pushed is on top: popping into the same global leaves the first one.
+    for (int i = 0; i < 3000; ++i) program += "pop.v.v global.last\n";
+    program += "push.v global.last\npop.v.v global.first\n";
+    Load(program);
+    EXPECT_EQ(Global("first")->real, 0);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+}
+
+TEST_F(BytecodeGame, BadReferencesReadAsUndefinedWhileIgnored) {
+    // Argument 5 of a run without arguments is undefined.
+    const char* program = "push.v argscope.#5\npush.v stack.x\npop.v.v global.r";
+    VM_SetBadRefsIgnored(true);
+    Load(program);
+    EXPECT_EQ(RValue_Kind(Global("r")), uint32_t(KIND_UNDEFINED));
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    TearDown();
+    SetUp();
+    VM_SetBadRefsIgnored(false);
+    Load(program);
+    EXPECT_NE(std::string(Error_LastText()).find("cannot be resolved."), std::string::npos) << Error_LastText();
+}
+
+TEST_F(BytecodeGame, ADamagedUnitIsRefusedWithALoadError) {
+    Load("push.s \"hi\"\nword 0x7F000000");
+    EXPECT_NE(std::string(Error_LastText()).find("Code unit_0 refused: unknown opcode 0x7f at offset 8"), std::string::npos)
+        << Error_LastText();
+    EXPECT_TRUE(VMCode_Entry(0)->refused);
+}
+
+}  // namespace
