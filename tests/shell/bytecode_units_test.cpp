@@ -200,7 +200,9 @@ TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
         {"push.s \"abc\"\nconv.s.d\npop.i.d global.n", "unable to convert string \"abc\" to float"},
         {"push.i 1\ndup.i 0x8000", ""},
         {"push.d 1\ndup.d 0x8001", "Argument type 0 currently unhandled by DoDup swap mode"},
-        {"push.g.v global.#100099", "global variable name '<unknown variable>' index (100099) not set before reading it."},
+        {"push.g.v global.nope", "global variable name 'nope' index (100000) not set before reading it."},
+        {"push.l.v local.nope", "local variable nope(100000) not set before reading it."},
+        {"push.b.v builtin.#5000", "DoPushBuiltin :: variable index is out of range 5000 max is "},
         {"push.v noone.x", "Unable to find any instance for object index '-4' name '<undefined>'"},
         {"push.v self.q", "Variable obj_vm.q("},
     };
@@ -213,6 +215,38 @@ TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
         TearDown();
         SetUp();
     }
+}
+
+// The first store to a local takes the pre-decoded pop; each target reads back what was stored.
+TEST_F(BytecodeGame, VariablesReadBackThroughTheirTargets) {
+    Load(R"(
+        push.i 7
+        conv.i.v
+        pop.v.v local.tmp
+        push.l.v local.tmp
+        pop.v.v global.fromLocal
+        push.i 9
+        conv.i.v
+        pop.v.v self.q
+        push.v self.q
+        pop.v.v global.fromSelf
+        push.g.v global.fromSelf
+        pop.v.v global.fromGlobal
+        push.v builtin.x
+        pop.v.v global.fromBuiltin
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("fromLocal")->real, 7);
+    EXPECT_EQ(Self("q")->real, 9);
+    EXPECT_EQ(Global("fromSelf")->real, 9);
+    EXPECT_EQ(Global("fromGlobal")->real, 9);
+    EXPECT_EQ(Global("fromBuiltin")->real, 1) << "the placed x";
+}
+
+TEST_F(BytecodeGame, AFailedConversionReportsAndGivesZero) {
+    Load("push.i 3\nconv.i.v\npop.v.v global.n\npush.s \"abc\"\nconv.s.d\nconv.d.v\npop.v.v global.n");
+    EXPECT_STREQ(Error_LastText(), "unable to convert string \"abc\" to float");
+    EXPECT_EQ(Global("n")->real, 0);
 }
 
 TEST_F(BytecodeGame, AReportNamesTheUnit) {
