@@ -23,21 +23,17 @@
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/event_passes.h"
-#include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
-#include "tests/support/bytecode_assembler.h"
-#include "tools/gamedata/manifest.h"
+#include "tests/support/bytecode_game.h"
 
 namespace {
 
 constexpr int32_t kId = 100001;
 
-// One object "obj_vm" placed once in room "rm_vm"; its Create event runs `create`, its Step event
-// (when given) `step`.
 class BytecodeGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,35 +58,9 @@ protected:
         g_ShowErrorDialogs = true;
     }
 
-    std::string Manifest(const std::vector<vmasm::Unit>& units, const std::vector<uint32_t>& at) {
-        std::string code, variables;
-        for (size_t u = 0; u < units.size(); ++u) {
-            code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) + R"(", "locals": 2, "bytecode": ")" +
-                    units[u].Hex() + "\"}";
-            for (const vmasm::VariableUse& use : units[u].variables)
-                variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
-                             R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
-        }
-        std::string strings;
-        for (const std::string& s : texts) strings += (strings.empty() ? "\"" : ", \"") + s + "\"";
-        std::string events = R"({"type": "Create", "number": 0, "code": 0})";
-        if (units.size() > 1) events += R"(, {"type": "Step", "number": 0, "code": 1})";
-        return R"({"general": {"name": "VmTest"}, "strings": [)" + strings + R"(], "code": [)" + code +
-               R"(], "objects": [{"name": "obj_vm", "events": [)" + events +
-               R"(]}], "rooms": [{"name": "rm_vm", "instances": [{"x": 1, "y": 2, "object": "obj_vm"}]}])" +
-               (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") + "}";
-    }
-
-    // Builds the game twice (the second time with the variable links at their places in the code),
-    // loads it as the runner does and starts its room.
-    void Load(const std::string& create, const std::string& step = "") {
-        std::vector<vmasm::Unit> units = {vmasm::Assemble(create, texts)};
-        if (!step.empty()) units.push_back(vmasm::Assemble(step, texts));
-        const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(Manifest(units, {})));
-        std::vector<uint32_t> at;
-        for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), 17))
-            at.push_back(e.bytecodeOffset);
-        Runner_LoadedGame().data = GameDataFile::FromBytes(GameData_BuildFromManifestText(Manifest(units, at)));
+    // Loads the game as the runner does and starts its room.
+    void Load(const std::string& create) {
+        Runner_LoadedGame().data = GameDataFile::FromBytes(vmasm::BuildGame(create, texts));
         Runner_GetHeaderInformation(Runner_LoadedGame());
         ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
         Error_SetVariableTablesExist(false);  // reports are recorded, not thrown
