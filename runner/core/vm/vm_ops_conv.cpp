@@ -73,12 +73,11 @@ bool CheckValue(VMExecFrame* f, const RValue* v, uint32_t target) {
             VM_Error(f, "DoConv :1: Could not find variable");
             return false;
         case KIND_ARRAY:
-            if (target == VM_STRING) return true;
             VM_Error(f, "DoConv :1: illegal array use");
             return false;
         case KIND_UNDEFINED:
         case KIND_NULL:
-            if (target == VM_BOOL || target == VM_STRING) return true;
+            if (target == VM_BOOL) return true;
             VM_Error(f, "DoConv :1: illegal undefined/null use");
             return false;
         default:
@@ -96,7 +95,10 @@ uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
         VM_Error(f, "DoConv :: Execution Error");
         return sp;
     }
-    if (from == to) return sp;  // same type: unchanged
+    if (from == to) {  // same type: unchanged, a bool made 0 or 1
+        if (from == VM_BOOL) VM_Write(sp, int32_t(VM_Read<int32_t>(sp) != 0));
+        return sp;
+    }
     Source s{from};
     switch (from) {
         case VM_DOUBLE: s.d = VM_Read<double>(sp); break;

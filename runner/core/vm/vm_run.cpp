@@ -36,11 +36,15 @@ void ReleaseLocals(VMExecFrame& f) {
     f.localsOwned = 1;
 }
 
-// The 16 bytes on top of the stack into the result, when the run left any.
+// The value on top of the stack into the result, when the run left one. The stack is typed only by
+// the code, so fewer than 16 bytes, or bytes whose kind is none, are not taken for a value.
 void TakeResult(const VMExecFrame& f, uint8_t* sp, RValue* result) {
-    if (!result || sp >= f.frameBase) return;
+    if (!result || sp + sizeof(RValue) > f.frameBase) return;
+    RValue top;
+    std::memcpy(&top, sp, sizeof top);
+    if (top.kind > KIND_REF && top.kind != KIND_UNSET) return;
     RValue_Destroy(result);
-    std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+    *result = top;
 }
 
 uint32_t WordAt(const uint8_t* code, int32_t at) {
@@ -113,8 +117,9 @@ struct RunScope {
           owner(Array_OwnerToken(self)) {}
     ~RunScope() {
         VMFrame_Unlink(&f);
-        if (!Exception_IsUnwinding() && callerArgs)
-            std::memcpy(static_cast<void*>(callerArgs), f.stackBase - 16 - 16 * int64_t(f.calls.empty() ? 0 : ArgSlots()),
+        // Changes to the arguments are the caller's (raw records: the references stay balanced).
+        if (!Exception_IsUnwinding() && callerArgs && f.stackMemory)
+            std::memcpy(static_cast<void*>(callerArgs), f.stackBase - 16 - 16 * int64_t(slots),
                         sizeof(RValue) * size_t(callerArgc));
         g_CurrentArgCount = savedArgCount;
         g_CurrentArgs = savedArgs;
@@ -124,8 +129,7 @@ struct RunScope {
         FreeStack(f.stackMemory);
         f.stackMemory = nullptr;
     }
-    int32_t ArgSlots() const { return slots; }
-    int32_t slots = 0;
+    int32_t slots = 0;  // the run's argument slots
 };
 
 }  // namespace
@@ -225,6 +229,6 @@ void VM_Error(VMExecFrame* frame, const char* format, ...) {
     // Suppressed, or delivered without a throw: the unit ends at the next fetch.
     if (frame) {
         frame->pc = frame->codeSize;
-        frame->calls.resize(1);
+        while (frame->CallDepth() > 0) VM_ReturnFromCall(frame);
     }
 }
