@@ -161,6 +161,35 @@ TEST_F(BytecodeGame, ConstantsAndConversions) {
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
 }
 
+// dup's swap mode moves the top int below the next one; pop's swap form puts it back.
+TEST_F(BytecodeGame, SwapFormsReorderTheTopItems) {
+    Load(R"(
+        push.i 1
+        push.i 2
+        push.i 3
+        dup.i 0x8801
+        conv.i.v
+        pop.v.v global.top
+        conv.i.v
+        pop.v.v global.second
+        conv.i.v
+        pop.v.v global.third
+        push.i 4
+        push.i 5
+        pop.e.i 1
+        conv.i.v
+        pop.v.v global.swappedTop
+        conv.i.v
+        pop.v.v global.swappedSecond
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("top")->real, 2);
+    EXPECT_EQ(Global("second")->real, 3);
+    EXPECT_EQ(Global("third")->real, 1);
+    EXPECT_EQ(Global("swappedTop")->real, 4);
+    EXPECT_EQ(Global("swappedSecond")->real, 5);
+}
+
 // Each program fails at its first instruction that errs; the report is recorded.
 TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
     const struct {

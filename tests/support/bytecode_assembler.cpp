@@ -107,7 +107,8 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
         const uint32_t t2 = types.size() > 1 ? uint32_t(types[1]) : 0u;
         uint32_t word = (op << 24) | (t2 << 20) | (t1 << 16);
         const bool hasOperand = (op & 0x40) != 0;
-        const bool variable = hasOperand && (op == 0x45 || op == 0xC1 || op == 0xC2 || op == 0xC3 || (op == 0xC0 && t1 == 5));
+        const bool variable =
+            hasOperand && t1 < 8 && (op == 0x45 || op == 0xC1 || op == 0xC2 || op == 0xC3 || (op == 0xC0 && t1 == 5));
         if (variable) {
             std::string ref = operand;
             uint32_t bits = 0x80000000u | 0x20000000u;

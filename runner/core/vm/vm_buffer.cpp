@@ -84,7 +84,8 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
         if (!KnownOpcode(op)) return Fail(why, "unknown opcode 0x%02x at offset %u", op, at);
         const uint32_t length = VM_InstructionSize(word);
         if (at + length > size) return Fail(why, "instruction at offset %u runs past the end (%u bytes)", at, size);
-        if (NeedsWordOperand(op) && VM_OperandSize(VM_Type1(word)) < 4)
+        const bool swap = op == OP_POP && VM_Type1(word) == VM_IMMEDIATE;  // pop's swap form has none
+        if (NeedsWordOperand(op) && !swap && VM_OperandSize(VM_Type1(word)) < 4)
             return Fail(why, "instruction at offset %u lacks its operand (type %u)", at, VM_Type1(word));
         if (op == OP_PUSH && VM_Type1(word) == VM_STRING) {
             const uint32_t index = WordAt(code, at + 4);
