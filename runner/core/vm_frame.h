@@ -68,7 +68,8 @@ struct VMExecFrame {
     int32_t codeSize = 0;
     RValue* args = nullptr;
     int32_t argCount = 0;
-    uint8_t* frameBase = nullptr;  // the innermost header
+    uint8_t* frameBase = nullptr;   // the innermost header
+    uint8_t* stackStart = nullptr;  // the current function's empty stack: below its header and a zeroed guard
     const char* name = nullptr;
     int32_t pc = 0;
     int32_t at = 0;  // offset of the instruction being executed

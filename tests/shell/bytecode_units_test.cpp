@@ -202,6 +202,9 @@ TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
         {"push.g.v global.nope", "global variable name 'nope' index (100000) not set before reading it."},
         {"push.l.v local.nope", "local variable nope(100000) not set before reading it."},
         {"push.b.v builtin.#5000", "DoPushBuiltin :: variable index is out of range 5000 max is "},
+        {"push.i 1\npopz.i\npopz.i", "VM stack underflow in unit_0 at 8"},
+        {"popz.v", "VM stack underflow in unit_0 at 0"},
+        {"push.i 1\npop.v.v stackkey.x", "VM stack underflow in unit_0 at 4"},
         {"push.v noone.x", "Unable to find any instance for object index '-4' name '<undefined>'"},
         {"push.v self.q", "Variable obj_vm.q("},
     };

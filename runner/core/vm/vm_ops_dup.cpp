@@ -24,8 +24,8 @@ uint8_t* DupSwap(uint32_t word, uint8_t* sp, VMExecFrame* f) {
     if (!unit) return sp;
     const int32_t n = int32_t(word & 0x7FF) * unit;
     const int32_t m = int32_t((word >> 11) & 0xF) * unit;
-    if (sp + n + m > f->frameBase) {
-        VM_Error(f, "DoDup :: stack underflow");
+    if (sp + n + m > f->stackStart) {
+        VM_StackUnderflow(f);
         return sp;
     }
     // The top n bytes go below the next m: [n][m] -> [m][n].
@@ -44,8 +44,8 @@ uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
     if (!size) return sp;
     const int32_t count = int32_t(word & 0x7FFF) + 1;
     const int64_t bytes = int64_t(count) * size;
-    if (sp + bytes > f->frameBase) {
-        VM_Error(f, "DoDup :: stack underflow");
+    if (sp + bytes > f->stackStart) {
+        VM_StackUnderflow(f);
         return sp;
     }
     while (sp - bytes < f->stackMemory + VM_STACK_MARGIN) sp = VM_GrowStack(f, sp);
@@ -73,10 +73,6 @@ uint8_t* VM_DoPopzOrBreak(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFram
     }
     const uint32_t type = VM_Type1(word);
     const int32_t size = VM_SlotSize(type);
-    if (sp + size > f->frameBase) {
-        VM_Error(f, "DoPopNull :: stack underflow");
-        return sp;
-    }
     if (type == VM_VALUE) {
         RValue* v = VM_ValueAt(sp);
         if (RValue_Kind(v) == KIND_UNSET) {

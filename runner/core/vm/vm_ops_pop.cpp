@@ -26,8 +26,12 @@ namespace {
 void Swap(uint32_t word, uint8_t* sp, VMExecFrame* f) {
     const int32_t d = VM_SlotSize(VM_Type2(word));
     const int32_t e = int8_t(word & 0xFF) * 4;
-    if (e < 0 || sp + d + e > f->frameBase) {
+    if (e < 0) {
         VM_Error(f, "Pop :: Execution Error - Instruction malformed");
+        return;
+    }
+    if (sp + d + e > f->stackStart) {
+        VM_StackUnderflow(f);
         return;
     }
     uint8_t top[16];

@@ -39,7 +39,7 @@ void ReleaseLocals(VMExecFrame& f) {
 // The value on top of the stack into the result, when the run left one. The stack is typed only by
 // the code, so fewer than 16 bytes, or bytes whose kind is none, are not taken for a value.
 void TakeResult(const VMExecFrame& f, uint8_t* sp, RValue* result) {
-    if (!result || sp + sizeof(RValue) > f.frameBase) return;
+    if (!result || sp + sizeof(RValue) > f.stackStart) return;
     RValue top;
     std::memcpy(&top, sp, sizeof top);
     if (top.kind > KIND_REF && top.kind != KIND_UNSET) return;
@@ -55,7 +55,7 @@ uint32_t WordAt(const uint8_t* code, int32_t at) {
 
 // A caught script exception resumes here: the value on the stack at the try record's position.
 uint8_t* ResumeAtHandler(VMExecFrame& f, bool plain) {
-    uint8_t* sp = g_UnwindTargets.stackPosition ? g_UnwindTargets.stackPosition - 16 : f.frameBase - 16;
+    uint8_t* sp = g_UnwindTargets.stackPosition ? g_UnwindTargets.stackPosition - 16 : f.stackStart - 16;
     std::memcpy(sp, &g_PendingException, sizeof(RValue));
     RValue_InitUnset(&g_PendingException);
     g_ExceptionPending = false;
@@ -94,6 +94,11 @@ uint8_t* RunLoop(VMExecFrame& f, uint8_t* sp) {
         if (Exception_IsUnwinding()) {
             if (g_ExceptionHandlingFrame != &f) break;
             sp = ResumeAtHandler(f, !Debug);
+        }
+        // Damaged code that takes more than it pushed would reach the call header and arguments.
+        if (sp > f.stackStart) [[unlikely]] {
+            VM_StackUnderflow(&f);
+            sp = f.stackStart;
         }
     }
     return sp;
@@ -164,6 +169,8 @@ void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* re
     header->callerFrameBase = -1;
     header->callerArgCount = n;
     f.frameBase = reinterpret_cast<uint8_t*>(header);
+    f.stackStart = f.frameBase - VM_STACK_GUARD;
+    std::memset(f.stackStart, 0, VM_STACK_GUARD);
     f.self = self;
     f.other = other;
     f.unit = code;
@@ -190,8 +197,12 @@ void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* re
     unit.name = code->name;
     ErrorContext_SetCodeUnit(&unit);
 
-    uint8_t* sp = f.frameBase;
+    uint8_t* sp = f.stackStart;
     sp = VM_DebugLoopWanted() ? RunLoop<true>(f, sp) : RunLoop<false>(f, sp);
+    if (reinterpret_cast<const VMStackHeader*>(f.frameBase)->marker != VM_CALL_HEADER_MARKER) {
+        VM_Error(&f, "VM call header damaged in %s", f.name ? f.name : "<unnamed>");
+        return;
+    }
     TakeResult(f, sp, result);
 }
 
@@ -206,12 +217,17 @@ uint8_t* VM_GrowStack(VMExecFrame* f, uint8_t* sp) {
     f->stackSize = size;
     f->stackBase = memory + size;
     f->frameBase += move;
+    f->stackStart += move;
     if (argsOnStack) {
         if (g_CurrentArgs == f->args) g_CurrentArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(f->args) + move);
         f->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(f->args) + move);
     }
     FreeStack(old);
     return sp + move;
+}
+
+void VM_StackUnderflow(VMExecFrame* f) {
+    VM_Error(f, "VM stack underflow in %s at %d", f->name ? f->name : "<unnamed>", f->at);
 }
 
 void VM_Error(VMExecFrame* frame, const char* format, ...) {

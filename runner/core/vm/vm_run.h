@@ -11,6 +11,10 @@ struct VMExecFrame;
 constexpr int32_t VM_STACK_SIZE = 32768;
 constexpr int32_t VM_STACK_GROWTH = 16384;
 constexpr int32_t VM_STACK_MARGIN = 1024;
+// Zeroed bytes between a function's header and its evaluation stack: an operation of damaged code
+// that takes more than was pushed reads zeros (numbers) there, never the header, and the loop then
+// reports the underflow. Larger than any one operation takes.
+constexpr int32_t VM_STACK_GUARD = 64;
 
 // Runs code's bytecode for (self, other): the caller's argc arguments are seen as the run's
 // arguments (changes are copied back), locals is the Locals object to use (null: one is made when
@@ -22,6 +26,10 @@ void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* re
 // returns (the handler completes its instruction with what it has); otherwise the report is raised
 // as the engine exception, or, when it cannot be thrown, the process ends.
 void VM_Error(VMExecFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The error of an operation that would take more than the unit pushed (damaged code); the loop
+// checks after every instruction, operations that could take more than the guard check before.
+void VM_StackUnderflow(VMExecFrame* frame);
 
 // Adds VM_STACK_GROWTH bytes below the stack's contents; returns sp moved with them.
 uint8_t* VM_GrowStack(VMExecFrame* frame, uint8_t* sp);
