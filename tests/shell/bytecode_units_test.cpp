@@ -16,6 +16,7 @@
 #include "runner/core/object_table.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/script.h"
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/vm/vm_code_entries.h"
@@ -48,6 +49,7 @@ protected:
         Room_FreeAll();
         Object_FreeEventLists();
         Object_FreeAll();
+        Script_Free();
         Code_FreeTable();
         VMCode_Clear();
         GC_ReleaseGlobals();  // the next game starts without this one's globals
@@ -59,8 +61,8 @@ protected:
     }
 
     // Loads the game as the runner does and starts its room.
-    void Load(const std::string& create) {
-        Runner_LoadedGame().data = GameDataFile::FromBytes(vmasm::BuildGame(create, texts));
+    void Load(const std::string& create, const std::string& script = "") {
+        Runner_LoadedGame().data = GameDataFile::FromBytes(vmasm::BuildGame(create, texts, script));
         Runner_GetHeaderInformation(Runner_LoadedGame());
         ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
         Error_SetVariableTablesExist(false);  // reports are recorded, not thrown
@@ -249,6 +251,17 @@ TEST_F(BytecodeGame, AFailedConversionReportsAndGivesZero) {
     Load("push.i 3\nconv.i.v\npop.v.v global.n\npush.s \"abc\"\nconv.s.d\nconv.d.v\npop.v.v global.n");
     EXPECT_STREQ(Error_LastText(), "unable to convert string \"abc\" to float");
     EXPECT_EQ(Global("n")->real, 0);
+}
+
+// Preparation gives the bytecode script its unit and runs the global script on the global object.
+TEST_F(BytecodeGame, ScriptsGetBytecodeUnitsAndTheGlobalScriptRuns) {
+    Load("push.i 1\nconv.i.v\npop.v.v global.created", "push.i 3\nconv.i.v\npop.v.v self.fromScript");
+    ASSERT_TRUE(Script_Prepare(Runner_LoadedGame().globalScripts));
+    ASSERT_NE(Script_GetByIndex(0), nullptr);
+    ASSERT_NE(Script_GetByIndex(0)->code, nullptr);
+    EXPECT_NE(Script_GetByIndex(0)->code->buffer, nullptr);
+    EXPECT_EQ(Global("fromScript")->real, 3);
+    EXPECT_EQ(Global("created")->real, 1);
 }
 
 TEST_F(BytecodeGame, AReportNamesTheUnit) {

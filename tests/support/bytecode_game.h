@@ -1,6 +1,6 @@
 #pragma once
 // A tool-written game whose one object runs assembled bytecode: object "obj_vm" placed once (id
-// 100001 at 1, 2) in room "rm_vm"; its Create event is unit "unit_0" with two locals. Header only:
+// 100001 at 1, 2) in room "rm_vm"; its Create event is unit "unit_0"; every unit has two locals. Header only:
 // its includers link the gamedata tool and the shell's code chunk reader.
 #include <string>
 #include <vector>
@@ -14,27 +14,36 @@
 
 namespace vmasm {
 
-// The manifest; `at` gives the bytecode's file offset (empty: not known yet, links at 0).
-inline std::string GameManifest(const Unit& unit, const std::vector<std::string>& strings, uint32_t at) {
-    std::string variables, texts;
-    for (const VariableUse& use : unit.variables)
-        variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
-                     R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at ? at + use.at : 0) + "}";
+// The manifest; `at` gives each unit's bytecode file offset (empty: not known yet, links at 0).
+inline std::string GameManifest(const std::vector<Unit>& units, const std::vector<std::string>& strings,
+                                const std::vector<uint32_t>& at) {
+    std::string code, variables, texts;
+    for (size_t u = 0; u < units.size(); ++u) {
+        code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) +
+                R"(", "locals": 2, "bytecode": ")" + units[u].Hex() + "\"}";
+        for (const VariableUse& use : units[u].variables)
+            variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
+                         R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
+    }
     for (const std::string& s : strings) texts += (texts.empty() ? "\"" : ", \"") + s + "\"";
-    return R"({"general": {"name": "VmTest"}, "strings": [)" + texts +
-           R"(], "code": [{"name": "unit_0", "locals": 2, "bytecode": ")" + unit.Hex() +
-           R"("}], "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"
-           R"( "rooms": [{"name": "rm_vm", "instances": [{"x": 1, "y": 2, "object": "obj_vm"}]}])" +
+    const std::string scripts = units.size() > 1 ? R"(, "scripts": [{"name": "scr_vm", "code": 1}], "global_scripts": [1])" : "";
+    return R"({"general": {"name": "VmTest"}, "strings": [)" + texts + R"(], "code": [)" + code +
+           R"(], "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"
+           R"( "rooms": [{"name": "rm_vm", "instances": [{"x": 1, "y": 2, "object": "obj_vm"}]}])" + scripts +
            (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") + "}";
 }
 
-// Builds the game twice: the second time the variable links name their places in the code.
-inline std::vector<uint8_t> BuildGame(const std::string& create, const std::vector<std::string>& strings) {
-    const Unit unit = Assemble(create, strings);
-    const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(GameManifest(unit, strings, 0)));
-    const uint32_t at =
-        GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion).at(0).bytecodeOffset;
-    return GameData_BuildFromManifestText(GameManifest(unit, strings, at));
+// Builds the game twice: the second time the variable links name their places in the code. With
+// `script`, unit_1 is script "scr_vm" and the game's one global script.
+inline std::vector<uint8_t> BuildGame(const std::string& create, const std::vector<std::string>& strings,
+                                      const std::string& script = "") {
+    std::vector<Unit> units = {Assemble(create, strings)};
+    if (!script.empty()) units.push_back(Assemble(script, strings));
+    const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(GameManifest(units, strings, {})));
+    std::vector<uint32_t> at;
+    for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion))
+        at.push_back(e.bytecodeOffset);
+    return GameData_BuildFromManifestText(GameManifest(units, strings, at));
 }
 
 }  // namespace vmasm
