@@ -37,11 +37,7 @@ void VM_ReleaseString(RValueString* s) {
     RValue_ReleaseCounted(&v);
 }
 
-int32_t VM_ArgumentRelativeId() {
-    static int32_t id = -1;
-    if (id < 0) id = BuiltinVar_FindByName("argument_relative");
-    return id;
-}
+int32_t VM_ArgumentRelativeId() { return BuiltinVar_FindByName("argument_relative"); }
 
 namespace {
 
