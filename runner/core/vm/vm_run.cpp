@@ -66,8 +66,13 @@ uint8_t* ResumeAtHandler(VMExecFrame& f, bool plain) {
     if (plain) {
         const int extra = GC_ContextDepth() - g_UnwindTargets.gcContextDepth;
         if (extra > 0) GC_PopContext(extra);
-        f.index = f.offsetMap[f.pc / 4];
     }
+    // The handler's offset comes from the code: one that is no instruction of it ends the run.
+    if (f.pc < 0 || f.pc > f.codeSize || f.pc % 4 != 0 || f.offsetMap[f.pc / 4] < 0) {
+        VM_Error(&f, "VM exception handler at %d is outside the code of %s", f.pc, f.name ? f.name : "<unnamed>");
+        f.pc = f.codeSize;
+    }
+    f.index = f.offsetMap[f.pc / 4];
     return sp;
 }
 
