@@ -31,7 +31,7 @@ TEST(BytecodeErrorChild, Runs) {
 
 TEST(BytecodeError, AnUnsetReadEndsTheRunWithAReportNamingTheUnit) {
     const fs::path dir = vhtest::ScratchDir("bytecode_error");
-    GameData_WriteFileAtomically(dir / "game.win", vmasm::BuildGame("push.v self.q\npop.v.v global.never", {}));
+    GameData_WriteFileAtomically(dir / "game.win", vmasm::BuildGame({"push.v self.q\npop.v.v global.never", "", ""}, {}));
     const e2etest::ChildRun r =
         e2etest::RunSelf("VH_BYTECODE_GAME='" + (dir / "game.win").string() + "'", "BytecodeErrorChild.Runs", dir / "output.txt");
     EXPECT_EQ(r.code, 1) << r.output;

@@ -187,6 +187,14 @@ TEST_F(BytecodeGame, ScriptsGetBytecodeUnitsAndTheGlobalScriptRuns) {
     EXPECT_EQ(Global("created")->real, 1);
 }
 
+// The room's creation code is made with the room, before the code chunk is read: its unit still
+// runs the bytecode.
+TEST_F(BytecodeGame, TheRoomsCreationCodeRunsItsBytecode) {
+    Load("push.i 1\nconv.i.v\npop.v.v global.created", "", "push.i 4\nconv.i.v\npop.v.v global.roomCode");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("roomCode")->real, 4);
+}
+
 TEST_F(BytecodeGame, AReportNamesTheUnit) {
     Load("push.v self.q");
     const RValueString* last = Error_LastError();
