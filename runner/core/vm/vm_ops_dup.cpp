@@ -28,6 +28,7 @@ uint8_t* DupSwap(uint32_t word, uint8_t* sp, VMExecFrame* f) {
         VM_StackUnderflow(f);
         return sp;
     }
+    if (n == 0 || m == 0) return sp;
     // The top n bytes go below the next m: [n][m] -> [m][n].
     std::vector<uint8_t> saved(sp, sp + n);
     std::memmove(sp, sp + n, size_t(m));
