@@ -12,6 +12,9 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/script.h"
 #include "runner/core/base/console.h"
+#include "runner/core/vm/vm_buffer.h"
+#include "runner/core/vm/vm_code_entries.h"
+#include "runner/core/vm/vm_run.h"
 
 bool g_CodeExecutionEnabled = true;
 bool g_ScriptTrace = false;
@@ -37,6 +40,13 @@ CCode::CCode(int32_t index_, int32_t kind_) {
         compiled = entry;
         name = entry->name;
         start = CompiledFunctions_IsScriptName(entry->name) ? 1 : 0;
+    } else if (const BytecodeEntry* row = VMCode_Entry(index); row && !row->refused) {
+        name = row->name;
+        buffer = new VMBuffer(row->bytecode, int32_t(row->length), row->localsCount, row->argumentWord);
+        start = int32_t(row->start);
+        localsCount = row->localsCount;
+        argCount = row->argumentWord & 0x1FFF;
+        flags |= uint32_t(row->argumentWord >> 13);
     }
     kind = kind_ + 1;
     next = g_codeList;
@@ -51,6 +61,7 @@ CCode::~CCode() {
             --g_codeListCount;
             break;
         }
+    delete buffer;
     RValue_Destroy(&constant);
 }
 
@@ -87,9 +98,9 @@ void Code_FreeTable() {
     t.clear();
 }
 
-void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase*, int argc, RValue* args) {
+void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc, RValue* args) {
     if (!compiled || !compiled->function) {
-        if (buffer) Console_PrintfDebug("no bytecode interpreter: code %d not run\n", index);
+        if (buffer) VM_RunCode(this, self, other, result, locals, argc, args);
         return;
     }
     struct Frame {
@@ -125,7 +136,9 @@ void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* resul
     LocalValue scratch;
     if (!result) result = scratch.get();
     if (code->kind == CODE_KIND_EVENT || code->kind == CODE_KIND_SCRIPT) {
-        code->Run(self, other, result, nullptr, 0, nullptr);  // native units get no arguments
+        if (code->compiled) code->Run(self, other, result, nullptr, 0, nullptr);  // native units get no arguments
+        else if (code->buffer && code->buffer->size > 0)
+            code->Run(self, other, result, nullptr, g_CurrentArgCount, g_CurrentArgs);
     } else if (code->kind == CODE_KIND_CONSTANT && result) {
         RValue_Assign(result, &code->constant);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Code units: the runtime's handle on one piece of game code (a script, an object event, a room's
 // or an instance's creation code). A unit is a native function of the compiled-function table, a
-// bytecode body (run by the interpreter, which this runner does not have yet) or a constant value.
+// bytecode body of the game data's code chunk (run by the interpreter) or a constant value.
 // Every constructed unit is on the code list until it is destroyed. Main thread only.
 #include <cstdint>
 
@@ -10,6 +10,7 @@
 #include "runner/core/rvalue.h"
 
 class QBObjectBase;
+class VMBuffer;
 
 constexpr int32_t CODE_KIND_EVENT = 1;
 constexpr int32_t CODE_KIND_SCRIPT = 2;
@@ -19,7 +20,8 @@ constexpr uint32_t CODE_FLAG_CONSTRUCTOR = 0x80000000u;
 
 struct CCode : public ManagedAlloc {
     // index bit 31 becomes flag bit 31; bits 0-30 the code index. A code index inside the
-    // compiled-function table makes a native unit of that row; any other has no name and runs
+    // compiled-function table makes a native unit of that row; else a row of the loaded bytecode
+    // (not refused by the load checks) makes a bytecode unit; any other has no name and runs
     // nothing. kind is stored plus 1 (0: event, 1: script, 2: constant).
     CCode(int32_t index, int32_t kind);
     virtual ~CCode();
@@ -31,20 +33,20 @@ struct CCode : public ManagedAlloc {
     // Runs the unit's body for (self, other) as one function frame: self is the owner token and the
     // unit the running unit (both restored afterwards, also while an engine exception unwinds), and
     // the unit is the error report's code unit. Native scripts receive the arguments; native events
-    // get the unit. A bytecode body needs the interpreter, which this runner does not have.
+    // get the unit. A bytecode body runs in the interpreter (result: the value left on top).
     void Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc, RValue* args);
 
     CCode* next = nullptr;
     int32_t kind = 0;
     const char* source = "";
     RValue constant;  // kind 3 only
-    void* buffer = nullptr;     // bytecode body (none in this runner yet)
+    VMBuffer* buffer = nullptr;  // bytecode body
     void* lineTable = nullptr;  // per-code debug information (none yet)
     const char* debugSource = "";
     const char* name = nullptr;
     int32_t index = 0;
     const CompiledFunctionEntry* compiled = nullptr;
-    int32_t start = 0;  // native: 1 for script-style names, else 0
+    int32_t start = 0;  // native: 1 for script-style names, else 0; bytecode: first instruction
     int32_t localsCount = 0;
     int32_t argCount = 0;
     uint32_t flags = 0;
@@ -66,7 +68,8 @@ int Code_TableCount();
 void Code_FreeTable();
 
 // Runs code for (self, other) into result; always true. Native scripts get no arguments; native
-// events get the unit; a constant unit copies its value into result.
+// events get the unit; bytecode gets the current arguments; a constant unit copies its value into
+// result.
 bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result);
 // A profiler, when installed, hears of every unit Code_Execute runs and how long it took (inclusive
 // of what it called), in nanoseconds. Null (the default) costs one test per run.

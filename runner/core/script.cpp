@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "runner/core/code.h"
+#include "runner/core/vm/vm_code_entries.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/memory_manager.h"
@@ -58,7 +59,12 @@ bool CScript::PrepareCode() {
         compiled = entry;
         return true;
     }
-    return false;
+    if (!code) {
+        const BytecodeEntry* bytecode = VMCode_Entry(row);
+        if (!bytecode || bytecode->refused) return false;
+        code = new CCode(codeIndex, CODE_KIND_SCRIPT - 1);
+    }
+    return true;
 }
 
 QBObjectBase* CScript::GetStatics() {

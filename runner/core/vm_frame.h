@@ -1,11 +1,14 @@
 #pragma once
-// The interpreter's run and call records as the script exceptions use them. A run (one per
-// nested interpreter entry) holds its call headers, the first one never popped; each header keeps
-// a list of try records, newest first.
+// The interpreter's run and call records. A run (one per nested interpreter entry) has its own VM
+// stack; the call headers written on it hold the caller's state, and calls[] keeps each header's try
+// records (newest first), calls[0] for the run's first header, which is never popped.
 #include <cstdint>
 #include <vector>
 
+#include "runner/core/vm/vm_buffer.h"
+
 class QBObjectBase;
+struct CCode;
 struct RValue;
 
 struct VMTryRecord {
@@ -24,18 +27,56 @@ struct VMCallHeader {
     VMTryRecord* tryRecord = nullptr;
 };
 
+constexpr uint32_t VM_CALL_HEADER_MARKER = 0xAABBCCDD;
+
+// Written on the VM stack directly below a call's arguments. Positions are offsets from the upper
+// end of the stack memory, which moves when the stack grows.
+struct VMStackHeader {
+    uint32_t marker;
+    int32_t returnPc;
+    int32_t callerArgCount;
+    int32_t callerFrameBase;  // -1: none (the run's first header)
+    int32_t callerLocalsOwned;
+    int32_t callerArgs;
+    QBObjectBase* callerSelf;
+    QBObjectBase* callerOther;
+    CCode* callerCode;
+    VMBuffer* callerBuffer;
+    const void* callerLineTable;
+    const char* callerSource;
+    const char* callerName;
+    void* reserved;  // the try records are calls[] of the frame
+    QBObjectBase* callerLocals;
+    QBObjectBase* callerStatics;
+    uint8_t pad[120 - 24 - 10 * 8];
+};
+static_assert(sizeof(VMStackHeader) == 120);
+
 struct VMExecFrame {
     VMExecFrame* innerRun = nullptr;
     VMExecFrame* enclosing = nullptr;
+    uint8_t* stackMemory = nullptr;  // lower end
+    int32_t stackSize = 0;
+    uint8_t* stackBase = nullptr;  // upper end: saved positions are offsets from here
+    int32_t localsOwned = 1;       // 0: the run releases its Locals object
+    QBObjectBase* locals = nullptr;
     QBObjectBase* self = nullptr;
     QBObjectBase* other = nullptr;
-    uint8_t* stackBase = nullptr;
-    RValue* args = nullptr;
-    int32_t argCount = 0;
-    int32_t pc = 0;
-    uint32_t instruction = 0;
+    CCode* unit = nullptr;
+    VMBuffer* buffer = nullptr;
     const uint8_t* code = nullptr;  // code bytes (the instruction word at pc is loaded from here)
     int32_t codeSize = 0;
+    RValue* args = nullptr;
+    int32_t argCount = 0;
+    uint8_t* frameBase = nullptr;   // the innermost header
+    uint8_t* stackStart = nullptr;  // the current function's empty stack: below its header and a zeroed guard
+    const char* name = nullptr;
+    int32_t pc = 0;
+    int32_t at = 0;  // offset of the instruction being executed
+    int32_t index = 0;  // instruction number (plain loop)
+    uint32_t instruction = 0;
+    VMHandler* handlers = nullptr;
+    int32_t* offsetMap = nullptr;
     std::vector<VMCallHeader> calls{1};  // calls[0] is the run's first header
 
     VMExecFrame() = default;

@@ -90,7 +90,8 @@ std::unordered_map<uint32_t, GameDataChunkHandler> Handlers(LoadedGame& game) {
     };
     h[GameData_Tag("CODE")] = [&file, &game, version](const GameDataFile&, const GameDataChunk& c) {
         GameData_CheckCodeRows(file, c, version, game.descriptor);
-        GameData_ConvertCode(file, c, version);
+        // A game without compiled code had its rows converted and installed with the header.
+        if (game.descriptor.functionCount != 0) GameData_ConvertCode(file, c, version);
     };
     h[GameData_Tag("FUNC")] = [&file, version](const GameDataFile&, const GameDataChunk& c) {
         GameData_LinkFunctions(file, c, version, file.Find(GameData_Tag("CODE")));
@@ -132,6 +133,13 @@ void Runner_GetHeaderInformation(LoadedGame& game) {
     Variable_SetNewFormat(game.scan.newCodeFormat);
     if (game.scan.variables)
         GameData_LinkVariables(file, *game.scan.variables, game.Version(), file.Find(GameData_Tag("CODE")));
+    // A game without compiled code runs the code chunk's bytecode: its rows are there before the
+    // chunks that make code units (rooms, objects, scripts) are read.
+    const GameDataChunk* code = file.Find(GameData_Tag("CODE"));
+    if (code && code->size > 0 && game.descriptor.functionCount == 0) {
+        GameData_ConvertCode(file, *code, game.Version());
+        GameData_InstallBytecode(file, *code, game.Version(), game.scan.stringOffsets);
+    }
 }
 
 bool GameData_ProcessChunks(LoadedGame& game) {

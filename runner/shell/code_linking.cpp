@@ -7,6 +7,8 @@
 #include "runner/core/compiled_functions.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_names.h"
+#include "runner/core/vm/vm_code_entries.h"
+#include "runner/core/vm/vm_instruction.h"
 #include "runner/shell/gamedata/gamedata_code.h"
 #include "runner/shell/runner_process.h"
 
@@ -14,7 +16,6 @@ namespace {
 
 constexpr uint32_t kOldOpcodeTable[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                           20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
-constexpr uint32_t kOperandSize[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Walks an occurrence chain: `patch(word offset)` rewrites the word and returns the distance from
 // this occurrence to the next. Every patched word must lie inside the code payload, and the chain
@@ -115,7 +116,7 @@ void GameData_ConvertCode(GameDataFile& file, const GameDataChunk& chunk, uint32
             const uint32_t word = file.U32(at);
             file.WriteU32(at, GameData_RenumberInstruction(word));
             at += 4;
-            if (word & (1u << 30)) at += kOperandSize[(word >> 16) & 15];
+            if (word & VM_WORD_OPERAND) at += VM_OperandSize(VM_Type1(word));
         }
     }
 }
@@ -158,4 +159,22 @@ void GameData_LinkCompiledCode(const CompiledCodeDescriptor& d) {
         int id = -1;
         if (row->idSlot && Function_ResolveName(row->name, &id) && id > 0) *row->idSlot = id;
     }
+}
+
+void GameData_InstallBytecode(const GameDataFile& file, const GameDataChunk& chunk, uint32_t version,
+                              const std::vector<uint32_t>& stringOffsets) {
+    std::vector<BytecodeEntry> entries;
+    for (const CodeEntryRecord& row : GameData_ReadCode(file, chunk, version)) {
+        BytecodeEntry e;
+        e.name = row.name;
+        e.bytecode = row.bytecode;
+        e.length = row.length;
+        e.localsCount = row.localsCount;
+        e.argumentWord = row.argumentWord;
+        e.start = row.startOffset;
+        entries.push_back(e);
+    }
+    std::vector<const char*> strings;
+    for (uint32_t offset : stringOffsets) strings.push_back(file.String(offset));
+    VMCode_SetEntries(std::move(entries), std::move(strings));
 }

@@ -3,6 +3,7 @@
 // variable ids into the bytecode of the "CODE" chunk in place, old-format code is renumbered, and
 // the compiled-code descriptor's link entries get their ids.
 #include <cstdint>
+#include <vector>
 
 #include "runner/shell/compiled_code.h"
 #include "runner/core/gamedata/gamedata_file.h"
@@ -35,3 +36,8 @@ uint32_t GameData_RenumberInstruction(uint32_t word);
 // Resolves the descriptor's variable links (built-in rows or member ids, member names recorded),
 // its function links and the id slots of the compiled-function table's rows.
 void GameData_LinkCompiledCode(const CompiledCodeDescriptor& descriptor);
+
+// "CODE" of a game without compiled code: hands the rows' bytecode and the string table (the
+// "STRG" offsets) to the interpreter; rows that fail its checks are refused with a load error.
+void GameData_InstallBytecode(const GameDataFile& file, const GameDataChunk& chunk, uint32_t version,
+                              const std::vector<uint32_t>& stringOffsets);

@@ -5,6 +5,7 @@
 
 #include "runner/audio/audio_interface.h"
 #include "runner/net/net_settings.h"
+#include "runner/core/code.h"
 #include "runner/core/gc.h"
 #include "runner/core/physics_hooks.h"
 #include "runner/core/standins/runner_state.h"
@@ -46,6 +47,8 @@ void ResetOptions() {
     g_CommandLineOptions.debug = false;
     g_CommandLineOptions.trace = false;
     g_CommandLineOptions.inAWindow = false;
+    g_CodeExecutionEnabled = true;
+    g_ScriptTrace = false;
     Audio_SetNoAudio(false);
 }
 
@@ -71,6 +74,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-trace") {
         o.trace = true;
         g_CommandLineOptions.trace = true;
+        g_ScriptTrace = true;
     } else if (a == "-vmtrace") {
         o.vmTrace = true;
     } else if (a == "-ext") {
@@ -79,6 +83,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
         g_ShowErrorDialogs = false;
     } else if (a == "-oldexec") {
         o.newCodePath = false;
+        g_CodeExecutionEnabled = false;
     } else if (a == "-noaudio") {
         o.noAudio = true;
         Audio_SetNoAudio(true);

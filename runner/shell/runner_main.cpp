@@ -1,4 +1,6 @@
 #include "runner/audio/video/video_player.h"
+#include "runner/core/code.h"
+#include "runner/core/vm/vm_code_entries.h"
 #include "runner/core/ds/ds_destroy_all.h"
 #include "runner/shell/game_end_cleanups.h"
 #include "runner/shell/particle_hooks.h"
@@ -210,6 +212,10 @@ void Runner_Finalise() {
         TempDirectory_Delete();
         GR_Texture_UnloadGameData();
         Script_Free();
+        // The code units and the bytecode rows point into the game data; a unit left over would keep
+        // dispatch tables keyed by an address the next game's data may take.
+        Code_FreeTable();
+        VMCode_Clear();
         Draw_ResetState();
         Draw_ResetFrameForNextGame();
         // Before the game data goes: the library plays group 0 straight from it.

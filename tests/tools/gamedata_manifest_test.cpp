@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,20 @@ TEST(GamedataManifest, DumpListsChunksWithTheirSizes) {
     EXPECT_NE(text.find("instance 100001 object 0 at 10,20"), std::string::npos);
     EXPECT_NE(text.find("\"vhl_Object_obj_board_Create_0\" 4 bytes"), std::string::npos);
     EXPECT_NE(text.find("[0] \"scr_tidy\" code 1"), std::string::npos);
+}
+
+// Placed texts take the first string-table indices in their order, texts the chunks name follow
+// once each (a placed one is not repeated).
+TEST(GamedataManifest, PlacedStringsTakeTheFirstIndices) {
+    const GameDataFile file = GameDataFile::FromBytes(GameData_BuildFromManifestText(
+        R"({"general": {"name": "Strings"}, "strings": ["zeta", "Strings", "alpha"]})"));
+    const GameDataChunk* strg = file.Find(GameData_Tag("STRG"));
+    ASSERT_NE(strg, nullptr);
+    std::vector<std::string> texts;
+    for (const char* t : GameData_ReadStringList(file, *strg)) texts.push_back(t);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), (std::vector<std::string>{"zeta", "Strings", "alpha"}));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Strings"), 1);
 }
 
 // The gamedata command itself: a damaged chunk is listed with its error and the exit code says so.

@@ -26,8 +26,10 @@ struct StringPool {
     std::vector<uint32_t> offsets;  // absolute, after layout
 
     void Collect(const ChunkBuilder& chunk) {
-        for (const auto& f : chunk.StringFixups())
-            if (index.emplace(f.text, uint32_t(texts.size())).second) texts.push_back(&f.text);
+        for (const auto& f : chunk.StringFixups()) Add(f.text);
+    }
+    void Add(const std::string& text) {
+        if (index.emplace(text, uint32_t(texts.size())).second) texts.push_back(&text);
     }
     uint64_t PayloadSize() const {
         uint64_t size = 4 + 4ull * texts.size();
@@ -51,6 +53,7 @@ std::vector<uint8_t> GameDataWriter::Finish() const {
     std::vector<const ChunkBuilder*> order;
     for (const auto& c : chunks_) order.push_back(&c);
     StringPool pool;
+    for (const std::string& text : placed_) pool.Add(text);
     for (const auto* c : order) pool.Collect(*c);
     static const ChunkBuilder strg(GameData_Tag("STRG"));
     if (!pool.texts.empty()) order.push_back(&strg);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tools/gamedata/chunk_builder.h"
@@ -14,6 +15,8 @@ public:
     // unless KeepInsertionOrder is set. "STRG" is made by the writer and cannot be added.
     ChunkBuilder& Add(uint32_t tag);
     void KeepInsertionOrder(bool keep) { keepOrder_ = keep; }
+    // Texts that take the first string-table indices, in this order (bytecode names them by index).
+    void PlaceStrings(std::vector<std::string> texts) { placed_ = std::move(texts); }
 
     // Lays the file out, builds the string pool (when any text is named) and patches every offset.
     std::vector<uint8_t> Finish() const;
@@ -23,6 +26,7 @@ public:
 private:
     std::deque<ChunkBuilder> chunks_;
     bool keepOrder_ = false;
+    std::vector<std::string> placed_;
 };
 
 // Writes bytes to a temporary file beside `path` and renames it over `path`.

@@ -278,7 +278,12 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
                     "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
                     "languages", "tags", "fonts", "particle_emitters", "particle_systems",
-                    "curves", "effects", "sequences"});
+                    "curves", "effects", "sequences", "strings"});
+    if (const ManifestNode s = root["strings"]; s.Present()) {
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < s.Length(); ++i) texts.push_back(s.At(i).Text(""));
+        w.PlaceStrings(std::move(texts));
+    }
     FontSection fonts = GameData_RenderFonts(root, base);
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);

@@ -1,0 +1,47 @@
+#include "runner/core/vm/vm_variable_ref.h"
+
+#include "runner/core/vm/vm_instruction.h"
+#include "runner/core/vm/vm_stack_slots.h"
+
+uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, uint32_t ref, bool hasOperand, VMExecFrame*,
+                              VMVariableRef* out) {
+    RValue_InitUnset(&out->targetValue);
+    RValue_InitUnset(&out->key);
+    out->targetValue.flags = out->key.flags = 0;
+    if (!hasOperand) {
+        out->target = VM_Immediate(word);
+        out->id = 0;
+        return sp;
+    }
+    out->id = int32_t(ref & VM_REF_ID_MASK);
+    out->write = (ref & VM_REF_WRITE) != 0;
+    const bool noIndex = (ref & VM_REF_NO_INDEX) != 0;
+    out->grow = noIndex && out->write;
+    if (!noIndex || out->grow) {
+        out->index = VM_Read<int32_t>(sp);
+        sp += 4;
+    }
+    if (ref & VM_REF_TARGET_IN_WORD) {
+        out->target = VM_Immediate(word);
+    } else {
+        out->target = VM_Read<int32_t>(sp);
+        sp += 4;
+    }
+    if (ref & VM_REF_INSTANCE_ID) out->target += 100000;
+    if (out->target == VM_TARGET_STACK_KEY) {
+        std::memcpy(&out->key, sp, sizeof(RValue));
+        sp += sizeof(RValue);
+    }
+    if (out->target == VM_TARGET_STACK || out->target == VM_TARGET_STACK_KEY) {
+        std::memcpy(&out->targetValue, sp, sizeof(RValue));
+        sp += sizeof(RValue);
+    }
+    return sp;
+}
+
+void VM_ReleaseVariableRef(VMVariableRef* r) {
+    RValue_Release(&r->targetValue);
+    RValue_Release(&r->key);
+    RValue_InitUnset(&r->targetValue);
+    RValue_InitUnset(&r->key);
+}

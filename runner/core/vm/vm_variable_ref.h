@@ -1,0 +1,24 @@
+#pragma once
+// The variable reference of push and pop: id, array index, target and the target values that
+// targets -9 (a value) and -10 (a container and a key) take from the stack.
+#include <cstdint>
+
+#include "runner/core/rvalue.h"
+
+struct VMExecFrame;
+
+struct VMVariableRef {
+    int32_t id = 0;
+    int32_t index = INT32_MIN;  // no index: the whole value
+    int32_t target = 0;
+    bool write = false;  // element fetched for writing; the variable made an array
+    bool grow = false;   // bits 31 and 28 together: the array grows and is copied on write
+    RValue targetValue{};  // -9 and -10: owned, released by VM_ReleaseVariableRef
+    RValue key{};          // -10
+};
+
+// Takes the operands the reference names off the stack (index on top, then the target or its
+// values) and returns the stack pointer above them. ref is the operand word when hasOperand.
+uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, uint32_t ref, bool hasOperand, VMExecFrame* frame,
+                              VMVariableRef* out);
+void VM_ReleaseVariableRef(VMVariableRef* r);

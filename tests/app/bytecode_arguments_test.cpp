@@ -1,0 +1,43 @@
+// A bytecode script run by native code with the current arguments (as a script call runs it), with
+// the whole runner's built-in variable rows: its arguments are the caller's, missing ones read
+// undefined, and what it stores into one is in the caller's array afterwards.
+#include <gtest/gtest.h>
+
+#include "runner/core/code.h"
+#include "runner/core/script.h"
+#include "tests/shell/bytecode_game_fixture.h"
+
+namespace {
+
+using vmtest::BytecodeGame;
+
+TEST_F(BytecodeGame, AScriptSeesItsCallersArgumentsAndChangesThem) {
+    Load("push.i 0\npopz.i", R"(
+        push.v arg.argument5
+        pop.v.v global.fifth
+        push.v arg.argument0
+        pop.v.v global.first
+        push.s "hi"
+        conv.s.v
+        pop.v.v arg.argument0
+    )");
+    CScript* script = Script_GetByIndex(0);
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(script->PrepareCode());
+    RValue args[3];
+    for (int i = 0; i < 3; ++i) RValue_InitFromInt(&args[i], 10 + i), args[i].flags = 0;
+    RValue result;
+    RValue_InitUnset(&result);
+    {
+        CurrentArgsScope current(3, args);
+        Code_Execute(nullptr, nullptr, script->code, &result);
+    }
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(RValue_Kind(Global("fifth")), uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(Global("first")->real, 10);
+    EXPECT_EQ(Text(&args[0]), "hi") << "the script's store is the caller's argument";
+    RValue_Destroy(&args[0]);
+    RValue_Destroy(&result);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Dispatch tables of bytecode buffers: sharing over the same bytes, instruction sizes, and the load
+// checks that refuse damaged bytecode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/core/vm/vm_buffer.h"
+#include "runner/core/vm/vm_ops.h"
+
+namespace {
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.begin(), bytes.size());
+    return bytes;
+}
+
+TEST(VMBufferDispatch, TwoBuffersOverTheSameBytesShareOneTable) {
+    const std::vector<uint8_t> code = Words({0x840F0005, 0x07520000});  // push.i 5, conv.i.v
+    const int before = VMBuffer_CachedCount();
+    auto* first = new VMBuffer(code.data(), int32_t(code.size()), 0, 0);
+    auto* second = new VMBuffer(code.data(), int32_t(code.size()), 0, 0);
+    first->BuildDispatch();
+    second->BuildDispatch();
+    EXPECT_EQ(second->handlers, first->handlers);
+    EXPECT_EQ(second->offsetMap, first->offsetMap);
+    EXPECT_EQ(VMBuffer_CachedCount(), before + 1);
+    EXPECT_EQ(first->handlers[1], &VM_ConvIntToValue) << "conv.i.v takes its pre-decoded form";
+    // The builder goes first: the other keeps working tables, and the last one out drops the entry.
+    delete first;
+    EXPECT_EQ(second->offsetMap[1], 1);
+    delete second;
+    EXPECT_EQ(VMBuffer_CachedCount(), before);
+    VMBuffer third(code.data(), int32_t(code.size()), 0, 0);
+    third.BuildDispatch();
+    EXPECT_EQ(third.offsetMap[0], 0);
+    EXPECT_EQ(VMBuffer_CachedCount(), before + 1);
+}
+
+TEST(VMBufferDispatch, OperandTypesEightToFifteenCarryNoOperand) {
+    // push.~ with bit 30 set is one word; push.d is three.
+    const std::vector<uint8_t> code = Words({0xC0080000, 0xC0000000, 0, 0x3FF00000, 0x840F0001});
+    VMBuffer b(code.data(), int32_t(code.size()), 0, 0);
+    b.BuildDispatch();
+    EXPECT_EQ(std::vector<int32_t>(b.offsetMap, b.offsetMap + 6), (std::vector<int32_t>{0, 1, -1, -1, 2, 3}));
+}
+
+TEST(VMBufferCheck, DamagedBytecodeIsRefusedWithItsReason) {
+    const struct {
+        std::vector<uint8_t> code;
+        uint32_t start;
+        const char* why;
+    } cases[] = {
+        {Words({0x840F0001}), 0, ""},
+        {Words({0x7F000000}), 0, "unknown opcode 0x7f at offset 0"},
+        {Words({0xC0000000, 0}), 0, "instruction at offset 0 runs past the end (8 bytes)"},
+        {Words({0xC0060000, 3}), 0, "string index 3 at offset 0 is outside the string table"},
+        {Words({0xB6000005}), 0, "branch at offset 0 leads outside the instructions (to 20)"},
+        {Words({0xC0000000, 0, 0, 0xB6000000 | 0x7FFFFE}), 0, "branch at offset 12 leads outside the instructions (to 4)"},
+        {Words({0xC0000000, 0, 0}), 4, "start offset 4 is not an instruction of the unit"},
+        {Words({0xC1080000}), 0, "instruction at offset 0 lacks its operand (type 8)"},
+        {{1, 2, 3}, 0, "code length 3 is not a whole number of words"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const bool ok = VMBuffer_Check(c.code.data(), uint32_t(c.code.size()), c.start, 2, &why);
+        EXPECT_EQ(ok, *c.why == 0) << why;
+        EXPECT_EQ(why, c.why);
+    }
+}
+
+}  // namespace

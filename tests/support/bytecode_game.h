@@ -1,0 +1,62 @@
+#pragma once
+// A tool-written game whose one object runs assembled bytecode: object "obj_vm" placed once (id
+// 100001 at 1, 2) in room "rm_vm" (GameCode below); every unit has two locals. Header only:
+// its includers link the gamedata tool and the shell's code chunk reader.
+#include <string>
+#include <vector>
+
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/shell/gamedata/gamedata_code.h"
+#include "runner/shell/gamedata/gamedata_general.h"
+#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/manifest.h"
+
+namespace vmasm {
+
+// The game's code: unit_0 is obj_vm's Create event; a script makes script "scr_vm" (also the one
+// global script) and a room creation code the room's, each the next unit.
+struct GameCode {
+    std::string create;
+    std::string script;
+    std::string roomCreation;
+};
+
+// The manifest; `at` gives each unit's bytecode file offset (empty: not known yet, links at 0).
+inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& units, const std::vector<std::string>& strings,
+                                const std::vector<uint32_t>& at) {
+    std::string code, variables, texts, scripts, room;
+    for (size_t u = 0; u < units.size(); ++u) {
+        code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) +
+                R"(", "locals": 2, "bytecode": ")" + units[u].Hex() + "\"}";
+        for (const VariableUse& use : units[u].variables)
+            variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
+                         R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
+    }
+    for (const std::string& s : strings) texts += (texts.empty() ? "\"" : ", \"") + s + "\"";
+    size_t next = 1;
+    if (!game.script.empty()) {
+        scripts = R"(, "scripts": [{"name": "scr_vm", "code": )" + std::to_string(next) + R"(}], "global_scripts": [)" +
+                  std::to_string(next) + "]";
+        ++next;
+    }
+    if (!game.roomCreation.empty()) room = R"(, "creation_code": )" + std::to_string(next);
+    return R"({"general": {"name": "VmTest"}, "strings": [)" + texts + R"(], "code": [)" + code +
+           R"(], "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"
+           R"( "rooms": [{"name": "rm_vm", "instances": [{"x": 1, "y": 2, "object": "obj_vm"}])" + room + "}]" + scripts +
+           (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") + "}";
+}
+
+// Builds the game twice: the second time the variable links name their places in the code.
+inline std::vector<uint8_t> BuildGame(const GameCode& game, const std::vector<std::string>& strings) {
+    std::vector<Unit> units;
+    for (const std::string* source : {&game.create, &game.script, &game.roomCreation})
+        if (source == &game.create || !source->empty()) units.push_back(Assemble(*source, strings));
+    const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(GameManifest(game, units, strings, {})));
+    std::vector<uint32_t> at;
+    for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion))
+        at.push_back(e.bytecodeOffset);
+    return GameData_BuildFromManifestText(GameManifest(game, units, strings, at));
+}
+
+}  // namespace vmasm
