@@ -43,11 +43,17 @@ using restest::ListTexts;
 
 constexpr uint32_t kSpriteRef = 0x1000001;
 
-// A bitmap sprite for custom attachments: two 4 x 4 frames.
-const std::vector<std::string> kPage = {"####++++", "####++++", "####++++", "####++++"};
-constexpr const char* kSprites = R"(,
-  "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}, {"x": 4, "y": 0, "w": 4, "h": 4, "texture": 0}],
-  "sprites": [{"name": "spr_patch", "frames": [0, 1], "origin": [2, 2]}])";
+// A bitmap sprite for custom attachments (two 4 x 4 frames), and the rig's atlas page as a game-data
+// skeleton sprite's entry: the 8 x 4 rectangle at x = 4.
+const std::vector<std::string> kPage = {"####++++####", "####++++####", "####++++####", "####++++####"};
+std::string Sprites(const fs::path& texts) {
+    return R"(,
+  "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}, {"x": 4, "y": 0, "w": 4, "h": 4, "texture": 0},
+           {"x": 4, "y": 0, "w": 8, "h": 4, "texture": 0}],
+  "sprites": [{"name": "spr_patch", "frames": [0, 1], "origin": [2, 2]},
+              {"name": "spr_rig", "frames": [2], "collision_kind": 3,
+               "skeleton": {"json": ")" + (texts / "rig.json").string() + R"(", "atlas": ")" + (texts / "rig.atlas").string() + R"("}}])";
+}
 
 // back: a 4 x 4 region tinted (1, 0.5, 1); glow: a 2 x 2 additive region; hidden: nothing in the
 // default skin ("extra" only in "alt"); hit: an 8 x 8 bounding box on the arm, 10 to the right.
@@ -121,7 +127,10 @@ protected:
         Builtin_FreeTable();
         Graphics_RegisterBuiltins();
         ResourceFunctions_Init();
-        Load(kPage, kSprites);
+        const fs::path texts = vhtest::ScratchDir("skeleton_texts");
+        std::ofstream(texts / "rig.json") << kRig;
+        std::ofstream(texts / "rig.atlas") << "page 1 1 rig.png\nregion 0 0 4 4 back\nregion 4 0 4 4 front\n";
+        Load(kPage, Sprites(texts));
         GameClock::SetFPS(30);
         const fs::path game(Runner_GetGameFolder());
         fs::create_directories(game / "data");
@@ -281,7 +290,7 @@ TEST_F(SkeletonSprites, SkinsCombineAndAttachmentsComeFromAnySkinOrFromSpriteFra
     EXPECT_TRUE(Call("skeleton_attachment_exists", {"spr_patch"}).value->real);
     std::vector<Batch> drawn = DrawInstance();
     ASSERT_EQ(drawn.size(), 3u);  // the patch, glow and extra
-    EXPECT_FLOAT_EQ(drawn[0].vertices[0].u + drawn[0].vertices[2].u, 0.5f);  // frame 0: u 0 .. 0.5
+    EXPECT_FLOAT_EQ(drawn[0].vertices[0].u + drawn[0].vertices[2].u, 4.0f / 12);  // frame 0: u 0 .. 4 / 12
 
     // Making a second one of a name in use raises; replacing shows the new one where the old was.
     const auto create = [&](const char* builtin) {
@@ -432,6 +441,29 @@ TEST_F(SkeletonSprites, InstancesCollideThroughTheirBoundingPolygons) {
     EXPECT_TRUE(inst->CollideInstance(&near, true));  // 62..70 x 38..46: its left edge crosses the bottom edge
     EXPECT_TRUE(near.CollideInstance(inst, true));
     EXPECT_FALSE(inst->CollideInstance(&far, true));
+}
+
+TEST_F(SkeletonSprites, AGameDataSkeletonSpriteDrawsItsPagesFromTheirEntries) {
+    const int32_t index = Sprite_Find("spr_rig");
+    const CSprite* sprite = Sprite_Get(index);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->spriteType, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(sprite->numFrames, 2147483647);
+    ASSERT_TRUE(sprite->skeletonData && sprite->skeletonData->IsLoaded());  // the texts were restored
+    inst->SetSpriteIndex(index);
+    g_batches.clear();
+    g_buffers.clear();
+    Sprite_Get(index)->DrawInstance(inst);
+    const std::vector<Batch> drawn = Batches();
+    ASSERT_EQ(drawn.size(), 2u);
+    // back is the page's left half: on the 12-wide texture, u from 4 / 12 to 8 / 12.
+    float lo = 1, hi = 0;
+    for (const DrawVertex24& v : drawn[0].vertices) lo = std::min(lo, v.u), hi = std::max(hi, v.u);
+    EXPECT_FLOAT_EQ(lo, 4.0f / 12);
+    EXPECT_FLOAT_EQ(hi, 8.0f / 12);
+    // It collides by skeleton as its record says.
+    inst->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_TRUE(inst->CollidePoint(60, 40, true));
 }
 
 }  // namespace
