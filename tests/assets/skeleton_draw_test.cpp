@@ -30,6 +30,10 @@
 #include "runner/draw/draw_switches.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/render_state.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/gfx/view.h"
+#include "runner/gfx/d3d_display.h"
+#include "runner/gfx/batcher.h"
 #include "runner/shell/game_clock.h"
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
@@ -69,6 +73,19 @@ const char* const kRig = R"({
               {"slot": "hit", "name": "hit", "kind": "boundingbox", "vertices": [-4, -4, 4, -4, 4, 4, -4, 4]}]},
             {"name": "alt", "attachments": [{"slot": "hidden", "name": "extra", "path": "front", "width": 2, "height": 2}]}],
   "animations": [{"name": "idle", "duration": 1}, {"name": "walk", "duration": 0.5}, {"name": "empty"}]
+})";
+
+// An 8 x 8 red square clipped to its left half (the clipping ends after it), then a 4 x 4 square
+// below it that is not clipped.
+const char* const kClipped = R"({
+  "bones": [{"name": "root"}, {"name": "low", "parent": "root", "y": -8}],
+  "slots": [{"name": "clip", "bone": "root", "attachment": "clip"},
+            {"name": "body", "bone": "root", "attachment": "body"},
+            {"name": "after", "bone": "low", "attachment": "after"}],
+  "skins": [{"name": "default", "attachments": [
+              {"slot": "clip", "name": "clip", "kind": "clipping", "end": "body", "vertices": [-4, -4, 0, -4, 0, 4, -4, 4]},
+              {"slot": "body", "name": "body", "path": "back", "width": 8, "height": 8},
+              {"slot": "after", "name": "after", "path": "back", "width": 4, "height": 4}]}]
 })";
 
 // One batch as the skeleton handed it to the batcher, with the blend states current at the time.
@@ -118,11 +135,14 @@ std::string ArrayText(const restest::Call& c) {
     return out;
 }
 
-class SkeletonSprites : public spritetest::SpriteData<vhgfx::NullDisplayTest> {
+template <class Display>
+class SkeletonSpriteData : public spritetest::SpriteData<Display> {
 protected:
+    using Base = spritetest::SpriteData<Display>;
     void SetUp() override {
-        SpriteData::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
+        Base::SetUp();
+        ASSERT_FALSE(this->HasFatalFailure());
+        if (this->IsSkipped()) return;
         g_ShowErrorDialogs = false;
         Builtin_FreeTable();
         Graphics_RegisterBuiltins();
@@ -130,13 +150,15 @@ protected:
         const fs::path texts = vhtest::ScratchDir("skeleton_texts");
         std::ofstream(texts / "rig.json") << kRig;
         std::ofstream(texts / "rig.atlas") << "page 1 1 rig.png\nregion 0 0 4 4 back\nregion 4 0 4 4 front\n";
-        Load(kPage, Sprites(texts));
+        this->Load(kPage, Sprites(texts));
         GameClock::SetFPS(30);
         const fs::path game(Runner_GetGameFolder());
         fs::create_directories(game / "data");
         spritetest::WritePage(game / "data" / "rig.png", {"####++++", "####++++", "####++++", "####++++"});
         std::ofstream(game / "data" / "rig.atlas") << "page 8 4 rig.png\nregion 0 0 4 4 back\nregion 4 0 4 4 front\n";
         std::ofstream(game / "data" / "rig.json") << kRig;
+        std::ofstream(game / "data" / "clip.atlas") << "page 8 4 rig.png\nregion 0 0 4 4 back\n";
+        std::ofstream(game / "data" / "clip.json") << kClipped;
         rig = Add();
         other = Add();
         ASSERT_GE(rig, 0);
@@ -156,10 +178,10 @@ protected:
         Builtin_FreeTable();
         g_ShowErrorDialogs = true;
         GameClock::SetFPS(0);
-        SpriteData::TearDown();
+        Base::TearDown();
     }
-    int32_t Add() {
-        return int32_t(restest::CallBuiltin("sprite_add", {"data/rig.json", 1.0, 0.0, 0.0, 0.0, 0.0}).RefIndex());
+    int32_t Add(const char* file = "data/rig.json") {
+        return int32_t(restest::CallBuiltin("sprite_add", {file, 1.0, 0.0, 0.0, 0.0, 0.0}).RefIndex());
     }
     restest::Call Call(const char* name, std::vector<restest::Arg> args) {
         return restest::CallAs(inst, name, std::move(args));
@@ -176,6 +198,19 @@ protected:
     int32_t rig = -1, other = -1;
     CInstance* inst = nullptr;
 };
+
+using SkeletonSprites = SkeletonSpriteData<vhgfx::NullDisplayTest>;
+using SkeletonSpritesOnGl = SkeletonSpriteData<vhgfx::GlDisplayTest>;
+
+TEST_F(SkeletonSprites, EverySkeletonRowOfTheGraphicsTableHasAHandler) {
+    int rows = 0;
+    for (int i = 0; i < Builtin_Count(); ++i)
+        if (std::string(Builtin_EntryAt(i)->name).find("skeleton") != std::string::npos) {
+            ++rows;
+            EXPECT_NE(Builtin_EntryAt(i)->handler, &Builtin_Unavailable) << Builtin_EntryAt(i)->name;
+        }
+    EXPECT_GT(rows, 0);
+}
 
 TEST_F(SkeletonSprites, AnInstanceDrawsOneBatchPerRegionWithItsColourWordThenItsBounds) {
     ASSERT_NE(Skeleton(), nullptr);
@@ -464,6 +499,26 @@ TEST_F(SkeletonSprites, AGameDataSkeletonSpriteDrawsItsPagesFromTheirEntries) {
     // It collides by skeleton as its record says.
     inst->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     EXPECT_TRUE(inst->CollidePoint(60, 40, true));
+}
+
+TEST_F(SkeletonSpritesOnGl, AClippingAttachmentHidesTheFollowingSlotsOutsideItsPolygonUpToItsEndSlot) {
+    DrawBatch_SetAllocForTest(nullptr);  // the device draws
+    const int32_t clipped = Add("data/clip.json");
+    ASSERT_GE(clipped, 0);
+    GR_D3D_BeginFrame();
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
+    EXPECT_EQ(restest::CallBuiltin("draw_skeleton", {restest::Ref(kSpriteRef, clipped), "", "", 0.0, 16.0, 16.0, 1.0,
+                                                     1.0, 0.0, double(0xFFFFFF), 1.0})
+                  .error,
+              "");
+    VertexBuilder_Flush();
+    const std::vector<uint32_t> px = ReadFrame();
+    const auto at = [&](int x, int y) { return px[size_t(y) * kWidth + size_t(x)]; };
+    EXPECT_EQ(at(14, 16), vhgfx::kRed) << "inside the clipping polygon";
+    EXPECT_EQ(at(18, 16), 0xFF000000u) << "outside it";
+    EXPECT_EQ(at(17, 25), vhgfx::kRed) << "the slot after the end slot is not clipped";
+    GR_D3D_EndFrame(false);
 }
 
 }  // namespace
