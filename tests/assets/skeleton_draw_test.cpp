@@ -447,6 +447,31 @@ TEST_F(SkeletonSprites, DrawSkeletonChangesOnlyTheCallersOwnSkeleton) {
 
 namespace {
 
+TEST_F(SkeletonSprites, ACopyShowsTheSourcesAnimationSkinCustomAttachmentsAndSlots) {
+    const int32_t patch = Sprite_Find("spr_patch");
+    Call("skeleton_animation_set", {"walk"});
+    Call("skeleton_skin_set", {"alt"});
+    Call("skeleton_attachment_set", {"back", restest::Ref(kSpriteRef, patch)});
+    Call("skeleton_attachment_set", {"hidden", "extra"});
+    Call("skeleton_collision_draw_set", {1.0});
+    Call("skeleton_animation_mix", {"walk", "idle", 0.25});
+
+    CSkeletonAnimation copy;
+    copy.CopyFrom(Skeleton());
+    EXPECT_STREQ(copy.GetAnimationName(0), "walk");
+    EXPECT_STREQ(copy.GetSkinName(), "alt");
+    EXPECT_STREQ(copy.GetAttachmentName("back"), "spr_patch");
+    EXPECT_NE(copy.customAttachments[0], Skeleton()->customAttachments[0]);  // rebuilt, not shared
+    EXPECT_STREQ(copy.GetAttachmentName("hidden"), "extra");
+    EXPECT_TRUE(copy.drawCollision);
+    EXPECT_TRUE(copy.SetAnimation("idle", true, nullptr)) << "the mix was copied";
+
+    // draw_skeleton_instance's copy takes the default skin's setup pose but keeps the custom attachment.
+    g_batches.clear();
+    Sprite_Get(rig)->skeletonData->DrawInstanceCopy(Skeleton(), "", "", 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(g_batches.size(), 2u);  // the patch on back, and glow; "extra" is not in the default skin
+}
+
 TEST_F(SkeletonSprites, InstancesCollideThroughTheirBoundingPolygons) {
     Sprite_Get(rig)->collisionKind = SPRITE_COLLISION_SKELETON;
     inst->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
