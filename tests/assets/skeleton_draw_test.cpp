@@ -215,6 +215,7 @@ TEST_F(SkeletonSprites, EverySkeletonRowOfTheGraphicsTableHasAHandler) {
 TEST_F(SkeletonSprites, AnInstanceDrawsOneBatchPerRegionWithItsColourWordThenItsBounds) {
     ASSERT_NE(Skeleton(), nullptr);
     EXPECT_FLOAT_EQ(inst->GetImageNumber(), 30);  // idle: 1 s at the sprite's 30 frames per second
+    EXPECT_EQ(Sprite_GetFrameCount(rig), 30);
 
     inst->imageBlend = 0x0000FF;  // red
     inst->imageAlpha = 0.5f;
