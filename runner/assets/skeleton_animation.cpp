@@ -328,6 +328,7 @@ float FrameCount(const CSkeletonAnimation* skeleton, int32_t sprite) {
 [[maybe_unused]] const bool g_installed = [] {
     InstanceSkeletonHooks hooks{};
     hooks.make = Make, hooks.copy = Copy, hooks.free = Free, hooks.frameCount = FrameCount;
+    hooks.scaleFrame = [](CSkeletonAnimation* k, float factor) { k->frame *= factor; };
     SkeletonCollision_Fill(&hooks);
     return InstanceSkeleton_Install(&hooks);
 }();

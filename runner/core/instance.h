@@ -102,7 +102,7 @@ public:
     void UpdateSimpleDrawFlag();
     void SetSpriteIndex(int32_t index);
     void SetMaskIndex(int32_t index);
-    float GetImageIndex() const { return imageIndex; }
+    float GetImageIndex() const { return skeleton ? SkeletonImageIndex() : imageIndex; }
     // 0 without a sprite; a skeleton sprite's frames are its skeleton's track-0 animation at its rate.
     float GetImageNumber() const;
     // The sprite skeleton, made on first use when sprite_index names a skeleton sprite; null otherwise.
@@ -110,6 +110,9 @@ public:
     // True when the skeleton exists and the sprite is still a skeleton sprite; else the skeleton goes.
     bool ValidateSkeleton();
     void FreeSkeleton();
+    // image_index of an instance showing a skeleton: when its animation's frame count changed since
+    // the last question, image_index and the skeleton's frame keep their place in the animation.
+    float SkeletonImageIndex() const;
     // The skeleton whose bounding boxes are the collision shape: the sprite skeleton when the sprite
     // collides by skeleton (collision kind 3) and no mask sprite is set.
     CSkeletonAnimation* GetCollisionSkeleton();

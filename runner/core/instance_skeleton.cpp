@@ -10,6 +10,7 @@ CSkeletonAnimation* NoMake(int32_t) { return nullptr; }
 CSkeletonAnimation* NoCopy(const CSkeletonAnimation*) { return nullptr; }
 void NoFree(CSkeletonAnimation*) {}
 float NoFrames(const CSkeletonAnimation*, int32_t) { return 0; }
+void NoScale(CSkeletonAnimation*, float) {}
 bool NoPose(CSkeletonAnimation*, const SkeletonPose&) { return false; }
 bool NoBox(CSkeletonAnimation*, CInstance*, const SkeletonPose&, SpriteBox*) { return false; }
 bool NoPoint(CSkeletonAnimation*, const SkeletonPose&, float, float) { return false; }
@@ -21,8 +22,8 @@ bool NoMask(CSkeletonAnimation*, const SkeletonPose&, const SpriteFacts*, const 
     return false;
 }
 
-const InstanceSkeletonHooks kNone{NoMake,      NoCopy, NoFree,      NoFrames,   NoPose,    NoBox,
-                                  NoPoint,     NoRectangle, NoLine, NoRectangle, NoSkeleton, NoMask};
+const InstanceSkeletonHooks kNone{NoMake,  NoCopy,      NoFree, NoFrames,    NoScale,    NoPose, NoBox,
+                                  NoPoint, NoRectangle, NoLine, NoRectangle, NoSkeleton, NoMask};
 InstanceSkeletonHooks g_hooks = kNone;
 
 bool IsSkeletonSprite(int32_t index) {
@@ -78,6 +79,22 @@ SkeletonPose CInstance::CollisionPose() {
     const float frame = imageIndex + pendingFrameAdvance;
     pendingFrameAdvance = 0;
     return SkeletonPose{frame, x, y, imageXScale, imageYScale, imageAngle};
+}
+
+float CInstance::SkeletonImageIndex() const {
+    auto* self = const_cast<CInstance*>(this);  // the rescale is bookkeeping of the question itself
+    if (kind != OBJECT_KIND_INSTANCE) return 0;
+    if (!self->ValidateSkeleton()) return imageIndex;
+    const float n = g_hooks.frameCount(skeleton, spriteIndex);
+    if (n > 0) {
+        if (lastFrameCount > 0 && n != lastFrameCount) {
+            const float factor = n / lastFrameCount;
+            self->imageIndex *= factor;
+            g_hooks.scaleFrame(skeleton, factor);
+        }
+        self->lastFrameCount = n;
+    }
+    return imageIndex;
 }
 
 void CInstance::CopySkeletonFrom(const CInstance* source) {

@@ -23,6 +23,8 @@ struct InstanceSkeletonHooks {
     void (*free)(CSkeletonAnimation* skeleton);
     // Frames of the animation on track 0 at the sprite's rate.
     float (*frameCount)(const CSkeletonAnimation* skeleton, int32_t sprite);
+    // Scales the skeleton's stored frame (its animation's frame count changed).
+    void (*scaleFrame)(CSkeletonAnimation* skeleton, float factor);
 
     // Collision through the bounding-box polygons of the pose. Poses the skeleton; true when
     // anything changed.

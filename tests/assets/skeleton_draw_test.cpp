@@ -408,6 +408,16 @@ TEST_F(SkeletonSprites, AnimationBuiltinsDriveTheInstancesSkeleton) {
     EXPECT_TRUE(Call("skeleton_animation_is_looping", {0.0}).value->real);
     EXPECT_EQ(ArrayText(Call("skeleton_animation_get_event_frames", {"walk", "step"})), "-1");
 
+    // Into an animation that mixes in, image_index keeps its place: half of idle is half of walk.
+    Call("skeleton_animation_set", {"idle"});
+    Call("skeleton_animation_mix", {"idle", "walk", 0.2});
+    inst->GetImageIndex();  // the count it last saw is idle's
+    inst->imageIndex = 15;
+    EXPECT_EQ(inst->GetImageIndex(), 15);
+    Call("skeleton_animation_set", {"walk"});
+    EXPECT_FLOAT_EQ(inst->GetImageIndex(), 7.5f);
+    EXPECT_FLOAT_EQ(inst->GetImageNumber(), 15);
+
     // An instance whose sprite is not a skeleton sprite.
     CInstance plain(0, 0, 100901, 0, false);
     plain.SetSpriteIndex(Sprite_Find("spr_patch"));
