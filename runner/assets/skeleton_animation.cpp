@@ -6,6 +6,8 @@
 
 #include "platform/skeleton/animation.h"
 #include "platform/skeleton/animation_state.h"
+#include "platform/skeleton/atlas.h"
+#include "platform/skeleton/attachment.h"
 #include "platform/skeleton/skeleton.h"
 #include "platform/skeleton/skeleton_bounds.h"
 #include "platform/skeleton/skeleton_data.h"
@@ -15,6 +17,8 @@
 #include "runner/core/base/console.h"
 #include "runner/core/containers/float_wrap.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_skeleton_hooks.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/core/rvalue_compare.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/game_clock.h"
@@ -58,6 +62,7 @@ CSkeletonAnimation::CSkeletonAnimation(spSkeletonData* skeletonData) {
 }
 
 CSkeletonAnimation::~CSkeletonAnimation() {
+    DropSkinObject();
     if (state) {
         spAnimationState_dispose(state);
         spAnimationStateData_dispose(stateData);
@@ -65,6 +70,10 @@ CSkeletonAnimation::~CSkeletonAnimation() {
     if (skeleton) {
         spSkeletonBounds_dispose(bounds);
         spSkeleton_dispose(skeleton);
+    }
+    for (size_t i = 0; i < customAttachments.size(); ++i) {
+        spAtlas_dispose(customAtlases[i]);
+        spAttachment_dispose(customAttachments[i]);
     }
 }
 
@@ -280,6 +289,7 @@ std::vector<float> CSkeletonAnimation::GetEventFrames(const char* animation, con
 
 void CSkeletonAnimation::SetSkin(const char* name) {
     if (!skeleton) return;
+    DropSkinObject();
     if (!name) {
         if (!data->defaultSkin) return;
         name = data->defaultSkin->name.c_str();
@@ -292,3 +302,35 @@ void CSkeletonAnimation::SetSkin(const char* name) {
 void CSkeletonAnimation::SetSlotsToSetupPose() {
     if (skeleton) spSkeleton_setSlotsToSetupPose(skeleton);
 }
+
+// The skeletons of instances showing skeleton sprites, made, copied, counted and freed for the
+// instances below this area (here, so that whatever links the skeletons installs them).
+namespace {
+
+CSkeletonAnimation* Make(int32_t index) {
+    const CSprite* s = Sprite_Get(index);
+    if (!s || !s->skeletonData || !s->skeletonData->IsLoaded()) return nullptr;
+    return new CSkeletonAnimation(s->skeletonData->data);
+}
+
+CSkeletonAnimation* Copy(const CSkeletonAnimation* source) {
+    auto* copy = new CSkeletonAnimation();
+    copy->CopyFrom(source);
+    return copy;
+}
+
+void Free(CSkeletonAnimation* skeleton) { delete skeleton; }
+
+float FrameCount(const CSkeletonAnimation* skeleton, int32_t sprite) {
+    return skeleton->GetTrackFrameCount(Sprite_Get(sprite), 0);
+}
+
+[[maybe_unused]] const bool g_installed = [] {
+    InstanceSkeletonHooks hooks{};
+    hooks.make = Make, hooks.copy = Copy, hooks.free = Free, hooks.frameCount = FrameCount;
+    hooks.scaleFrame = [](CSkeletonAnimation* k, float factor) { k->frame *= factor; };
+    SkeletonCollision_Fill(&hooks);
+    return InstanceSkeleton_Install(&hooks);
+}();
+
+}  // namespace

@@ -3,17 +3,25 @@
 // data, the animation state that plays and mixes animations on tracks, and the bounds of its
 // bounding boxes. It turns the engine's frames (image_index, advanced by the step loop) into the
 // runtime's seconds. Main thread only; it must not outlive the sprite's CSkeletonSprite.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/skeleton/animation_state.h"
+#include "platform/skeleton/color.h"
 
 struct spAnimation;
+struct spAtlas;
+struct spRegionAttachment;
 struct spAnimationStateData;
 struct spSkeleton;
 struct spSkeletonBounds;
 struct spSkeletonData;
+struct spSlot;
+struct spAttachment;
 class CInstance;
 class CSprite;
+class CSkeletonSkin;
 
 class CSkeletonAnimation {
 public:
@@ -23,6 +31,9 @@ public:
     CSkeletonAnimation& operator=(const CSkeletonAnimation&) = delete;
 
     void Init(spSkeletonData* skeletonData);
+    // A copy of another skeleton of the same data: animation, skin, custom attachments, what each
+    // slot shows, mixes and pose.
+    void CopyFrom(const CSkeletonAnimation* source);
 
     // Poses the skeleton at frame f (of the sprite's rate) with the position, scale and angle; false
     // when nothing changed (or no skeleton). With an instance, its Other event 58 runs before the
@@ -53,6 +64,41 @@ public:
     // The skin by name, or the default skin.
     void SetSkin(const char* name);
     void SetSlotsToSetupPose();
+    void SetSkinObject(CSkeletonSkin* object);
+    // A new skin of the named skins combined (unknown names are reported and skipped).
+    CSkeletonSkin* CreateSkin(const char* name, const std::vector<std::string>& skins);
+    const char* GetSkinName() const;
+
+    // Attachments: from the skin, any other skin, then the custom attachments (custom only: those).
+    void SetAttachment(const char* slot, const char* attachment, bool customOnly);
+    const char* FindAttachment(const char* slot, const char* attachment, bool customOnly) const;
+    const char* GetAttachmentName(const char* slot) const;
+    // A custom region attachment from a sprite frame; false when the sprite cannot give one.
+    bool CreateAttachment(const char* name, const CSprite* sprite, int frame, float x, float y, float xscale,
+                          float yscale, float rotation, uint32_t colour, float alpha, bool replace);
+    void AddCustomAttachment(const char* name, const char* pageName, int textureId, int width, int height, float u,
+                             float v, float u2, float v2, float x, float y, float xscale, float yscale, float rotation,
+                             const spColor& colour, bool replace);
+    bool DestroyAttachment(const char* name);
+    void ReplaceAttachment(const spAttachment* from, spAttachment* to);
+
+    // Slots.
+    uint32_t GetSlotColour(const char* slot) const;
+    void SetSlotColour(const char* slot, uint32_t colour);
+    float GetSlotAlpha(const char* slot) const;
+    void SetSlotAlpha(const char* slot, float alpha);
+    void GetSlotStates(int32_t list) const;
+
+    // Bones, through ds_maps (false: no such bone or map).
+    bool GetBoneData(const char* bone, int32_t map) const;
+    bool SetBoneData(const char* bone, int32_t map);
+    bool GetBoneState(const CInstance* instance, const char* bone, int32_t map) const;
+    bool SetBoneState(const CInstance* instance, const char* bone, int32_t map);
+
+    // Bounds of the last pose (the box: false without polygons), and collision tests that pose first.
+    bool GetBounds(float* minX, float* minY, float* maxX, float* maxY);
+    int GetNumBounds();
+    bool GetBoundsPolygon(int n, std::string* name, std::vector<float>* vertices);
 
     float frame = 0;     // the frame last applied, wrapped into the frame count
     int direction = 0;   // +1, -1 or 0: the direction of the last small frame step
@@ -65,8 +111,14 @@ public:
     spAnimationState* state = nullptr;
     spAnimationStateData* stateData = nullptr;
     spSkeletonData* data = nullptr;
+    std::vector<spRegionAttachment*> customAttachments;  // one reference each
+    std::vector<spAtlas*> customAtlases;                 // the one-page atlas of each (same index)
+    CSkeletonSkin* skinObject = nullptr;
 
 private:
+    void DropSkinObject();
+    spSlot* Slot(const char* name) const;
+    spAttachment* LookUp(int slotIndex, const char* name, bool customOnly) const;
     bool SetOnTrack(const char* name, int track, bool loop, CInstance* instance);
 };
 
@@ -74,6 +126,10 @@ private:
 // current drawing instance, with `event_data` a ds_map of "name", "track", "integer", "float" and
 // "string"; the map is destroyed after the event. Without a drawing instance the event is dropped.
 void Skeleton_OnAnimationStateEvent(spAnimationState* state, spEventType type, spTrackEntry* entry, spEvent* event);
+
+// The collision tests of instances that collide through their skeletons.
+struct InstanceSkeletonHooks;
+void SkeletonCollision_Fill(InstanceSkeletonHooks* hooks);
 
 // Frames per second of a skeleton sprite's animation: its playback speed unless it counts per game
 // frame, else (and without a sprite) the game speed.

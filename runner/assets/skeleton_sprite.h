@@ -10,8 +10,12 @@ struct spAtlas;
 struct spSkeletonJson;
 struct spSkeletonData;
 struct spSkeletonClipping;
+struct spSkeleton;
+struct spSkeletonBounds;
 struct TexturePageEntry;
+class CInstance;
 class CSprite;
+class CSkeletonAnimation;
 
 // The engine's record on every atlas page: where the page's image is.
 struct SkeletonPageTexture {
@@ -52,6 +56,27 @@ public:
     int GetAtlasPageTexture(int n) const;
     // Every attachment name any skin has for the slot, once each, in byte order.
     std::vector<std::string> GetSlotAttachmentNames(const char* slot) const;
+
+    // Drawing (one triangle-list batch per region or mesh attachment, rotated by angle about (x, y)).
+    void DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float alpha, float angle, float x, float y);
+    // An instance drawing its own skeleton sprite (the current drawing instance), else the sprite's
+    // first animation in its default skin.
+    void DrawForInstance(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                         float alpha, const CSprite* sprite);
+    // Null names: the first animation, the default skin. An instance's own skeleton keeps them.
+    void DrawWithAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale,
+                           float yscale, float angle, uint32_t colour, float alpha, CInstance* instance,
+                           const CSprite* sprite);
+    void DrawAtTime(const char* animation, const char* skin, float seconds, float x, float y, float xscale,
+                    float yscale, float angle, uint32_t colour, float alpha);
+    void DrawInstanceCopy(const CSkeletonAnimation* source, const char* animation, const char* skin, float frame,
+                          float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+    void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale, float angle,
+                       const CSprite* sprite);
+    static void DrawBounds(const spSkeletonBounds* bounds);
+    // The names of the slots under (px, py) into the list, topmost first; the count found.
+    int FindSlotsAt(CInstance* instance, const char* animation, const char* skin, float frame, float x, float y,
+                    float xscale, float yscale, float angle, float px, float py, int32_t list);
 
     // The skeletal-animation kit's last error text (what a failed load reports).
     static const char* LastError();

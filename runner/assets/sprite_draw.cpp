@@ -9,7 +9,7 @@
 
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/sprite.h"
-#include "runner/assets/standins/sprite_draw_kinds.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/core/base/console.h"
 #include "runner/core/draw_state.h"
 #include "runner/core/instance.h"
@@ -82,6 +82,22 @@ int32_t TruncatedFrame(const CSprite& s, float frame) {
     return f < 0 ? f + s.numFrames : f;
 }
 
+// A skeleton sprite draws through its skeleton data: the drawing instance's own skeleton, else the
+// first animation in the default skin. A sprite whose data did not load draws nothing.
+void DrawSkeletonFrame(const CSprite& s, float frame, float x, float y, float xscale, float yscale, float angle,
+                       uint32_t colour, float alpha) {
+    if (s.skeletonData && s.skeletonData->IsLoaded())
+        s.skeletonData->DrawForInstance(frame, x, y, xscale, yscale, angle, colour, alpha, &s);
+}
+
+// The frame an instance's skeleton is posed at: image_index with the frames its wrapping added since
+// the last pose, which it then has used.
+float SkeletonFrameOf(CInstance* inst) {
+    const float frame = inst->GetImageIndex() + inst->pendingFrameAdvance;
+    inst->pendingFrameAdvance = 0;
+    return frame;
+}
+
 // The shared path of Draw and DrawInstance past culling; lines differ by caller.
 void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, float yscale, float angle,
                uint32_t colour, float alpha, const char* entryLine, const char* textureLine) {
@@ -91,7 +107,7 @@ void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, fl
         return;
     }
     if (s.spriteType == SPRITE_TYPE_SKELETON) {
-        SpriteDraw_Skeleton(s, frame, x, y, xscale, yscale, angle, colour, alpha);
+        DrawSkeletonFrame(s, frame, x, y, xscale, yscale, angle, colour, alpha);
         return;
     }
     if (s.NineSliceEnabled()) {
@@ -113,7 +129,7 @@ void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, 
         return;
     }
     if (s.spriteType == SPRITE_TYPE_SKELETON) {
-        SpriteDraw_Skeleton(s, skeletonFrame, x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        DrawSkeletonFrame(s, skeletonFrame, x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
         return;
     }
     if (s.NineSliceEnabled()) {
@@ -153,8 +169,8 @@ void CSprite::DrawInstance(CInstance* inst) const {
     const float frame = inst->GetImageIndex();
     if (spriteType == SPRITE_TYPE_SKELETON) {
         DrawingInstance current(inst);
-        SpriteDraw_Skeleton(*this, frame, inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle,
-                            inst->imageBlend, inst->imageAlpha);
+        DrawSkeletonFrame(*this, SkeletonFrameOf(inst), inst->x, inst->y, inst->imageXScale, inst->imageYScale,
+                          inst->imageAngle, inst->imageBlend, inst->imageAlpha);
         return;
     }
     DrawFrame(*this, frame, inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle, inst->imageBlend,
@@ -176,7 +192,7 @@ void CSprite::DrawInstanceSimple(CInstance* inst) const {
     const float frame = inst->GetImageIndex();
     if (spriteType == SPRITE_TYPE_SKELETON) {
         DrawingInstance current(inst);
-        SpriteDraw_Skeleton(*this, frame, inst->x, inst->y, 1, 1, 0, 0xFFFFFFFFu, 1);
+        DrawSkeletonFrame(*this, SkeletonFrameOf(inst), inst->x, inst->y, 1, 1, 0, 0xFFFFFFFFu, 1);
         return;
     }
     int32_t f = TruncatedFrame(*this, frame);

@@ -8,6 +8,9 @@ void FillRows() {
     SpriteDraw_FillRows();
     SpriteInfo_FillRows();
     SkeletonLists_FillRows();
+    SkeletonAnimation_FillRows();
+    SkeletonParts_FillRows();
+    SkeletonDraw_FillRows();
     SpriteGetInfo_FillRow();
     SurfaceDraw_FillRows();
 }

@@ -5,6 +5,7 @@
 
 #include "runner/core/debug/profiler.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_skeleton_hooks.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/object_table.h"
@@ -36,7 +37,12 @@ bool Finite(const InstanceBox& b) {
 }  // namespace
 
 void CInstance::UpdateBoundingBox(bool updateTree) {
-    if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) ComputeBoundingBox(updateTree);
+    if (!(instanceFlags & INSTANCE_FLAG_BBOX_DIRTY)) {
+        // A skeleton's box moves with its pose: only a pose that changed anything needs a new box.
+        CSkeletonAnimation* k = GetCollisionSkeleton();
+        if (!k || !InstanceSkeleton_Get().pose(k, CollisionPose())) return;
+    }
+    ComputeBoundingBox(updateTree);
 }
 
 void CInstance::ComputeBoundingBox(bool updateTree) {
@@ -44,6 +50,19 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
     const InstanceBox old = bbox;
     const bool integer = Instance_IntegerCollisions();
     const SpriteFacts* m = SpriteFacts_Get(MaskSprite());
+    if (CSkeletonAnimation* k = m ? GetCollisionSkeleton() : nullptr) {
+        SpriteBox box;
+        instanceFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+        if (!InstanceSkeleton_Get().boundingBox(k, this, CollisionPose(), &box)) {
+            bbox = {x, y, x, y};
+            instanceFlags &= ~INSTANCE_FLAG_PRECISE;
+            return;
+        }
+        bbox = {box.left, box.top, box.right, box.bottom};
+        instanceFlags |= INSTANCE_FLAG_PRECISE;
+        if (updateTree) UpdateCollisionTree(old);
+        return;
+    }
     if (!m) {
         bbox = {x, y, x, y};
         instanceFlags &= ~(INSTANCE_FLAG_PRECISE | INSTANCE_FLAG_BBOX_DIRTY);

@@ -8,6 +8,7 @@
 #include "runner/core/debug/profiler.h"
 #include "runner/core/collision_oriented_box.h"
 #include "runner/core/instance.h"
+#include "runner/core/instance_skeleton_hooks.h"
 #include "runner/core/sprite_facts.h"
 
 namespace {
@@ -45,7 +46,9 @@ bool CInstance::CollidePoint(float px, float py, bool precise) {
         GetOrientedBox(&box);
         if (!OrientedBox_ContainsPoint(box, px, py)) return false;
     }
-    if (!precise || m->collisionKind != SPRITE_COLLISION_PRECISE) return true;
+    if (!precise) return true;
+    if (CSkeletonAnimation* k = GetCollisionSkeleton()) return InstanceSkeleton_Get().collidePoint(k, CollisionPose(), px, py);
+    if (m->collisionKind != SPRITE_COLLISION_PRECISE) return true;
     if (integer)
         return m->CollidePointInt(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale, imageAngle,
                                   Round(px), Round(py));
@@ -68,6 +71,9 @@ bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool pr
         if (!OrientedBox_Overlaps(box, OrientedBox_FromRect(minx, miny, maxx, maxy))) return false;
     }
     if (precise && (instanceFlags & INSTANCE_FLAG_PRECISE)) {
+        if (CSkeletonAnimation* k = GetCollisionSkeleton())
+            return InstanceSkeleton_Get().collideRectangle(
+                k, CollisionPose(), integer ? RoundedBox(minx, miny, maxx, maxy) : SpriteBox{minx, miny, maxx, maxy});
         if (integer)
             return m->CollideRectangleInt(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale,
                                           imageAngle, RoundedBox(minx, miny, maxx, maxy));
@@ -112,6 +118,10 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool precise
         if (!OrientedBox_OverlapsLine(box, x1, y1, x2, y2)) return false;
     }
     if (!precise || !(instanceFlags & INSTANCE_FLAG_PRECISE)) return true;
+    if (CSkeletonAnimation* k = GetCollisionSkeleton()) {
+        if (integer) return InstanceSkeleton_Get().collideLine(k, CollisionPose(), Round(x1), Round(y1), Round(x2), Round(y2));
+        return InstanceSkeleton_Get().collideLine(k, CollisionPose(), x1, y1, x2, y2);
+    }
     if (integer)
         return m->CollideLineInt(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale, imageAngle,
                                  Round(x1), Round(y1), Round(x2), Round(y2));
@@ -147,6 +157,11 @@ bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec
         if (!OrientedBox_OverlapsEllipse(box, cxr, cyr, std::fabs(x1 - x2) / 2, std::fabs(y2 - y1) / 2)) return false;
     }
     if (!precise || !(instanceFlags & INSTANCE_FLAG_PRECISE)) return true;
+    if (CSkeletonAnimation* k = GetCollisionSkeleton()) {
+        SkeletonPose pose = CollisionPose();
+        pose.x = float(Round(x)), pose.y = float(Round(y));
+        return InstanceSkeleton_Get().collideEllipse(k, pose, {float(L), float(T), float(R), float(B)});
+    }
     return m->CollideEllipse(Frame(this), Box(bbox), Round(x), Round(y), imageXScale, imageYScale, imageAngle,
                              {float(L), float(T), float(R), float(B)});
 }
@@ -156,6 +171,8 @@ bool CInstance::CollideInstance(CInstance* other, bool refresh) {
     if (!other || other == this) return false;
     const uint32_t dead = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED;
     if ((instanceFlags & dead) || (other->instanceFlags & dead)) return false;
+    if (GetCollisionSkeleton()) return CollideSkeletonInstance(other, true);
+    if (other->GetCollisionSkeleton()) return other->CollideSkeletonInstance(this, true);
     if (refresh) {
         other->UpdateBoundingBox(true);
         UpdateBoundingBox(true);
@@ -189,4 +206,23 @@ bool CInstance::CollideInstance(CInstance* other, bool refresh) {
     if (integer) return true;
     return std::floor(std::max(a.left, b.left) + 0.49999f) != std::floor(std::min(a.right, b.right) + 0.5f) &&
            std::floor(std::max(a.top, b.top) + 0.49999f) != std::floor(std::min(a.bottom, b.bottom) + 0.5f);
+}
+
+bool CInstance::CollideSkeletonInstance(CInstance* other, bool precise) {
+    UpdateBoundingBox(true);
+    other->UpdateBoundingBox(true);
+    const float b = Instance_IntegerCollisions() ? 1.0f : -0.00001f;
+    const InstanceBox& a = bbox;
+    const InstanceBox& o = other->bbox;
+    if (o.left >= a.right + b || a.left >= o.right + 1 || o.top >= a.bottom + b || a.top >= o.bottom + 1) return false;
+    const SpriteFacts* mo = MaskWithFrames(other);
+    if (!mo) return false;
+    if (!precise) return true;
+    CSkeletonAnimation* k = GetCollisionSkeleton();
+    if (!k) return false;
+    if (CSkeletonAnimation* ko = other->GetCollisionSkeleton())
+        return InstanceSkeleton_Get().collideSkeleton(k, CollisionPose(), ko, other->CollisionPose());
+    if (mo->collisionKind != SPRITE_COLLISION_PRECISE) return true;
+    const SkeletonPose transform{0, other->x, other->y, other->imageXScale, other->imageYScale, other->imageAngle};
+    return InstanceSkeleton_Get().collideMask(k, CollisionPose(), mo, Box(o), Frame(other), transform);
 }

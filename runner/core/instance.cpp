@@ -60,6 +60,7 @@ CInstance::~CInstance() {
     Instance_RemoveFromPendingLists(this);
     Instance_RemoveFromIdMap(this);  // a freed instance must not stay reachable by its id
     if (physicsObject) PhysicsHooks_Get().destroyBody(this);
+    FreeSkeleton();
     delete pathState;
     pathState = nullptr;
     RemoveFromCollisionTree();
@@ -89,6 +90,7 @@ void CInstance::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) {
 
 void CInstance::ClearWeakRefs() {
     DetachFromRoom();
+    FreeSkeleton();
     QBObjectBase::ClearWeakRefs();
 }
 

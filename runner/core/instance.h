@@ -12,6 +12,8 @@
 
 class CObject;
 class CPhysicsObject;
+class CSkeletonAnimation;
+struct SkeletonPose;
 struct CCode;
 struct IBuffer;
 
@@ -100,8 +102,27 @@ public:
     void UpdateSimpleDrawFlag();
     void SetSpriteIndex(int32_t index);
     void SetMaskIndex(int32_t index);
-    float GetImageIndex() const { return imageIndex; }
+    float GetImageIndex() const { return skeleton ? SkeletonImageIndex() : imageIndex; }
+    // 0 without a sprite; a skeleton sprite's frames are its skeleton's track-0 animation at its rate.
     float GetImageNumber() const;
+    // The sprite skeleton, made on first use when sprite_index names a skeleton sprite; null otherwise.
+    CSkeletonAnimation* GetSkeleton();
+    // True when the skeleton exists and the sprite is still a skeleton sprite; else the skeleton goes.
+    bool ValidateSkeleton();
+    void FreeSkeleton();
+    // image_index of an instance showing a skeleton: when its animation's frame count changed since
+    // the last question, image_index and the skeleton's frame keep their place in the animation.
+    float SkeletonImageIndex() const;
+    // The skeleton whose bounding boxes are the collision shape: the sprite skeleton when the sprite
+    // collides by skeleton (collision kind 3) and no mask sprite is set.
+    CSkeletonAnimation* GetCollisionSkeleton();
+    // The skeleton frame (image_index with the wrapped frames not yet used, which this uses) and
+    // the transform of the collision tests.
+    SkeletonPose CollisionPose();
+    // This instance collides through its skeleton: against another through both skeletons, else
+    // through the other's mask.
+    bool CollideSkeletonInstance(CInstance* other, bool precise);
+    void CopySkeletonFrom(const CInstance* source);
 
     // --- alarms ---
     int32_t GetAlarm(int i) const { return i >= 0 && i < kInstanceAlarmCount ? alarms[i] : -1; }
@@ -190,6 +211,7 @@ public:
     int64_t rollbackDestroyFrame = -1;
     InstancePathState* pathState = nullptr;
     CPhysicsObject* physicsObject = nullptr;  // owned; made by the physics area's bindings
+    CSkeletonAnimation* skeleton = nullptr;   // owned; made through the skeleton hooks
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* objectBeforeChange = nullptr;

@@ -61,4 +61,5 @@ void CInstance::CopyFrom(const CInstance* s, bool addToObjectList) {
     creationCode = s->creationCode;
     preCreateCode = s->preCreateCode;
     layer = s->layer;
+    CopySkeletonFrom(s);
 }

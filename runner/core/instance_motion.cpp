@@ -132,9 +132,11 @@ void CInstance::SetSpriteIndex(int32_t index) {
     if (index == spriteIndex) return;
     lastFrameCount = -1;
     spriteIndex = index;
+    FreeSkeleton();
     if (const SpriteFacts* s = SpriteFacts_Get(index)) {
         // No sprite takes its frames from a sequence here (none is made), so the head is left alone.
         if (static_cast<int32_t>(imageIndex) >= s->numFrames) imageIndex = 0;
+        GetSkeleton();
     }
     instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     pendingFrameAdvance = 0;
@@ -148,7 +150,3 @@ void CInstance::SetMaskIndex(int32_t index) {
     MarkCollisionDirty();
 }
 
-float CInstance::GetImageNumber() const {
-    const SpriteFacts* s = SpriteFacts_Get(spriteIndex);
-    return s ? static_cast<float>(s->numFrames) : 0.0f;
-}

@@ -35,6 +35,8 @@ enum ObjectKind : int {
     // Layer effects (runner/draw/effects): a filter's native host and the script-visible FX object.
     OBJECT_KIND_FILTER_HOST = 21,
     OBJECT_KIND_EFFECT_INSTANCE = 22,
+    // A skin game code built from a skeleton's skins (runner/assets).
+    OBJECT_KIND_SKELETON_SKIN = 23,
     OBJECT_KIND_PROTOTYPE = 29,
     OBJECT_KIND_COUNT = 30,
 };

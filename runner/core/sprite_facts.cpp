@@ -1,5 +1,7 @@
 #include "runner/core/sprite_facts.h"
 
+#include "runner/core/instance_skeleton_hooks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,5 +80,12 @@ int32_t Sprite_Count() { return g_source && g_source->count ? g_source->count() 
 int32_t Sprite_GetFrameCount(int32_t index) {
     const SpriteFacts* s = SpriteFacts_Get(index);
     if (!s) return 0;
-    return s->spriteType == SPRITE_TYPE_SKELETON ? 1 : s->numFrames;
+    if (s->spriteType != SPRITE_TYPE_SKELETON) return s->numFrames;
+    // The length of the default animation, asked of a skeleton made for the question.
+    const InstanceSkeletonHooks& hooks = InstanceSkeleton_Get();
+    CSkeletonAnimation* k = hooks.make(index);
+    if (!k) return 1;
+    const int32_t frames = int32_t(hooks.frameCount(k, index));
+    hooks.free(k);
+    return frames;
 }

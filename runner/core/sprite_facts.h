@@ -100,5 +100,6 @@ SpriteFacts* SpriteFacts_Get(int32_t index);
 bool Sprite_Exists(int32_t index);
 // Size of the sprite table (the range a sprite reference is checked against).
 int32_t Sprite_Count();
-// 0 for no sprite; the frame count; 1 for a skeleton sprite (no skeleton data loads here).
+// 0 for no sprite; the frame count; for a skeleton sprite its default animation's frames (1 when
+// its skeleton data did not load).
 int32_t Sprite_GetFrameCount(int32_t index);

@@ -44,14 +44,11 @@ protected:
 };
 
 TEST_F(WholeTable, GraphicsRowsOtherAreasFillHaveTheirHandlers) {
-    for (const char* name : {"draw_sprite", "draw_sprite_ext", "draw_surface", "draw_self", "draw_text", "font_add"}) {
+    for (const char* name : {"draw_sprite", "draw_sprite_ext", "draw_surface", "draw_self", "draw_text", "font_add",
+                             "skeleton_animation_get", "draw_skeleton"}) {
         const BuiltinFunctionEntry* row = Row(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_NE(row->handler, &Builtin_Unavailable) << name;
-    }
-    for (const char* name : {"skeleton_animation_get", "draw_skeleton"}) {
-        ASSERT_NE(Row(name), nullptr) << name;
-        EXPECT_EQ(Row(name)->handler, &Builtin_Unavailable) << name;
     }
 }
 

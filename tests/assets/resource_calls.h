@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "runner/core/builtin_table.h"
+#include "runner/core/ds/ds_list.h"
+#include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/ds/ds_map.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/rvalue.h"
@@ -85,6 +87,15 @@ inline std::string MapText(int32_t map, const char* key) {
 inline double MapNumber(int32_t map, const char* key) {
     const DsMapEntry* e = MapEntry(map, key);
     return e && RValue_Kind(&e->value) == KIND_NUMBER ? e->value.real : -1000;
+}
+
+// The texts of a ds_list, "?" for an item that is not a string.
+inline std::vector<std::string> ListTexts(int32_t list) {
+    std::vector<std::string> texts;
+    const CDS_List* l = DsList_Lookup(list);
+    for (int32_t i = 0; l && i < l->Size(); ++i)
+        texts.push_back(RValue_Kind(l->GetItem(i)) == KIND_STRING ? RValueString_Text(l->GetItem(i)->str) : "?");
+    return texts;
 }
 
 }  // namespace restest

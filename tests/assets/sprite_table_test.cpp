@@ -44,6 +44,7 @@
 
 namespace fs = std::filesystem;
 using restest::CallBuiltin;
+using restest::ListTexts;
 
 namespace {
 
@@ -265,14 +266,6 @@ void WriteHero(const fs::path& game) {
     spritetest::WritePage(game / "data" / "hero.png", Strip(32, 16));
     std::ofstream(game / "data" / "hero.atlas") << "page 1 1 hero.png\nregion 2 3 16 8 body\n";
     std::ofstream(game / "data" / "hero.json") << kHeroSkeleton;
-}
-
-std::vector<std::string> ListTexts(int32_t list) {
-    std::vector<std::string> texts;
-    const CDS_List* l = DsList_Lookup(list);
-    for (int32_t i = 0; l && i < l->Size(); ++i)
-        texts.push_back(RValue_Kind(l->GetItem(i)) == KIND_STRING ? RValueString_Text(l->GetItem(i)->str) : "?");
-    return texts;
 }
 
 TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {

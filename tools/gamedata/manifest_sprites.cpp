@@ -87,7 +87,7 @@ void ReadVectorSprite(const ManifestNode& n, const std::filesystem::path& base, 
 SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& pages, const std::filesystem::path& base) {
     n.CheckKeys({"name", "frames", "width", "height", "origin", "transparent", "smooth", "preload", "bbox_mode",
                  "bbox", "collision_kind", "playback_speed", "playback_speed_type", "nine_slice", "vector",
-                 "sequence"});
+                 "sequence", "skeleton"});
     SpriteWrite s;
     s.name = n["name"].Text(nullptr);
     if (!s.name) n["name"].Fail("a sprite needs a name");
@@ -119,6 +119,21 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
 
     if (n["vector"].Present()) {
         ReadVectorSprite(n, base, s);
+        return s;
+    }
+    if (const ManifestNode k = n["skeleton"]; k.Present()) {
+        // The skeleton and atlas texts from files; the frames are the atlas pages, sized as their entries.
+        k.CheckKeys({"json", "atlas"});
+        SpriteWrite::Skeleton w;
+        for (auto [key, text] : {std::pair{"json", &w.json}, std::pair{"atlas", &w.atlas}}) {
+            const ManifestNode file = k[key];
+            if (!file.Present()) k.Fail(std::string("a skeleton needs its ") + key + " file");
+            const std::vector<uint8_t> bytes = file.ReadFile(base / file.Text(""));
+            text->assign(bytes.begin(), bytes.end());
+        }
+        for (const Entry& e : entries) w.pageSizes.emplace_back(e.w, e.h);
+        s.skeleton = std::move(w);
+        s.collisionKind = int32_t(n["collision_kind"].Int(0));
         return s;
     }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "runner/assets/skeleton_text_scramble.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/record_writers.h"
 #include "tools/gamedata/texture_writers.h"
@@ -26,7 +27,8 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
         out.U32(s.transparent);
         out.U32(s.smooth);
         out.U32(s.preload);
-        for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin, -1, 3, s.vector ? 1 : 0}) out.I32(v);
+        const int32_t type = s.skeleton ? 2 : s.vector ? 1 : 0;
+        for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin, -1, 3, type}) out.I32(v);
         out.F32(s.playbackSpeed);
         out.I32(s.playbackSpeedType);
         const ChunkBuilder::Label sequence = out.NewLabel();
@@ -50,6 +52,24 @@ void GameData_WriteSprites(ChunkBuilder& out, const std::vector<std::optional<Sp
         if (s.vector) {
             const std::vector<uint8_t> bytes = GameData_VectorBytes(*s.vector);
             out.Raw(bytes.data(), bytes.size());
+        } else if (s.skeleton) {
+            // Version 3: the texts' lengths, the page record count, both texts scrambled, then the pages.
+            const SpriteWrite::Skeleton& k = *s.skeleton;
+            for (int32_t v : {3, 0}) out.I32(v);
+            out.U32(uint32_t(k.json.size()));
+            out.U32(uint32_t(k.atlas.size()));
+            out.I32(int32_t(k.pageSizes.size()));
+            for (const std::string* text : {&k.json, &k.atlas}) {
+                std::vector<uint8_t> bytes(text->begin(), text->end());
+                SkeletonText_Scramble(bytes.data(), bytes.size());
+                out.Raw(bytes.data(), bytes.size());
+            }
+            for (const auto& [width, height] : k.pageSizes) {
+                out.I32(width);
+                out.I32(height);
+                out.I32(0);
+            }
+            out.Align(4);
         } else {
             out.U32(uint32_t(s.masks.size()));
             for (const auto& mask : s.masks) out.Raw(mask.data(), mask.size());

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/gamedata/chunk_builder.h"
@@ -34,6 +36,13 @@ struct SpriteWrite {
     std::function<void(ChunkBuilder&)> sequence;
     // A vector sprite (type 1): its shape data; `frames` are then its page entries (version 8 and up).
     std::optional<VectorWrite> vector;
+    // A skeleton sprite (type 2): its skeleton and atlas texts (written scrambled); `frames` are the
+    // atlas pages' entries, in page order, each page sized as its entry.
+    struct Skeleton {
+        std::string json, atlas;
+        std::vector<std::pair<int32_t, int32_t>> pageSizes;
+    };
+    std::optional<Skeleton> skeleton;
 };
 
 // `tpeCount`: entries in the file's "TPAG". Throws std::out_of_range for a frame outside it and

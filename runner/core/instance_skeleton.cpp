@@ -1,0 +1,103 @@
+// The instance's sprite skeleton: made on first use for a skeleton sprite, dropped when the sprite
+// stops being one.
+#include "runner/core/instance.h"
+#include "runner/core/instance_skeleton_hooks.h"
+#include "runner/core/sprite_facts.h"
+
+namespace {
+
+CSkeletonAnimation* NoMake(int32_t) { return nullptr; }
+CSkeletonAnimation* NoCopy(const CSkeletonAnimation*) { return nullptr; }
+void NoFree(CSkeletonAnimation*) {}
+float NoFrames(const CSkeletonAnimation*, int32_t) { return 0; }
+void NoScale(CSkeletonAnimation*, float) {}
+bool NoPose(CSkeletonAnimation*, const SkeletonPose&) { return false; }
+bool NoBox(CSkeletonAnimation*, CInstance*, const SkeletonPose&, SpriteBox*) { return false; }
+bool NoPoint(CSkeletonAnimation*, const SkeletonPose&, float, float) { return false; }
+bool NoRectangle(CSkeletonAnimation*, const SkeletonPose&, const SpriteBox&) { return false; }
+bool NoLine(CSkeletonAnimation*, const SkeletonPose&, float, float, float, float) { return false; }
+bool NoSkeleton(CSkeletonAnimation*, const SkeletonPose&, CSkeletonAnimation*, const SkeletonPose&) { return false; }
+bool NoMask(CSkeletonAnimation*, const SkeletonPose&, const SpriteFacts*, const SpriteBox&, int32_t,
+            const SkeletonPose&) {
+    return false;
+}
+
+const InstanceSkeletonHooks kNone{NoMake,  NoCopy,      NoFree, NoFrames,    NoScale,    NoPose, NoBox,
+                                  NoPoint, NoRectangle, NoLine, NoRectangle, NoSkeleton, NoMask};
+InstanceSkeletonHooks g_hooks = kNone;
+
+bool IsSkeletonSprite(int32_t index) {
+    const SpriteFacts* s = SpriteFacts_Get(index);
+    return s && s->spriteType == SPRITE_TYPE_SKELETON;
+}
+
+}  // namespace
+
+bool InstanceSkeleton_Install(const InstanceSkeletonHooks* hooks) {
+    g_hooks = hooks ? *hooks : kNone;
+    return true;
+}
+
+const InstanceSkeletonHooks& InstanceSkeleton_Get() { return g_hooks; }
+
+void CInstance::FreeSkeleton() {
+    if (!skeleton) return;
+    CSkeletonAnimation* s = skeleton;
+    skeleton = nullptr;
+    g_hooks.free(s);
+}
+
+bool CInstance::ValidateSkeleton() {
+    if (!skeleton) return false;
+    if (IsSkeletonSprite(spriteIndex)) return true;
+    FreeSkeleton();
+    return false;
+}
+
+CSkeletonAnimation* CInstance::GetSkeleton() {
+    if (!ValidateSkeleton() && IsSkeletonSprite(spriteIndex)) skeleton = g_hooks.make(spriteIndex);
+    return skeleton;
+}
+
+float CInstance::GetImageNumber() const {
+    const SpriteFacts* s = SpriteFacts_Get(spriteIndex);
+    if (!s) return 0.0f;
+    if (s->spriteType == SPRITE_TYPE_SKELETON) {
+        CSkeletonAnimation* k = const_cast<CInstance*>(this)->GetSkeleton();
+        return k ? g_hooks.frameCount(k, spriteIndex) : 0.0f;
+    }
+    return static_cast<float>(s->numFrames);
+}
+
+CSkeletonAnimation* CInstance::GetCollisionSkeleton() {
+    if (maskIndex >= 0) return nullptr;  // a skeleton mask sprite keeps no skeleton of its own here
+    const SpriteFacts* s = SpriteFacts_Get(spriteIndex);
+    return s && s->collisionKind == SPRITE_COLLISION_SKELETON ? GetSkeleton() : nullptr;
+}
+
+SkeletonPose CInstance::CollisionPose() {
+    const float frame = imageIndex + pendingFrameAdvance;
+    pendingFrameAdvance = 0;
+    return SkeletonPose{frame, x, y, imageXScale, imageYScale, imageAngle};
+}
+
+float CInstance::SkeletonImageIndex() const {
+    auto* self = const_cast<CInstance*>(this);  // the rescale is bookkeeping of the question itself
+    if (kind != OBJECT_KIND_INSTANCE) return 0;
+    if (!self->ValidateSkeleton()) return imageIndex;
+    const float n = g_hooks.frameCount(skeleton, spriteIndex);
+    if (n > 0) {
+        if (lastFrameCount > 0 && n != lastFrameCount) {
+            const float factor = n / lastFrameCount;
+            self->imageIndex *= factor;
+            g_hooks.scaleFrame(skeleton, factor);
+        }
+        self->lastFrameCount = n;
+    }
+    return imageIndex;
+}
+
+void CInstance::CopySkeletonFrom(const CInstance* source) {
+    FreeSkeleton();
+    if (source->skeleton) skeleton = g_hooks.copy(source->skeleton);
+}
