@@ -62,13 +62,13 @@ TEST_F(WholeTable, SequenceRowsTheSequenceAreaFillsHaveTheirHandlers) {
         EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
 }
 
-TEST_F(WholeTable, GestureAndGamepadMappingRowsAreRegisteredAsNotAvailable) {
-    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count", "gamepad_test_mapping",
-                             "gamepad_get_hardware_mappings"}) {
+TEST_F(WholeTable, GestureRowsAreRegisteredAsNotAvailableAndGamepadRowsHaveHandlers) {
+    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count"}) {
         ASSERT_NE(Row(name), nullptr) << name << " must be linkable";
         EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
     }
-    for (const char* name : {"gamepad_is_supported", "gamepad_button_check", "gamepad_get_option"}) {
+    for (const char* name : {"gamepad_is_supported", "gamepad_button_check", "gamepad_get_option",
+                             "gamepad_test_mapping", "gamepad_get_hardware_mappings"}) {
         ASSERT_NE(Row(name), nullptr) << name;
         EXPECT_NE(Row(name)->handler, &Builtin_Unavailable) << name;
     }

@@ -5,6 +5,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/job_manager.h"
+#include "runner/shell/command_line.h"
 #include "runner/shell/runner_loop_hooks.h"
 
 namespace vhtest {
@@ -20,9 +21,12 @@ inline void ResetConsoleSettings() {
 
 // What a game run inside the test program leaves: the job manager that start-up creates once per
 // process (its workers would run later file loads on a thread instead of in place), the code-format
-// flag the loaded game set, the installed loop steps and the console settings of its command line.
+// flag the loaded game set, the installed loop steps, the options that hold for the process
+// ("-headless" among them: a later game would run no frames) and the console settings of its
+// command line.
 inline void ForgetInProcessRun() {
     Runner_ResetLoopHooks();
+    Runner_ResetProcessOptions();
     delete g_pJobManager;  // stops and joins its worker threads
     g_pJobManager = nullptr;
     Variable_SetNewFormat(false);
