@@ -17,6 +17,14 @@ std::vector<QBAL_QueueEvent>& Events() {
     return events;
 }
 
+// The voice bound to a queue: its sound index, not in its stop countdown.
+CNoise* QueueVoice(int queueIndex) {
+    CNoise* voice = nullptr;
+    for (CNoise* v : Noise_Pool())
+        if (v->soundIndex == queueIndex && v->countdown == 0) voice = v;
+    return voice;
+}
+
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NoQueue() { return Fail(QBAL_INVALID_HANDLE, "Index did not map to an existing audio queue\n"); }
 
@@ -188,9 +196,7 @@ int QBAL_QueueBuffer(int queueIndex, const void* samples, int engineBuffer, int 
                            queue->queueLayout, &blockIndex);
     CSoundAsset* block = Audio_GetSound(blockIndex);
     if (!block) return Fail(QBAL_FAILED, "Failed to create a buffer sound from a given buffer\n");
-    CNoise* voice = nullptr;
-    for (CNoise* v : Noise_Pool())
-        if (v->soundIndex == queueIndex && v->countdown == 0) voice = v;
+    CNoise* voice = QueueVoice(queueIndex);
     if (!voice) {
         AudioPlayParams request{};
         request.kind = 0;
@@ -222,9 +228,7 @@ int QBAL_QueueFree(int queueIndex) {
     auto& table = Queue_Table();
     CSoundAsset* queue = InTable(table, queueIndex, kQueueBase);
     if (!queue) return NoQueue();
-    CNoise* voice = nullptr;
-    for (CNoise* v : Noise_Pool())
-        if (v->soundIndex == queueIndex && v->countdown == 0) voice = v;
+    CNoise* voice = QueueVoice(queueIndex);
     if (voice) {
         const ALuint source = voice->Source();
         // Playing and stopping at once marks every queued block as played.
