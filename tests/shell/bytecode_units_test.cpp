@@ -120,12 +120,13 @@ TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
     const struct {
         const char* program;
         const char* message;
+        const char* tail = nullptr;  // after the variable's index, which depends on the names made before
     } cases[] = {
         {"push.s \"abc\"\nconv.s.d\npop.i.d global.n", "unable to convert string \"abc\" to float"},
         {"push.i 1\ndup.i 0x8000", ""},
         {"push.d 1\ndup.d 0x8001", "Argument type 0 currently unhandled by DoDup swap mode"},
-        {"push.g.v global.nope", "global variable name 'nope' index (100000) not set before reading it."},
-        {"push.l.v local.nope", "local variable nope(100000) not set before reading it."},
+        {"push.g.v global.nope", "global variable name 'nope' index (", ") not set before reading it."},
+        {"push.l.v local.nope", "local variable nope(", ") not set before reading it."},
         {"push.b.v builtin.#5000", "DoPushBuiltin :: variable index is out of range 5000 max is "},
         {"push.i 1\npopz.i\npopz.i", "VM stack underflow in unit_0 at 8"},
         {"popz.v", "VM stack underflow in unit_0 at 0"},
@@ -137,8 +138,14 @@ TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
         SCOPED_TRACE(c.program);
         Load(c.program);
         const std::string last = Error_LastText();
-        if (*c.message) EXPECT_NE(last.find(c.message), std::string::npos) << last;
-        else EXPECT_FALSE(g_ErrorOccurred) << last;
+        if (*c.message) {
+            EXPECT_NE(last.find(c.message), std::string::npos) << last;
+            if (c.tail) {
+                EXPECT_NE(last.find(c.tail), std::string::npos) << last;
+            }
+        } else {
+            EXPECT_FALSE(g_ErrorOccurred) << last;
+        }
         TearDown();
         SetUp();
     }
