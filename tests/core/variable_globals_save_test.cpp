@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/core/engine_globals.h"
@@ -133,9 +134,11 @@ TEST(VariableValueRead, NestedArraysAndDepthLimit) {
 
 // A global the compiled code names is one of its members: the save reads and writes that member.
 TEST_F(SavedGlobals, ANamedGlobalIsTheMemberTheCodeUses) {
-    Variable_InitNameTables(1, 16);
-    const int32_t id = Variable_ResolveName("g_named", 1, 1);
-    Variable_AddPreloadedName("g_named");
+    // A name of its own each run: the name tables live for the whole process.
+    static int run = 0;
+    const std::string name = "g_named_" + std::to_string(++run);
+    const int32_t id = Variable_ResolveName(name.c_str(), 1, 1);
+    const int32_t slot = Variable_AddPreloadedName(name.c_str());
     ASSERT_GE(id, VARIABLE_MEMBER_ID_BASE);
     QBObjectBase* global = Variable_GlobalObject();
     RValue v = Num(5);
@@ -146,9 +149,8 @@ TEST_F(SavedGlobals, ANamedGlobalIsTheMemberTheCodeUses) {
     v = Num(0);
     Variable_SetOnObject(global, id, ARRAY_INDEX_WHOLE, &v);
     EXPECT_TRUE(Variable_LoadGlobals(&buffer));
-    EXPECT_EQ(Slot(0), 5.0);
+    EXPECT_EQ(Slot(slot), 5.0);
     RValue out = Num(-1);
     Variable_GetFromObject(global, id, ARRAY_INDEX_WHOLE, &out);
     EXPECT_EQ(out.real, 5.0);
-    Variable_InitNameTables(0, 0);
 }
