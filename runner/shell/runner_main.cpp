@@ -42,6 +42,7 @@
 #include "runner/shell/loaded_game.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/shell/object_event_lists.h"
+#include "runner/shell/main_loop.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/runner_loop_hooks.h"
 #include "runner/core/debug/profiler.h"
@@ -236,6 +237,9 @@ void Runner_Finalise() {
         GC_CollectAll();
         GC_ResetGenerations();
         Error_SetVariableTablesExist(false);
+        // However the game ended, a next game in this process starts its own (else its first room
+        // would never start).
+        Run_SetRunning(false);
     });
 }
 

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         VariableFixture::SetUp();
         g_ErrorOccurred = false;
+        Room_SetPendingChange(-1);  // a game that ended earlier in this process leaves its ending pending
         for (RValue& v : slots) v = Num(0);
         args = {slots, 3, 3};
         slots[0] = Num(10);
