@@ -33,6 +33,30 @@ endif()
 function(vh_add_test_program name label)
   add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/main.cpp)
   target_link_libraries(${name} PRIVATE vh_test_support)
+  # Each test file's body is in a namespace of its own, VH_UNITY_ID, so a program's test files can be
+  # compiled in batches (each batch parses the test framework's headers once) without their helpers'
+  # names meeting (scripts/wrap-test-files adds the namespace). Other files of the program (shared
+  # fixtures, a test file without the namespace) are compiled alone.
+  if(VH_TEST_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VH_TEST_UNITY}
+      UNITY_BUILD_UNIQUE_ID VH_UNITY_ID)
+    foreach(source IN LISTS ARGN)
+      set(wrapped OFF)
+      if(source MATCHES "_test\\.cpp$")
+        file(STRINGS ${source} opening REGEX "^namespace VH_UNITY_ID {" LIMIT_COUNT 1)
+        if(opening)
+          set(wrapped ON)
+        endif()
+      endif()
+      if(NOT wrapped)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+    # Test classes of a file included into a batch use its own namespace, as they would alone.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  else()
+    target_compile_definitions(${name} PRIVATE VH_UNITY_ID=vh_test_file)
+  endif()
   target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}"
     VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(VH_SUITE_PROCESS_${name})

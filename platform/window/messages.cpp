@@ -92,7 +92,7 @@ void Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const VirtualKey vk = Platform_VirtualKeyFromScancode(e.key.keysym.scancode);
+            const PlatformVirtualKey vk = Platform_VirtualKeyFromScancode(e.key.keysym.scancode);
             if (vk.code == 0) break;
             WindowMessage m = Make(e.type == SDL_KEYDOWN ? WindowMessageType::KeyDown : WindowMessageType::KeyUp);
             m.key = vk.code;

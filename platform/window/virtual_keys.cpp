@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_scancode.h>
 
-VirtualKey Platform_VirtualKeyFromScancode(int scancode) {
+PlatformVirtualKey Platform_VirtualKeyFromScancode(int scancode) {
     const auto s = static_cast<SDL_Scancode>(scancode);
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return {65 + (s - SDL_SCANCODE_A), false};
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return {49 + (s - SDL_SCANCODE_1), false};

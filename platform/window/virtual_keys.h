@@ -9,11 +9,11 @@ constexpr int kVkLeftShift = 160, kVkRightShift = 161, kVkLeftControl = 162, kVk
 constexpr int kVkLeftAlt = 164, kVkRightAlt = 165;
 constexpr int kVkProcessKey = 229;
 
-struct VirtualKey {
+struct PlatformVirtualKey {
     int code = 0;           // 0: no virtual key for this scancode
     bool extended = false;  // the right-hand Control/Alt, keypad Enter and the navigation block
 };
 
 // scancode is an SDL_Scancode value. Both Shift keys give 16, both Control keys 17 and both Alt keys
 // 18; `extended` tells the sides apart as the desktop's extended-key bit does.
-VirtualKey Platform_VirtualKeyFromScancode(int scancode);
+PlatformVirtualKey Platform_VirtualKeyFromScancode(int scancode);

@@ -11,6 +11,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/asset_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(AssetTablesStartup, TheAssetChunksLoadAndTheTimeLinesArePrepared) {
@@ -40,3 +42,4 @@ TEST(AssetTablesStartup, TheAssetChunksLoadAndTheTimeLinesArePrepared) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -26,6 +26,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/sound_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -189,3 +191,4 @@ TEST_F(AudioStartupTest, TheSoundIsRegisteredAndPlaysThroughSdl) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

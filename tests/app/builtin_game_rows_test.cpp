@@ -12,6 +12,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/core/variable_test_util.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace vartest;
 
@@ -150,3 +152,4 @@ TEST_F(GameRows, RoomAndItsInstances) {
     RoomInstances_SetCurrent(nullptr);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class WholeTable : public ::testing::Test {
@@ -80,3 +82,4 @@ TEST_F(WholeTable, GestureRowsAreRegisteredAsNotAvailableAndGamepadRowsHaveHandl
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "runner/core/files/special_folders.h"
 #include "tests/core/variable_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace vartest;
 
 namespace {
@@ -201,3 +203,4 @@ TEST_F(BuiltinVarTable, WorkingDirectoryIsComputedOnceAndLogged) {
     EXPECT_EQ(BuiltinVar_WorkingDirectory(), "");
     BuiltinVar_ResetWorkingDirectory();
 }
+}  // namespace VH_UNITY_ID

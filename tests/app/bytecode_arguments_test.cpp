@@ -7,6 +7,8 @@
 #include "runner/core/script.h"
 #include "tests/shell/bytecode_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vmtest::BytecodeGame;
@@ -41,3 +43,4 @@ TEST_F(BytecodeGame, AScriptSeesItsCallersArgumentsAndChangesThem) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -42,6 +42,8 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -557,3 +559,4 @@ TEST_F(GameStateTest, ASaveInARoomWithPhysicsRaisesTheError) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

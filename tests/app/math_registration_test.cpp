@@ -6,6 +6,8 @@
 #include "runner/core/builtin_categories.h"
 #include "tests/builtins/math_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace mathtest;
 
 namespace {
@@ -105,3 +107,4 @@ TEST_F(MathBuiltins, EveryRowHasItsHandler) {
     EXPECT_EQ(Raised("weak_ref_alive", {Num(1)}), "");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 
@@ -91,3 +93,4 @@ TEST_F(OsBuiltinsTest, NetworkConnectedRefusesOtherAttemptKinds) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

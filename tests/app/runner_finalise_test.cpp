@@ -14,6 +14,8 @@
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/sys/quobble_builtins.h"
 
+namespace VH_UNITY_ID {
+
 TEST(RunnerFinalise, FreesTheBuiltinTableAndEveryBufferAndResetsTheDrawState) {
     GC_InitGlobals();
     QuobbleFunctions_Init();
@@ -61,3 +63,4 @@ TEST(RunnerFinalise, LeavesNoDataStructuresOrGridsToTheNextGame) {
     EXPECT_EQ(Ds_CountMaps(&highest, &size), 0);
     EXPECT_EQ(MpGrid_CountGrids(nullptr, nullptr), 0);
 }
+}  // namespace VH_UNITY_ID

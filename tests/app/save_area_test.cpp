@@ -23,6 +23,8 @@
 #include "runner/core/files/loadsave.h"
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(FilePaths, MakeAbsoluteIsLexical) {
@@ -283,3 +285,4 @@ TEST_F(SaveArea, AsyncLoadHandsTheBytesToTheCallback) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -19,6 +19,8 @@
 #include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 using startuptest::GameSpec;
 using startuptest::WriteGame;
@@ -226,3 +228,4 @@ TEST_F(StartupTest, GameEndCodeAndRuntimeErrorEndingAreTheExitCode) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

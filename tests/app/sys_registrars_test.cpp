@@ -26,6 +26,8 @@
 #include "tests/shell/file_fixture.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using systest::Num;
 using systest::Str;
 using systest::TextOf;
@@ -209,3 +211,4 @@ TEST_F(SysRegistrars, HttpConnectTimeoutIsClamped) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -23,6 +23,8 @@
 #include "tests/gfx/gfx3d_builtins_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::CallBuiltin;
@@ -184,3 +186,4 @@ TEST_F(FontBuiltins, EffectsSwitchAndSettingsShowInTheInfo) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/gfx/view.h"
 #include "tests/assets/font_draw_data.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using fonttest::Call;
@@ -155,3 +157,4 @@ TEST_F(TextGl, TheOutlineAndShadowGrowWithTheScale) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include "tests/assets/font_draw_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using fonttest::Call;
@@ -182,3 +184,4 @@ TEST_F(TextSdf, AFreeTypeFontAsksFreeTypeForItsSpread) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tests/assets/font_draw_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using fonttest::Call;
@@ -307,3 +309,4 @@ TEST_F(TextDraw, AFramedWrappedBlockUsesTheStencilOnlyWhenItOverflowsByMoreThanT
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

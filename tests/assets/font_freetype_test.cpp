@@ -20,6 +20,8 @@
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr const char* kDejaVuDir = "/usr/share/fonts/truetype/dejavu";
@@ -249,3 +251,4 @@ TEST_F(FreeTypeGl, TheDefaultFontIsMadeOnceFromItsRecordWithItsPage) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -16,6 +16,8 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
 
+namespace VH_UNITY_ID {
+
 using restest::CallBuiltin;
 using restest::Ref;
 
@@ -153,3 +155,4 @@ TEST_F(FontResourceBuiltins, FontAddLoadsAFontFileFromTheGameFolder) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -23,6 +23,8 @@
 #include "tools/gamedata/record_writers.h"
 #include "tools/gamedata/texture_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // A header of `version` and a FONT chunk that `write` fills.
@@ -455,3 +457,4 @@ TEST_F(ToolFonts, AToolWrittenFontLoadsWithItsPage) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

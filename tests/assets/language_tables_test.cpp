@@ -7,6 +7,8 @@
 #include "tests/assets/asset_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr const char* kTwoLanguages = R"(,
@@ -64,3 +66,4 @@ TEST(LanguageTables, CountsOrTextsThatDoNotFitGiveEmptyTables) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -29,6 +29,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using assettest::Num;
@@ -387,3 +389,4 @@ TEST_F(NineSliceOnGl, CornersKeepTheirPixelsAndTheCentreStretches) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

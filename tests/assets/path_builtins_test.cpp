@@ -20,6 +20,8 @@
 #include "tests/support/console_capture.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 using restest::CallBuiltin;
 
 namespace {
@@ -233,3 +235,4 @@ TEST_F(PathBuiltins, DamagedRecordsAreLeftEmptyAndPrecisionIsClamped) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -28,6 +28,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using restest::CallAs;
 using restest::CallBuiltin;
 using restest::Ref;
@@ -348,3 +350,4 @@ TEST_F(ResourceLookup, TagsByNameOrByIndexAndKind) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -20,6 +20,8 @@
 #include "tests/assets/struct_reading.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 using assettest::Element;
 using assettest::Member;
 using restest::CallBuiltin;
@@ -236,3 +238,4 @@ TEST_F(RoomBuiltins, RoomsAreAddedDuplicatedAndAssigned) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -20,6 +20,8 @@
 #include "tests/shell/room_game_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kText = R"({
@@ -267,3 +269,4 @@ TEST_F(SkeletonInstanceEvents, TheAnimationUpdateEventRunsBeforeTheWorldTransfor
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

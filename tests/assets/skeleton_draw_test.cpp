@@ -39,6 +39,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -558,3 +560,4 @@ TEST_F(SkeletonSpritesOnGl, AClippingAttachmentHidesTheFollowingSlotsOutsideItsP
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -38,6 +38,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/reported.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // Page: four 4 x 4 frames side by side (red, green, red, green), then a red 2 x 2 block.
@@ -355,3 +357,4 @@ TEST_F(SpriteDrawOnGl, AStretchedTintedSurface) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

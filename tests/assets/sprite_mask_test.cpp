@@ -9,6 +9,8 @@
 #include "runner/assets/sprite.h"
 #include "runner/gfx/image/bitmap32.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // A sprite whose frames are kept as bitmaps drawn from rows ('#' opaque, '.' transparent), with
@@ -214,3 +216,4 @@ TEST(SpriteCollisions, TileTestsReadTheTilesetMaskThroughTheCellMap) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

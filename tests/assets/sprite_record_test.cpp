@@ -28,6 +28,8 @@
 #include "tools/gamedata/sprite_writers.h"
 #include "tools/gamedata/texture_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr size_t kEntries = 3;
@@ -404,3 +406,4 @@ TEST_F(ToolWritten, AManualBoxAndAnEmptyFrameWriteWhatTheyGive) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

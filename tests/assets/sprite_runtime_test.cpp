@@ -19,6 +19,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/reported.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(Sprite, ANewSpriteHasTheDefaultsAndFramesWrapAfterTheFloor) {
@@ -284,3 +286,4 @@ TEST_F(ReadBack, AnAssignedRunTimeSpriteDuplicatesItsTextures) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

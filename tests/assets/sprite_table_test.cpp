@@ -42,6 +42,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 using restest::CallBuiltin;
 using restest::ListTexts;
@@ -611,3 +613,4 @@ TEST_F(SpriteTableTest, CopiesAndMergesRefuseSkeletonSprites) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "tests/assets/asset_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSprite = 1, kTimeLine = 7, kTileset = 13;
@@ -129,3 +131,4 @@ TEST_F(Tags, HasTagsAnswersForAllOrAny) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

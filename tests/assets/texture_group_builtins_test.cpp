@@ -30,6 +30,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 using restest::CallBuiltin;
 
 namespace {
@@ -325,3 +327,4 @@ TEST_F(TextureGroupBuiltins, ModeSetsTheLoadManagersSettings) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -22,6 +22,8 @@
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 using restest::CallBuiltin;
 
 namespace {
@@ -120,3 +122,4 @@ TEST_F(TilesetBuiltins, NameTextureAndUvs) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

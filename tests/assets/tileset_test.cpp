@@ -23,6 +23,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -228,3 +230,4 @@ TEST(TilesetRecords, ATableOrCountThatDoesNotFitLeavesTheSlotEmpty) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

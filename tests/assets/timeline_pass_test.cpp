@@ -10,6 +10,8 @@
 #include "tests/assets/asset_data.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 
 namespace {
@@ -150,3 +152,4 @@ TEST_F(TimeLinePass, StartUpPreparesThroughTheInstalledTable) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

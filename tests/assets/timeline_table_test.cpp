@@ -10,6 +10,8 @@
 #include "tests/assets/asset_data.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class TimeLineTable : public ::testing::Test {
@@ -106,3 +108,4 @@ TEST_F(TimeLineTable, DamagedRecordsAreLeftEmptyAndADamagedListLoadsNothing) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -33,6 +33,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tools/gamedata/vector_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const std::vector<std::string> kPage = {"####", "####", "####", "####"};
@@ -563,3 +565,4 @@ TEST_F(VectorSprite, AClipIsDrawnBeforeTheObjectsItCoversAndAgainWhenItEnds) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -231,3 +233,4 @@ TEST_F(AlTest, DeletingABufferStillInUseDetachesItFromItsSources) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "runner/audio/gamedata_sound.h"
 #include "tests/audio/runner_audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -251,3 +253,4 @@ TEST_F(RunnerAudioTest, ResultCodesArePrintedAsWarningsOrAsUnknown) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

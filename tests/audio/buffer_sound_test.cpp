@@ -13,6 +13,8 @@
 #include "runner/core/buffers/ibuffer.h"
 #include "tests/audio/struct_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using audiotest::Num;
 using audiotest::Result;
@@ -179,3 +181,4 @@ TEST_F(BufferSounds, FreeingAQueueHandsBackItsWaitingBlocksAtOnce) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

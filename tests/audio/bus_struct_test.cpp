@@ -4,6 +4,8 @@
 #include "runner/core/builtin_variable_table.h"
 #include "tests/audio/struct_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -190,3 +192,4 @@ TEST_F(BusStruct, TheMainBusIsAVariableAndWithoutAudioThereIsNoBus) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

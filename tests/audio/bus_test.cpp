@@ -1,6 +1,8 @@
 #include "runner/audio/qbal/bus.h"
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -114,3 +116,4 @@ TEST_F(BusTest, ABufferResizeClearsAndOutOfRangeAccessIsIgnored) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

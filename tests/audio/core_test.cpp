@@ -5,6 +5,8 @@
 #include "runner/audio/qbal/tracker.h"
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -161,3 +163,4 @@ TEST_F(AudioTest, DebugSourceListingDescribesEachSource) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

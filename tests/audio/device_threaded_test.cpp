@@ -11,6 +11,8 @@
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -107,3 +109,4 @@ TEST_F(DeviceTest, SdlOutputBytesThroughTheDiskDriver) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/audio/audio_fixture.h"
 #include "tests/audio/effect_params.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using efftest::Defaults;
 using efftest::Noise;
@@ -232,3 +234,4 @@ TEST(TremoloEffect, ShapesClampAndRateZeroFreezes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

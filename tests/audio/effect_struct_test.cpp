@@ -3,6 +3,8 @@
 #include "runner/audio/qbal/bus.h"
 #include "tests/audio/struct_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -104,3 +106,4 @@ TEST_F(EffectStruct, AnEQOnABusInstantiatesItsSubEffectsAndTakesThemOffAgain) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

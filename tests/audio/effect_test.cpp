@@ -7,6 +7,8 @@
 #include "tests/audio/audio_fixture.h"
 #include "tests/audio/effect_params.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const AudioEffectFormat k48k = {48000, 2};
@@ -122,3 +124,4 @@ TEST(EffectTest, EqRunsItsChainAndABypassedEqPassesItsInputBitExactly) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/audio/qbal/noise.h"
 #include "tests/audio/sound_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -74,3 +76,4 @@ TEST_F(SoundTest, VoicesOnAnEmitterFollowItsPlaceGainAndBus) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

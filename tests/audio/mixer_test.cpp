@@ -7,6 +7,8 @@
 #include "runner/audio/qbal/tracker.h"
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -197,3 +199,4 @@ TEST_F(MixerTest, SixteenBitSamplesAtAnOddAddressAreRead) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/audio/qbal/bus.h"
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -52,3 +54,4 @@ TEST_F(MixerThreadedTest, MainThreadChangesLandBetweenBlocks) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -147,3 +149,4 @@ TEST_F(SoundTest, ADeviceThatPassesTheStreamsPlaysThemWithoutAThread) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

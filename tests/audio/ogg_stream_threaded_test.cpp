@@ -16,6 +16,8 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/sound_writers.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -251,3 +253,4 @@ TEST_F(FileStreamTest, AMissingFileEndsTheVoiceWithTheFailure) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include "runner/core/game_options_state.h"
 #include "tests/audio/struct_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using audiotest::Num;
 
@@ -138,3 +140,4 @@ TEST_F(Recording, AnSdlCaptureDeviceOpensAndRecords) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

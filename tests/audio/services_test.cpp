@@ -6,6 +6,8 @@
 #include "runner/core/base/console.h"
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::vector<std::string> g_lines;
@@ -74,3 +76,4 @@ TEST_F(ServicesTest, FilesOpenThroughTheContinuations) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -3,6 +3,8 @@
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -145,3 +147,4 @@ TEST_F(SoundTest, AGroupLoadsOnItsThreadAndUnloadsOnceNothingPlays) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

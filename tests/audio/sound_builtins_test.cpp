@@ -10,6 +10,8 @@
 #include "runner/shell/game_options.h"
 #include "tests/audio/sound_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -126,3 +128,4 @@ TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

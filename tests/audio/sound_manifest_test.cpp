@@ -7,6 +7,8 @@
 #include "tests/audio/runner_audio_fixture.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -59,3 +61,4 @@ TEST_F(RunnerAudioTest, TheToolWritesSoundsThatTheReadersRegister) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

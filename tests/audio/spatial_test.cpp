@@ -3,6 +3,8 @@
 #include "runner/audio/qbal/spatial.h"
 #include "tests/audio/audio_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -117,3 +119,4 @@ TEST_F(SpatialTest, AfterStartUpWorldPlusXIsHeardOnTheLeft) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

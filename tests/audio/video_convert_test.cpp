@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(VideoConvert, StudioRangeMapsToFullRangeWithOpaqueAlpha) {
@@ -38,3 +40,4 @@ TEST(VideoConvert, RowsFollowTheStrideAndASampleCutShortStopsTheConversion) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

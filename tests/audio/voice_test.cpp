@@ -4,6 +4,8 @@
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -141,3 +143,4 @@ TEST_F(SoundTest, AVoiceThatEndsByItselfIsReportedAsNotStopped) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

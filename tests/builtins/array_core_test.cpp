@@ -1,6 +1,8 @@
 // Creating, reading, writing, growing and shrinking arrays.
 #include "tests/builtins/array_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace arraytest;
 
 namespace {
@@ -182,3 +184,4 @@ TEST_F(ArrayBuiltins, CreateExtCallsPerIndexAndOwnerTokenIsSet) {
     g_CurrentArrayOwner = saved;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -1,6 +1,8 @@
 // Built-ins that call a script function per element.
 #include "tests/builtins/array_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace arraytest;
 
 namespace {
@@ -131,3 +133,4 @@ TEST_F(ArrayBuiltins, CallbacksThatShortenTheArrayGetNoStalePositions) {
     g_shrinking = nullptr;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

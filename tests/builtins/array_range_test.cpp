@@ -6,6 +6,8 @@
 
 #include "runner/builtins/array_range.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 std::vector<int> Visited(int32_t length, double offset, double count) {
     const ArrayRange r = Array_ResolveRange(length, offset, count);
@@ -60,3 +62,4 @@ TEST(ArrayResolveRange, BackwardsFromPastTheEndNeverLeavesTheArray) {
             }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

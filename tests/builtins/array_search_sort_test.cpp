@@ -7,6 +7,8 @@
 #include "runner/core/base/random.h"
 #include "tests/builtins/array_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace arraytest;
 
 namespace {
@@ -215,3 +217,4 @@ TEST_F(ArrayBuiltins, ErrorsInComparatorsUnwindCleanly) {
     EXPECT_EQ(s->str->refCount.load(), 2);  // the private copy let go of its references
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

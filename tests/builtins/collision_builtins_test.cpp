@@ -6,6 +6,8 @@
 
 #include "tests/builtins/collision_test_world.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace collisiontest;
 
@@ -215,3 +217,4 @@ TEST_F(CollisionBuiltinsTest, HandlesOfOtherTypesRaiseTheRowsMessage) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/shell/event_dispatch.h"
 #include "tests/builtins/collision_test_world.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace collisiontest;
 
@@ -87,3 +89,4 @@ TEST_F(CollisionTreeSearchTest, SearchCountsEveryOverlappingEntryAndIsBusyMeanwh
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "tests/builtins/ds_builtins_test_util.h"
 #include "tests/support/builtin_rows.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 TEST_F(DsBuiltins, RegistersTheWholeTableInOrder) {
@@ -75,3 +77,4 @@ TEST_F(DsBuiltins, ReleaseModeSwapsTheGridAccessorsAndStaysInsideTheGrid) {
     EXPECT_EQ(Builtin_EntryAt(IndexOf("ds_grid_set"))->handler, checkedSet);
     Runner_SetReleaseMode(true);
 }
+}  // namespace VH_UNITY_ID

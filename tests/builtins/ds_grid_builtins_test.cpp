@@ -1,6 +1,8 @@
 #include "runner/core/ds/ds_grid.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 TEST_F(DsBuiltins, GridCreateSizes) {
@@ -63,3 +65,4 @@ TEST_F(DsBuiltins, GridResizeSortAndText) {
     Call("ds_grid_read", {h, *text.value.get()});
     EXPECT_EQ(Call("ds_grid_width", {h}).Real(), 3);
 }
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "tests/builtins/ds_test_util.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -257,3 +259,4 @@ TEST_F(DsGrid, ShuffleKeepsEveryValue) {
         for (int32_t y = 0; y < 4; ++y) expected.insert(x * 10 + y);
     EXPECT_EQ(seen, expected);
 }
+}  // namespace VH_UNITY_ID

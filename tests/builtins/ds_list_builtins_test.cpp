@@ -1,6 +1,8 @@
 #include "runner/core/ds/ds_list.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 TEST_F(DsBuiltins, ListSetNegativeAndPastTheEnd) {
@@ -130,3 +132,4 @@ TEST_F(DsBuiltins, PriorityEmptyResultsAndSelection) {
     EXPECT_EQ(Call("ds_priority_delete_min", {p}).Real(), 10);
     EXPECT_EQ(Call("ds_priority_size", {p}).Real(), 1);
 }
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/core/base/random.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -219,3 +221,4 @@ TEST_F(DsList, ClearKeepsTheStorageAndZeroFillsIt) {
     EXPECT_EQ(list.GetItem(0)->kind, uint32_t{KIND_NUMBER});
     EXPECT_EQ(list.GetItem(1)->real, 0);
 }
+}  // namespace VH_UNITY_ID

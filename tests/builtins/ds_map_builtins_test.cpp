@@ -1,6 +1,8 @@
 #include "runner/core/ds/ds_map.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 TEST_F(DsBuiltins, MapAddReplaceAndSetReportWhatHappened) {
@@ -108,3 +110,4 @@ TEST_F(DsBuiltins, MapTextRoundTripsThroughWriteAndRead) {
     Call("ds_map_read", {other, *text.value.get()});
     EXPECT_EQ(Call("ds_map_find_value", {other, Num(1)}).Real(), 2);
 }
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/core/base/sha1.h"
 #include "tests/builtins/ds_builtins_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -156,3 +158,4 @@ TEST_F(DsSecure, BufferRoundTripAndMissingBuffer) {
     EXPECT_TRUE(Printed("Illegal Buffer Index " + std::to_string(buffer + 50) + "\n"));
     EXPECT_EQ(Call("ds_map_secure_load_buffer", {Num(buffer + 50)}).Real(), -1);
 }
+}  // namespace VH_UNITY_ID

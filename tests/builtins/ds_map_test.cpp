@@ -7,6 +7,8 @@
 #include "runner/core/base/crc32.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -285,3 +287,4 @@ TEST_F(DsMap, CopyTakesEntriesWithMarksAndKeepsTheBucketCount) {
     EXPECT_EQ(copy.Size(), 2) << "copying onto itself changes nothing";
     copy.Find(&one)->value.kind = KIND_NUMBER;  // id 3 names nothing; keep the clear quiet
 }
+}  // namespace VH_UNITY_ID

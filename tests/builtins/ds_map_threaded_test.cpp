@@ -9,6 +9,8 @@
 #include "runner/core/ds/ds_mutex.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -56,3 +58,4 @@ TEST_F(DsMapThreaded, ProducersBuildAndFillMapsWhileTheGameThreadWorks) {
         }
     }
 }
+}  // namespace VH_UNITY_ID

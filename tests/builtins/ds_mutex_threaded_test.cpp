@@ -7,6 +7,8 @@
 #include "runner/core/ds/ds_mutex.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -53,3 +55,4 @@ TEST_F(DsMutexThreaded, ProducerSeesConsistentTablesWhileListsAreCleared) {
     done.store(true);
     producer.join();
 }
+}  // namespace VH_UNITY_ID

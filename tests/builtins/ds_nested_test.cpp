@@ -4,6 +4,8 @@
 #include "runner/core/ds/ds_nested.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -141,3 +143,4 @@ TEST_F(DsNested, DestroyAllFollowsMarksWithoutDoubleFrees) {
     EXPECT_EQ(Ds_CountLists(&highest, &size), 0);
     EXPECT_EQ(Ds_CountMaps(&highest, &size), 0);
 }
+}  // namespace VH_UNITY_ID

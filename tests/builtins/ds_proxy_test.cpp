@@ -6,6 +6,8 @@
 #include "tests/builtins/ds_test_util.h"
 #include "tests/core/object_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 using objtest::Alive;
 using objtest::Watch;
@@ -123,3 +125,4 @@ TEST_F(DsProxy, CopyFromASourceWithAProxyMakesOne) {
     GC_CollectAll();
     EXPECT_TRUE(Alive(watch)) << "the copy holds the array now";
 }
+}  // namespace VH_UNITY_ID

@@ -3,6 +3,8 @@
 #include "runner/core/ds/ds_stack.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -151,3 +153,4 @@ TEST_F(DsQueues, PriorityCopyAndClearBalanceReferences) {
     f.pq.Clear();
     for (auto& n : f.names) EXPECT_EQ(n.v.str->refCount.load(), 1);
 }
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "runner/core/async/async_load.h"
 #include "tests/builtins/ds_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -174,3 +176,4 @@ TEST_F(DsTables, DestroyAllEmptiesEverySlotAndForgetsAsyncLoad) {
     EXPECT_EQ(AsyncLoad_GetMapId(), -1);
     EXPECT_EQ(DsList_Create(), 0) << "the tables stay usable";
 }
+}  // namespace VH_UNITY_ID

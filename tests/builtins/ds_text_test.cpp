@@ -10,6 +10,8 @@
 #include "tests/builtins/ds_test_util.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace dstest;
 
 namespace {
@@ -277,3 +279,4 @@ TEST_F(DsText, SecureHeaderComparesEightyCharacters) {
     EXPECT_FALSE(DsMapSecure_HeaderMatches(other.c_str(), header.c_str()));
     EXPECT_FALSE(DsMapSecure_HeaderMatches(nullptr, header.c_str()));
 }
+}  // namespace VH_UNITY_ID

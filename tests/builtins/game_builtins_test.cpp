@@ -25,6 +25,8 @@
 #include "tests/shell/console_capture.h"
 #include "tests/support/builtin_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using gametest::Call;
@@ -153,3 +155,4 @@ TEST_F(GameBuiltinsTest, GameLoadOfAMissingFileWarns) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "runner/core/builtin_table.h"
 #include "tests/builtins/game_test_util.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using gametest::Num;
 
@@ -69,3 +71,4 @@ TEST_F(GeometryTest, Table) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

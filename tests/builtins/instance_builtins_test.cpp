@@ -12,6 +12,8 @@
 #include "tests/shell/console_capture.h"
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using worldtest::Performed;
 
@@ -206,3 +208,4 @@ TEST_F(InstanceBuiltinsTest, DeactivationKeepsTheCallerWhenAsked) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

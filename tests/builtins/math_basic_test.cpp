@@ -4,6 +4,8 @@
 
 #include "tests/builtins/math_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace mathtest;
 
 namespace {
@@ -116,3 +118,4 @@ TEST_F(MathBuiltins, UnreadableArgumentsRaiseTheReadersError) {
     EXPECT_NE(Raised("abs", {Undefined()}), "");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/builtins/math_helpers.h"
 #include "tests/builtins/math_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace mathtest;
 
 namespace {
@@ -56,3 +58,4 @@ TEST_F(MathBuiltins, TrigonometryInDegrees) {
     EXPECT_DOUBLE_EQ(Real("arctan2", {Num(1), Num(0)}), M_PI / 2);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

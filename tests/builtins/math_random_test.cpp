@@ -9,6 +9,8 @@
 #include "tests/builtins/math_test_util.h"
 #include "tests/support/fresh_process.h"
 
+namespace VH_UNITY_ID {
+
 using namespace mathtest;
 
 namespace {
@@ -129,3 +131,4 @@ TEST(MathShared, SignAndCompare) {
     EXPECT_EQ(Math_CompareReals(&one, &nan), 1);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

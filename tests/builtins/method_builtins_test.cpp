@@ -4,6 +4,8 @@
 #include "runner/builtins/method_index.h"
 #include "tests/builtins/type_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace typetest;
 
 namespace {
@@ -112,3 +114,4 @@ TEST_F(Methods, CacheKeepsOneEntryPerKey) {
     EXPECT_EQ(MethodCache_Find(139), second);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

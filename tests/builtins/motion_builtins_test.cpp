@@ -7,6 +7,8 @@
 #include "runner/core/base/random.h"
 #include "tests/builtins/motion_test_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using motiontest::Num;
 
@@ -210,3 +212,4 @@ TEST_F(MotionBuiltinsTest, BounceRowsReverseAgainstTheirObstacles) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

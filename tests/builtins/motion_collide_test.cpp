@@ -6,6 +6,8 @@
 #include "tests/builtins/motion_test_fixture.h"
 #include "tests/builtins/tilemap_test_world.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using motiontest::Num;
 
@@ -137,3 +139,4 @@ TEST_F(MoveAndCollideTest, SelfAndOtherTargets) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

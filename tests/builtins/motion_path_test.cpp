@@ -2,6 +2,8 @@
 #include "tests/support/path_test_util.h"
 #include "tests/builtins/motion_test_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using motiontest::Num;
 
@@ -60,3 +62,4 @@ TEST_F(MotionPathTest, MisuseIsReportedAndStartsNothing) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

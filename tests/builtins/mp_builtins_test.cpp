@@ -16,6 +16,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/path_test_util.h"
 
+namespace VH_UNITY_ID {
+
 
 
 namespace {
@@ -350,3 +352,4 @@ TEST_F(MpGridTest, DrawShowsEachCellAsAFilledRectangleRedWhenBlocked) {
         EXPECT_NEAR(maxY, 19, 0.1) << i;
     }
 }
+}  // namespace VH_UNITY_ID

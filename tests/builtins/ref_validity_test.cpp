@@ -4,6 +4,8 @@
 #include "runner/builtins/ref_validity.h"
 #include "tests/builtins/type_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace typetest;
 
 namespace {
@@ -23,3 +25,4 @@ TEST_F(TypeBuiltins, RefValidityByGroup) {
         EXPECT_FALSE(Ref_IsValid(type, -5)) << std::hex << type << ": a negative index names nothing";
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/shell/room_game_fixture.h"
 #include "tests/support/event_reply.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 void CallGate(const char* name, std::vector<RValue> args) {
     for (int i = 0; i < Builtin_Count(); ++i) {
@@ -66,3 +68,4 @@ TEST_F(RoomSwitchMessageTest, RoomGotoAndRestartQueueKindTwoMessages) {
     EXPECT_EQ(got[1].text, "Game restarted");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/builtins/string_format_placeholders.h"
 #include "tests/builtins/math_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace mathtest;
 
 namespace {
@@ -69,3 +71,4 @@ TEST(StringFormatPlaceholders, Substitution) {
     EXPECT_EQ(String_FormatPlaceholders("{1000}", many.data(), 1001), "<1000>}");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

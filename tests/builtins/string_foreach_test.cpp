@@ -4,6 +4,8 @@
 #include "tests/builtins/array_test_util.h"
 #include "tests/builtins/string_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace arraytest;
 using stringtest::StringBuiltins;
 
@@ -47,3 +49,4 @@ TEST_F(StringForeach, VisitsTheRange) {
     EXPECT_EQ(Run("", {}), (Seen{}));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -1,6 +1,8 @@
 // Joining, fixed-point formatting and numbered placeholders.
 #include "tests/builtins/string_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace stringtest;
 
 namespace {
@@ -45,3 +47,4 @@ TEST_F(StringBuiltins, Ext) {
     EXPECT_EQ(Raised("string_ext", {*Str("{0}"), Num(5)}), "string_ext :: argument 1 is not an array");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

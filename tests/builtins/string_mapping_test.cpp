@@ -3,6 +3,8 @@
 
 #include "tests/builtins/string_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace stringtest;
 
 namespace {
@@ -42,3 +44,4 @@ TEST_F(StringBuiltins, Repeat) {
     EXPECT_EQ(Text("string_repeat", {*Str("ab"), Num(2)}), "abab");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

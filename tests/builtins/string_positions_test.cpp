@@ -1,6 +1,8 @@
 // Lengths, single positions, slices and edits: positions are 1-based characters, not bytes.
 #include "tests/builtins/string_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace stringtest;
 
 namespace {
@@ -75,3 +77,4 @@ TEST_F(StringBuiltins, InsertBeforeTheCharacterAtPos) {
     EXPECT_EQ(Text("string_insert", {*Str("X"), *Str(kFive), Num(3)}), std::string("a") + kEAcute + "Xbcd");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include "tests/builtins/string_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace stringtest;
 
 namespace {
@@ -76,3 +78,4 @@ TEST_F(StringBuiltins, ReplaceLeftToRightWithoutOverlaps) {
     EXPECT_EQ(Text("string_replace_all", {*Str(many.c_str()), *Str("a"), *Str("bb")}), std::string(600, 'b'));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

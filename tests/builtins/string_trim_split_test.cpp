@@ -1,6 +1,8 @@
 // Trimming by whitespace or by a set of strings, and splitting into arrays of pieces.
 #include "tests/builtins/string_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace stringtest;
 
 namespace {
@@ -66,3 +68,4 @@ TEST_F(StringBuiltins, SplitExt) {
     EXPECT_EQ(TextsOf(*Call("string_split_ext", {*Str("a"), *Str("-")})), (Texts{}));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/layers/tile_data.h"
 #include "tests/builtins/collision_test_world.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace collisiontest;
 
@@ -55,3 +57,4 @@ TEST_F(TilemapBuiltinsCollision, CellsWrittenByTilemapSetAreSolid) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "tests/builtins/tilemap_test_world.h"
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 constexpr int32_t kPrecise = 5, kPlain = 6, kNoTileset = 7;
 constexpr float kLeft = 100, kTop = 50;  // both maps' origin; cells are 8 x 8
@@ -206,3 +208,4 @@ TEST_F(TilemapCollisionTest, ImpreciseInstancePlaceNeedsAPixelOfOverlap) {
         EXPECT_EQ(Tilemap_InstancePlace(i, 108 + c.reach - toRight, y, kPlain, false), c.hit) << c.reach;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include "tests/builtins/time_source_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace tstest;
 using valtest::Num;
 
@@ -241,3 +243,4 @@ TEST_F(TimeBuiltins, TempoConversions) {
     EXPECT_TRUE(std::isinf(Call("time_seconds_to_bpm", {Num(0)})->real));
     EXPECT_TRUE(std::isinf(Call("time_bpm_to_seconds", {Num(-60)})->real));
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "tests/builtins/time_source_test_util.h"
 #include "tests/core/object_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace tstest;
 
 namespace {
@@ -315,3 +317,4 @@ TEST_F(TimeSourceTree, ExpiryTypeZeroFiresAtExpiryLikeTypeOne) {
     Frame(0.1);
     EXPECT_EQ(CallsOf(id), 1);
 }
+}  // namespace VH_UNITY_ID

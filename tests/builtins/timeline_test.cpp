@@ -12,6 +12,8 @@
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/core/object_table.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 std::vector<int32_t> Steps(const CTimeLine& t) {
     std::vector<int32_t> steps;
@@ -166,3 +168,4 @@ TEST(TimeLine, ABadMomentBlockIsAnErrorAndLeavesNothing) {
         EXPECT_EQ(t.GetMomentCount(), 0);
     }
 }
+}  // namespace VH_UNITY_ID

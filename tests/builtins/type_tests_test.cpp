@@ -8,6 +8,8 @@
 #include "runner/core/js_object.h"
 #include "tests/builtins/type_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace typetest;
 using valtest::Bool;
 using valtest::I32;
@@ -150,3 +152,4 @@ TEST_F(TypeTests, ConversionsKeepTheirErrors) {
     EXPECT_EQ(reinterpret_cast<intptr_t>(p->ptr), 255);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "platform/text/utf8.h"
 #include "tests/builtins/math_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace mathtest;
 
 namespace {
@@ -116,3 +118,4 @@ TEST_F(MathBuiltins, CharacterCodes) {
     EXPECT_EQ(Real("ord", {Num(65)}), '6');  // non-strings are converted to text first
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

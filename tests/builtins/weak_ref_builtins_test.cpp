@@ -2,6 +2,8 @@
 #include "runner/core/weak_ref.h"
 #include "tests/builtins/type_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace typetest;
 
 namespace {
@@ -64,3 +66,4 @@ TEST_F(WeakRefs, AnyAliveOverASpan) {
     EXPECT_EQ(Raised("weak_ref_any_alive", {}), "incorrect number of arguments to weak_ref_any_alive");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -30,6 +30,8 @@
 #include "tools/content/content_texts.h"
 #include "tools/content/text_reference.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -361,3 +363,4 @@ TEST_F(ContentGame, HindiLinesDrawAsHarfBuzzShapesThem) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

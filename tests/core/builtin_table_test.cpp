@@ -8,6 +8,8 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 void HandlerA(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
 void HandlerB(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
@@ -96,3 +98,4 @@ TEST(RefTypes, NamesAndIds) {
     EXPECT_EQ(RefType_FindByName("ds_prio"), -1);
     EXPECT_EQ(RefType_FindByName(nullptr), -1);
 }
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::I32;
 using valtest::Num;
 using valtest::Ref;
@@ -224,3 +226,4 @@ TEST_F(CallGate, ReferenceReaders) {
               }),
               "");
 }
+}  // namespace VH_UNITY_ID

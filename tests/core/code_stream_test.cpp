@@ -12,6 +12,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/support/memory_buffer.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::Make;
 using valtest::TextOf;
 
@@ -59,3 +61,4 @@ TEST(ErrStreamConsole, AppendsAndGrowsByThePieceAndAKilobyte) {
     EXPECT_EQ(console.Capacity(), 105424u);
     EXPECT_EQ(std::string(console.Text()).size(), 103000u);
 }
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include "tests/core/instance_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace insttest;
 
 namespace {
@@ -184,3 +186,4 @@ TEST_F(Collision, PreciseSpritesSetThePreciseFlag) {
     EXPECT_FALSE(a->instanceFlags & INSTANCE_FLAG_PRECISE);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/core/rvalue_array.h"
 #include "tests/core/convert_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace valtest;
 
 namespace {
@@ -136,3 +138,4 @@ TEST_F(Compare, BooleanHelpers) {
     EXPECT_FALSE(RValue_NotEquals2_1(&twoOne));
     EXPECT_TRUE(RValue_NotEquals2_1(&two));
 }
+}  // namespace VH_UNITY_ID

@@ -16,6 +16,8 @@
 #include "runner/core/engine_globals.h"
 #include "tests/support/fresh_process.h"
 
+namespace VH_UNITY_ID {
+
 TEST(HashFunctions, MurmurMatchesReferenceVectors) {
     const struct {
         const char* text;
@@ -269,3 +271,4 @@ TEST(EngineGlobalsDeathTest, StartInTheirInitialState) {
         EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
     });
 }
+}  // namespace VH_UNITY_ID

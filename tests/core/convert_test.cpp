@@ -9,6 +9,8 @@
 #include "runner/core/base/crc32.h"
 #include "tests/core/convert_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace valtest;
 
 TEST(ConvertParse, IntegerTextsWithBasesAndDigitGroups) {
@@ -178,3 +180,4 @@ TEST(Convert, KindNamesAndHashes) {
     EXPECT_EQ(RValue_HashAlt(s.get()), CRC32_String("hello"));
     EXPECT_EQ(RValue_HashAlt(&undef), 1u);
 }
+}  // namespace VH_UNITY_ID

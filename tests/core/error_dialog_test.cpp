@@ -10,6 +10,8 @@
 #include "runner/core/error_dialog.h"
 #include "tests/shell/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 const std::string kRule = "\r\n" + std::string(43, '_') + "\r\n";
 }
@@ -124,3 +126,4 @@ TEST_F(ErrorDialogBox, NoBoxToShowCountsAsIgnoreAndPrintsNothing) {
     EXPECT_FALSE(console.Contains("nowhere to show"));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

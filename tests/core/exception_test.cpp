@@ -13,6 +13,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::Num;
 using valtest::Str;
 using valtest::Undefined;
@@ -148,3 +150,4 @@ TEST_F(ExceptionsDeathTest, UncaughtWithHandlerExitsWithItsResult) {
     Builtin_Register("handler", ResultSeven, 1);
     EXPECT_EXIT(Exception_HandleUncaught(QBVHLException(Num(0))), ::testing::ExitedWithCode(7), "");
 }
+}  // namespace VH_UNITY_ID

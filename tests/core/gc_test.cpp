@@ -16,6 +16,8 @@
 #include "runner/core/value_cell_pool.h"
 #include "tests/core/gc_graph.h"
 
+namespace VH_UNITY_ID {
+
 using objtest::Alive;
 using objtest::Watch;
 
@@ -336,3 +338,4 @@ TEST_F(Collector, SoakOfTenThousandStepsKeepsMemoryFlat) {
     EXPECT_LE(MemoryManager::GetLiveBytes(), bytesAtWarmUp + 64 * 1024);
     GC_RemoveRoot(holder);
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/core/gc_graph.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 // Stands in for an instance: it must leave engine lists on the main thread, and only its memory
 // is released on the collector thread.
@@ -106,3 +108,4 @@ TEST(GCThread, ObjectsWaitingForABatchAreFreedByAFullCollectionAndBeforeFreeingM
     GC_SetThreadedFreeing(true);
     GC_CollectAll();
 }
+}  // namespace VH_UNITY_ID

@@ -2,6 +2,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/core/instance_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace insttest;
 
 namespace {
@@ -179,3 +181,4 @@ TEST_F(InstanceLifecycle, CopyTakesStateMembersAndFlags) {
     EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

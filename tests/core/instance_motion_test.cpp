@@ -3,6 +3,8 @@
 
 #include "tests/core/instance_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace insttest;
 
 namespace {
@@ -131,3 +133,4 @@ TEST_F(InstanceMotion, AlarmsOutsideTheRangeReadMinusOneAndAreNotWritten) {
     EXPECT_EQ(i->GetAlarm(-1), -1);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

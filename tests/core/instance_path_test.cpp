@@ -1,6 +1,8 @@
 // Path following along straight open paths.
 #include "tests/core/instance_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace insttest;
 
 namespace {
@@ -104,3 +106,4 @@ TEST_F(InstancePath, CopyContinuesOnTheSamePlacement) {
     EXPECT_FLOAT_EQ(b->x, 80);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/core/variable_access.h"
 #include "tests/core/instance_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace insttest;
 
 namespace {
@@ -103,3 +105,4 @@ TEST_F(InstanceVariables, LiveWorldFindsInstancesAndObjects) {
     Instance_RemoveFromIdMap(i);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

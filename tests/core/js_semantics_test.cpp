@@ -21,6 +21,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::Num;
 using valtest::Str;
 using valtest::TextOf;
@@ -311,3 +313,4 @@ TEST_F(JsSemantics, ArgumentsObjectsReadAndWriteTheirSlots) {
     JS_GetOwnProperty(a->obj, &out, "0");
     EXPECT_EQ(RValue_Kind(&out), uint32_t(KIND_UNDEFINED));
 }
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "runner/core/base/console.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using vhtest::ConsoleCapture;
 
 namespace {
@@ -244,3 +246,4 @@ TEST(MemoryManager, ManagedAllocZeroFillsInstances) {
     for (int f : r->fields) EXPECT_EQ(f, 0);
     delete r;
 }
+}  // namespace VH_UNITY_ID

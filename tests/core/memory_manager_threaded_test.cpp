@@ -15,6 +15,8 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_string.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 constexpr int kThreads = 6;
 constexpr int kRounds = 1500;
@@ -143,3 +145,4 @@ TEST(MemoryManagerThreaded, NurseryAndNamedLocksFromManyThreads) {
     Nursery_Reset();
     EXPECT_EQ(bad.load(), 0);
 }
+}  // namespace VH_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VH_UNITY_ID {
+
 TEST(Nursery, ChunksGrowByHalfOfTheTargetOrTheRequest) {
     Nursery n;
     n.Alloc(40);
@@ -84,3 +86,4 @@ TEST(Nursery, ProcessWideNurseryRewindsPerFrame) {
     void* b = Nursery_Alloc(16);
     EXPECT_NE(b, nullptr);
 }
+}  // namespace VH_UNITY_ID

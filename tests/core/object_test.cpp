@@ -18,6 +18,8 @@
 #include "runner/core/struct_init.h"
 #include "tests/core/object_test_util.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 int Id(const char* name) { return Variable_FindOrAddName(name); }
 
@@ -349,3 +351,4 @@ TEST(Methods, MethodValueBindsSelfAndCopiesTheFunction) {
     RValue number{};
     EXPECT_EQ(Method_TryCallOnSelf(other, nullptr, &number, 0, nullptr), 1);
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/core/convert_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace valtest;
 
 namespace {
@@ -206,3 +208,4 @@ TEST(Ops, HugeRepeatIsRefused) {
     EXPECT_NE(RaisedBy([&] { RValue_MulAssign(&n, ab.get()); }), "");
     EXPECT_EQ(Describe(n), "int32 2147483647");
 }
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include "runner/core/paths/path_table.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 CPath Square(float side, bool closed, int32_t kind = 0, int32_t precision = 4) {
@@ -156,3 +158,4 @@ TEST(Path, TableSlotsStayWhenPathsAreDeleted) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 namespace {
 using Tree = RTree<int>;
 
@@ -97,3 +99,4 @@ TEST(RTree, SearchStopsWhenAsked) {
     EXPECT_FALSE(tree.Busy());
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

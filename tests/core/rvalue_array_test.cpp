@@ -9,6 +9,8 @@
 #include "runner/core/runtime_errors.h"
 #include "tests/core/core_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using coretest::Number;
 using coretest::Unset;
 
@@ -281,3 +283,4 @@ TEST_F(Arrays, ElementForWritePushesTheArrayAsContext) {
     GC_PopContext(1);
     EXPECT_EQ(a.arr->length, 3);
 }
+}  // namespace VH_UNITY_ID

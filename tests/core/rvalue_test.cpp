@@ -10,6 +10,8 @@
 #include "runner/core/stack_trace.h"
 #include "tests/core/core_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using coretest::Count;
 
 TEST(RValue, OnlyStringArrayAndObjectAreCounted) {
@@ -232,3 +234,4 @@ TEST(CodeBlocks, ReallocZeroesTheNewTail) {
     Code_Free(b);
     VM_Free(Code_Alloc(8));
 }
+}  // namespace VH_UNITY_ID

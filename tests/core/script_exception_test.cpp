@@ -17,6 +17,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::Num;
 using valtest::Str;
 using valtest::TextOf;
@@ -159,3 +161,4 @@ TEST(InternalBuiltins, RegisteredInTheirFixedOrder) {
     EXPECT_STREQ(name, "@@CopyStatic@@");
     Builtin_FreeTable();
 }
+}  // namespace VH_UNITY_ID

@@ -18,6 +18,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::Num;
 
 namespace {
@@ -254,3 +256,4 @@ TEST_F(Scripts, QueuedCallsHoldTheirCallableAndLeaveAnEarlierRootInPlace) {
     EXPECT_TRUE(GC_IsRoot(cached->obj));
     GC_RemoveRoot(cached->obj);
 }
+}  // namespace VH_UNITY_ID

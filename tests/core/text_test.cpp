@@ -15,6 +15,8 @@
 #include "runner/core/base/console.h"
 #include "tests/core/convert_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace valtest;
 
 namespace {
@@ -209,3 +211,4 @@ TEST(TextForm, BinaryForm) {
     EXPECT_EQ(cyclic.Bytes().size(), sizeof expected + 4);
     arr->arr->elements[2] = Undefined();
 }
+}  // namespace VH_UNITY_ID

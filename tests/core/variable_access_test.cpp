@@ -6,6 +6,8 @@
 #include "runner/core/rvalue_local.h"
 #include "tests/core/variable_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace vartest;
 
 namespace {
@@ -302,3 +304,4 @@ TEST_F(VariableAccess, GlobalSlotsAndFlags) {
     EXPECT_EQ(Variable_GetGlobalFlag(110000), 0);
     Variable_SetGlobalCount(0);
 }
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "runner/core/variable_value_read.h"
 #include "tests/core/variable_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using namespace vartest;
 
 namespace {
@@ -154,3 +156,4 @@ TEST_F(SavedGlobals, ANamedGlobalIsTheMemberTheCodeUses) {
     Variable_GetFromObject(global, id, ARRAY_INDEX_WHOLE, &out);
     EXPECT_EQ(out.real, 5.0);
 }
+}  // namespace VH_UNITY_ID

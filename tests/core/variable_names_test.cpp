@@ -6,6 +6,8 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/engine_globals.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 class VariableNames : public ::testing::Test {
 protected:
@@ -115,3 +117,4 @@ TEST_F(VariableNames, MemberAndCodeNamesNeverShareAnId) {
     EXPECT_EQ(Variable_FindOrAddName(later.c_str()), laterId);
     CodeVariableList_Reset(0);
 }
+}  // namespace VH_UNITY_ID

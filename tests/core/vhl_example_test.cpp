@@ -10,6 +10,8 @@
 #include "runner/core/vhl.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 int32_t v_hp = -1;
 int32_t v_healed = -1;
@@ -77,3 +79,4 @@ TEST_F(HandWrittenGameCode, StartUpLinksByNameAndTheEventCallsTheScript) {
     EXPECT_EQ(g_lineSeen, 2);
     EXPECT_EQ(g_StackTraceHead, nullptr);
 }
+}  // namespace VH_UNITY_ID

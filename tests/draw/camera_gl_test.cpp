@@ -8,6 +8,8 @@
 #include "tests/draw/camera_fixture.h"
 #include "tests/draw/draw_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::CallBuiltin;
@@ -37,3 +39,4 @@ TEST_F(CameraGl, TheAppliedCameraMapsItsRectangleOntoTheViewport) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

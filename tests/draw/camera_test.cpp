@@ -11,6 +11,8 @@
 #include "runner/shell/room.h"
 #include "tests/draw/camera_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace camtest;
 
@@ -293,3 +295,4 @@ TEST_F(CameraTest, ADamagedSaveFailsAndKeepsTheCameras) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

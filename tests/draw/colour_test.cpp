@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhdraw::DrawTest;
@@ -89,3 +91,4 @@ TEST(SurfacePixelValue, ConvertsEachFormat) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include "tests/draw/display_save_area.h"
 #include "tests/draw/draw_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::Num;
@@ -213,3 +215,4 @@ TEST_F(DebugViews, TheOverlayNeverTakesTheMouseOrTheKeyboard) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "tests/draw/draw_fixture.h"
 #include "tests/gfx/image_test_support.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::CallBuiltin;
@@ -196,3 +198,4 @@ TEST_F(ScreenSaveGl, APartLeftOfTheWindowStartsAtZeroAndIsOpaque) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhdraw::DrawTest;
@@ -98,3 +100,4 @@ TEST_F(DrawState_, DrawEventSwitchIsTheFrameLoopsDrawHook) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -24,6 +24,8 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/shader_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace frametest;
 
@@ -360,3 +362,4 @@ TEST_F(FrameElements, TheCursorSpriteIsDrawnLastAtTheMouseWithSpriteCullingOff) 
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "runner/layers/layer_scripts.h"
 #include "tests/draw/frame_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace frametest;
 using vhgfx::Num;
@@ -185,3 +187,4 @@ TEST_F(FrameEvents, AnUnbalancedSurfaceStackEndsTheFrameBeforeTheSurfaceAndTheGu
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "runner/gfx/matrix.h"
 #include "tests/draw/frame_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace frametest;
 
@@ -103,3 +105,4 @@ TEST_F(FrameText, ATextElementOnAnOffsetLayerIsDrawnAtItsOwnPosition) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::CallBuiltin;
@@ -36,3 +38,4 @@ TEST_F(DrawGl, GetPixelReadsWhatShapesAndClearsDrew) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

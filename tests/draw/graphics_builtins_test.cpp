@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhdraw::DrawTest;
@@ -75,3 +77,4 @@ TEST_F(GraphicsTable, RowsOfLaterSubsystemsSayTheyAreNotAvailable) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <string>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhdraw::DrawTest;
@@ -171,3 +173,4 @@ TEST_F(Primitives, ClearArgumentErrors) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

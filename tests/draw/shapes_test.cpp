@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhdraw::DrawTest;
@@ -191,3 +193,4 @@ TEST_F(Shapes, VerticesTakeTheDrawingDepth) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

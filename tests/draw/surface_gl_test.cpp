@@ -14,6 +14,8 @@
 #include "tests/draw/camera_fixture.h"
 #include "tests/draw/draw_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::CallBuiltin;
@@ -88,3 +90,4 @@ TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

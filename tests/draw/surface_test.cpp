@@ -20,6 +20,8 @@
 #include "tests/draw/camera_fixture.h"
 #include "tests/support/event_reply.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace camtest;
 
@@ -228,3 +230,4 @@ TEST_F(SurfaceTest, TheLetterboxOfThePictureIsTheOneOfThePointer) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

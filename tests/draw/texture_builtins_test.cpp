@@ -6,6 +6,8 @@
 #include "runner/gfx/texture_table.h"
 #include "tests/draw/draw_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::Num;
@@ -73,3 +75,4 @@ TEST_F(TextureBuiltins, TheGlobalScaleTakesPositivePowersOfTwoOnly) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tests/draw/camera_fixture.h"
 #include "tests/layers/layer_world.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace camtest;
 
@@ -175,3 +177,4 @@ TEST_F(CameraRooms, RoomStartClonesTheViewsCamerasAndRoomEndLetsThemGo) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/shell/window.h"
 #include "tests/draw/draw_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class VirtualKeyDraw : public vhdraw::DrawTest {
@@ -50,3 +52,4 @@ TEST_F(VirtualKeyDraw, AShownKeyIsTwoWhiteTrianglesOverItsWindowPixels) {
     EXPECT_TRUE(Take().empty()) << "hidden keys draw nothing";
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -22,6 +22,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -202,3 +204,4 @@ TEST(AppSurfaceDirect, ATrailOverUnclearedFramesSurvivesTheSwitchBackToTheSurfac
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,3 +43,4 @@ TEST(BytecodeError, AnUnsetReadEndsTheRunWithAReportNamingTheUnit) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

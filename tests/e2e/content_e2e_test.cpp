@@ -22,6 +22,8 @@
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -187,3 +189,4 @@ TEST_F(ContentE2E, APreciseGeneratedSpriteCollidesByItsDrawnPixels) {
         EXPECT_NE(output_->find(line), std::string::npos) << line << *output_;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

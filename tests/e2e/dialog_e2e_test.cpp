@@ -20,6 +20,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,3 +142,4 @@ TEST(DialogE2E, AFormInTheWindowAnswersTypedTextAndReturnWithTheDialogEvent) {
     EXPECT_NE(r.output.find("TRACE modal answer 12\n"), std::string::npos) << r.output;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -28,6 +28,8 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -172,3 +174,4 @@ TEST(EndToEnd, TheGameRunsItsRoomsAndEndsWithItsCode) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

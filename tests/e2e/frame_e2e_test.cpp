@@ -18,6 +18,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,3 +113,4 @@ TEST(FrameE2E, ARoomWithABackgroundATilemapAndASpriteShowsInTheWindowThenLetterb
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -19,6 +19,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -175,3 +177,4 @@ TEST(FramePaths, LayersKeepTheViewDrawAfterARemovalAndSurviveARestart) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -21,6 +21,8 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,3 +101,4 @@ TEST(GameChangeEndToEnd, TheOldRunnerLeavesOnceTheNewOneHasShownAFrame) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -38,6 +38,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -544,3 +546,4 @@ TEST_F(HttpGame, ASpriteDeletedWhileItDownloadsGetsNothing) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

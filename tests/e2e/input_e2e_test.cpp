@@ -17,6 +17,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,3 +109,4 @@ TEST(InputE2E, AnSdlClickRunsTheGlobalLeftPressedMouseEvent) {
         << r.output;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -40,6 +40,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -631,3 +633,4 @@ TEST_F(NetworkGame, ASizeAboveTheBuffersUsedSizeSendsOnlyTheWrittenBytes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

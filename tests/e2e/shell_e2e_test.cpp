@@ -26,6 +26,8 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -198,3 +200,4 @@ TEST(ShellE2E, SleepMarginAndResolutionReachTheFrameWait) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -21,6 +21,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -171,3 +173,4 @@ TEST(SpriteE2E, CollisionMaskRebuildsASpriteWhoseFramesShareAnEntry) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -34,6 +34,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -299,3 +301,4 @@ TEST_F(SpriteLoadGame, DownloadsFeedTheSameLoadAndAFailedOneCanLeaveADisc) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

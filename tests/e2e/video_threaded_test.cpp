@@ -34,6 +34,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -483,3 +485,4 @@ TEST_F(VideoGame, TheDrawnSurfaceCarriesThePicture) {
                   std::vector<uint8_t>({255, 0, 0, 255}));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_sounds.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class BetweenDays : public KitchenTest {
@@ -152,3 +154,4 @@ TEST_F(BetweenDays, TheBoardRoomHoldsTheBoardAndTheCalendar) {
     EXPECT_LT(K().Var(K().Instances(asset::obj_calendar)[0], "x"), 400);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

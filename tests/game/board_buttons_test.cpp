@@ -2,6 +2,8 @@
 // pressed looks, sliding off, and the ways out of the board with their sounds and fades.
 #include "tests/game/board_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace board_test;
 
@@ -441,3 +443,4 @@ TEST_F(BoardNotice, RateWithoutAConnectionRaisesTheNotice) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

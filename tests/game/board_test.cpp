@@ -2,6 +2,8 @@
 // its room's start, on the real game through the harness.
 #include "tests/game/board_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace board_test;
 
@@ -330,3 +332,4 @@ TEST_F(Board, RoomStartUnloadsTheReadingGroupOfTheLanguageByItsName) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

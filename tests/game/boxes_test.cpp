@@ -15,6 +15,8 @@
 #include "runner/core/instance_lists.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -954,3 +956,4 @@ TEST_F(Boxes, AMayoScoopDripsThroughItsFramesAndLandsInTheMayoBox) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "game/base/values.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class CoinCounter : public KitchenTest {
@@ -113,3 +115,4 @@ TEST_F(CoinCounter, AStreamOfCoinsKeepsTheCoinStillThenItFlips) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

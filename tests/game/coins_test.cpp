@@ -13,6 +13,8 @@
 #include "game/board/coin_pieces.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Globals = std::initializer_list<std::pair<const char*, double>>;
@@ -472,3 +474,4 @@ TEST_F(Coins, AMissingCoinSoundIsSkippedAndReportedOnce) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

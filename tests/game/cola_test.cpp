@@ -16,6 +16,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Line = RecordLine;
@@ -778,3 +780,4 @@ TEST_F(Cola, ACupFlyingBackIsCaughtAndPopsToItsCarriedLook) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -16,6 +16,8 @@
 #include "runner/core/instance_lists.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class Cook : public KitchenTest {
@@ -1047,3 +1049,4 @@ TEST_F(Cook, TheAutomaticWorkerFillsEachStationThenPacksUp) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -18,6 +18,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_texts.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // Draw calls of the Draw pass, recorded as "draw <built-in> <args>" lines, each then run as it would.
@@ -860,3 +862,4 @@ TEST_F(Counter, TheStationsTextsAreTheGamesOwn) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // Calls of draw_sprite_ext made with each instance as self.
@@ -994,3 +996,4 @@ TEST_F(Customers, TheBeggarWithHisPaymentRunsWithATapAreaAndItsGetawayIsHeard) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "tools/content/content_command.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 CodeTable GameTable() {
@@ -79,3 +81,4 @@ TEST_F(DataForAnotherTable, IsRefusedAtStartUpNamingTheFirstRow) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

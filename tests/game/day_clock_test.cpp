@@ -16,6 +16,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string N(double v) {
@@ -994,3 +996,4 @@ TEST_F(DayClock, ThePausedGearSlidesInThenOpensFiveControlsAndTheVoiceSliderSing
     EXPECT_TRUE(K().Instances(asset::obj_settings_mic).empty());
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -24,6 +24,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_texts.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string N(double v) {
@@ -1397,3 +1399,4 @@ TEST_F(Thief, TheHandTakesFlyingCoinsByKindUntilTheCounterEnds) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 
@@ -1253,3 +1255,4 @@ TEST_F(Serving, ServingAtTheTopFriesLevelRestartsTheStack) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

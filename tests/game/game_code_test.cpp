@@ -11,6 +11,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class GameCode : public KitchenTest {};
@@ -130,3 +132,4 @@ TEST(GameCodeTable, RowsAreSortedByNameAndFound) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "runner/shell/room_instances.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class KitchenCollection : public KitchenTest {
@@ -92,3 +94,4 @@ TEST_F(KitchenCollection, AFullCollectionKeepsEveryLiveInstanceAndWhatItHolds) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -19,6 +19,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 double Field(const std::string& line, int n) {
@@ -1172,3 +1174,4 @@ TEST_F(GrillRolls, WhilePausedNoGrillRollAnswersAPress) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

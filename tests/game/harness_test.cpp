@@ -16,6 +16,8 @@
 #include "runner/gfx/image/png_reader.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class Harness : public KitchenTest {};
@@ -245,3 +247,4 @@ TEST_F(Harness, MemCountsWhatTheGameMakesAndFrees) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -18,6 +18,8 @@
 #include "runner/core/instance_lists.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr double kRackX = 275, kRackY = 720;
@@ -649,3 +651,4 @@ TEST_F(Juice, AGlassComingDownOntoItsPlaceIsDrawnByTheRackAndOnlyOnce) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "runner/core/instance_lists.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Line = RecordLine;
@@ -627,3 +629,4 @@ TEST_F(Kibbeh, APressOnTheTrayTakesUpAHomingPlateButNeverAServedOne) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

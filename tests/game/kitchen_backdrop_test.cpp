@@ -6,6 +6,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class KitchenBackdrop : public KitchenTest, public ::testing::WithParamInterface<int> {};
@@ -35,3 +37,4 @@ INSTANTIATE_TEST_SUITE_P(Expansions, KitchenBackdrop, ::testing::Values(0, 1, 2)
                          [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

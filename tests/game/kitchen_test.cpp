@@ -4,6 +4,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class Kitchen : public KitchenTest {};
@@ -78,3 +80,4 @@ TEST_F(Kitchen, OnlyTheWallOfTheDecorationLevelShows) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class KnifeHolder : public KitchenTest, public ::testing::WithParamInterface<int> {};
@@ -47,3 +49,4 @@ INSTANTIATE_TEST_SUITE_P(Levels, KnifeHolder, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "runner/assets/font_table.h"
 #include "tests/game/menus_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using menus_test::CallLog;
@@ -377,3 +379,4 @@ TEST_F(LanguageRoom, ASavedLanguageThatIsNoLanguageStartsAtTheFlags) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "game/menus_settings_language/menu_content.h"
 #include "tests/game/menus_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr double kArabic = 0, kEnglish = 1, kGerman = 5, kTurkish = 7, kChinese = 10, kJapanese = 11;
@@ -406,3 +408,4 @@ TEST_F(MainMenu, TheLogoLeadsToTheMenuWhichLetsTheGameplaySoundsGo) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include "runner/core/vhl.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 double Field(const std::string& line, int n) {
@@ -981,3 +983,4 @@ TEST_F(MeatCone, BelowTheTopLevelTheAutomaticKnifeRemovesItself) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

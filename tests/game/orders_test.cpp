@@ -18,6 +18,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 
@@ -949,4 +951,4 @@ TEST_F(PatienceBar, ADessertCalmsTheCustomerAStageEveryTenSteps) {
 }
 
 }  // namespace
-
+}  // namespace VH_UNITY_ID

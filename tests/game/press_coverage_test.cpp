@@ -12,6 +12,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Globals = std::vector<std::pair<const char*, double>>;
@@ -203,3 +205,4 @@ TEST_F(PressCoverage, EveryPressOnAStationsPictureGetsOnlyItsReaction) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

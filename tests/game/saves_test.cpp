@@ -18,6 +18,8 @@
 #include "runner/core/files/file_atomic_write.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string Read(const std::filesystem::path& p) {
@@ -241,3 +243,4 @@ TEST(SaveFormat, ReadsWhatItWritesAndNamesTheFirstBadLine) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

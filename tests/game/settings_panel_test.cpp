@@ -21,6 +21,8 @@
 #include "tests/game/menus_fixture.h"
 #include "tests/input/scripted_dialog_host.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string Contents(const std::filesystem::path& file) {
@@ -721,3 +723,4 @@ TEST_F(SettingsOnTheBoard, TheLanguageButtonFadesTheVoiceAndLeavesForTheLanguage
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

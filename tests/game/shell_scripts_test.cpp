@@ -6,6 +6,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShellScripts : public KitchenTest {
@@ -162,3 +164,4 @@ TEST_F(ShellScripts, TheLoadingRoomMakesTheDefaultPagesBeforeTheKitchen) {
     ASSERT_EQ(K().Room(), asset::room_game);
     EXPECT_EQ(K().CallReal("texture_is_ready", {"Default"}), 1);
 }
+}  // namespace VH_UNITY_ID

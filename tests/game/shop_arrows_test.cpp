@@ -7,6 +7,8 @@
 
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopArrows : public ShopTest {
@@ -101,3 +103,4 @@ TEST_F(ShopArrows, TheKnifeLayoutMovesTheDessertThiefAndKnifeArrowsFromTheirStar
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/shop_visit_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr double kBackX = 1530, kBackY = 60;  // the button's place in the room
@@ -230,3 +232,4 @@ TEST_F(ShopBack, TheCounterHostsTheDessertCounterWhenOwned) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

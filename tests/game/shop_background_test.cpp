@@ -6,6 +6,8 @@
 #include "tests/game/shop_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr double kPrice1 = 1200, kPrice2 = 3500;  // price_bg_1 and price_bg_2 on this platform
@@ -141,3 +143,4 @@ TEST_F(ShopBackground, ALevelOutsideTheThreeChangesNothing) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

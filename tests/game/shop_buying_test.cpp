@@ -7,6 +7,8 @@
 #include "content/asset_indices.h"
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopBuying : public ShopTest {
@@ -263,3 +265,4 @@ TEST_F(ShopBuying, AQuickSecondPurchaseHurriesTheFirstPaidText) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

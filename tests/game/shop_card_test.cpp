@@ -7,6 +7,8 @@
 #include "content/asset_indices.h"
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopCard : public ShopTest {};
@@ -424,3 +426,4 @@ TEST_F(ShopCard, OnlyTheVideoButtonDrawsAThirdLineAndAnInformingCardNoButton) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

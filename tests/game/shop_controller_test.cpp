@@ -11,6 +11,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using ShopController = ShopTest;
@@ -332,3 +334,4 @@ TEST_F(ShopController, ThePurchaseAlarmsThudVibrateAndSave) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

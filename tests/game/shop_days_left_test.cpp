@@ -13,6 +13,8 @@
 GAME_SCRIPT(vhl_Script_scr_head1_text);
 GAME_SCRIPT(vhl_Script_scr_head2_text);
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopDaysLeft : public KitchenTest {
@@ -124,3 +126,4 @@ TEST_F(ShopDaysLeft, TheAnchorFollowsTheKnifeLayoutAndTheLanguage) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

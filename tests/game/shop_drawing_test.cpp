@@ -7,6 +7,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // One recorded draw_sprite_ext: sprite, frame, x, y, x scale, y scale, angle, colour, alpha.
@@ -127,3 +129,4 @@ TEST_F(ShopDrawing, TheBeggarIsMirroredAndTheLockedLabelsFollow) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

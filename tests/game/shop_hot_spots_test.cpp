@@ -12,6 +12,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/shop_pictures.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // Where each item's upgrade effect sparkles: its hot-spot also covers 15 around it.
@@ -124,3 +126,4 @@ TEST_F(ShopHotSpots, EachPictureIsPressedOnItsOwnItemAtEveryLevel) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "content/asset_indices.h"
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopItemPress : public ShopTest {};
@@ -208,3 +210,4 @@ TEST_F(ShopItemPress, TheKnifeLayoutMovesFourHotSpotsOnceForAll) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

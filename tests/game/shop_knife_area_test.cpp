@@ -7,6 +7,8 @@
 #include "runner/core/instance.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Point {
@@ -57,3 +59,4 @@ TEST_F(ShopKnifeArea, CoversTheKnifePicturesOfEachLayoutAndNotTheirNeighbours) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

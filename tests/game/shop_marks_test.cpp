@@ -9,6 +9,8 @@
 #include "tests/game/shop_fixture.h"
 #include "tests/game/shop_pictures.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr double kNear = 20;  // the most room between a mark and its own item's pictures
@@ -92,3 +94,4 @@ TEST_F(ShopMarks, EachTagAndArrowSitsByItsItemAndCoversNoOtherPicture) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

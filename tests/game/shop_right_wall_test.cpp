@@ -5,6 +5,8 @@
 
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopRightWall : public ShopTest {
@@ -90,3 +92,4 @@ TEST_F(ShopRightWall, TheSecondExpansionFadesItOutOverAHundredFortySteps) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

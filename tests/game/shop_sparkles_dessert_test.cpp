@@ -12,6 +12,8 @@
 #include "runner/core/gc_globals.h"
 #include "tests/game/shop_visit_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 RValue* IsLiteral(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
@@ -265,3 +267,4 @@ TEST_F(ShopSparkles, ThePlusFliesInAndAddsOneDessertEach) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

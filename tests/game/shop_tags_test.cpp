@@ -10,6 +10,8 @@
 #include "game/base/sprite_font.h"
 #include "tests/game/shop_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ShopTags : public ShopTest {
@@ -161,3 +163,4 @@ TEST_F(ShopTags, ALevelWithNoPriceShowsNothingUntilAPriceIsFound) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class SpriteFonts : public KitchenTest {
@@ -35,3 +37,4 @@ TEST_F(SpriteFonts, EachGameGetsTheFontOfItsSpriteWhateverTheOrderBefore) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "runner/core/gc_globals.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using StructLiterals = KitchenTest;
@@ -28,3 +30,4 @@ TEST_F(StructLiterals, EachGameBuildsThemOnStaticsOfItsOwn) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Script = decltype(&vhl_Script_scr_read_english);
@@ -353,3 +355,4 @@ TEST_F(UpgradeTexts, TheScriptIsNamedInTheGlobalObjectAndInItsTraceFrame) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -16,6 +16,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 
@@ -878,3 +880,4 @@ TEST_F(Wrapping, TheFirstOfTwoTakesTheLineItFitsAndTheSecondTheOther) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::BatchQuad;
 using vhgfx::g_printed;
 
@@ -238,3 +240,4 @@ TEST(InputLayouts, CacheKeepsFailuresAndUsesTheLastHit) {
     EXPECT_EQ(cache.last, 1);
     EXPECT_EQ(cache.entries.size(), 2u);
 }
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::BatchQuad;
 
 namespace {
@@ -175,3 +177,4 @@ TEST_F(BuiltinShaders, LayoutThatLeavesAShaderInputUnfedIsReportedAndCached) {
     vs->Release();
     VertexFormatFn_Delete(static_cast<uint32_t>(id));
 }
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 using namespace vhgfx;
 
 namespace {
@@ -140,3 +142,4 @@ TEST_F(GlDeviceTest, StreamedBufferOutlivesTheStreamWrappingAround) {
     device_->Draw(3, 0);
     EXPECT_EQ(Read(t)[5], kGreen);
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace VH_UNITY_ID {
+
 using namespace vhgfx;
 
 namespace {
@@ -411,3 +413,4 @@ TEST_F(GlDeviceTest, InjectedLossFailsPresent) {
     EXPECT_EQ(chain->WaitForVBlank(), GPU_E_UNSUPPORTED);
     chain->Release();
 }
+}  // namespace VH_UNITY_ID

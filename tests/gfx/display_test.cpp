@@ -16,6 +16,8 @@
 #include <cfloat>
 #include <string>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string g_log;
@@ -219,3 +221,4 @@ TEST(DisplayGl, InitOnGlUsesHardwareDeviceAndPresents) {
     Console_SetOutputCallback(nullptr);
     SDL_DestroyWindow(w);
 }
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::Array;
 using vhgfx::CallResult;
 using vhgfx::Num;
@@ -225,3 +227,4 @@ TEST_F(Gfx3DBuiltins, FlushRowsReturnZero) {
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.value->real, 0);
 }
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::Array;
 using vhgfx::CallResult;
 using vhgfx::Num;
@@ -186,3 +188,4 @@ TEST_F(GpuState, SnapshotKeysWithoutOrBeyondSamplerNumbers) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

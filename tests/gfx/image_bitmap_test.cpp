@@ -9,6 +9,8 @@
 #include "runner/gfx/image/bitmap_loader.h"
 #include "runner/gfx/image/tbitmap.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 uint32_t Px(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return r | (g << 8) | (b << 16) | (uint32_t(a) << 24); }
@@ -227,3 +229,4 @@ TEST(ImageBitmap, ToTBitmapKeepsTheBytes) {
     CBitmap32 invalid;
     EXPECT_EQ(invalid.ToTBitmap(), nullptr);
 }
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/raw_image.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -113,3 +115,4 @@ TEST(ImageRaw, HeaderMustCoverItsPixels) {
     EXPECT_FALSE(RawImage_GetInfo(raw.data(), raw.size(), &w, &h, &kind));
     EXPECT_FALSE(RawImage_GetInfo("RAW ", 4, &w, &h, &kind));
 }
+}  // namespace VH_UNITY_ID

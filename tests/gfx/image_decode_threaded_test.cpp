@@ -16,6 +16,8 @@
 #include "runner/core/base/job_manager.h"
 #include "tests/gfx/image_test_support.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Outcome {
@@ -193,3 +195,4 @@ TEST_F(ImageDecodeOnWorkers, SubmitRefusesANullJobWithOrWithoutTheManager) {
     g_pJobManager = nullptr;
     EXPECT_EQ(Jobs_SubmitOrRun(nullptr, nullptr), -1);
 }
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/gfx/image/gif_reader.h"
 #include "tests/gfx/image_test_support.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -179,3 +181,4 @@ TEST(ImageGif, AsyncFillsTransparentColours) {
     EXPECT_EQ(bad.width, -1);
     EXPECT_EQ(bad.height, -1);
 }
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "runner/gfx/image/jpeg_reader.h"
 #include "tests/gfx/image_test_support.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -115,3 +117,4 @@ TEST(ImageJpeg, TruncatedStreamAsyncCallsBackWithFailureThenRaises) {
     EXPECT_EQ(ok.width, 32);
     EXPECT_EQ(console.Text(), before);
 }
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "tests/gfx/image_test_support.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 using imagetest::ReadFile;
 
@@ -291,3 +293,4 @@ TEST(ImagePng, AsyncDecodesHalvesAndReportsFailure) {
     EXPECT_FALSE(ReadPNG_Async(file.data(), file.size(), nullptr, &failed, -1, false));
     EXPECT_EQ(failed.calls, 1);
 }
+}  // namespace VH_UNITY_ID

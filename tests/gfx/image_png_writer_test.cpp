@@ -8,6 +8,8 @@
 #include "tests/gfx/image_test_support.h"
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,3 +73,4 @@ TEST_F(ImagePngWriter, NamesOutsideTheSaveAreaAreRefused) {
     EXPECT_FALSE(write_png_file("x.png", nullptr, 1, 1));
     EXPECT_FALSE(write_png_file(nullptr, px.data(), 1, 1));
 }
+}  // namespace VH_UNITY_ID

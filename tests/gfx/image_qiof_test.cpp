@@ -7,6 +7,8 @@
 
 #include "runner/gfx/image/qiof.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -201,3 +203,4 @@ TEST(ImageQiof, AsyncPassesTheExtraByteAndFailures) {
     EXPECT_TRUE(bad.pixels.empty());
     EXPECT_EQ(bad.extra, 3);
 }
+}  // namespace VH_UNITY_ID

@@ -18,6 +18,8 @@
 #include "tests/gfx/image_test_support.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -94,3 +96,4 @@ TEST(ImageSizeCaps, AnImageItsDataHoldsStillDecodes) {
     EXPECT_TRUE(Decode("jpeg", imagetest::EncodeJpeg(Bytes(512 * 512, 90), 512, 512, 1)));
     EXPECT_TRUE(Decode("png", imagetest::EncodePng(Bytes(size_t(1024) * 1024 * 4, 0), 1024, 1024)));
 }
+}  // namespace VH_UNITY_ID

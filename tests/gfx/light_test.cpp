@@ -9,6 +9,8 @@
 #include <array>
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class Lights : public vhgfx::NullDisplayTest {};
@@ -85,3 +87,4 @@ TEST_F(Lights, ConstantBufferHoldsEnabledLightsInTheArrayOfTheirKind) {
         EXPECT_EQ(point[8 * 3 + k], neutral[k]) << "disabled light " << k;
     }
 }
+}  // namespace VH_UNITY_ID

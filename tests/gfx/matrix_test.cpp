@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::NullDisplayTest;
 
 namespace {
@@ -255,3 +257,4 @@ TEST(MatricesWithoutDevice, SettersDoNothing) {
     GR_Matrix_Get(2, &after);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(after.m[i], before.m[i]);
 }
+}  // namespace VH_UNITY_ID

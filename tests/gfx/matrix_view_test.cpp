@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class View : public vhgfx::NullDisplayTest {};
@@ -88,3 +90,4 @@ TEST_F(View, FrustumPlanesComputeOncePerMatrixChange) {
     GR_D3D_SetDefaultView(0, 0, 640, 480, 0);
     EXPECT_NEAR(GR_D3D_GetFrustumPlanes()->plane[0][3], 0, 1e-3f);
 }
+}  // namespace VH_UNITY_ID

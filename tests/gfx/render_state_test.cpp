@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string g_log;
@@ -127,3 +129,4 @@ TEST_F(RenderStates, BlendModesAndInterpolation) {
     m.SetInterpolation(false);
     for (int s = 0; s < 8; ++s) EXPECT_EQ(m.GetSamplerState(s, SS::minfilter), 0u);
 }
+}  // namespace VH_UNITY_ID

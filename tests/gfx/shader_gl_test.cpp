@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::BatchQuad;
 
 namespace {
@@ -140,3 +142,4 @@ TEST_F(UserShadersOnGl, CompileFailureLogGoesToTheDebugConsole) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

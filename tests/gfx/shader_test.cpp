@@ -19,6 +19,8 @@
 #include <cstring>
 #include <memory>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::Array;
 using vhgfx::CallResult;
 using vhgfx::Num;
@@ -211,3 +213,4 @@ TEST_F(Shaders, UserShaderDrawsAndDeviceResetKeepsUniforms) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

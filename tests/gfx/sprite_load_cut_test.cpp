@@ -7,6 +7,8 @@
 #include "runner/gfx/sprite_load_request.h"
 #include "runner/gfx/texture_table.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Opaque {
@@ -52,3 +54,4 @@ TEST(SpriteLoadCut, FrameCountsAreKeptWithinOneAndTheImageWidth) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

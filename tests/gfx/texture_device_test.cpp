@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class DeviceTextures : public vhgfx::NullDisplayTest {
@@ -283,3 +285,4 @@ TEST_F(DeviceTextures, KeptPagesAreFoundByTheirBytes) {
     TexturePageKeep_Clear();
     EXPECT_EQ(TexturePageKeep_Find(red.data(), uint32_t(red.size()), 1).pixels, nullptr);
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <set>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::DrawnSince;
@@ -71,3 +73,4 @@ TEST_F(TextureDraw, TiledTpeCoversTheVisibleAreaWithBoundedTileCounts) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

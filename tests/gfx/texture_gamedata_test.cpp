@@ -20,6 +20,8 @@
 #include <cstring>
 #include <thread>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class TexturePagesOnGl : public vhgfx::GlDisplayTest {
@@ -85,3 +87,4 @@ TEST_F(MappedTexturePages, DecodeReadsThePageAfterTheFileObjectGoes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using TextureGroups = vhgfx::TextureDataTest;
@@ -87,3 +89,4 @@ TEST_F(TextureGroups, ExternalFileNamesFollowTheGroup) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::atomic<bool> g_release{false};
@@ -77,3 +79,4 @@ TEST_F(TextureLoadOnWorkers, CancelDuringDecodeFreesTheLateResult) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ReadBack : public vhgfx::GlDisplayTest {
@@ -91,3 +93,4 @@ TEST_F(ReadBack, FramePixelsReadThroughTheDisplay) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

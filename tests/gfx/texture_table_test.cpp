@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vhgfx::TextureDataTest;
@@ -126,3 +128,4 @@ TEST_F(TextureTable, LoadingTexturesDrawTheFallbackThroughTpesOnly) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::CallResult;
 using vhgfx::Num;
 using vhgfx::Ref;
@@ -279,3 +281,4 @@ TEST_F(VertexBuffers, ReleaseWritersGrowForWhatTheyWriteNotJustTheStride) {
     EXPECT_GE(b->capacity, b->length);
     EXPECT_EQ(Float(buffer_, 39 * 16 + 12), 39.0f);
 }
+}  // namespace VH_UNITY_ID

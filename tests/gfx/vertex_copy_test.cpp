@@ -7,6 +7,8 @@
 #include <numeric>
 #include <string>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::CallResult;
 using vhgfx::Num;
 using vhgfx::Ref;
@@ -225,3 +227,4 @@ TEST_F(VertexCopies, UpdateFromVertexChecksBeforeChangingAnything) {
     EXPECT_EQ(Record(d)->vertexCount, 3);
     EXPECT_EQ(Record(d)->formatId, FormatId(twin));
 }
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::CallResult;
 using vhgfx::Num;
 
@@ -132,3 +134,4 @@ TEST_F(VertexFormatBuiltins, FinaliseFreesEveryFormat) {
     Graphics3D_Finalise();
     EXPECT_EQ(VertexFormat_Count(), 0);
 }
+}  // namespace VH_UNITY_ID

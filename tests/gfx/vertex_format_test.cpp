@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class VertexFormats : public ::testing::Test {
@@ -145,3 +147,4 @@ TEST_F(VertexFormats, SwapEndianReversesComponents) {
     const uint8_t wrapped[24] = {3, 2, 1, 0, 4, 5, 6, 7, 11, 10, 9, 8, 15, 14, 13, 12, 16, 17, 18, 19, 23, 22, 21, 20};
     EXPECT_EQ(std::memcmp(bytes, wrapped, sizeof bytes), 0);
 }
+}  // namespace VH_UNITY_ID

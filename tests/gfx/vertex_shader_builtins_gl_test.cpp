@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::CallBuiltin;
 using vhgfx::Num;
 
@@ -170,3 +172,4 @@ TEST_F(VertexShaderBuiltinsGl, Ubyte4ElementsReachTheShaderAsIntegers) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct V2 {
@@ -101,3 +103,4 @@ TEST_F(VertexSubmitGl, TheSubmittedTextureIsSampled) {
     EXPECT_TRUE(Near(At(px, 4, 16), kRed));
     EXPECT_TRUE(Near(At(px, 28, 16), 0xFFFF0000u));
 }
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include <deque>
 #include <string>
 
+namespace VH_UNITY_ID {
+
 using vhgfx::CallResult;
 using vhgfx::g_printed;
 using vhgfx::Num;
@@ -213,3 +215,4 @@ TEST_F(VertexSubmit, ReleaseSubmitSkipsChecksButNotSafety) {
     EXPECT_EQ(Call("vertex_submit", {b, Num(6), Num(-1)}).error, "") << "a frozen fan has no bytes to batch";
     EXPECT_TRUE(g_allocs.empty());
 }
+}  // namespace VH_UNITY_ID

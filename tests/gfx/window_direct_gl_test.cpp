@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace VH_UNITY_ID {
+
 using namespace vhgfx;
 
 namespace {
@@ -215,3 +217,4 @@ TEST_F(GlDeviceTest, BackBufferCopiesIntoStagingAndTexturesTheRightWayUp) {
     device_->CopyTextureRegion(target, 0, 0, back, GpuRect{0, 60, 64, 70});
     EXPECT_EQ(Read(target)[size_t(7) * 64 + 3], kRed);
 }
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "tests/support/event_reply.h"
 #include "runner/core/debug/profiler.h"
 
+namespace VH_UNITY_ID {
+
 using namespace calltest;
 using dialogtest::Cancel;
 using dialogtest::Ok;
@@ -141,3 +143,4 @@ TEST_F(ModalDialogs, WithoutAnInstalledHostAHeadlessRunPrintsThePromptAndCancels
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

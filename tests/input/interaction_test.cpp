@@ -12,6 +12,8 @@
 #include "tests/support/builtin_rows.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace calltest;
 
 namespace {
@@ -188,3 +190,4 @@ TEST_F(Interaction, DrawHighscoreDrawsTenRowsWithValuesRightAligned) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

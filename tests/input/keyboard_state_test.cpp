@@ -5,6 +5,8 @@
 #include "runner/input/keyboard_string.h"
 #include "tests/input/input_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using inputtest::InputTest;
 
@@ -167,3 +169,4 @@ TEST_F(InputTest, AShownRuntimeErrorClearsKeysTextAndTheMouseButKeepsTheKeyMap) 
     EXPECT_EQ(IO_MapKey(65), 66);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/input/keyboard_string.h"
 #include "tests/input/input_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using inputtest::InputTest;
 
@@ -87,3 +89,4 @@ TEST_F(InputTest, LastCharTakesTheFirstByteOfATextOnly) {
     EXPECT_EQ(Text("keyboard_lastchar"), "");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 #include "runner/input/input_window.h"
 #include "tests/input/input_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using inputtest::InputTest;
 
@@ -117,3 +119,4 @@ TEST_F(LockedMouse, TheDeltaStaysZeroWhileTheLockSettlesThenMeasuresFromTheCentr
     EXPECT_EQ(g_cursorMoves.size(), size_t(kInputSettleFrames + 1));  // no longer held
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "tests/support/builtin_rows.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 constexpr vhtest::BuiltinRow kStubs[] = {
     {"win8_livetile_tile_notification", 4}, {"win8_livetile_tile_clear", 0},
@@ -78,3 +80,4 @@ TEST_F(PlatformStubs, EachSaysItIsNotSupportedAndReturnsZero) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

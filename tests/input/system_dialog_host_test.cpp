@@ -10,6 +10,8 @@
 #include "platform/window/helper_process.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(HelperProcess, PassesArgumentsUnchangedAndReadsOutputAndExitCode) {
@@ -63,3 +65,4 @@ TEST(SystemDialogHost, FileAndInputFormsGoToTheHelperWithTheirArguments) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

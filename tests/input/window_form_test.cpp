@@ -5,6 +5,8 @@
 #include "runner/input/dialog_form.h"
 #include "tests/input/input_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class WindowForm : public inputtest::InputTest {
@@ -88,3 +90,4 @@ TEST_F(WindowForm, ClicksOnTheButtonsAnswerAndClicksOutsideReachTheGame) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -1,6 +1,8 @@
 // The background-element built-ins on a started room.
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -76,3 +78,4 @@ TEST_F(BackgroundBuiltins, DestroyRemovesAnElementOfAnyKind) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

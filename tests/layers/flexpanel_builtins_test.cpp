@@ -14,6 +14,8 @@
 #include "runner/shell/asset_chunk_readers.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -365,3 +367,4 @@ TEST_F(FlexPanels, RegisteredAfterTheLayerBuiltinsWithTheirCounts) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "runner/shell/room_run.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -248,3 +250,4 @@ TEST_F(LayerBuiltins, DestroyingALayersInstancesWalksTheElementsAsTheyWere) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "tests/support/console_capture.h"
 #include "tools/gamedata/layer_writers.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 using namespace RoomLayerManager;
@@ -178,3 +180,4 @@ TEST(LayerRecords, ARecordOutsideTheDataIsReportedAndSkipped) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/fresh_process.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 using namespace RoomLayerManager;
@@ -203,3 +205,4 @@ TEST(LayerIdsDeathTest, TheFirstElementIsZeroAndRunTimeLayersFollowTheRoomData) 
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

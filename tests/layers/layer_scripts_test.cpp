@@ -9,6 +9,8 @@
 #include "runner/layers/layer_scripts.h"
 #include "runner/layers/script_reference.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 void Nothing(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {}
@@ -66,3 +68,4 @@ TEST(LayerScripts, AnyOtherValueIsRefusedAndStoredOnlyWhenErrorsAreSuppressed) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "tests/layers/layer_world.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -132,3 +134,4 @@ TEST(RoomStart, CopyingARoomTwiceGivesTheSameElementIds) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

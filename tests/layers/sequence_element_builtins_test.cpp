@@ -3,6 +3,8 @@
 // built-ins answer their defaults.
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -84,3 +86,4 @@ TEST_F(SequenceElementBuiltins, CreateExistsAndDestroy) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

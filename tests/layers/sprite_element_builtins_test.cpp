@@ -2,6 +2,8 @@
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -73,3 +75,4 @@ TEST_F(SpriteElementBuiltins, SettersStoreWithoutLimits) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -2,6 +2,8 @@
 #include "runner/layers/text_element_builtins.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -103,3 +105,4 @@ TEST_F(TextElementBuiltins, FindingByNameAndDestroyingAnyKind) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -2,6 +2,8 @@
 #include "runner/core/rvalue_array.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -68,3 +70,4 @@ TEST_F(TileBuiltins, ExistsAndDestroy) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/layers/tilemap_builtins_draw.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace layertest;
 
@@ -221,3 +223,4 @@ TEST_F(TilemapBuiltins, DrawingHandsOverAtTheForcedDepth) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

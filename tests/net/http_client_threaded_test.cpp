@@ -19,6 +19,8 @@
 #include "runner/net/http_client.h"
 #include "tests/support/http_test_server.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string HeaderValue(int32_t map, const char* name) {
@@ -115,3 +117,4 @@ TEST_F(HttpClientThreads, EightRunAtOnceAndStoppingEndsThemAll) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include "runner/net/http_url.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(HttpUrl, CrackingTable) {
@@ -53,3 +55,4 @@ TEST(HttpUrl, OtherSchemesAndBrokenUrlsAreRefused) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

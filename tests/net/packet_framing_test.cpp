@@ -10,6 +10,8 @@
 #include "runner/net/qb_socket.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -108,3 +110,4 @@ TEST(PacketFraming, MalformedAndOversizedDataIsDroppedWithTheWarning) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

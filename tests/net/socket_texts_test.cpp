@@ -15,6 +15,8 @@
 #include "runner/net/socket_report.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(SocketTexts, ErrorsInTheLayersWording) {
@@ -109,3 +111,4 @@ TEST(SocketTexts, LoginWordsArePinned) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

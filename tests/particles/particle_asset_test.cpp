@@ -6,7 +6,10 @@
 #include "runner/core/struct_members.h"
 #include "tests/particles/particle_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace particletest {
+using namespace ::particletest;  // the shared fixtures
 namespace {
 
 constexpr uint32_t kAssetRef = 0x100000b;
@@ -184,3 +187,4 @@ TEST_F(ParticleAssets, ARoomElementNamingAnAssetRunsItsSystemFromRoomStart) {
 
 }  // namespace
 }  // namespace particletest
+}  // namespace VH_UNITY_ID

@@ -5,7 +5,10 @@
 #include "runner/core/struct_members.h"
 #include "tests/support/builtin_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace particletest {
+using namespace ::particletest;  // the shared fixtures
 namespace {
 
 TEST(ParticleTable, RegistersTheSeventyEightNamesInOrder) {
@@ -326,3 +329,4 @@ TEST_F(Particles, ParticlesMadeInStepAgeAfterEndStep) {
 
 }  // namespace
 }  // namespace particletest
+}  // namespace VH_UNITY_ID

@@ -20,6 +20,8 @@
 #include "tests/assets/builtin_call.h"
 #include "tests/gfx/batcher_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using assettest::CallWith;
@@ -202,3 +204,4 @@ TEST(ParticleShapes, TheShapeImagesAreWhiteMasksOfFixedContent) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

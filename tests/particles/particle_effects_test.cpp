@@ -9,7 +9,10 @@
 #include "runner/shell/room.h"
 #include "tests/particles/particle_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace particletest {
+using namespace ::particletest;  // the shared fixtures
 namespace {
 
 TEST(ParticleEffectSpeed, ScalesOnlyAboveThirtyByTheSlowerOfSpeedAndRate) {
@@ -149,3 +152,4 @@ TEST_F(Effects, AfterAResetTheEffectsNeverUseASystemTheGameMadeInTheirSlot) {
 
 }  // namespace
 }  // namespace particletest
+}  // namespace VH_UNITY_ID

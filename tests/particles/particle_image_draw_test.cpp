@@ -15,6 +15,8 @@
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using assettest::Num;
@@ -93,3 +95,4 @@ TEST_F(ParticleImages, AnEmbeddedShapeImageIsDrawnAboutThirtyTwoWhateverItsSize)
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

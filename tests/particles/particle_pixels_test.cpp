@@ -14,6 +14,8 @@
 #include "runner/particles/particle_types.h"
 #include "tests/gfx/batcher_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ParticlePixels : public vhgfx::GlDisplayTest {
@@ -50,3 +52,4 @@ TEST_F(ParticlePixels, ADiskIsWhiteInsideAndLeavesItsCornersAlone) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

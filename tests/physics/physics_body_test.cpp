@@ -4,6 +4,8 @@
 #include "runner/core/rvalue.h"
 #include "tests/physics/physics_game.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -125,3 +127,4 @@ TEST_F(PhysicsBodyTest, ObjectsUsingPhysicsGetTheirShapeAtRoomStart) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

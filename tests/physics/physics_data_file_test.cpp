@@ -5,6 +5,8 @@
 #include "tests/physics/physics_game.h"
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -79,3 +81,4 @@ TEST_F(PhysicsDataFileTest, DataBeforeVersionSixHasNoPhysics) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

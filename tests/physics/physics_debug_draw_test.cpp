@@ -8,6 +8,8 @@
 #include "runner/draw/draw_state.h"
 #include "tests/physics/physics_game.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -116,3 +118,4 @@ TEST_F(PhysicsDebugDrawTest, InstanceDrawsItsOutlineAndARevoluteX) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

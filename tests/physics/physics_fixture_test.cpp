@@ -3,6 +3,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/fresh_process.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -157,3 +159,4 @@ TEST_F(PhysicsFixtureTest, InputsTheLibraryWouldRejectRaiseRuntimeErrors) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

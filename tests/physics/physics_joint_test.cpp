@@ -6,6 +6,8 @@
 #include "runner/shell/instance_commands.h"
 #include "tests/physics/physics_game.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -257,3 +259,4 @@ TEST_F(PhysicsJointTest, RayCastFindsTheNearestOrEveryHit) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

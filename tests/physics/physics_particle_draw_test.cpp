@@ -7,6 +7,8 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/physics/physics_game.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -128,3 +130,4 @@ TEST_F(PhysicsParticleDraw, ManyParticlesAreQueuedInRequestsTheBatcherTakes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

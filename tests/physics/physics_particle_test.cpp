@@ -7,6 +7,8 @@
 #include "runner/core/ds/ds_list_engine.h"
 #include "tests/physics/physics_game.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 
 namespace {
@@ -349,3 +351,4 @@ TEST_F(PhysicsParticleTest, ParticlesPushADynamicBodyAndTheSameSceneExportsTheSa
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/shell/instance_commands.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace phystest;
 using roomgame::Actions;
 using roomgame::Trace;
@@ -267,3 +269,4 @@ TEST_F(PhysicsWorldTest, MissingRoomOrWorldIsReported) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include "platform/flexlayout/flex_layout.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Box {
@@ -258,3 +260,4 @@ TEST(FlexLayout, FreeingLeavesNoDanglingLinks) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include "platform/particle_solver/particle_system.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -378,3 +380,4 @@ TEST(ParticleSolver, TheSameSceneGivesTheSameBytes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

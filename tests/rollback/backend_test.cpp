@@ -10,6 +10,8 @@
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace rollbacktest;
 
@@ -189,3 +191,4 @@ TEST_F(Backends, SyncOnFrameLeavesThatFrameAndTheNextUnchecked) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -17,6 +17,8 @@
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace rollbacktest;
 
@@ -347,3 +349,4 @@ TEST_F(FrameState, DumpAndCompression) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

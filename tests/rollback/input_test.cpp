@@ -9,6 +9,8 @@
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace rollbacktest;
 
@@ -154,3 +156,4 @@ TEST_F(RollbackInput, Refusals) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/rollback/rollback_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace rollbacktest;
 
@@ -93,3 +95,4 @@ TEST_F(Records, TheSessionResetKeepsTheDefinedSettings) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "runner/shell/command_line.h"
 #include "runner/shell/room_run.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace sessiontest;
 
@@ -379,3 +381,4 @@ TEST_F(RollbackSession_, FramesSyncAndTheApiServerReadAsAGameSeesThem) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

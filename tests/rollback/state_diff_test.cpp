@@ -6,6 +6,8 @@
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace rollbacktest;
 
@@ -98,3 +100,4 @@ TEST_F(StateDiffs, AStructSharedInOneStateAndCopiedInTheOtherIsAGraphDifference)
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

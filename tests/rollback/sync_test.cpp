@@ -16,6 +16,8 @@
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -164,3 +166,4 @@ TEST_F(RollbackLog, AFailedAssertionIsLoggedShownAndEndsTheProcessAsAFailure) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "tests/assets/asset_data.h"
 #include "tests/sequences/sequence_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -105,3 +107,4 @@ TEST_F(AnimCurveData, ADamagedRecordMakesNoCurveAndLeavesTheOthers) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "runner/sequences/anim_curve_manager.h"
 #include "tests/sequences/sequence_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -53,3 +55,4 @@ TEST_F(AnimCurveCollect, ACurveInTheTableKeepsItsChannelsAndPointsUntilDestroyed
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "runner/sequences/anim_curve_manager.h"
 #include "tests/sequences/sequence_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -249,3 +251,4 @@ TEST_F(AnimCurves, ChannelLookupsAndEvaluationRefuseWrongArguments) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

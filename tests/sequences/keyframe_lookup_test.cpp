@@ -8,6 +8,8 @@
 #include "runner/sequences/keyframes.h"
 #include "runner/sequences/sequence.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Key {
@@ -127,3 +129,4 @@ TEST(PlaybackMode, FoldsHeadsAndSurvivesHugeAndDegenerateOnes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/sequences/sequence.h"
 #include "tests/sequences/sequence_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -119,3 +121,4 @@ TEST_F(SequenceBuiltins, KeyframeStoresArePlainStructsWithTheirOwnKeyframesMembe
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -19,6 +19,8 @@
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -280,3 +282,4 @@ TEST_F(SequenceChunk, ASpriteTakesTheOriginOfItsOwnSequenceWhichStaysOutOfTheTab
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

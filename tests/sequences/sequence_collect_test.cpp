@@ -7,6 +7,8 @@
 #include "runner/sequences/sequence.h"
 #include "tests/sequences/sequence_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -51,3 +53,4 @@ TEST_F(SequenceCollect, ASequenceInTheTableKeepsItsTreeAndLetsGoWhenDestroyed) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/tracks.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ProbeTrack final : public CSequenceBaseTrack {
@@ -69,3 +71,4 @@ TEST(SequenceCollection, CollectedTracksLeaveTheTrackTableBeforeTheThreadFreesTh
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -282,3 +284,4 @@ TEST_F(SequenceObjects, PlainStructsShareOnePrototypeThatFindsToString) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "runner/sequences/sequence_eval_stack.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 QBObjectBase* Ref(uintptr_t address) { return reinterpret_cast<QBObjectBase*>(address); }
@@ -60,3 +62,4 @@ TEST(SequencePath, MapsKeepTheirOwnCopiesAndLetThemGo) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -21,6 +21,8 @@
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using layertest::N;
@@ -362,3 +364,4 @@ TEST_F(SequencePlayback, ChildNodesInheritAndOffsetByTheParentsOrigin) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -125,3 +127,4 @@ TEST_F(SequenceProperties, EventKeyframeListsTakeOnlyWholeArraysOfKeyframes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -310,3 +312,4 @@ TEST_F(TrackEvaluation, NodeMatricesApplyOriginScaleRotationThenPosition) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace seqtest;
 
 namespace {
@@ -68,3 +70,4 @@ TEST_F(TrackProperties, AKeyNamesATableCurveByItsIdAndLosesItToAValueOrColour) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

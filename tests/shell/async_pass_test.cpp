@@ -11,6 +11,8 @@
 #include "tests/shell/async_map_read.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 
 namespace {
@@ -135,3 +137,4 @@ TEST_F(AsyncPass, RequestsInProgressReportAndFinishedOnesCompleteOnce) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

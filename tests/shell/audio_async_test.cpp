@@ -8,6 +8,8 @@
 #include "tests/shell/async_map_read.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 
 namespace {
@@ -39,3 +41,4 @@ TEST(AudioAsync, TheAudioSystemStatusReachesTheListenersAsyncEvent) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VH_UNITY_ID {
+
 TEST(Banner, NamesRunnerVersionBetweenStarRules) {
     const std::string text = Runner_BannerText();
     EXPECT_EQ(text,
@@ -9,3 +11,4 @@ TEST(Banner, NamesRunnerVersionBetweenStarRules) {
               "*     Quobble Games Runner v2024.8(1)[r218]    *\n"
               "***************************************\t \n");
 }
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/core/base/wide_text.h"
 #include "tests/shell/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 std::string Encode(const std::string& bytes) {
     char out[256];
@@ -77,3 +79,4 @@ TEST(WideText, KeepsTheLowByteOfEveryUnit) {
     VH_FREE(text);
     EXPECT_EQ(Text_WideToBytes(nullptr), nullptr);
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "runner/shell/command_line.h"
 #include "tests/shell/bytecode_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vmtest::BytecodeGame;
@@ -242,3 +244,4 @@ TEST_F(BytecodeGame, ADamagedUnitIsRefusedWithALoadError) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

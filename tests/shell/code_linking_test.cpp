@@ -12,6 +12,8 @@
 #include "runner/shell/runner_process.h"
 #include "tests/shell/startup_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using startuptest::BuildWithCodeOffset;
 using startuptest::WriteRawCode;
 
@@ -186,3 +188,4 @@ TEST_F(CodeLinkingTest, DescriptorLinksResolveByNameWithScriptsShadowingExtensio
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

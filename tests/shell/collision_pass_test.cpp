@@ -3,6 +3,8 @@
 
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using worldtest::Performed;
 using worldtest::WorldFixture;
@@ -121,3 +123,4 @@ TEST_F(CollisionPassTest, DestroyedInstanceLeavesTreesAndLists) {
     EXPECT_TRUE(TreeHits(0, {100, 100, 100, 100}).empty());
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

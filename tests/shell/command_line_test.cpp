@@ -7,6 +7,8 @@
 #include "runner/shell/game_options.h"
 #include "runner/core/base/timing.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class CommandLineTest : public ::testing::Test {
@@ -118,3 +120,4 @@ TEST_F(CommandLineTest, FlagsAreResetOnEveryParse) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 // Output files pass the sandbox: the tests' scratch folders are allowed like any named folder.
 std::filesystem::path AllowedScratch(const char* name) {
@@ -111,3 +113,4 @@ TEST_F(Consoles, RelativeOutputNameLandsInTheSaveAreaAndRefusedPathsWriteNothing
     EXPECT_EQ(ReadFile(SaveFolder() / "runner.log"), "kept\n");
     EXPECT_FALSE(std::filesystem::exists(root / "outside" / "x.log"));
 }
+}  // namespace VH_UNITY_ID

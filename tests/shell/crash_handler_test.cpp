@@ -9,6 +9,8 @@
 #include "runner/shell/crash_handler.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 TEST(CrashHandler, ReportPathNeverDoublesTheSeparator) {
@@ -59,3 +61,4 @@ TEST(CrashHandlerDeathTest, FatalSignalPrintsTheReportWritesTheFileAndExitsWithO
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "runner/core/base/crc32.h"
 #include "runner/core/base/random.h"
 
+namespace VH_UNITY_ID {
+
 TEST(Crc32, AbcIsStandardCrcWithoutFinalInversion) {
     EXPECT_EQ(CRC32_Calc("abc", 3), 0xCADBBE3Du);
     EXPECT_EQ(~CRC32_Calc("abc", 3), 0x352441C2u);
@@ -88,3 +90,4 @@ TEST(Random, IntIsNextModuloAbs) {
     Random_RestoreState(&s);
     EXPECT_EQ(Random_Int(-1000), raw % 1000u);
 }
+}  // namespace VH_UNITY_ID

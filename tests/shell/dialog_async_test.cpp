@@ -12,6 +12,8 @@
 #include "tests/support/console_capture.h"
 #include "runner/shell/main_loop.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 using namespace calltest;
 using asynctest::MapNumber;
@@ -178,3 +180,4 @@ TEST_F(AsyncDialogs, TheDefaultExtensionComesFromTheFirstPattern) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

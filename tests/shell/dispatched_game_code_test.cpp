@@ -10,6 +10,8 @@
 #include "tests/core/error_test_util.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 constexpr int32_t kHolderId = 100001;
 constexpr int32_t kReaderId = 100002;
@@ -126,3 +128,4 @@ TEST_F(DispatchedGameCode, AnErrorInADispatchedStepEventNamesTheEventObjectAndCo
     Run_EndGame();
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

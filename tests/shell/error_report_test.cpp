@@ -10,6 +10,8 @@
 #include "runner/shell/window.h"
 #include "tests/core/error_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using errtest::ErrorState;
 using errtest::g_dialogs;
 
@@ -172,3 +174,4 @@ TEST_F(ErrorReport, HeadlessOrNoErrorsShowsNoDialog) {
         EXPECT_STREQ(Error_LastText(), "quiet");
     }
 }
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "runner/core/files/file_parent_directory.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 TEST(FileParentDirectory, CreatesEveryMissingFolderWithEitherSeparator) {
@@ -58,3 +60,4 @@ TEST(FileParentDirectory, FolderPartsLongerThan2048BytesAreCreatedWhole) {
     File_CreateParentDirectory((path + "/file.txt").c_str());
     EXPECT_TRUE(fs::is_directory(expected)) << "the folder part was cut short";
 }
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tests/shell/runner_block_fixture.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 using shelltest::RecordedExit;
 
@@ -148,3 +150,4 @@ TEST_F(GameChangeTest, AFailedStartKeepsTheGameRunningWithoutTheVariable) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

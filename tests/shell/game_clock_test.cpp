@@ -8,6 +8,8 @@
 #include "runner/shell/game_clock.h"
 #include "tests/shell/fake_clock.h"
 
+namespace VH_UNITY_ID {
+
 using shelltest::FakeClock;
 
 TEST(GameClock, FixedSpeedAdvancesAWholeStepPerTickWhateverTheWallClock) {
@@ -128,3 +130,4 @@ TEST(Timing, SleepIsCappedAtThreeSeconds) {
     EXPECT_GE(FakeClock::Now() - start, 3000000);
     EXPECT_LT(FakeClock::Now() - start, 3002000);
 }
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -124,3 +126,4 @@ TEST_F(GameOptionsTest, ResetRestoresDefaultsButKeepsEarlierSources) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

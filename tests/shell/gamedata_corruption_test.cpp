@@ -6,6 +6,8 @@
 #include "tests/shell/gamedata_test_support.h"
 #include "tools/gamedata/dump.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -59,3 +61,4 @@ TEST(GameDataCorruption, EveryBitFlipIsReadOrRejected) {
         }
     }
 }
+}  // namespace VH_UNITY_ID

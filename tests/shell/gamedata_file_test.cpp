@@ -7,6 +7,8 @@
 #include "runner/shell/gamedata/gamedata_walk.h"
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -212,3 +214,4 @@ TEST(GameDataWriterOrder, ChunksFollowTheFileOrderWhateverTheAddOrder) {
     for (const auto& c : file.Chunks()) tags.push_back(GameData_TagName(c.tag));
     EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "SCPT", "TPAG", "FUNC", "STRG", "TXTR", "VHEN"}));
 }
+}  // namespace VH_UNITY_ID

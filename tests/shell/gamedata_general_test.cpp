@@ -3,6 +3,8 @@
 
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -102,3 +104,4 @@ TEST(GameDataGeneral, TruncatedHeaderIsRejected) {
         EXPECT_THROW(GameData_ReadGeneral(file, file.Chunks()[0]), GameDataError);
     }
 }
+}  // namespace VH_UNITY_ID

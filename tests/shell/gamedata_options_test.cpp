@@ -4,6 +4,8 @@
 #include "runner/core/gamedata/gamedata_options.h"
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -129,3 +131,4 @@ TEST(GameDataOptions, PairsRunningPastTheChunkAreRejected) {
     EXPECT_THROW(GameData_ReadOptions(file, *file.Find(GameData_Tag("OPTN")), 17, r), GameDataError);
     EXPECT_EQ(r.valueA, 100);
 }
+}  // namespace VH_UNITY_ID

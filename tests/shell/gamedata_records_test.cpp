@@ -7,6 +7,8 @@
 #include "runner/shell/gamedata/gamedata_rooms.h"
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -343,3 +345,4 @@ TEST(GameDataObjects, SharedRecordsCannotExpandPastTheFileSize) {
         }
     }
 }
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> Build() {
@@ -125,3 +127,4 @@ TEST(GameDataTextures, OffsetsAndCountsOutsideTheFileAreRefused) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

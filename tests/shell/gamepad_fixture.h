@@ -30,6 +30,11 @@
 
 namespace padtest {
 
+// The gamepad control codes game code passes to gamepad_button_check and gamepad_axis_value.
+constexpr double kA = 0x8001, kX = 0x8003, kLeftTrigger = 0x8007, kDpUp = 0x800D, kDpDown = 0x800E,
+                 kDpRight = 0x8010, kLeftX = 0x8011, kLeftY = 0x8012, kRightX = 0x8013, kRightY = 0x8014,
+                 kGuide = 0x801F;
+
 using calltest::Args;
 using calltest::CallNumber;
 using gametest::Num;

@@ -12,15 +12,17 @@
 #include "tests/shell/gamepad_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace calltest;
 using padtest::Gamepads;
 using padtest::PadEvent;
 using padtest::VirtualPad;
+using padtest::kA, padtest::kX, padtest::kLeftTrigger, padtest::kDpUp, padtest::kDpDown, padtest::kDpRight,
+    padtest::kLeftX, padtest::kRightX, padtest::kRightY;
 
 namespace {
 
-constexpr double kA = 0x8001, kX = 0x8003, kLeftTrigger = 0x8007, kDpUp = 0x800D, kDpDown = 0x800E,
-                 kDpRight = 0x8010, kLeftX = 0x8011, kRightX = 0x8013, kRightY = 0x8014;
 
 constexpr const char* kN64Row =
     "03000000c82d00000290000000000000,8BitDo N64,+rightx:b9,+righty:b3,-rightx:b4,-righty:b8,a:b0,b:b1,"
@@ -252,3 +254,4 @@ TEST_F(GamepadMappings, AFileAddsEveryLineThatParses) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

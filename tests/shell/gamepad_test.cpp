@@ -13,17 +13,19 @@
 #include "tests/shell/gamepad_fixture.h"
 #include "tests/support/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 using namespace calltest;
 using padtest::Gamepads;
 using padtest::PadEvent;
 using padtest::VirtualPad;
+using padtest::kA, padtest::kGuide, padtest::kLeftX, padtest::kLeftY;
 namespace xbox = padtest::xbox;
 using ::testing::HasSubstr;
 
 namespace {
 
-constexpr double kA = 0x8001, kGuide = 0x801F, kLeftX = 0x8011, kLeftY = 0x8012;
 constexpr int kCross = 0x1000, kNegativeHalf = 0x2000, kInvert = 0x8000;
 
 TEST_F(Gamepads, TheTableHasTwelveSlotsOrFourWithoutRawControllers) {
@@ -320,3 +322,4 @@ TEST_F(Gamepads, NoOptionIsDefinedHere) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/input/scripted_dialog_host.h"
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class HighScoreFile : public vhtest::FileWorld {
@@ -97,3 +99,4 @@ TEST_F(HighScoreFile, ASaveDialogsPathMayBeWrittenOutsideTheSaveArea) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

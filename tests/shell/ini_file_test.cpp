@@ -5,6 +5,8 @@
 #include "runner/core/files/file_atomic_write.h"
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string ValueOf(const IniFile& ini, const char* section, const char* key) {
@@ -132,3 +134,4 @@ TEST_F(IniFileOnDisk, FailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/shell/sdl_input.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Keys {
@@ -116,3 +118,4 @@ TEST_F(InputFile, RecordsAreLittleEndianAndDecodeOnlyWhatFits) {
     EXPECT_EQ(decoded.keyHeld[65], 1);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

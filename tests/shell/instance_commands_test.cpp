@@ -7,6 +7,8 @@
 #include "runner/shell/motion_commands.h"
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using worldtest::Performed;
 using worldtest::WorldFixture;
@@ -153,3 +155,4 @@ TEST_F(InstanceCommandsTest, MoveTowardsPointSetsTheSpeedAlongTheLine) {
     EXPECT_EQ(i->speed, 5.0f);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

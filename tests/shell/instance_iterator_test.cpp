@@ -3,6 +3,8 @@
 
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using worldtest::WorldFixture;
 
@@ -58,3 +60,4 @@ TEST_F(IteratorTest, ObjectTargetCoversDescendantsPendingListsAndDeactivatedOnRe
     EXPECT_EQ(withDeactivated, (std::vector<QBObjectBase*>{parent, child, sleeping, pending, pending, sleeping}));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "runner/core/base/job_manager.h"
 #include "tests/shell/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 std::vector<int> g_ran;
 
@@ -118,3 +120,4 @@ TEST_F(MainThreadJobs, BudgetLeftIsReturned) {
     EXPECT_LE(left, 500000);
     EXPECT_EQ(jobs.UpdateMainThread(-5), 0);
 }
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "tests/shell/console_capture.h"
 #include "tests/shell/wait_for.h"
 
+namespace VH_UNITY_ID {
+
 using shelltest::WaitFor;
 
 namespace {
@@ -137,3 +139,4 @@ TEST_F(WorkerJobs, ShutdownWithQueuedJobsIsClean) {
     for (int i = 0; i < jobs.GetWorkerCount(); ++i) EXPECT_FALSE(jobs.GetWorker(i)->HasThreadObject());
     EXPECT_EQ(g_count.load(), 0);
 }
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -194,3 +196,4 @@ TEST_F(KavrastoExe, UnflattensOnlyTheFolderItShipsIn) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "runner/shell/load_csv.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 CsvTable Parse(const std::string& text) { return LoadCsv_Parse(text.data(), text.size()); }
 using Rows = std::vector<std::vector<std::string>>;
@@ -60,3 +62,4 @@ TEST(LoadCsv, FileToGridOrMinusOne) {
     EXPECT_EQ(LoadCsv_ToGrid((folder + "missing.csv").c_str()), -1);
     EXPECT_EQ(LoadCsv_ToGrid(nullptr), -1);
 }
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using LoadSaveFileTest = vhtest::FileWorld;
@@ -113,3 +115,4 @@ TEST_F(LoadSaveFileTest, SeekAndReadStayInsideTheBuffer) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "tests/shell/console_capture.h"
 #include "tests/shell/fake_clock.h"
 
+namespace VH_UNITY_ID {
+
 using shelltest::FakeClock;
 
 namespace {
@@ -180,3 +182,4 @@ TEST_F(MainLoopTest, ClosingTheWindowPrintsTheEndLineAndEndsTheLoop) {
     Window_Destroy();
     Run_ResetRunState();
 }
+}  // namespace VH_UNITY_ID

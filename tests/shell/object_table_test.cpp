@@ -9,6 +9,8 @@
 #include "runner/core/object_table.h"
 #include "tests/shell/gamedata_test_support.h"
 
+namespace VH_UNITY_ID {
+
 using namespace gdtest;
 
 namespace {
@@ -145,3 +147,4 @@ TEST_F(ObjectTable, ParentCycleIsRejectedAtLoad) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

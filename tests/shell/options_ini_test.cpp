@@ -7,6 +7,8 @@
 #include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using OptionsIni = vhtest::FileWorld;
@@ -99,3 +101,4 @@ TEST_F(OptionsIni, ReadsTheFileBesideTheGame) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include "runner/core/paths/path_table.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kWalkerId = 100001;
@@ -57,3 +59,4 @@ TEST_F(PathFollowing, TheStepWalksTheSmoothCurveAndEndsWithPathEnd) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -18,6 +18,8 @@
 #include "tests/shell/fake_clock.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 using shelltest::FakeClock;
 
@@ -281,3 +283,4 @@ TEST_F(ProfilerTest, ADumpNameWithoutAFolderGoesIntoTheSaveArea) {
     EXPECT_NE(std::string(Profiler::DumpPath()), "prof.txt");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

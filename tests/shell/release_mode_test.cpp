@@ -3,6 +3,8 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/base/release_mode.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 int g_calls[2];
@@ -26,3 +28,4 @@ TEST(ReleaseMode, SwitchesDeclaredBuiltinsBetweenTheirHandlers) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

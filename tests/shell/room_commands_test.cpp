@@ -7,6 +7,8 @@
 #include "tests/shell/console_capture.h"
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using worldtest::WorldFixture;
 
@@ -88,3 +90,4 @@ TEST_F(RoomCommandsTest, RestartAsksForCodeMinus200) {
     EXPECT_EQ(Room_PendingChange(), -200);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -20,6 +20,8 @@
 #include "tests/shell/room_game_fixture.h"
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 
 namespace {
@@ -355,3 +357,4 @@ TEST_F(RoomEvents, InstanceCommandsWorkOnTheLiveRoom) {
     Run_EndGame();
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include "tests/shell/world_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using worldtest::WorldFixture;
 
@@ -65,3 +67,4 @@ TEST_F(ShapeQueriesTest, NoRoomNoTreeAnswer) {
     RoomInstances_SetCurrent(&room);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "tests/shell/runner_block_fixture.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 using shelltest::RecordedExit;
 using shelltest::RunnerBlockTest;
@@ -140,3 +142,4 @@ TEST(SharedRunnerBlockProcess, AStaleHandleEndsTheNewRunnerWithCodeOne) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

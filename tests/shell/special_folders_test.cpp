@@ -12,6 +12,8 @@
 #include "runner/shell/runner_main.h"
 #include "tests/shell/file_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using SpecialFolders = vhtest::FileWorld;
@@ -116,3 +118,4 @@ TEST_F(SpecialFolders, RenameMovesAFile) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

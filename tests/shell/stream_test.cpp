@@ -9,6 +9,8 @@
 #include "runner/core/base/stream.h"
 #include "tests/shell/console_capture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 struct FreeText {
     void operator()(char* p) const { VH_FREE(p); }
@@ -217,3 +219,4 @@ TEST(Stream, InflateReturnsZlibCodes) {
     CStream out2;
     EXPECT_EQ(cut.Inflate(&out2), Z_DATA_ERROR);
 }
+}  // namespace VH_UNITY_ID

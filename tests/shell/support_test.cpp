@@ -5,6 +5,8 @@
 
 #include "runner/shell/support.h"
 
+namespace VH_UNITY_ID {
+
 TEST(Support, NextPowerOfTwo) {
     const uint32_t cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {17, 32}, {1024, 1024}, {0x80000001u, 0}};
     for (const auto& c : cases) EXPECT_EQ(Support_NextPowerOf2(c[0]), c[1]) << c[0];
@@ -29,3 +31,4 @@ TEST(Support, BuiltinImageEntriesStayInsideTheTable) {
     EXPECT_EQ(BuiltinImages_Count(), 0);
     BuiltinImages_Register(nullptr, 0);
 }
+}  // namespace VH_UNITY_ID

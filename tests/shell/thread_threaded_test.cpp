@@ -10,6 +10,8 @@
 #include "tests/shell/console_capture.h"
 #include "tests/shell/wait_for.h"
 
+namespace VH_UNITY_ID {
+
 using shelltest::WaitFor;
 
 namespace {
@@ -132,3 +134,4 @@ TEST(Thread, ErrorsOffTheMainThreadArePrintedOnTheDebugConsole) {
     thread.Join();
     EXPECT_TRUE(capture.Contains("job failed 3\n"));
 }
+}  // namespace VH_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include "runner/core/base/timing.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 int g_pumps = 0;
 void CountPump() { ++g_pumps; }
@@ -32,3 +34,4 @@ TEST(Timing, PumpingSleepPumpsUntilTheEnd) {
     EXPECT_EQ(Timing_GetSleepMargin(), 0);
     Timing_SetSleepMargin(10);
 }
+}  // namespace VH_UNITY_ID

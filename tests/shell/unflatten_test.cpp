@@ -7,6 +7,8 @@
 #include "runner/shell/unflatten.h"
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,3 +55,4 @@ TEST(Unflatten, NeverOverwritesAnExistingFile) {
 TEST(Unflatten, NoFolderDoesNothing) { EXPECT_EQ(Runner_UnflattenFolder(""), 0); }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include "runner/gfx/view.h"
 #include "runner/shell/room.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // The graphics device without hardware: the view and matrix code runs, nothing is drawn.
@@ -43,3 +45,4 @@ TEST_F(View, ViewFromPerspectiveMatricesIsTheCurrentRoom) {
     EXPECT_EQ(g_View.width, 800);
     EXPECT_EQ(g_View.height, 600);
 }
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/shell/runner_process.h"
 #include "tests/shell/room_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace roomgame;
 
 namespace {
@@ -28,3 +30,4 @@ TEST(VirtualKeyRoom, ARoomChangeDropsEveryKey) {
     Run_SetRunning(false);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 #include "runner/shell/window_handover.h"
 #include "tests/shell/runner_block_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using WindowHandOverTest = shelltest::RunnerBlockTest;
@@ -111,3 +113,4 @@ TEST_F(WindowHandOverTest, ExclusiveFullscreenBecomesABorderlessWindowOverTheMon
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

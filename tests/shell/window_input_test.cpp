@@ -14,6 +14,8 @@
 #include "runner/input/pointer_slots.h"
 #include "runner/shell/window.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class WindowInput : public ::testing::Test {
@@ -224,3 +226,4 @@ TEST_F(WindowInput, AFingerNeverPassesForTheMouse) {
     EXPECT_TRUE(IO_MouseButtonReleased(1, 0));  // the release is not lost to the mouse taking device 0 back
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

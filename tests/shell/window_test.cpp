@@ -13,6 +13,8 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
 
+namespace VH_UNITY_ID {
+
 TEST(WindowFit, FollowsTheScreenAndKeepsTheAspectWithBit4) {
     struct Case {
         int w, h;
@@ -53,7 +55,7 @@ TEST(VirtualKeys, ScancodesGiveTheDesktopKeyNumbers) {
         {SDL_SCANCODE_SEMICOLON, 186, false}, {SDL_SCANCODE_UNKNOWN, 0, false},
     };
     for (const Case& c : cases) {
-        const VirtualKey vk = Platform_VirtualKeyFromScancode(c.scancode);
+        const PlatformVirtualKey vk = Platform_VirtualKeyFromScancode(c.scancode);
         EXPECT_EQ(vk.code, c.code) << c.scancode;
         EXPECT_EQ(vk.extended, c.extended) << c.scancode;
     }
@@ -221,3 +223,4 @@ TEST(WindowMessages, ThreadMessagesTravelThroughTheQueue) {
     }
     EXPECT_TRUE(found);
 }
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 // The cameras live above the shell: the tests stand in 2D cameras by id.
 std::map<int, Matrix>& Cameras() {
@@ -221,3 +223,4 @@ TEST_F(WindowToRoomTest, TheCurrentRoomIsWhatPositionsConvertInto) {
     Run_SetCurrentRoom(nullptr);
     EXPECT_EQ(ToRoom(400, 240), std::make_pair(320, 240));
 }
+}  // namespace VH_UNITY_ID

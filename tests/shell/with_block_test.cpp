@@ -8,6 +8,8 @@
 #include "tests/core/convert_test_util.h"
 #include "tests/core/instance_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using valtest::Num;
 
 namespace {
@@ -179,3 +181,4 @@ TEST_F(WithBlocks, ExitInsideTheBlockEndsTheEvent) {
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(self, caller);
 }
+}  // namespace VH_UNITY_ID

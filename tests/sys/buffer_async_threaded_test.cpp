@@ -10,6 +10,8 @@
 #include "tests/support/one_worker.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 struct Seen {
     std::atomic<int> calls{0};
@@ -69,3 +71,4 @@ TEST_F(BufferAsyncOnWorkers, DestroyWhileHeldDeletesAfterTheJob) {
     }
     EXPECT_EQ(seen.calls.load(), 1);  // the address sanitizer checks the late delete
 }
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using systest::TableBuffer;
 
 TEST(BufferCompress, RoundTripAndCorruptStream) {
@@ -143,3 +145,4 @@ TEST_F(BufferFiles, AsyncLoadAndSave) {
     Buffer_LoadAsync(fixed.index, "missing.bin", 0, -1, &Record, &seen, nullptr);
     EXPECT_LT(seen.status, 0);
 }
+}  // namespace VH_UNITY_ID

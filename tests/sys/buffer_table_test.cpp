@@ -6,6 +6,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using systest::Num;
 using systest::TableBuffer;
 
@@ -136,3 +138,4 @@ TEST(BufferCopyRange, MemoryGrowsAGrowDestination) {
     EXPECT_EQ(to->m_UsedSize, 5);
     EXPECT_EQ(std::memcmp(to->m_pData + 1, "abcd", 4), 0);
 }
+}  // namespace VH_UNITY_ID

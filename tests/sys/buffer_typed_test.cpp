@@ -6,6 +6,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using systest::Num;
 using systest::Str;
 using systest::TableBuffer;
@@ -158,3 +160,4 @@ TEST(HalfFloat, ConversionsRoundTrip) {
     EXPECT_TRUE(std::isnan(HalfToFloat(FloatToHalf(NAN))));
     EXPECT_EQ(FloatToHalf(1.0f), 0x3C00);
 }
+}  // namespace VH_UNITY_ID

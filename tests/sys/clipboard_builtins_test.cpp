@@ -3,6 +3,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Str;
 using systest::TextOf;
@@ -32,3 +34,4 @@ TEST_F(ClipboardBuiltins, TextSurvivesASetAndGetAndAnEmptyTextEmptiesIt) {
     EXPECT_EQ(Get(), "");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

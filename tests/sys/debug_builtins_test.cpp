@@ -16,6 +16,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 using systest::Str;
@@ -141,3 +143,4 @@ TEST_F(DebugBuiltinsTest, PauseEventIsRegisteredForOneFrameThenUnregistered) {
                                                          "Pause event has been unregistered\n"}));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

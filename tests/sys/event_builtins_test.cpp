@@ -16,6 +16,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 
@@ -105,3 +107,4 @@ TEST_F(EventBuiltinsTest, EventPerformAsyncQueuesTheMapWithItsEventNumber) {
     EXPECT_EQ(queued[0].eventType, 70);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

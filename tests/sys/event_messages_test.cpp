@@ -11,6 +11,8 @@
 #include "tests/support/event_reply.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Str;
 using systest::TableBuffer;
@@ -107,3 +109,4 @@ TEST_F(EventMessagesTest, WithoutCaptureTheReplyCarriesAnEmptyString) {
     EXPECT_EQ(ReadCounted(reply.get()), "");
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

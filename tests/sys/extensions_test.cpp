@@ -10,6 +10,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 using systest::Str;
@@ -68,3 +70,4 @@ TEST_F(ExtensionsTest, HandlesWithoutAWindowAreNullAndWithoutAVideoThePlayerRead
     RValue_Release(&drawn);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -12,6 +12,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 
@@ -169,3 +171,4 @@ TEST(DisplayDpi, NinetySixWhenTheSystemCannotSay) {
     EXPECT_EQ(Display_GetDpiX(), 96.0f);
     EXPECT_EQ(Display_GetDpiY(), 96.0f);
 }
+}  // namespace VH_UNITY_ID

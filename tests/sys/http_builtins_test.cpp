@@ -10,6 +10,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 using systest::Str;
@@ -47,3 +49,4 @@ TEST_F(HttpBuiltinsTest, ALiveWallpaperRefusesEveryRequestBuiltinByName) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

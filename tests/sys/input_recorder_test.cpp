@@ -19,6 +19,8 @@
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/sdl_input.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class Recorder : public vhtest::FileWorld {
@@ -201,3 +203,4 @@ TEST_F(Recorder, RefusalsAndBadFilesPrintTheirLineAndPlayNothing) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "runner/core/json/json_bridge.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using systest::Num;
 using systest::Str;
 using systest::TextOf;
@@ -160,3 +162,4 @@ TEST_F(JsonBridge, StringifyBuiltin) {
     RValue_Destroy(&result);
     Builtin_FreeTable();
 }
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "runner/core/json/json_ds.h"
 #include "tests/sys/sys_test_util.h"
 
+namespace VH_UNITY_ID {
+
 using systest::Str;
 using systest::TextOf;
 
@@ -73,3 +75,4 @@ TEST_F(JsonDs, TextReplacesTheCallersBlockAndStopsAtCycles) {
     LocalValue back = Str("back");
     DsMap_Lookup(inner)->Find(back.get())->value.kind &= ~DS_MARKS;
 }
+}  // namespace VH_UNITY_ID

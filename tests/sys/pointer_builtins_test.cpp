@@ -11,6 +11,8 @@
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using systest::Num;
 
@@ -129,3 +131,4 @@ TEST_F(PointerBuiltinsTest, OutsideARoomThePositionIsTheWindowPosition) {
     EXPECT_EQ(Call("device_mouse_y", {Num(0)}).real, 44);
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "tests/support/reported.h"
 #include "tests/sys/system_rows.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr int kA = 'A';
@@ -188,3 +190,4 @@ TEST_F(VirtualKeys, TheSavedBlockRestoresEveryEntryAndRejectsWhatItCannotHold) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/support/reported.h"
 #include "tests/sys/zip_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using ziptest::Finished;
 namespace fs = std::filesystem;
@@ -115,3 +117,4 @@ TEST(ZipSafeEntryPath, TargetsMustStayBelowTheFolder) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

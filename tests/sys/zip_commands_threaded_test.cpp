@@ -7,6 +7,8 @@
 #include "tests/support/one_worker.h"
 #include "tests/sys/zip_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class ZipOnWorkers : public ziptest::ZipWorld {
@@ -48,3 +50,4 @@ TEST_F(ZipOnWorkers, FilesAreWrittenBeforeTheOneEvent) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

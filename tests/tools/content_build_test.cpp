@@ -19,6 +19,8 @@
 #include "tools/content/content_sprites.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -215,3 +217,4 @@ TEST(ContentBuild, TheIndexHeaderHoldsEveryKindsNumbers) {
         EXPECT_NE(header.find(line), std::string::npos) << line;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -24,6 +24,8 @@
 #include "tools/gamedata/font_raster.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -218,3 +220,4 @@ TEST(ContentSounds, ARecipeIsCheckedBeforeAnySoundIsMade) {
     for (const Case& c : cases) EXPECT_NE(BuildError(Folder(c.name, R"({"fonts": []})", c.recipes)).find(c.message), std::string::npos) << c.name;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 #include "tools/content/content_sounds.h"
 #include "tools/content/sound_synth.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using Complex = std::complex<double>;
 
@@ -114,3 +116,4 @@ TEST(ContentMusic, NotesAreReadOrRefusedNamingTheToken) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

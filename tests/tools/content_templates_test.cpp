@@ -21,6 +21,8 @@
 #include "tools/content/content_texts.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -214,3 +216,4 @@ TEST(ContentTemplates, TheArabicPlayWordIsDrawnJoined) {
     EXPECT_NE(a.argb, b.argb);
     json_object_put(fontsFile);
 }
+}  // namespace VH_UNITY_ID

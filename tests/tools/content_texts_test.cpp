@@ -20,6 +20,8 @@
 #include "tools/content/devanagari_shaping.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -214,3 +216,4 @@ TEST(ContentTexts, TheGeneratedHeaderHoldsEveryLanguagesLine) {
     EXPECT_EQ(ContentTexts_Header(t).find("\"\","), std::string::npos) << "a line is empty";
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

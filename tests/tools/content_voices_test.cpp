@@ -19,6 +19,8 @@
 #include "tools/content/speech_synth.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -144,7 +146,7 @@ TEST(ContentVoices, AReadOutWithoutItsEntryOrLanguageIsRefusedNamingIt) {
 TEST(ContentLyrics, TheSetsHaveTheirLinesAndRepeats) {
     const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
     std::map<std::string, std::vector<std::string>> sets;
-    for (const LyricSet& s : texts.lyrics) sets[s.set] = s.written;
+    for (const ContentLyricSet& s : texts.lyrics) sets[s.set] = s.written;
     const struct {
         const char* set;
         size_t lines;
@@ -181,7 +183,7 @@ TEST(ContentSongs, EachMenuSongOutlastsItsLastCueAndIsSungInTheLineWindows) {
     for (const char* name : {"snd_mm_song_ar", "snd_mm_song_en", "snd_mm_song_zh", "snd_mm_song_de", "snd_mm_song_tr"}) {
         const std::optional<SoundRecipe> r = ContentSounds_RecipeFor(VH_CONTENT_DIR, name);
         ASSERT_TRUE(r && r->wave == SoundRecipe::Wave::Sung && r->ogg) << name;
-        const auto set = std::find_if(texts.lyrics.begin(), texts.lyrics.end(), [&](const LyricSet& s) { return s.set == r->lyrics; });
+        const auto set = std::find_if(texts.lyrics.begin(), texts.lyrics.end(), [&](const ContentLyricSet& s) { return s.set == r->lyrics; });
         ASSERT_NE(set, texts.lyrics.end()) << name;
         EXPECT_EQ(r->cues.size(), 2 * set->lines.size() - 1) << name << ": a cue in and a cue out for each line";
         const std::vector<SungLine> lines = Speech_SungLines(set->written, r->cues, r->lyricsStart);
@@ -213,3 +215,4 @@ TEST(ContentSongs, TheBoardAndShopLoopsJoinTheirLastSampleToTheirFirst) {
     }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

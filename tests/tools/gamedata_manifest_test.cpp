@@ -21,6 +21,8 @@
 #include "tools/content/content_command.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -217,3 +219,4 @@ TEST(GamedataWriter, WriteFileReplacesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     EXPECT_THROW(GameData_WriteFileAtomically(dir / "missing" / "x.win", {}), std::runtime_error);
 }
+}  // namespace VH_UNITY_ID

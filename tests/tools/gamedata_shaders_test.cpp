@@ -12,6 +12,8 @@
 #include "tools/gamedata/glsl_reflect.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char kPassVS[] = "in vec3 in_POSITION0;\nvoid main() { gl_Position = vec4(in_POSITION0, 1.0); }\n";
@@ -213,3 +215,4 @@ TEST_F(ShaderManifest, FailedCompileIsReportedWithTheLog) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

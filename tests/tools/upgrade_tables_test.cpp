@@ -18,6 +18,8 @@
 #include "tools/content/upgrade_tables.h"
 #include "tools/gamedata/manifest.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -288,3 +290,4 @@ TEST(UpgradeTables, CardSheetsShowEveryCardOfEveryLanguage) {
         }
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -105,7 +105,7 @@ std::vector<uint32_t> ContentFonts_Codes(json_object* e, const TextTables& texts
         for (int l : Languages(e))
             for (const auto& [code, key] : ContentTexts_CodePoints(texts, l)) codes.insert(code);
     if (json_object* name = member(e, "name"))
-        for (const LyricSet& set : texts.lyrics)
+        for (const ContentLyricSet& set : texts.lyrics)
             if (set.font == json_object_get_string(name))
                 for (const std::string& line : set.lines)
                     for (uint32_t c : Utf8_CodePoints(line)) codes.insert(c);

@@ -22,9 +22,9 @@ json_object* member(json_object* o, const char* key) {
 
 }  // namespace
 
-std::vector<LyricSet> ContentLyrics_Read(const fs::path& folder) {
+std::vector<ContentLyricSet> ContentLyrics_Read(const fs::path& folder) {
     const fs::path file = folder / "texts" / "lyrics.json";
-    std::vector<LyricSet> out;
+    std::vector<ContentLyricSet> out;
     if (!fs::exists(file)) return out;
     const JsonPtr root = ContentFile_Read(file);
     json_object* sets = member(root.get(), "sets");
@@ -35,8 +35,8 @@ std::vector<LyricSet> ContentLyrics_Read(const fs::path& folder) {
         json_object *name = member(e, "set"), *font = member(e, "font"), *lines = member(e, "lines");
         if (!name || !font || !lines || !json_object_is_type(lines, json_type_array))
             fail(where, "needs \"set\", \"font\" and \"lines\"");
-        LyricSet s{json_object_get_string(name), json_object_get_string(font), {}, {}};
-        for (const LyricSet& other : out)
+        ContentLyricSet s{json_object_get_string(name), json_object_get_string(font), {}, {}};
+        for (const ContentLyricSet& other : out)
             if (other.set == s.set) fail(where, "the set " + s.set + " is named twice");
         for (size_t k = 0; k < json_object_array_length(lines); ++k) {
             const std::string line = json_object_get_string(json_object_array_get_idx(lines, k));

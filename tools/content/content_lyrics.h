@@ -11,22 +11,22 @@
 
 #include "tools/content/utf8_codes.h"
 
-struct LyricSet {
+struct ContentLyricSet {
     std::string set, font;
     std::vector<std::string> written;  // as the file writes them (reading order)
     std::vector<std::string> lines;    // as the game draws them
 };
 
 // Reads and checks texts/lyrics.json (throws ManifestError naming the set and line); none without it.
-std::vector<LyricSet> ContentLyrics_Read(const std::filesystem::path& folder);
+std::vector<ContentLyricSet> ContentLyrics_Read(const std::filesystem::path& folder);
 // The first code point of a set of `font` that `has` rejects: "set arabic line 3 uses U+0628"; empty
 // when the font has them all.
 template <typename Has>
-std::string ContentLyrics_Missing(const std::vector<LyricSet>& sets, const std::string& font, Has has);
+std::string ContentLyrics_Missing(const std::vector<ContentLyricSet>& sets, const std::string& font, Has has);
 
 template <typename Has>
-std::string ContentLyrics_Missing(const std::vector<LyricSet>& sets, const std::string& font, Has has) {
-    for (const LyricSet& s : sets) {
+std::string ContentLyrics_Missing(const std::vector<ContentLyricSet>& sets, const std::string& font, Has has) {
+    for (const ContentLyricSet& s : sets) {
         if (s.font != font) continue;
         for (size_t i = 0; i < s.lines.size(); ++i)
             for (uint32_t c : Utf8_CodePoints(s.lines[i]))

@@ -194,8 +194,8 @@ public:
         }
         throw ManifestError("content: " + name + ": texts/upgrades/" + stem + ".json is missing");
     }
-    const LyricSet& Lyrics(const std::string& set, const std::string& name) {
-        for (const LyricSet& s : Texts().lyrics)
+    const ContentLyricSet& Lyrics(const std::string& set, const std::string& name) {
+        for (const ContentLyricSet& s : Texts().lyrics)
             if (s.set == set) return s;
         throw ManifestError("content: " + name + ": texts/lyrics.json has no set \"" + set + "\"");
     }
@@ -269,7 +269,7 @@ void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vec
             const std::vector<std::string> lines = texts.Spoken(family->recipe, family->match, name, &language);
             made = Speech_Render(family->recipe, Speech_Plan(lines, Synth_Seed(name)), family->recipe.pitches[size_t(language)], 1.0);
         } else if (family && family->recipe.gain > 0 && family->recipe.wave == SoundRecipe::Wave::Sung) {
-            const LyricSet& set = texts.Lyrics(family->recipe.lyrics, name);
+            const ContentLyricSet& set = texts.Lyrics(family->recipe.lyrics, name);
             made = Speech_RenderSung(family->recipe, Speech_SungLines(set.written, family->recipe.cues, family->recipe.lyricsStart), name);
         }
         const double seconds = made ? double(made->size()) / kSynthRate

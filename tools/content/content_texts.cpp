@@ -92,15 +92,15 @@ std::string Escaped(const std::string& text) {
 }
 
 // The menu song's lyric sets: `text::lyric_sets`, each with its font; Arabic lines in drawing order.
-std::string LyricsHeader(const std::vector<LyricSet>& sets) {
+std::string LyricsHeader(const std::vector<ContentLyricSet>& sets) {
     std::string out = "struct LyricSet {\n    std::string_view set, font;\n    std::span<const std::string_view> lines;\n};\n";
-    for (const LyricSet& s : sets) {
+    for (const ContentLyricSet& s : sets) {
         out += "inline constexpr std::string_view lyrics_" + s.set + "[] = {\n";
         for (const std::string& line : s.lines) out += "    \"" + Escaped(line) + "\",\n";
         out += "};\n";
     }
     out += "inline constexpr std::array<LyricSet, " + std::to_string(sets.size()) + "> lyric_sets = {{\n";
-    for (const LyricSet& s : sets) out += "    {\"" + s.set + "\", \"" + s.font + "\", lyrics_" + s.set + "},\n";
+    for (const ContentLyricSet& s : sets) out += "    {\"" + s.set + "\", \"" + s.font + "\", lyrics_" + s.set + "},\n";
     return out + "}};\n";
 }
 

@@ -23,7 +23,7 @@ struct TextTables {
     std::vector<std::string> files;                // per language: its file name
     std::vector<std::vector<std::string>> lines;   // per language, per key: the stored line
     std::vector<std::vector<std::string>> written; // per language, per key: the line as written (reading order)
-    std::vector<LyricSet> lyrics;                  // texts/lyrics.json
+    std::vector<ContentLyricSet> lyrics;                  // texts/lyrics.json
     // Per language, the joined forms of the Arabic lines kept in reading order ("key": line), which
     // the dialog that shapes them draws: the language's fonts hold their characters too.
     std::vector<std::vector<std::pair<std::string, std::string>>> dialogForms;

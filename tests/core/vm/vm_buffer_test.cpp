@@ -9,6 +9,8 @@
 #include "runner/core/vm/vm_buffer.h"
 #include "runner/core/vm/vm_ops.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
@@ -72,3 +74,4 @@ TEST(VMBufferCheck, DamagedBytecodeIsRefusedWithItsReason) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -11,6 +11,8 @@
 #include "tools/gamedata/chunk_builder.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace fxtest;
 using vhgfx::CallResult;
@@ -183,3 +185,4 @@ TEST_F(EffectTypes, RecordsWithBadOffsetsMakeNoTypeAndTheRestLoad) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -22,6 +22,8 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/sprite_facts_table.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace fxtest;
 using vhgfx::Num;
@@ -303,3 +305,4 @@ TEST_F(FilterPixels, ReleasedTemporarySurfacesStayForTwoFramesAndAreReused) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

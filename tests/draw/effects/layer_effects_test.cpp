@@ -8,6 +8,8 @@
 #include "runner/shell/event_dispatch.h"
 #include "tests/draw/effects/effects_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 using namespace fxtest;
 using vhgfx::CallResult;
@@ -197,3 +199,4 @@ TEST_F(LayerEffects, GameEndLetsTheLayersGoAndTheNextStartMakesThemAgain) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

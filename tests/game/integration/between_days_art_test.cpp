@@ -15,6 +15,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_sheet.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -144,3 +146,4 @@ TEST_F(BetweenDaysGame, TheBoardsWordsAreSpritesFoundByName) {
     EXPECT_EQ(K().CallReal("sprite_get_number", {last}), 1);
     EXPECT_EQ(K().CallReal("sprite_get_number", {K().CallReal("asset_get_index", {"spr_flag"})}), 14);
 }
+}  // namespace VH_UNITY_ID

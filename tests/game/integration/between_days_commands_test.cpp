@@ -9,6 +9,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tests/input/scripted_dialog_host.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 std::string Read(const std::filesystem::path& path) {
@@ -174,3 +176,4 @@ TEST_F(Commands, ARecordedRunsAnswerIsWrittenWhereTheReplayDeliversItInTheSameSt
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -13,6 +13,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr int kWidth = 800, kHeight = 390;
@@ -165,3 +167,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, between_days_screenshots, ::testing::Range(0
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kLanguages[info.param]); });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

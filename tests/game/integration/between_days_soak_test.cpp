@@ -20,6 +20,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr bool kBuy = true;
@@ -131,3 +133,4 @@ INSTANTIATE_TEST_SUITE_P(BetweenDays, BetweenDaysSoak, ::testing::Values(3, 5, 3
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Days"; });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "runner/core/variable_names.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kScripts[14] = {"scr_read_arabic",  "scr_read_english", "scr_read_spanish",    "scr_read_french",
@@ -62,3 +64,4 @@ TEST_F(CardSheets, EveryCardInEveryLanguageDrawsWithoutAMissingGlyph) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

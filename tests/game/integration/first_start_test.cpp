@@ -23,6 +23,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 constexpr bool kPlayDayOne = true, kShopVisit = true;
@@ -207,3 +209,4 @@ TEST_F(FirstStart, WithoutItsPressesTheRunNeverLeavesTheFlags) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,8 @@
 #include "runner/gfx/image/png_reader.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct Picture {
@@ -170,3 +172,4 @@ INSTANTIATE_TEST_SUITE_P(Windows, kitchen_picture_window,
                          ::testing::Values(Size{1600, 780}, Size{2560, 1080}, Size{1600, 1000}), Name);
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -8,6 +8,8 @@
 #include "tests/game/integration/shot_file.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class menu_pictures : public KitchenTest {
@@ -71,3 +73,4 @@ TEST_F(menu_pictures, TheMenuAtTwoWindowSizes) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -9,6 +9,8 @@
 #include "content/asset_indices.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 class PlayDay : public KitchenTest {
@@ -83,3 +85,4 @@ TEST_F(PlayDay, TheLeaveButtonOpensTheNextDaysKitchen) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Globals = std::vector<std::pair<const char*, double>>;
@@ -73,3 +75,4 @@ INSTANTIATE_TEST_SUITE_P(Profiles, KitchenDay,
                          [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -19,6 +19,8 @@
 #include "runner/shell/room_instances.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const std::filesystem::path kContent = VH_CONTENT_DIR;
@@ -201,3 +203,4 @@ TEST_F(RecordedDay, IsPicturedAtItsStartMidDayAndItsEnd) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -24,6 +24,8 @@
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const std::filesystem::path kFolder = std::filesystem::path(VH_CONTENT_DIR) / ".." / "tests" / "game" / "replay";
@@ -342,3 +344,4 @@ TEST_F(ReplayDay, WithoutItsPressesTheDayPaysNoOrder) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

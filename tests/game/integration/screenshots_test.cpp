@@ -15,6 +15,8 @@
 #include "tests/game/integration/shot_file.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Globals = std::vector<std::pair<const char*, double>>;
@@ -171,3 +173,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, kitchen_screenshots_end, ::testing::Values(k
                          [](const ::testing::TestParamInfo<double>& info) { return LanguageName(info.param); });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

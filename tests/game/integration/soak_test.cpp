@@ -18,6 +18,8 @@
 #include "tests/game/integration/mem_counters.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using Counters = MemCounters;
@@ -278,3 +280,4 @@ INSTANTIATE_TEST_SUITE_P(Soak, SoakDays, ::testing::Values(2, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Days"; });
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -15,6 +15,8 @@
 
 #include "tests/support/test_env.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,3 +64,4 @@ TEST(kitchen_start_output, AStartPrintsNoErrorLineWithOrWithoutASoundDevice) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

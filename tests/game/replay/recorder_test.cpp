@@ -14,6 +14,8 @@
 #include "runner/shell/window.h"
 #include "tests/game/kitchen_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 // Room units to the 320 x 156 window's pixels: the kitchen fills it at a fifth of its size.
@@ -151,3 +153,4 @@ TEST_F(Recorder, AnUnwritableFileIsReportedAndTheGameRunsOnUnrecorded) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -1,6 +1,8 @@
 // Tracks, mixing and the listener, driven as the frame loop does: update by seconds, then apply.
 #include "tests/platform/skeleton/skeleton_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kMoves = R"({
@@ -154,3 +156,4 @@ TEST_F(AnimationState, AListenerMaySetAnimationsWhileBeingCalled) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

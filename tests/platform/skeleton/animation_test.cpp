@@ -1,6 +1,8 @@
 // Timelines posing a skeleton through the animation state, as the frame loop drives it.
 #include "tests/platform/skeleton/skeleton_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kPosed = R"({
@@ -69,3 +71,4 @@ TEST(Timelines, AttachmentColourAndDrawOrderKeys) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 struct PageCall {
@@ -122,3 +124,4 @@ TEST_F(AtlasTest, ReadsOnlyTheGivenLength) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -1,6 +1,8 @@
 #include "platform/skeleton/skeleton_bounds.h"
 #include "tests/platform/skeleton/skeleton_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kBoxes = R"({
@@ -46,3 +48,4 @@ TEST(Bounds, ASquareBoxAroundItsBoneAnswersPointAndSegmentTests) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kClipped = R"({
@@ -96,3 +98,4 @@ TEST(Clipping, AConcavePolygonClipsToItsOwnShape) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kChain = R"({
@@ -187,3 +189,4 @@ TEST(WorldVertices, CustomRegionAttachmentFromAHandBuiltAtlas) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 const char* const kHero = R"({
@@ -132,3 +134,4 @@ TEST(SkeletonText, AnAttachmentWhoseRegionTheAtlasLacksIsAnError) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID
