@@ -15,6 +15,7 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance_lists.h"
 #include "runner/input/input.h"
+#include "runner/shell/game_end_cleanups.h"
 #include "runner/shell/instance_commands.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
@@ -410,6 +411,17 @@ TEST_F(Gestures, WithNegativeDragDistanceEveryTouchDragsAtItsFirstStep) {
     Down(1, 100, 100);
     EXPECT_TRUE(Only(Frame(), kDragStart).empty());  // the touch's recogniser is made after the walk
     EXPECT_EQ(Only(Frame(), kDragStart).size(), 1u);
+}
+
+TEST_F(Gestures, TheGamesEndDropsEveryRecogniserAndPutsTheSettingsBack) {
+    StartGame();
+    Call("gesture_tap_count", Args{Num(0)});
+    Down(1, 100, 100);
+    Frame();
+    ASSERT_FALSE(Gesture_List().empty());
+    GameEndCleanups_RunAll();
+    EXPECT_TRUE(Gesture_List().empty());
+    EXPECT_EQ(CallNumber("gesture_get_tap_count", {}), 1);
 }
 
 TEST_F(Gestures, AGameWithoutGestureEventsTracksNothing) {
