@@ -242,6 +242,17 @@ TEST_F(Gestures, TwoQuickTapsCountTwoThenDoubleTapOrOnlyDoubleTapWithoutCounting
     }
 }
 
+TEST_F(Gestures, WithoutCountingASecondTouchFarAwayGivesTheWaitingTapWhereTheFirstWasLifted) {
+    StartGame();
+    Call("gesture_tap_count", Args{Num(0)});
+    EXPECT_TRUE(Touch(100, 100, 0.04).empty());
+    Down(1, 300, 300);  // 2.9 inches away, within the double-tap time
+    const std::vector<Seen> tap = Only(Frame(), kTap);
+    ASSERT_EQ(tap.size(), 1u);
+    EXPECT_EQ(tap[0]["rawposX"], 100);
+    EXPECT_EQ(tap[0]["tapcount"], 1);
+}
+
 TEST_F(Gestures, AHeldTouchDragsAndFlicksWhenReleasedFasterThanTheFlickSpeed) {
     StartGame();
     struct Case {

@@ -89,11 +89,13 @@ void CGestureTap::RaiseTap(GesturePixel p, GesturePixel q, int count) {
 }
 
 void CGestureTap::Process(int64_t now) {
+    // Where the finger was lifted: a second touch moves the current position away from it.
+    const GesturePixel lifted = current, liftedPrevious = previous;
     UpdatePosition();
     if (Gesture_Settings().tapCounting)
         ProcessCounting(now);
     else
-        ProcessNotCounting(now);
+        ProcessNotCounting(now, lifted, liftedPrevious);
 }
 
 void CGestureTap::ProcessCounting(int64_t now) {
@@ -130,17 +132,18 @@ void CGestureTap::ProcessCounting(int64_t now) {
     }
 }
 
-void CGestureTap::ProcessNotCounting(int64_t now) {
+void CGestureTap::ProcessNotCounting(int64_t now, GesturePixel lifted, GesturePixel liftedPrevious) {
     const GestureSettings& s = Gesture_Settings();
     if (now - startTime > s.doubleTapTime) {
         RaiseTap(current, previous, 1);
         return Finish();
     }
     if (!Down()) return;
+    // A second touch too far away: the tap that waited is where its own finger was lifted.
     if (Gesture_DistanceInches(float(current.x - start.x), float(current.y - start.y)) < s.doubleTapDistance)
         Gesture_Append(std::make_unique<CGestureDoubleTap>(device, current))->Start(now);
     else
-        RaiseTap(current, previous, 1);
+        RaiseTap(lifted, liftedPrevious, 1);
     Finish();
 }
 

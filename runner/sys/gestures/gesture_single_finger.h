@@ -51,7 +51,7 @@ protected:
 
 private:
     void ProcessCounting(int64_t now);
-    void ProcessNotCounting(int64_t now);
+    void ProcessNotCounting(int64_t now, GesturePixel lifted, GesturePixel liftedPrevious);
 };
 
 class CGestureDoubleTap : public CGestureTap {
