@@ -35,6 +35,8 @@
 #include "runner/rollback/rollback_builtins.h"
 #include "runner/sys/buffer_builtins.h"
 #include "runner/sys/file_builtins.h"
+#include "runner/sys/gestures/gesture_builtins.h"
+#include "runner/sys/gestures/gesture_update.h"
 #include "runner/sys/misc_builtins.h"
 #include "runner/sys/quobble_builtins.h"
 
@@ -56,6 +58,8 @@ namespace {
 [[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
 // The particle systems' update, room and drawing hooks: installed by the particle area's wiring.
 [[gnu::used]] bool (*const g_particles)() = ParticleWiring_Installed;
+// The touch gestures: their file installs the update into the mouse pass and their end at game end.
+[[gnu::used]] void (*const g_gestures)() = Gesture_Update;
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }
@@ -66,6 +70,12 @@ void QuobbleCategory() {
     QuobbleFunctions_Init();
     ErrorDialogFunctions_Register();
     RoomLayerManager::RegisterBuiltins();
+}
+
+// "Interaction..": the interaction built-ins, then the gesture settings built-ins.
+void InteractionCategory() {
+    InteractionFunctions_Register();
+    Gesture_RegisterBuiltins();
 }
 
 // "Buffers..": the byte-buffer built-ins, then the vertex-buffer built-ins.
@@ -87,7 +97,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Graphic..", Graphics_RegisterBuiltins},
     {"File..", FileFunctions_Register, FileFunctions_Free},
     {"Resource..", ResourceFunctions_Init},
-    {"Interaction..", InteractionFunctions_Register},
+    {"Interaction..", InteractionCategory},
     {"3D..", Graphics3DFunctions_Init},
     {"Particle..", ParticleFunctions_Init},
     {"Misc..", MiscCategory},

@@ -1,6 +1,5 @@
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/interaction_rows.h"
-#include "runner/input/standins/unbuilt_input_rows.h"
 
 namespace {
 // The rows before the key and button rows, in registration order.
@@ -29,9 +28,8 @@ constexpr InteractionRow kDialogAndScoreRows[] = {
 };
 }  // namespace
 
-// The gesture built-ins follow these.
+// The gesture built-ins follow these, registered by the system area (runner/app/composition.cpp).
 void InteractionFunctions_Register() {
     for (const InteractionRow& row : kDialogAndScoreRows) Builtin_Register(row.name, row.handler, row.argCount);
     for (const InteractionRow& row : kInteractionKeyRows) Builtin_Register(row.name, row.handler, row.argCount);
-    GestureFunctions_RegisterUnavailable();
 }

@@ -6,6 +6,7 @@
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/event_passes.h"
+#include "runner/shell/gesture_hooks.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/room.h"
@@ -82,6 +83,7 @@ void HandleOther() {
 
 void HandleMouse() {
     ProfileScope mark(kProfileGroupEngine, kMarkHandleMouse);
+    if (GestureUpdateHook gestures = GestureHooks_Update()) gestures();
     const float x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonPressed(b, 0)) {

@@ -64,21 +64,20 @@ TEST_F(WholeTable, SequenceRowsTheSequenceAreaFillsHaveTheirHandlers) {
         EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
 }
 
-TEST_F(WholeTable, GestureRowsAreRegisteredAsNotAvailableAndGamepadRowsHaveHandlers) {
-    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count"}) {
-        ASSERT_NE(Row(name), nullptr) << name << " must be linkable";
-        EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
-    }
-    for (const char* name : {"gamepad_is_supported", "gamepad_button_check", "gamepad_get_option",
-                             "gamepad_test_mapping", "gamepad_get_hardware_mappings"}) {
+TEST_F(WholeTable, GestureAndGamepadRowsHaveHandlers) {
+    for (const char* name : {"gesture_drag_time", "gesture_get_tap_count", "gamepad_is_supported",
+                             "gamepad_button_check", "gamepad_get_option", "gamepad_test_mapping",
+                             "gamepad_get_hardware_mappings"}) {
         ASSERT_NE(Row(name), nullptr) << name;
         EXPECT_NE(Row(name)->handler, &Builtin_Unavailable) << name;
     }
-    // The gestures follow the interaction rows.
-    int keys = -1, gestures = -1;
-    Function_ResolveName("keyboard_check", &keys);
-    Function_ResolveName("gesture_drag_time", &gestures);
-    EXPECT_GT(gestures, keys);
+    // The 22 gesture rows follow the interaction rows.
+    int last = -1, first = -1, end = -1;
+    Function_ResolveName("browser_input_capture", &last);
+    Function_ResolveName("gesture_drag_time", &first);
+    Function_ResolveName("gesture_get_tap_count", &end);
+    EXPECT_EQ(first, last + 1);
+    EXPECT_EQ(end, first + 21);
 }
 
 }  // namespace

@@ -56,6 +56,15 @@ void PlayAsChild(const char* game, void (*provide)(CompiledCodeDescriptor*), voi
     std::_Exit(code);
 }
 
+void PlayAsChild(const char* game, std::span<const VhlFunction> functions) {
+    static std::span<const VhlFunction> provided;
+    provided = functions;
+    PlayAsChild(game, [](CompiledCodeDescriptor* out) {
+        out->functions = provided.data();
+        out->functionCount = int32_t(provided.size());
+    });
+}
+
 ChildRun RunSelf(const std::string& environment, const std::string& filter, const std::filesystem::path& log) {
     const std::string command = environment + " '" + std::filesystem::read_symlink("/proc/self/exe").string() +
                                 "' --gtest_filter=" + filter + " > '" + log.string() + "' 2>&1";

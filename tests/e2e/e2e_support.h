@@ -3,10 +3,12 @@
 // test program again as a child runner.
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "runner/core/rvalue.h"
+#include "runner/core/vhl.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 
@@ -32,6 +34,8 @@ std::string ReadFile(const std::filesystem::path& path);
 // `drawFrame` in place of the frame drawing; flushes the output and exits with the runner's code.
 [[noreturn]] void PlayAsChild(const char* game, void (*provide)(CompiledCodeDescriptor*),
                               void (*drawFrame)() = nullptr);
+// The same with the compiled code made of these functions alone.
+[[noreturn]] void PlayAsChild(const char* game, std::span<const VhlFunction> functions);
 
 // Writes the header (60 frames a second, instance ids up to 100010) and default options of a test
 // game; returns the header for the records that follow.

@@ -32,9 +32,8 @@ protected:
     }
 };
 
-// The 46 interaction rows, then the 22 gesture settings rows, registered as not available until the
-// touch gestures are built.
-TEST_F(Interaction, RegistersThe46NamesInOrderThenTheGestureRows) {
+// The 46 interaction rows; the gesture settings rows that follow them are the system area's.
+TEST_F(Interaction, RegistersThe46NamesInOrder) {
     static constexpr vhtest::BuiltinRow kRows[] = {
         {"show_message", 1}, {"show_question", 1}, {"show_message_async", 1}, {"show_question_async", 1},
         {"show_error", 2}, {"show_info", 0}, {"load_info", 1}, {"highscore_clear", 0}, {"highscore_add", 2},
@@ -49,19 +48,9 @@ TEST_F(Interaction, RegistersThe46NamesInOrderThenTheGestureRows) {
         {"mouse_wheel_down", 0}, {"keyboard_virtual_show", 4}, {"keyboard_virtual_hide", 0},
         {"keyboard_virtual_status", 0}, {"keyboard_virtual_height", 0}, {"keyboard_clear", 1}, {"mouse_clear", 1},
         {"io_clear", 0}, {"device_mouse_dbclick_enable", 1}, {"browser_input_capture", 1},
-        {"gesture_drag_time", 1}, {"gesture_drag_distance", 1}, {"gesture_flick_speed", 1},
-        {"gesture_double_tap_time", 1}, {"gesture_double_tap_distance", 1}, {"gesture_pinch_distance", 1},
-        {"gesture_pinch_angle_towards", 1}, {"gesture_pinch_angle_away", 1}, {"gesture_rotate_time", 1},
-        {"gesture_rotate_angle", 1}, {"gesture_tap_count", 1}, {"gesture_get_drag_time", 0},
-        {"gesture_get_drag_distance", 0}, {"gesture_get_flick_speed", 0}, {"gesture_get_double_tap_time", 0},
-        {"gesture_get_double_tap_distance", 0}, {"gesture_get_pinch_distance", 0},
-        {"gesture_get_pinch_angle_towards", 0}, {"gesture_get_pinch_angle_away", 0},
-        {"gesture_get_rotate_time", 0}, {"gesture_get_rotate_angle", 0}, {"gesture_get_tap_count", 0},
     };
-    ASSERT_EQ(std::size(kRows), 46u + 22u);
+    ASSERT_EQ(std::size(kRows), 46u);
     vhtest::ExpectBuiltinTable(kRows);
-    for (size_t i = 46; i < std::size(kRows); ++i)
-        EXPECT_EQ(Builtin_EntryAt(int(i))->handler, &Builtin_Unavailable) << kRows[i].name;
 }
 
 TEST_F(Interaction, KeyTestsCoverNoKeyAnyKeyAndOutOfRangeCodes) {

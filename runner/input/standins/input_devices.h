@@ -1,6 +1,6 @@
 #pragma once
 // The input devices at their places in the input life cycle: the raw input file, the virtual keys,
-// the gamepads and the replay recorder. Not built yet: no touch gestures.
+// the gamepads and the replay recorder.
 #include "runner/input/input_state.h"
 
 // IO_Init: opens the raw input file; allocates the virtual keys.
