@@ -566,10 +566,13 @@ TEST(WallpaperChild, Runs) {
     if (!packet) GTEST_SKIP() << "runs as the child of Wallpaper tests";
     Gpu_SetHardwareDisabled(true);
     FakeHost host;
-    const std::string bytes = std::string(packet) == "empty" ? Framed("") : Framed("[1, 2]");
-    g_script = [&](QBObjectBase*, int step) {
+    const std::map<std::string, std::string> packets = {
+        {"empty", ""}, {"array", "[1, 2]"}, {"update", R"({"type": "config_update", "value": 5})"}};
+    const std::string bytes = Framed(packets.at(packet));
+    g_script = [&](QBObjectBase* self, int step) {
         if (step == 1) {
             host.Accept();
+            CallWith(self, "wallpaper_set_config", kDefinition);
             host.Send(bytes);
         }
     };
@@ -582,10 +585,13 @@ TEST(WallpaperChild, Runs) {
     std::_Exit(code);
 }
 
-TEST(WallpaperPackets, AnEmptyOrNonObjectPacketRaises) {
+TEST(WallpaperPackets, AnEmptyOrNonObjectPacketOrAnUpdateWithoutAStructRaises) {
     const fs::path dir = vhtest::ScratchDir("wallpaper_packets");
-    const std::pair<const char*, const char*> cases[] = {{"empty", "JSON parse error of packet."},
-                                                         {"array", "Unsupported structure of packet."}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty", "JSON parse error of packet."},
+        {"array", "Unsupported structure of packet."},
+        {"update", "Error in DizuRozizodor config update. Expected object as argument."},
+    };
     for (const auto& [packet, error] : cases) {
         const e2etest::ChildRun r = e2etest::RunSelf(std::string("VH_WALLPAPER_PACKET=") + packet, "WallpaperChild.Runs",
                                                      dir / (std::string(packet) + ".txt"));
