@@ -32,7 +32,6 @@ public:
     void Process();
     // One message: -1 without a socket, else the send's byte count or negative error.
     int32_t Send(const char* text, int32_t length);
-    bool HasSocket() const { return socket_ != nullptr; }
 
     std::string host = "127.0.0.1";
     int32_t port = kWallpaperHostPort;
