@@ -39,6 +39,7 @@
 #include "runner/sys/gestures/gesture_update.h"
 #include "runner/sys/misc_builtins.h"
 #include "runner/sys/quobble_builtins.h"
+#include "runner/sys/wallpaper/wallpaper_builtins.h"
 
 namespace {
 
@@ -90,6 +91,12 @@ void ShadersCategory() {
     VertexFormatFunctions_Init();
 }
 
+// "Multiplayer..": the rollback built-ins, then the live wallpaper's.
+void MultiplayerCategory() {
+    Rollback_RegisterFunctions();
+    Wallpaper_RegisterFunctions();
+}
+
 constexpr BuiltinCategory kCategories[] = {
     {"HighScore..", HighScore_Load, HighScore_Save},
     {"Game..", GameFunctions_Init},
@@ -110,7 +117,7 @@ constexpr BuiltinCategory kCategories[] = {
     {"Networking..", Network_RegisterBuiltins},
     {"Shaders..", ShadersCategory},
     {"Quobble..", QuobbleCategory, QuobbleFunctions_Free},
-    {"Multiplayer..", Rollback_RegisterFunctions},
+    {"Multiplayer..", MultiplayerCategory},
 };
 
 // The global built-in variable rows after the instance rows, in row order.
@@ -118,7 +125,7 @@ constexpr BuiltinVarRegistrar kVariableRows[] = {
     BuiltinVar_RegisterGlobals,
     OS_RegisterBuiltinVariables,
     Rollback_RegisterVariables,
-    BuiltinVar_RegisterRunnerRows,
+    Wallpaper_RegisterVariables,
 };
 
 // The physics world behind the rooms and instances, and the body behind the phy_* rows.

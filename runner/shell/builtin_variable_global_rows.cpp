@@ -1,7 +1,6 @@
-// The global rows, in registration order (the order gives the ids), then the registrars of the OS
-// values (the OS layer's), rollback and the live-wallpaper link. Rows whose subsystem (room sizes,
-// the old view fields, fonts, audio, rollback, the wallpaper link) is not built yet are registered
-// pending.
+// The global rows, in registration order (the order gives the ids); the registrars of the OS values,
+// rollback and the live wallpaper follow them (runner/app/composition.cpp). Rows whose subsystem
+// (room sizes, the old view fields, fonts, audio) is not built yet are registered pending.
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -149,8 +148,6 @@ bool SetErrorLast(QBObjectBase*, int32_t, const RValue* v) {
 void Pending(std::initializer_list<const char*> names, bool writable) {
     for (const char* name : names) BuiltinVar_RegisterPending(name, writable);
 }
-
-void RegisterWallpaper() { Pending({"wallpaper_config", "wallpaper_subscription_data"}, false); }
 }  // namespace
 
 GameRunValues& BuiltinVar_RunValues() { return g_game; }
@@ -214,5 +211,3 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_RegisterFontTexturePageSize();
     AudioBus_RegisterMainVariable();
 }
-
-void BuiltinVar_RegisterRunnerRows() { RegisterWallpaper(); }

@@ -2,7 +2,6 @@
 // The global built-in variable rows the shell owns, in row order. The first sets the boundary
 // between instance and global rows.
 void BuiltinVar_RegisterGlobals();   // from argument_relative to audio_bus_main
-void BuiltinVar_RegisterRunnerRows(); // live-wallpaper rows, after the rollback rows
 
 // The game values behind score, lives, health and transition_kind (saved games read and write them
 // here, without the rows' events).

@@ -47,6 +47,7 @@ void ResetOptions() {
     g_CommandLineOptions.debug = false;
     g_CommandLineOptions.trace = false;
     g_CommandLineOptions.inAWindow = false;
+    g_CommandLineOptions.liveWallpaper = false;
     g_CodeExecutionEnabled = true;
     g_ScriptTrace = false;
     Audio_SetNoAudio(false);

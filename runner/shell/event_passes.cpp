@@ -9,6 +9,7 @@
 #include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/core/standins/error_context.h"
+#include "runner/core/standins/runner_shell.h"
 #include "runner/input/input.h"
 #include "runner/net/socket_table.h"
 #include "runner/shell/async_pass.h"
@@ -24,6 +25,7 @@
 #include "runner/shell/room.h"
 #include "runner/shell/sequence_hooks.h"
 #include "runner/shell/timeline_pass.h"
+#include "runner/shell/wallpaper_pass.h"
 
 namespace {
 
@@ -192,4 +194,5 @@ void Run_Update() {
         }))
         return;
     if (ParticleHooks_Get().updateAll) ParticleHooks_Get().updateAll();
+    if (Runner_IsLiveWallpaper() && !Stop()) WallpaperPass_Run();
 }

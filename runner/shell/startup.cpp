@@ -11,6 +11,7 @@
 #include "runner/core/standins/error_context.h"
 #include "runner/core/variable_access.h"
 #include "runner/input/gamepads/xinput_slots.h"
+#include "runner/net/network_manager.h"
 #include "runner/shell/banner.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/command_line.h"
@@ -97,7 +98,10 @@ bool StartupSteps() {
     Console_Dummy().Output("Part Create Textures\n");
     Console_Dummy().Output("Debug Init Remote Interface\n");
     Console_Dummy().Output("VM Init\n");
-    if (g_RunnerCommandLine.wallpaper) Console_Dummy().Output("Wallpaper Network\n");
+    if (g_RunnerCommandLine.wallpaper) {
+        Console_Dummy().Output("Wallpaper Network\n");
+        NetworkManager_Create();
+    }
     Console_Dummy().Output("Create Load Form\n");
     Console_Dummy().Output("Do The Work\n");
     std::srand(unsigned(std::time(nullptr)));
