@@ -96,7 +96,10 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
             const uint32_t index = WordAt(code, at + 4);
             if (index >= stringCount) return Fail(why, "string index %u at offset %u is outside the string table", index, at);
         }
-        if (IsBranch(op)) branches.push_back(at);
+        // A popenv that leaves its block early (type byte 0xF0) does not branch: its offset bits
+        // hold the type byte.
+        const bool leavesEarly = op == OP_POPENV && ((word >> 16) & 0xFF) == 0xF0;
+        if (IsBranch(op) && !leavesEarly) branches.push_back(at);
         starts[at / 4] = 1;
         at += length;
     }

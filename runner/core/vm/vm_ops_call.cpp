@@ -132,11 +132,8 @@ bool IsNumberLike(const RValue* v) {
 uint8_t* CallMethod(CScriptRef* m, const RValue* selfValue, int32_t argc, uint8_t* sp, uint8_t* args, VMExecFrame* f) {
     QBObjectBase* self = RValue_Kind(&m->boundSelf) == KIND_OBJECT && m->boundSelf.obj ? m->boundSelf.obj
                                                                                        : SelfFromValue(selfValue, f);
-    if (m->functionId >= kScriptIdBase && !m->routine && !m->compiled) {
-        CScript* script = Script_GetByIndex(m->functionId - kScriptIdBase);
-        if (script && script->code && script->code->buffer && script->code->buffer->size > 0)
-            return VM_CallScript(script->code, argc, args, f, self);
-    }
+    if (m->functionId >= kScriptIdBase && !m->routine && !m->compiled)
+        return CallScriptIndex(m->functionId - kScriptIdBase, argc, sp, args, f, self);
     if (!m->routine && !m->compiled && m->functionId < 0) {
         Error_Raise("Invalid callv target #1");
         RValue none = Undefined();

@@ -1,0 +1,260 @@
+// Bytecode calls across scripts and into built-ins, and with-blocks over instances, in a
+// tool-written game run by the whole runner. Arguments go on the stack last first (argument 0 on
+// top); script ids are 100000 + the script's index (the further scripts are 0, 1, ...).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/shell/bytecode_game_fixture.h"
+
+namespace {
+
+using vmtest::BytecodeGame;
+using vmasm::GameCode;
+using vmasm::ScriptCode;
+
+// scr_add(a, b) = a + b
+const ScriptCode kAdd{"scr_add", R"(
+    push.v arg.argument0
+    push.v arg.argument1
+    add.v.v
+    ret.v
+)", 2};
+
+// scr_depth(n) = n <= 0 ? 0 : scr_depth(n - 1) + 1
+const ScriptCode kDepth{"scr_depth", R"(
+    push.v arg.argument0
+    push.i 0
+    conv.i.v
+    set.v.v le
+    bf deeper
+    push.i 0
+    conv.i.v
+    ret.v
+deeper:
+    push.v arg.argument0
+    push.i 1
+    conv.i.v
+    sub.v.v
+    call.i scr_depth 1
+    push.i 1
+    conv.i.v
+    add.v.v
+    ret.v
+)", 1};
+
+TEST_F(BytecodeGame, CallsOfBuiltinsReplaceTheirArguments) {
+    Load(R"(
+        push.i 7
+        conv.i.v
+        call.i math_get_epsilon 0
+        pop.v.v global.eps
+        push.i -3
+        conv.i.v
+        call.i abs 1
+        pop.v.v global.abs
+        push.i 4
+        conv.i.v
+        push.i 9
+        conv.i.v
+        call.i max 2
+        pop.v.v global.max
+        pop.v.v global.marker
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_DOUBLE_EQ(Global("eps")->real, 1e-5) << "no arguments: one new value";
+    EXPECT_EQ(Global("abs")->real, 3);
+    EXPECT_EQ(Global("max")->real, 9);
+    EXPECT_EQ(Global("marker")->real, 7) << "what lay below the arguments is still there";
+}
+
+TEST_F(BytecodeGame, ScriptsCallEachOtherAndReturn) {
+    GameCode game;
+    game.create = R"(
+        push.i 2
+        conv.i.v
+        push.i 40
+        conv.i.v
+        call.i scr_add 2
+        pop.v.v global.sum
+        push.i 5
+        conv.i.v
+        push.i 6
+        conv.i.v
+        push.d 100000
+        conv.d.v
+        call.i #499999 3
+        pop.v.v global.byId
+        call.i scr_off_end 0
+        pop.v.v global.offEnd
+        call.i scr_exit 0
+        pop.v.v global.exited
+        push.i 2000
+        conv.i.v
+        call.i scr_depth 1
+        pop.v.v global.depth
+        push.i 9
+        conv.i.v
+        call.i scr_three 1
+        pop.v.v global.three
+    )";
+    game.scripts = {kAdd,
+                    {"scr_off_end", "push.i 1\npopz.i"},
+                    {"scr_exit", "push.i 1\nconv.i.v\nexit.i"},
+                    kDepth,
+                    {"scr_three", "push.v arg.argument2\npop.v.v global.missing\npush.v arg.argument0\nret.v", 3}};
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("sum")->real, 42);
+    EXPECT_EQ(Global("byId")->real, 11) << "499999 calls the script its first argument names with the rest";
+    EXPECT_EQ(RValue_Kind(Global("offEnd")), uint32_t(KIND_NUMBER));
+    EXPECT_EQ(Global("offEnd")->real, 0);
+    EXPECT_EQ(RValue_Kind(Global("exited")), uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(Global("depth")->real, 2000) << "the stack grew and every saved position held";
+    EXPECT_EQ(Global("three")->real, 9);
+    EXPECT_EQ(RValue_Kind(Global("missing")), uint32_t(KIND_UNDEFINED)) << "a declared argument not given";
+}
+
+// The callee and the value giving self lie above the arguments; a number names a function.
+TEST_F(BytecodeGame, CallvOfAFunctionIdPassesUndefinedForMissingParameters) {
+    GameCode game;
+    game.create = R"(
+        push.i 9
+        conv.i.v
+        push.i -1
+        conv.i.v
+        push.d 100000
+        conv.d.v
+        callv.v 1
+        pop.v.v global.viaCallv
+    )";
+    game.scripts = {{"scr_three", R"(
+        push.v arg.argument1
+        pop.v.v global.second
+        push.v arg.argument2
+        pop.v.v global.third
+        push.v arg.argument0
+        ret.v
+    )", 3}};
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("viaCallv")->real, 9);
+    EXPECT_EQ(RValue_Kind(Global("second")), uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(RValue_Kind(Global("third")), uint32_t(KIND_UNDEFINED));
+}
+
+TEST_F(BytecodeGame, ArgumentsReadAndWrittenInsideACall) {
+    GameCode game;
+    game.create = R"(
+        push.i 3
+        conv.i.v
+        push.i 2
+        conv.i.v
+        push.i 1
+        conv.i.v
+        call.i scr_args 3
+        pop.v.v global.result
+    )";
+    game.scripts = {{"scr_args", R"(
+        push.v arg.argument5
+        pop.v.v global.fifth
+        push.i 10
+        conv.i.v
+        pop.v.v arg.argument0
+        push.v arg.argument0
+        push.v arg.argument2
+        add.v.v
+        ret.v
+    )"}};
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(RValue_Kind(Global("fifth")), uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(Global("result")->real, 13);
+}
+
+// Body of a with-block that appends the visited instance's number (its x: 1 for id 100001, ...)
+// to global.order.
+constexpr const char* kRecordVisit = R"(
+    push.v global.order
+    push.i 10
+    mul.i.v
+    push.v builtin.x
+    add.v.v
+    pop.v.v global.order
+)";
+
+std::string WithOver(int target, const std::string& body, const std::string& after = "") {
+    return "push.i 0\nconv.i.v\npop.v.v global.order\npush.l " + std::to_string(target) + "\nconv.l.i\npushenv end\nbody:\n" + body +
+           "\nend:\npopenv body\n" + after;
+}
+
+TEST_F(BytecodeGame, WithBlocksVisitInstancesInTheirOrder) {
+    const struct {
+        int instances;
+        int target;
+        double order;
+    } rows[] = {
+        {3, 0, 321},  // three or more: from the last collected
+        {2, 0, 12},   // two: the first collected first
+        {1, 0, 1},
+        {3, 100002, 2},
+        {3, 1, 0},    // no object 1: straight to the end
+        {3, -3, 321},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.target);
+        GameCode game;
+        game.create = "push.i 0\npopz.i";
+        game.instances = r.instances;
+        // Room creation code runs once, after the instances exist; self is kept by the block.
+        game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" +
+                            WithOver(r.target, kRecordVisit, "push.v self.mark\npop.v.v global.markAfter");
+        Load(game);
+        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_EQ(Global("order")->real, r.order);
+        EXPECT_EQ(Global("markAfter")->real, 5) << "self is back after the block";
+        TearDown();
+        SetUp();
+    }
+}
+
+// Leaving the block from the second visit (popenv.exit, then a jump past the block's popenv).
+TEST_F(BytecodeGame, LeavingAWithBlockEarlyRestoresSelfAndOther) {
+    const std::string leave = std::string(kRecordVisit) + R"(
+        push.v global.order
+        push.i 10
+        conv.i.v
+        set.v.v gt
+        bf end
+        popenv.exit
+        b out
+    )";
+    for (int instances : {2, 3}) {
+        SCOPED_TRACE(instances);
+        GameCode game;
+        game.create = "push.i 0\npopz.i";
+        game.instances = instances;
+        game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" + WithOver(0, leave) +
+                            "out:\npush.v self.mark\npop.v.v global.markAfter";
+        Load(game);
+        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_EQ(Global("order")->real, instances == 2 ? 12 : 32);
+        EXPECT_EQ(Global("markAfter")->real, 5);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Inside the block other is the code's self; the struct form runs once on the struct.
+TEST_F(BytecodeGame, WithBlockOtherIsTheOuterSelf) {
+    GameCode game;
+    game.create = "push.i 0\npopz.i";
+    game.instances = 2;
+    game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" +
+                        WithOver(100001, "push.v other.mark\npop.v.v global.otherMark");
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("otherMark")->real, 5);
+}
+
+}  // namespace
