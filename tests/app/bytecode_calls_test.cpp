@@ -68,51 +68,63 @@ TEST_F(BytecodeGame, CallsOfBuiltinsReplaceTheirArguments) {
     EXPECT_EQ(Global("marker")->real, 7) << "what lay below the arguments is still there";
 }
 
+// Both loops: the plain one with its pre-decoded call handlers, and the one the profiler selects
+// (opcode table, a profiler mark per call).
 TEST_F(BytecodeGame, ScriptsCallEachOtherAndReturn) {
-    GameCode game;
-    game.create = R"(
-        push.i 2
-        conv.i.v
-        push.i 40
-        conv.i.v
-        call.i scr_add 2
-        pop.v.v global.sum
-        push.i 5
-        conv.i.v
-        push.i 6
-        conv.i.v
-        push.d 100000
-        conv.d.v
-        call.i #499999 3
-        pop.v.v global.byId
-        call.i scr_off_end 0
-        pop.v.v global.offEnd
-        call.i scr_exit 0
-        pop.v.v global.exited
-        push.i 2000
-        conv.i.v
-        call.i scr_depth 1
-        pop.v.v global.depth
-        push.i 9
-        conv.i.v
-        call.i scr_three 1
-        pop.v.v global.three
-    )";
-    game.scripts = {kAdd,
-                    {"scr_off_end", "push.i 1\npopz.i"},
-                    {"scr_exit", "push.i 1\nconv.i.v\nexit.i"},
-                    kDepth,
-                    {"scr_three", "push.v arg.argument2\npop.v.v global.missing\npush.v arg.argument0\nret.v", 3}};
-    Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
-    EXPECT_EQ(Global("sum")->real, 42);
-    EXPECT_EQ(Global("byId")->real, 11) << "499999 calls the script its first argument names with the rest";
-    EXPECT_EQ(RValue_Kind(Global("offEnd")), uint32_t(KIND_NUMBER));
-    EXPECT_EQ(Global("offEnd")->real, 0);
-    EXPECT_EQ(RValue_Kind(Global("exited")), uint32_t(KIND_UNDEFINED));
-    EXPECT_EQ(Global("depth")->real, 2000) << "the stack grew and every saved position held";
-    EXPECT_EQ(Global("three")->real, 9);
-    EXPECT_EQ(RValue_Kind(Global("missing")), uint32_t(KIND_UNDEFINED)) << "a declared argument not given";
+    for (bool profiled : {false, true}) {
+        SCOPED_TRACE(profiled ? "profiled" : "plain");
+        if (profiled) {
+            Profiler::Init("vm_calls_profile.txt", 1, nullptr);
+            Profiler::BeginFrame();
+        }
+        GameCode game;
+        game.create = R"(
+            push.i 2
+            conv.i.v
+            push.i 40
+            conv.i.v
+            call.i scr_add 2
+            pop.v.v global.sum
+            push.i 5
+            conv.i.v
+            push.i 6
+            conv.i.v
+            push.d 100000
+            conv.d.v
+            call.i #499999 3
+            pop.v.v global.byId
+            call.i scr_off_end 0
+            pop.v.v global.offEnd
+            call.i scr_exit 0
+            pop.v.v global.exited
+            push.i 2000
+            conv.i.v
+            call.i scr_depth 1
+            pop.v.v global.depth
+            push.i 9
+            conv.i.v
+            call.i scr_three 1
+            pop.v.v global.three
+        )";
+        game.scripts = {kAdd,
+                        {"scr_off_end", "push.i 1\npopz.i"},
+                        {"scr_exit", "push.i 1\nconv.i.v\nexit.i"},
+                        kDepth,
+                        {"scr_three", "push.v arg.argument2\npop.v.v global.missing\npush.v arg.argument0\nret.v", 3}};
+        Load(game);
+        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_EQ(Global("sum")->real, 42);
+        EXPECT_EQ(Global("byId")->real, 11) << "499999 calls the script its first argument names with the rest";
+        EXPECT_EQ(RValue_Kind(Global("offEnd")), uint32_t(KIND_NUMBER));
+        EXPECT_EQ(Global("offEnd")->real, 0);
+        EXPECT_EQ(RValue_Kind(Global("exited")), uint32_t(KIND_UNDEFINED));
+        EXPECT_EQ(Global("depth")->real, 2000) << "the stack grew and every saved position held";
+        EXPECT_EQ(Global("three")->real, 9);
+        EXPECT_EQ(RValue_Kind(Global("missing")), uint32_t(KIND_UNDEFINED)) << "a declared argument not given";
+        if (profiled) Profiler::Free();
+        TearDown();
+        SetUp();
+    }
 }
 
 // The callee and the value giving self lie above the arguments; a number names a function.
@@ -255,6 +267,77 @@ TEST_F(BytecodeGame, WithBlockOtherIsTheOuterSelf) {
     Load(game);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
     EXPECT_EQ(Global("otherMark")->real, 5);
+}
+
+// try { scr_middle(3) } catch (e) { ... }: scr_middle runs a with-block on the second instance and
+// calls scr_thrower, which throws; the catch block sees the thrown value, its own argument and its
+// own self again.
+TEST_F(BytecodeGame, ATryBlockCatchesWhatIsThrownTwoCallsDeeper) {
+    texts = {"boom"};
+    GameCode game;
+    game.create = "push.i 0\npopz.i";
+    game.instances = 2;
+    game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\npush.i 5\nconv.i.v\ncall.i scr_try 1\npop.v.v global.tryResult";
+    game.scripts = {
+        {"scr_try", R"(
+            push.i -1
+            conv.i.v
+            push.i @catch
+            conv.i.v
+            call.i @@try_hook@@ 2
+            popz.v
+            push.i 3
+            conv.i.v
+            call.i scr_middle 1
+            popz.v
+            call.i @@try_unhook@@ 0
+            popz.v
+            push.i 0
+            conv.i.v
+            ret.v
+        catch:
+            pop.v.v global.caught
+            call.i @@finish_catch@@ 0
+            popz.v
+            call.i @@try_unhook@@ 0
+            popz.v
+            push.v arg.argument0
+            pop.v.v global.argAfter
+            push.v self.mark
+            pop.v.v global.markAfter
+            push.i 1
+            conv.i.v
+            ret.v
+        )", 1},
+        {"scr_middle", R"(
+            push.l 100002
+            conv.l.i
+            pushenv end
+        body:
+            call.i scr_thrower 0
+            popz.v
+        end:
+            popenv body
+            push.i 0
+            conv.i.v
+            ret.v
+        )", 1},
+        {"scr_thrower", R"(
+            push.s "boom"
+            conv.s.v
+            call.i @@throw@@ 1
+            popz.v
+            push.i 0
+            conv.i.v
+            ret.v
+        )"},
+    };
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Text(Global("caught")), "boom");
+    EXPECT_EQ(Global("argAfter")->real, 5);
+    EXPECT_EQ(Global("markAfter")->real, 5) << "self is the catching code's";
+    EXPECT_EQ(Global("tryResult")->real, 1);
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
     Unit unit;
     std::map<std::string, uint32_t> labels;
     std::vector<std::pair<uint32_t, std::string>> jumps;  // branch word offset, label
+    std::vector<std::pair<uint32_t, std::string>> offsets;  // "push.i @label": the label's code offset
     for (std::string line : Split(source, '\n')) {
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos) continue;
@@ -184,7 +185,8 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
             continue;
         }
         if (!hasOperand || t1 >= 8) {
-            if (!operand.empty()) word |= uint32_t(std::strtol(operand.c_str(), nullptr, 0)) & 0xFFFF;
+            if (!operand.empty() && operand[0] == '@') offsets.push_back({at, operand.substr(1)});
+            else if (!operand.empty()) word |= uint32_t(std::strtol(operand.c_str(), nullptr, 0)) & 0xFFFF;
             Put(unit.bytes, word);
             continue;
         }
@@ -207,14 +209,18 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
             default: Put(unit.bytes, int32_t(std::strtol(operand.c_str(), nullptr, 0))); break;
         }
     }
-    for (const auto& [at, label] : jumps) {
-        auto it = labels.find(label);
-        if (it == labels.end()) throw std::invalid_argument("unknown label " + label);
-        uint32_t word;
-        std::memcpy(&word, &unit.bytes[at], 4);
-        word |= uint32_t((int32_t(it->second) - int32_t(at)) / 4) & 0x7FFFFF;
-        std::memcpy(&unit.bytes[at], &word, 4);
-    }
+    auto fill = [&](const std::vector<std::pair<uint32_t, std::string>>& uses, bool relative) {
+        for (const auto& [at, label] : uses) {
+            auto it = labels.find(label);
+            if (it == labels.end()) throw std::invalid_argument("unknown label " + label);
+            uint32_t word;
+            std::memcpy(&word, &unit.bytes[at], 4);
+            word |= relative ? uint32_t((int32_t(it->second) - int32_t(at)) / 4) & 0x7FFFFF : it->second & 0xFFFF;
+            std::memcpy(&unit.bytes[at], &word, 4);
+        }
+    };
+    fill(jumps, true);
+    fill(offsets, false);
     return unit;
 }
 
