@@ -155,6 +155,32 @@ TEST_F(BytecodeGame, CallvOfAFunctionIdPassesUndefinedForMissingParameters) {
     EXPECT_EQ(RValue_Kind(Global("third")), uint32_t(KIND_UNDEFINED));
 }
 
+// A method value bound to the first instance runs the script with that instance as self, whatever
+// self the call gives.
+TEST_F(BytecodeGame, CallvOfABoundMethodRunsOnItsSelf) {
+    GameCode game;
+    game.create = "push.i 0\npopz.i";
+    game.instances = 2;
+    game.roomCreation = R"(
+        push.d 100000
+        conv.d.v
+        push.l 100002
+        conv.l.i
+        conv.i.v
+        call.i method 2
+        pop.v.v global.m
+        push.i -1
+        conv.i.v
+        push.v global.m
+        callv.v 0
+        pop.v.v global.boundX
+    )";
+    game.scripts = {{"scr_getx", "push.v self.x\nret.v"}};
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("boundX")->real, 2);
+}
+
 TEST_F(BytecodeGame, ArgumentsReadAndWrittenInsideACall) {
     GameCode game;
     game.create = R"(

@@ -301,6 +301,36 @@ TEST_F(BytecodeOperations, BreakSubOperations) {
     EXPECT_EQ(Global("element")->real, 0) << "array_create fills with 0";
 }
 
+// a[1][0] = 7 through pushac (element 1 made an array and pointed at) and popaf, read back with
+// pushaf twice; an index past the end reads as an error report.
+TEST_F(BytecodeOperations, NestedArrayElementsThroughBreak) {
+    Load(R"(
+        push.i 2
+        conv.i.v
+        call.i array_create 1
+        pop.v.v global.arr
+        push.i 7
+        conv.i.v
+        push.v global.arr
+        push.i 1
+        break.e -4
+        push.i 0
+        break.e -3
+        push.v global.arr
+        push.i 1
+        break.e -2
+        push.i 0
+        break.e -2
+        pop.v.v global.nested
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("nested")->real, 7);
+    TearDown();
+    SetUp();
+    Load("push.i 2\nconv.i.v\ncall.i array_create 1\npush.i 5\nbreak.e -2\npop.v.v global.out");
+    EXPECT_STREQ(Error_LastText(), "Variable Index [5] out of range [2]");
+}
+
 TEST_F(BytecodeOperations, BreakAndWithErrors) {
     ExpectReports({
         {"push.i 32000\nbreak.e -1", "Array index must be < 32000"},
