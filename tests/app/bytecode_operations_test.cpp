@@ -331,7 +331,7 @@ TEST_F(BytecodeOperations, NestedArrayElementsThroughBreak) {
     EXPECT_STREQ(Error_LastText(), "Variable Index [5] out of range [2]");
 }
 
-TEST_F(BytecodeOperations, BreakAndWithErrors) {
+TEST_F(BytecodeOperations, BreakWithAndCallErrors) {
     ExpectReports({
         {"push.i 32000\nbreak.e -1", "Array index must be < 32000"},
         {"push.i -1\nbreak.e -1", "Array index must be positive"},
@@ -339,6 +339,8 @@ TEST_F(BytecodeOperations, BreakAndWithErrors) {
         {"push.i -5\npushenv end\nbody:\nend:\npopenv body", "Cannot use global in with statement"},
         {"push.i -7\npushenv end\nbody:\nend:\npopenv body", "Cannot use local in with statement"},
         {"call.i #100099 0", "call to non-existent script\n"},
+        {"push.i -1\nconv.i.v\npush.d 100050\nconv.d.v\ncallv.v 0", "attempting to call invalid function with script index 100050"},
+        {"push.i -1\nconv.i.v\npush.s \"a\"\nconv.s.v\ncallv.v 0", "Invalid callv target #2"},
     });
 }
 
