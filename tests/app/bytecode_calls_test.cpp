@@ -295,6 +295,31 @@ TEST_F(BytecodeGame, WithBlockOtherIsTheOuterSelf) {
     EXPECT_EQ(Global("otherMark")->real, 5);
 }
 
+// with (struct) runs once with the struct as self: the target -9 takes the value below it.
+TEST_F(BytecodeGame, WithBlockOverAStructValue) {
+    Load(R"(
+        call.i @@NewObject@@ 0
+        pop.v.v global.s
+        push.v global.s
+        push.i -9
+        pushenv end
+    body:
+        push.i 3
+        conv.i.v
+        pop.v.v self.k
+    end:
+        popenv body
+        push.v global.s
+        push.v stack.k
+        pop.v.v global.k
+        push.v self.x
+        pop.v.v global.selfX
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("k")->real, 3);
+    EXPECT_EQ(Global("selfX")->real, 1) << "the instance is self again";
+}
+
 // try { scr_middle(3) } catch (e) { ... }: scr_middle runs a with-block on the second instance and
 // calls scr_thrower, which throws; the catch block sees the thrown value, its own argument and its
 // own self again.

@@ -130,8 +130,10 @@ bool IsNumberLike(const RValue* v) {
 
 // Calls the method object m; the callee and self slots above the arguments are already released.
 uint8_t* CallMethod(CScriptRef* m, const RValue* selfValue, int32_t argc, uint8_t* sp, uint8_t* args, VMExecFrame* f) {
-    QBObjectBase* self = RValue_Kind(&m->boundSelf) == KIND_OBJECT && m->boundSelf.obj ? m->boundSelf.obj
-                                                                                       : SelfFromValue(selfValue, f);
+    const bool bound = RValue_Kind(&m->boundSelf) == KIND_OBJECT && m->boundSelf.obj;
+    QBObjectBase* self = bound ? m->boundSelf.obj : SelfFromValue(selfValue, f);
+    if (!bound && m->routine && RValue_Kind(selfValue) == KIND_REF && self == f->self)
+        Error_Raise("Unable to get object for index %d\n", int32_t(uint32_t(uint64_t(selfValue->i64))));
     if (m->functionId >= kScriptIdBase && !m->routine && !m->compiled)
         return CallScriptIndex(m->functionId - kScriptIdBase, argc, sp, args, f, self);
     if (!m->routine && !m->compiled && m->functionId < 0) {
