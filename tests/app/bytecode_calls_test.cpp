@@ -256,34 +256,33 @@ TEST_F(BytecodeGame, WithBlocksVisitInstancesInTheirOrder) {
     }
 }
 
-// Leaving the block from the second visit (popenv.exit, then a jump past the block's popenv).
+// Leaving the block once global.order exceeds a threshold (popenv.exit, then a jump past the
+// block's popenv), from each kind of with-frame: two targets (first or last visit) and a list.
 TEST_F(BytecodeGame, LeavingAWithBlockEarlyRestoresSelfAndOther) {
-    const std::string leave = std::string(kRecordVisit) + R"(
-        push.v global.order
-        push.i 10
-        conv.i.v
-        set.v.v gt
-        bf end
-        popenv.exit
-        b out
-    )";
-    for (int instances : {2, 3}) {
-        SCOPED_TRACE(instances);
+    const struct {
+        int instances;
+        int threshold;
+        double order;
+    } rows[] = {{2, 0, 1}, {2, 10, 12}, {3, 0, 3}, {3, 10, 32}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.instances * 100 + r.threshold);
+        const std::string leave = std::string(kRecordVisit) + "push.v global.order\npush.i " + std::to_string(r.threshold) +
+                                  "\nconv.i.v\nset.v.v gt\nbf end\npopenv.exit\nb out\n";
         GameCode game;
         game.create = "push.i 0\npopz.i";
-        game.instances = instances;
+        game.instances = r.instances;
         game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" + WithOver(0, leave) +
                             "out:\npush.v self.mark\npop.v.v global.markAfter";
         Load(game);
         EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
-        EXPECT_EQ(Global("order")->real, instances == 2 ? 12 : 32);
+        EXPECT_EQ(Global("order")->real, r.order);
         EXPECT_EQ(Global("markAfter")->real, 5);
         TearDown();
         SetUp();
     }
 }
 
-// Inside the block other is the code's self; the struct form runs once on the struct.
+// Inside the block other is the code's self.
 TEST_F(BytecodeGame, WithBlockOtherIsTheOuterSelf) {
     GameCode game;
     game.create = "push.i 0\npopz.i";

@@ -339,7 +339,7 @@ TEST_F(BytecodeOperations, BreakWithAndCallErrors) {
         {"push.i -5\npushenv end\nbody:\nend:\npopenv body", "Cannot use global in with statement"},
         {"push.i -7\npushenv end\nbody:\nend:\npopenv body", "Cannot use local in with statement"},
         {"call.i #100099 0", "call to non-existent script\n"},
-        {"push.i -1\nconv.i.v\npush.d 100050\nconv.d.v\ncallv.v 0", "attempting to call invalid function with script index 100050"},
+        {"push.i -1\nconv.i.v\npush.i -5\nconv.i.v\ncallv.v 0", "attempting to call invalid function with script index -5"},
         {"push.i -1\nconv.i.v\npush.s \"a\"\nconv.s.v\ncallv.v 0", "Invalid callv target #2"},
     });
 }
