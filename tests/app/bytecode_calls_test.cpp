@@ -181,6 +181,17 @@ TEST_F(BytecodeGame, CallvOfABoundMethodRunsOnItsSelf) {
     EXPECT_EQ(Global("boundX")->real, 2);
 }
 
+// An error inside a called script names that script's unit.
+TEST_F(BytecodeGame, AnErrorInACalledScriptNamesItsUnit) {
+    GameCode game;
+    game.create = "call.i scr_fails 0\npopz.v";
+    game.scripts = {{"scr_fails", "push.i 1\npush.i 0\ndiv.i.i"}};
+    Load(game);
+    const RValueString* last = Error_LastError();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(std::string(RValueString_Text(last)).find("at unit_1"), std::string::npos) << RValueString_Text(last);
+}
+
 TEST_F(BytecodeGame, ArgumentsReadAndWrittenInsideACall) {
     GameCode game;
     game.create = R"(

@@ -7,6 +7,7 @@
 #include "runner/core/code.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/rvalue_array.h"
+#include "runner/core/standins/error_context.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_run.h"
 #include "runner/core/vm_frame.h"
@@ -36,6 +37,9 @@ void Enter(VMExecFrame* f, CCode* code, int32_t pc) {
     f->offsetMap = code->buffer->offsetMap;
     f->index = f->offsetMap[pc / 4];
     g_CurrentCode = code;
+    ErrorCodeUnit unit;  // reports name the unit that runs
+    unit.name = code->name;
+    ErrorContext_SetCodeUnit(&unit);
 }
 
 }  // namespace
