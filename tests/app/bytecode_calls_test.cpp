@@ -181,6 +181,35 @@ TEST_F(BytecodeGame, CallvOfABoundMethodRunsOnItsSelf) {
     EXPECT_EQ(Global("boundX")->real, 2);
 }
 
+// A script's static variable is set up once (isstaticok, setstatic) and kept across calls, in the
+// statics struct the script record has too.
+TEST_F(BytecodeGame, StaticsAreSetUpOnceAndSharedWithTheScript) {
+    GameCode game;
+    game.create = "call.i scr_count 0\npopz.v\ncall.i scr_count 0\npopz.v\ncall.i scr_count 0\npop.v.v global.count";
+    game.scripts = {{"scr_count", R"(
+        break.e -6
+        bt ready
+        push.i 0
+        conv.i.v
+        pop.v.v static.count
+        break.e -7
+    ready:
+        push.v static.count
+        push.i 1
+        conv.i.v
+        add.v.v
+        pop.v.v static.count
+        push.v static.count
+        ret.v
+    )"}};
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Global("count")->real, 3);
+    const RValue* kept = Script_GetStatics(kScriptIdBase)->FindHashedMember(Variable_FindByName("count"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->real, 3);
+}
+
 // An error inside a called script names that script's unit.
 TEST_F(BytecodeGame, AnErrorInACalledScriptNamesItsUnit) {
     GameCode game;

@@ -6,7 +6,9 @@
 #include "runner/core/base/console.h"
 #include "runner/core/code.h"
 #include "runner/core/debug/profiler.h"
+#include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
+#include "runner/core/script.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_run.h"
@@ -43,6 +45,15 @@ void Enter(VMExecFrame* f, CCode* code, int32_t pc) {
 }
 
 }  // namespace
+
+QBObjectBase* VM_UnitStatics(CCode* code) {
+    if (!code->statics) {
+        CScript* script = Script_FindByCodeIndex(code->index);
+        code->statics = script ? script->GetStatics() : code->GetStatics();
+    }
+    if (code->name) code->statics->className = code->name;
+    return code->statics;
+}
 
 uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* f, QBObjectBase* self) {
     if (g_ScriptTrace) Console_PrintfDebug("script call = %s\n", code->name ? code->name : "");

@@ -114,12 +114,7 @@ uint8_t* PopElement(uint8_t* sp, VMExecFrame* f) {
     return sp + 36;
 }
 
-// The unit's statics, made on first need and named after the unit.
-QBObjectBase* Statics(VMExecFrame* f) {
-    QBObjectBase* s = f->unit->GetStatics();
-    if (f->unit->name) s->className = f->unit->name;
-    return s;
-}
+QBObjectBase* Statics(VMExecFrame* f) { return VM_UnitStatics(f->unit); }
 
 uint8_t* PushRef(uint8_t* sp, const uint8_t* operand) {
     const uint32_t word = VM_Read<uint32_t>(operand);

@@ -39,6 +39,10 @@ uint8_t* VM_GrowStack(VMExecFrame* frame, uint8_t* sp);
 // call header below the arguments and returns the callee's empty stack.
 uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* frame, QBObjectBase* self);
 
+// The unit's statics struct, made on first need and named after the unit; a script's unit shares
+// it with the script record.
+QBObjectBase* VM_UnitStatics(CCode* code);
+
 // Releases the Locals object the frame's current function owns.
 void VM_ReleaseLocals(VMExecFrame* frame);
 
