@@ -26,6 +26,7 @@ struct VMTryRecord {
 struct VMCallHeader {
     VMTryRecord* tryRecord = nullptr;
     bool profiled = false;  // the call opened a profiler mark
+    bool linkedStatics = false;  // a constructor call set self's statics link (put back at return)
 };
 
 constexpr uint32_t VM_CALL_HEADER_MARKER = 0xAABBCCDD;

@@ -210,6 +210,34 @@ TEST_F(BytecodeGame, StaticsAreSetUpOnceAndSharedWithTheScript) {
     EXPECT_EQ(kept->real, 3);
 }
 
+// While a constructor runs on a struct, the struct's statics link is the constructor's statics
+// (named after its unit); afterwards the old link is back.
+TEST_F(BytecodeGame, AConstructorLinksItsStaticsWhileItRuns) {
+    GameCode game;
+    game.create = R"(
+        call.i @@NewObject@@ 0
+        pop.v.v global.s
+        push.d 100000
+        conv.d.v
+        push.v global.s
+        call.i method 2
+        pop.v.v global.m
+        push.i -1
+        conv.i.v
+        push.v global.m
+        callv.v 0
+        popz.v
+        push.v global.s
+        call.i instanceof 1
+        pop.v.v global.after
+    )";
+    game.scripts = {{"scr_ctor", "call.i @@This@@ 0\ncall.i instanceof 1\npop.v.v global.during\nexit.i", 0, true}};
+    Load(game);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Text(Global("during")), "unit_1");
+    EXPECT_NE(Text(Global("after")), "unit_1");
+}
+
 // An error inside a called script names that script's unit.
 TEST_F(BytecodeGame, AnErrorInACalledScriptNamesItsUnit) {
     GameCode game;

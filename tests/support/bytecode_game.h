@@ -14,11 +14,13 @@
 
 namespace vmasm {
 
-// A further script: its name, code and declared argument count.
+// A further script: its name, code, declared argument count and whether it is a constructor
+// (bit 31 of its code index).
 struct ScriptCode {
     std::string name;
     std::string source;
     int arguments = 0;
+    bool constructor = false;
 };
 
 // The game's code: unit_0 is obj_vm's Create event; a script makes script "scr_vm" (also the one
@@ -62,7 +64,7 @@ inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& u
     if (!game.roomCreation.empty()) room = R"(, "creation_code": )" + std::to_string(next);
     for (size_t i = 0; i < game.scripts.size(); ++i)
         scripts += (scripts.empty() ? "" : ", ") + std::string(R"({"name": ")") + game.scripts[i].name + R"(", "code": )" +
-                   std::to_string(firstExtra + i) + "}";
+                   std::to_string(int32_t(uint32_t(firstExtra + i) | (game.scripts[i].constructor ? 0x80000000u : 0))) + "}";
     if (!scripts.empty()) scripts = R"(, "scripts": [)" + scripts + "]" + globals;
     return R"({"general": {"name": "VmTest"}, "strings": [)" + texts + R"(], "code": [)" + code +
            R"(], "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"

@@ -6,10 +6,12 @@
 #include "runner/core/base/console.h"
 #include "runner/core/code.h"
 #include "runner/core/debug/profiler.h"
+#include "runner/core/gc.h"
 #include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/script.h"
 #include "runner/core/standins/error_context.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_run.h"
 #include "runner/core/vm_frame.h"
@@ -83,6 +85,13 @@ uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* f,
     h->callerLocals = f->locals;
     VMCallHeader& call = f->calls.emplace_back();
     if (self) f->self = self;
+    // While a constructor runs on an object, the object's statics link is the constructor's.
+    if ((code->flags & CODE_FLAG_CONSTRUCTOR) && f->self && f->self != Variable_GlobalObject()) {
+        h->callerStatics = f->self->prototype;
+        f->self->prototype = VM_UnitStatics(code);
+        GC_WriteBarrier(f->self, f->self->prototype);
+        call.linkedStatics = true;
+    }
 
     Enter(f, code, code->start);
     f->frameBase = reinterpret_cast<uint8_t*>(h);
@@ -106,7 +115,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* f,
 
 uint8_t* VM_ReturnFromCall(VMExecFrame* f) {
     if (f->calls.size() <= 1) return f->frameBase ? f->frameBase + sizeof(VMStackHeader) : nullptr;
-    if (f->calls.back().profiled) Profiler::PopMark();
+    const VMCallHeader call = f->calls.back();
+    if (call.profiled) Profiler::PopMark();
     VMFrame_PopCall(f);
     if (!f->stackMemory || !f->frameBase) return nullptr;  // a frame without a stack keeps only try records
     auto* h = reinterpret_cast<VMStackHeader*>(f->frameBase);
@@ -116,6 +126,10 @@ uint8_t* VM_ReturnFromCall(VMExecFrame* f) {
     }
     RValue* args = f->args;
     const int32_t argc = f->argCount;
+    if (call.linkedStatics && f->self) {
+        f->self->prototype = h->callerStatics;
+        GC_WriteBarrier(f->self, f->self->prototype);
+    }
     VM_ReleaseLocals(f);
     f->self = h->callerSelf;
     f->other = h->callerOther;
