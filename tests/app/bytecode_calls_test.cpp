@@ -155,26 +155,20 @@ TEST_F(BytecodeGame, CallvOfAFunctionIdPassesUndefinedForMissingParameters) {
     EXPECT_EQ(RValue_Kind(Global("third")), uint32_t(KIND_UNDEFINED));
 }
 
-// A method value bound to the first instance runs the script with that instance as self, whatever
+// Makes method(<self pushed by selfCode>, script 0) and calls it with no arguments through callv
+// (the self value given is -1); its result is left on the stack.
+std::string CallBoundToScript0(const std::string& selfCode) {
+    return "push.d 100000\nconv.d.v\n" + selfCode +
+           "\ncall.i method 2\npop.v.v global.m\npush.i -1\nconv.i.v\npush.v global.m\ncallv.v 0\n";
+}
+
+// A method value bound to the second instance runs the script with that instance as self, whatever
 // self the call gives.
 TEST_F(BytecodeGame, CallvOfABoundMethodRunsOnItsSelf) {
     GameCode game;
     game.create = "push.i 0\npopz.i";
     game.instances = 2;
-    game.roomCreation = R"(
-        push.d 100000
-        conv.d.v
-        push.l 100002
-        conv.l.i
-        conv.i.v
-        call.i method 2
-        pop.v.v global.m
-        push.i -1
-        conv.i.v
-        push.v global.m
-        callv.v 0
-        pop.v.v global.boundX
-    )";
+    game.roomCreation = CallBoundToScript0("push.l 100002\nconv.l.i\nconv.i.v") + "pop.v.v global.boundX";
     game.scripts = {{"scr_getx", "push.v self.x\nret.v"}};
     Load(game);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
@@ -214,23 +208,8 @@ TEST_F(BytecodeGame, StaticsAreSetUpOnceAndSharedWithTheScript) {
 // (named after its unit); afterwards the old link is back.
 TEST_F(BytecodeGame, AConstructorLinksItsStaticsWhileItRuns) {
     GameCode game;
-    game.create = R"(
-        call.i @@NewObject@@ 0
-        pop.v.v global.s
-        push.d 100000
-        conv.d.v
-        push.v global.s
-        call.i method 2
-        pop.v.v global.m
-        push.i -1
-        conv.i.v
-        push.v global.m
-        callv.v 0
-        popz.v
-        push.v global.s
-        call.i instanceof 1
-        pop.v.v global.after
-    )";
+    game.create = "call.i @@NewObject@@ 0\npop.v.v global.s\n" + CallBoundToScript0("push.v global.s") +
+                  "popz.v\npush.v global.s\ncall.i instanceof 1\npop.v.v global.after";
     game.scripts = {{"scr_ctor", "call.i @@This@@ 0\ncall.i instanceof 1\npop.v.v global.during\nexit.i", 0, true}};
     Load(game);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
