@@ -217,6 +217,21 @@ TEST_F(BytecodeGame, AConstructorLinksItsStaticsWhileItRuns) {
     EXPECT_NE(Text(Global("after")), "unit_1");
 }
 
+// With errors suppressed, an error two calls deep ends the whole unit quietly: nothing after the
+// call runs and the next event starts with no calls left over.
+TEST_F(BytecodeGame, ASuppressedErrorInACallEndsTheWholeUnit) {
+    GameCode game;
+    game.create = "call.i scr_outer 0\npop.v.v global.after";
+    game.scripts = {{"scr_outer", "push.i 1\nconv.i.v\npop.v.v global.before\ncall.i scr_fails 0\nret.v"},
+                    {"scr_fails", "push.i 1\npush.i 0\ndiv.i.i"}};
+    g_ErrorsSuppressed = true;
+    Load(game);
+    g_ErrorsSuppressed = false;
+    EXPECT_FALSE(std::string(Error_LastText()).find("Divide by zero") != std::string::npos) << Error_LastText();
+    EXPECT_EQ(Global("before")->real, 1);
+    EXPECT_EQ(RValue_Kind(Global("after")), uint32_t(KIND_UNSET));
+}
+
 // An error inside a called script names that script's unit.
 TEST_F(BytecodeGame, AnErrorInACalledScriptNamesItsUnit) {
     GameCode game;
