@@ -42,8 +42,9 @@ CScriptRef* NewScriptMethod(CScript* s, int32_t id, QBObjectBase* self) {
     m->statics = s->GetStatics();
     GC_WriteBarrier(m, m->statics);
     if (s->codeIndex & kScriptCodeIndexConstructor) m->flags |= OBJECT_FLAG_CONSTRUCTOR;
+    if (!s->code && !s->compiled) s->PrepareCode();  // a bytecode script gets its code unit
     if (s->code) m->script = s;
-    else if (s->compiled || s->PrepareCode()) m->compiled = reinterpret_cast<CompiledRoutine>(s->compiled->function);
+    else if (s->compiled) m->compiled = reinterpret_cast<CompiledRoutine>(s->compiled->function);
     Bind(m, self);
     return m;
 }

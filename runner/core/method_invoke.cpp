@@ -70,7 +70,12 @@ void Method_CallObject(QBObjectBase* self, QBObjectBase* other, RValue* result, 
     } else if (m->functionId >= 0) {
         Script_CallById(m->functionId, self, other, argc, result, args);
     } else {
-        Console_PrintfDebug("no bytecode interpreter: method not called\n");
+        for (int i = 0; m->script && i < Script_GetCount(); ++i)
+            if (Script_GetByIndex(i) == m->script) {
+                Script_CallById(kScriptIdBase + i, self, other, argc, result, args);
+                return;
+            }
+        Console_PrintfDebug("method has nothing to call\n");
     }
 }
 

@@ -10,8 +10,8 @@ RValue* Method_Invoke(RValue* result, QBObjectBase* self, QBObjectBase* other, c
 // The same with argument pointers (the compiled-code form).
 RValue* Method_InvokePtrs(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, const RValue* callee, RValue** args);
 // The script object model's call of a method object: the bound self replaces self; a native
-// routine, a compiled routine, a built-in index or a script id is called. The bytecode form needs
-// the interpreter, which this runner does not have: it prints a debug line and calls nothing.
+// routine, a compiled routine, a built-in index or a script (by id, or by its record: a bytecode
+// script runs in the interpreter) is called. A method with none of them prints a debug line.
 void Method_CallObject(QBObjectBase* self, QBObjectBase* other, RValue* result, CScriptRef* method, int argc, RValue* args);
 
 // True for a function object, and for a script ref or a number naming a built-in or an existing

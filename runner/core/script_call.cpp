@@ -13,6 +13,8 @@
 
 namespace {
 bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, RValue* result, RValue* values) {
+    // A record not prepared yet gets its code unit (bytecode) or compiled row first.
+    if (!s->code && !s->compiled && !s->PrepareCode()) return false;
     if (s->code) {
         CCode* code = s->code;
         if (code->compiled || !code->buffer) return true;
@@ -29,8 +31,7 @@ bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, R
         }
         return true;
     }
-    if (!s->compiled && !s->PrepareCode()) return false;
-    if (!s->compiled->function) return false;
+    if (!s->compiled || !s->compiled->function) return false;
     std::vector<RValue*> pointers(size_t(argc > 0 ? argc : 0));
     for (int i = 0; i < argc; ++i) pointers[size_t(i)] = &values[i];
     ArrayOwnerScope owner(Array_OwnerToken(self));  // the script's frame

@@ -50,7 +50,10 @@ void Exception_FindHandler() {
     int32_t savedPc = current ? current->pc : 0;
     QBObjectBase* savedSelf = current ? current->self : nullptr;
     QBObjectBase* savedOther = current ? current->other : nullptr;
-    for (VMExecFrame* f = current; f; f = f->enclosing) {
+    // Calls are only unwound when a handler will take the value: otherwise the code goes on (or
+    // the error leaves the run) from where it stands.
+    const bool handled = VM_HasTryHandler();
+    for (VMExecFrame* f = handled ? current : nullptr; f; f = f->enclosing) {
         while (f->CallDepth() > 0 && !f->Current().tryRecord) VM_ReturnFromCall(f);
         g_unwinding = true;
         VMTryRecord* r = f->Current().tryRecord;

@@ -26,7 +26,7 @@ void VMFrame_Unlink(VMExecFrame* frame) {
     if (g_CurrentFrame == frame) g_CurrentFrame = frame->enclosing;
 }
 
-void VM_ReturnFromCall(VMExecFrame* frame) {
+void VMFrame_PopCall(VMExecFrame* frame) {
     if (frame->calls.size() <= 1) return;
     FreeTryRecords(frame->calls.back());
     frame->calls.pop_back();

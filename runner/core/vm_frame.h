@@ -25,6 +25,8 @@ struct VMTryRecord {
 
 struct VMCallHeader {
     VMTryRecord* tryRecord = nullptr;
+    bool profiled = false;  // the call opened a profiler mark
+    bool linkedStatics = false;  // a constructor call set self's statics link (put back at return)
 };
 
 constexpr uint32_t VM_CALL_HEADER_MARKER = 0xAABBCCDD;
@@ -92,7 +94,11 @@ extern VMExecFrame* g_CurrentFrame;
 // Links frame as the innermost run; Unlink puts the enclosing one back.
 void VMFrame_Link(VMExecFrame* frame);
 void VMFrame_Unlink(VMExecFrame* frame);
-// Pops the newest call of frame, freeing its try records.
-void VM_ReturnFromCall(VMExecFrame* frame);
+// Drops the newest call record of frame, freeing its try records.
+void VMFrame_PopCall(VMExecFrame* frame);
+// Returns from the newest bytecode call of frame: the caller's state comes back from the call's
+// header and its arguments are released. Gives the slot that takes the call's result (null for a
+// frame without a stack); the run's first header is never popped.
+uint8_t* VM_ReturnFromCall(VMExecFrame* frame);
 // Whether any header of any running frame has a try record with a catch or finally target.
 bool VM_HasTryHandler();

@@ -63,7 +63,10 @@ protected:
 
     // Loads the game as the runner does and starts its room.
     void Load(const std::string& create, const std::string& script = "", const std::string& roomCreation = "") {
-        Runner_LoadedGame().data = GameDataFile::FromBytes(vmasm::BuildGame({create, script, roomCreation}, texts));
+        Load(vmasm::GameCode{create, script, roomCreation});
+    }
+    void Load(const vmasm::GameCode& game) {
+        Runner_LoadedGame().data = GameDataFile::FromBytes(vmasm::BuildGame(game, texts));
         Runner_GetHeaderInformation(Runner_LoadedGame());
         ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
         Error_SetVariableTablesExist(false);  // reports are recorded, not thrown

@@ -51,6 +51,12 @@ int32_t TargetOf(const std::string& name) {
     return int32_t(n);
 }
 
+// Operand bytes after a word with bit 30, by its first type.
+uint32_t VM_OperandBytes(uint32_t type) {
+    static const uint32_t sizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    return sizes[type & 15];
+}
+
 template <class T>
 void Put(std::vector<uint8_t>& out, T v) {
     uint8_t b[sizeof v];
@@ -70,18 +76,42 @@ std::string Unit::Hex() const {
     return hex;
 }
 
+namespace {
+
+uint32_t CompareKind(const std::string& name) {
+    static const std::map<std::string, uint32_t> kinds = {{"lt", 1}, {"le", 2}, {"eq", 3}, {"ne", 4}, {"ge", 5}, {"gt", 6}};
+    auto it = kinds.find(name);
+    if (it == kinds.end()) throw std::invalid_argument("unknown comparison " + name);
+    return it->second << 8;
+}
+
+bool IsBranch(uint32_t op) { return op == 0xB6 || op == 0xB7 || op == 0xB8 || op == 0xBA || op == 0xBB; }
+
+}  // namespace
+
 Unit Assemble(const std::string& source, const std::vector<std::string>& strings) {
     Unit unit;
+    std::map<std::string, uint32_t> labels;
+    std::vector<std::pair<uint32_t, std::string>> jumps;  // branch word offset, label
+    std::vector<std::pair<uint32_t, std::string>> offsets;  // "push.i @label": the label's code offset
     for (std::string line : Split(source, '\n')) {
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos) continue;
-        line = line.substr(first);
+        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
         const size_t space = line.find(' ');
-        const std::string head = line.substr(0, space);
+        std::string head = line.substr(0, space);
         const std::string operand = space == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', space));
         const uint32_t at = uint32_t(unit.bytes.size());
         if (head == "word") {
             Put(unit.bytes, uint32_t(std::strtoul(operand.c_str(), nullptr, 0)));
+            continue;
+        }
+        if (operand.empty() && head.size() > 1 && head.back() == ':') {
+            labels[head.substr(0, head.size() - 1)] = at;
+            continue;
+        }
+        if (head == "popenv.exit") {
+            Put(unit.bytes, 0xBBF00000u);
             continue;
         }
         uint32_t op = 0;
@@ -94,8 +124,9 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
             std::vector<int> t;
             for (const std::string& s : Split(rest, '.'))
                 if (!s.empty()) t.push_back(TypeOf(s));
-            const size_t wanted = (byte & 0xA0) == 0x80 ? 1 : (byte & 0xA0) == 0 ? 2 : 0;
-            if (t.size() == wanted || (byte == 0x84 && t.empty())) {
+            const bool unary = byte == 0x11 || byte == 0x12;  // neg and not take one type
+            const size_t wanted = (byte & 0xA0) == 0x80 || unary ? 1 : (byte & 0xA0) == 0 ? 2 : 0;
+            if (t.size() == wanted || (byte == 0x84 && t.empty()) || (byte == 0xFF && t.size() == 1)) {
                 op = byte;
                 types = t;
                 found = true;
@@ -127,8 +158,35 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
             Put(unit.bytes, bits);
             continue;
         }
+        if (IsBranch(op)) {
+            jumps.push_back({at, operand});
+            Put(unit.bytes, word);
+            continue;
+        }
+        if (op == 0x15) {
+            Put(unit.bytes, word | CompareKind(operand));
+            continue;
+        }
+        if (op == 0xD9 || op == 0xFF) {
+            // call.i NAME ARGC, break.T SUB [OPERAND]: the count or sub-operation in the word.
+            const std::vector<std::string> parts = Split(operand, ' ');
+            if (parts.size() != 2 && !(op == 0xFF && parts.size() == 1))
+                throw std::invalid_argument("expected two operands: " + line);
+            const std::string& low = op == 0xD9 ? parts[1] : parts[0];
+            Put(unit.bytes, word | (uint32_t(std::strtol(low.c_str(), nullptr, 0)) & 0xFFFF));
+            if (VM_OperandBytes(t1) == 0) continue;
+            const std::string value = op == 0xD9 ? parts[0] : parts.size() > 1 ? parts[1] : "0";
+            if (op == 0xD9 && value[0] != '#') {
+                unit.functions.push_back({value, at});
+                Put(unit.bytes, uint32_t(0));
+            } else {
+                Put(unit.bytes, uint32_t(std::strtoul(value.c_str() + (value[0] == '#'), nullptr, 0)));
+            }
+            continue;
+        }
         if (!hasOperand || t1 >= 8) {
-            if (!operand.empty()) word |= uint32_t(std::strtol(operand.c_str(), nullptr, 0)) & 0xFFFF;
+            if (!operand.empty() && operand[0] == '@') offsets.push_back({at, operand.substr(1)});
+            else if (!operand.empty()) word |= uint32_t(std::strtol(operand.c_str(), nullptr, 0)) & 0xFFFF;
             Put(unit.bytes, word);
             continue;
         }
@@ -151,6 +209,18 @@ Unit Assemble(const std::string& source, const std::vector<std::string>& strings
             default: Put(unit.bytes, int32_t(std::strtol(operand.c_str(), nullptr, 0))); break;
         }
     }
+    auto fill = [&](const std::vector<std::pair<uint32_t, std::string>>& uses, bool relative) {
+        for (const auto& [at, label] : uses) {
+            auto it = labels.find(label);
+            if (it == labels.end()) throw std::invalid_argument("unknown label " + label);
+            uint32_t word;
+            std::memcpy(&word, &unit.bytes[at], 4);
+            word |= relative ? uint32_t((int32_t(it->second) - int32_t(at)) / 4) & 0x7FFFFF : it->second & 0xFFFF;
+            std::memcpy(&unit.bytes[at], &word, 4);
+        }
+    };
+    fill(jumps, true);
+    fill(offsets, false);
     return unit;
 }
 

@@ -14,37 +14,63 @@
 
 namespace vmasm {
 
+// A further script: its name, code, declared argument count and whether it is a constructor
+// (bit 31 of its code index).
+struct ScriptCode {
+    std::string name;
+    std::string source;
+    int arguments = 0;
+    bool constructor = false;
+};
+
 // The game's code: unit_0 is obj_vm's Create event; a script makes script "scr_vm" (also the one
-// global script) and a room creation code the room's, each the next unit.
+// global script) and a room creation code the room's, each the next unit; the further scripts
+// follow in order. The room places `instances` instances of obj_vm (ids from 100001).
 struct GameCode {
     std::string create;
     std::string script;
     std::string roomCreation;
+    std::vector<ScriptCode> scripts = {};
+    int instances = 1;
 };
 
 // The manifest; `at` gives each unit's bytecode file offset (empty: not known yet, links at 0).
 inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& units, const std::vector<std::string>& strings,
                                 const std::vector<uint32_t>& at) {
-    std::string code, variables, texts, scripts, room;
+    std::string code, variables, functions, texts, scripts, room, placed;
+    const size_t firstExtra = units.size() - game.scripts.size();
     for (size_t u = 0; u < units.size(); ++u) {
-        code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) +
-                R"(", "locals": 2, "bytecode": ")" + units[u].Hex() + "\"}";
+        const int arguments = u >= firstExtra ? game.scripts[u - firstExtra].arguments : 0;
+        code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) + R"(", "locals": 2, "arguments": )" +
+                std::to_string(arguments) + R"(, "bytecode": ")" + units[u].Hex() + "\"}";
         for (const VariableUse& use : units[u].variables)
             variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
                          R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
+        // A call's operand word follows its instruction word.
+        for (const VariableUse& use : units[u].functions)
+            functions += (functions.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
+                         R"(", "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at + 4) + "}";
     }
+    for (int i = 0; i < game.instances; ++i)
+        placed += (i ? ", " : "") + std::string(R"({"x": )") + std::to_string(1 + i) + R"(, "y": 2, "object": "obj_vm"})";
     for (const std::string& s : strings) texts += (texts.empty() ? "\"" : ", \"") + s + "\"";
     size_t next = 1;
+    std::string globals;
     if (!game.script.empty()) {
-        scripts = R"(, "scripts": [{"name": "scr_vm", "code": )" + std::to_string(next) + R"(}], "global_scripts": [)" +
-                  std::to_string(next) + "]";
+        scripts = R"({"name": "scr_vm", "code": )" + std::to_string(next) + "}";
+        globals = R"(, "global_scripts": [)" + std::to_string(next) + "]";
         ++next;
     }
     if (!game.roomCreation.empty()) room = R"(, "creation_code": )" + std::to_string(next);
+    for (size_t i = 0; i < game.scripts.size(); ++i)
+        scripts += (scripts.empty() ? "" : ", ") + std::string(R"({"name": ")") + game.scripts[i].name + R"(", "code": )" +
+                   std::to_string(int32_t(uint32_t(firstExtra + i) | (game.scripts[i].constructor ? 0x80000000u : 0))) + "}";
+    if (!scripts.empty()) scripts = R"(, "scripts": [)" + scripts + "]" + globals;
     return R"({"general": {"name": "VmTest"}, "strings": [)" + texts + R"(], "code": [)" + code +
            R"(], "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"
-           R"( "rooms": [{"name": "rm_vm", "instances": [{"x": 1, "y": 2, "object": "obj_vm"}])" + room + "}]" + scripts +
-           (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") + "}";
+           R"( "rooms": [{"name": "rm_vm", "instances": [)" + placed + "]" + room + "}]" + scripts +
+           (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") +
+           (functions.empty() ? "" : R"(, "functions": [)" + functions + "]") + "}";
 }
 
 // Builds the game twice: the second time the variable links name their places in the code.
@@ -52,6 +78,7 @@ inline std::vector<uint8_t> BuildGame(const GameCode& game, const std::vector<st
     std::vector<Unit> units;
     for (const std::string* source : {&game.create, &game.script, &game.roomCreation})
         if (source == &game.create || !source->empty()) units.push_back(Assemble(*source, strings));
+    for (const ScriptCode& s : game.scripts) units.push_back(Assemble(s.source, strings));
     const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(GameManifest(game, units, strings, {})));
     std::vector<uint32_t> at;
     for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion))

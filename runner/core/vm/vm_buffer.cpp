@@ -39,7 +39,12 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
     if (slot == 5 && ((word >> 16) & 0xFF) == 0x55 && (word & 0xFFFF) == 0xFFF9 && (word & VM_WORD_OPERAND))
         return VM_PopLocalValue;
     if (slot == 7 && (word & 0xF00) == 0 && ((word >> 16) & 0xFF) == 0x52) return VM_ConvIntToValue;
-    (void)operand;  // the call forms with a constant function id get theirs with the calls
+    if (slot == 25 && VM_Type1(word) == VM_INT && (word & VM_WORD_OPERAND)) {
+        int32_t id;
+        __builtin_memcpy(&id, operand, 4);
+        if (id >= 0 && id < 100000) return VM_CallBuiltinConst;
+        if (id >= 100000 && id <= 500000 && id != 499999) return VM_CallScriptConst;
+    }
     return VM_OpcodeTable()[slot];
 }
 
@@ -91,7 +96,10 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
             const uint32_t index = WordAt(code, at + 4);
             if (index >= stringCount) return Fail(why, "string index %u at offset %u is outside the string table", index, at);
         }
-        if (IsBranch(op)) branches.push_back(at);
+        // A popenv that leaves its block early (type byte 0xF0) does not branch: its offset bits
+        // hold the type byte.
+        const bool leavesEarly = op == OP_POPENV && ((word >> 16) & 0xFF) == 0xF0;
+        if (IsBranch(op) && !leavesEarly) branches.push_back(at);
         starts[at / 4] = 1;
         at += length;
     }

@@ -24,3 +24,33 @@ uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFram
 uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
 // Slots 30 and 31: words of 0xFF000000 and above are break, all others popz.
 uint8_t* VM_DoPopzOrBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+
+// Arithmetic, bitwise and comparison.
+uint8_t* VM_DoAdd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoSub(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoMul(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoDiv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoRem(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoMod(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoAnd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoOr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoXor(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoShl(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoShr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoNeg(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoNot(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+
+// Control: branches, with-blocks, calls and returns.
+uint8_t* VM_DoB(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoBt(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoBf(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoRet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_DoExit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+// call.i with a constant built-in id / script id (the plain loop's forms of the generic call).
+uint8_t* VM_CallBuiltinConst(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);
+uint8_t* VM_CallScriptConst(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* frame);

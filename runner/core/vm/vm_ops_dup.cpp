@@ -67,11 +67,8 @@ uint8_t* VM_DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
     return sp;
 }
 
-uint8_t* VM_DoPopzOrBreak(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
-    if (word >= 0xFF000000u) {
-        VM_Error(f, "break %d :: not handled by this interpreter yet", VM_Immediate(word));
-        return sp;
-    }
+uint8_t* VM_DoPopzOrBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* f) {
+    if (word >= 0xFF000000u) return VM_DoBreak(word, sp, operand, f);
     const uint32_t type = VM_Type1(word);
     const int32_t size = VM_SlotSize(type);
     if (type == VM_VALUE) {

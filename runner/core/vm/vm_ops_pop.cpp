@@ -171,7 +171,7 @@ bool Store(VMExecFrame* f, VMVariableRef& r, const RValue* v) {
             return true;
         }
         case VM_TARGET_STATICS: {
-            QBObjectBase* statics = f->unit->GetStatics();
+            QBObjectBase* statics = VM_UnitStatics(f->unit);
             StoreCell(statics, statics->GetOrAddHashedMember(id), v, index);
             return true;
         }

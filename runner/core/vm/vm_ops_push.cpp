@@ -151,7 +151,7 @@ ReadFail ReadByTarget(VMExecFrame* f, const VMVariableRef& r, RValue* out) {
             break;
         }
         case VM_TARGET_STATICS:
-            ok = Variable_GetFromObject(f->unit->GetStatics(), id, index, out, write, r.grow);
+            ok = Variable_GetFromObject(VM_UnitStatics(f->unit), id, index, out, write, r.grow);
             break;
         default:
             ok = Variable_TryGetById(r.target, id, index, out, write, r.grow);

@@ -1,26 +1,13 @@
-// The 32-entry opcode table. Arithmetic, comparison, calls, branches, returns and with-blocks are
-// not in this interpreter yet: their slots report the instruction as an interpreter error.
-#include "runner/core/vm/vm_instruction.h"
+// The 32-entry opcode table, by bits 24-28 of the word.
 #include "runner/core/vm/vm_ops.h"
-#include "runner/core/vm/vm_run.h"
-#include "runner/core/vm_frame.h"
-
-namespace {
-
-uint8_t* NotYet(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
-    VM_Error(f, "opcode 0x%02x at %d :: not handled by this interpreter yet", unsigned(VM_Opcode(word)), f->at);
-    return sp;
-}
-
-}  // namespace
 
 const VMHandler* VM_OpcodeTable() {
     static const VMHandler table[32] = {
-        VM_DoPush,        VM_DoPushLocal, VM_DoPushGlobal, VM_DoPushBuiltin, VM_DoPushI, VM_DoPop, VM_DoDup,
-        VM_DoConv,        NotYet,         NotYet,          NotYet,           NotYet,     NotYet,   NotYet,
-        NotYet,           NotYet,         NotYet,          NotYet,           NotYet,     NotYet,   NotYet,
-        NotYet,           NotYet,         NotYet,          NotYet,           NotYet,     NotYet,   NotYet,
-        NotYet,           NotYet,         VM_DoPopzOrBreak, VM_DoPopzOrBreak,
+        VM_DoPush, VM_DoPushLocal, VM_DoPushGlobal, VM_DoPushBuiltin, VM_DoPushI,     VM_DoPop,    VM_DoDup,
+        VM_DoConv, VM_DoMul,       VM_DoDiv,        VM_DoRem,         VM_DoMod,       VM_DoAdd,    VM_DoSub,
+        VM_DoAnd,  VM_DoOr,        VM_DoXor,        VM_DoNeg,         VM_DoNot,       VM_DoShl,    VM_DoShr,
+        VM_DoSet,  VM_DoB,         VM_DoBt,         VM_DoBf,          VM_DoCall,      VM_DoPushEnv, VM_DoPopEnv,
+        VM_DoRet,  VM_DoExit,      VM_DoPopzOrBreak, VM_DoPopzOrBreak,
     };
     return table;
 }

@@ -27,15 +27,6 @@ void FreeStack(uint8_t* memory) {
     if (memory && !VMStackPool_Free(memory)) VH_FREE(memory);
 }
 
-void ReleaseLocals(VMExecFrame& f) {
-    if (f.localsOwned == 0 && f.locals) {
-        GC_RemoveFromAllSets(f.locals);
-        f.locals->Free(false);
-    }
-    f.locals = nullptr;
-    f.localsOwned = 1;
-}
-
 // The value on top of the stack into the result, when the run left one. The stack is typed only by
 // the code, so fewer than 16 bytes, or bytes whose kind is none, are not taken for a value.
 void TakeResult(const VMExecFrame& f, uint8_t* sp, RValue* result) {
@@ -82,7 +73,15 @@ template <bool Debug>
 uint8_t* RunLoop(VMExecFrame& f, uint8_t* sp) {
     const VMHandler* table = VM_OpcodeTable();
     for (;;) {
-        if (f.pc >= f.codeSize) break;  // a run off the end of a nested call returns with the calls
+        if (f.pc >= f.codeSize) {
+            if (f.CallDepth() == 0) break;
+            // A called script that runs off its end returns real 0.
+            sp = VM_ReturnFromCall(&f);
+            RValue zero{};
+            zero.kind = KIND_NUMBER;
+            std::memcpy(sp, &zero, sizeof zero);
+            continue;
+        }
         if (sp < f.stackMemory + VM_STACK_MARGIN) sp = VM_GrowStack(&f, sp);
         f.at = f.pc;
         const uint32_t word = WordAt(f.code, f.pc);
@@ -126,6 +125,8 @@ struct RunScope {
         : f(frame), callerArgc(argc), callerArgs(args), hadUnit(ErrorContext_CodeUnit(&savedUnit)),
           owner(Array_OwnerToken(self)) {}
     ~RunScope() {
+        // Calls an exception left behind give back their Locals and arguments.
+        while (f.CallDepth() > 0) VM_ReturnFromCall(&f);
         VMFrame_Unlink(&f);
         // Changes to the arguments are the caller's (raw records: the references stay balanced).
         if (!Exception_IsUnwinding() && callerArgs && f.stackMemory)
@@ -133,7 +134,7 @@ struct RunScope {
                         sizeof(RValue) * size_t(callerArgc));
         g_CurrentArgCount = savedArgCount;
         g_CurrentArgs = savedArgs;
-        ReleaseLocals(f);
+        VM_ReleaseLocals(&f);
         g_CurrentCode = savedCode;
         ErrorContext_SetCodeUnit(hadUnit ? &savedUnit : nullptr);
         FreeStack(f.stackMemory);
@@ -143,6 +144,15 @@ struct RunScope {
 };
 
 }  // namespace
+
+void VM_ReleaseLocals(VMExecFrame* f) {
+    if (f->localsOwned == 0 && f->locals) {
+        GC_RemoveFromAllSets(f->locals);
+        f->locals->Free(false);
+    }
+    f->locals = nullptr;
+    f->localsOwned = 1;
+}
 
 bool VM_DebugLoopWanted() { return Debug_IsConnected() || g_ProfilerActive != 0; }
 
@@ -249,7 +259,7 @@ void VM_Error(VMExecFrame* frame, const char* format, ...) {
     }
     // Suppressed, or delivered without a throw: the unit ends at the next fetch.
     if (frame) {
-        frame->pc = frame->codeSize;
         while (frame->CallDepth() > 0) VM_ReturnFromCall(frame);
+        frame->pc = frame->codeSize;
     }
 }

@@ -34,5 +34,17 @@ void VM_StackUnderflow(VMExecFrame* frame);
 // Adds VM_STACK_GROWTH bytes below the stack's contents; returns sp moved with them.
 uint8_t* VM_GrowStack(VMExecFrame* frame, uint8_t* sp);
 
+// Calls bytecode unit code from the running one: argc arguments at args (argument 0 first; missing
+// declared ones are added as undefined), self replaces the frame's self when not null. Writes the
+// call header below the arguments and returns the callee's empty stack.
+uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* frame, QBObjectBase* self);
+
+// The unit's statics struct, made on first need and named after the unit; a script's unit shares
+// it with the script record.
+QBObjectBase* VM_UnitStatics(CCode* code);
+
+// Releases the Locals object the frame's current function owns.
+void VM_ReleaseLocals(VMExecFrame* frame);
+
 // The run loop in use: the debugger loop while a debugger is connected or the profiler is active.
 bool VM_DebugLoopWanted();

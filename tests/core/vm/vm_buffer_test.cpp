@@ -49,6 +49,18 @@ TEST(VMBufferDispatch, OperandTypesEightToFifteenCarryNoOperand) {
     EXPECT_EQ(std::vector<int32_t>(b.offsetMap, b.offsetMap + 6), (std::vector<int32_t>{0, 1, -1, -1, 2, 3}));
 }
 
+// call.i with a constant id takes the built-in or script form; 499999 (script from argument 0)
+// and extension ids keep the generic call.
+TEST(VMBufferDispatch, CallsWithAConstantIdArePreDecoded) {
+    const std::vector<uint8_t> code = Words({0xD9020000, 7, 0xD9020001, 100003, 0xD9020003, 499999, 0xD9020000, 500001});
+    VMBuffer b(code.data(), int32_t(code.size()), 0, 0);
+    b.BuildDispatch();
+    EXPECT_EQ(b.handlers[0], &VM_CallBuiltinConst);
+    EXPECT_EQ(b.handlers[1], &VM_CallScriptConst);
+    EXPECT_EQ(b.handlers[2], &VM_DoCall);
+    EXPECT_EQ(b.handlers[3], &VM_DoCall);
+}
+
 TEST(VMBufferCheck, DamagedBytecodeIsRefusedWithItsReason) {
     const struct {
         std::vector<uint8_t> code;
@@ -56,6 +68,7 @@ TEST(VMBufferCheck, DamagedBytecodeIsRefusedWithItsReason) {
         const char* why;
     } cases[] = {
         {Words({0x840F0001}), 0, ""},
+        {Words({0xBBF00000}), 0, ""},  // popenv leaving its block early: the type byte is no offset
         {Words({0x7F000000}), 0, "unknown opcode 0x7f at offset 0"},
         {Words({0xC0000000, 0}), 0, "instruction at offset 0 runs past the end (8 bytes)"},
         {Words({0xC0060000, 3}), 0, "string index 3 at offset 0 is outside the string table"},
