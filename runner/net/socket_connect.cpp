@@ -14,6 +14,7 @@
 #include "runner/net/network_events.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_address.h"
+#include "runner/net/socket_table.h"
 
 namespace {
 int64_t TimeoutUs() { return int64_t(Network_Settings().connectTimeoutMs) * 1000; }
@@ -163,6 +164,8 @@ int ConnectWrap(qbSocket* s, const char* target, int32_t port, bool handshake) {
                 return -1;
             }
             // Wake for the peer's bytes instead of spinning; the step's own clock decides time-outs.
+            // A server of this process may be the peer: it is polled between the waits.
+            Network_ProcessServers();
             pollfd p{s->handle, POLLIN, 0};
             poll(&p, 1, 10);
         }
