@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "runner/core/base/console.h"
 #include "runner/net/network_seam.h"
 #include "runner/net/socket_address.h"
 #include "runner/net/socket_report.h"
+#include "runner/net/websocket/websocket_client.h"
 
 bool SocketKind_IsStream(int32_t kind) { return kind == 0 || kind == 3 || kind == 6 || kind == 7; }
 bool SocketKind_IsDatagram(int32_t kind) { return kind == 1 || kind == 4 || kind == 5; }
@@ -142,6 +144,15 @@ int qbSocket::ReadFrom(uint8_t* buffer, int size, std::string* from, int32_t* fr
 }
 
 int qbSocket::ReadExact(uint8_t* buffer, int n) {
+    if (kind == kSocketWs || kind == kSocketWss) {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        bool text = false;
+        if (!wsClient || !wsClient->Receive(&bytes, &size, &text)) return 1;
+        if (size != size_t(n)) return 0;
+        std::memcpy(buffer, bytes, size);
+        return 2;
+    }
     if (BytesAvailable() < n) return 1;
     return Read(buffer, n) == n ? 2 : 0;
 }

@@ -6,9 +6,13 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "runner/net/websocket/websocket_url.h"
 
 // Kinds game code passes: 0 TCP, 1 UDP, 2 Bluetooth (refused), 3 a stream kind and 4, 5 datagram
 // kinds without a socket of their own here, 6 WebSocket "ws", 7 secure WebSocket "wss".
@@ -37,6 +41,7 @@ inline constexpr int32_t kSocketAcceptedReceiveSize = 4096;
 inline constexpr int32_t kSocketTimeoutMs = 120;
 
 class qbServer;
+class WebSocketClient;
 
 class qbSocket {
 public:
@@ -99,6 +104,8 @@ public:
     int PollConnect();
     // The per-frame step of non-blocking connects and handshakes.
     void UpdateConnect();
+    // Kinds 6 and 7: makes the WebSocket client for wsUrl; the connect goes on on its thread.
+    void StartWebSocket();
 
     int handle = -1;
     int32_t kind = 0;
@@ -106,6 +113,7 @@ public:
     int32_t state = kSocketNew;
     bool debugger = false;  // the debugger link's: no table slot, replies into replyBuffer
     bool connecting = false;
+    bool wsConnecting = false;  // a WebSocket client is connecting
     bool wantHandshake = false;
     bool handshaking = false;
     bool reliable = false;
@@ -134,9 +142,13 @@ public:
     int32_t readTimeout = kSocketTimeoutMs;
     int32_t writeTimeout = kSocketTimeoutMs;
     std::string wsProtocol;
+    std::optional<WebSocketUrl> wsUrl;
+    std::unique_ptr<WebSocketClient> wsClient;
     std::set<uint32_t> groups;  // interfaces whose multicast group this socket joined
 
-private:
+    // More than the connect time-out since connectStart.
     bool ConnectTimedOut() const;
+
+private:
     void PostHandshakeOrResult();
 };

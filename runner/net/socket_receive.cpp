@@ -13,6 +13,7 @@
 #include "runner/net/qb_socket.h"
 #include "runner/net/reliable_udp.h"
 #include "runner/net/socket_report.h"
+#include "runner/net/websocket/websocket_client.h"
 #include "runner/net/websocket/websocket_frame.h"
 
 void qbSocket::DeliverData(int32_t size, const uint8_t* data, int32_t messageType) {
@@ -32,6 +33,30 @@ void qbSocket::DeliverData(int32_t size, const uint8_t* data, int32_t messageTyp
 }
 
 bool qbSocket::ReceiveStream(qbServer* server) {
+    if ((kind == kSocketWs || kind == kSocketWss) && !owner) {
+        if (!wsClient) return false;
+        const uint8_t* message = nullptr;
+        size_t length = 0;
+        bool text = false;
+        bool any = false;
+        while (wsClient->Receive(&message, &length, &text)) {
+            any = true;
+            const uint8_t* position = message;
+            const uint8_t* end = message + length;
+            const uint8_t* start = nullptr;
+            int32_t size = 0;
+            if (!UnpackVHR(this, &position, &end, &start, &size)) {
+                Console_Printf("Got a WebSocket message, but UnpackVHR() didn't like it, dropping!\n");
+                continue;
+            }
+            if (server) {
+                server->HandleMessage(this, start, size, text ? 2 : 1);
+            } else {
+                DeliverData(size, start, text ? 2 : 1);
+            }
+        }
+        return any;
+    }
     if (recvBuffer.empty() || handle < 0) return false;
     const int atStart = BytesAvailable();
     if (atStart <= 0) return false;

@@ -145,8 +145,8 @@ void Network_Update() {
         if (changed && socket->multicast) socket->SyncMulticast(Network_Interfaces());
         socket->UpdateConnect();
         // A failed connect or handshake closed the handle; such a socket receives nothing.
-        if (!s.socket || socket->handle < 0 || socket->recvBuffer.empty()) continue;
-        if (socket->connecting || socket->handshaking) continue;
+        if (!s.socket || (socket->handle < 0 && !socket->wsClient) || socket->recvBuffer.empty()) continue;
+        if (socket->connecting || socket->wsConnecting || socket->handshaking) continue;
         if (SocketKind_IsStream(socket->kind)) {
             socket->ReceiveStream();
         } else if (SocketKind_IsDatagram(socket->kind)) {
