@@ -20,6 +20,8 @@ struct NetworkSeam {
     // Binds take the IPv4 loopback address in place of every local address, so that nothing a
     // test opens is reachable from outside the machine.
     bool loopbackBinds = false;
+    // The certificates secure WebSocket connects trust in place of the system's, when set.
+    const char* caFile = nullptr;
 };
 
 // The system's: getaddrinfo, sendto with MSG_NOSIGNAL, getifaddrs.

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "runner/net/network_seam.h"
 #include "runner/net/websocket/websocket_upgrade.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/network_game.h"
+#include "tests/e2e/tls_listener.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 using e2etest::Real;
@@ -168,6 +172,52 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
         EXPECT_EQ(s.Num("type"), 4);
         EXPECT_EQ(s.Num("succeeded"), 0);
     }
+}
+
+// Kind 7 always connects with TLS, verifying the server's certificate: against a listener it trusts
+// (through the CA-file seam) the connect completes and messages pass; against one it does not, the
+// connect fails.
+TEST_F(NetworkGame, SecureWebSocketConnectsVerifyTheServer) {
+    vhtest::ConsoleCapture console;
+    const auto folder = vhtest::ScratchDir("wss");
+    TlsListener trusted(folder / "trusted.pem"), stranger(folder / "stranger.pem");
+    const std::string caFile = (folder / "trusted.pem").string();
+    NetworkSeam seam = NetworkSeam_Get();
+    seam.caFile = caFile.c_str();
+    NetworkSeam_Install(&seam);
+    trusted.Serve("secure hello");
+    stranger.Serve("");
+    double secure = -1, refused = -1;
+    int sentAt = 0;
+    std::string url;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            secure = Net(self, "network_create_socket", {Real(7)}).number;
+            url = "ws://127.0.0.1:" + std::to_string(trusted.Port()) + "/";
+            Net(self, "network_connect_raw_async", {Real(secure), Text(url.c_str()), Real(0)});
+            refused = Net(self, "network_create_socket", {Real(7)}).number;
+            Net(self, "network_connect_raw_async", {Real(refused), Text("127.0.0.1"), Real(stranger.Port())});
+        }
+        if (sentAt == 0 && g_seen.size() == 3) {
+            Net(self, "network_send_raw", {Real(secure), BufferOf("over tls"), Real(8), Real(1)});
+            sentAt = step;
+        }
+        // Queued messages go with a socket that is freed: the game ends once the listener has it.
+        if (sentAt && (trusted.finished || step > sentAt + 30)) End(self);
+        if (step == 200) End(self);
+    });
+    trusted.Join();
+    stranger.Join();
+    EXPECT_TRUE(console.Contains("Socket type is eSocketType_wss, but URL (" + url + ") is insecure - upgrading to wss://\n"));
+    std::map<double, std::vector<std::string>> bySocket;
+    for (const Seen& s : g_seen)
+        bySocket[s.Num("id")].push_back(std::to_string(int(s.Num("type"))) + " " + s.bytes + " " +
+                                        std::to_string(int(s.Num("succeeded"))));
+    EXPECT_EQ(bySocket[secure], (std::vector<std::string>{"4  1", "3 secure hello -999"}));
+    EXPECT_EQ(bySocket[refused], (std::vector<std::string>{"4  0"}));
+    EXPECT_NE(trusted.request.find("GET / HTTP/1.1\r\n"), std::string::npos);
+    EXPECT_EQ(trusted.received, "over tls");
+    EXPECT_TRUE(stranger.handshakeFailed);
 }
 
 }  // namespace

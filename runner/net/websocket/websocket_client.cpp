@@ -8,11 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "runner/core/base/base64.h"
 #include "runner/core/base/console.h"
+#include "runner/net/network_seam.h"
 #include "runner/net/socket_address.h"
 #include "runner/net/websocket/websocket_frame.h"
 #include "runner/net/websocket/websocket_upgrade.h"
@@ -140,8 +143,8 @@ bool WebSocketClient::WaitFor(int fd, short events) {
 
 bool WebSocketClient::WriteAll(int fd, const uint8_t* bytes, size_t n) {
     while (n > 0) {
-        const ssize_t sent = send(fd, bytes, n, MSG_NOSIGNAL);
-        if (sent < 0 && errno != EAGAIN && errno != EINTR) return false;
+        const long sent = SendSome(fd, bytes, n);
+        if (sent == 0 || sent == -2) return false;
         if (sent > 0) {
             bytes += sent;
             n -= size_t(sent);
@@ -150,6 +153,58 @@ bool WebSocketClient::WriteAll(int fd, const uint8_t* bytes, size_t n) {
         if (!WaitFor(fd, POLLOUT)) return false;
     }
     return true;
+}
+
+long WebSocketClient::SendSome(int fd, const uint8_t* bytes, size_t n) {
+    if (curl_) {
+        size_t sent = 0;
+        const CURLcode rc = curl_easy_send(static_cast<CURL*>(curl_), bytes, n, &sent);
+        if (rc == CURLE_AGAIN) return -1;
+        return rc == CURLE_OK ? long(sent) : -2;
+    }
+    const ssize_t sent = send(fd, bytes, n, MSG_NOSIGNAL);
+    if (sent < 0) return errno == EAGAIN || errno == EINTR ? -1 : -2;
+    return long(sent);
+}
+
+long WebSocketClient::RecvSome(int fd, uint8_t* bytes, size_t n) {
+    if (curl_) {
+        size_t got = 0;
+        const CURLcode rc = curl_easy_recv(static_cast<CURL*>(curl_), bytes, n, &got);
+        if (rc == CURLE_AGAIN) return -1;
+        return rc == CURLE_OK ? long(got) : -2;
+    }
+    const ssize_t got = recv(fd, bytes, n, MSG_DONTWAIT);
+    if (got < 0) return errno == EAGAIN || errno == EINTR ? -1 : -2;
+    return long(got);
+}
+
+int WebSocketClient::ConnectSecure() {
+    CURL* curl = curl_easy_init();
+    if (!curl) return -1;
+    curl_ = curl;
+    const std::string url = "https://" + url_.host + ":" + std::to_string(url_.port) + url_.path;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (const char* ca = NetworkSeam_Get().caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
+    // The connect and TLS handshake block this thread: a deleted client ends them through the
+    // progress callback.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+        return static_cast<WebSocketClient*>(self)->stop_ ? 1 : 0;
+    });
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd);
+    if (rc != CURLE_OK || fd == CURL_SOCKET_BAD) {
+        Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, unsigned(rc));
+        return -1;
+    }
+    return int(fd);
 }
 
 int WebSocketClient::Connect() {
@@ -187,19 +242,15 @@ int WebSocketClient::Connect() {
 }
 
 void WebSocketClient::Run() {
-    if (url_.secure) {
-        // TLS is not built: a wss connect fails the way a refused connection does.
-        Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, unsigned(EPROTONOSUPPORT));
-        SetFailed();
-        return;
+    const int fd = url_.secure ? ConnectSecure() : Connect();
+    if (fd >= 0 && Upgrade(fd)) Exchange(fd);
+    if (fd < 0) SetFailed();
+    // libcurl owns the handle of a TLS connection.
+    if (curl_) {
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+    } else if (fd >= 0) {
+        close(fd);
     }
-    const int fd = Connect();
-    if (fd < 0) {
-        SetFailed();
-        return;
-    }
-    if (Upgrade(fd)) Exchange(fd);
-    close(fd);
 }
 
 bool WebSocketClient::Upgrade(int fd) {
@@ -226,14 +277,17 @@ bool WebSocketClient::Upgrade(int fd) {
     size_t headEnd = std::string::npos;
     char b[4096];
     while (headEnd == std::string::npos) {
-        if (!WaitFor(fd, POLLIN)) return false;
-        const ssize_t got = recv(fd, b, sizeof b, MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        const long got = RecvSome(fd, reinterpret_cast<uint8_t*>(b), sizeof b);
+        if (got == 0 || got == -2) {
             Console_Printf("Socket(%d): Bad response (error code %u)\n", id_, got == 0 ? 0u : unsigned(errno));
             SetFailed();
             return false;
         }
-        if (got > 0) head.append(b, size_t(got));
+        if (got > 0) {
+            head.append(b, size_t(got));
+        } else if (!WaitFor(fd, POLLIN)) {
+            return false;
+        }
         headEnd = head.find("\r\n\r\n");
     }
     std::string rest = head.substr(headEnd + 4);
@@ -248,10 +302,14 @@ bool WebSocketClient::Upgrade(int fd) {
         Console_Printf("Socket(%d): Bad HTTP response code from server (%u)\n", id_, status);
         const std::string length = HeaderValue(head, "Content-Length");
         const size_t want = length.empty() ? std::string::npos : size_t(std::strtoul(length.c_str(), nullptr, 10));
-        while (rest.size() < want && WaitFor(fd, POLLIN)) {
-            const ssize_t got = recv(fd, b, sizeof b, MSG_DONTWAIT);
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
-            if (got > 0) rest.append(b, size_t(got));
+        while (rest.size() < want) {
+            const long got = RecvSome(fd, reinterpret_cast<uint8_t*>(b), sizeof b);
+            if (got == 0 || got == -2) break;
+            if (got > 0) {
+                rest.append(b, size_t(got));
+            } else if (!WaitFor(fd, POLLIN)) {
+                break;
+            }
         }
         size_t at = 0;
         while (at < rest.size()) {
@@ -283,6 +341,7 @@ void WebSocketClient::Exchange(int fd) {
     std::vector<uint8_t>& in = pending_;
     std::vector<uint8_t> assembling;
     bool assemblingText = false;
+    bool ended = false;
     const auto sendFrame = [&](uint8_t opcode, const uint8_t* bytes, size_t n) {
         uint32_t mask;
         RandomBytes(&mask, sizeof mask);
@@ -348,13 +407,21 @@ void WebSocketClient::Exchange(int fd) {
             }
             if (!sendFrame(next.text ? kWsText : kWsBinary, next.bytes.data(), next.bytes.size())) return SetLost();
         }
+        // Everything waiting, TLS-buffered bytes included, is cut before the next wait; frames that
+        // came before the end are still handed out.
+        if (ended) return SetLost();
+        uint8_t b[16384];
+        long got;
+        bool gotAny = false;
+        while ((got = RecvSome(fd, b, sizeof b)) > 0) {
+            in.insert(in.end(), b, b + got);
+            gotAny = true;
+        }
+        ended = got == 0 || got == -2;
+        if (gotAny || ended) continue;
         if (!WaitFor(fd, POLLIN)) return;
         char drain[64];
         while (read(wake_[0], drain, sizeof drain) > 0) {
         }
-        uint8_t b[16384];
-        const ssize_t got = recv(fd, b, sizeof b, MSG_DONTWAIT);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return SetLost();
-        if (got > 0) in.insert(in.end(), b, b + got);
     }
 }

@@ -44,10 +44,17 @@ private:
         bool text = false;
     };
     void Run();
+    // A plain connection (ws); the handle, or -1 (printed).
     int Connect();
+    // TLS through libcurl's connect-only mode on the matching https URL (wss), peer and host
+    // verified; the handle of the connection, or -1 (printed).
+    int ConnectSecure();
     bool Upgrade(int fd);
     void Exchange(int fd);
     bool WriteAll(int fd, const uint8_t* bytes, size_t n);
+    // Bytes moved (> 0); 0 when the peer closed; -1 when it would block; -2 on an error.
+    long SendSome(int fd, const uint8_t* bytes, size_t n);
+    long RecvSome(int fd, uint8_t* bytes, size_t n);
     // Waits for the handle (and the wake-up pipe); false when the client is being deleted.
     bool WaitFor(int fd, short events);
     void SetFailed();
@@ -71,6 +78,7 @@ private:
     std::deque<Message> sendQueue_;
 
     std::vector<uint8_t> pending_;  // the worker's bytes not yet cut into frames
+    void* curl_ = nullptr;          // the TLS connection of a wss client
 
     std::atomic<bool> stop_{false};
     int wake_[2] = {-1, -1};  // written to when a message is queued or the client is deleted
