@@ -138,11 +138,12 @@ TEST_F(NetworkGame, AWebSocketClientAgainstAScriptedServer) {
 }
 
 // A refused upgrade prints the server's body line by line; a server that never answers runs into
-// the connect time-out; a URL that does not parse fails at once.
+// the connect time-out; a URL that does not parse fails at once. A message announced above the
+// largest message ends a connection instead of being buffered.
 TEST_F(NetworkGame, WebSocketConnectsThatFail) {
     vhtest::ConsoleCapture console;
-    Peer refusing(SOCK_STREAM), silent(SOCK_STREAM);
-    double refused = -1, timedOut = -1, unparsed = -999;
+    Peer refusing(SOCK_STREAM), silent(SOCK_STREAM), greedy(SOCK_STREAM);
+    double refused = -1, timedOut = -1, unparsed = -999, flooded = -1;
     Play([&](QBObjectBase* self, int step) {
         if (step == 1) {
             Net(self, "network_set_config", {Real(0), Real(200)});
@@ -152,11 +153,15 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
             Net(self, "network_connect_raw_async", {Real(timedOut), Text("127.0.0.1"), Real(silent.Port())});
             const double other = Net(self, "network_create_socket", {Real(6)}).number;
             unparsed = Net(self, "network_connect", {Real(other), Text("ftp://h/"), Real(0)}).number;
+            flooded = Net(self, "network_create_socket", {Real(6)}).number;
+            Net(self, "network_connect_raw_async", {Real(flooded), Text("127.0.0.1"), Real(greedy.Port())});
         }
         if (step == 2) {
             ASSERT_TRUE(refusing.Accept());
             ReadRequest(refusing);
             refusing.Send("HTTP/1.1 200 OK\r\nContent-Length: 22\r\n\r\nfirst line\nsecond line");
+            ASSERT_TRUE(greedy.Accept());
+            greedy.Send(Answer101(ReadRequest(greedy)) + std::string("\x82\x7f\0\0\x01\0\0\0\0\0", 10));
         }
         if (step == 40) End(self);
     });
@@ -167,11 +172,13 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
     EXPECT_TRUE(console.Contains("Socket(" + r + "): first line\n"));
     EXPECT_TRUE(console.Contains("Socket(" + r + "): second line\n"));
     EXPECT_TRUE(console.Contains("Socket(" + t + "): WebSocket connection timed out (start="));
-    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_TRUE(console.Contains("Socket(" + std::to_string(int(flooded)) + ") - Lost connection to 127.0.0.1\n"));
+    std::map<double, double> succeeded;
     for (const Seen& s : g_seen) {
         EXPECT_EQ(s.Num("type"), 4);
-        EXPECT_EQ(s.Num("succeeded"), 0);
+        succeeded[s.Num("socket")] = s.Num("succeeded");
     }
+    EXPECT_EQ(succeeded, (std::map<double, double>{{refused, 0}, {timedOut, 0}, {flooded, 1}}));
 }
 
 // Kind 7 always connects with TLS, verifying the server's certificate: against a listener it trusts
