@@ -210,6 +210,28 @@ TEST_F(NetworkGame, FailedLoginsPostNothingAndDestroyingAServerFreesItsClients) 
     EXPECT_EQ(arrivals, (std::vector<std::pair<double, double>>{{server, 1}, {rawServer, 1}}));
 }
 
+// The game destroying a client's slot takes it off its server's count: a full server has room again.
+TEST_F(NetworkGame, DestroyingAClientMakesRoomOnItsServer) {
+    std::unique_ptr<Peer> first, second;
+    bool firstClosed = false;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            const double server = Net(self, "network_create_server_raw", {Real(0), Real(0), Real(1)}).number;
+            first = std::make_unique<Peer>(Peer::Connected(LocalPort(int(server))));
+        }
+        if (step == 3 && !g_seen.empty()) {
+            Net(self, "network_destroy", {Real(g_seen[0].Num("socket"))});
+            firstClosed = first->Closed();
+            second = std::make_unique<Peer>(Peer::Connected(LocalPort(int(g_seen[0].Num("id")))));
+        }
+        if (step == 6) End(self);
+    });
+    EXPECT_TRUE(firstClosed);
+    ASSERT_EQ(g_seen.size(), 2u);  // no disconnect event for a client the game destroyed
+    EXPECT_EQ(g_seen[1].Num("type"), 1);
+    EXPECT_EQ(g_seen[1].Num("id"), g_seen[0].Num("id"));
+}
+
 TEST_F(NetworkGame, AUdpServersEventsCarryItsIdAndTheSender) {
     Peer a(SOCK_DGRAM), b(SOCK_DGRAM);
     double server = -1;
