@@ -8,7 +8,9 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/net/net_settings.h"
+#include "runner/net/qb_server.h"
 #include "runner/net/qb_socket.h"
+#include "runner/net/reliable_udp.h"
 #include "runner/net/socket_address.h"
 #include "runner/net/socket_connect.h"
 #include "runner/net/socket_table.h"
@@ -87,6 +89,17 @@ void F_NetworkCreateSocketExt(RValue* result, QBObjectBase*, QBObjectBase*, int 
         }
     }
     Number(result, slot);
+}
+
+void F_NetworkCreateServer(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Number(result, -1);
+    if (!Allowed()) return;
+    Number(result, Network_CreateServer(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1), Arg_GetInt32(args, argc, 2), false));
+}
+void F_NetworkCreateServerRaw(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    Number(result, -1);
+    if (!Allowed()) return;
+    Number(result, Network_CreateServer(Arg_GetInt32(args, argc, 0), Arg_GetInt32(args, argc, 1), Arg_GetInt32(args, argc, 2), true));
 }
 
 // The connects: ConnectWrap under the lock, with the async setting on for the call when asked.
@@ -199,7 +212,7 @@ void F_NetworkSendBroadcast(RValue* result, QBObjectBase*, QBObjectBase*, int ar
         Console_Printf("network_send_broadcast - invalid socket ID specified (%d)\n", id);
         return;
     }
-    qbSocket* socket = SocketTable_Get(id);
+    qbSocket* socket = SocketTable_SocketOrListener(id);
     if (!socket) return;
     if (SocketKind_IsStream(socket->kind)) {
         Console_Printf("network_send_broadcast - can only send broadcast on UDP sockets\n");
@@ -214,12 +227,19 @@ void SendUdp(RValue* result, int argc, RValue* args, bool framed) {
     Number(result, -1);
     if (!Allowed()) return;
     std::lock_guard hold(SocketMutex());
-    qbSocket* socket = SocketArg(args, argc, 0);
+    const int32_t id = Arg_GetInt32(args, argc, 0);
+    qbSocket* socket = SocketTable_SocketOrListener(id);
     IBuffer* buffer = BufferArg(args, argc, 3);
     if (!socket || !buffer) return;
     const int n = SendSize(buffer, Arg_GetInt32(args, argc, 4));
+    const char* host = Arg_GetString(args, argc, 1);
+    const int32_t port = Arg_GetInt32(args, argc, 2);
+    if (framed && socket->reliable && SocketTable_Get(id) == socket) {
+        Number(result, ReliableUdp_Send(id, host, port, buffer->m_pData, n));
+        return;
+    }
     if (socket->handle < 0 && socket->Create() != 0) return;
-    Number(result, socket->SendUdp(Arg_GetString(args, argc, 1), Arg_GetInt32(args, argc, 2), buffer->m_pData, n, framed));
+    Number(result, socket->SendUdp(host, port, buffer->m_pData, n, framed));
 }
 void F_NetworkSendUdp(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) { SendUdp(result, argc, args, true); }
 void F_NetworkSendUdpRaw(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) { SendUdp(result, argc, args, false); }
@@ -247,7 +267,7 @@ void F_NetworkSetTimeout(RValue* result, QBObjectBase*, QBObjectBase*, int argc,
     Number(result, 0);
     if (!Allowed()) return;
     std::lock_guard hold(SocketMutex());
-    if (qbSocket* socket = SocketArg(args, argc, 0))
+    if (qbSocket* socket = SocketTable_SocketOrListener(Arg_GetInt32(args, argc, 0)))
         Number(result, socket->SetTimeouts(Arg_GetInt32(args, argc, 1), Arg_GetInt32(args, argc, 2)));
 }
 
@@ -268,7 +288,17 @@ void F_NetworkSetConfig(RValue* result, QBObjectBase*, QBObjectBase*, int argc, 
         Network_Settings().asyncConnect = Arg_GetBool(args, argc, 1);
         return;
     }
-    qbSocket* socket = SocketArg(args, argc, 1);
+    const int32_t id = Arg_GetInt32(args, argc, 1);
+    if (SocketTable_GetServer(id)) {
+        static const char* const kNotOnServer[] = {"unable to enable reliable UDP on a server it must be a socket",
+                                                   "unable to disable reliable UDP on a server it must be a socket",
+                                                   nullptr, "unable to set WS Protocol on a server it must be a socket"};
+        if (option == 2 || option == 3 || option == 5) {
+            Error_RaiseText(kNotOnServer[option - 2]);
+            return;
+        }
+    }
+    qbSocket* socket = SocketTable_SocketOrListener(id);
     if (!socket) return;
     switch (option) {
         case 2: socket->reliable = true; break;
@@ -286,6 +316,8 @@ void Network_RegisterBuiltins() {
     Network_Shutdown();
     Builtin_Register("network_create_socket", F_NetworkCreateSocket, 1);
     Builtin_Register("network_create_socket_ext", F_NetworkCreateSocketExt, 2);
+    Builtin_Register("network_create_server", F_NetworkCreateServer, 3);
+    Builtin_Register("network_create_server_raw", F_NetworkCreateServerRaw, 3);
     Builtin_Register("network_connect", F_NetworkConnect, 3);
     Builtin_Register("network_connect_raw", F_NetworkConnectRaw, 3);
     Builtin_Register("network_connect_async", F_NetworkConnectAsync, 3);

@@ -1,12 +1,14 @@
 #include "runner/net/network_events.h"
 
 #include <string>
+#include <vector>
 
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/ds/ds_map.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/async/async_events.h"
+#include "runner/net/qb_server.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_table.h"
 
@@ -14,19 +16,38 @@ namespace {
 constexpr uint32_t kBufferRefType = 0x8000001;
 }
 
-void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size) {
-    std::lock_guard hold(SocketMutex());
-    const qbSocket* s = SocketTable_Get(socketId);
-    const std::string ip = s ? s->address : std::string();
-    const double port = s ? s->port : 0;
+void Network_PostConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,
+                              bool connected) {
     int32_t map;
     {
         DsMutexHold ds;
-        map = DsMap_CreateFromList({{"type", 3, nullptr},
-                                    {"id", double(socketId), nullptr},
-                                    {"size", double(size), nullptr},
-                                    {"ip", 0, ip.c_str()},
-                                    {"port", port, nullptr}});
+        map = DsMap_CreateFromList({{"type", connected ? 1.0 : 2.0, nullptr},
+                                    {"id", double(serverId), nullptr},
+                                    {"socket", double(socketId), nullptr},
+                                    {"port", double(port), nullptr},
+                                    {"other_port", double(otherPort), nullptr},
+                                    {"ip", 0, ip}});
+    }
+    AsyncEvent_PostWithBuffer(map, -1, kAsyncNetworking);
+}
+
+void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size, int32_t messageType) {
+    std::lock_guard hold(SocketMutex());
+    const qbSocket* s = SocketTable_SocketOrListener(socketId);
+    const std::string ip = s ? s->address : std::string();
+    const double port = s ? s->port : 0;
+    const bool client = s && s->owner && SocketTable_Get(socketId) == s;
+    int32_t map;
+    {
+        DsMutexHold ds;
+        std::vector<DsMapItem> entries = {{"type", 3, nullptr},
+                                               {"id", double(socketId), nullptr},
+                                               {"size", double(size), nullptr},
+                                               {"ip", 0, ip.c_str()},
+                                               {"port", port, nullptr}};
+        if (client) entries.push_back({"server", double(s->owner->id), nullptr});
+        if (messageType) entries.push_back({"message_type", double(messageType), nullptr});
+        map = DsMap_CreateFromList(int(entries.size()), entries.data());
         RValue key{}, value{};
         RValue_InitConstString(&key, "buffer");
         BuiltinVar_OutRef(&value, kBufferRefType, bufferId);
@@ -37,7 +58,7 @@ void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size) {
 
 void Network_PostConnectResult(int32_t socketId, bool succeeded) {
     std::lock_guard hold(SocketMutex());
-    const qbSocket* s = SocketTable_Get(socketId);
+    const qbSocket* s = SocketTable_SocketOrListener(socketId);
     const std::string ip = s ? s->address : std::string();
     int32_t map;
     {

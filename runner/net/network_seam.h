@@ -17,6 +17,11 @@ struct NetworkSeam {
     long (*sendDatagram)(int handle, const void* bytes, size_t n, const sockaddr_in6& to);
     // The IPv6 interface indices that have a link-local address.
     std::set<uint32_t> (*linkLocalInterfaces)();
+    // Binds take the IPv4 loopback address in place of every local address, so that nothing a
+    // test opens is reachable from outside the machine.
+    bool loopbackBinds = false;
+    // The certificates secure WebSocket connects trust in place of the system's, when set.
+    const char* caFile = nullptr;
 };
 
 // The system's: getaddrinfo, sendto with MSG_NOSIGNAL, getifaddrs.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/core/base/console.h"
+#include "runner/net/login_handshake.h"
 #include "runner/net/net_settings.h"
 #include "runner/net/qb_socket.h"
 
@@ -59,6 +60,19 @@ bool UnpackVHR(qbSocket* socket, const uint8_t** position, const uint8_t** end, 
         *end = *position + socket->unpacking.size();
     }
     const int64_t n = *end - *position;
+    // A server's client first sends its upgrade request (all of it) or its 16-byte login answer.
+    if (stream && socket->owner && (socket->state == kSocketUpgradePending || socket->state == kSocketLoginPending)) {
+        const int64_t want = socket->state == kSocketUpgradePending ? n : kLoginAnswerSize;
+        if (n < 1 || n < want) {
+            if (n > 0) socket->pending.assign(*position, *end);
+            *position = *end;
+            return false;
+        }
+        *start = *position;
+        *size = int32_t(want);
+        *position += want;
+        return true;
+    }
     if (stream && socket->raw) {
         if (n < 1) return false;
         *start = *position;

@@ -19,6 +19,8 @@ void Packet_WriteU32(uint8_t* p, uint32_t v);
 // is [*start, *start + *size). When the socket holds bytes of an earlier read, the new bytes join
 // them and *position and *end move into the joined bytes (valid until the next call). Bytes of an
 // incomplete packet on a stream socket are kept on the socket for the next call; malformed bytes
-// (another magic, or a length above the settings' largest message) are dropped with a warning.
+// (another magic, or a length above the settings' largest message) are dropped with a warning. A
+// server's client waiting for its upgrade gives all bytes as one message, one waiting for its login
+// its first 16 bytes.
 bool UnpackVHR(qbSocket* socket, const uint8_t** position, const uint8_t** end, const uint8_t** start,
                int32_t* size);

@@ -1,15 +1,19 @@
 #include "runner/net/qb_socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "runner/core/base/console.h"
+#include "runner/net/network_seam.h"
 #include "runner/net/socket_address.h"
 #include "runner/net/socket_report.h"
+#include "runner/net/websocket/websocket_client.h"
 
 bool SocketKind_IsStream(int32_t kind) { return kind == 0 || kind == 3 || kind == 6 || kind == 7; }
 bool SocketKind_IsDatagram(int32_t kind) { return kind == 1 || kind == 4 || kind == 5; }
@@ -26,6 +30,20 @@ int SetTimeout(int handle, int name, int32_t ms) {
 }  // namespace
 
 qbSocket::qbSocket(int32_t kind) : kind(kind) {}
+
+qbSocket::qbSocket(int acceptedHandle, int32_t kind, bool withReceiveBuffer) : handle(acceptedHandle), kind(kind) {
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) | O_NONBLOCK);
+    SetInt(handle, IPPROTO_TCP, TCP_NODELAY, 1);
+    if (withReceiveBuffer) AllocReceiveBuffer(kSocketAcceptedReceiveSize);
+}
+
+void qbSocket::ReadPeerName() {
+    sockaddr_in6 name{};
+    socklen_t length = sizeof name;
+    if (getpeername(handle, reinterpret_cast<sockaddr*>(&name), &length) != 0) return;
+    SocketAddress_ToText(name, &address);
+    otherPort = ntohs(name.sin6_port);
+}
 
 qbSocket::~qbSocket() { Close(); }
 
@@ -70,6 +88,7 @@ int qbSocket::Bind(uint16_t localPort) {
     sockaddr_in6 local{};
     local.sin6_family = AF_INET6;
     local.sin6_addr = in6addr_any;
+    if (NetworkSeam_Get().loopbackBinds) inet_pton(AF_INET6, "::ffff:127.0.0.1", &local.sin6_addr);
     local.sin6_port = htons(localPort);
     const auto attempt = [&] { return bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 ? 0 : errno; };
     int rc = attempt();
@@ -125,6 +144,15 @@ int qbSocket::ReadFrom(uint8_t* buffer, int size, std::string* from, int32_t* fr
 }
 
 int qbSocket::ReadExact(uint8_t* buffer, int n) {
+    if (kind == kSocketWs || kind == kSocketWss) {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        bool text = false;
+        if (!wsClient || !wsClient->Receive(&bytes, &size, &text)) return 1;
+        if (size != size_t(n)) return 0;
+        std::memcpy(buffer, bytes, size);
+        return 2;
+    }
     if (BytesAvailable() < n) return 1;
     return Read(buffer, n) == n ? 2 : 0;
 }

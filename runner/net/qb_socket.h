@@ -6,9 +6,13 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "runner/net/websocket/websocket_url.h"
 
 // Kinds game code passes: 0 TCP, 1 UDP, 2 Bluetooth (refused), 3 a stream kind and 4, 5 datagram
 // kinds without a socket of their own here, 6 WebSocket "ws", 7 secure WebSocket "wss".
@@ -23,14 +27,28 @@ enum SocketKind : int32_t {
 bool SocketKind_IsStream(int32_t kind);  // 0, 3, 6, 7
 bool SocketKind_IsDatagram(int32_t kind);  // 1, 4, 5
 
-enum SocketState : int32_t { kSocketNew = 0, kSocketLoginPending = 1, kSocketConnected = 2, kSocketClosed = 3 };
+// 1 and 4 are the server side's: a client waiting to send its login answer or its WebSocket upgrade.
+enum SocketState : int32_t {
+    kSocketNew = 0,
+    kSocketLoginPending = 1,
+    kSocketConnected = 2,
+    kSocketClosed = 3,
+    kSocketUpgradePending = 4,
+};
 
 inline constexpr int32_t kSocketReceiveSize = 65536;
+inline constexpr int32_t kSocketAcceptedReceiveSize = 4096;
 inline constexpr int32_t kSocketTimeoutMs = 120;
+
+class qbServer;
+class WebSocketClient;
 
 class qbSocket {
 public:
     explicit qbSocket(int32_t kind);
+    // A connection a server accepted: non-blocking, with a receive buffer of
+    // kSocketAcceptedReceiveSize bytes when asked.
+    qbSocket(int acceptedHandle, int32_t kind, bool withReceiveBuffer);
     ~qbSocket();
     qbSocket(const qbSocket&) = delete;
     qbSocket& operator=(const qbSocket&) = delete;
@@ -52,11 +70,16 @@ public:
     // 2 when exactly n bytes were read, 1 when fewer are waiting (nothing read), 0 on a short read.
     int ReadExact(uint8_t* buffer, int n);
 
-    // Reads what is waiting and delivers every whole message; false when nothing was read.
-    bool ReceiveStream();
+    // The peer's address text into address and its port into otherPort.
+    void ReadPeerName();
+
+    // Reads what is waiting and delivers every whole message, to the server's HandleMessage when
+    // one is given; false when nothing was read (for a server's client: it has gone).
+    bool ReceiveStream(qbServer* server = nullptr);
     void ReceiveDatagrams();
-    // Posts the bytes (the receive buffer's when data is null) as a data event with a new buffer.
-    void DeliverData(int32_t size, const uint8_t* data);
+    // Posts the bytes (the receive buffer's when data is null) as a data event with a new buffer;
+    // messageType 1 binary, 2 text, 0 for none.
+    void DeliverData(int32_t size, const uint8_t* data, int32_t messageType = 0);
 
     // Bytes written, or a negative error. Never raises SIGPIPE.
     int Write(const uint8_t* bytes, int n);
@@ -67,7 +90,8 @@ public:
     int SendTo(const char* host, int32_t port, const uint8_t* bytes, int n);
     // The bytes sent, header included, or SendTo's negative result.
     int SendUdp(const char* host, int32_t port, const uint8_t* bytes, int n, bool framed);
-    // Kinds 6 and 7: -1 while the socket has no WebSocket client.
+    // Kinds 6 and 7: one unmasked frame on a server's client; -1 while the socket has neither an
+    // owning server nor a WebSocket client. n on success.
     int SendWebSocket(const uint8_t* bytes, int n, bool addHeader, bool text);
     int SendBroadcast(int32_t port, const uint8_t* bytes, int n);
 
@@ -80,12 +104,16 @@ public:
     int PollConnect();
     // The per-frame step of non-blocking connects and handshakes.
     void UpdateConnect();
+    // Kinds 6 and 7: makes the WebSocket client for wsUrl; the connect goes on on its thread.
+    void StartWebSocket();
 
     int handle = -1;
     int32_t kind = 0;
     sockaddr_in6 peer{};
     int32_t state = kSocketNew;
+    bool debugger = false;  // the debugger link's: no table slot, replies into replyBuffer
     bool connecting = false;
+    bool wsConnecting = false;  // a WebSocket client is connecting
     bool wantHandshake = false;
     bool handshaking = false;
     bool reliable = false;
@@ -103,12 +131,24 @@ public:
     int32_t id = -1;
     std::string address;
     int32_t port = 0;
+    int32_t otherPort = 0;  // the peer's port of a server's client
+    qbServer* owner = nullptr;  // the server that accepted this socket
+    std::vector<uint8_t> replyBuffer;  // a debugger client's replies
+    std::vector<uint8_t> wsPending;    // bytes of an incomplete WebSocket frame
+    std::vector<uint8_t> wsJoined;     // wsPending joined with a new read while frames are cut
+    std::vector<uint8_t> wsMessage;    // pieces of a WebSocket message being assembled
+    std::vector<uint8_t> wsDelivered;  // the last assembled message, valid until the next cut
+    bool wsText = false;
     int32_t readTimeout = kSocketTimeoutMs;
     int32_t writeTimeout = kSocketTimeoutMs;
     std::string wsProtocol;
+    std::optional<WebSocketUrl> wsUrl;
+    std::unique_ptr<WebSocketClient> wsClient;
     std::set<uint32_t> groups;  // interfaces whose multicast group this socket joined
 
-private:
+    // More than the connect time-out since connectStart.
     bool ConnectTimedOut() const;
+
+private:
     void PostHandshakeOrResult();
 };

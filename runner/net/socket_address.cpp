@@ -8,7 +8,8 @@
 #include "runner/net/network_seam.h"
 
 namespace {
-int g_lastError = 0;
+// Per thread: WebSocket clients resolve on their own threads.
+thread_local int g_lastError = 0;
 
 sockaddr_in6 Mapped(const in_addr& v4) {
     sockaddr_in6 a{};

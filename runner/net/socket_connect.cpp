@@ -6,6 +6,8 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "runner/core/base/console.h"
 #include "runner/core/base/timing.h"
@@ -14,6 +16,8 @@
 #include "runner/net/network_events.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_address.h"
+#include "runner/net/socket_table.h"
+#include "runner/net/websocket/websocket_client.h"
 
 namespace {
 int64_t TimeoutUs() { return int64_t(Network_Settings().connectTimeoutMs) * 1000; }
@@ -119,8 +123,21 @@ void qbSocket::UpdateConnect() {
             Network_PostConnectResult(id, false);
         } else if (rc > 0) {
             connecting = false;
-            // Kinds 6 and 7 have no WebSocket client in this runner: they never reach here connected
-            // (their connect fails first).
+            PostHandshakeOrResult();
+        }
+    }
+    if (wsConnecting) {
+        const int state = wsClient->GetState();
+        if (state == WebSocketClient::kConnecting && ConnectTimedOut()) {
+            Console_Printf("Socket(%d): WebSocket connection timed out (start=%lld, now=%lld)\n", id,
+                           static_cast<long long>(connectStart), static_cast<long long>(Timing_GetTime()));
+        }
+        if (state == WebSocketClient::kFailed || (state == WebSocketClient::kConnecting && ConnectTimedOut())) {
+            wsConnecting = false;
+            wsClient.reset();
+            Network_PostConnectResult(id, false);
+        } else if (state == WebSocketClient::kConnected) {
+            wsConnecting = false;
             PostHandshakeOrResult();
         }
     }
@@ -128,6 +145,7 @@ void qbSocket::UpdateConnect() {
         const HandshakeResult r = ProcessVHRHandshake(this);
         if (r == HandshakeResult::Failed) {
             handshaking = false;
+            wsClient.reset();
             Close();
             Network_PostConnectResult(id, false);
         } else if (r == HandshakeResult::Complete) {
@@ -137,21 +155,64 @@ void qbSocket::UpdateConnect() {
     }
 }
 
-int ConnectWrap(qbSocket* s, const char* target, int32_t port, bool handshake) {
-    if (s->kind == kSocketWs || s->kind == kSocketWss) {
-        Console_Printf("Socket(%d): WebSocket connections are not available in this runner\n", s->id);
-        return -1;
+void qbSocket::StartWebSocket() {
+    wsClient = std::make_unique<WebSocketClient>(id, *wsUrl, wsProtocol, Network_Settings().maxMessageBytes);
+    wsConnecting = true;
+}
+
+namespace {
+// Kinds 6 and 7: the target as a WebSocket URL, kind 7 always secure; a port argument replaces the
+// URL's. False (printed) when it does not parse.
+bool TakeWebSocketUrl(qbSocket* s, const char* target, int32_t port) {
+    std::optional<WebSocketUrl> url = WebSocketUrl_Parse(target, s->kind == kSocketWss);
+    if (!url) {
+        Console_Printf("Unable to parse WebSocket URL '%s'\n", target);
+        return false;
     }
+    if (s->kind == kSocketWss && !url->secure) {
+        Console_Printf("Socket type is eSocketType_wss, but URL (%s) is insecure - upgrading to wss://\n", target);
+        url->secure = true;
+        if (url->port == 80) url->port = 443;
+    }
+    if (port != 0) url->port = uint16_t(port);
+    s->wsUrl = url;
+    s->address = url->host;
+    s->port = url->port;
+    return true;
+}
+
+// The end of a waiting WebSocket connect that did not succeed.
+int FailWebSocket(qbSocket* s) {
+    s->wsConnecting = false;
+    s->wsClient.reset();
+    return -1;
+}
+}  // namespace
+
+int ConnectWrap(qbSocket* s, const char* target, int32_t port, bool handshake) {
+    const bool websocket = s->kind == kSocketWs || s->kind == kSocketWss;
+    if (websocket && !TakeWebSocketUrl(s, target, port)) return -1;
     s->wantHandshake = handshake;
     s->connectStart = Timing_GetTime();
-    int rc = s->Connect(target, port);
-    if (rc != 0) {
+    if (websocket) {
+        s->StartWebSocket();
+    } else if (const int rc = s->Connect(target, port)) {
         Console_Printf("Socket ConnectWrap failed error:%d\n", rc);
         return rc > 0 ? -1 : rc;
     }
     if (Network_Settings().asyncConnect) {
         Console_Printf("ConnectWrap with g_network_async_connect setting handshake state to %d %d\n", handshake ? 1 : 0, s->id);
         return 0;
+    }
+    if (websocket) {
+        Console_Printf("Socket(%d): Waiting for synchronous connection to %s to complete...\n", s->id, s->wsUrl->host.c_str());
+        int state = WebSocketClient::kConnecting;
+        while (state == WebSocketClient::kConnecting && !s->ConnectTimedOut()) {
+            state = s->wsClient->Wait(50);
+            Network_ProcessServers();
+        }
+        s->wsConnecting = false;
+        if (state != WebSocketClient::kConnected) return FailWebSocket(s);
     }
     if (s->wantHandshake) {
         s->handshakeStep = 0;
@@ -160,11 +221,17 @@ int ConnectWrap(qbSocket* s, const char* target, int32_t port, bool handshake) {
             if (r == HandshakeResult::Complete) break;
             if (r == HandshakeResult::Failed) {
                 s->Close();
-                return -1;
+                return FailWebSocket(s);
             }
             // Wake for the peer's bytes instead of spinning; the step's own clock decides time-outs.
-            pollfd p{s->handle, POLLIN, 0};
-            poll(&p, 1, 10);
+            // A server of this process may be the peer: it is polled between the waits.
+            Network_ProcessServers();
+            if (websocket) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                pollfd p{s->handle, POLLIN, 0};
+                poll(&p, 1, 10);
+            }
         }
     }
     Console_Printf("Socket(%d): Synchronous connection completed\n", s->id);

@@ -13,6 +13,8 @@
 #include "runner/net/socket_address.h"
 #include "runner/net/socket_report.h"
 #include "runner/net/socket_table.h"
+#include "runner/net/websocket/websocket_client.h"
+#include "runner/net/websocket/websocket_frame.h"
 
 namespace {
 // Header and bytes in the socket's scratch buffer.
@@ -51,9 +53,16 @@ int qbSocket::SendUdp(const char* host, int32_t toPort, const uint8_t* bytes, in
     return rc < 0 ? rc : total;
 }
 
-int qbSocket::SendWebSocket(const uint8_t*, int, bool, bool) {
-    // Neither a server of ours owns this socket nor has a WebSocket client been made for it.
-    return -1;
+int qbSocket::SendWebSocket(const uint8_t* bytes, int n, bool addHeader, bool text) {
+    if (!owner && !wsClient) return -1;
+    std::vector<uint8_t> message;
+    if (addHeader) Framed(message, bytes, n);
+    const uint8_t* payload = addHeader ? message.data() : bytes;
+    const size_t length = addHeader ? message.size() : size_t(n);
+    if (!owner) return wsClient->Send(payload, length, text) ? n : -1;
+    sendBuffer.clear();
+    WebSocket_EncodeFrame(&sendBuffer, text ? kWsText : kWsBinary, payload, length, nullptr);
+    return Write(sendBuffer.data(), int(sendBuffer.size())) == int(sendBuffer.size()) ? n : -1;
 }
 
 int qbSocket::SendBroadcast(int32_t toPort, const uint8_t* bytes, int n) {

@@ -1,282 +1,36 @@
-// Client sockets through the real frame loop: a one-object game written with the tool's writer,
-// whose compiled Step calls the network built-ins through the call gate and whose networking event
-// (68) reads async_load as a game does. The peers are POSIX sockets of the test on 127.0.0.1 with
-// ports from binding port 0; the framed connect's peer greets from a thread while the connect waits.
+// Client sockets through the real frame loop (tests/e2e/network_game.h): the game's compiled Step
+// calls the network built-ins through the call gate and its networking event (68) reads async_load
+// as a game does. The peers are POSIX sockets of the test on 127.0.0.1; the framed connect's peer
+// greets from a thread while the connect waits.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <functional>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/gpu/gpu_device.h"
 #include "runner/core/buffers/buffer_table.h"
-#include "runner/core/builtin_variable_rows.h"
-#include "runner/core/builtin_variable_table.h"
-#include "runner/core/engine_exception.h"
-#include "runner/core/object.h"
-#include "runner/core/rvalue_string.h"
 #include "runner/net/login_handshake.h"
 #include "runner/net/net_settings.h"
 #include "runner/net/network_seam.h"
 #include "runner/net/packet_framing.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_table.h"
-#include "runner/shell/compiled_code.h"
-#include "runner/shell/runner_loop_wiring.h"
-#include "runner/shell/runner_main.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/network_game.h"
 #include "tests/support/console_capture.h"
-#include "tests/support/process_state.h"
-#include "tests/support/test_env.h"
-#include "tools/gamedata/gamedata_writer.h"
 
 namespace VH_UNITY_ID {
 
-namespace fs = std::filesystem;
-
 namespace {
-using e2etest::Call;
 using e2etest::Real;
 using e2etest::Text;
-using Bytes = std::vector<uint8_t>;
-
-constexpr int kStepLimit = 300;
-
-// What one networking event showed its handler.
-struct Seen {
-    int step = 0;
-    std::map<std::string, double> numbers;
-    std::map<std::string, std::string> texts;
-    int buffer = -1;
-    std::string bytes;  // the buffer's used bytes
-    double Num(const char* key) const { return numbers.count(key) ? numbers.at(key) : -999; }
-    std::string Str(const char* key) const { return texts.count(key) ? texts.at(key) : "<none>"; }
-};
-
-std::function<void(QBObjectBase* self, int step)> g_script;
-int g_step = 0;
-std::vector<Seen> g_seen;
-
-double Number(const RValue& v) {
-    const uint32_t kind = RValue_Kind(&v);
-    return kind == KIND_NUMBER || kind == KIND_BOOL || kind == KIND_INT32 || kind == KIND_INT64 ? RValue_ToReal(&v) : -999;
-}
-
-void vhl_Object_client_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
-    ++g_step;
-    if (g_script) g_script(self, g_step);
-    if (g_step >= kStepLimit) Call(self, "game_end", {Real(3)});
-}
-
-void vhl_Object_client_Other_68(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
-    RValue load{};
-    BuiltinVar_Get(nullptr, BuiltinVar_FindByName("async_load"), 0, &load);
-    Seen s;
-    s.step = g_step;
-    for (const char* key : {"type", "id", "socket", "size", "ip", "port", "succeeded", "buffer"}) {
-        RValue v = Call(self, "ds_map_find_value", {load, Text(key)});
-        if (RValue_Kind(&v) == KIND_NUMBER) s.numbers[key] = v.real;
-        if (RValue_Kind(&v) == KIND_STRING) s.texts[key] = std::string(v.str->text, RValueString_Length(v.str));
-        if (RValue_Kind(&v) == KIND_REF) s.buffer = int(uint32_t(v.i64));
-        RValue_Release(&v);
-    }
-    if (const IBuffer* b = Buffer_Lookup(s.buffer)) s.bytes.assign(reinterpret_cast<const char*>(b->m_pData), size_t(b->m_UsedSize));
-    g_seen.push_back(s);
-}
-
-const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_client_Step_0), VHL_FN(vhl_Object_client_Other_68)};
-
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
-fs::path WriteGame(const fs::path& path) {
-    GameDataWriter w;
-    const GeneralRecord header = e2etest::WriteHeader(w, "network_game", 320, 240, {0});
-    ObjectRecord client;
-    client.name = "client";
-    client.events = {{3, 0, 0}, {7, 68, 1}};
-    e2etest::WriteOneObjectRoom(w, client, header.version);
-    w.WriteFile(path);
-    return path;
-}
-
-// A built-in called as compiled code calls it; a raised error comes back as its message.
-struct Outcome {
-    double number = -999;
-    std::string text;
-    std::string error;
-};
-Outcome Net(QBObjectBase* self, const char* name, std::initializer_list<RValue> args) {
-    Outcome o;
-    try {
-        RValue r = Call(self, name, args);
-        o.number = Number(r);
-        if (RValue_Kind(&r) == KIND_STRING) o.text = RValueString_Text(r.str);
-        RValue_Release(&r);
-    } catch (const QBVHLException& e) {
-        QBObjectBase* object = RValue_Kind(&e.Value()) == KIND_OBJECT ? e.Value().obj : nullptr;
-        const RValue* message = object ? object->FindMember("message") : nullptr;
-        o.error = message && RValue_Kind(message) == KIND_STRING ? RValueString_Text(message->str) : "?";
-    }
-    return o;
-}
-
-// A buffer of the game's holding bytes, as its reference value.
-RValue BufferOf(const std::string& bytes, int* index = nullptr) {
-    const int id = Buffer_Create(int(bytes.size()) + 4, eBuffer_Grow, 1);
-    Buffer_Lookup(id)->WriteBytes(bytes.data(), 1, int(bytes.size()));
-    if (index) *index = id;
-    RValue v{};
-    BuiltinVar_OutRef(&v, 0x8000001, id);
-    return v;
-}
-
-std::string Framed(const std::string& payload, uint32_t magic = kPacketMagic) {
-    Bytes b(12);
-    Packet_WriteU32(b.data(), magic);
-    Packet_WriteU32(b.data() + 4, kPacketHeaderSize);
-    Packet_WriteU32(b.data() + 8, uint32_t(payload.size()));
-    return std::string(b.begin(), b.end()) + payload;
-}
-
-// The server's answer to a correct login.
-std::string Acknowledgement() {
-    Bytes ack(12);
-    Packet_WriteU32(ack.data(), kLoginAckWord1);
-    Packet_WriteU32(ack.data() + 4, kLoginAckWord2);
-    Packet_WriteU32(ack.data() + 8, 12);
-    return std::string(ack.begin(), ack.end());
-}
-
-// The test's side of a connection: plain POSIX calls on 127.0.0.1.
-class Peer {
-public:
-    explicit Peer(int type) : fd_(socket(AF_INET, type, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        if (type == SOCK_STREAM) listen(fd_, 4);
-    }
-    ~Peer() {
-        if (conn_ >= 0) close(conn_);
-        close(fd_);
-    }
-    int Port() const { return port_; }
-    // Takes the waiting connection (up to a second).
-    bool Accept() {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return false;
-        conn_ = accept(fd_, nullptr, nullptr);
-        return conn_ >= 0;
-    }
-    void Send(const std::string& bytes) { send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Exactly n bytes, waiting up to a second for them; fewer when they do not come.
-    std::string Receive(size_t n) {
-        std::string out;
-        while (out.size() < n) {
-            pollfd p{conn_, POLLIN, 0};
-            if (poll(&p, 1, 1000) <= 0) break;
-            char b[4096];
-            const ssize_t got = recv(conn_, b, std::min(sizeof b, n - out.size()), 0);
-            if (got <= 0) break;
-            out.append(b, size_t(got));
-        }
-        return out;
-    }
-    size_t Waiting() const {
-        pollfd p{conn_, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) return 0;
-        char b[256];
-        return size_t(std::max<ssize_t>(0, recv(conn_, b, sizeof b, MSG_PEEK | MSG_DONTWAIT)));
-    }
-    void CloseConnection() {
-        close(conn_);
-        conn_ = -1;
-    }
-    void SendTo(int port, const std::string& bytes) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(uint16_t(port));
-        sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-    std::string ReceiveDatagram() {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return "";
-        char b[4096];
-        const ssize_t got = recv(fd_, b, sizeof b, 0);
-        return got > 0 ? std::string(b, size_t(got)) : "";
-    }
-
-private:
-    int fd_;
-    int conn_ = -1;
-    int port_ = 0;
-};
-
-// The local port of a game socket (read only; the game has no built-in for it).
-int LocalPort(int socketId) {
-    sockaddr_in6 a{};
-    socklen_t n = sizeof a;
-    getsockname(SocketTable_Get(socketId)->handle, reinterpret_cast<sockaddr*>(&a), &n);
-    return ntohs(a.sin6_port);
-}
-
-std::string Hex(const std::string& s) {
-    std::string out;
-    char b[4];
-    for (unsigned char c : s) {
-        std::snprintf(b, sizeof b, "%02X ", c);
-        out += b;
-    }
-    return out;
-}
-
-class NetworkGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Gpu_SetHardwareDisabled(true);
-        g_script = nullptr;
-        g_step = 0;
-        g_seen.clear();
-    }
-    void TearDown() override {
-        g_script = nullptr;
-        Network_Settings() = NetworkSettings{};
-        NetworkSeam_Install(nullptr);
-        vhtest::ForgetInProcessRun();
-        Gpu_SetHardwareDisabled(false);
-    }
-    int Play(std::function<void(QBObjectBase*, int)> script, std::vector<std::string> extra = {}) {
-        g_script = std::move(script);
-        CompiledCode_SetProvider(Provide);
-        Runner_InstallLoop();
-        std::vector<std::string> arguments = {"kavrasto", "-game", game.string()};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        RunnerEntryOptions options;
-        options.installCrashHandler = false;
-        return Runner_Main(arguments, options);
-    }
-    static void End(QBObjectBase* self) { Call(self, "game_end", {Real(0)}); }
-
-    fs::path game = WriteGame(vhtest::ScratchDir("network_game") / "game.win");
-};
+using namespace nettest;
 
 TEST_F(NetworkGame, SocketTableLimitsAndArgumentErrors) {
     vhtest::ConsoleCapture console;

@@ -81,6 +81,25 @@ TEST(PacketFraming, StreamAndDatagramCuts) {
     }
 }
 
+// A server's client sends its 16-byte login answer first (kept until whole; what follows is framed
+// once the login has moved the client on) or, on a WebSocket server, its upgrade request whole.
+TEST(PacketFraming, AServersClientFirstSendsItsLoginOrUpgrade) {
+    qbServer* owner = reinterpret_cast<qbServer*>(uintptr_t(1));  // only its presence is looked at
+    const Bytes answer(16, 'a');
+    qbSocket login(kSocketTcp);
+    login.owner = owner;
+    login.state = kSocketLoginPending;
+    EXPECT_EQ(Cut(login, {Bytes(answer.begin(), answer.begin() + 10), Join({Bytes(answer.begin() + 10, answer.end()), Packet("p")})}),
+              (Reads{{}, {std::string(16, 'a')}}));
+    login.state = kSocketConnected;
+    EXPECT_EQ(Cut(login, {Bytes{}}), (Reads{{"p"}}));
+    qbSocket upgrade(kSocketWs);
+    upgrade.owner = owner;
+    upgrade.state = kSocketUpgradePending;
+    upgrade.raw = true;
+    EXPECT_EQ(Cut(upgrade, {Bytes{'G', 'E', 'T', ' ', '/'}}), (Reads{{"GET /"}}));
+}
+
 // Another magic, and a payload longer than the settings allow (a u32 near 4 GiB must not wrap when
 // the header is added), drop what is pending with the warning; the socket goes on with later bytes.
 TEST(PacketFraming, MalformedAndOversizedDataIsDroppedWithTheWarning) {

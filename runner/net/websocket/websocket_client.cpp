@@ -1,0 +1,427 @@
+#include "runner/net/websocket/websocket_client.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runner/core/base/base64.h"
+#include "runner/core/base/console.h"
+#include "runner/net/network_seam.h"
+#include "runner/net/socket_address.h"
+#include "runner/net/websocket/websocket_frame.h"
+#include "runner/net/websocket/websocket_upgrade.h"
+
+namespace {
+// Keys and masks must be unpredictable to anything between client and server (RFC 6455 10.3).
+void RandomBytes(void* out, size_t n) {
+    auto* p = static_cast<uint8_t*>(out);
+    while (n > 0) {
+        const ssize_t got = getrandom(p, n, 0);
+        if (got <= 0) continue;
+        p += got;
+        n -= size_t(got);
+    }
+}
+
+std::string HeaderValue(const std::string& head, const std::string& name) {
+    size_t at = 0;
+    while ((at = head.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        if (head.compare(at, name.size(), name) != 0 || head.compare(at + name.size(), 1, ":") != 0) continue;
+        size_t start = at + name.size() + 1;
+        while (start < head.size() && head[start] == ' ') ++start;
+        return head.substr(start, head.find("\r\n", start) - start);
+    }
+    return "";
+}
+}  // namespace
+
+WebSocketClient::WebSocketClient(int32_t socketId, const WebSocketUrl& url, const std::string& protocol, int64_t maxMessage)
+    : id_(socketId), url_(url), protocol_(protocol), maxMessage_(maxMessage) {
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        SetFailed();
+        return;
+    }
+    worker_ = std::thread([this] { Run(); });
+}
+
+WebSocketClient::~WebSocketClient() {
+    stop_ = true;
+    if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
+    if (worker_.joinable()) worker_.join();
+    for (const int fd : wake_)
+        if (fd >= 0) close(fd);
+}
+
+int WebSocketClient::GetState() {
+    std::lock_guard hold(stateLock_);
+    return connected_ ? kConnected : failed_ ? kFailed : kConnecting;
+}
+
+int WebSocketClient::Wait(int ms) {
+    std::unique_lock hold(stateLock_);
+    const auto done = [this] { return connected_ || failed_; };
+    if (ms < 0) {
+        stateChanged_.wait(hold, done);
+    } else {
+        stateChanged_.wait_for(hold, std::chrono::milliseconds(ms), done);
+    }
+    if (connected_ || failed_) requesting_ = false;
+    return connected_ ? kConnected : failed_ ? kFailed : kConnecting;
+}
+
+bool WebSocketClient::Send(const uint8_t* bytes, size_t size, bool text) {
+    const bool connected = GetState() == kConnected;
+    {
+        std::lock_guard hold(receiveLock_);
+        if (lost_) {
+            Console_Printf("Attempted to send packet on closed WebSocket\n");
+            return false;
+        }
+    }
+    if (!connected) return false;
+    {
+        std::lock_guard hold(sendLock_);
+        sendQueue_.push_back({std::vector<uint8_t>(bytes, bytes + size), text});
+    }
+    (void)!write(wake_[1], "s", 1);
+    return true;
+}
+
+bool WebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* text) {
+    if (GetState() != kConnected) return false;
+    std::lock_guard hold(receiveLock_);
+    if (lost_ || received_.empty()) return false;
+    handedOut_ = std::move(received_.front());
+    received_.pop_front();
+    *bytes = handedOut_.bytes.data();
+    *size = handedOut_.bytes.size();
+    *text = handedOut_.text;
+    return true;
+}
+
+bool WebSocketClient::IsLost() {
+    std::lock_guard hold(receiveLock_);
+    return lost_;
+}
+
+void WebSocketClient::SetFailed() {
+    {
+        std::lock_guard hold(stateLock_);
+        requesting_ = awaitingResponse_ = false;
+        failed_ = true;
+    }
+    stateChanged_.notify_all();
+}
+
+void WebSocketClient::SetLost() {
+    std::lock_guard hold(receiveLock_);
+    if (lost_) return;
+    Console_Printf("Socket(%d) - Lost connection to %s\n", id_, url_.host.c_str());
+    lost_ = true;
+}
+
+bool WebSocketClient::WaitFor(int fd, short events) {
+    for (;;) {
+        if (stop_) return false;
+        pollfd p[2] = {{fd, events, 0}, {wake_[0], POLLIN, 0}};
+        if (poll(p, 2, -1) < 0 && errno != EINTR) return false;
+        if (stop_) return false;
+        if (p[0].revents) return true;
+        if (p[1].revents & POLLIN) return true;  // a message was queued: the caller looks at its queue
+    }
+}
+
+bool WebSocketClient::WriteAll(int fd, const uint8_t* bytes, size_t n) {
+    while (n > 0) {
+        const long sent = SendSome(fd, bytes, n);
+        if (sent == 0 || sent == -2) return false;
+        if (sent > 0) {
+            bytes += sent;
+            n -= size_t(sent);
+            continue;
+        }
+        if (!WaitFor(fd, POLLOUT)) return false;
+    }
+    return true;
+}
+
+long WebSocketClient::SendSome(int fd, const uint8_t* bytes, size_t n) {
+    if (curl_) {
+        size_t sent = 0;
+        const CURLcode rc = curl_easy_send(static_cast<CURL*>(curl_), bytes, n, &sent);
+        if (rc == CURLE_AGAIN) return -1;
+        return rc == CURLE_OK ? long(sent) : -2;
+    }
+    const ssize_t sent = send(fd, bytes, n, MSG_NOSIGNAL);
+    if (sent < 0) return errno == EAGAIN || errno == EINTR ? -1 : -2;
+    return long(sent);
+}
+
+long WebSocketClient::RecvSome(int fd, uint8_t* bytes, size_t n) {
+    if (curl_) {
+        size_t got = 0;
+        const CURLcode rc = curl_easy_recv(static_cast<CURL*>(curl_), bytes, n, &got);
+        if (rc == CURLE_AGAIN) return -1;
+        return rc == CURLE_OK ? long(got) : -2;
+    }
+    const ssize_t got = recv(fd, bytes, n, MSG_DONTWAIT);
+    if (got < 0) return errno == EAGAIN || errno == EINTR ? -1 : -2;
+    return long(got);
+}
+
+int WebSocketClient::ConnectSecure() {
+    CURL* curl = curl_easy_init();
+    if (!curl) return -1;
+    curl_ = curl;
+    const std::string url = "https://" + url_.host + ":" + std::to_string(url_.port) + url_.path;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (const char* ca = NetworkSeam_Get().caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
+    // The connect and TLS handshake block this thread: a deleted client ends them through the
+    // progress callback.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+        return static_cast<WebSocketClient*>(self)->stop_ ? 1 : 0;
+    });
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd);
+    if (rc != CURLE_OK || fd == CURL_SOCKET_BAD) {
+        Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, unsigned(rc));
+        return -1;
+    }
+    return int(fd);
+}
+
+int WebSocketClient::Connect() {
+    const std::optional<sockaddr_in6> to = [&]() -> std::optional<sockaddr_in6> {
+        auto a = Socket_ResolveAddress(url_.host.c_str());
+        if (a) a->sin6_port = htons(url_.port);
+        return a;
+    }();
+    if (!to) {
+        Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, 0u);
+        return -1;
+    }
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int on = 1, off = 0;
+    setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&*to), sizeof *to) != 0 && errno != EINPROGRESS) {
+        Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, unsigned(errno));
+        close(fd);
+        return -1;
+    }
+    while (WaitFor(fd, POLLOUT)) {
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, 0) <= 0) continue;  // woken by a queued message only
+        int error = 0;
+        socklen_t size = sizeof error;
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+        if (error == 0) return fd;
+        Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, unsigned(error));
+        break;
+    }
+    close(fd);
+    return -1;
+}
+
+void WebSocketClient::Run() {
+    const int fd = url_.secure ? ConnectSecure() : Connect();
+    if (fd >= 0 && Upgrade(fd)) Exchange(fd);
+    if (fd < 0) SetFailed();
+    // libcurl owns the handle of a TLS connection.
+    if (curl_) {
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+    } else if (fd >= 0) {
+        close(fd);
+    }
+}
+
+bool WebSocketClient::Upgrade(int fd) {
+    uint8_t nonce[16];
+    RandomBytes(nonce, sizeof nonce);
+    char key[32];
+    base64_encode(nonce, sizeof nonce, key, sizeof key);
+    std::string request = "GET " + url_.path + " HTTP/1.1\r\nHost: " + url_.host + ":" + std::to_string(url_.port) +
+                          "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                          "\r\nSec-WebSocket-Version: 13\r\nUser-Agent: Varnholt\r\n";
+    if (!protocol_.empty()) request += "Sec-WebSocket-Protocol: " + protocol_ + "\r\n";
+    request += "\r\n";
+    if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(request.data()), request.size())) {
+        SetFailed();
+        return false;
+    }
+    {
+        std::lock_guard hold(stateLock_);
+        requesting_ = false;
+        awaitingResponse_ = true;
+    }
+    // Up to the end of the headers; bytes after it are the body of a refusal or the first frames.
+    std::string head;
+    size_t headEnd = std::string::npos;
+    char b[4096];
+    while (headEnd == std::string::npos) {
+        const long got = RecvSome(fd, reinterpret_cast<uint8_t*>(b), sizeof b);
+        if (got == 0 || got == -2) {
+            Console_Printf("Socket(%d): Bad response (error code %u)\n", id_, got == 0 ? 0u : unsigned(errno));
+            SetFailed();
+            return false;
+        }
+        if (got > 0) {
+            head.append(b, size_t(got));
+        } else if (!WaitFor(fd, POLLIN)) {
+            return false;
+        }
+        headEnd = head.find("\r\n\r\n");
+    }
+    std::string rest = head.substr(headEnd + 4);
+    head.resize(headEnd + 2);
+    unsigned status = 0;
+    if (std::sscanf(head.c_str(), "HTTP/%*d.%*d %u", &status) != 1) {
+        Console_Printf("Socket(%d): Error getting response status code (error code %u)\n", id_, 0u);
+        SetFailed();
+        return false;
+    }
+    if (status != 101) {
+        Console_Printf("Socket(%d): Bad HTTP response code from server (%u)\n", id_, status);
+        const std::string length = HeaderValue(head, "Content-Length");
+        const size_t want = length.empty() ? std::string::npos : size_t(std::strtoul(length.c_str(), nullptr, 10));
+        while (rest.size() < want) {
+            const long got = RecvSome(fd, reinterpret_cast<uint8_t*>(b), sizeof b);
+            if (got == 0 || got == -2) break;
+            if (got > 0) {
+                rest.append(b, size_t(got));
+            } else if (!WaitFor(fd, POLLIN)) {
+                break;
+            }
+        }
+        size_t at = 0;
+        while (at < rest.size()) {
+            size_t end = rest.find_first_of("\r\n", at);
+            if (end == std::string::npos) end = rest.size();
+            if (end > at) Console_Printf("Socket(%d): %s\n", id_, rest.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+        SetFailed();
+        return false;
+    }
+    if (HeaderValue(head, "Sec-WebSocket-Accept") != WebSocket_AcceptKey(key)) {
+        Console_Printf("Socket(%d): WebSocket upgrade failed (error code %u)\n", id_, 0u);
+        SetFailed();
+        return false;
+    }
+    Console_Printf("Socket(%d): WebSocket connection established\n", id_);
+    {
+        std::lock_guard hold(stateLock_);
+        awaitingResponse_ = false;
+        connected_ = true;
+    }
+    stateChanged_.notify_all();
+    pending_.assign(rest.begin(), rest.end());
+    return true;
+}
+
+void WebSocketClient::Exchange(int fd) {
+    std::vector<uint8_t>& in = pending_;
+    std::vector<uint8_t> assembling;
+    bool assemblingText = false;
+    bool ended = false;
+    const auto sendFrame = [&](uint8_t opcode, const uint8_t* bytes, size_t n) {
+        uint32_t mask;
+        RandomBytes(&mask, sizeof mask);
+        std::vector<uint8_t> frame;
+        WebSocket_EncodeFrame(&frame, opcode, bytes, n, &mask);
+        return WriteAll(fd, frame.data(), frame.size());
+    };
+    for (;;) {
+        // Cut every whole frame out of what has arrived.
+        size_t at = 0;
+        while (in.size() - at >= 2) {
+            const uint8_t* p = in.data() + at;
+            const size_t n = in.size() - at;
+            uint64_t length = p[1] & 0x7F;
+            size_t header = 2;
+            const int extra = length == 126 ? 2 : length == 127 ? 8 : 0;
+            if (n < header + size_t(extra)) break;
+            if (extra) {
+                length = 0;
+                for (int i = 0; i < extra; ++i) length = length << 8 | p[2 + i];
+                header += size_t(extra);
+            }
+            const bool masked = (p[1] & 0x80) != 0;
+            if (masked) header += 4;
+            if (length > uint64_t(maxMessage_) || assembling.size() + length > uint64_t(maxMessage_)) {
+                Console_Printf("Socket(%d): WebSocket message is above the largest message, closing.\n", id_);
+                SetLost();
+                return;
+            }
+            if (n < header + length) break;
+            std::vector<uint8_t> body(p + header, p + header + length);
+            if (masked)
+                for (size_t i = 0; i < body.size(); ++i) body[i] ^= p[header - 4 + (i & 3)];
+            const bool fin = (p[0] & 0x80) != 0;
+            const uint8_t opcode = p[0] & 0x0F;
+            at += header + size_t(length);
+            if (opcode == kWsPing) {
+                if (!sendFrame(kWsPong, body.data(), body.size())) return SetLost();
+            } else if (opcode == kWsClose) {
+                return SetLost();
+            } else if (opcode == kWsText || opcode == kWsBinary || opcode == kWsContinuation) {
+                if (opcode != kWsContinuation) {
+                    assembling.clear();
+                    assemblingText = opcode == kWsText;
+                }
+                assembling.insert(assembling.end(), body.begin(), body.end());
+                if (fin) {
+                    std::lock_guard hold(receiveLock_);
+                    received_.push_back({std::move(assembling), assemblingText});
+                    assembling.clear();
+                }
+            }
+        }
+        in.erase(in.begin(), in.begin() + std::ptrdiff_t(at));
+        // One queued message at a time, in order.
+        for (;;) {
+            Message next;
+            {
+                std::lock_guard hold(sendLock_);
+                if (sendQueue_.empty()) break;
+                next = std::move(sendQueue_.front());
+                sendQueue_.pop_front();
+            }
+            if (!sendFrame(next.text ? kWsText : kWsBinary, next.bytes.data(), next.bytes.size())) return SetLost();
+        }
+        // Everything waiting, TLS-buffered bytes included, is cut before the next wait; frames that
+        // came before the end are still handed out.
+        if (ended) return SetLost();
+        uint8_t b[16384];
+        long got;
+        bool gotAny = false;
+        while ((got = RecvSome(fd, b, sizeof b)) > 0) {
+            in.insert(in.end(), b, b + got);
+            gotAny = true;
+        }
+        ended = got == 0 || got == -2;
+        if (gotAny || ended) continue;
+        if (!WaitFor(fd, POLLIN)) return;
+        char drain[64];
+        while (read(wake_[0], drain, sizeof drain) > 0) {
+        }
+    }
+}

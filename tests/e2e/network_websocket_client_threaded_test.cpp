@@ -1,0 +1,233 @@
+// WebSocket sockets of the game as clients, through the real frame loop (tests/e2e/network_game.h):
+// against the engine's own WebSocket server, and against scripted servers of the test that answer
+// the upgrade, write frames and read the client's masked frames by hand.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/net/network_seam.h"
+#include "runner/net/websocket/websocket_upgrade.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/network_game.h"
+#include "tests/e2e/tls_listener.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/test_env.h"
+
+namespace VH_UNITY_ID {
+
+namespace {
+using e2etest::Real;
+using e2etest::Text;
+using namespace nettest;
+
+std::string Unmasked(int opcode, const std::string& payload, bool fin = true) {
+    return std::string(1, char((fin ? 0x80 : 0) | opcode)) + char(payload.size()) + payload;
+}
+
+// The client's upgrade request, up to its blank line.
+std::string ReadRequest(Peer& peer) {
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const std::string more = peer.Receive(1);
+        if (more.empty()) break;
+        request += more;
+    }
+    return request;
+}
+
+std::string Answer101(const std::string& request) {
+    const size_t at = request.find("Sec-WebSocket-Key: ") + 19;
+    const std::string key = request.substr(at, request.find("\r\n", at) - at);
+    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
+           WebSocket_AcceptKey(key) + "\r\n\r\n";
+}
+
+// One frame of the client (short length form): its first byte and its unmasked payload; the mask
+// bit must be set.
+std::pair<int, std::string> ReadClientFrame(Peer& peer) {
+    const std::string head = peer.Receive(2);
+    if (head.size() < 2 || !(head[1] & 0x80)) return {-1, ""};
+    const std::string mask = peer.Receive(4);
+    std::string payload = peer.Receive(size_t(head[1] & 0x7F));
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(payload[i] ^ mask[i % 4]);
+    return {uint8_t(head[0]), payload};
+}
+
+// The engine's client logs in to the engine's WebSocket server inside binary messages; packets go
+// both ways as binary messages.
+TEST_F(NetworkGame, AWebSocketClientLogsInToAnEngineWebSocketServer) {
+    vhtest::ConsoleCapture console;
+    double server = -1, client = -1, connected = -999, sent = -999, slot = -1;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            server = Net(self, "network_create_server", {Real(6), Real(0), Real(4)}).number;
+            client = Net(self, "network_create_socket", {Real(6)}).number;
+            connected = Net(self, "network_connect", {Real(client), Text("127.0.0.1"), Real(LocalPort(int(server)))}).number;
+            sent = Net(self, "network_send_packet", {Real(client), BufferOf("0123456789"), Real(10)}).number;
+        }
+        if (step == 4) {
+            for (const Seen& s : g_seen)
+                if (s.Num("type") == 1) slot = s.Num("socket");
+            Net(self, "network_send_packet", {Real(slot), BufferOf("back"), Real(4)});
+        }
+        if (step == 8) End(self);
+    });
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(sent, 10);
+    EXPECT_TRUE(console.Contains("Socket(" + std::to_string(int(client)) + "): WebSocket connection established\n"));
+    std::vector<std::string> events;
+    for (const Seen& s : g_seen)
+        events.push_back(std::to_string(int(s.Num("type"))) + " id " + std::to_string(int(s.Num("id"))) + " " + s.bytes +
+                         " size " + std::to_string(int(s.Num("size"))) + " type " + std::to_string(int(s.Num("message_type"))));
+    const std::string sv = std::to_string(int(server)), sl = std::to_string(int(slot)), cl = std::to_string(int(client));
+    EXPECT_EQ(events, (std::vector<std::string>{"1 id " + sv + "  size -999 type -999", "3 id " + sl + " 0123456789 size 10 type 1",
+                                                "3 id " + cl + " back size 4 type 1"}));
+}
+
+// A raw connect that does not wait, against a scripted server: the upgrade request carries the
+// sub-protocol; text and pieced messages arrive once with their types; sends of one step go out in
+// order with their own opcodes; after the server closes, sends fail.
+TEST_F(NetworkGame, AWebSocketClientAgainstAScriptedServer) {
+    vhtest::ConsoleCapture console;
+    Peer peer(SOCK_STREAM);
+    double client = -1, started = -999, afterClose = 0;
+    std::string request;
+    std::vector<double> sent;
+    std::vector<std::pair<int, std::string>> frames;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            client = Net(self, "network_create_socket", {Real(6)}).number;
+            Net(self, "network_set_config", {Real(5), Real(client), Text("chat")});
+            const std::string url = "ws://127.0.0.1:" + std::to_string(peer.Port()) + "/chat?room=1";
+            started = Net(self, "network_connect_raw_async", {Real(client), Text(url.c_str()), Real(0)}).number;
+        }
+        if (step == 2) {
+            ASSERT_TRUE(peer.Accept());
+            request = ReadRequest(peer);
+            peer.Send(Answer101(request) + Unmasked(1, "hello"));
+            peer.Send(Unmasked(2, "ab", false) + Unmasked(0, "cd", false) + Unmasked(0, "ef"));
+        }
+        if (step == 6) {
+            sent.push_back(Net(self, "network_send_raw", {Real(client), BufferOf("one"), Real(3), Real(1)}).number);
+            sent.push_back(Net(self, "network_send_raw", {Real(client), BufferOf("two"), Real(3), Real(1)}).number);
+            sent.push_back(Net(self, "network_send_raw", {Real(client), BufferOf("three"), Real(5), Real(2)}).number);
+        }
+        if (step == 8) {
+            for (int i = 0; i < 3; ++i) frames.push_back(ReadClientFrame(peer));
+            peer.CloseConnection();
+        }
+        if (step == 12) afterClose = Net(self, "network_send_raw", {Real(client), BufferOf("late"), Real(4), Real(1)}).number;
+        if (step == 13) End(self);
+    });
+    EXPECT_EQ(started, client);
+    EXPECT_NE(request.find("GET /chat?room=1 HTTP/1.1\r\n"), std::string::npos) << request;
+    for (const char* line : {"Upgrade: websocket\r\n", "Connection: Upgrade\r\n", "Sec-WebSocket-Version: 13\r\n",
+                             "User-Agent: Varnholt\r\n", "Sec-WebSocket-Protocol: chat\r\n"})
+        EXPECT_NE(request.find(line), std::string::npos) << line;
+    std::vector<std::string> events;
+    for (const Seen& s : g_seen)
+        events.push_back(std::to_string(int(s.Num("type"))) + " " + s.bytes + " " + std::to_string(int(s.Num("message_type"))) +
+                         " " + std::to_string(int(s.Num("succeeded"))));
+    EXPECT_EQ(events, (std::vector<std::string>{"4  -999 1", "3 hello 2 -999", "3 abcdef 1 -999"}));
+    EXPECT_EQ(sent, (std::vector<double>{3, 3, 5}));
+    EXPECT_EQ(frames, (std::vector<std::pair<int, std::string>>{{0x82, "one"}, {0x82, "two"}, {0x81, "three"}}));
+    EXPECT_TRUE(console.Contains("Socket(" + std::to_string(int(client)) + ") - Lost connection to 127.0.0.1\n"));
+    EXPECT_EQ(afterClose, -1);
+    EXPECT_TRUE(console.Contains("Attempted to send packet on closed WebSocket\n"));
+}
+
+// A refused upgrade prints the server's body line by line; a server that never answers runs into
+// the connect time-out; a URL that does not parse fails at once. A message announced above the
+// largest message ends a connection instead of being buffered.
+TEST_F(NetworkGame, WebSocketConnectsThatFail) {
+    vhtest::ConsoleCapture console;
+    Peer refusing(SOCK_STREAM), silent(SOCK_STREAM), greedy(SOCK_STREAM);
+    double refused = -1, timedOut = -1, unparsed = -999, flooded = -1;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            Net(self, "network_set_config", {Real(0), Real(200)});
+            refused = Net(self, "network_create_socket", {Real(6)}).number;
+            Net(self, "network_connect_async", {Real(refused), Text("127.0.0.1"), Real(refusing.Port())});
+            timedOut = Net(self, "network_create_socket", {Real(6)}).number;
+            Net(self, "network_connect_raw_async", {Real(timedOut), Text("127.0.0.1"), Real(silent.Port())});
+            const double other = Net(self, "network_create_socket", {Real(6)}).number;
+            unparsed = Net(self, "network_connect", {Real(other), Text("ftp://h/"), Real(0)}).number;
+            flooded = Net(self, "network_create_socket", {Real(6)}).number;
+            Net(self, "network_connect_raw_async", {Real(flooded), Text("127.0.0.1"), Real(greedy.Port())});
+        }
+        if (step == 2) {
+            ASSERT_TRUE(refusing.Accept());
+            ReadRequest(refusing);
+            refusing.Send("HTTP/1.1 200 OK\r\nContent-Length: 22\r\n\r\nfirst line\nsecond line");
+            ASSERT_TRUE(greedy.Accept());
+            greedy.Send(Answer101(ReadRequest(greedy)) + std::string("\x82\x7f\0\0\x01\0\0\0\0\0", 10));
+        }
+        if (step == 40) End(self);
+    });
+    EXPECT_EQ(unparsed, -1);
+    EXPECT_TRUE(console.Contains("Unable to parse WebSocket URL 'ftp://h/'\n"));
+    const std::string r = std::to_string(int(refused)), t = std::to_string(int(timedOut));
+    EXPECT_TRUE(console.Contains("Socket(" + r + "): Bad HTTP response code from server (200)\n"));
+    EXPECT_TRUE(console.Contains("Socket(" + r + "): first line\n"));
+    EXPECT_TRUE(console.Contains("Socket(" + r + "): second line\n"));
+    EXPECT_TRUE(console.Contains("Socket(" + t + "): WebSocket connection timed out (start="));
+    EXPECT_TRUE(console.Contains("Socket(" + std::to_string(int(flooded)) + ") - Lost connection to 127.0.0.1\n"));
+    std::map<double, double> succeeded;
+    for (const Seen& s : g_seen) {
+        EXPECT_EQ(s.Num("type"), 4);
+        succeeded[s.Num("socket")] = s.Num("succeeded");
+    }
+    EXPECT_EQ(succeeded, (std::map<double, double>{{refused, 0}, {timedOut, 0}, {flooded, 1}}));
+}
+
+// Kind 7 always connects with TLS, verifying the server's certificate: against a listener it trusts
+// (through the CA-file seam) the connect completes and messages pass; against one it does not, the
+// connect fails.
+TEST_F(NetworkGame, SecureWebSocketConnectsVerifyTheServer) {
+    vhtest::ConsoleCapture console;
+    const auto folder = vhtest::ScratchDir("wss");
+    TlsListener trusted(folder / "trusted.pem"), stranger(folder / "stranger.pem");
+    const std::string caFile = (folder / "trusted.pem").string();
+    NetworkSeam seam = NetworkSeam_Get();
+    seam.caFile = caFile.c_str();
+    NetworkSeam_Install(&seam);
+    trusted.Serve("secure hello");
+    stranger.Serve("");
+    double secure = -1, refused = -1;
+    int sentAt = 0;
+    std::string url;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            secure = Net(self, "network_create_socket", {Real(7)}).number;
+            url = "ws://127.0.0.1:" + std::to_string(trusted.Port()) + "/";
+            Net(self, "network_connect_raw_async", {Real(secure), Text(url.c_str()), Real(0)});
+            refused = Net(self, "network_create_socket", {Real(7)}).number;
+            Net(self, "network_connect_raw_async", {Real(refused), Text("127.0.0.1"), Real(stranger.Port())});
+        }
+        if (sentAt == 0 && g_seen.size() == 3) {
+            Net(self, "network_send_raw", {Real(secure), BufferOf("over tls"), Real(8), Real(1)});
+            sentAt = step;
+        }
+        // Queued messages go with a socket that is freed: the game ends once the listener has it.
+        if (sentAt && (trusted.finished || step > sentAt + 30)) End(self);
+        if (step == 200) End(self);
+    });
+    trusted.Join();
+    stranger.Join();
+    EXPECT_TRUE(console.Contains("Socket type is eSocketType_wss, but URL (" + url + ") is insecure - upgrading to wss://\n"));
+    std::map<double, std::vector<std::string>> bySocket;
+    for (const Seen& s : g_seen)
+        bySocket[s.Num("id")].push_back(std::to_string(int(s.Num("type"))) + " " + s.bytes + " " +
+                                        std::to_string(int(s.Num("succeeded"))));
+    EXPECT_EQ(bySocket[secure], (std::vector<std::string>{"4  1", "3 secure hello -999"}));
+    EXPECT_EQ(bySocket[refused], (std::vector<std::string>{"4  0"}));
+    EXPECT_NE(trusted.request.find("GET / HTTP/1.1\r\n"), std::string::npos);
+    EXPECT_EQ(trusted.received, "over tls");
+    EXPECT_TRUE(stranger.handshakeFailed);
+}
+
+}  // namespace
+}  // namespace VH_UNITY_ID
