@@ -46,4 +46,12 @@ void Resume(SequencePlayState* instance) {
         instance->paused = false;
 }
 
+bool AdvanceSprite(SpriteElement* element, double fps) {
+    return g_hooks.advanceSprite && g_hooks.advanceSprite(element, fps);
+}
+
+bool SetSpriteIndex(SpriteElement* element, float index) {
+    return g_hooks.setSpriteIndex && g_hooks.setSpriteIndex(element, index);
+}
+
 }  // namespace LayerSequences

@@ -12,6 +12,7 @@
 #include "runner/sequences/sequence_events.h"
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sprite_sequence_play.h"
 #include "runner/shell/prepare_steps.h"
 #include "runner/shell/room.h"
 #include "runner/shell/sequence_hooks.h"
@@ -106,12 +107,15 @@ bool Install() {
     };
     layers.pause = [](SequencePlayState* s) { SequenceInstance_Of(s)->Pause(); };
     layers.resume = [](SequencePlayState* s) { SequenceInstance_Of(s)->Resume(); };
+    layers.advanceSprite = SpriteElement_AdvanceSequence;
+    layers.setSpriteIndex = SpriteElement_SetSequenceIndex;
     LayerSequences_Install(layers);
     SequenceHooks shell;
     shell.updateRoom = SequenceManager::UpdateRoom;
     shell.performRoomEvent = SequenceManager::PerformRoomEvent;
     shell.broadcastSpriteEvents = Sequence_BroadcastSpriteEvents;
     shell.clearSpriteEvents = Sequence_ClearSpriteEvents;
+    shell.updateInstanceAnimation = Instance_UpdateSequenceAnimation;
     SequenceHooks_Install(shell);
     PrepareSteps_Register(AddAllRoomSequences);
     return true;

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
 #include "runner/core/async/async_load.h"
 #include "runner/core/ds/ds_map.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
 #include "runner/core/method.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/sequences/eval_node.h"
@@ -359,6 +363,101 @@ TEST_F(SequencePlayback, ChildNodesInheritAndOffsetByTheParentsOrigin) {
         EXPECT_EQ(child->matrix.m[13], moved ? 0 : 5);
         EXPECT_EQ(node->matrix.m[12], -10);  // the parent's own origin
     }
+}
+
+// Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message
+// key sits at frame 2.
+std::string Manifest(int loopmode) {
+    return R"({"version": 17, "general": {"name": "spr"}, "objects": [{"name": "obj"}],
+      "sprites": [{"name": "spr_walk", "frames": [-1, -1, -1, -1], "width": 8, "height": 8,
+        "sequence": {"name": "walk", "length": 4, "playbackSpeedType": 1, "playbackSpeed": 1, "loopmode": )" +
+           std::to_string(loopmode) + R"(,
+          "messages": [{"frame": 2, "channels": [{"channel": 0, "events": ["step"]}]}],
+          "tracks": [{"type": "SpriteFramesTrack", "name": "frames", "keyframes": [
+            {"frame": 0, "channels": [{"channel": 0, "imageIndex": 0}]},
+            {"frame": 1, "channels": [{"channel": 0, "imageIndex": 1}]},
+            {"frame": 2, "channels": [{"channel": 0, "imageIndex": 2}]},
+            {"frame": 3, "channels": [{"channel": 0, "imageIndex": 3}]}]}]}}],
+      "rooms": [{"name": "rm", "record_version": 2, "instances": [{"object": "obj", "id": 100001}],
+        "layers": [{"name": "Instances", "id": 3, "type": "instances", "depth": 100, "instances": [100001]},
+                   {"name": "Props", "id": 6, "type": "assets", "depth": 200,
+                    "assets": {"sprites": [{"name": "walker", "sprite": 0}]}}]}]})";
+}
+
+// Sprites whose frames come from a sequence of their own: an instance whose Create event takes such
+// a sprite, and a sprite element on an assets layer.
+class SpriteSequencePlay : public SequencePlayback {
+protected:
+    void SetUp() override {
+        SequencePlayback::SetUp();
+        roomgame::Actions()["obj:0,0"] = [](CInstance* self) { self->SetSpriteIndex(0); };
+        roomgame::Actions()["obj:7,7"] = [this](CInstance*) { ++animationEnds; };
+        roomgame::Actions()["obj:7,76"] = [this](CInstance*) { ++messages; };
+    }
+    void Start(int loopmode) {
+        StartGame(Manifest(loopmode), {{"obj", -1, {{0, 0}, {7, 7}, {7, 76}}}});
+        ASSERT_NE(Sprite_Get(0), nullptr);
+        ASSERT_NE(Sprite_Get(0)->sequence, nullptr);
+        inst = Instance_FindById(100001);
+        ASSERT_NE(inst, nullptr);
+        ASSERT_EQ(inst->spriteIndex, 0);
+    }
+    CInstance* inst = nullptr;
+    int animationEnds = 0;
+    int messages = 0;
+};
+
+TEST_F(SpriteSequencePlay, AnInstanceFollowsTheHeadAndEndsItsAnimationWhenAOneShotSequenceFinishes) {
+    Start(0);
+    for (int frame = 1; frame <= 3; ++frame) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(inst->sequenceHead, float(frame));
+        EXPECT_FLOAT_EQ(inst->imageIndex, float(frame));
+        EXPECT_EQ(animationEnds, 0) << frame;
+    }
+    // The head crossed the message key at 2 once; both the instance and the element heads did.
+    EXPECT_EQ(messages, 2);
+    Frames(1);
+    EXPECT_FLOAT_EQ(inst->sequenceHead, 4);
+    EXPECT_EQ(animationEnds, 1);
+}
+
+TEST_F(SpriteSequencePlay, AnImageIndexSetByCodeMovesTheHeadBeforeItAdvances) {
+    Start(1);
+    inst->sequenceHeadScale = 0;  // hold the head so the script's index is what moves it
+    Frames(1);
+    EXPECT_FLOAT_EQ(inst->sequenceHead, 0);
+    inst->imageIndex = 2;
+    Frames(1);
+    EXPECT_FLOAT_EQ(inst->sequenceHead, 2);
+    EXPECT_FLOAT_EQ(inst->imageIndex, 2);
+    // Past the image count the index wraps into the count first: 6 of 4 images is the key at 2.
+    inst->sequenceHeadScale = 1;
+    inst->imageIndex = 6;
+    Frames(1);
+    EXPECT_FLOAT_EQ(inst->sequenceHead, 3);
+    EXPECT_FLOAT_EQ(inst->imageIndex, 3);
+    // A loop wraps the head without an Animation End.
+    Frames(1);
+    EXPECT_FLOAT_EQ(inst->sequenceHead, 0);
+    EXPECT_EQ(animationEnds, 0);
+}
+
+TEST_F(SpriteSequencePlay, ASpriteElementPlaysItsSpritesSequence) {
+    Start(1);
+    const int32_t element = OfKind("Props", eLayerElement_Sprite)->id;
+    Call("layer_sprite_speed", {layertest::N(element), layertest::N(2)});
+    Frames(1);
+    auto* e = static_cast<SpriteElement*>(OfKind("Props", eLayerElement_Sprite));
+    EXPECT_FLOAT_EQ(e->sequencePosition, 2);
+    EXPECT_FLOAT_EQ(e->imageIndex, 2);
+    Frames(1);
+    EXPECT_FLOAT_EQ(e->sequencePosition, 0);  // looped
+    EXPECT_FLOAT_EQ(e->imageIndex, 0);
+    // An index is wrapped into the four keyframes at once and the position moves inside keyframe 3.
+    EXPECT_EQ(Real("layer_sprite_index", {layertest::N(element), layertest::N(7.5)}), 0);
+    EXPECT_FLOAT_EQ(e->imageIndex, 3.5);
+    EXPECT_FLOAT_EQ(e->sequencePosition, 3.5);
 }
 
 }  // namespace
