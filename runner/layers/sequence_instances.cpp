@@ -54,4 +54,12 @@ bool SetSpriteIndex(SpriteElement* element, float index) {
     return g_hooks.setSpriteIndex && g_hooks.setSpriteIndex(element, index);
 }
 
+QBObjectBase* InstanceStruct(SequencePlayState* instance) {
+    return instance && g_hooks.instanceStruct ? g_hooks.instanceStruct(instance) : nullptr;
+}
+
+QBObjectBase* SequenceStruct(SequencePlayState* instance) {
+    return instance && g_hooks.sequenceStruct ? g_hooks.sequenceStruct(instance) : nullptr;
+}
+
 }  // namespace LayerSequences

@@ -4,6 +4,7 @@
 // elements stay uninstantiated and no sequence exists.
 #include <cstdint>
 
+class QBObjectBase;
 struct SpriteElement;
 
 // The play state of a sequence instance; the sequence area's instances carry it.
@@ -35,6 +36,9 @@ struct LayerSequenceHooks {
     // Shows image index `index` of such a sprite (wrapped into its keyframes) by moving the element's
     // sequence position; false for other sprites.
     bool (*setSpriteIndex)(SpriteElement* element, float index) = nullptr;
+    // The instance, or the sequence it plays, as the struct scripts see; null for none.
+    QBObjectBase* (*instanceStruct)(SequencePlayState* instance) = nullptr;
+    QBObjectBase* (*sequenceStruct)(SequencePlayState* instance) = nullptr;
 };
 
 // Installed by the sequence area's wiring; gives true.
@@ -53,4 +57,6 @@ void Pause(SequencePlayState* instance);
 void Resume(SequencePlayState* instance);
 bool AdvanceSprite(SpriteElement* element, double fps);
 bool SetSpriteIndex(SpriteElement* element, float index);
+QBObjectBase* InstanceStruct(SequencePlayState* instance);
+QBObjectBase* SequenceStruct(SequencePlayState* instance);
 }  // namespace LayerSequences

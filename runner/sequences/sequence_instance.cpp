@@ -16,7 +16,10 @@ ObjectSlots<CSequenceInstance>& Table() {
 
 }  // namespace
 
-CSequenceInstance::CSequenceInstance() { kind = OBJECT_KIND_SEQUENCE_INSTANCE; }
+CSequenceInstance::CSequenceInstance() {
+    kind = OBJECT_KIND_SEQUENCE_INSTANCE;
+    InitProperties();
+}
 
 bool CSequenceInstance::GCMark(uint32_t* bitmap, int bits) {
     if (!CSequenceBaseClass::GCMark(bitmap, bits)) return false;

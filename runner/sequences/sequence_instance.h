@@ -19,7 +19,11 @@ public:
     void Pause();
     void Resume();
 
+    // Installs the script class "SequenceInstance" with its eleven properties.
+    void InitProperties();
+
     float volume = 1;
+    int32_t elementIdCache = -1;  // the layer element last found showing it
     bool started = false;  // the first update's set-up is done
     bool wrapped = false;  // the playback mode moved the head in this update
     TrackEvalNode* rootNode = nullptr;

@@ -109,6 +109,10 @@ bool Install() {
     layers.resume = [](SequencePlayState* s) { SequenceInstance_Of(s)->Resume(); };
     layers.advanceSprite = SpriteElement_AdvanceSequence;
     layers.setSpriteIndex = SpriteElement_SetSequenceIndex;
+    layers.instanceStruct = [](SequencePlayState* s) -> QBObjectBase* { return SequenceInstance_Of(s); };
+    layers.sequenceStruct = [](SequencePlayState* s) -> QBObjectBase* {
+        return SequenceManager::GetSequence(s->sequenceIndex);
+    };
     LayerSequences_Install(layers);
     SequenceHooks shell;
     shell.updateRoom = SequenceManager::UpdateRoom;

@@ -24,6 +24,8 @@
 #include "runner/shell/async_pass.h"
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
+#include "tests/sequences/sequence_fixture.h"
+#include "tests/support/console_capture.h"
 
 namespace {
 
@@ -363,6 +365,44 @@ TEST_F(SequencePlayback, ChildNodesInheritAndOffsetByTheParentsOrigin) {
         EXPECT_EQ(child->matrix.m[13], moved ? 0 : 5);
         EXPECT_EQ(node->matrix.m[12], -10);  // the parent's own origin
     }
+}
+
+// A playing instance as scripts reach it: layer_sequence_get_instance, then its properties.
+TEST_F(SequencePlayback, InstancePropertiesClampWhatScriptsWriteAndRefuseTheReadOnlyOnes) {
+    StartWith(R"({"name": "s", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 0,
+      "tracks": [{"type": "GraphicTrack", "name": "g"}]})");
+    layertest::Called got = Call("layer_sequence_get_instance", {N(element)});
+    ASSERT_EQ(got.Kind(), KIND_OBJECT);
+    QBObjectBase* inst = got.value->obj;
+    EXPECT_EQ(Call("layer_sequence_get_sequence", {N(element)}).value->obj, SequenceManager::GetSequence(0));
+    EXPECT_EQ(seqtest::Get(inst, "sequence").Object(), SequenceManager::GetSequence(0));
+    const struct {
+        const char* property;
+        double written, read;
+    } cases[] = {{"headPosition", -5, 0},   {"headPosition", 1e9, 10}, {"headPosition", 4.5, 4.5},
+                 {"headDirection", -0.25, -1}, {"headDirection", 0, -1}, {"headDirection", 3, 1},
+                 {"volume", -1, 0},         {"volume", 0.5, 0.5},      {"speedScale", -2, -2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.property << " = " << c.written);
+        EXPECT_EQ(seqtest::Set(inst, c.property, seqtest::Num(c.written)), "");
+        EXPECT_EQ(seqtest::Get(inst, c.property).Real(), c.read);
+    }
+    EXPECT_EQ(Get("layer_sequence_get_headpos"), 4.5) << "the element's instance is the struct's";
+    {
+        vhtest::ConsoleCapture console;
+        seqtest::Set(inst, "sequence", seqtest::Num(99));
+        EXPECT_EQ(console.Text(), "sequence property - specified sequence does not exist\n");
+        EXPECT_EQ(seqtest::Get(inst, "sequence").Object(), SequenceManager::GetSequence(0));
+    }
+    EXPECT_EQ(seqtest::Get(inst, "elementID").Real(), element);
+    EXPECT_EQ(seqtest::Get(inst, "paused").Real(), 0);
+    EXPECT_EQ(seqtest::Set(inst, "paused", seqtest::Num(1)), "Unable to set property");
+    Frames(1);
+    const seqtest::Read tracks = seqtest::Get(inst, "activeTracks");
+    ASSERT_EQ(tracks.Length(), 1);
+    EXPECT_EQ(tracks.Objects()[0], Instance()->rootNode);
+    EXPECT_NE(seqtest::Get(inst, "activeTracks", 1).error.find("trying to access index 1 from an array with 1 elements"),
+              std::string::npos);
 }
 
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message
