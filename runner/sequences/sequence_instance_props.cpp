@@ -116,15 +116,7 @@ void GetFinished(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue*
 }
 
 void GetActiveTracks(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
-    auto* s = Sequence_As<CSequenceInstance>(self);
-    if (!s) return;
-    std::vector<QBObjectBase*> nodes;
-    for (TrackEvalNode* n = s->rootNode; n; n = n->next) nodes.push_back(n);
-    const int32_t i = SeqProp_Index(args, 0);
-    if (i == INT32_MIN) SeqProp_ObjectArray(result, nodes);
-    else if (i < 0 || i >= int32_t(nodes.size()))
-        Error_Raise("trying to access index %d from an array with %d elements", i, int32_t(nodes.size()));
-    else SeqProp_Object(result, nodes[size_t(i)]);
+    if (auto* s = Sequence_As<CSequenceInstance>(self)) TrackEvalNode_ReadList(result, args, s->rootNode);
 }
 
 bool Shows(const CRoomLayerElement* e, const CSequenceInstance* s) {

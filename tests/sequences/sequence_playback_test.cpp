@@ -405,6 +405,64 @@ TEST_F(SequencePlayback, InstancePropertiesClampWhatScriptsWriteAndRefuseTheRead
               std::string::npos);
 }
 
+// Nodes as scripts reach them through activeTracks: values read and overridden, with their mask bits.
+TEST_F(SequencePlayback, NodePropertiesReadAndOverrideTheEvaluatedValues) {
+    StartWith(R"({"name": "s", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 0,
+      "tracks": [{"type": "TextTrack", "name": "t"}, {"type": "GraphicTrack", "name": "g"}]})");
+    Frames(1);
+    QBObjectBase* inst = Call("layer_sequence_get_instance", {N(element)}).value->obj;
+    const std::vector<QBObjectBase*> nodes = seqtest::Get(inst, "activeTracks").Objects();
+    ASSERT_EQ(nodes.size(), 2u);
+    auto* g = static_cast<TrackEvalNode*>(nodes[0]);
+    auto* t = static_cast<TrackEvalNode*>(nodes[1]);
+    ASSERT_STREQ(g->track->name.Get(), "g");
+    ASSERT_STREQ(t->track->name.Get(), "t");
+    const auto reals = [](const seqtest::Read& r) {
+        std::vector<double> out;
+        for (int32_t k = 0; k < r.Length(); ++k) out.push_back(r.value.get()->arr->elements[k].real);
+        return out;
+    };
+
+    EXPECT_EQ(seqtest::Get(t, "instanceID").Real(), -4);
+    EXPECT_EQ(seqtest::Get(t, "spriteIndex").Real(), -1);
+    EXPECT_EQ(seqtest::Get(g, "parent").Real(), -1);
+    EXPECT_EQ(seqtest::Get(g, "track").Object(), g->track);
+    EXPECT_EQ(seqtest::Set(g, "track", seqtest::Num(1)), "Unable to set property");
+
+    // Colours read [alpha, red, green, blue].
+    g->setMask = 0;
+    EXPECT_EQ(seqtest::Set(g, "colormultiply", seqtest::Num(0.5), 2), "");
+    EXPECT_EQ(reals(seqtest::Get(g, "colormultiply")), (std::vector<double>{1, 1, 0.5, 1}));
+    EXPECT_EQ(g->setMask, 0x400u);
+    EXPECT_EQ(seqtest::Set(g, "colouradd", seqtest::Num(double((64u << 24) | (255u << 16)))), "");
+    EXPECT_EQ(reals(seqtest::Get(g, "coloradd")), (std::vector<double>{float(64 / 255.0), 1, 0, 0}));
+    EXPECT_EQ(seqtest::Set(g, "colormultiply", seqtest::Num(1), 4), "Trying to access index 4 from an array with 4 elements");
+    EXPECT_EQ(seqtest::Set(g, "colormultiply", seqtest::Array({seqtest::Num(1)})),
+              "Invalid array passed to colorMultiply property");
+
+    // A transform write rebuilds the matrix at once.
+    EXPECT_EQ(seqtest::Set(g, "posx", seqtest::Num(40)), "");
+    EXPECT_EQ(seqtest::Get(g, "matrix", 12).Real(), 40);
+    EXPECT_EQ(seqtest::Get(g, "matrix").Length(), 16);
+    EXPECT_EQ(seqtest::Set(g, "matrix", seqtest::Array({seqtest::Num(1)})), "Invalid array passed to matrix property");
+    EXPECT_EQ(seqtest::Get(g, "matrix", 12).Real(), 40);
+
+    // Text values and effects belong to text tracks: elsewhere writes do nothing and reads are defaults.
+    EXPECT_EQ(seqtest::Set(g, "coreColour", seqtest::Num(double(0xFF00FF00u))), "");
+    EXPECT_EQ(reals(seqtest::Get(g, "coreColour")), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(seqtest::Get(g, "glowEnd").Real(), 0);
+    EXPECT_EQ(seqtest::Set(t, "glowEnd", seqtest::Num(48)), "");
+    EXPECT_EQ(seqtest::Get(t, "glowEnd").Real(), 48);
+    EXPECT_EQ(seqtest::Get(t, "glowStart").Real(), 0);
+    // A packed word has red in bits 16-23; the effect keeps red in its low byte.
+    EXPECT_EQ(seqtest::Set(t, "coreColour", seqtest::Num(double((64u << 24) | (255u << 16)))), "");
+    EXPECT_EQ(t->textEffects->coreColour, 0xFFu);
+    EXPECT_EQ(reals(seqtest::Get(t, "coreColor")), (std::vector<double>{float(64 / 255.0), 1, 0, 0}));
+    EXPECT_EQ(seqtest::Set(t, "frameSizeX", seqtest::Num(120)), "");
+    EXPECT_EQ(seqtest::Get(t, "frameSizeX").Real(), 120);
+    EXPECT_EQ(seqtest::Get(g, "frameSizeX").Real(), -1);
+}
+
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message
 // key sits at frame 2.
 std::string Manifest(int loopmode) {
