@@ -13,6 +13,7 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/sequences/track_passes.h"
 #include "runner/shell/game_clock.h"
 
 namespace {
@@ -59,6 +60,9 @@ struct TrackWalk {
     CSequence* sequence;
     CSequenceInstance* instance;
     float head;
+    float previousHead;
+    float direction;
+    double fps;
 };
 
 void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* owner, Matrix* world,
@@ -82,6 +86,11 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
             const uint64_t inheritance = p ? (~p->setMask | p->onceMask) : ~uint64_t(0);
             node->EvaluateParameterTracks(t, w.head, w.sequence->length, inheritance);
             node->lastHeadPosition = w.head;
+        }
+        if (t->type == 1)
+            SequenceTrack_EvaluateGraphic(node, w.instance, w.sequence, t, w.fps, w.direction, w.previousHead, w.head,
+                                          reevaluate);
+        if (reevaluate) {
             node->matrix = Matrix_Identity();
             SequenceNode_BuildMatrix(&node->matrix, node->posx, node->posy, node->scalex, node->scaley, node->rotation,
                                      node->xorigin, node->yorigin);
@@ -93,6 +102,7 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         }
         const Matrix saved = *world;
         Matrix_MultiplyAlias(world, node->matrix, saved);
+        if (t->type == 17) SequenceTrack_UpdateTextEffectFlags(node, t, w.head, w.sequence->length);
         if (t->children.first)
             EvaluateTracks(w, &node->firstChild, node, world, t->children.first, reevaluate, depth + 1);
         *world = saved;
@@ -132,7 +142,8 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
         sequence->xorigin != 0 || sequence->yorigin != 0 || lx != 0 || ly != 0)
         SequenceNode_BuildMatrix(&world, element->x + lx, element->y + ly, element->xScale, element->yScale,
                                  element->angle, sequence->xorigin, sequence->yorigin);
-    EvaluateTracks({sequence, instance, instance->headPosition}, &instance->rootNode, instance, &world,
+    EvaluateTracks({sequence, instance, instance->headPosition, instance->previousHeadPosition, instance->headDirection, fps},
+                   &instance->rootNode, instance, &world,
                    sequence->tracks.first, false, 0);
 
     if (advancing) {

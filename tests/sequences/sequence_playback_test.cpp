@@ -51,10 +51,11 @@ protected:
         SequenceManager::Clear();
     }
     // Starts the room with the sequences given (JSON objects, comma-separated) and obj's events.
+    // extra: more manifest sections, each followed by a comma.
     void StartWith(const std::string& sequence, std::vector<std::pair<int, int>> events = {},
-                   const char* rooms = kRooms) {
-        StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}], "sequences": [)" +
-                      sequence + R"(], "rooms": )" + rooms + "}",
+                   const char* rooms = kRooms, const std::string& extra = "") {
+        StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}], )" + extra +
+                      R"("sequences": [)" + sequence + R"(], "rooms": )" + rooms + "}",
                   {{"obj", -1, std::move(events)}}, 0, true);
         if (rooms == kRooms) element = OfKind("Props", eLayerElement_Sequence)->id;
     }
@@ -461,6 +462,79 @@ TEST_F(SequencePlayback, NodePropertiesReadAndOverrideTheEvaluatedValues) {
     EXPECT_EQ(seqtest::Set(t, "frameSizeX", seqtest::Num(120)), "");
     EXPECT_EQ(seqtest::Get(t, "frameSizeX").Real(), 120);
     EXPECT_EQ(seqtest::Get(g, "frameSizeX").Real(), -1);
+}
+
+// The first node of the instance's tree (depth first) whose track has that name.
+TrackEvalNode* NodeNamed(TrackEvalNode* n, const char* name) {
+    for (; n; n = n->next) {
+        if (n->track && std::string(n->track->name.Get()) == name) return n;
+        if (TrackEvalNode* c = NodeNamed(n->firstChild, name)) return c;
+    }
+    return nullptr;
+}
+
+TEST_F(SequencePlayback, GraphicTracksTakeTheirKeysSpriteAndTextTracksSwitchTheirEffects) {
+    const auto real = [](const char* name, int kind, double value) {
+        return std::string(R"({"type": "RealTrack", "name": ")") + name + R"(", "subType": )" + std::to_string(kind) +
+               R"(, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": )" +
+               std::to_string(value) + "}, {\"channel\": 1, \"value\": " + std::to_string(value + 1) + "}]}]}";
+    };
+    const std::string textKey = R"("keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "text": "hi"}]}])";
+    StartWith(R"({"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 0, "tracks": [
+        {"type": "GraphicTrack", "name": "g", "keyframes": [
+           {"frame": 0, "length": 10, "channels": [{"channel": 0, "spriteIndex": 0}]},
+           {"frame": 10, "length": 10, "channels": [{"channel": 0, "spriteIndex": 5}]}],
+         "tracks": [)" + real("origin", 16, 2) + R"(]},
+        {"type": "TextTrack", "name": "glow", )" + textKey + R"(, "tracks": [)" +
+                  real("texteffect_thickness", 24, 0) + ", " + real("texteffect_glowStart", 26, 2) + R"(]},
+        {"type": "TextTrack", "name": "colour only", )" + textKey + R"(, "tracks": [
+           {"type": "ColourTrack", "name": "texteffect_glowColour", "subType": 28, "keyframes": [
+             {"frame": 0, "length": 30, "channels": [{"channel": 0, "color": 4278190335}]}]}]}]})",
+              {}, kRooms, R"("sprites": [{"name": "spr", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16]}], )");
+    Set("layer_sequence_headpos", 5);
+    Frames(1);
+    TrackEvalNode* root = Instance()->rootNode;
+    TrackEvalNode* g = NodeNamed(root, "g");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(seqtest::Get(g, "spriteIndex").Real(), 0);
+    EXPECT_EQ(g->xorigin, 18);  // the animated origin plus the sprite's
+    EXPECT_EQ(g->yorigin, 19);
+    TrackEvalNode* glow = NodeNamed(root, "glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->textEffects->glowEnabled);
+    EXPECT_TRUE(glow->textEffects->effectsEnabled);
+    EXPECT_FALSE(glow->textEffects->outlineEnabled);
+    TrackEvalNode* colourOnly = NodeNamed(root, "colour only");
+    ASSERT_NE(colourOnly, nullptr);
+    EXPECT_FALSE(colourOnly->textEffects->effectsEnabled);
+    EXPECT_FALSE(colourOnly->textEffects->glowEnabled);
+    // A key naming no sprite: no sprite index and only the animated origin.
+    Set("layer_sequence_headpos", 15);
+    Frames(1);
+    EXPECT_EQ(seqtest::Get(g, "spriteIndex").Real(), -1);
+    EXPECT_EQ(g->xorigin, 2);
+    EXPECT_EQ(g->yorigin, 3);
+}
+
+// A graphic track showing a sprite backed by a sequence passes that sequence's message keys on as
+// sprite events; both count 60 frames a second here, so the two times agree.
+TEST_F(SequencePlayback, AGraphicTracksSequenceSpriteSendsItsMessages) {
+    int messages = 0;
+    roomgame::Actions()["obj:7,76"] = [&](CInstance*) { ++messages; };
+    StartWith(R"({"name": "s", "length": 30, "playbackSpeed": 60, "tracks": [
+        {"type": "GraphicTrack", "name": "g", "keyframes": [{"frame": 0, "length": 10, "channels": [{"channel": 0, "spriteIndex": 0}]}]}]})",
+              {{7, 76}}, kRooms, R"("sprites": [{"name": "spr", "frames": [-1, -1], "width": 8, "height": 8,
+        "sequence": {"name": "own", "length": 4, "playbackSpeed": 60, "loopmode": 1,
+          "messages": [{"frame": 2, "channels": [{"channel": 0, "events": ["tick"]}]}],
+          "tracks": [{"type": "SpriteFramesTrack", "name": "frames", "keyframes": [
+            {"frame": 0, "length": 2, "channels": [{"channel": 0, "imageIndex": 0}]},
+            {"frame": 2, "length": 2, "channels": [{"channel": 0, "imageIndex": 1}]}]}]}}], )");
+    Frames(2);  // 0 -> 2: a key is crossed from its frame on
+    EXPECT_EQ(messages, 0);
+    Frames(1);
+    EXPECT_EQ(messages, 1);
+    Frames(1);
+    EXPECT_EQ(messages, 1);
 }
 
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message

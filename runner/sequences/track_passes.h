@@ -1,0 +1,15 @@
+#pragma once
+// What graphic and text tracks do while a sequence element evaluates its tree: a graphic track
+// records its active key's sprite (adding the sprite's origin) and collects the message keys of a
+// sprite backed by a sequence; a text track switches its text effects from the animated values.
+class CSequence;
+class CSequenceBaseTrack;
+class CSequenceInstance;
+class TrackEvalNode;
+
+// Before the node's matrix is built. reevaluated: the node's parameters were evaluated in this
+// update (only then is the sprite's origin added to the freshly reset origin).
+void SequenceTrack_EvaluateGraphic(TrackEvalNode* node, CSequenceInstance* instance, const CSequence* sequence,
+                                   CSequenceBaseTrack* track, double fps, float direction, float previousHead,
+                                   float head, bool reevaluated);
+void SequenceTrack_UpdateTextEffectFlags(TrackEvalNode* node, CSequenceBaseTrack* track, float head, float length);
