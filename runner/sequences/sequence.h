@@ -39,6 +39,9 @@ public:
     // The distinct object indices its instance tracks name, in the order first met walking the
     // tracks depth first and into the sequences its sequence tracks play.
     std::vector<int32_t> CollectObjectIndices() const;
+    // A time folded into the sequence by its loop mode, as ApplyPlaybackMode folds a head; a
+    // ping-pong turn sets *direction when given.
+    float FoldTime(float time, float* direction = nullptr) const;
     // The head's step per game frame before speed scale and direction.
     double FrameStep(double fps) const;
 

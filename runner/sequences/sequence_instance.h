@@ -26,6 +26,7 @@ public:
     int32_t elementIdCache = -1;  // the layer element last found showing it
     bool started = false;  // the first update's set-up is done
     bool wrapped = false;  // the playback mode moved the head in this update
+    bool nestingReported = false;  // sequences nesting too deep were reported once
     TrackEvalNode* rootNode = nullptr;
 };
 

@@ -12,15 +12,6 @@
 
 namespace {
 
-// A time in S's frames folded into S by its loop mode (the direction a ping-pong turn gives is
-// not kept).
-float FoldInto(const CSequence* s, float p) {
-    float direction = 1;
-    bool finished = false, wrapped = false;
-    CSequence::ApplyPlaybackMode(s, &p, &direction, &finished, &wrapped);
-    return p;
-}
-
 // The message keys of the sprite's own sequence S between the key-local times of the two heads.
 // Times convert into S's frames at S playbackSpeed / outer playbackSpeed, times fps when S counts
 // per game frame; S's length ends the lookups.
@@ -43,7 +34,7 @@ void CollectSpriteEvents(TrackEvalNode* node, CSequenceInstance* instance, const
     const CSequenceBaseTrack* first = s->tracks.first;
     if (!first || first->type != 13) return;
     Sequence_CollectSpriteEvents(s, instance->id, fps, s->playbackSpeed, direction,
-                                 FoldInto(s, float(previous * rate)), FoldInto(s, float(position * rate)));
+                                 s->FoldTime(float(previous * rate)), s->FoldTime(float(position * rate)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // hooks in the frame update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -535,6 +536,49 @@ TEST_F(SequencePlayback, AGraphicTracksSequenceSpriteSendsItsMessages) {
     EXPECT_EQ(messages, 1);
     Frames(1);
     EXPECT_EQ(messages, 1);
+}
+
+// Sequence tracks play their key's sequence in its own time, as children of the track's node.
+TEST_F(SequencePlayback, NestedSequencesPlayInTheirOwnTime) {
+    const auto nest = [](const char* name, int sequence, int frame = 10) {
+        return std::string(R"({"type": "SequenceTrack", "name": ")") + name + R"(", "keyframes": [{"frame": )" +
+               std::to_string(frame) + R"(, "length": 20, "channels": [{"channel": 0, "sequence": )" +
+               std::to_string(sequence) + "}]}]}";
+    };
+    const auto inner = [](const char* name, int loopmode, double speed, double length) {
+        return std::string(R"({"name": "n", "xorigin": 5, "loopmode": )") + std::to_string(loopmode) +
+               R"(, "playbackSpeed": )" + std::to_string(speed) + R"(, "length": )" + std::to_string(length) +
+               R"(, "tracks": [{"type": "GroupTrack", "name": ")" + name + R"("}]})";
+    };
+    StartWith(R"({"name": "outer", "length": 40, "playbackSpeed": 30, "tracks": [)" + nest("double speed", 1) + ", " +
+              nest("bouncing", 2) + "]}, " + inner("in 1", 0, 60, 100) + ", " + inner("in 2", 2, 30, 10) +
+              R"(, {"name": "self", "length": 40, "tracks": [)" + nest("again", 3, 0) + "]}");
+    Call("layer_sequence_pause", {N(element)});
+    Set("layer_sequence_headpos", 15.7);
+    Frames(1);
+    TrackEvalNode* root = Instance()->rootNode;
+    ASSERT_NE(NodeNamed(root, "in 1"), nullptr);
+    EXPECT_FLOAT_EQ(NodeNamed(root, "in 1")->lastHeadPosition, 5.7f * 2);  // 60 against 30 frames a second
+    EXPECT_FLOAT_EQ(NodeNamed(root, "double speed")->xorigin, 5);           // the nested sequence's origin
+    EXPECT_EQ(seqtest::Get(NodeNamed(root, "double speed"), "sequenceID").Real(), 1);
+    Set("layer_sequence_headpos", 22);
+    Frames(1);
+    EXPECT_FLOAT_EQ(NodeNamed(root, "in 2")->lastHeadPosition, 8);  // 12 reflected in a length of 10
+    // Before the keys nothing nested is played.
+    Set("layer_sequence_headpos", 9.5);
+    Frames(1);
+    EXPECT_EQ(seqtest::Get(NodeNamed(root, "double speed"), "sequenceID").Real(), -1);
+
+    // A sequence that plays itself stops at the nesting limit with one console line.
+    const int32_t self = int32_t(Real("layer_sequence_create", {S("Props"), N(0), N(0), N(3)}));
+    ASSERT_GE(self, 0);
+    Call("layer_sequence_headpos", {N(self), N(12)});
+    vhtest::ConsoleCapture console;
+    Frames(2);
+    const std::vector<std::string> lines = console.Taken();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("play themselves") != std::string::npos; }),
+              1);
 }
 
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message
