@@ -10,7 +10,11 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/keyframes.h"
+#include "runner/core/object_table.h"
+#include "runner/core/rvalue_convert.h"
 #include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/tracks.h"
 
@@ -97,6 +101,30 @@ void F_SequenceGetObjects(RValue* result, QBObjectBase*, QBObjectBase*, int argc
     Resource_MakeRefArray(result, AssetRefType(ASSET_OBJECT), sequence->CollectObjectIndices());
 }
 
+// The keys of `object` (-3: every key) in the instance's sequence take the replacement: an instance
+// id above 9999 (driven, never destroyed) or an object index (made on the next walk).
+void F_OverrideObject(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    ResultReal(result, -1);
+    if (argc != 3) {
+        Error_Raise("sequence_instance_override_object() - wrong number of arguments");
+        return;
+    }
+    auto* instance = RValue_Kind(&args[0]) == KIND_OBJECT ? Sequence_As<CSequenceInstance>(args[0].obj) : nullptr;
+    CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
+    if (!sequence) {
+        Error_Raise("sequence_instance_override_object() - specified sequence instance is not valid");
+        return;
+    }
+    const int32_t object = RValue_Kind(&args[1]) == KIND_REF || RValue_ToInt32(&args[1]) >= 0
+                               ? Arg_GetRefIndex(args, argc, 1, AssetRefType(ASSET_OBJECT), Object_Count(), nullptr,
+                                                 false, false)
+                               : RValue_ToInt32(&args[1]);
+    const int32_t replacement = Arg_GetInt32(args, argc, 2);
+    SequenceEvalStack_PushObject(sequence);
+    SequenceInstance_CreateTrackInstances(instance, sequence->tracks.first, object, replacement, -1);
+    SequenceEvalStack_Pop();
+}
+
 // The three makers by type number: the struct, or -1 after "Unsupported ..." for a type they do not make.
 template <class T, T* (*Make)(int32_t), const char* CountMessage, const char* Unsupported>
 void F_NewByType(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -120,6 +148,7 @@ const NamedHandler kSequenceBuiltins[] = {
     {"sequence_create", F_SequenceCreate},         {"sequence_destroy", F_SequenceDestroy},
     {"sequence_exists", F_SequenceExists},         {"sequence_get", F_SequenceGet},
     {"sequence_get_objects", F_SequenceGetObjects},
+    {"sequence_instance_override_object", F_OverrideObject},
     {"sequence_track_new", F_NewByType<CSequenceBaseTrack, SequenceTrack_New, kTrackCount, kTrackType>},
     {"sequence_keyframe_new", F_NewByType<CKeyframeBase, Keyframe_New, kKeyframeCount, kKeyframeType>},
     {"sequence_keyframedata_new", F_NewByType<CTrackKeyBase, TrackKey_New, kKeyDataCount, kKeyframeType>},

@@ -27,7 +27,12 @@ bool CSequenceInstance::GCMark(uint32_t* bitmap, int bits) {
     return true;
 }
 
-void CSequenceInstance::Pause() { paused = true; }
+// The instances it drives go back to game code while it is paused.
+void CSequenceInstance::Pause() {
+    if (paused) return;
+    paused = true;
+    SequenceInstance_SetInstancesControlled(this, false);
+}
 
 void CSequenceInstance::Resume() { paused = false; }
 
@@ -51,7 +56,11 @@ CSequenceInstance* GetInstance(int32_t id) { return Table().Get(id); }
 
 int32_t InstanceCapacity() { return int32_t(Table().items.size()); }
 
-void DestroyInstance(CSequenceInstance* instance) { Table().Remove(instance); }
+void DestroyInstance(CSequenceInstance* instance) {
+    if (!instance) return;
+    SequenceInstance_ReleaseControlledInstances(instance);
+    Table().Remove(instance);
+}
 
 void ClearInstances() { Table().Clear(true); }
 

@@ -6,6 +6,8 @@
 
 #include "runner/layers/sequence_instances.h"
 #include "runner/sequences/sequence_base.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/track_instances.h"
 
 class CSequence;
 class TrackEvalNode;
@@ -28,6 +30,7 @@ public:
     bool wrapped = false;  // the playback mode moved the head in this update
     bool nestingReported = false;  // sequences nesting too deep were reported once
     TrackEvalNode* rootNode = nullptr;
+    SequencePathMap<TrackInstanceEntry> instanceMap{8};  // by the path of each instance key's channel
 };
 
 // The playing instance behind a layer's play state (every play state the hooks hand out is one).

@@ -15,6 +15,7 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/sequences/track_instances.h"
 #include "runner/sequences/track_passes.h"
 #include "runner/shell/game_clock.h"
 
@@ -59,6 +60,7 @@ void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
 }
 
 struct TrackWalk {
+    const SequenceElement* element;
     CSequence* sequence;
     CSequenceInstance* instance;
     float head;
@@ -129,7 +131,7 @@ void EvaluateSequenceTrack(const TrackWalk& w, TrackEvalNode* node, Matrix* worl
                         tp *= f;
                         float dirD = w.previousHead > w.head ? -1.0f : 1.0f;
                         t = d->FoldTime(t, &dirD);
-                        const TrackWalk nested{d, w.instance, t, tp, dirD, w.fps, w.nesting + 1};
+                        const TrackWalk nested{w.element, d, w.instance, t, tp, dirD, w.fps, w.nesting + 1};
                         EvaluateTracks(nested, &node->firstChild, node, world, d->tracks.first, force, depth + 1);
                     }
                 }
@@ -181,6 +183,8 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         const Matrix saved = *world;
         Matrix_MultiplyAlias(world, node->matrix, saved);
         if (t->type == 7) EvaluateSequenceTrack(w, node, world, t, true, reevaluate, reevaluate, depth);
+        if (t->type == 14)
+            SequenceTrack_EvaluateInstance(w.element, w.sequence, w.instance, node, *world, t, w.head, w.fps);
         if (t->type == 17) SequenceTrack_UpdateTextEffectFlags(node, t, w.head, w.sequence->length);
         if (t->children.first)
             EvaluateTracks(w, &node->firstChild, node, world, t->children.first, reevaluate, depth + 1);
@@ -200,6 +204,12 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
     const double fps = GameClock::GetFPS();
     instance->wrapped = false;
     CSequence* sequence = GetSequence(instance->sequenceIndex);
+    if (!instance->started && sequence) {
+        SequenceEvalStack_PushObject(sequence);
+        SequenceInstance_CreateTrackInstances(instance, sequence->tracks.first, -1, -1,
+                                              element->layer ? element->layer->id : -1);
+        SequenceEvalStack_Pop();
+    }
     instance->started = true;
     if (!sequence) return;
     SequenceEvalStack_PushObject(sequence);
@@ -221,7 +231,7 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
         sequence->xorigin != 0 || sequence->yorigin != 0 || lx != 0 || ly != 0)
         SequenceNode_BuildMatrix(&world, element->x + lx, element->y + ly, element->xScale, element->yScale,
                                  element->angle, sequence->xorigin, sequence->yorigin);
-    EvaluateTracks({sequence, instance, instance->headPosition, instance->previousHeadPosition, instance->headDirection, fps, 0},
+    EvaluateTracks({element, sequence, instance, instance->headPosition, instance->previousHeadPosition, instance->headDirection, fps, 0},
                    &instance->rootNode, instance, &world,
                    sequence->tracks.first, false, 0);
 
@@ -229,6 +239,7 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
         Sequence_CollectMessageEvents(instance, sequence, element->id, fps);
         Sequence_CollectMomentEvents(instance, sequence, fps);
     }
+    if (finished) SequenceInstance_SetInstancesControlled(instance, false);
     instance->finished = finished;
     element->changes = 0;
     SequenceEvalStack_Pop();

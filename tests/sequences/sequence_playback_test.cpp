@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "runner/assets/sprite.h"
@@ -22,6 +23,7 @@
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/shell/async_pass.h"
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
@@ -579,6 +581,100 @@ TEST_F(SequencePlayback, NestedSequencesPlayInTheirOwnTime) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("play themselves") != std::string::npos; }),
               1);
+}
+
+// Objects: obj (0) placed in the room, mover (1) and other (2), whose Destroy and Clean Up events
+// are counted; sequence 0 on the Props layer.
+class SequenceInstances : public SequencePlayback {
+protected:
+    void Start(const std::string& tracks) {
+        for (const char* object : {"mover", "other"})
+            for (int type : {1, 12})
+                roomgame::Actions()[std::string(object) + ":" + std::to_string(type) + ",0"] =
+                    [this, object](CInstance*) { ++ended[object]; };
+        StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}, {"name": "mover"}, {"name": "other"}],
+          "sequences": [{"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 1, "tracks": [)" + tracks +
+                      R"(]}], "rooms": )" + kRooms + "}",
+                  {{"obj", -1, {}}, {"mover", -1, {{1, 0}, {12, 0}}}, {"other", -1, {{1, 0}, {12, 0}}}}, 0, true);
+        element = OfKind("Props", eLayerElement_Sequence)->id;
+        ResourceFunctions_Init();  // the sequence rows of the resource built-ins beside the layer ones
+        inst = Call("layer_sequence_get_instance", {N(element)}).value.get()->obj;
+    }
+    // The instances the sequence instance holds, in map order.
+    std::vector<CInstance*> Held() {
+        std::vector<CInstance*> out;
+        Instance()->instanceMap.ForEach([&](const auto& e) {
+            if (CInstance* i = Instance_FindById(e.value.instanceId)) out.push_back(i);
+        });
+        return out;
+    }
+    void Override(double object, double value) {
+        const restest::Call c = restest::CallBuiltin("sequence_instance_override_object", {seqtest::Obj(inst), object, value});
+        EXPECT_EQ(c.error, "");
+    }
+    static std::string Real2(int kind, double a, double b) {
+        return R"({"type": "RealTrack", "name": "p", "subType": )" + std::to_string(kind) +
+               R"(, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": )" + std::to_string(a) +
+               R"(}, {"channel": 1, "value": )" + std::to_string(b) + "}]}]}";
+    }
+
+    QBObjectBase* inst = nullptr;
+    std::map<std::string, int> ended;
+};
+
+TEST_F(SequenceInstances, TheActiveKeysInstanceShowsAtTheTracksTransformAndTheOthersHide) {
+    Start(R"({"type": "InstanceTrack", "name": "i", "keyframes": [
+        {"frame": 0, "length": 10, "channels": [{"channel": 0, "objectIndex": 1}]},
+        {"frame": 10, "length": 10, "channels": [{"channel": 0, "objectIndex": 1}]}], "tracks": [)" +
+          Real2(14, 50, 60) + ", " + Real2(15, 1, -1) + "]}");
+    Frames(1);
+    const std::vector<CInstance*> held = Held();
+    ASSERT_EQ(held.size(), 2u);
+    CInstance* shown = (held[0]->instanceFlags & INSTANCE_FLAG_VISIBLE) ? held[0] : held[1];
+    CInstance* hidden = shown == held[0] ? held[1] : held[0];
+    EXPECT_FALSE(hidden->instanceFlags & INSTANCE_FLAG_VISIBLE);
+    EXPECT_EQ(shown->x, 50);
+    EXPECT_EQ(shown->y, 60);
+    // Mirrored in y only: the scale says so, the angle stays.
+    EXPECT_EQ(shown->imageXScale, 1);
+    EXPECT_EQ(shown->imageYScale, -1);
+    EXPECT_EQ(shown->imageAngle, 0);
+    for (CInstance* i : held) EXPECT_EQ(i->instanceFlags & 0x820000u, 0x820000u);
+    EXPECT_EQ(seqtest::Get(Instance()->rootNode, "instanceID").Real(), shown->id);
+    // Past the first key the other one shows.
+    Set("layer_sequence_headpos", 12);
+    Frames(1);
+    EXPECT_TRUE(hidden->instanceFlags & INSTANCE_FLAG_VISIBLE);
+    EXPECT_FALSE(shown->instanceFlags & INSTANCE_FLAG_VISIBLE);
+    // Paused, the sequence lets go of them.
+    Call("layer_sequence_pause", {N(element)});
+    for (CInstance* i : held) EXPECT_EQ(i->instanceFlags & 0x20000u, 0u);
+}
+
+TEST_F(SequenceInstances, OverridesReplaceKeysInstancesAndEndingKeepsTheOnesTakenOver) {
+    Start(R"({"type": "InstanceTrack", "name": "i", "keyframes": [
+        {"frame": 0, "length": 30, "channels": [{"channel": 0, "objectIndex": 1}, {"channel": 1, "objectIndex": 2}]}],
+        "tracks": [)" + Real2(14, 50, 60) + "]}");
+    Override(2, 1);  // before the first frame: other's key makes a mover
+    Frames(1);
+    std::vector<CInstance*> held = Held();
+    ASSERT_EQ(held.size(), 2u);
+    for (CInstance* i : held) EXPECT_EQ(i->objectIndex, 1);
+    // The room's obj instance takes the mover key's place; the mover made for it ends.
+    Override(1, 100001);
+    EXPECT_EQ(ended["mover"], 2);  // its Destroy and Clean Up
+    Frames(1);
+    CInstance* taken = Instance_FindById(100001);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->x, 50);
+    EXPECT_EQ(taken->instanceFlags & 0x820000u, 0x820000u);
+    // Ending the sequence instance ends what it made and lets the taken one go.
+    Call("layer_sequence_destroy", {N(element)});
+    EXPECT_EQ(ended["mover"], 4);
+    ASSERT_EQ(Instance_FindById(100001), taken);
+    EXPECT_TRUE(Instance_IsLive(taken));
+    EXPECT_EQ(taken->instanceFlags & 0x820000u, 0u);
+    EXPECT_EQ(taken->sequenceInstance, nullptr);
 }
 
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message
