@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runner/draw/sequence_element_draw.h"
 #include "runner/layers/layer_ids.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
@@ -122,6 +123,7 @@ bool Install() {
     shell.updateInstanceAnimation = Instance_UpdateSequenceAnimation;
     SequenceHooks_Install(shell);
     PrepareSteps_Register(AddAllRoomSequences);
+    Draw_InstallSequenceElementDrawing(Sequence_DrawElement);
     return true;
 }
 

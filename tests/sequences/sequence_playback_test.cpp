@@ -17,6 +17,8 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/method.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/draw/frame_draw.h"
+#include "runner/draw/layer_asset_drawing.h"
 #include "runner/sequences/eval_node.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_chunk.h"
@@ -593,6 +595,7 @@ protected:
                 roomgame::Actions()[std::string(object) + ":" + std::to_string(type) + ",0"] =
                     [this, object](CInstance*) { ++ended[object]; };
         StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}, {"name": "mover"}, {"name": "other"}],
+          "sprites": [{"name": "spr", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16]}],
           "sequences": [{"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 1, "tracks": [)" + tracks +
                       R"(]}], "rooms": )" + kRooms + "}",
                   {{"obj", -1, {}}, {"mover", -1, {{1, 0}, {12, 0}}}, {"other", -1, {{1, 0}, {12, 0}}}}, 0, true);
@@ -675,6 +678,32 @@ TEST_F(SequenceInstances, OverridesReplaceKeysInstancesAndEndingKeepsTheOnesTake
     EXPECT_TRUE(Instance_IsLive(taken));
     EXPECT_EQ(taken->instanceFlags & 0x820000u, 0u);
     EXPECT_EQ(taken->sequenceInstance, nullptr);
+}
+
+std::vector<std::string>& DrawnLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// The layer pass draws the sequence element's graphic track sprite at its origin and the instance its
+// instance track shows, once; the instance's own layer does not draw it again.
+TEST_F(SequenceInstances, TheLayerPassDrawsTheTracksSpriteAndTheInstancesTheyDrive) {
+    const LayerAssetDrawing saved = Draw_LayerAssets();
+    LayerAssetDrawing recording{};
+    recording.sprite = [](int32_t sprite, float frame, float x, float y, float, float, float, uint32_t colour, float) {
+        DrawnLog().push_back("sprite " + std::to_string(sprite) + " frame " + std::to_string(int(frame)) + " at " +
+                             std::to_string(int(x)) + "," + std::to_string(int(y)) + " colour " + std::to_string(colour));
+    };
+    recording.instance = [](CInstance* i) { DrawnLog().push_back("instance of " + std::to_string(i->objectIndex)); };
+    Draw_InstallLayerAssetDrawing(recording);
+    DrawnLog().clear();
+    Start(R"({"type": "GraphicTrack", "name": "g", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "spriteIndex": 0}]}]},
+             {"type": "InstanceTrack", "name": "i", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "objectIndex": 1}]}]})");
+    Frames(1);
+    Draw_Layers(CullRect{}, kMaskRoomAndPort);
+    Draw_InstallLayerAssetDrawing(saved);
+    EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "instance of 1"), 1);
+    EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "sprite 0 frame 0 at 16,16 colour 16777215"), 1);
 }
 
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message

@@ -1,0 +1,230 @@
+// Sequence elements in the layer pass: the element's instance is brought up to date, then its
+// tracks are walked with their evaluation nodes under the world matrix. Graphic tracks draw their
+// key's sprite, sequence tracks their nested sequence, instance tracks the instances they drive.
+#include <algorithm>
+#include <cmath>
+
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/draw/layer_asset_drawing.h"
+#include "runner/draw/sequence_element_draw.h"
+#include "runner/layers/layer_records.h"
+#include "runner/sequences/eval_node.h"
+#include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/sequence_instance.h"
+#include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sequence_node_matrix.h"
+#include "runner/sequences/sequence_room.h"
+#include "runner/shell/game_clock.h"
+
+namespace {
+
+constexpr int kWorldMatrix = 2;
+
+struct DrawWalk {
+    const CRoomLayer* layer;
+    const SequenceElement* element;
+    CSequenceInstance* instance;
+    const CSequence* sequence;
+    float head, previousHead, direction;
+    int32_t nesting;
+};
+
+void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node);
+
+bool IsParameterTrack(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
+
+// The world matrix becomes m · (what it was) until the scope ends.
+class WorldScope {
+public:
+    explicit WorldScope(const Matrix& m) {
+        GR_Matrix_Get(kWorldMatrix, &m_saved);
+        Matrix w;
+        Matrix_Multiply(&w, m, m_saved);
+        GR_Matrix_Set(kWorldMatrix, w);
+    }
+    ~WorldScope() { GR_Matrix_Set(kWorldMatrix, m_saved); }
+    WorldScope(const WorldScope&) = delete;
+    WorldScope& operator=(const WorldScope&) = delete;
+
+private:
+    Matrix m_saved;
+};
+
+// The active key's first channel data of the track, or null.
+template <class K>
+K* ActiveKey(CSequenceBaseTrack* track, float head, float length, int32_t* index = nullptr) {
+    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const int32_t k = store ? store->FindKeyAt(head, length) : -1;
+    if (index) *index = k;
+    return k >= 0 ? Sequence_As<K>(Keyframe_GetFirstKey(store->keyframes[k])) : nullptr;
+}
+
+// The element's blend by the node's two colours, clamped; alpha likewise by the element's alpha.
+void TrackColour(const DrawWalk& w, const TrackEvalNode* node, uint32_t* colour, float* alpha) {
+    const uint32_t blend = uint32_t(w.element->blend);
+    uint32_t out = 0;
+    for (int b = 0; b < 3; ++b) {
+        const float c = float((blend >> (8 * b)) & 0xFF) * (node->colormultiply[b] + node->coloradd[b]);
+        out |= uint32_t(std::clamp(c, 0.0f, 255.0f)) << (8 * b);
+    }
+    *colour = out;
+    *alpha = std::clamp((node->colormultiply[3] + node->coloradd[3]) * w.element->alpha, 0.0f, 1.0f);
+}
+
+// The frame a graphic track shows of its sprite at the head.
+float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* sprite, CSequenceBaseTrack* track,
+                   int32_t keyIndex) {
+    const int32_t frames = sprite->numFrames;
+    if (frames < 2) return 0;
+    const IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const CKeyframeBase* key = store->keyframes[keyIndex];
+    const float start = key->frame, end = start + store->GetKeyLength(keyIndex, w.sequence->length);
+    const float t = std::clamp(w.head, start, std::max(start, end)) - start;
+    const CSequence* own = sprite->sequence;
+    double rate;
+    if (own) {
+        rate = double(own->playbackSpeed) / double(w.sequence->playbackSpeed);
+        if (own->playbackSpeedType != 0) rate *= GameClock::GetFPS();
+    } else {
+        rate = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
+        if (sprite->playbackSpeedType == 0) rate /= double(w.sequence->playbackSpeed);
+    }
+    if (!std::isfinite(rate)) rate = 0;
+    double position = rate * t;
+    if ((node->explicitFlags & kNodeExplicitImageSpeed) && node->imagePosition >= 0) position = node->imagePosition * rate;
+    if (node->explicitFlags & kNodeExplicitImageIndex) return std::clamp(node->imageindex, 0.0f, float(frames - 1));
+    if (own) {
+        float p = float(position), direction = w.previousHead > w.head ? -1.0f : 1.0f;
+        p = own->FoldTime(p, &direction);
+        CSequenceBaseTrack* ownFrames = own->tracks.first;
+        return ownFrames && ownFrames->type == 13 && ownFrames->GetKeyframeStore() ? ownFrames->GetFrameAtTime(p) : 0;
+    }
+    if (!std::isfinite(position)) return 0;
+    const double whole = std::fmod(std::trunc(position), double(frames));
+    return float(whole < 0 ? whole + frames : whole);
+}
+
+void DrawGraphic(const DrawWalk& w, const TrackEvalNode* node, CSequenceBaseTrack* track) {
+    int32_t keyIndex = -1;
+    auto* key = ActiveKey<CGraphicTrackKey>(track, w.head, w.sequence->length, &keyIndex);
+    CSprite* sprite = key ? Sprite_Get(key->spriteIndex) : nullptr;
+    const LayerAssetDrawing& draw = Draw_LayerAssets();
+    if (!sprite || !draw.sprite) return;
+    uint32_t colour = 0;
+    float alpha = 1;
+    TrackColour(w, node, &colour, &alpha);
+    const float lx = w.layer ? w.layer->xOffset : 0, ly = w.layer ? w.layer->yOffset : 0;
+    draw.sprite(key->spriteIndex, GraphicFrame(w, node, sprite, track, keyIndex), float(sprite->xOrigin) + lx,
+                float(sprite->yOrigin) + ly, 1, 1, 0, colour, alpha);
+}
+
+// The instances the active key's channels drive, drawn as the layer pass draws instances.
+void DrawInstances(const DrawWalk& w, CSequenceBaseTrack* track) {
+    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const int32_t k = store ? store->FindKeyAt(w.head, w.sequence->length) : -1;
+    if (k < 0) return;
+    CKeyframeBase* keyframe = store->keyframes[k];
+    if (!keyframe->channels) return;
+    SequenceEvalStack_PushObject(keyframe);
+    Matrix saved;
+    GR_Matrix_Get(kWorldMatrix, &saved);
+    GR_Matrix_Set(kWorldMatrix, Matrix_Identity());
+    keyframe->channels->ForEach([&](const KeyChannelMap::Element& c) {
+        if (!c.value) return;
+        SequenceEvalStack_PushObject(c.value);
+        SequencePath path = SequenceEvalStack_CopyPath();
+        auto* entry = w.instance->instanceMap.Find(path);
+        SequencePath_Free(&path);
+        CInstance* i = entry ? Instance_FindById(entry->value.instanceId) : nullptr;
+        if (i && (i->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE)) Draw_LayerInstance(i);
+        SequenceEvalStack_Pop();
+    });
+    GR_Matrix_Set(kWorldMatrix, saved);
+    SequenceEvalStack_Pop();
+}
+
+// The nested sequence of the active key in its local time; its origin is not applied.
+void DrawNested(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* track) {
+    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    if (!store || w.nesting + 1 > kMaxSequenceNesting) return;
+    const float h = std::trunc(w.head);
+    for (int32_t i = 0; i < store->count; ++i) {
+        CKeyframeBase* key = store->keyframes[i];
+        float span = key->length;
+        if (key->stretch) span = (i + 1 < store->count ? store->keyframes[i + 1]->frame : w.sequence->length) - key->frame;
+        if (!(key->frame <= h && h < key->frame + span)) continue;
+        auto* data = Sequence_As<CSequenceTrackKey>(Keyframe_GetFirstKey(key));
+        CSequence* d = data ? SequenceManager::GetSequence(data->sequenceIndex) : nullptr;
+        if (!d) continue;
+        SequenceEvalStack_PushObject(key);
+        SequenceEvalStack_PushObject(data);
+        SequenceEvalStack_PushObject(d);
+        const float end = key->frame + std::max(span - 1, 0.0f);
+        float rate = 1;
+        if (w.sequence->playbackSpeed != 0)
+            rate = w.sequence->playbackSpeedType == 0 ? d->playbackSpeed / w.sequence->playbackSpeed : d->playbackSpeed;
+        if (node->explicitFlags & kNodeExplicitImageSpeed) rate *= node->imagespeed;
+        float head = (std::clamp(w.head, key->frame, end) - key->frame) * rate;
+        const float previous = (std::clamp(w.previousHead, key->frame, end) - key->frame) * rate;
+        float direction = w.head < w.previousHead ? -1.0f : 1.0f;
+        head = d->FoldTime(head, &direction);
+        const DrawWalk nested{w.layer, w.element, w.instance, d, head, previous, direction, w.nesting + 1};
+        DrawTracks(nested, d->tracks.first, node->firstChild);
+        SequenceEvalStack_Pop();
+        SequenceEvalStack_Pop();
+        SequenceEvalStack_Pop();
+        return;
+    }
+}
+
+void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node) {
+    for (CSequenceBaseTrack* t = first; t; t = t->next) {
+        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
+        if (!t->IsVisible()) {
+            if (node) node = node->next;
+            continue;
+        }
+        SequenceEvalStack_PushObject(t);
+        if (node && t->type != 9 && t->type != 10) {
+            WorldScope world(node->matrix);
+            switch (t->type) {
+                case 1: DrawGraphic(w, node, t); break;
+                case 7: DrawNested(w, node, t); break;
+                case 14: DrawInstances(w, t); break;
+                default: break;
+            }
+            if (t->children.first) DrawTracks(w, t->children.first, node->firstChild);
+        }
+        SequenceEvalStack_Pop();
+        if (node) node = node->next;
+    }
+}
+
+}  // namespace
+
+void Sequence_DrawElement(const CRoomLayer* layer, SequenceElement* element) {
+    SequenceManager::UpdateElement(element, true);
+    CSequenceInstance* instance = SequenceManager::GetInstance(element->instanceId);
+    CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
+    if (!sequence) return;
+    Matrix placed = Matrix_Identity();
+    if (element->x != 0 || element->y != 0 || element->angle != 0 || element->xScale != 1 || element->yScale != 1)
+        SequenceNode_BuildMatrix(&placed, element->x, element->y, element->xScale, element->yScale, element->angle, 0,
+                                 0);
+    WorldScope world(placed);
+    SequenceEvalStack_PushObject(sequence);
+    Matrix origin = Matrix_Identity();
+    origin.m[12] = -sequence->xorigin;
+    origin.m[13] = -sequence->yorigin;
+    {
+        WorldScope shifted(origin);
+        const DrawWalk w{layer, element, instance, sequence, instance->headPosition, instance->previousHeadPosition,
+                         instance->headDirection, 0};
+        DrawTracks(w, sequence->tracks.first, instance->rootNode);
+    }
+    SequenceEvalStack_Pop();
+}
