@@ -18,6 +18,7 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/sequences/track_passes.h"
 #include "runner/shell/game_clock.h"
 
 namespace {
@@ -195,6 +196,13 @@ void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* nod
                 case 1: DrawGraphic(w, node, t); break;
                 case 7: DrawNested(w, node, t); break;
                 case 14: DrawInstances(w, t); break;
+                case 18: {
+                    uint32_t colour = 0;
+                    float alpha = 1;
+                    TrackColour(w, node, &colour, &alpha);
+                    SequenceTrack_DrawParticle(w.instance, t, w.head, w.sequence->length, colour, alpha);
+                    break;
+                }
                 default: break;
             }
             if (t->children.first) DrawTracks(w, t->children.first, node->firstChild);

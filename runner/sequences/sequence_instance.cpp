@@ -6,6 +6,7 @@
 #include "runner/sequences/object_slots.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/track_passes.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int32_t InstanceCapacity() { return int32_t(Table().items.size()); }
 void DestroyInstance(CSequenceInstance* instance) {
     if (!instance) return;
     SequenceInstance_ReleaseControlledInstances(instance);
+    SequenceInstance_DestroyParticleSystems(instance);
     Table().Remove(instance);
 }
 

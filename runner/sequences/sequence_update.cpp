@@ -186,6 +186,7 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         if (t->type == 14)
             SequenceTrack_EvaluateInstance(w.element, w.sequence, w.instance, node, *world, t, w.head, w.fps);
         if (t->type == 17) SequenceTrack_UpdateTextEffectFlags(node, t, w.head, w.sequence->length);
+        if (t->type == 18) SequenceTrack_EvaluateParticle(w.instance, node, *world, t, w.head, w.sequence->length);
         if (t->children.first)
             EvaluateTracks(w, &node->firstChild, node, world, t->children.first, reevaluate, depth + 1);
         *world = saved;

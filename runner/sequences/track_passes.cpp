@@ -8,6 +8,11 @@
 #include "runner/sequences/eval_node.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_events.h"
+#include "runner/particles/particle_draw.h"
+#include "runner/particles/particle_emitters.h"
+#include "runner/particles/particle_system_assets.h"
+#include "runner/particles/particle_systems.h"
+#include "runner/particles/particle_update.h"
 #include "runner/sequences/sequence_instance.h"
 
 namespace {
@@ -72,4 +77,76 @@ void SequenceTrack_UpdateTextEffectFlags(TrackEvalNode* node, CSequenceBaseTrack
     e.outlineEnabled = has(29) && e.outlineDist != 0;
     e.dropShadowEnabled = (has(31) && e.shadowSoftness != 0) || (has(32) && (e.shadowOffsetX != 0 || e.shadowOffsetY != 0));
     if (e.glowEnabled || e.outlineEnabled || e.dropShadowEnabled) e.effectsEnabled = true;
+}
+
+namespace {
+
+int32_t SystemOf(CSequenceInstance* instance, const CSequenceBaseTrack* track) {
+    auto* found = instance->particleSystems.Find(track->trackId);
+    return found ? found->value : -1;
+}
+
+CParticleTrackKey* ActiveParticleKey(CSequenceBaseTrack* track, float head, float length) {
+    const IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const int32_t k = store ? store->FindKeyAt(head, length) : -1;
+    return k >= 0 ? Sequence_As<CParticleTrackKey>(Keyframe_GetFirstKey(store->keyframes[k])) : nullptr;
+}
+
+}  // namespace
+
+void SequenceTrack_EvaluateParticle(CSequenceInstance* instance, TrackEvalNode*, const Matrix& world,
+                                    CSequenceBaseTrack* track, float head, float length) {
+    if (!ActiveParticleKey(track, head, length)) return;
+    const int32_t id = SystemOf(instance, track);
+    CParticleSystem* system = id >= 0 ? ParticleSystem_Get(id) : nullptr;
+    if (!system) return;
+    ParticleSystem_SetMatrix(id, world.m);
+    if (instance->wrapped)
+        for (size_t e = 0; e < system->emitters.size(); ++e) {
+            CParticleEmitter* emitter = system->emitters[e];
+            if (!emitter) continue;
+            ParticleEmitter_ResetDelay(emitter);
+            if (emitter->enabled && emitter->mode == 1 && !(emitter->delayRemaining > 0))
+                ParticleSystem_BurstEmitter(id, int32_t(e), int32_t(emitter->number));
+        }
+    ParticleSystem_Update(id);
+}
+
+void SequenceTrack_DrawParticle(CSequenceInstance* instance, CSequenceBaseTrack* track, float head, float length,
+                                uint32_t colour, float alpha) {
+    CParticleTrackKey* key = ActiveParticleKey(track, head, length);
+    const int32_t asset = key ? key->particleSystemIndex : -1;
+    auto* remembered = instance->particleKeys.Find(track->trackId);
+    const int32_t rememberedAsset = remembered && remembered->value ? remembered->value->particleSystemIndex : -1;
+    int32_t id = SystemOf(instance, track);
+    if (id >= 0 && rememberedAsset != asset) {
+        ParticleSystem_Destroy(id);
+        instance->particleSystems.Delete(track->trackId);
+        id = -1;
+    }
+    const auto remember = [&] {
+        instance->particleKeys.Delete(track->trackId);
+        instance->particleKeys.Insert(track->trackId, key);
+    };
+    if (id < 0) {
+        const CParticleSystemAsset* source = asset >= 0 ? ParticleSystemAsset_Get(asset) : nullptr;
+        id = source ? source->CreateInstance(-1, false, nullptr) : -1;
+        if (id < 0) {
+            remember();
+            return;
+        }
+        ParticleSystem_SetAutoDraw(id, false);
+        ParticleSystem_SetAutoUpdate(id, false);
+        instance->particleSystems.Insert(track->trackId, id);
+    }
+    ParticleSystem_Draw(id, colour, alpha);
+    remember();
+}
+
+void SequenceInstance_DestroyParticleSystems(CSequenceInstance* instance) {
+    instance->particleSystems.ForEach([](const CHashMap<int32_t, int32_t>::Element& e) {
+        if (ParticleSystem_Exists(e.value)) ParticleSystem_Destroy(e.value);
+    });
+    instance->particleSystems.Free();
+    instance->particleKeys.Free();
 }

@@ -19,6 +19,8 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/layer_asset_drawing.h"
+#include "runner/particles/particle_records.h"
+#include "runner/particles/particle_systems.h"
 #include "runner/sequences/eval_node.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_chunk.h"
@@ -589,14 +591,16 @@ TEST_F(SequencePlayback, NestedSequencesPlayInTheirOwnTime) {
 // are counted; sequence 0 on the Props layer.
 class SequenceInstances : public SequencePlayback {
 protected:
-    void Start(const std::string& tracks) {
+    // extra: more manifest sections, each followed by a comma.
+    void Start(const std::string& tracks, const std::string& extra = "",
+               const std::string& settings = R"("length": 30, "playbackSpeedType": 1, "playbackSpeed": 1)") {
         for (const char* object : {"mover", "other"})
             for (int type : {1, 12})
                 roomgame::Actions()[std::string(object) + ":" + std::to_string(type) + ",0"] =
                     [this, object](CInstance*) { ++ended[object]; };
         StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}, {"name": "mover"}, {"name": "other"}],
-          "sprites": [{"name": "spr", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16]}],
-          "sequences": [{"name": "s", "length": 30, "playbackSpeedType": 1, "playbackSpeed": 1, "tracks": [)" + tracks +
+          "sprites": [{"name": "spr", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16]}], )" + extra +
+                      R"("sequences": [{"name": "s", )" + settings + R"(, "tracks": [)" + tracks +
                       R"(]}], "rooms": )" + kRooms + "}",
                   {{"obj", -1, {}}, {"mover", -1, {{1, 0}, {12, 0}}}, {"other", -1, {{1, 0}, {12, 0}}}}, 0, true);
         element = OfKind("Props", eLayerElement_Sequence)->id;
@@ -704,6 +708,43 @@ TEST_F(SequenceInstances, TheLayerPassDrawsTheTracksSpriteAndTheInstancesTheyDri
     Draw_InstallLayerAssetDrawing(saved);
     EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "instance of 1"), 1);
     EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "sprite 0 frame 0 at 16,16 colour 16777215"), 1);
+}
+
+// Particle tracks: the drawing makes the key's system, the update steps it, a wrap re-bursts it and a
+// key with another asset replaces it.
+TEST_F(SequenceInstances, ParticleTracksRunTheirKeysSystem) {
+    Start(R"({"type": "ParticleTrack", "name": "p", "keyframes": [{"frame": 0, "length": 4, "channels": [{"channel": 0, "particleSystemIndex": 0}]}]},
+             {"type": "ParticleTrack", "name": "q", "keyframes": [
+               {"frame": 0, "length": 2, "channels": [{"channel": 0, "particleSystemIndex": 0}]},
+               {"frame": 2, "length": 2, "channels": [{"channel": 0, "particleSystemIndex": 1}]}]})",
+          R"("particle_emitters": [{"name": "burst", "mode": 1, "number": 5, "life_min": 1000, "life_max": 1000}],
+             "particle_systems": [{"name": "ps", "emitters": ["burst"]}, {"name": "ps2", "emitters": ["burst"]}], )",
+          R"("length": 4, "loopmode": 1, "playbackSpeedType": 1, "playbackSpeed": 1)");
+    const auto frame = [] {
+        Run_Update();
+        Draw_Layers(CullRect{}, kMaskRoomAndPort);
+    };
+    const auto system = [&](const char* name) {
+        for (CSequenceBaseTrack* t = SequenceManager::GetSequence(0)->tracks.first; t; t = t->next)
+            if (std::string(t->name.Get()) == name)
+                if (auto* found = Instance()->particleSystems.Find(t->trackId)) return found->value;
+        return -1;
+    };
+    frame();  // head 1: the drawing makes both systems
+    const int32_t p = system("p");
+    ASSERT_GE(p, 0);
+    ASSERT_NE(ParticleSystem_Get(system("q")), nullptr);
+    EXPECT_EQ(ParticleSystem_Get(system("q"))->asset, 0);
+    frame();  // head 2: stepped once, its burst done; q's key names the other asset
+    const int32_t before = ParticleSystem_ParticleCount(p);
+    EXPECT_EQ(ParticleSystem_Get(system("q"))->asset, 1);
+    frame();  // head 3
+    EXPECT_EQ(ParticleSystem_ParticleCount(p), before);
+    frame();  // head 4 wraps to 0: the burst again
+    EXPECT_EQ(ParticleSystem_ParticleCount(p), before + 5);
+    // The systems end with the sequence instance.
+    Call("layer_sequence_destroy", {N(element)});
+    EXPECT_FALSE(ParticleSystem_Exists(p));
 }
 
 // Sprite 0 shows frames 0-3 through its sequence's frames track, one game frame each; a message
