@@ -3,12 +3,15 @@
 // key's sprite, sequence tracks their nested sequence, instance tracks the instances they drive.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "runner/assets/font_effects.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/draw/layer_asset_drawing.h"
+#include "runner/draw/layer_elements.h"
 #include "runner/draw/sequence_element_draw.h"
 #include "runner/layers/layer_records.h"
 #include "runner/sequences/eval_node.h"
@@ -123,6 +126,42 @@ void DrawGraphic(const DrawWalk& w, const TrackEvalNode* node, CSequenceBaseTrac
                 float(sprite->yOrigin) + ly, 1, 1, 0, colour, alpha);
 }
 
+// The active key's text in the track's colour, with the node's layout overrides and text effects.
+void DrawText(const DrawWalk& w, const TrackEvalNode* node, CSequenceBaseTrack* track) {
+    auto* key = ActiveKey<CTextTrackKey>(track, w.head, w.sequence->length);
+    if (!key) return;
+    uint32_t colour = 0;
+    float alpha = 1;
+    TrackColour(w, node, &colour, &alpha);
+    const auto set = [&](int bit) { return (node->setMask >> bit) & 1; };
+    const float* v = node->textValues;
+    FontEffects effects;
+    if (const TextEffectRecord* e = node->textEffects) {
+        effects.enabled = e->effectsEnabled;
+        effects.thickness = e->thickness;
+        effects.coreColour = e->coreColour;
+        effects.coreAlpha = e->coreAlpha;
+        effects.glowEnabled = e->glowEnabled;
+        effects.glowStart = e->glowStart;
+        effects.glowEnd = e->glowEnd;
+        effects.glowColour = e->glowColour;
+        effects.glowAlpha = e->glowAlpha;
+        effects.outlineEnabled = e->outlineEnabled;
+        effects.outlineDistance = e->outlineDist;
+        effects.outlineColour = e->outlineColour;
+        effects.outlineAlpha = e->outlineAlpha;
+        effects.dropShadowEnabled = e->dropShadowEnabled;
+        effects.dropShadowSoftness = e->shadowSoftness;
+        effects.dropShadowOffsetX = e->shadowOffsetX;
+        effects.dropShadowOffsetY = e->shadowOffsetY;
+        effects.dropShadowColour = e->shadowColour;
+        effects.dropShadowAlpha = e->shadowAlpha;
+    }
+    Draw_TextBlock(key->text.Get() ? key->text.Get() : "", key->fontIndex, colour, alpha,
+                   set(20) ? int32_t(v[0]) : -1, set(20) ? int32_t(v[1]) : -1, key->alignment, key->wrap,
+                   set(21) ? v[2] : 0, set(22) ? v[3] : 0, set(23) ? v[4] : 0, &effects, true);
+}
+
 // The instances the active key's channels drive, drawn as the layer pass draws instances.
 void DrawInstances(const DrawWalk& w, CSequenceBaseTrack* track) {
     IKeyframeStore* store = track->GetLinkedKeyframeStore();
@@ -196,6 +235,7 @@ void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* nod
                 case 1: DrawGraphic(w, node, t); break;
                 case 7: DrawNested(w, node, t); break;
                 case 14: DrawInstances(w, t); break;
+                case 17: DrawText(w, node, t); break;
                 case 18: {
                     uint32_t colour = 0;
                     float alpha = 1;
@@ -219,20 +259,23 @@ void Sequence_DrawElement(const CRoomLayer* layer, SequenceElement* element) {
     CSequenceInstance* instance = SequenceManager::GetInstance(element->instanceId);
     CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
     if (!sequence) return;
-    Matrix placed = Matrix_Identity();
-    if (element->x != 0 || element->y != 0 || element->angle != 0 || element->xScale != 1 || element->yScale != 1)
-        SequenceNode_BuildMatrix(&placed, element->x, element->y, element->xScale, element->yScale, element->angle, 0,
-                                 0);
-    WorldScope world(placed);
-    SequenceEvalStack_PushObject(sequence);
-    Matrix origin = Matrix_Identity();
-    origin.m[12] = -sequence->xorigin;
-    origin.m[13] = -sequence->yorigin;
-    {
-        WorldScope shifted(origin);
-        const DrawWalk w{layer, element, instance, sequence, instance->headPosition, instance->previousHeadPosition,
-                         instance->headDirection, 0};
-        DrawTracks(w, sequence->tracks.first, instance->rootNode);
+    // The world matrix is only touched for an element that moved and a sequence with an origin.
+    std::optional<WorldScope> placed, shifted;
+    if (element->x != 0 || element->y != 0 || element->angle != 0 || element->xScale != 1 || element->yScale != 1) {
+        Matrix m = Matrix_Identity();
+        SequenceNode_BuildMatrix(&m, element->x, element->y, element->xScale, element->yScale, element->angle, 0, 0);
+        placed.emplace(m);
     }
+    SequenceEvalStack_PushObject(sequence);
+    if (sequence->xorigin != 0 || sequence->yorigin != 0) {
+        Matrix origin = Matrix_Identity();
+        origin.m[12] = -sequence->xorigin;
+        origin.m[13] = -sequence->yorigin;
+        shifted.emplace(origin);
+    }
+    const DrawWalk w{layer, element, instance, sequence, instance->headPosition, instance->previousHeadPosition,
+                     instance->headDirection, 0};
+    DrawTracks(w, sequence->tracks.first, instance->rootNode);
+    shifted.reset();
     SequenceEvalStack_Pop();
 }

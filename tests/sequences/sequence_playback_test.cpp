@@ -702,9 +702,10 @@ TEST_F(SequenceInstances, TheLayerPassDrawsTheTracksSpriteAndTheInstancesTheyDri
     Draw_InstallLayerAssetDrawing(recording);
     DrawnLog().clear();
     Start(R"({"type": "GraphicTrack", "name": "g", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "spriteIndex": 0}]}]},
-             {"type": "InstanceTrack", "name": "i", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "objectIndex": 1}]}]})");
+             {"type": "InstanceTrack", "name": "i", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "objectIndex": 1}]}]},
+             {"type": "TextTrack", "name": "t", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "text": "hi", "wrap": 1}]}]})");
     Frames(1);
-    Draw_Layers(CullRect{}, kMaskRoomAndPort);
+    Draw_Layers(CullRect{}, kMaskRoomAndPort);  // the text goes through the text drawing on the null device
     Draw_InstallLayerAssetDrawing(saved);
     EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "instance of 1"), 1);
     EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "sprite 0 frame 0 at 16,16 colour 16777215"), 1);
