@@ -684,6 +684,47 @@ TEST_F(SequenceInstances, OverridesReplaceKeysInstancesAndEndingKeepsTheOnesTake
     EXPECT_EQ(taken->sequenceInstance, nullptr);
 }
 
+// What the track's transform writes onto the instance: nothing without a position track on a still
+// element; a mirrored world matrix as a negative scale (x mirrored: turned round by 180 as well).
+TEST_F(SequenceInstances, TheWorldMatrixBecomesTheInstancesScaleAngleAndPosition) {
+    const struct {
+        const char* name;
+        std::string tracks;
+        float xscale, yscale, angle;
+        bool placed;
+    } cases[] = {
+        {"still", "", 1, 1, 0, false},
+        {"x mirrored", Real2(15, -1, 1) + R"(, {"type": "RealTrack", "name": "r", "subType": 8, "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "value": 0}]}]})",
+         -1, 1, -360, false},
+        {"y mirrored", Real2(14, 5, 6) + ", " + Real2(15, 1, -1), 1, -1, 0, true},
+    };
+    std::string tracks;
+    for (const auto& c : cases)
+        tracks += std::string(tracks.empty() ? "" : ", ") + R"({"type": "InstanceTrack", "name": ")" + c.name +
+                  R"(", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "objectIndex": 1}]}], "tracks": [)" +
+                  c.tracks + "]}";
+    Start(tracks);
+    Frames(1);
+    const auto instanceOf = [&](const char* name) {
+        TrackEvalNode* node = NodeNamed(Instance()->rootNode, name);
+        return node ? Instance_FindById(node->slots[0]) : nullptr;
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(instanceOf(c.name), nullptr) << c.name;
+        instanceOf(c.name)->SetPosition(7, 8);  // as a script moves it
+    }
+    Frames(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstance* i = instanceOf(c.name);
+        EXPECT_EQ(i->imageXScale, c.xscale);
+        EXPECT_EQ(i->imageYScale, c.yscale);
+        EXPECT_FLOAT_EQ(i->imageAngle, c.angle);
+        EXPECT_EQ(i->x, c.placed ? 5 : 7);
+        EXPECT_EQ(i->y, c.placed ? 6 : 8);
+    }
+}
+
 std::vector<std::string>& DrawnLog() {
     static std::vector<std::string> log;
     return log;
