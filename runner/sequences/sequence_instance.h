@@ -9,7 +9,6 @@
 #include "runner/sequences/sequence_eval_stack.h"
 #include "runner/sequences/track_instances.h"
 
-class CParticleTrackKey;
 class CSequence;
 class TrackEvalNode;
 
@@ -32,9 +31,10 @@ public:
     bool nestingReported = false;  // sequences nesting too deep were reported once
     TrackEvalNode* rootNode = nullptr;
     SequencePathMap<TrackInstanceEntry> instanceMap{8};  // by the path of each instance key's channel
-    // Particle tracks (by track id): the system the drawing made, and the key whose asset it came from.
+    // Particle tracks (by track id): the system the drawing made, and the asset it was made from (kept
+    // as the index: a script may drop the key that named it).
     CHashMap<int32_t, int32_t> particleSystems{8};
-    CHashMap<int32_t, CParticleTrackKey*> particleKeys{8};
+    CHashMap<int32_t, int32_t> particleAssets{8};
 };
 
 // The playing instance behind a layer's play state (every play state the hooks hand out is one).

@@ -116,8 +116,8 @@ void SequenceTrack_DrawParticle(CSequenceInstance* instance, CSequenceBaseTrack*
                                 uint32_t colour, float alpha) {
     CParticleTrackKey* key = ActiveParticleKey(track, head, length);
     const int32_t asset = key ? key->particleSystemIndex : -1;
-    auto* remembered = instance->particleKeys.Find(track->trackId);
-    const int32_t rememberedAsset = remembered && remembered->value ? remembered->value->particleSystemIndex : -1;
+    auto* remembered = instance->particleAssets.Find(track->trackId);
+    const int32_t rememberedAsset = remembered ? remembered->value : -1;
     int32_t id = SystemOf(instance, track);
     if (id >= 0 && rememberedAsset != asset) {
         ParticleSystem_Destroy(id);
@@ -125,8 +125,8 @@ void SequenceTrack_DrawParticle(CSequenceInstance* instance, CSequenceBaseTrack*
         id = -1;
     }
     const auto remember = [&] {
-        instance->particleKeys.Delete(track->trackId);
-        instance->particleKeys.Insert(track->trackId, key);
+        instance->particleAssets.Delete(track->trackId);
+        instance->particleAssets.Insert(track->trackId, asset);
     };
     if (id < 0) {
         const CParticleSystemAsset* source = asset >= 0 ? ParticleSystemAsset_Get(asset) : nullptr;
@@ -148,5 +148,5 @@ void SequenceInstance_DestroyParticleSystems(CSequenceInstance* instance) {
         if (ParticleSystem_Exists(e.value)) ParticleSystem_Destroy(e.value);
     });
     instance->particleSystems.Free();
-    instance->particleKeys.Free();
+    instance->particleAssets.Free();
 }
