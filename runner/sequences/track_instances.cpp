@@ -176,30 +176,89 @@ void SequenceInstance_ReleaseControlledInstances(CSequenceInstance* instance) {
     });
 }
 
+namespace {
+
+// The transform an instance takes from the track's world matrix (row vectors): a mirrored matrix
+// becomes a negative scale, in x (turned round by 180 degrees) unless the node's own rotation
+// explains the angle.
+struct InstancePose {
+    float x, y, angle, xscale, yscale;
+};
+
+InstancePose PoseOf(const Matrix& world, float rotation) {
+    const float* m = world.m;
+    InstancePose p{m[12], m[13], -std::atan2(m[1], m[0]) * (180.0f / kInstancePi),
+                   std::sqrt(m[0] * m[0] + m[1] * m[1]), std::sqrt(m[4] * m[4] + m[5] * m[5])};
+    if (m[5] * m[0] - m[4] * m[1] < 0) {
+        if (std::fabs(p.angle - rotation) > 0.0001f) {
+            p.xscale = -p.xscale;
+            p.angle -= 180;
+        } else {
+            p.yscale = -p.yscale;
+        }
+    }
+    return p;
+}
+
+// The image index of a sprite backed by a sequence S at the node's integrated image position,
+// converted into S's frames; unchanged (false) when there is nothing to follow.
+bool SequenceSpriteFrame(const CInstance* i, const TrackEvalNode* node, const CSequence* sequence, double fps,
+                         float* frame) {
+    const CSprite* sprite = Sprite_Get(i->spriteIndex);
+    const CSequence* s = sprite ? sprite->sequence : nullptr;
+    CSequenceBaseTrack* frames = s ? s->tracks.first : nullptr;
+    IKeyframeStore* store = frames && frames->type == 13 ? frames->GetKeyframeStore() : nullptr;
+    if (!store || node->imagePosition < 0) return false;
+    double f = double(s->playbackSpeed) / double(sequence->playbackSpeed);
+    if (s->playbackSpeedType != 0) f *= fps;
+    const float p = std::isfinite(f) ? s->FoldTime(float(node->imagePosition * f)) : 0;
+    const int32_t key = store->FindKeyAt(p, s->length);
+    const auto* data = key >= 0 ? Sequence_As<CSpriteFramesTrackKey>(Keyframe_GetFirstKey(store->keyframes[key])) : nullptr;
+    *frame = data ? float(data->imageIndex) : -1;
+    return true;
+}
+
+// The active key's instance takes what the node and the element set: position, angle, scale,
+// colour and image state.
+void ApplyActive(CInstance* i, const SequenceElement* element, const CSequence* sequence, const TrackEvalNode* node,
+                 const InstancePose& pose, double fps) {
+    const CRoomLayer* layer = element->layer;
+    const bool layerOffset = layer && (layer->xOffset != 0 || layer->yOffset != 0);
+    const auto set = [&](int bit) { return ((node->setMask | element->changes) >> bit) & 1; };
+    const auto nodeSet = [&](int bit) { return (node->setMask >> bit) & 1; };
+    if (set(14) || layerOffset) i->SetPosition(pose.x, pose.y);
+    if (set(8)) i->SetImageAngle(pose.angle);
+    if (set(15)) {
+        i->SetImageXScale(pose.xscale);
+        i->SetImageYScale(pose.yscale);
+    }
+    const uint32_t blend = uint32_t(element->blend) & 0xFFFFFF;
+    if (nodeSet(10) || blend != 0xFFFFFF || element->alpha != 1) {
+        float rgb[3] = {node->colormultiply[0], node->colormultiply[1], node->colormultiply[2]};
+        if (blend != 0xFFFFFF)
+            for (int b = 0; b < 3; ++b) rgb[b] *= float((blend >> (8 * b)) & 0xFF) / 255.0f;
+        i->imageBlend = (uint32_t(int32_t(rgb[0] * 255)) & 0xFF) | (uint32_t(int32_t(rgb[1] * 255)) & 0xFF) << 8 |
+                        (uint32_t(int32_t(rgb[2] * 255)) & 0xFF) << 16;
+        i->UpdateSimpleDrawFlag();
+        i->imageAlpha = element->alpha * node->colormultiply[3];
+        i->UpdateSimpleDrawFlag();
+    }
+    if (nodeSet(17)) i->imageSpeed = node->imagespeed;
+    float frame = 0;
+    if (nodeSet(18)) i->imageIndex = node->imageindex;
+    else if (SequenceSpriteFrame(i, node, sequence, fps, &frame)) i->imageIndex = frame;
+}
+
+}  // namespace
+
 void SequenceTrack_EvaluateInstance(const SequenceElement* element, const CSequence* sequence,
                                     CSequenceInstance* instance, TrackEvalNode* node, const Matrix& world,
                                     CSequenceBaseTrack* track, float head, double fps) {
     node->slots[0] = -4;
     IKeyframeStore* store = track->GetLinkedKeyframeStore();
     if (!store) return;
-    const float* m = world.m;
-    float angle = -std::atan2(m[1], m[0]) * (180.0f / kInstancePi);
-    float xscale = std::sqrt(m[0] * m[0] + m[1] * m[1]);
-    float yscale = std::sqrt(m[4] * m[4] + m[5] * m[5]);
-    const float x = m[12], y = m[13];
-    if (m[5] * m[0] - m[4] * m[1] < 0) {
-        if (std::fabs(angle - node->rotation) > 0.0001f) {
-            xscale = -xscale;
-            angle -= 180;
-        } else {
-            yscale = -yscale;
-        }
-    }
+    const InstancePose pose = PoseOf(world, node->rotation);
     const int32_t active = store->FindKeyAt(head, sequence->length);
-    const CRoomLayer* layer = element->layer;
-    const bool layerOffset = layer && (layer->xOffset != 0 || layer->yOffset != 0);
-    const auto set = [&](int bit) { return ((node->setMask | element->changes) >> bit) & 1; };
-    const uint32_t blend = uint32_t(element->blend) & 0xFFFFFF;
     for (int32_t k = 0; k < store->count; ++k) {
         CKeyframeBase* keyframe = store->keyframes[k];
         if (!keyframe || !keyframe->channels) continue;
@@ -210,8 +269,7 @@ void SequenceTrack_EvaluateInstance(const SequenceElement* element, const CSeque
             SequencePath path = SequenceEvalStack_CopyPath();
             auto* entry = instance->instanceMap.Find(path);
             SequencePath_Free(&path);
-            CInstance* i = entry ? LiveInstance(entry->value.instanceId) : nullptr;
-            if (i) {
+            if (CInstance* i = entry ? LiveInstance(entry->value.instanceId) : nullptr) {
                 i->instanceFlags |= kCreatedBySequence | kControlled;
                 i->sequenceInstance = instance;
                 GC_WriteBarrier(i, instance);
@@ -220,43 +278,7 @@ void SequenceTrack_EvaluateInstance(const SequenceElement* element, const CSeque
                 } else {
                     node->slots[0] = i->id;
                     i->instanceFlags |= INSTANCE_FLAG_VISIBLE;
-                    if (((node->setMask >> 14) & 1) || ((element->changes >> 14) & 1) || layerOffset)
-                        i->SetPosition(x, y);
-                    if (set(8)) i->SetImageAngle(angle);
-                    if (set(15)) {
-                        i->SetImageXScale(xscale);
-                        i->SetImageYScale(yscale);
-                    }
-                    if (((node->setMask >> 10) & 1) || blend != 0xFFFFFF || element->alpha != 1) {
-                        float rgb[3] = {node->colormultiply[0], node->colormultiply[1], node->colormultiply[2]};
-                        if (blend != 0xFFFFFF)
-                            for (int b = 0; b < 3; ++b) rgb[b] *= float((blend >> (8 * b)) & 0xFF) / 255.0f;
-                        i->imageBlend = (uint32_t(int32_t(rgb[0] * 255)) & 0xFF) |
-                                        (uint32_t(int32_t(rgb[1] * 255)) & 0xFF) << 8 |
-                                        (uint32_t(int32_t(rgb[2] * 255)) & 0xFF) << 16;
-                        i->UpdateSimpleDrawFlag();
-                        i->imageAlpha = element->alpha * node->colormultiply[3];
-                        i->UpdateSimpleDrawFlag();
-                    }
-                    if ((node->setMask >> 17) & 1) i->imageSpeed = node->imagespeed;
-                    if (!((node->setMask >> 18) & 1)) {
-                        const CSprite* sprite = Sprite_Get(i->spriteIndex);
-                        const CSequence* s = sprite ? sprite->sequence : nullptr;
-                        CSequenceBaseTrack* frames = s ? s->tracks.first : nullptr;
-                        IKeyframeStore* framesStore = frames && frames->type == 13 ? frames->GetKeyframeStore() : nullptr;
-                        if (s && node->imagePosition >= 0 && framesStore) {
-                            double f = double(s->playbackSpeed) / double(sequence->playbackSpeed);
-                            if (s->playbackSpeedType != 0) f *= fps;
-                            const float p = std::isfinite(f) ? s->FoldTime(float(node->imagePosition * f)) : 0;
-                            const int32_t key = framesStore->FindKeyAt(p, s->length);
-                            const auto* data = key >= 0 ? Sequence_As<CSpriteFramesTrackKey>(
-                                                              Keyframe_GetFirstKey(framesStore->keyframes[key]))
-                                                        : nullptr;
-                            i->imageIndex = data ? float(data->imageIndex) : -1;
-                        }
-                    } else {
-                        i->imageIndex = node->imageindex;
-                    }
+                    ApplyActive(i, element, sequence, node, pose, fps);
                 }
             }
             SequenceEvalStack_Pop();
