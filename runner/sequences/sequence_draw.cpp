@@ -122,8 +122,28 @@ void DrawGraphic(const DrawWalk& w, const TrackEvalNode* node, CSequenceBaseTrac
     float alpha = 1;
     TrackColour(w, node, &colour, &alpha);
     const float lx = w.layer ? w.layer->xOffset : 0, ly = w.layer ? w.layer->yOffset : 0;
-    draw.sprite(key->spriteIndex, GraphicFrame(w, node, sprite, track, keyIndex), float(sprite->xOrigin) + lx,
-                float(sprite->yOrigin) + ly, 1, 1, 0, colour, alpha);
+    const float frame = GraphicFrame(w, node, sprite, track, keyIndex);
+    // A scaled nine-slice sprite is drawn at its scale with the scale taken out of the world matrix,
+    // so that its borders keep their pixel size.
+    const float* m = node->matrix.m;
+    const float gx = std::sqrt(m[0] * m[0] + m[1] * m[1]), gy = std::sqrt(m[4] * m[4] + m[5] * m[5]);
+    const auto off = [](float g) { return g < 0.999f || g > 1.001f; };
+    if (!sprite->NineSliceEnabled() || !(off(gx) || off(gy)) || gx == 0 || gy == 0) {
+        draw.sprite(key->spriteIndex, frame, float(sprite->xOrigin) + lx, float(sprite->yOrigin) + ly, 1, 1, 0, colour,
+                    alpha);
+        return;
+    }
+    Matrix saved, unscaled;
+    GR_Matrix_Get(kWorldMatrix, &saved);
+    unscaled = saved;
+    for (int c = 0; c < 2; ++c) {
+        unscaled.m[c] /= gx;
+        unscaled.m[4 + c] /= gy;
+    }
+    GR_Matrix_Set(kWorldMatrix, unscaled);
+    draw.sprite(key->spriteIndex, frame, float(sprite->xOrigin) * gx + lx, float(sprite->yOrigin) * gy + ly, gx, gy, 0,
+                colour, alpha);
+    GR_Matrix_Set(kWorldMatrix, saved);
 }
 
 // The active key's text in the track's colour, with the node's layout overrides and text effects.

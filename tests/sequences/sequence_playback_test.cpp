@@ -28,6 +28,7 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_room.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/shell/room_run.h"
 #include "runner/shell/async_pass.h"
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
@@ -598,8 +599,13 @@ protected:
             for (int type : {1, 12})
                 roomgame::Actions()[std::string(object) + ":" + std::to_string(type) + ",0"] =
                     [this, object](CInstance*) { ++ended[object]; };
+        // Start-up takes the last instance id from the data file's header, which this harness skips:
+        // the instances the sequence makes must not take the placed instance's id.
+        Room_SetLastInstanceId(std::max(Room_LastInstanceId(), 100001));
         StartGame(R"({"version": 17, "general": {"name": "seq"}, "objects": [{"name": "obj"}, {"name": "mover"}, {"name": "other"}],
-          "sprites": [{"name": "spr", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16]}], )" + extra +
+          "sprites": [{"name": "spr", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16]},
+                      {"name": "panel", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16],
+                       "nine_slice": {"left": 8, "top": 8, "right": 8, "bottom": 8}}], )" + extra +
                       R"("sequences": [{"name": "s", )" + settings + R"(, "tracks": [)" + tracks +
                       R"(]}], "rooms": )" + kRooms + "}",
                   {{"obj", -1, {}}, {"mover", -1, {{1, 0}, {12, 0}}}, {"other", -1, {{1, 0}, {12, 0}}}}, 0, true);
@@ -731,25 +737,32 @@ std::vector<std::string>& DrawnLog() {
 }
 
 // The layer pass draws the sequence element's graphic track sprite at its origin and the instance its
-// instance track shows, once; the instance's own layer does not draw it again.
+// instance track shows, once (the instance's own layer does not draw it again).
 TEST_F(SequenceInstances, TheLayerPassDrawsTheTracksSpriteAndTheInstancesTheyDrive) {
     const LayerAssetDrawing saved = Draw_LayerAssets();
     LayerAssetDrawing recording{};
-    recording.sprite = [](int32_t sprite, float frame, float x, float y, float, float, float, uint32_t colour, float) {
+    recording.sprite = [](int32_t sprite, float frame, float x, float y, float xs, float ys, float, uint32_t colour,
+                          float) {
         DrawnLog().push_back("sprite " + std::to_string(sprite) + " frame " + std::to_string(int(frame)) + " at " +
-                             std::to_string(int(x)) + "," + std::to_string(int(y)) + " colour " + std::to_string(colour));
+                             std::to_string(int(x)) + "," + std::to_string(int(y)) + " scale " +
+                             std::to_string(int(xs)) + "," + std::to_string(int(ys)) + " colour " +
+                             std::to_string(colour));
     };
     recording.instance = [](CInstance* i) { DrawnLog().push_back("instance of " + std::to_string(i->objectIndex)); };
     Draw_InstallLayerAssetDrawing(recording);
     DrawnLog().clear();
     Start(R"({"type": "GraphicTrack", "name": "g", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "spriteIndex": 0}]}]},
              {"type": "InstanceTrack", "name": "i", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "objectIndex": 1}]}]},
-             {"type": "TextTrack", "name": "t", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "text": "hi", "wrap": 1}]}]})");
+             {"type": "TextTrack", "name": "t", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "text": "hi", "wrap": 1}]}]},
+             {"type": "GraphicTrack", "name": "nine", "keyframes": [{"frame": 0, "length": 30, "channels": [{"channel": 0, "spriteIndex": 1}]}],
+              "tracks": [)" + Real2(15, 2, 3) + "]}");
     Frames(1);
     Draw_Layers(CullRect{}, kMaskRoomAndPort);  // the text goes through the text drawing on the null device
     Draw_InstallLayerAssetDrawing(saved);
     EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "instance of 1"), 1);
-    EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "sprite 0 frame 0 at 16,16 colour 16777215"), 1);
+    EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "sprite 0 frame 0 at 16,16 scale 1,1 colour 16777215"), 1);
+    // A scaled nine-slice sprite is drawn at its scale, its origin scaled with it.
+    EXPECT_EQ(std::count(DrawnLog().begin(), DrawnLog().end(), "sprite 1 frame 0 at 32,48 scale 2,3 colour 16777215"), 1);
 }
 
 // Particle tracks: the drawing makes the key's system, the update steps it, a wrap re-bursts it and a
