@@ -592,9 +592,10 @@ TEST_F(SequencePlayback, NestedSequencesPlayInTheirOwnTime) {
 // are counted; sequence 0 on the Props layer.
 class SequenceInstances : public SequencePlayback {
 protected:
-    // extra: more manifest sections, each followed by a comma.
+    // extra: more manifest sections, each followed by a comma; more: further sequences, each after a comma.
     void Start(const std::string& tracks, const std::string& extra = "",
-               const std::string& settings = R"("length": 30, "playbackSpeedType": 1, "playbackSpeed": 1)") {
+               const std::string& settings = R"("length": 30, "playbackSpeedType": 1, "playbackSpeed": 1)",
+               const std::string& more = "") {
         for (const char* object : {"mover", "other"})
             for (int type : {1, 12})
                 roomgame::Actions()[std::string(object) + ":" + std::to_string(type) + ",0"] =
@@ -607,7 +608,7 @@ protected:
                       {"name": "panel", "frames": [-1], "width": 32, "height": 32, "origin": [16, 16],
                        "nine_slice": {"left": 8, "top": 8, "right": 8, "bottom": 8}}], )" + extra +
                       R"("sequences": [{"name": "s", )" + settings + R"(, "tracks": [)" + tracks +
-                      R"(]}], "rooms": )" + kRooms + "}",
+                      "]}" + more + R"(], "rooms": )" + kRooms + "}",
                   {{"obj", -1, {}}, {"mover", -1, {{1, 0}, {12, 0}}}, {"other", -1, {{1, 0}, {12, 0}}}}, 0, true);
         element = OfKind("Props", eLayerElement_Sequence)->id;
         ResourceFunctions_Init();  // the sequence rows of the resource built-ins beside the layer ones
@@ -729,6 +730,22 @@ TEST_F(SequenceInstances, TheWorldMatrixBecomesTheInstancesScaleAngleAndPosition
         EXPECT_EQ(i->x, c.placed ? 5 : 7);
         EXPECT_EQ(i->y, c.placed ? 6 : 8);
     }
+}
+
+// Each place a key is reached through is a path of its own: a nested sequence played by two keys
+// makes an instance for each.
+TEST_F(SequenceInstances, ANestedSequencePlayedTwiceMakesAnInstancePerPlace) {
+    Start(R"({"type": "SequenceTrack", "name": "s", "keyframes": [
+             {"frame": 0, "length": 10, "channels": [{"channel": 0, "sequence": 1}]},
+             {"frame": 10, "length": 10, "channels": [{"channel": 0, "sequence": 1}]}]})",
+          "", R"("length": 30, "playbackSpeedType": 1, "playbackSpeed": 1)",
+          R"(, {"name": "inner", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 1, "tracks": [
+             {"type": "InstanceTrack", "name": "i", "keyframes": [{"frame": 0, "length": 10, "channels": [{"channel": 0, "objectIndex": 1}]}]}]})");
+    Frames(1);
+    const std::vector<CInstance*> held = Held();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_NE(held[0], held[1]);
+    for (CInstance* i : held) EXPECT_EQ(i->objectIndex, 1);
 }
 
 std::vector<std::string>& DrawnLog() {
