@@ -6,6 +6,7 @@
 #include "runner/draw/layer_asset_drawing.h"
 #include "runner/draw/layer_elements.h"
 #include "runner/draw/particle_element_draw.h"
+#include "runner/draw/sequence_element_draw.h"
 #include "runner/gfx/batcher.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_records.h"
@@ -17,10 +18,18 @@ namespace {
 constexpr uint32_t kNotDrawnMask = 0x100013;
 constexpr uint32_t kDrawnBySequence = 0x800000 | INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
 ParticleElementDraw g_particleDraw = nullptr;
+SequenceElementDraw g_sequenceDraw = nullptr;
 
+// Instances a sequence drives are drawn by its instance tracks.
 void DrawInstance(CInstance* i) {
-    if ((i->instanceFlags & kNotDrawnMask) != INSTANCE_FLAG_VISIBLE) return;
-    if ((i->instanceFlags & kDrawnBySequence) == kDrawnBySequence || !i->object) return;
+    if ((i->instanceFlags & kDrawnBySequence) == kDrawnBySequence) return;
+    Draw_LayerInstance(i);
+}
+
+}  // namespace
+
+void Draw_LayerInstance(CInstance* i) {
+    if ((i->instanceFlags & kNotDrawnMask) != INSTANCE_FLAG_VISIBLE || !i->object) return;
     if (i->object->HasEvent(kEventDraw, kDrawNormal)) {
         const LayerAssetDrawing& assets = Draw_LayerAssets();
         if (assets.setDrawInstance) assets.setDrawInstance(i);
@@ -30,6 +39,8 @@ void DrawInstance(CInstance* i) {
     }
     if (Draw_LayerAssets().instance) Draw_LayerAssets().instance(i);
 }
+
+namespace {
 
 // False when a deactivated instance ends the layer's walk.
 bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
@@ -62,8 +73,10 @@ bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
         case eLayerElement_ParticleSystem:
             if (g_particleDraw) g_particleDraw(layer, static_cast<ParticleSystemElement*>(e));
             break;
-        default:  // sequences have no live instances in this runner
+        case eLayerElement_Sequence:
+            if (g_sequenceDraw) g_sequenceDraw(layer, static_cast<SequenceElement*>(e));
             break;
+        default: break;
     }
     return true;
 }
@@ -71,6 +84,11 @@ bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
 
 bool Draw_InstallParticleElementDrawing(ParticleElementDraw draw) {
     g_particleDraw = draw;
+    return true;
+}
+
+bool Draw_InstallSequenceElementDrawing(SequenceElementDraw draw) {
+    g_sequenceDraw = draw;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/layers/layer_manager.h"
+#include "runner/layers/sequence_instances.h"
 #include "runner/layers/tileset_facts.h"
 #include "runner/shell/game_clock.h"
 
@@ -27,8 +28,9 @@ void AdvanceBackground(BackgroundSettings* s, double fps) {
     s->imageIndex = WrapOnce(s->imageIndex, frames);
 }
 
-// No sprite takes its frames from a sequence here (none is made), so every sprite plays its frames.
+// A sprite with a sequence of its own follows that sequence's head instead.
 void AdvanceSprite(SpriteElement* e, double fps) {
+    if (LayerSequences::AdvanceSprite(e, fps)) return;
     const SpriteFacts* sprite = SpriteFacts_Get(e->spriteIndex);
     if (!sprite || fps == 0) return;  // a stopped game stops every sprite, whatever it counts in
     double step = sprite->playbackSpeed;

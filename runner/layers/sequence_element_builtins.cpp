@@ -148,11 +148,14 @@ BUILTIN_HANDLER(F_GetLength) {
         if (LayerSequences::GetLength(instance->sequenceIndex, &length)) LayerResult_Real(result, length);
 }
 
-// The instance and its sequence as struct values come with their script properties; until then
-// these answer their default.
-BUILTIN_HANDLER(F_GetInstanceStruct) {
+// The element's instance, or the sequence it plays, as a struct; -1 without one.
+template <QBObjectBase* (*Struct)(SequencePlayState*)>
+BUILTIN_HANDLER(F_GetStruct) {
     LayerResult_Real(result, -1);
-    LayerArgs_Count(argc, 1);
+    if (!LayerArgs_Count(argc, 1)) return;
+    if (QBObjectBase* o = Struct(InstanceArg(args, argc))) {
+        RValue_InitObject(result, o);
+    }
 }
 
 // True while any sequence element of the room plays that sequence.
@@ -192,8 +195,8 @@ const LayerBuiltinRow kRows[] = {
     {"layer_sequence_get_yscale", Get<&SequenceElement::yScale>},
     {"layer_sequence_get_headpos", F_InstanceGet<float, &SequencePlayState::headPosition, -1>},
     {"layer_sequence_get_headdir", F_InstanceGet<float, &SequencePlayState::headDirection, 1>},
-    {"layer_sequence_get_sequence", F_GetInstanceStruct},
-    {"layer_sequence_get_instance", F_GetInstanceStruct},
+    {"layer_sequence_get_sequence", F_GetStruct<LayerSequences::SequenceStruct>},
+    {"layer_sequence_get_instance", F_GetStruct<LayerSequences::InstanceStruct>},
     {"layer_sequence_is_paused", F_InstanceGet<bool, &SequencePlayState::paused, -1>},
     {"layer_sequence_is_finished", F_InstanceGet<bool, &SequencePlayState::finished, -1>},
     {"layer_sequence_get_speedscale", F_InstanceGet<float, &SequencePlayState::speedScale, -1>},

@@ -46,4 +46,20 @@ void Resume(SequencePlayState* instance) {
         instance->paused = false;
 }
 
+bool AdvanceSprite(SpriteElement* element, double fps) {
+    return g_hooks.advanceSprite && g_hooks.advanceSprite(element, fps);
+}
+
+bool SetSpriteIndex(SpriteElement* element, float index) {
+    return g_hooks.setSpriteIndex && g_hooks.setSpriteIndex(element, index);
+}
+
+QBObjectBase* InstanceStruct(SequencePlayState* instance) {
+    return instance && g_hooks.instanceStruct ? g_hooks.instanceStruct(instance) : nullptr;
+}
+
+QBObjectBase* SequenceStruct(SequencePlayState* instance) {
+    return instance && g_hooks.sequenceStruct ? g_hooks.sequenceStruct(instance) : nullptr;
+}
+
 }  // namespace LayerSequences

@@ -4,6 +4,9 @@
 // elements stay uninstantiated and no sequence exists.
 #include <cstdint>
 
+class QBObjectBase;
+struct SpriteElement;
+
 // The play state of a sequence instance; the sequence area's instances carry it.
 struct SequencePlayState {
     int32_t id = -1;  // slot in the instance table
@@ -28,6 +31,14 @@ struct LayerSequenceHooks {
     void (*performInstanceEvent)(SequencePlayState* instance, int32_t type, int32_t number) = nullptr;
     void (*pause)(SequencePlayState* instance) = nullptr;
     void (*resume)(SequencePlayState* instance) = nullptr;
+    // A sprite element's step when its sprite plays its own sequence; false for other sprites.
+    bool (*advanceSprite)(SpriteElement* element, double fps) = nullptr;
+    // Shows image index `index` of such a sprite (wrapped into its keyframes) by moving the element's
+    // sequence position; false for other sprites.
+    bool (*setSpriteIndex)(SpriteElement* element, float index) = nullptr;
+    // The instance, or the sequence it plays, as the struct scripts see; null for none.
+    QBObjectBase* (*instanceStruct)(SequencePlayState* instance) = nullptr;
+    QBObjectBase* (*sequenceStruct)(SequencePlayState* instance) = nullptr;
 };
 
 // Installed by the sequence area's wiring; gives true.
@@ -44,4 +55,8 @@ bool GetLength(int32_t index, float* length);
 void PerformInstanceEvent(SequencePlayState* instance, int32_t type);
 void Pause(SequencePlayState* instance);
 void Resume(SequencePlayState* instance);
+bool AdvanceSprite(SpriteElement* element, double fps);
+bool SetSpriteIndex(SpriteElement* element, float index);
+QBObjectBase* InstanceStruct(SequencePlayState* instance);
+QBObjectBase* SequenceStruct(SequencePlayState* instance);
 }  // namespace LayerSequences

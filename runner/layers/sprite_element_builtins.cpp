@@ -2,6 +2,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_fields.h"
 #include "runner/layers/layer_pools.h"
+#include "runner/layers/sequence_instances.h"
 
 using namespace RoomLayerManager;
 
@@ -40,12 +41,15 @@ BUILTIN_HANDLER(F_GetId) {
     if (e && e->kind == eLayerElement_Sprite) LayerResult_Real(result, e->id);
 }
 
-// No sprite takes its frames from a sequence in this runner, so the index is stored as given and
-// the next update wraps it once.
+// An ordinary sprite's index is stored as given and the next update wraps it once; a sprite playing
+// its own sequence wraps it at once and moves the sequence position to it.
 BUILTIN_HANDLER(F_Index) {
     LayerResult_Real(result, 0);
     if (!LayerArgs_Count(argc, 2)) return;
-    if (SpriteElement* e = Find(Arg_GetInt32(args, argc, 0))) e->imageIndex = Arg_GetFloat(args, argc, 1);
+    SpriteElement* e = Find(Arg_GetInt32(args, argc, 0));
+    if (!e) return;
+    const float index = Arg_GetFloat(args, argc, 1);
+    if (!LayerSequences::SetSpriteIndex(e, index)) e->imageIndex = index;
 }
 
 const LayerBuiltinRow kRows[] = {

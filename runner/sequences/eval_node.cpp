@@ -3,7 +3,10 @@
 #include "runner/core/gc.h"
 #include "runner/sequences/tracks.h"
 
-TrackEvalNode::TrackEvalNode() : textEffects(new TextEffectRecord()) { kind = OBJECT_KIND_EVAL_NODE; }
+TrackEvalNode::TrackEvalNode() : textEffects(new TextEffectRecord()) {
+    kind = OBJECT_KIND_EVAL_NODE;
+    InitProperties();
+}
 
 TrackEvalNode::~TrackEvalNode() { delete textEffects; }
 

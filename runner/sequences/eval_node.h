@@ -9,6 +9,7 @@
 #include "runner/sequences/sequence_base.h"
 
 class CSequenceBaseTrack;
+struct RValue;
 
 // The text settings a text track's parameter tracks set; colour words hold red in bits 0-7.
 struct TextEffectRecord {
@@ -41,6 +42,8 @@ public:
     TrackEvalNode();
     ~TrackEvalNode() override;
     bool GCMark(uint32_t* bitmap, int bits) override;
+    // Installs the script class "SequenceEvalNode" with its 52 properties.
+    void InitProperties();
 
     // Writes the values of track's child parameter tracks at head into the node. Only origin,
     // setMask and explicitFlags are reset: kinds no track sets keep their earlier values. Bits of
@@ -67,10 +70,13 @@ public:
     // Graphic: spriteIndex; audio: emitterIndex, soundIndex; instance: instanceID; sequence: the
     // third slot sequenceID (the nested sequence is `sequence`); text: frameSizeX, frameSizeY,
     // characterSpacing, lineSpacing, paragraphSpacing.
-    int32_t slots[5] = {};
+    int32_t slots[5] = {-1, -1, -1, -1, -1};
     float textValues[5] = {};
     QBObjectBase* sequence = nullptr;
     TrackEvalNode* next = nullptr;
     TrackEvalNode* parent = nullptr;
     TrackEvalNode* firstChild = nullptr;
 };
+
+// The "activeTracks" read: the nodes from first along their next links, whole or one by index.
+void TrackEvalNode_ReadList(RValue* result, const RValue* args, TrackEvalNode* first);

@@ -52,6 +52,14 @@ void CSequence::ApplyPlaybackMode(const CSequence* sequence, float* head, float*
     }
 }
 
+float CSequence::FoldTime(float time, float* direction) const {
+    float d = direction ? *direction : 1;
+    bool finished = false, wrapped = false;
+    ApplyPlaybackMode(this, &time, &d, &finished, &wrapped);
+    if (direction) *direction = d;
+    return time;
+}
+
 double CSequence::FrameStep(double fps) const {
     return playbackSpeedType == 0 ? double(playbackSpeed) / fps : double(playbackSpeed);
 }

@@ -75,12 +75,7 @@ void SetEventFrames(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* arg
 void GetTracks(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     auto* s = Sequence_As<CSequence>(self);
     if (!s) return;
-    std::vector<QBObjectBase*> items = s->tracks.Items();
-    int32_t i = SeqProp_Index(args, 0);
-    if (i == INT32_MIN) SeqProp_ObjectArray(result, items);
-    else if (i < 0 || i >= int32_t(items.size()))
-        Error_Raise("trying to access index %d from an array with %d elements", i, int32_t(items.size()));
-    else SeqProp_Object(result, items[size_t(i)]);
+    SeqProp_ReadObjectList(result, args, s->tracks.Items());
 }
 
 // Each entry is linked in at the front, so the list reads back in reverse array order; an entry

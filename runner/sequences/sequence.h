@@ -4,6 +4,7 @@
 // properties read and write these fields, plus eight event members holding -1 until a script puts
 // methods there.
 #include <cstdint>
+#include <vector>
 
 #include "runner/core/containers/chash_map.h"
 #include "runner/sequences/keyframes.h"
@@ -18,6 +19,9 @@ struct GameDataChunk;
 // number (0 "event_create" to 6 "event_async_system").
 extern const char* const kSequenceEventMembers[8];
 constexpr int32_t kSequenceEventSlots = 7;
+// How deep sequences may play each other through sequence tracks: a sequence that plays itself,
+// directly or through others, would otherwise be walked without end.
+constexpr int32_t kMaxSequenceNesting = 32;
 
 class CSequence final : public CSequenceBaseClass {
 public:
@@ -32,6 +36,12 @@ public:
     // ever set. A null sequence does nothing.
     static void ApplyPlaybackMode(const CSequence* sequence, float* head, float* direction, bool* finished,
                                   bool* wrapped);
+    // The distinct object indices its instance tracks name, in the order first met walking the
+    // tracks depth first and into the sequences its sequence tracks play.
+    std::vector<int32_t> CollectObjectIndices() const;
+    // A time folded into the sequence by its loop mode, as ApplyPlaybackMode folds a head; a
+    // ping-pong turn sets *direction when given.
+    float FoldTime(float time, float* direction = nullptr) const;
     // The head's step per game frame before speed scale and direction.
     double FrameStep(double fps) const;
 

@@ -3,12 +3,18 @@
 // resource table's sequence rows.
 #include "runner/sequences/sequence_builtins.h"
 
+#include "runner/assets/resource_args.h"
+#include "runner/assets/resource_arrays.h"
 #include "runner/assets/resource_builtins.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/keyframes.h"
+#include "runner/core/object_table.h"
+#include "runner/core/rvalue_convert.h"
 #include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/tracks.h"
 
@@ -18,13 +24,16 @@ constexpr uint32_t kSequenceRefType = 0x1000009;
 
 void ResultReal(RValue* result, double value) { SeqProp_Real(result, value); }
 
-// A sequence struct, a name (the first sequence with exactly that name) or a reference.
-CSequence* Sequence_FromArg(const RValue* args, int argc, int i) {
+// A sequence struct, a name (the first sequence with exactly that name) or a reference; quiet: an
+// index out of the table's range names no sequence rather than raising.
+CSequence* Sequence_FromArg(const RValue* args, int argc, int i, bool quiet = false) {
     if (i >= argc) return nullptr;
     const RValue* v = &args[i];
     if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CSequence>(v->obj);
     if (RValue_Kind(v) == KIND_STRING) return SequenceManager::FindSequence(RValueString_Text(v->str));
-    int32_t index = Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr, false, false);
+    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kSequenceRefType, 0, nullptr, true, true)
+                          : Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr,
+                                            false, false);
     return SequenceManager::GetSequence(index);
 }
 
@@ -78,6 +87,44 @@ void F_SequenceGet(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValu
     SeqProp_Object(result, sequence);
 }
 
+void F_SequenceGetObjects(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    if (argc != 1) {
+        Error_Raise("sequence_get_objects() - wrong number of arguments");
+        ResultReal(result, -1);
+        return;
+    }
+    const CSequence* sequence = Sequence_FromArg(args, argc, 0, true);
+    if (!sequence) {
+        ResultReal(result, -1);
+        return;
+    }
+    Resource_MakeRefArray(result, AssetRefType(ASSET_OBJECT), sequence->CollectObjectIndices());
+}
+
+// The keys of `object` (-3: every key) in the instance's sequence take the replacement: an instance
+// id above 9999 (driven, never destroyed) or an object index (made on the next walk).
+void F_OverrideObject(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
+    ResultReal(result, -1);
+    if (argc != 3) {
+        Error_Raise("sequence_instance_override_object() - wrong number of arguments");
+        return;
+    }
+    auto* instance = RValue_Kind(&args[0]) == KIND_OBJECT ? Sequence_As<CSequenceInstance>(args[0].obj) : nullptr;
+    CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
+    if (!sequence) {
+        Error_Raise("sequence_instance_override_object() - specified sequence instance is not valid");
+        return;
+    }
+    const int32_t object = RValue_Kind(&args[1]) == KIND_REF || RValue_ToInt32(&args[1]) >= 0
+                               ? Arg_GetRefIndex(args, argc, 1, AssetRefType(ASSET_OBJECT), Object_Count(), nullptr,
+                                                 false, false)
+                               : RValue_ToInt32(&args[1]);
+    const int32_t replacement = Arg_GetInt32(args, argc, 2);
+    SequenceEvalStack_PushObject(sequence);
+    SequenceInstance_CreateTrackInstances(instance, sequence->tracks.first, object, replacement, -1);
+    SequenceEvalStack_Pop();
+}
+
 // The three makers by type number: the struct, or -1 after "Unsupported ..." for a type they do not make.
 template <class T, T* (*Make)(int32_t), const char* CountMessage, const char* Unsupported>
 void F_NewByType(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -100,6 +147,8 @@ constexpr char kKeyframeType[] = "Unsupported keyframe type";
 const NamedHandler kSequenceBuiltins[] = {
     {"sequence_create", F_SequenceCreate},         {"sequence_destroy", F_SequenceDestroy},
     {"sequence_exists", F_SequenceExists},         {"sequence_get", F_SequenceGet},
+    {"sequence_get_objects", F_SequenceGetObjects},
+    {"sequence_instance_override_object", F_OverrideObject},
     {"sequence_track_new", F_NewByType<CSequenceBaseTrack, SequenceTrack_New, kTrackCount, kTrackType>},
     {"sequence_keyframe_new", F_NewByType<CKeyframeBase, Keyframe_New, kKeyframeCount, kKeyframeType>},
     {"sequence_keyframedata_new", F_NewByType<CTrackKeyBase, TrackKey_New, kKeyDataCount, kKeyframeType>},

@@ -6,6 +6,7 @@
 #include "runner/sequences/object_slots.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/track_passes.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ ObjectSlots<CSequenceInstance>& Table() {
 
 }  // namespace
 
-CSequenceInstance::CSequenceInstance() { kind = OBJECT_KIND_SEQUENCE_INSTANCE; }
+CSequenceInstance::CSequenceInstance() {
+    kind = OBJECT_KIND_SEQUENCE_INSTANCE;
+    InitProperties();
+}
 
 bool CSequenceInstance::GCMark(uint32_t* bitmap, int bits) {
     if (!CSequenceBaseClass::GCMark(bitmap, bits)) return false;
@@ -24,7 +28,12 @@ bool CSequenceInstance::GCMark(uint32_t* bitmap, int bits) {
     return true;
 }
 
-void CSequenceInstance::Pause() { paused = true; }
+// The instances it drives go back to game code while it is paused.
+void CSequenceInstance::Pause() {
+    if (paused) return;
+    paused = true;
+    SequenceInstance_SetInstancesControlled(this, false);
+}
 
 void CSequenceInstance::Resume() { paused = false; }
 
@@ -48,7 +57,12 @@ CSequenceInstance* GetInstance(int32_t id) { return Table().Get(id); }
 
 int32_t InstanceCapacity() { return int32_t(Table().items.size()); }
 
-void DestroyInstance(CSequenceInstance* instance) { Table().Remove(instance); }
+void DestroyInstance(CSequenceInstance* instance) {
+    if (!instance) return;
+    SequenceInstance_ReleaseControlledInstances(instance);
+    SequenceInstance_DestroyParticleSystems(instance);
+    Table().Remove(instance);
+}
 
 void ClearInstances() { Table().Clear(true); }
 

@@ -6,6 +6,8 @@
 
 #include "runner/layers/sequence_instances.h"
 #include "runner/sequences/sequence_base.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/track_instances.h"
 
 class CSequence;
 class TrackEvalNode;
@@ -19,10 +21,20 @@ public:
     void Pause();
     void Resume();
 
+    // Installs the script class "SequenceInstance" with its eleven properties.
+    void InitProperties();
+
     float volume = 1;
+    int32_t elementIdCache = -1;  // the layer element last found showing it
     bool started = false;  // the first update's set-up is done
     bool wrapped = false;  // the playback mode moved the head in this update
+    bool nestingReported = false;  // sequences nesting too deep were reported once
     TrackEvalNode* rootNode = nullptr;
+    SequencePathMap<TrackInstanceEntry> instanceMap{8};  // by the path of each instance key's channel
+    // Particle tracks (by track id): the system the drawing made, and the asset it was made from (kept
+    // as the index: a script may drop the key that named it).
+    CHashMap<int32_t, int32_t> particleSystems{8};
+    CHashMap<int32_t, int32_t> particleAssets{8};
 };
 
 // The playing instance behind a layer's play state (every play state the hooks hand out is one).

@@ -54,6 +54,14 @@ void SeqProp_Object(RValue* result, QBObjectBase* object) {
     RValue_InitObject(result, object);
 }
 
+void SeqProp_ReadObjectList(RValue* result, const RValue* args, const std::vector<QBObjectBase*>& objects) {
+    const int32_t i = SeqProp_Index(args, 0);
+    if (i == INT32_MIN) SeqProp_ObjectArray(result, objects);
+    else if (i < 0 || i >= int32_t(objects.size()))
+        Error_Raise("trying to access index %d from an array with %d elements", i, int32_t(objects.size()));
+    else SeqProp_Object(result, objects[size_t(i)]);
+}
+
 void SeqProp_ObjectArray(RValue* result, const std::vector<QBObjectBase*>& objects) {
     if (!result) return;
     RValue_Release(result);

@@ -25,6 +25,9 @@ void SeqProp_String(RValue* result, const char* text);  // "" for null
 void SeqProp_Object(RValue* result, QBObjectBase* object);
 // A new array of the objects as structs, in order.
 void SeqProp_ObjectArray(RValue* result, const std::vector<QBObjectBase*>& objects);
+// A list property's read: the whole list as an array, or element `index` of a getter's args after
+// "trying to access index %d from an array with %d elements" for one out of range.
+void SeqProp_ReadObjectList(RValue* result, const RValue* args, const std::vector<QBObjectBase*>& objects);
 
 // The elements of an array value for a list setter: false (nothing to do) for a value that is not
 // an array or has no array behind it; raises "Invalid array passed to <what> property" and answers

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runner/draw/sequence_element_draw.h"
 #include "runner/layers/layer_ids.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
@@ -12,6 +13,7 @@
 #include "runner/sequences/sequence_events.h"
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sprite_sequence_play.h"
 #include "runner/shell/prepare_steps.h"
 #include "runner/shell/room.h"
 #include "runner/shell/sequence_hooks.h"
@@ -106,14 +108,22 @@ bool Install() {
     };
     layers.pause = [](SequencePlayState* s) { SequenceInstance_Of(s)->Pause(); };
     layers.resume = [](SequencePlayState* s) { SequenceInstance_Of(s)->Resume(); };
+    layers.advanceSprite = SpriteElement_AdvanceSequence;
+    layers.setSpriteIndex = SpriteElement_SetSequenceIndex;
+    layers.instanceStruct = [](SequencePlayState* s) -> QBObjectBase* { return SequenceInstance_Of(s); };
+    layers.sequenceStruct = [](SequencePlayState* s) -> QBObjectBase* {
+        return SequenceManager::GetSequence(s->sequenceIndex);
+    };
     LayerSequences_Install(layers);
     SequenceHooks shell;
     shell.updateRoom = SequenceManager::UpdateRoom;
     shell.performRoomEvent = SequenceManager::PerformRoomEvent;
     shell.broadcastSpriteEvents = Sequence_BroadcastSpriteEvents;
     shell.clearSpriteEvents = Sequence_ClearSpriteEvents;
+    shell.updateInstanceAnimation = Instance_UpdateSequenceAnimation;
     SequenceHooks_Install(shell);
     PrepareSteps_Register(AddAllRoomSequences);
+    Draw_InstallSequenceElementDrawing(Sequence_DrawElement);
     return true;
 }
 

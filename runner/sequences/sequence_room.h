@@ -5,6 +5,7 @@
 #include <vector>
 
 struct CRoom;
+struct CRoomLayer;
 struct SequenceElement;
 
 namespace SequenceManager {
@@ -20,6 +21,10 @@ void PerformRoomEvent(CRoom* room, int32_t type, int32_t number);
 // nothing for an empty list.
 void AddRoomSequences(CRoom* room, const std::vector<int32_t>& list);
 }  // namespace SequenceManager
+
+// The layer pass's drawing of a sequence element: its tracks under the element's transform and the
+// sequence's origin (graphic, nested-sequence, instance, text and particle tracks).
+void Sequence_DrawElement(const CRoomLayer* layer, SequenceElement* element);
 
 // Every sequence and instance leaves its table and the root set, then every curve (game end).
 void Sequence_Finalise();

@@ -1,8 +1,10 @@
 // One sequence element's update: the head moves by the sequence's speed and playback mode, the
 // track tree is evaluated into the instance's nodes, and the event keys the head crossed are
 // collected for the room's broadcast.
+#include <algorithm>
 #include <cmath>
 
+#include "runner/core/base/console.h"
 #include "runner/core/gc.h"
 #include "runner/layers/layer_records.h"
 #include "runner/sequences/eval_node.h"
@@ -13,6 +15,8 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/sequences/track_instances.h"
+#include "runner/sequences/track_passes.h"
 #include "runner/shell/game_clock.h"
 
 namespace {
@@ -56,10 +60,89 @@ void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
 }
 
 struct TrackWalk {
+    const SequenceElement* element;
     CSequence* sequence;
     CSequenceInstance* instance;
     float head;
+    float previousHead;
+    float direction;
+    double fps;
+    int32_t nesting;  // sequences played by sequence tracks above this one
 };
+
+void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* owner, Matrix* world,
+                    CSequenceBaseTrack* first, bool force, int depth);
+
+// A sequence track plays the sequences its keys name. The origin pass (apply false) adds the active
+// nested sequence's origin to a re-evaluated node; the apply pass evaluates that sequence's tracks
+// in its own time as the node's children. Runs crossed backwards are walked downwards, so nested
+// sequences follow a parent that plays backwards.
+void EvaluateSequenceTrack(const TrackWalk& w, TrackEvalNode* node, Matrix* world, CSequenceBaseTrack* track,
+                           bool apply, bool reevaluated, bool force, int depth) {
+    node->sequence = nullptr;
+    node->slots[2] = -1;
+    const IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    if (!store || store->count == 0) return;
+    const CSequence* outer = w.sequence;
+    float speed = outer->playbackSpeed, dir = w.direction;
+    if (speed < 0) {
+        speed = -speed;
+        dir = -dir;
+    }
+    int32_t from[2], to[2];
+    if (!store->FindKeysCrossed(outer->loopmode, speed, outer->length, w.previousHead, w.head, dir, from, to, false,
+                                false))
+        return;
+    const float h = std::trunc(w.head);
+    for (int r = 0; r < 2; ++r) {
+        if (from[r] < 0) continue;
+        const int32_t by = from[r] <= to[r] ? 1 : -1;
+        for (int32_t i = from[r];; i += by) {
+            CKeyframeBase* key = store->keyframes[i];
+            auto* data = Sequence_As<CSequenceTrackKey>(Keyframe_GetFirstKey(key));
+            CSequence* d = data ? SequenceManager::GetSequence(data->sequenceIndex) : nullptr;
+            if (d) {
+                SequenceEvalStack_PushObject(key);
+                SequenceEvalStack_PushObject(data);
+                SequenceEvalStack_PushObject(d);
+                float span = key->length;
+                if (key->stretch) span = (i + 1 < store->count ? store->keyframes[i + 1]->frame : outer->length) - key->frame;
+                if (key->frame <= h && h < key->frame + span) {
+                    if (!apply) {
+                        if (reevaluated && !(node->explicitFlags & kNodeExplicitXOrigin)) node->xorigin += d->xorigin;
+                        if (reevaluated && !(node->explicitFlags & kNodeExplicitYOrigin)) node->yorigin += d->yorigin;
+                    } else if (w.nesting + 1 > kMaxSequenceNesting) {
+                        if (!w.instance->nestingReported)
+                            Console_Printf("Sequences nest more than %d deep or play themselves: the deeper ones are "
+                                           "not played\n",
+                                           kMaxSequenceNesting);
+                        w.instance->nestingReported = true;
+                    } else {
+                        node->sequence = d;
+                        GC_WriteBarrier(node, d);
+                        node->slots[2] = d->id;
+                        const float end = key->frame + std::max(span, 0.0f);
+                        float t = std::clamp(w.head, key->frame, end) - key->frame;
+                        float tp = std::clamp(w.previousHead, key->frame, end) - key->frame;
+                        float f = 1;
+                        if (outer->playbackSpeed != 0)
+                            f = outer->playbackSpeedType == 0 ? d->playbackSpeed / outer->playbackSpeed : d->playbackSpeed;
+                        t *= f;
+                        tp *= f;
+                        float dirD = w.previousHead > w.head ? -1.0f : 1.0f;
+                        t = d->FoldTime(t, &dirD);
+                        const TrackWalk nested{w.element, d, w.instance, t, tp, dirD, w.fps, w.nesting + 1};
+                        EvaluateTracks(nested, &node->firstChild, node, world, d->tracks.first, force, depth + 1);
+                    }
+                }
+                SequenceEvalStack_Pop();
+                SequenceEvalStack_Pop();
+                SequenceEvalStack_Pop();
+            }
+            if (i == to[r]) break;
+        }
+    }
+}
 
 void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* owner, Matrix* world,
                     CSequenceBaseTrack* first, bool force, int depth) {
@@ -82,6 +165,12 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
             const uint64_t inheritance = p ? (~p->setMask | p->onceMask) : ~uint64_t(0);
             node->EvaluateParameterTracks(t, w.head, w.sequence->length, inheritance);
             node->lastHeadPosition = w.head;
+        }
+        if (t->type == 1)
+            SequenceTrack_EvaluateGraphic(node, w.instance, w.sequence, t, w.fps, w.direction, w.previousHead, w.head,
+                                          reevaluate);
+        if (t->type == 7) EvaluateSequenceTrack(w, node, world, t, false, reevaluate, reevaluate, depth);
+        if (reevaluate) {
             node->matrix = Matrix_Identity();
             SequenceNode_BuildMatrix(&node->matrix, node->posx, node->posy, node->scalex, node->scaley, node->rotation,
                                      node->xorigin, node->yorigin);
@@ -93,6 +182,11 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         }
         const Matrix saved = *world;
         Matrix_MultiplyAlias(world, node->matrix, saved);
+        if (t->type == 7) EvaluateSequenceTrack(w, node, world, t, true, reevaluate, reevaluate, depth);
+        if (t->type == 14)
+            SequenceTrack_EvaluateInstance(w.element, w.sequence, w.instance, node, *world, t, w.head, w.fps);
+        if (t->type == 17) SequenceTrack_UpdateTextEffectFlags(node, t, w.head, w.sequence->length);
+        if (t->type == 18) SequenceTrack_EvaluateParticle(w.instance, node, *world, t, w.head, w.sequence->length);
         if (t->children.first)
             EvaluateTracks(w, &node->firstChild, node, world, t->children.first, reevaluate, depth + 1);
         *world = saved;
@@ -111,6 +205,12 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
     const double fps = GameClock::GetFPS();
     instance->wrapped = false;
     CSequence* sequence = GetSequence(instance->sequenceIndex);
+    if (!instance->started && sequence) {
+        SequenceEvalStack_PushObject(sequence);
+        SequenceInstance_CreateTrackInstances(instance, sequence->tracks.first, -1, -1,
+                                              element->layer ? element->layer->id : -1);
+        SequenceEvalStack_Pop();
+    }
     instance->started = true;
     if (!sequence) return;
     SequenceEvalStack_PushObject(sequence);
@@ -132,13 +232,15 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
         sequence->xorigin != 0 || sequence->yorigin != 0 || lx != 0 || ly != 0)
         SequenceNode_BuildMatrix(&world, element->x + lx, element->y + ly, element->xScale, element->yScale,
                                  element->angle, sequence->xorigin, sequence->yorigin);
-    EvaluateTracks({sequence, instance, instance->headPosition}, &instance->rootNode, instance, &world,
+    EvaluateTracks({element, sequence, instance, instance->headPosition, instance->previousHeadPosition, instance->headDirection, fps, 0},
+                   &instance->rootNode, instance, &world,
                    sequence->tracks.first, false, 0);
 
     if (advancing) {
         Sequence_CollectMessageEvents(instance, sequence, element->id, fps);
         Sequence_CollectMomentEvents(instance, sequence, fps);
     }
+    if (finished) SequenceInstance_SetInstancesControlled(instance, false);
     instance->finished = finished;
     element->changes = 0;
     SequenceEvalStack_Pop();

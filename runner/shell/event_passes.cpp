@@ -87,8 +87,8 @@ void HandleKeyboard() {
 }
 
 void Run_UpdateAnimations(CInstance* i) {
-    // No sprite takes its frames from a sequence yet: the image index advances by the image speed
-    // and wraps once on the image count.
+    // A sprite's own sequence moves the head and folds it by its playback mode: no wrap here.
+    if (SequenceHooks_Get().updateInstanceAnimation && SequenceHooks_Get().updateInstanceAnimation(i)) return;
     i->imageIndex += i->imageSpeed;
     const float n = i->GetImageNumber();
     if (n <= 0) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct CRoom;
+class CInstance;
 
 struct SequenceHooks {
     // The room's sequence elements advance and evaluate; their messages and moments are delivered.
@@ -14,6 +15,9 @@ struct SequenceHooks {
     // The messages of sprites backed by a sequence, delivered and then emptied.
     void (*broadcastSpriteEvents)() = nullptr;
     void (*clearSpriteEvents)() = nullptr;
+    // The animation step of an instance whose sprite plays a sequence of its own; false (nothing
+    // done) for other sprites, which step their frames themselves.
+    bool (*updateInstanceAnimation)(CInstance* instance) = nullptr;
 };
 void SequenceHooks_Install(const SequenceHooks& hooks);
 const SequenceHooks& SequenceHooks_Get();

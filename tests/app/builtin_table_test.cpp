@@ -56,12 +56,11 @@ TEST_F(WholeTable, GraphicsRowsOtherAreasFillHaveTheirHandlers) {
 
 TEST_F(WholeTable, SequenceRowsTheSequenceAreaFillsHaveTheirHandlers) {
     for (const char* name : {"sequence_create", "sequence_destroy", "sequence_exists", "sequence_get",
-                             "sequence_track_new", "sequence_keyframe_new", "sequence_keyframedata_new"}) {
+                             "sequence_get_objects", "sequence_instance_override_object", "sequence_track_new",
+                             "sequence_keyframe_new", "sequence_keyframedata_new"}) {
         ASSERT_NE(Row(name), nullptr) << name;
         EXPECT_NE(Row(name)->handler, &Builtin_Unavailable) << name;
     }
-    for (const char* name : {"sequence_get_objects", "sequence_instance_override_object"})
-        EXPECT_EQ(Raised(name), std::string(name) + "() is not available in this runner yet");
 }
 
 TEST_F(WholeTable, GestureAndGamepadRowsHaveHandlers) {

@@ -3,6 +3,7 @@
 // built-ins game code uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -279,6 +280,57 @@ TEST_F(SequenceChunk, ASpriteTakesTheOriginOfItsOwnSequenceWhichStaysOutOfTheTab
     // The sprite lets it go with the game data.
     data.Finalise();
     EXPECT_FALSE(GC_IsRoot(own));
+}
+
+}  // namespace
+
+namespace {
+
+// Instance tracks name objects directly and through the sequences their sequence tracks play; a
+// sequence that plays itself stops the walk with one console line.
+TEST_F(SequenceChunk, SequenceGetObjectsListsEachObjectOnceThroughNestedSequences) {
+    const auto instances = [](const char* objects) {
+        return std::string(R"({"type": "InstanceTrack", "name": "i", "keyframes": [)") + objects + "]}";
+    };
+    const auto plays = [](int sequence) {
+        return R"({"type": "SequenceTrack", "name": "s", "keyframes": [{"frame": 0, "channels": [{"channel": 0, "sequence": )" +
+               std::to_string(sequence) + "}]}]}";
+    };
+    data.Load(R"(, "sequences": [
+        {"name": "outer", "tracks": [)" + instances(R"({"frame": 0, "channels": [{"channel": 0, "objectIndex": 4}]},
+                                                       {"frame": 5, "channels": [{"channel": 0, "objectIndex": -1}]})") +
+              ", " + plays(1) + R"(, {"type": "GroupTrack", "name": "g", "tracks": [)" +
+              instances(R"({"frame": 0, "channels": [{"channel": 0, "objectIndex": 2}]})") + R"(]}]},
+        {"name": "inner", "tracks": [)" + instances(R"({"frame": 0, "channels": [{"channel": 0, "objectIndex": 4}]},
+                                                       {"frame": 1, "channels": [{"channel": 0, "objectIndex": 7}]})") + R"(]},
+        {"name": "empty"},
+        {"name": "self", "tracks": [)" + plays(3) + ", " + plays(3) + ", " +
+              instances(R"({"frame": 0, "channels": [{"channel": 0, "objectIndex": 1}]})") + R"(]}])");
+    const auto objects = [](double sequence) {
+        restest::Call c = CallBuiltin("sequence_get_objects", {restest::Ref(0x1000009, int32_t(sequence))});
+        std::vector<int64_t> out;
+        if (RValue_Kind(c.value.get()) != KIND_ARRAY) return std::vector<int64_t>{-100};
+        for (int32_t k = 0; k < c.value->arr->length; ++k) {
+            const RValue& e = c.value->arr->elements[k];
+            EXPECT_EQ(RValue_Kind(&e), KIND_REF);
+            EXPECT_EQ(uint64_t(e.i64) >> 32, 0x1000000u) << "object references";
+            out.push_back(int32_t(uint32_t(e.i64)));
+        }
+        return out;
+    };
+    // Track lists run in reverse file order: the group first, then the sequence track, then the keys.
+    EXPECT_EQ(objects(0), (std::vector<int64_t>{2, 4, 7}));
+    EXPECT_EQ(objects(2), (std::vector<int64_t>{}));
+    vhtest::ConsoleCapture console;
+    EXPECT_EQ(objects(3), (std::vector<int64_t>{1}));
+    const std::vector<std::string> lines = console.Taken();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("play themselves") != std::string::npos; }),
+              1);
+    const restest::Call missing = CallBuiltin("sequence_get_objects", {Num(99)});
+    EXPECT_EQ(missing.Real(), -1);
+    EXPECT_EQ(missing.error, "");
+    EXPECT_EQ(CallBuiltin("sequence_get_objects", {}).error, "sequence_get_objects() - wrong number of arguments");
 }
 
 }  // namespace

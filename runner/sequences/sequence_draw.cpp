@@ -1,0 +1,301 @@
+// Sequence elements in the layer pass: the element's instance is brought up to date, then its
+// tracks are walked with their evaluation nodes under the world matrix. Graphic tracks draw their
+// key's sprite, sequence tracks their nested sequence, instance tracks the instances they drive.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "runner/assets/font_effects.h"
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
+#include "runner/draw/layer_asset_drawing.h"
+#include "runner/draw/layer_elements.h"
+#include "runner/draw/sequence_element_draw.h"
+#include "runner/layers/layer_records.h"
+#include "runner/sequences/eval_node.h"
+#include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/sequence_instance.h"
+#include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sequence_node_matrix.h"
+#include "runner/sequences/sequence_room.h"
+#include "runner/sequences/track_passes.h"
+#include "runner/shell/game_clock.h"
+
+namespace {
+
+constexpr int kWorldMatrix = 2;
+
+struct DrawWalk {
+    const CRoomLayer* layer;
+    const SequenceElement* element;
+    CSequenceInstance* instance;
+    const CSequence* sequence;
+    float head, previousHead, direction;
+    int32_t nesting;
+};
+
+void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node);
+
+bool IsParameterTrack(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
+
+// The world matrix becomes m · (what it was) until the scope ends.
+class WorldScope {
+public:
+    explicit WorldScope(const Matrix& m) {
+        GR_Matrix_Get(kWorldMatrix, &m_saved);
+        Matrix w;
+        Matrix_Multiply(&w, m, m_saved);
+        GR_Matrix_Set(kWorldMatrix, w);
+    }
+    ~WorldScope() { GR_Matrix_Set(kWorldMatrix, m_saved); }
+    WorldScope(const WorldScope&) = delete;
+    WorldScope& operator=(const WorldScope&) = delete;
+
+private:
+    Matrix m_saved;
+};
+
+// The active key's first channel data of the track, or null.
+template <class K>
+K* ActiveKey(CSequenceBaseTrack* track, float head, float length, int32_t* index = nullptr) {
+    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const int32_t k = store ? store->FindKeyAt(head, length) : -1;
+    if (index) *index = k;
+    return k >= 0 ? Sequence_As<K>(Keyframe_GetFirstKey(store->keyframes[k])) : nullptr;
+}
+
+// The element's blend by the node's two colours, clamped; alpha likewise by the element's alpha.
+void TrackColour(const DrawWalk& w, const TrackEvalNode* node, uint32_t* colour, float* alpha) {
+    const uint32_t blend = uint32_t(w.element->blend);
+    uint32_t out = 0;
+    for (int b = 0; b < 3; ++b) {
+        const float c = float((blend >> (8 * b)) & 0xFF) * (node->colormultiply[b] + node->coloradd[b]);
+        out |= uint32_t(std::clamp(c, 0.0f, 255.0f)) << (8 * b);
+    }
+    *colour = out;
+    *alpha = std::clamp((node->colormultiply[3] + node->coloradd[3]) * w.element->alpha, 0.0f, 1.0f);
+}
+
+// The frame a graphic track shows of its sprite at the head.
+float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* sprite, CSequenceBaseTrack* track,
+                   int32_t keyIndex) {
+    const int32_t frames = sprite->numFrames;
+    if (frames < 2) return 0;
+    const IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const CKeyframeBase* key = store->keyframes[keyIndex];
+    const float start = key->frame, end = start + store->GetKeyLength(keyIndex, w.sequence->length);
+    const float t = std::clamp(w.head, start, std::max(start, end)) - start;
+    const CSequence* own = sprite->sequence;
+    double rate;
+    if (own) {
+        rate = double(own->playbackSpeed) / double(w.sequence->playbackSpeed);
+        if (own->playbackSpeedType != 0) rate *= GameClock::GetFPS();
+    } else {
+        rate = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
+        if (sprite->playbackSpeedType == 0) rate /= double(w.sequence->playbackSpeed);
+    }
+    if (!std::isfinite(rate)) rate = 0;
+    double position = rate * t;
+    if ((node->explicitFlags & kNodeExplicitImageSpeed) && node->imagePosition >= 0) position = node->imagePosition * rate;
+    if (node->explicitFlags & kNodeExplicitImageIndex) return std::clamp(node->imageindex, 0.0f, float(frames - 1));
+    if (own) {
+        float p = float(position), direction = w.previousHead > w.head ? -1.0f : 1.0f;
+        p = own->FoldTime(p, &direction);
+        CSequenceBaseTrack* ownFrames = own->tracks.first;
+        return ownFrames && ownFrames->type == 13 && ownFrames->GetKeyframeStore() ? ownFrames->GetFrameAtTime(p) : 0;
+    }
+    if (!std::isfinite(position)) return 0;
+    const double whole = std::fmod(std::trunc(position), double(frames));
+    return float(whole < 0 ? whole + frames : whole);
+}
+
+void DrawGraphic(const DrawWalk& w, const TrackEvalNode* node, CSequenceBaseTrack* track) {
+    int32_t keyIndex = -1;
+    auto* key = ActiveKey<CGraphicTrackKey>(track, w.head, w.sequence->length, &keyIndex);
+    CSprite* sprite = key ? Sprite_Get(key->spriteIndex) : nullptr;
+    const LayerAssetDrawing& draw = Draw_LayerAssets();
+    if (!sprite || !draw.sprite) return;
+    uint32_t colour = 0;
+    float alpha = 1;
+    TrackColour(w, node, &colour, &alpha);
+    const float lx = w.layer ? w.layer->xOffset : 0, ly = w.layer ? w.layer->yOffset : 0;
+    const float frame = GraphicFrame(w, node, sprite, track, keyIndex);
+    // A scaled nine-slice sprite is drawn at its scale with the scale taken out of the world matrix,
+    // so that its borders keep their pixel size.
+    const float* m = node->matrix.m;
+    const float gx = std::sqrt(m[0] * m[0] + m[1] * m[1]), gy = std::sqrt(m[4] * m[4] + m[5] * m[5]);
+    const auto off = [](float g) { return g < 0.999f || g > 1.001f; };
+    if (!sprite->NineSliceEnabled() || !(off(gx) || off(gy)) || gx == 0 || gy == 0) {
+        draw.sprite(key->spriteIndex, frame, float(sprite->xOrigin) + lx, float(sprite->yOrigin) + ly, 1, 1, 0, colour,
+                    alpha);
+        return;
+    }
+    Matrix saved, unscaled;
+    GR_Matrix_Get(kWorldMatrix, &saved);
+    unscaled = saved;
+    for (int c = 0; c < 2; ++c) {
+        unscaled.m[c] /= gx;
+        unscaled.m[4 + c] /= gy;
+    }
+    GR_Matrix_Set(kWorldMatrix, unscaled);
+    draw.sprite(key->spriteIndex, frame, float(sprite->xOrigin) * gx + lx, float(sprite->yOrigin) * gy + ly, gx, gy, 0,
+                colour, alpha);
+    GR_Matrix_Set(kWorldMatrix, saved);
+}
+
+// The active key's text in the track's colour, with the node's layout overrides and text effects.
+void DrawText(const DrawWalk& w, const TrackEvalNode* node, CSequenceBaseTrack* track) {
+    auto* key = ActiveKey<CTextTrackKey>(track, w.head, w.sequence->length);
+    if (!key) return;
+    uint32_t colour = 0;
+    float alpha = 1;
+    TrackColour(w, node, &colour, &alpha);
+    const auto set = [&](int bit) { return (node->setMask >> bit) & 1; };
+    const float* v = node->textValues;
+    FontEffects effects;
+    if (const TextEffectRecord* e = node->textEffects) {
+        effects.enabled = e->effectsEnabled;
+        effects.thickness = e->thickness;
+        effects.coreColour = e->coreColour;
+        effects.coreAlpha = e->coreAlpha;
+        effects.glowEnabled = e->glowEnabled;
+        effects.glowStart = e->glowStart;
+        effects.glowEnd = e->glowEnd;
+        effects.glowColour = e->glowColour;
+        effects.glowAlpha = e->glowAlpha;
+        effects.outlineEnabled = e->outlineEnabled;
+        effects.outlineDistance = e->outlineDist;
+        effects.outlineColour = e->outlineColour;
+        effects.outlineAlpha = e->outlineAlpha;
+        effects.dropShadowEnabled = e->dropShadowEnabled;
+        effects.dropShadowSoftness = e->shadowSoftness;
+        effects.dropShadowOffsetX = e->shadowOffsetX;
+        effects.dropShadowOffsetY = e->shadowOffsetY;
+        effects.dropShadowColour = e->shadowColour;
+        effects.dropShadowAlpha = e->shadowAlpha;
+    }
+    Draw_TextBlock(key->text.Get() ? key->text.Get() : "", key->fontIndex, colour, alpha,
+                   set(20) ? int32_t(v[0]) : -1, set(20) ? int32_t(v[1]) : -1, key->alignment, key->wrap,
+                   set(21) ? v[2] : 0, set(22) ? v[3] : 0, set(23) ? v[4] : 0, &effects, true);
+}
+
+// The instances the active key's channels drive, drawn as the layer pass draws instances.
+void DrawInstances(const DrawWalk& w, CSequenceBaseTrack* track) {
+    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    const int32_t k = store ? store->FindKeyAt(w.head, w.sequence->length) : -1;
+    if (k < 0) return;
+    CKeyframeBase* keyframe = store->keyframes[k];
+    if (!keyframe->channels) return;
+    SequenceEvalStack_PushObject(keyframe);
+    Matrix saved;
+    GR_Matrix_Get(kWorldMatrix, &saved);
+    GR_Matrix_Set(kWorldMatrix, Matrix_Identity());
+    keyframe->channels->ForEach([&](const KeyChannelMap::Element& c) {
+        if (!c.value) return;
+        SequenceEvalStack_PushObject(c.value);
+        SequencePath path = SequenceEvalStack_CopyPath();
+        auto* entry = w.instance->instanceMap.Find(path);
+        SequencePath_Free(&path);
+        CInstance* i = entry ? Instance_FindById(entry->value.instanceId) : nullptr;
+        if (i && (i->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE)) Draw_LayerInstance(i);
+        SequenceEvalStack_Pop();
+    });
+    GR_Matrix_Set(kWorldMatrix, saved);
+    SequenceEvalStack_Pop();
+}
+
+// The nested sequence of the active key in its local time; its origin is not applied.
+void DrawNested(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* track) {
+    IKeyframeStore* store = track->GetLinkedKeyframeStore();
+    if (!store || w.nesting + 1 > kMaxSequenceNesting) return;
+    const float h = std::trunc(w.head);
+    for (int32_t i = 0; i < store->count; ++i) {
+        CKeyframeBase* key = store->keyframes[i];
+        float span = key->length;
+        if (key->stretch) span = (i + 1 < store->count ? store->keyframes[i + 1]->frame : w.sequence->length) - key->frame;
+        if (!(key->frame <= h && h < key->frame + span)) continue;
+        auto* data = Sequence_As<CSequenceTrackKey>(Keyframe_GetFirstKey(key));
+        CSequence* d = data ? SequenceManager::GetSequence(data->sequenceIndex) : nullptr;
+        if (!d) continue;
+        SequenceEvalStack_PushObject(key);
+        SequenceEvalStack_PushObject(data);
+        SequenceEvalStack_PushObject(d);
+        const float end = key->frame + std::max(span - 1, 0.0f);
+        float rate = 1;
+        if (w.sequence->playbackSpeed != 0)
+            rate = w.sequence->playbackSpeedType == 0 ? d->playbackSpeed / w.sequence->playbackSpeed : d->playbackSpeed;
+        if (node->explicitFlags & kNodeExplicitImageSpeed) rate *= node->imagespeed;
+        float head = (std::clamp(w.head, key->frame, end) - key->frame) * rate;
+        const float previous = (std::clamp(w.previousHead, key->frame, end) - key->frame) * rate;
+        float direction = w.head < w.previousHead ? -1.0f : 1.0f;
+        head = d->FoldTime(head, &direction);
+        const DrawWalk nested{w.layer, w.element, w.instance, d, head, previous, direction, w.nesting + 1};
+        DrawTracks(nested, d->tracks.first, node->firstChild);
+        SequenceEvalStack_Pop();
+        SequenceEvalStack_Pop();
+        SequenceEvalStack_Pop();
+        return;
+    }
+}
+
+void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node) {
+    for (CSequenceBaseTrack* t = first; t; t = t->next) {
+        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
+        if (!t->IsVisible()) {
+            if (node) node = node->next;
+            continue;
+        }
+        SequenceEvalStack_PushObject(t);
+        if (node && t->type != 9 && t->type != 10) {
+            WorldScope world(node->matrix);
+            switch (t->type) {
+                case 1: DrawGraphic(w, node, t); break;
+                case 7: DrawNested(w, node, t); break;
+                case 14: DrawInstances(w, t); break;
+                case 17: DrawText(w, node, t); break;
+                case 18: {
+                    uint32_t colour = 0;
+                    float alpha = 1;
+                    TrackColour(w, node, &colour, &alpha);
+                    SequenceTrack_DrawParticle(w.instance, t, w.head, w.sequence->length, colour, alpha);
+                    break;
+                }
+                default: break;
+            }
+            if (t->children.first) DrawTracks(w, t->children.first, node->firstChild);
+        }
+        SequenceEvalStack_Pop();
+        if (node) node = node->next;
+    }
+}
+
+}  // namespace
+
+void Sequence_DrawElement(const CRoomLayer* layer, SequenceElement* element) {
+    SequenceManager::UpdateElement(element, true);
+    CSequenceInstance* instance = SequenceManager::GetInstance(element->instanceId);
+    CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
+    if (!sequence) return;
+    // The world matrix is only touched for an element that moved and a sequence with an origin.
+    std::optional<WorldScope> placed, shifted;
+    if (element->x != 0 || element->y != 0 || element->angle != 0 || element->xScale != 1 || element->yScale != 1) {
+        Matrix m = Matrix_Identity();
+        SequenceNode_BuildMatrix(&m, element->x, element->y, element->xScale, element->yScale, element->angle, 0, 0);
+        placed.emplace(m);
+    }
+    SequenceEvalStack_PushObject(sequence);
+    if (sequence->xorigin != 0 || sequence->yorigin != 0) {
+        Matrix origin = Matrix_Identity();
+        origin.m[12] = -sequence->xorigin;
+        origin.m[13] = -sequence->yorigin;
+        shifted.emplace(origin);
+    }
+    const DrawWalk w{layer, element, instance, sequence, instance->headPosition, instance->previousHeadPosition,
+                     instance->headDirection, 0};
+    DrawTracks(w, sequence->tracks.first, instance->rootNode);
+    shifted.reset();
+    SequenceEvalStack_Pop();
+}
