@@ -1,6 +1,5 @@
 // The sound built-ins: one table gives each its name, handler, declared argument count and the
-// value it returns without audio. Rows whose subsystem is not in this runner yet (buffer
-// sounds, queues, recording, streams, sync groups) raise
+// value it returns without audio. Rows whose subsystem is not in this runner yet raise
 // "%s() is not available in this runner yet" unless audio is off.
 #include "runner/audio/sound_builtins.h"
 
@@ -336,19 +335,19 @@ const std::vector<SoundRow>& Rows() {
              SoundResult_Real(r, Query(0, [](int* o) { return QBAL_ListenerGetCount(o); }));
          },
          0, N::Real, 0},
-        {"audio_create_sync_group", nullptr, 1, N::Int32, -1},
-        {"audio_destroy_sync_group", nullptr, 1, N::None, 0},
-        {"audio_play_in_sync_group", nullptr, 4, N::Int32, -1},
-        {"audio_start_sync_group", nullptr, 1, N::None, 0},
-        {"audio_pause_sync_group", nullptr, 1, N::None, 0},
-        {"audio_resume_sync_group", nullptr, 1, N::None, 0},
-        {"audio_stop_sync_group", nullptr, 1, N::None, 0},
-        {"audio_sync_group_get_track_pos", nullptr, 1, N::Real, 0},
-        {"audio_sync_group_debug", nullptr, 1, N::Real, 0},
-        {"audio_sync_group_is_playing", nullptr, 1, N::Bool, 0},
-        {"audio_sync_group_is_paused", nullptr, 1, N::Bool, 0},
-        {"audio_create_stream", nullptr, 1, N::SoundRef, -1},
-        {"audio_destroy_stream", nullptr, 1, N::Real, -1},
+        {"audio_create_sync_group", Sound_CreateSyncGroup, 1, N::Int32, -1},
+        {"audio_destroy_sync_group", Sound_DestroySyncGroup, 1, N::None, 0},
+        {"audio_play_in_sync_group", Sound_PlayInSyncGroup, 4, N::Int32, -1},
+        {"audio_start_sync_group", Sound_StartSyncGroup, 1, N::None, 0},
+        {"audio_pause_sync_group", Sound_PauseSyncGroup, 1, N::None, 0},
+        {"audio_resume_sync_group", Sound_ResumeSyncGroup, 1, N::None, 0},
+        {"audio_stop_sync_group", Sound_StopSyncGroup, 1, N::None, 0},
+        {"audio_sync_group_get_track_pos", Sound_SyncGroupGetTrackPos, 1, N::Real, 0},
+        {"audio_sync_group_debug", Sound_SyncGroupDebug, 1, N::Real, 0},
+        {"audio_sync_group_is_playing", Sound_SyncGroupIsPlaying, 1, N::Bool, 0},
+        {"audio_sync_group_is_paused", Sound_SyncGroupIsPaused, 1, N::Bool, 0},
+        {"audio_create_stream", Sound_CreateStream, 1, N::SoundRef, -1},
+        {"audio_destroy_stream", Sound_DestroyStream, 1, N::Real, -1},
         {"audio_bus_create", Sound_BusCreate, 0, N::Object, 0},
         {"audio_effect_create", Sound_EffectCreate, -1, N::Object, 0},
         {"audio_bus_get_emitters", Sound_BusGetEmitters, 1, N::Array, 0},

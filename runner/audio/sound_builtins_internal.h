@@ -27,3 +27,18 @@ void Sound_StartRecording(RValue* r, QBObjectBase* self, QBObjectBase* other, in
 void Sound_StopRecording(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Sound_GetRecorderCount(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
 void Sound_GetRecorderInfo(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+
+// Streams and sync groups (sound_builtins_stream.cpp).
+void Sound_CreateStream(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_DestroyStream(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_CreateSyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_DestroySyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_PlayInSyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_StartSyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_PauseSyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_ResumeSyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_StopSyncGroup(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_SyncGroupGetTrackPos(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_SyncGroupIsPlaying(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_SyncGroupIsPaused(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
+void Sound_SyncGroupDebug(RValue* r, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
