@@ -6,18 +6,7 @@
 #include "runner/core/rvalue.h"
 
 namespace {
-constexpr uint32_t kRefTypeSound = 0x1000002;
-
-bool SoundExists(int32_t index) { return Audio_Exists(index); }
 int32_t Group(RValue* args, int argc) { return Arg_GetInt32(args, argc, 0); }
-
-// Wrapper rule: the out value starts as the value without audio.
-template <class T, class Call>
-T Query(T initial, Call call) {
-    T out = initial;
-    Audio_ReportError(call(&out));
-    return out;
-}
 }  // namespace
 
 void Sound_CreateStream(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -28,13 +17,13 @@ void Sound_CreateStream(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValu
 
 void Sound_DestroyStream(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
-    SoundResult_Real(r, Audio_DestroyStream(Arg_GetRefValidated(args, argc, 0, kRefTypeSound, nullptr, true, false)));
+    SoundResult_Real(r, Audio_DestroyStream(Sound_ReadSound(args, argc, 0, false)));
 }
 
 void Sound_CreateSyncGroup(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
     const int loop = Arg_GetInt32(args, argc, 0) > 0 ? 1 : 0;
-    SoundResult_Int32(r, Query(-1, [&](int* o) { return QBAL_SyncGroupCreate(loop, o); }));
+    SoundResult_Int32(r, SoundQuery(-1, [&](int* o) { return QBAL_SyncGroupCreate(loop, o); }));
 }
 
 void Sound_DestroySyncGroup(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -45,8 +34,8 @@ void Sound_DestroySyncGroup(RValue* r, QBObjectBase*, QBObjectBase*, int argc, R
 void Sound_PlayInSyncGroup(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
     const int group = Group(args, argc);
-    const int sound = Arg_GetRefValidated(args, argc, 1, kRefTypeSound, SoundExists, false, false);
-    SoundResult_Int32(r, Query(-1, [&](int* o) { return QBAL_SyncGroupPlay(group, sound, o); }));
+    const int sound = Sound_ReadSound(args, argc, 1, true);
+    SoundResult_Int32(r, SoundQuery(-1, [&](int* o) { return QBAL_SyncGroupPlay(group, sound, o); }));
 }
 
 void Sound_StartSyncGroup(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -72,19 +61,19 @@ void Sound_StopSyncGroup(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RVal
 void Sound_SyncGroupGetTrackPos(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
     const int group = Group(args, argc);
-    SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_SyncGroupGetTrackPos(group, o); }));
+    SoundResult_Real(r, SoundQuery(0.0f, [&](float* o) { return QBAL_SyncGroupGetTrackPos(group, o); }));
 }
 
 void Sound_SyncGroupIsPlaying(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
     const int group = Group(args, argc);
-    SoundResult_Bool(r, Query(0, [&](int* o) { return QBAL_SyncGroupIsPlaying(group, o); }) != 0);
+    SoundResult_Bool(r, SoundQuery(0, [&](int* o) { return QBAL_SyncGroupIsPlaying(group, o); }) != 0);
 }
 
 void Sound_SyncGroupIsPaused(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
     const int group = Group(args, argc);
-    SoundResult_Bool(r, Query(0, [&](int* o) { return QBAL_SyncGroupIsPaused(group, o); }) != 0);
+    SoundResult_Bool(r, SoundQuery(0, [&](int* o) { return QBAL_SyncGroupIsPaused(group, o); }) != 0);
 }
 
 void Sound_SyncGroupDebug(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
