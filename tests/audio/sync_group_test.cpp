@@ -124,6 +124,30 @@ TEST_F(SyncGroupTest, TwoTracksPlayASilentBlockThenTheirMixAndFollowTheCommands)
     EXPECT_EQ(TrackPos(g), 0.0);
 }
 
+// A track's sound gain is read at each block: the next block fades the track out, the one after
+// leaves it out.
+TEST_F(SyncGroupTest, ATracksGainFadesAcrossTheNextBlock) {
+    Start({"sweep_mono_44100.ogg", "loud_mono_44100.ogg"});
+    const int g = Group();
+    AddTrack(g, 0);
+    AddTrack(g, 1);
+    Call("audio_start_sync_group", {Num(g)});
+    std::vector<float> out = Frame(1024);  // the silence and the first block are queued
+    Call("audio_sound_gain", {Num(1), Num(0), Num(0)});
+    for (int i = 1; i < 32; ++i) {
+        const std::vector<float> block = Frame(1024);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    const std::vector<int16_t> a = DecodeOggWhole(ReadFixture("sweep_mono_44100.ogg"));
+    const std::vector<int16_t> b = DecodeOggWhole(ReadFixture("loud_mono_44100.ogg"));
+    auto heard = [&](size_t frame) { return out[frame] * 32768.0f; };
+    EXPECT_NEAR(heard(16384), std::clamp(a[8192] + b[8192], -32767, 32767), 0.5f) << "the fade starts at gain 1";
+    const float late = b[16383] / 8192.0f + a[16383];  // the last sample's gain is 1/8192
+    EXPECT_NEAR(heard(16384 + 8191), static_cast<int>(late), 1.0f);
+    EXPECT_NEAR(heard(16384 + 4096), std::clamp(static_cast<int>(0.5f * b[12288] + a[12288]), -32767, 32767), 1.0f);
+    for (size_t i = 0; i < 8192; ++i) ASSERT_NEAR(heard(24576 + i), a[16384 + i], 0.5f) << "frame " << i;
+}
+
 TEST_F(SyncGroupTest, AGroupWhoseTracksEndStopsOnceItsQueueHasPlayed) {
     Start({"loud_mono_44100.ogg"});  // half a second
     const int g = Group();
@@ -325,6 +349,14 @@ TEST_F(SyncGroupTest, TheDebugDisplayShowsTheGroupUnderDebug) {
     EXPECT_EQ(drawn.texts[3].rfind("10,150 Channel 1 : sweep_mono_44100.ogg : ", 0), 0u) << drawn.texts[3];
     EXPECT_EQ(drawn.colours[2], 0xFF0000FFu);
     EXPECT_EQ(drawn.rects, 3) << "two buffers and the play marker";
+
+    // The device plays past both queued blocks before the next pass: the source runs dry, and the
+    // pass that starts it again counts an underrun (the first start after the play counted none).
+    Frame(3 * 8192);
+    Frame(1024);
+    drawn = Drawn{};
+    Audio_DrawSyncGroupDebug(canvas);
+    EXPECT_EQ(drawn.texts.at(0), "10,100 Audio Sync Count 1 Debug 0, 2 channels, 1 fails");
 }
 
 }  // namespace
