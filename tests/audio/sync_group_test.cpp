@@ -357,6 +357,7 @@ TEST_F(SyncGroupTest, TheDebugDisplayShowsTheGroupUnderDebug) {
     drawn = Drawn{};
     Audio_DrawSyncGroupDebug(canvas);
     EXPECT_EQ(drawn.texts.at(0), "10,100 Audio Sync Count 1 Debug 0, 2 channels, 1 fails");
+    RunnerDebugFlags = 0;
 }
 
 }  // namespace
