@@ -252,8 +252,9 @@ bool COggSyncGroup::OpenTracks() {
             t->trackLength = length;
         }
         t->block = 0;
-        // A track that gives nothing is closed now. What the probe read is played after the lead-in
-        // block of silence: MixTracks seeks the track back to the group's clock.
+        // A track that gives nothing is closed now. The probe's samples are not mixed: MixTracks
+        // seeks the track back to the group's clock, so every track is heard from its first sample
+        // after the block of silence.
         char* probe = t->memory;
         int section = 0;
         if (!t->info || ov_read(&t->vf, probe, kOggBlockBytes, &section) <= 0) CloseTrack(t.get());
