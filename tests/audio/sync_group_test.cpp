@@ -148,6 +148,28 @@ TEST_F(SyncGroupTest, ATracksGainFadesAcrossTheNextBlock) {
     for (size_t i = 0; i < 8192; ++i) ASSERT_NEAR(heard(24576 + i), a[16384 + i], 0.5f) << "frame " << i;
 }
 
+// A pause that comes while the group's source has run dry between two blocks holds until the resume,
+// and the resumed group plays on.
+TEST_F(SyncGroupTest, APauseWhileTheSourceRanDryHoldsUntilTheResume) {
+    Start({"sweep_mono_44100.ogg"});
+    const int g = Group();
+    AddTrack(g, 0);
+    Call("audio_start_sync_group", {Num(g)});
+    Frame(1024);
+    Frame(3 * 8192);  // past both queued blocks: the source stopped
+    Call("audio_pause_sync_group", {Num(g)});
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<float> out = Frame(1024);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float f) { return f == 0.0f; })) << i;
+        EXPECT_TRUE(Is("audio_sync_group_is_paused", g)) << i;
+    }
+    Call("audio_resume_sync_group", {Num(g)});
+    Frame(1024);
+    const std::vector<float> out = Frame(1024);
+    EXPECT_FALSE(Is("audio_sync_group_is_paused", g));
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float f) { return f != 0.0f; }));
+}
+
 TEST_F(SyncGroupTest, AGroupWhoseTracksEndStopsOnceItsQueueHasPlayed) {
     Start({"loud_mono_44100.ogg"});  // half a second
     const int g = Group();

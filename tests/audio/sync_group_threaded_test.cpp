@@ -1,6 +1,10 @@
 #include <chrono>
 #include <thread>
 
+#include <mutex>
+
+#include "runner/audio/qbal/ogg_sync_group.h"
+#include "runner/audio/qbal/ogg_sync_table.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
 
@@ -51,14 +55,21 @@ TEST_F(SoundTest, ASyncGroupsThreadFollowsTheCommandsWhileTheDeviceRenders) {
     ASSERT_EQ(QBAL_SyncGroupPause(g), 0);
     ASSERT_EQ(QBAL_SyncGroupIsPaused(g, &flag), 0);
     EXPECT_EQ(flag, 1);
+    COggSyncGroup* state = Ogg_SyncGroup(g);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<qbal::TableMutex> hold(state->lock);
+        return state->commands.empty();
+    })) << "the thread takes the pause";
+    ASSERT_EQ(QBAL_SyncGroupIsPaused(g, &flag), 0);
+    EXPECT_EQ(flag, 1);
     ASSERT_EQ(QBAL_SyncGroupSetDebug(g), 0);
-    EXPECT_TRUE(WaitFor([&] {
-        QBAL_SyncGroupDebugTrack tracks[2];
-        QBAL_SyncGroupDebugInfo info{};
-        info.trackCount = 2;
-        info.tracks = tracks;
-        return QBAL_SyncGroupGetDebugInfo(&info) == 0 && info.sourceState == 2;
-    })) << "the thread pauses the group's source";
+    QBAL_SyncGroupDebugTrack tracks[2];
+    QBAL_SyncGroupDebugInfo info{};
+    info.trackCount = 2;
+    info.tracks = tracks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // a few more passes of the thread
+    ASSERT_EQ(QBAL_SyncGroupGetDebugInfo(&info), 0);
+    EXPECT_NE(info.sourceState, 1) << "a paused group's source is not started again";
     ASSERT_EQ(QBAL_SyncGroupResume(g), 0);
     ASSERT_EQ(QBAL_SyncGroupStop(g), 0);
     EXPECT_TRUE(WaitFor([&] {

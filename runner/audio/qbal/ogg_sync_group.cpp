@@ -373,16 +373,19 @@ bool COggSyncGroup::Pass(bool* again) {
         for (auto& t : tracks) t->trackPos = 0;
         position = 0;
         state = 0;
-    } else if (cmd == kSyncPause && s == AL_PLAYING) {
-        qbalSourcePause(source);
-        QBAL_CHECK("Pausing source");
+    } else if (cmd == kSyncPause || cmd == kSyncResume) {
+        // The group is paused or playing from here on, however its source stands: a source that ran
+        // dry between two blocks is not refilled while paused, and the refill after the resume starts
+        // it again.
+        if (cmd == kSyncPause && s == AL_PLAYING) {
+            qbalSourcePause(source);
+            QBAL_CHECK("Pausing source");
+        } else if (cmd == kSyncResume && s == AL_PAUSED) {
+            qbalSourcePlay(source);
+            QBAL_CHECK("Playing source");
+        }
         std::lock_guard<TableMutex> hold(lock);
-        state = 2;
-    } else if (cmd == kSyncResume && s == AL_PAUSED) {
-        qbalSourcePlay(source);
-        QBAL_CHECK("Playing source");
-        std::lock_guard<TableMutex> hold(lock);
-        state = 1;
+        if (state != 0) state = cmd == kSyncPause ? 2 : 1;
     }
     int now;
     {
