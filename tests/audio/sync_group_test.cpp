@@ -43,14 +43,17 @@ TEST(SyncGroupMix, EachSampleRampsItsGainTruncatesAndClamps) {
 // started on the offline device whose renders make the sync groups' passes.
 class SyncGroupTest : public SoundBuiltinsTest {
 protected:
-    void Start(const std::vector<std::string>& fixtures) {
+    // With `unloaded`, the last fixture is the one sound of a second group that is not loaded.
+    void Start(const std::vector<std::string>& fixtures, bool unloaded = false) {
         int group = 0;
         QBAL_GroupCreate("default", &group);
+        if (unloaded) QBAL_GroupCreate("music", &group);
         for (size_t i = 0; i < fixtures.size(); ++i) {
             const bool wav = fixtures[i].ends_with(".wav");
+            const int in = unloaded && i + 1 == fixtures.size() ? 1 : 0;
             m_entries.push_back(AssetEntry(ReadFixture(fixtures[i])));
-            AddSound(fixtures[i].c_str(), wav ? 0 : 102, 0, static_cast<int>(i), -1.0f);
-            QBAL_GroupSetAssetData(0, static_cast<int>(i), m_entries.back().data());
+            AddSound(fixtures[i].c_str(), wav ? 0 : 102, in, in ? 0 : static_cast<int>(i), -1.0f);
+            if (in == 0) QBAL_GroupSetAssetData(0, static_cast<int>(i), m_entries.back().data());
         }
         AudioOutputConfig config;
         config.backend = AudioBackend::Offline;
@@ -212,7 +215,9 @@ TEST_F(SyncGroupTest, ALoopedGroupReadsTheEndOfItsLoopJustAfterTheWrapNeverANega
 }
 
 TEST_F(SyncGroupTest, TracksThatDoNotFitTheGroupAreRefusedAndLeaveItUnchanged) {
-    Start({"loud_mono_44100.ogg", "loud_mono_48000.ogg", "tone_stereo_44100.ogg", "tone_mono_22050.wav"});
+    Start({"loud_mono_44100.ogg", "loud_mono_48000.ogg", "tone_stereo_44100.ogg", "tone_mono_22050.wav",
+           "sweep_mono_44100.ogg"},
+          true);
     const int g = Group();
     ASSERT_EQ(AddTrack(g, 0), 0);
     const struct {
@@ -227,6 +232,7 @@ TEST_F(SyncGroupTest, TracksThatDoNotFitTheGroupAreRefusedAndLeaveItUnchanged) {
         {2, "Note: Sync group 0 uses assets with 1 channel(s), but asset tone_stereo_44100.ogg has 2 channel(s)\n",
          "Warning: Cannot mix assets of differing channel formats in a sync group.\n"},
         {3, nullptr, "Warning: Cannot play uncompressed sounds in an audio sync group\n"},
+        {4, nullptr, "Warning: Audio group for asset has not been loaded\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sound);
