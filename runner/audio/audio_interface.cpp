@@ -14,6 +14,8 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
+#include "runner/core/files/save_area.h"
+#include "runner/core/game_options_state.h"
 
 namespace {
 bool g_noAudio = false;
@@ -147,6 +149,36 @@ int Audio_PlaySound(const AudioPlayParams& params) {
     int id = -1;
     Audio_ReportError(QBAL_AudioPlay(&params, &id));
     return id;
+}
+
+int32_t Audio_CreateStream(const char* name) {
+    if (g_noAudio) return -1;
+    char path[1024];
+    if (LoadSave_SaveFileExists(name)) {
+        LoadSave_ResolveSavePath(path, sizeof path, name);
+    } else if (File_ExistsForRead(name)) {
+        LoadSave_ResolveReadPath(path, sizeof path, name);
+    } else {
+        Error_Raise("audio_create_stream: could not find file '%s'\n", name);
+        return -1;
+    }
+    int index = -1;
+    if (Audio_ReportError(QBAL_StreamCreate(path, &index)) != QBAL_OK) return -1;
+    g_foundStreams.insert(index);
+    return index;
+}
+
+int Audio_DestroyStream(int32_t sound) {
+    if (g_noAudio) return -1;
+    if (Audio_ReportError(QBAL_StreamDestroy(sound)) != QBAL_OK) return -1;
+    g_foundStreams.erase(sound);
+    return 1;
+}
+
+void Audio_SyncGroupSetDebug(int group) {
+    if (g_noAudio) return;
+    RunnerDebugFlags = group == -1 ? 0u : 0x40000020u;  // replaced, not combined
+    Audio_ReportError(QBAL_SyncGroupSetDebug(group));
 }
 
 int Audio_FindByName(const char* name) {

@@ -32,6 +32,14 @@ inline void Audio_StepBookkeeping() {}
 void AudioPlayParams_Init(AudioPlayParams* params);
 int Audio_PlaySound(const AudioPlayParams& params);
 bool Audio_GroupLoad(int group);
+// A stream of the named file (the save area's copy first, else the game's): its sound index; -1
+// (raised) when neither exists.
+int32_t Audio_CreateStream(const char* name);
+// 1 when destroyed, -1 when the index names no live stream.
+int Audio_DestroyStream(int32_t sound);
+// Shows the sync group's state in the debug overlay (the whole debug-flags word is replaced; -1
+// switches it off).
+void Audio_SyncGroupSetDebug(int group);
 int Audio_FindByName(const char* name);
 // "<undefined>" when the library gives no name.
 std::string Audio_GetName(int id);

@@ -1,6 +1,5 @@
 // The sound built-ins: one table gives each its name, handler, declared argument count and the
-// value it returns without audio. Rows whose subsystem is not in this runner yet (buffer
-// sounds, queues, recording, streams, sync groups) raise
+// value it returns without audio. Rows whose subsystem is not in this runner yet raise
 // "%s() is not available in this runner yet" unless audio is off.
 #include "runner/audio/sound_builtins.h"
 
@@ -43,13 +42,6 @@ const std::vector<SoundRow>& Rows();
 #define D(n) Arg_GetReal(a, argc, n)
 #define R(call) Audio_ReportError(call)
 
-// Wrapper rule: the out value starts as the value without audio.
-template <class T, class Call>
-T Query(T initial, Call call) {
-    T out = initial;
-    R(call(&out));
-    return out;
-}
 
 void Deprecated(RValue* r, const char* name) {
     Console_PrintfDebug("%s :: deprecated function\n", name);
@@ -74,9 +66,9 @@ const std::vector<SoundRow>& Rows() {
              R(QBAL_ListenerSetOrientation(0, F(0), F(1), F(2), F(3), F(4), F(5)));
          },
          6, N::None, 0},
-        {"audio_emitter_create", H { NOAUDIO; SoundResult_Int32(r, Query(-1, [](int* o) { return QBAL_EmitterCreate(o); })); }, 0, N::Int32, -1},
+        {"audio_emitter_create", H { NOAUDIO; SoundResult_Int32(r, SoundQuery(-1, [](int* o) { return QBAL_EmitterCreate(o); })); }, 0, N::Int32, -1},
         {"audio_emitter_free", H { NOAUDIO; R(QBAL_EmitterFree(I(0))); }, 1, N::None, 0},
-        {"audio_emitter_exists", H { NOAUDIO; SoundResult_Bool(r, Query(0, [&](int* o) { return QBAL_EmitterExists(I(0), o); }) != 0); }, 1, N::Bool, 0},
+        {"audio_emitter_exists", H { NOAUDIO; SoundResult_Bool(r, SoundQuery(0, [&](int* o) { return QBAL_EmitterExists(I(0), o); }) != 0); }, 1, N::Bool, 0},
         {"audio_emitter_get_x", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetPosition, I(0), 0)); }, 1, N::Real, 0},
         {"audio_emitter_get_y", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetPosition, I(0), 1)); }, 1, N::Real, 0},
         {"audio_emitter_get_z", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetPosition, I(0), 2)); }, 1, N::Real, 0},
@@ -86,11 +78,11 @@ const std::vector<SoundRow>& Rows() {
         {"audio_emitter_get_vz", H { NOAUDIO; SoundResult_Real(r, EmitterVector(QBAL_EmitterGetVelocity, I(0), 2)); }, 1, N::Real, 0},
         {"audio_emitter_velocity", H { NOAUDIO; R(QBAL_EmitterSetVelocity(I(0), F(1), F(2), F(3))); }, 4, N::None, 0},
         {"audio_emitter_falloff", H { NOAUDIO; R(QBAL_EmitterSetFalloff(I(0), F(1), F(2), F(3))); }, 4, N::None, 0},
-        {"audio_emitter_get_gain", H { NOAUDIO; SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_EmitterGetGain(I(0), o); })); }, 1, N::Real, 0},
+        {"audio_emitter_get_gain", H { NOAUDIO; SoundResult_Real(r, SoundQuery(0.0f, [&](float* o) { return QBAL_EmitterGetGain(I(0), o); })); }, 1, N::Real, 0},
         {"audio_emitter_gain", H { NOAUDIO; R(QBAL_EmitterSetGain(I(0), F(1))); }, 2, N::None, 0},
-        {"audio_emitter_get_pitch", H { NOAUDIO; SoundResult_Real(r, Query(1.0f, [&](float* o) { return QBAL_EmitterGetPitch(I(0), o); })); }, 1, N::Real, 1},
+        {"audio_emitter_get_pitch", H { NOAUDIO; SoundResult_Real(r, SoundQuery(1.0f, [&](float* o) { return QBAL_EmitterGetPitch(I(0), o); })); }, 1, N::Real, 1},
         {"audio_emitter_pitch", H { NOAUDIO; R(QBAL_EmitterSetPitch(I(0), F(1))); }, 2, N::None, 0},
-        {"audio_emitter_get_listener_mask", H { NOAUDIO; SoundResult_Int32(r, static_cast<int32_t>(Query(1u, [&](uint32_t* o) { return QBAL_EmitterGetListenerMask(I(0), o); }))); }, 1, N::Int32, 1},
+        {"audio_emitter_get_listener_mask", H { NOAUDIO; SoundResult_Int32(r, static_cast<int32_t>(SoundQuery(1u, [&](uint32_t* o) { return QBAL_EmitterGetListenerMask(I(0), o); }))); }, 1, N::Int32, 1},
         {"audio_emitter_set_listener_mask", H { NOAUDIO; R(QBAL_EmitterSetListenerMask(I(0), Arg_GetUInt32(a, argc, 1))); }, 2, N::None, 0},
         {"audio_emitter_get_bus", Sound_EmitterGetBus, 1, N::Object, 0},
         {"audio_emitter_bus", Sound_EmitterBus, 2, N::Undefined, 0},
@@ -109,40 +101,40 @@ const std::vector<SoundRow>& Rows() {
         {"audio_is_playing",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0, [&](int* o) { return QBAL_AudioIsPlaying(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0, [&](int* o) { return QBAL_AudioIsPlaying(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_is_paused",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0, [&](int* o) { return QBAL_AudioIsPaused(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0, [&](int* o) { return QBAL_AudioIsPaused(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_exists",
          H {
              NOAUDIO;
              int64_t raw = Arg_GetRefRaw(a, argc, 0, 0x1000002, true);
-             SoundResult_Real(r, Query(0, [&](int* o) { return QBAL_AudioExists(static_cast<int32_t>(raw), o); }));
+             SoundResult_Real(r, SoundQuery(0, [&](int* o) { return QBAL_AudioExists(static_cast<int32_t>(raw), o); }));
          },
          1, N::Real, 0},
         {"audio_system_is_available",
          H {
              NOAUDIO;
-             SoundResult_Bool(r, Query(0, [](int* o) { return QBAL_EngineIsAvailable(o); }) != 0);
+             SoundResult_Bool(r, SoundQuery(0, [](int* o) { return QBAL_EngineIsAvailable(o); }) != 0);
          },
          0, N::Bool, 0},
         {"audio_system_is_initialised", H { SoundResult_Bool(r, true); }, 0, N::Bool, 1},
         {"audio_sound_is_playable",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0, [&](int* o) { return QBAL_AudioExists(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0, [&](int* o) { return QBAL_AudioExists(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_master_gain", H { NOAUDIO; R(QBAL_ListenerSetGain(0, F(0))); }, 1, N::None, 0},
         {"audio_get_type",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(-1, [&](int* o) { return QBAL_AudioGetType(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(-1, [&](int* o) { return QBAL_AudioGetType(I(0), o); }));
          },
          1, N::Real, -1},
         {"audio_channel_num", H { NOAUDIO; R(QBAL_EngineSetNumVoices(I(0))); }, 1, N::None, 0},
@@ -163,7 +155,7 @@ const std::vector<SoundRow>& Rows() {
         {"audio_sound_length",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(-1.0f, [&](float* o) { return QBAL_AudioGetDuration(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(-1.0f, [&](float* o) { return QBAL_AudioGetDuration(I(0), o); }));
          },
          1, N::Real, -1},
         {"audio_listener_set_position", H { NOAUDIO; R(QBAL_ListenerSetPosition(I(0), F(1), F(2), F(3))); }, 4,
@@ -192,26 +184,26 @@ const std::vector<SoundRow>& Rows() {
         {"audio_get_master_gain",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_ListenerGetGain(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0f, [&](float* o) { return QBAL_ListenerGetGain(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_sound_get_gain",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_AudioGetGain(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0f, [&](float* o) { return QBAL_AudioGetGain(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_sound_get_pitch",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(1.0f, [&](float* o) { return QBAL_AudioGetPitch(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(1.0f, [&](float* o) { return QBAL_AudioGetPitch(I(0), o); }));
          },
          1, N::Real, 1},
         {"audio_get_name", H { NOAUDIO; SoundResult_String(r, Audio_GetName(I(0)).c_str()); }, 1, N::String, 0},
         {"audio_sound_get_asset",
          H {
              NOAUDIO;
-             int asset = Query(-1, [&](int* o) { return QBAL_AudioGetAsset(I(0), o); });
+             int asset = SoundQuery(-1, [&](int* o) { return QBAL_AudioGetAsset(I(0), o); });
              if (asset != -1) SoundResult_SoundRef(r, asset);
          },
          1, N::Undefined, 0},
@@ -220,28 +212,28 @@ const std::vector<SoundRow>& Rows() {
         {"audio_sound_get_track_position",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_AudioGetPlaybackPosition(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0f, [&](float* o) { return QBAL_AudioGetPlaybackPosition(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_sound_loop", H { NOAUDIO; R(QBAL_AudioSetLoop(I(0), Arg_GetBool(a, argc, 1))); }, 2, N::None, 0},
         {"audio_sound_get_loop",
          H {
              NOAUDIO;
-             SoundResult_Bool(r, Query(0, [&](int* o) { return QBAL_AudioGetLoop(I(0), o); }) != 0);
+             SoundResult_Bool(r, SoundQuery(0, [&](int* o) { return QBAL_AudioGetLoop(I(0), o); }) != 0);
          },
          1, N::Bool, 0},
         {"audio_sound_loop_start", H { NOAUDIO; R(QBAL_AudioSetLoopStart(I(0), D(1))); }, 2, N::None, 0},
         {"audio_sound_get_loop_start",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0, [&](double* o) { return QBAL_AudioGetLoopStart(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0, [&](double* o) { return QBAL_AudioGetLoopStart(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_sound_loop_end", H { NOAUDIO; R(QBAL_AudioSetLoopEnd(I(0), D(1))); }, 2, N::None, 0},
         {"audio_sound_get_loop_end",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0, [&](double* o) { return QBAL_AudioGetLoopEnd(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0, [&](double* o) { return QBAL_AudioGetLoopEnd(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_group_load", H { NOAUDIO; SoundResult_Bool(r, Audio_GroupLoad(I(0))); }, 1, N::Bool, 0},
@@ -250,19 +242,19 @@ const std::vector<SoundRow>& Rows() {
         {"audio_group_is_loaded",
          H {
              NOAUDIO;
-             SoundResult_Bool(r, Query(0, [&](int* o) { return QBAL_GroupGetState(I(0), o); }) == 2);
+             SoundResult_Bool(r, SoundQuery(0, [&](int* o) { return QBAL_GroupGetState(I(0), o); }) == 2);
          },
          1, N::Bool, 0},
         {"audio_group_load_progress",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0, [&](int* o) { return QBAL_GroupGetLoadProgress(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0, [&](int* o) { return QBAL_GroupGetLoadProgress(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_group_name",
          H {
              NOAUDIO;
-             const char* name = Query<const char*>(nullptr, [&](const char** o) { return QBAL_GroupGetName(I(0), o); });
+             const char* name = SoundQuery<const char*>(nullptr, [&](const char** o) { return QBAL_GroupGetName(I(0), o); });
              SoundResult_String(r, name ? name : "<undefined>");
          },
          1, N::String, 0},
@@ -271,14 +263,14 @@ const std::vector<SoundRow>& Rows() {
         {"audio_group_get_gain",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0f, [&](float* o) { return QBAL_GroupGetGain(I(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0f, [&](float* o) { return QBAL_GroupGetGain(I(0), o); }));
          },
          1, N::Real, 0},
         {"audio_group_get_assets",
          H {
              NOAUDIO;
              int group = I(0);
-             int count = Query(0, [&](int* o) { return QBAL_GroupGetAssetCount(group, o); });
+             int count = SoundQuery(0, [&](int* o) { return QBAL_GroupGetAssetCount(group, o); });
              std::vector<int32_t> ids(static_cast<size_t>(count > 0 ? count : 0));
              if (count > 0 && R(QBAL_GroupGetAssets(group, ids.data())) != QBAL_OK) ids.clear();
              SoundResult_Reals(r, ids);
@@ -287,7 +279,7 @@ const std::vector<SoundRow>& Rows() {
         {"audio_sound_get_audio_group",
          H {
              NOAUDIO;
-             SoundResult_Int32(r, Query(-1, [&](int* o) { return QBAL_AudioGetGroup(I(0), o); }));
+             SoundResult_Int32(r, SoundQuery(-1, [&](int* o) { return QBAL_AudioGetGroup(I(0), o); }));
          },
          1, N::Int32, -1},
         {"audio_create_buffer_sound", Sound_CreateBufferSound, 6, N::SoundRef, -1},
@@ -303,7 +295,7 @@ const std::vector<SoundRow>& Rows() {
          H {
              NOAUDIO;
              SoundResult_Int32(r, static_cast<int32_t>(
-                                      Query(0u, [&](uint32_t* o) { return QBAL_AudioGetListenerMask(I(0), o); })));
+                                      SoundQuery(0u, [&](uint32_t* o) { return QBAL_AudioGetListenerMask(I(0), o); })));
          },
          1, N::Int32, 0},
         {"audio_sound_set_listener_mask",
@@ -315,7 +307,7 @@ const std::vector<SoundRow>& Rows() {
         {"audio_get_listener_mask",
          H {
              NOAUDIO;
-             SoundResult_Int32(r, static_cast<int32_t>(Query(0u, [](uint32_t* o) { return QBAL_ListenerGetDefaultMask(o); })));
+             SoundResult_Int32(r, static_cast<int32_t>(SoundQuery(0u, [](uint32_t* o) { return QBAL_ListenerGetDefaultMask(o); })));
          },
          0, N::Int32, 0},
         {"audio_set_listener_mask", H { NOAUDIO; R(QBAL_ListenerSetDefaultMask(Arg_GetUInt32(a, argc, 0))); }, 1,
@@ -333,22 +325,22 @@ const std::vector<SoundRow>& Rows() {
         {"audio_get_listener_count",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0, [](int* o) { return QBAL_ListenerGetCount(o); }));
+             SoundResult_Real(r, SoundQuery(0, [](int* o) { return QBAL_ListenerGetCount(o); }));
          },
          0, N::Real, 0},
-        {"audio_create_sync_group", nullptr, 1, N::Int32, -1},
-        {"audio_destroy_sync_group", nullptr, 1, N::None, 0},
-        {"audio_play_in_sync_group", nullptr, 4, N::Int32, -1},
-        {"audio_start_sync_group", nullptr, 1, N::None, 0},
-        {"audio_pause_sync_group", nullptr, 1, N::None, 0},
-        {"audio_resume_sync_group", nullptr, 1, N::None, 0},
-        {"audio_stop_sync_group", nullptr, 1, N::None, 0},
-        {"audio_sync_group_get_track_pos", nullptr, 1, N::Real, 0},
-        {"audio_sync_group_debug", nullptr, 1, N::Real, 0},
-        {"audio_sync_group_is_playing", nullptr, 1, N::Bool, 0},
-        {"audio_sync_group_is_paused", nullptr, 1, N::Bool, 0},
-        {"audio_create_stream", nullptr, 1, N::SoundRef, -1},
-        {"audio_destroy_stream", nullptr, 1, N::Real, -1},
+        {"audio_create_sync_group", Sound_CreateSyncGroup, 1, N::Int32, -1},
+        {"audio_destroy_sync_group", Sound_DestroySyncGroup, 1, N::None, 0},
+        {"audio_play_in_sync_group", Sound_PlayInSyncGroup, 4, N::Int32, -1},
+        {"audio_start_sync_group", Sound_StartSyncGroup, 1, N::None, 0},
+        {"audio_pause_sync_group", Sound_PauseSyncGroup, 1, N::None, 0},
+        {"audio_resume_sync_group", Sound_ResumeSyncGroup, 1, N::None, 0},
+        {"audio_stop_sync_group", Sound_StopSyncGroup, 1, N::None, 0},
+        {"audio_sync_group_get_track_pos", Sound_SyncGroupGetTrackPos, 1, N::Real, 0},
+        {"audio_sync_group_debug", Sound_SyncGroupDebug, 1, N::Real, 0},
+        {"audio_sync_group_is_playing", Sound_SyncGroupIsPlaying, 1, N::Bool, 0},
+        {"audio_sync_group_is_paused", Sound_SyncGroupIsPaused, 1, N::Bool, 0},
+        {"audio_create_stream", Sound_CreateStream, 1, N::SoundRef, -1},
+        {"audio_destroy_stream", Sound_DestroyStream, 1, N::Real, -1},
         {"audio_bus_create", Sound_BusCreate, 0, N::Object, 0},
         {"audio_effect_create", Sound_EffectCreate, -1, N::Object, 0},
         {"audio_bus_get_emitters", Sound_BusGetEmitters, 1, N::Array, 0},
@@ -362,14 +354,14 @@ const std::vector<SoundRow>& Rows() {
         {"lin_to_db",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(-std::numeric_limits<double>::infinity(),
+             SoundResult_Real(r, SoundQuery(-std::numeric_limits<double>::infinity(),
                                        [&](double* o) { return QBAL_LinToDb(D(0), o); }));
          },
          1, N::Real, -std::numeric_limits<double>::infinity()},
         {"db_to_lin",
          H {
              NOAUDIO;
-             SoundResult_Real(r, Query(0.0, [&](double* o) { return QBAL_DbToLin(D(0), o); }));
+             SoundResult_Real(r, SoundQuery(0.0, [&](double* o) { return QBAL_DbToLin(D(0), o); }));
          },
          1, N::Real, 0},
     };

@@ -31,11 +31,11 @@ void ReadOptional(AudioPlayParams* p, int argc, RValue* args, int m) {
     if (extra >= 4 && present(m + 3)) p->listenerMask = Arg_GetUInt32(args, argc, m + 3);
 }
 
-int32_t ReadSound(RValue* args, int argc, int i, bool validate) {
+}  // namespace
+
+int32_t Sound_ReadSound(RValue* args, int argc, int i, bool validate) {
     return Arg_GetRefValidated(args, argc, i, kRefTypeSound, validate ? SoundExists : nullptr, !validate, false);
 }
-
-}  // namespace
 
 void Sound_PlaySound(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (SoundResult_NoAudio(r)) return;
@@ -43,7 +43,7 @@ void Sound_PlaySound(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* 
     AudioPlayParams p;
     AudioPlayParams_Init(&p);
     p.kind = 0;
-    p.sound = ReadSound(args, argc, 0, true);
+    p.sound = Sound_ReadSound(args, argc, 0, true);
     p.priority = Arg_GetReal(args, argc, 1);
     p.loop = Arg_GetBool(args, argc, 2);
     ReadOptional(&p, argc, args, 3);
@@ -56,7 +56,7 @@ void Sound_PlaySoundAt(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue
     AudioPlayParams p;
     AudioPlayParams_Init(&p);
     p.kind = 1;
-    p.sound = ReadSound(args, argc, 0, true);
+    p.sound = Sound_ReadSound(args, argc, 0, true);
     p.x = static_cast<float>(Arg_GetReal(args, argc, 1));
     p.y = static_cast<float>(Arg_GetReal(args, argc, 2));
     p.z = static_cast<float>(Arg_GetReal(args, argc, 3));
@@ -76,7 +76,7 @@ void Sound_PlaySoundOn(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue
     AudioPlayParams_Init(&p);
     p.kind = 2;
     p.emitter = Arg_GetInt32(args, argc, 0);
-    p.sound = ReadSound(args, argc, 1, false);
+    p.sound = Sound_ReadSound(args, argc, 1, false);
     p.loop = Arg_GetBool(args, argc, 2);
     p.priority = Arg_GetReal(args, argc, 3);
     int exists = 0;

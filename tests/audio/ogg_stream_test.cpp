@@ -13,24 +13,6 @@ using namespace audiotest;
 
 namespace {
 
-// Every frame of an Ogg image, decoded in one go.
-std::vector<int16_t> DecodeWhole(const std::vector<uint8_t>& image) {
-    OggMemoryReader reader{image.data(), image.size()};
-    OggVorbis_File vf;
-    std::memset(&vf, 0, sizeof vf);
-    EXPECT_EQ(Ogg_OpenMemory(&vf, &reader), 0);
-    std::vector<int16_t> out(static_cast<size_t>(ov_pcm_total(&vf, -1)) * static_cast<size_t>(ov_info(&vf, -1)->channels));
-    size_t got = 0;
-    int section = 0;
-    while (got < out.size() * 2) {
-        long n = ov_read(&vf, reinterpret_cast<char*>(out.data()) + got, static_cast<int>(out.size() * 2 - got), &section);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ov_clear(&vf);
-    return out;
-}
-
 TEST_F(SoundTest, VoiceCountsGiveFourThreadsOfEqualChannels) {
     StartOffline();
     EXPECT_EQ(Ogg_ThreadCount(), 4);
@@ -42,7 +24,7 @@ TEST_F(SoundTest, VoiceCountsGiveFourThreadsOfEqualChannels) {
 TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
     StartOffline();
     std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
-    std::vector<int16_t> whole = DecodeWhole(image);
+    std::vector<int16_t> whole = DecodeOggWhole(image);
     ASSERT_GT(whole.size(), 88200u);
 
     OggOwner owner;

@@ -83,8 +83,8 @@ TEST_F(SoundBuiltinsTest, LibraryFailuresPrintTheirWarningAndGiveTheValueWithout
     Result length = Call("audio_sound_length", {Num(42)});
     EXPECT_EQ(length.value.real, -1);
     EXPECT_EQ(Call("audio_get_name", {Num(0)}).error, "");
-    Result missing = Call("audio_create_stream", {Num(0)});
-    EXPECT_NE(missing.error.find("audio_create_stream() is not available in this runner yet"), std::string::npos);
+    Result missing = Call("audio_play_sound_ext", {Num(0)});
+    EXPECT_NE(missing.error.find("audio_play_sound_ext() is not available in this runner yet"), std::string::npos);
 }
 
 TEST_F(SoundBuiltinsTest, ListenerQueriesAnswerWithNewMaps) {

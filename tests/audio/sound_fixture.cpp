@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "runner/audio/qbal/ogg_memory.h"
+
 namespace audiotest {
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
@@ -20,6 +22,23 @@ std::vector<uint8_t> AssetEntry(const std::vector<uint8_t>& image) {
     std::memcpy(entry.data(), &n, 4);
     if (!image.empty()) std::memcpy(entry.data() + 4, image.data(), image.size());
     return entry;
+}
+
+std::vector<int16_t> DecodeOggWhole(const std::vector<uint8_t>& image) {
+    OggMemoryReader reader{image.data(), image.size()};
+    OggVorbis_File vf;
+    std::memset(&vf, 0, sizeof vf);
+    EXPECT_EQ(Ogg_OpenMemory(&vf, &reader), 0);
+    std::vector<int16_t> out(static_cast<size_t>(ov_pcm_total(&vf, -1)) * static_cast<size_t>(ov_info(&vf, -1)->channels));
+    size_t got = 0;
+    int section = 0;
+    while (got < out.size() * 2) {
+        long n = ov_read(&vf, reinterpret_cast<char*>(out.data()) + got, static_cast<int>(out.size() * 2 - got), &section);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ov_clear(&vf);
+    return out;
 }
 
 int AddSound(const char* name, int kind, int group, int groupIndex, float duration) {

@@ -12,6 +12,8 @@ namespace audiotest {
 std::vector<uint8_t> ReadFixture(const std::string& name);
 // count prefix + bytes, as the asset data of a sound.
 std::vector<uint8_t> AssetEntry(const std::vector<uint8_t>& image);
+// Every sample of an Ogg image, decoded in one go.
+std::vector<int16_t> DecodeOggWhole(const std::vector<uint8_t>& image);
 // Registers a sound; returns its slot.
 int AddSound(const char* name, int kind, int group, int groupIndex, float duration);
 

@@ -98,6 +98,7 @@ int QBAL_Shutdown() {
     Group_DeleteAll();
     Emitter_DeleteAll();
     Asset_DeleteAll();
+    Streams_DeleteAll();
     BufferSounds_DeleteAll();
     Noise_DeleteAll();
     Noise_ResetInstanceIds();

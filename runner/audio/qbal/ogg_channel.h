@@ -81,6 +81,10 @@ struct SOggChannel {
     double pendingLoopStart = 0.0, pendingLoopEnd = 0.0;
     uint32_t mask = 1;
     double voiceLoopStart = 0.0, voiceLoopEnd = 0.0;
+    // As a sync-group track: the gain of the previous mixed block, and position and length in frames.
+    float prevGain = 1.0f;
+    int64_t trackPos = 0;
+    int64_t trackLength = INT64_MAX;
 
 private:
     // Primes a decoder that opened (result 0), or ends the channel with the decoder's error.

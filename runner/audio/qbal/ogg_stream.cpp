@@ -7,6 +7,7 @@
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_channel.h"
+#include "runner/audio/qbal/ogg_sync_table.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -124,11 +125,6 @@ void ThreadMain(void* argument) {
     }
 }
 
-bool DevicePassesStreams() {
-    ALCdevice_struct* device = qbalcGetContextsDevice(qbalcGetCurrentContext());
-    return device && device->RendersStreams();
-}
-
 // Starts thread t with its channels unless it runs; false when it cannot.
 bool StartThread(int t) {
     if (t < 0 || t >= static_cast<int>(g_ogg.threads.size())) return false;
@@ -147,7 +143,7 @@ bool StartThread(int t) {
     th->errorFlag = false;
     th->stopRequest = false;
     th->index = t;
-    th->passedByDevice = DevicePassesStreams();
+    th->passedByDevice = Ogg_DevicePassesStreams();
     if (th->passedByDevice) {
         th->started = true;
         return true;
@@ -179,7 +175,23 @@ int SeenState(const SOggChannel* c) {
     return 0;
 }
 
+// Whether an active channel of a started thread plays the asset.
+bool ChannelsUse(const CSoundAsset* asset) {
+    for (auto& t : g_ogg.threads) {
+        if (!t->started) continue;
+        std::lock_guard<TableMutex> hold(t->lock);
+        for (auto& c : t->channels)
+            if (c->active && (c->asset == asset || c->pendingAsset == asset)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool Ogg_DevicePassesStreams() {
+    ALCdevice_struct* device = qbalcGetContextsDevice(qbalcGetCurrentContext());
+    return device && device->RendersStreams();
+}
 
 void COggAudio::Init(int voiceCount) {
     g_ogg.threads.clear();
@@ -187,11 +199,12 @@ void COggAudio::Init(int voiceCount) {
     g_ogg.channelTotal = voiceCount - voiceCount % kThreads;
     // With no thread to start, every channel is made now: the heap does not grow at the first
     // stream of each quarter of the voices, whenever a run happens to reach it.
-    if (DevicePassesStreams())
+    if (Ogg_DevicePassesStreams())
         for (int t = 0; t < kThreads; ++t) StartThread(t);
 }
 
 void Ogg_StopAll() {
+    Ogg_DestroyAllSyncGroups();
     for (auto& t : g_ogg.threads) {
         if (!t->started) continue;
         {
@@ -212,6 +225,7 @@ void Ogg_StopAll() {
 void Ogg_StreamPass() {
     for (auto& t : g_ogg.threads)
         if (t->started && t->passedByDevice) InnerLoop(t.get());
+    Ogg_SyncGroupsPass();
 }
 
 int Ogg_ThreadCount() { return static_cast<int>(g_ogg.threads.size()); }
@@ -370,4 +384,12 @@ void Ogg_Tick(const std::vector<CNoise*>& pool) {
             if (v->active && v->streamed && !active) Audio_SetNoiseInactive(v);
         }
     }
+    auto& streams = Stream_Table();
+    for (size_t i = streams.size(); i-- > 0;) {
+        CSoundAsset* a = streams[i];
+        if (!a || !a->destroyed || ChannelsUse(a) || Ogg_SyncGroupsUse(a)) continue;
+        delete a;
+        streams[i] = nullptr;
+    }
+    Ogg_SyncGroupsTick();
 }

@@ -20,6 +20,8 @@ void Ogg_StopAll();
 // decoders opened, spent blocks refilled, as its thread's pass would.
 void Ogg_StreamPass();
 int Ogg_ThreadCount();
+// True when the output device makes the passes of the streams and sync groups (no threads).
+bool Ogg_DevicePassesStreams();
 int Ogg_ChannelsPerThread();
 
 bool Ogg_PlayVoice(CSoundAsset* sound, CNoise* voice);
@@ -33,5 +35,6 @@ void Ogg_SetLoopEnd(CNoise* voice, double seconds);
 void Ogg_SetLoopState(CNoise* voice, bool loop);
 // The stream position in seconds of a streamed voice; false when no channel plays it.
 bool Ogg_GetPosition(CNoise* voice, int sampleRate, float* seconds);
-// The tick: reports thread errors and frees voices whose streams ended.
+// The tick: reports thread errors, frees voices whose streams ended, deletes destroyed streams no
+// channel or sync group plays any more, and destroys failed sync groups.
 void Ogg_Tick(const std::vector<CNoise*>& pool);

@@ -126,3 +126,4 @@ int QBAL_EffectSetSubEffect(int effect, int index, int subEffect);
 
 }  // extern "C"
 #include "runner/audio/qbal/qbal_sound.h"
+#include "runner/audio/qbal/qbal_stream.h"

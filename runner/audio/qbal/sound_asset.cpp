@@ -43,13 +43,16 @@ bool Audio_IsQueueIndex(int index) { return index >= 200000 && index < 300000; }
 CSoundAsset* Audio_GetSound(int index) {
     if (index < 0) return nullptr;
     int tier = index / 100000, slot = index % 100000;
-    if (tier == 3) return nullptr;  // streams are not made by this library yet
-    auto& table = tier == 1 ? BufferSound_Table() : tier == 2 ? Queue_Table() : Asset_Table();
+    auto& table = tier == 1   ? BufferSound_Table()
+                  : tier == 2 ? Queue_Table()
+                  : tier == 3 ? Stream_Table()
+                              : Asset_Table();
     if (static_cast<size_t>(slot) >= table.size()) {
         QBAL_LOG(3, "%s\n", "invalid vector subscript");
         return nullptr;
     }
-    return table[static_cast<size_t>(slot)];
+    CSoundAsset* a = table[static_cast<size_t>(slot)];
+    return a && a->destroyed ? nullptr : a;
 }
 
 void Asset_DeleteAll() {

@@ -44,6 +44,8 @@ public:
     int queueFormat = 0;
     int queueLayout = 0;
     bool queueEvents = false;
+    // Streams: set by QBAL_StreamDestroy; the Ogg layer's tick deletes it once nothing plays it.
+    bool destroyed = false;
 };
 
 // The asset table; slots are never freed while the library runs.
@@ -52,5 +54,8 @@ std::vector<std::string>& Asset_Names();
 // Null for an index that names no sound.
 CSoundAsset* Audio_GetSound(int index);
 bool Audio_IsQueueIndex(int index);
+// Streams by slot (sound index 300000 + slot); an empty entry is a free slot.
+std::vector<CSoundAsset*>& Stream_Table();
+void Streams_DeleteAll();
 // Deletes every asset and empties the tables (shut-down).
 void Asset_DeleteAll();

@@ -27,18 +27,18 @@ void CTimedGain::Set(float value, int64_t ms) {
         reciprocal = 1.0f / static_cast<float>(ms * 1000000);
         Fades().push_front(this);
     } else {
-        current = value;
+        Store(value);
         endTime = now;
     }
 }
 
 bool CTimedGain::Step(int64_t now) {
     if (now >= endTime) {
-        current = target;
+        Store(target);
         return true;
     }
     float f = std::clamp(static_cast<float>(now - startTime) * reciprocal, 0.0f, 1.0f);
-    current = start + f * difference;
+    Store(start + f * difference);
     return false;
 }
 

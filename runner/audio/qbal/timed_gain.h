@@ -1,5 +1,6 @@
 #pragma once
 // A gain that can fade linearly to a target over a time, and the list of fades that run.
+#include <atomic>
 #include <cstdint>
 
 struct CTimedGain {
@@ -12,6 +13,8 @@ struct CTimedGain {
     void Set(float value, int64_t milliseconds);
     // Advances the fade to now; true when it has finished.
     bool Step(int64_t nowNs);
+    // The current value for readers on other threads (a sync group mixing while the library fades).
+    float Load() const { return std::atomic_ref<float>(const_cast<float&>(current)).load(std::memory_order_relaxed); }
 
     float current;
     float start;
@@ -20,6 +23,9 @@ struct CTimedGain {
     int64_t startTime = 0;
     int64_t endTime = 0;
     float reciprocal = 0.0f;
+
+private:
+    void Store(float v) { std::atomic_ref<float>(current).store(v, std::memory_order_relaxed); }
 };
 
 // Steps every running fade and drops the finished ones (the tick).

@@ -1,0 +1,79 @@
+#pragma once
+// A sync group: Ogg tracks decoded in lock-step, 16 KB at a time, on the group's own thread and
+// mixed with per-track gain ramps into one 16-bit stream that plays on a source of the group's own,
+// so layered music never drifts. The group's mutex (its OggOwner lock) guards the command queue,
+// state, flags, positions, rate, format, error text and the tracks' active flags; the thread never
+// holds it while it calls the source layer.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "runner/audio/qbal/ogg_channel.h"
+
+enum SyncCommand : uint32_t { kSyncPlay = 1, kSyncStop = 8, kSyncPause = 16, kSyncResume = 32 };
+
+// Adds bytes / 2 samples of src into dst with a gain running from g0 to g1, each sum truncated
+// toward zero and clamped to -32767..32767.
+void SyncGroup_MixBlock(int16_t* dst, const int16_t* src, int bytes, float g0, float g1);
+
+struct COggSyncGroup : OggOwner {
+    explicit COggSyncGroup(bool looping) : loop(looping) {}
+    ~COggSyncGroup() { CleanUp(); }
+
+    // Makes capacity tracks, the mix memory, the group's source and buffers, and starts its thread
+    // (unless the output device makes the passes: `passedByDevice`).
+    void Create(int groupIndex, int trackCapacity, bool passedByDevice);
+    // Ends the thread and frees everything Create made; reports an error text left over.
+    void CleanUp();
+    // Takes the asset as the next track; the track number (the capacity when full, logged).
+    int AddTrack(CSoundAsset* asset);
+    // The state through the newest pending command: 0 stopped, 1 playing, 2 paused.
+    int SeenState();
+    void Queue(uint32_t command);
+
+    // One pass of the group's thread; true when the thread is to end. `again`: begin the next pass
+    // at once.
+    bool Pass(bool* again);
+    // The device's pass: passes until none asks for another at once.
+    void DevicePass();
+
+    // Seconds played, or -1 without a rate or format.
+    float TrackPosition();
+
+    std::vector<std::unique_ptr<SOggChannel>> tracks;
+    int capacity = 0;
+    int trackCount = 0;
+    int index = -1;
+    bool failed = false;
+    bool quit = false;
+    bool created = false;
+    bool ended = false;  // the thread (or the device's passes) left
+    const bool loop;
+    int64_t position = 0;
+    uint32_t underruns = 0;
+    int rate = 0;
+    ALenum format = 0;
+    int state = 0;
+    std::deque<uint32_t> commands;
+    char* mixMemory = nullptr;
+    int16_t* mix[2] = {nullptr, nullptr};
+    int mixIndex = 0;
+    ALuint buffers[2] = {0, 0};
+    ALuint source = 0;
+    bool byDevice = false;
+    void* thread = nullptr;
+
+private:
+    bool OpenTracks();
+    void MixTracks();
+    int DecodeTrack(SOggChannel* track);
+    void CloseTrack(SOggChannel* track);
+    void UpdatePosition();
+    void StopSource(ALint sourceState);
+    void Refill();
+    ALint SourceCount(ALenum queuedOrProcessed);
+    ALuint UnqueueOne();
+    bool m_grace = true;    // the next restart in state 1 counts no underrun
+    bool m_leadIn = false;  // the silent first block is still queued (under the lock)
+};
