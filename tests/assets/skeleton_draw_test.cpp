@@ -514,6 +514,46 @@ TEST_F(SkeletonSprites, InstancesCollideThroughTheirBoundingPolygons) {
     EXPECT_FALSE(inst->CollideInstance(&far, true));
 }
 
+TEST_F(SkeletonSprites, AMaskSpriteThatCollidesBySkeletonGivesTheInstanceItsPolygonsAtFrameZero) {
+    Sprite_Get(rig)->collisionKind = SPRITE_COLLISION_SKELETON;
+    // Shows the 4 x 4 patch (box 48..52 about (50, 40)) but collides by the rig's polygon.
+    CInstance masked(50, 40, 100904, 0, false);
+    masked.SetSpriteIndex(Sprite_Find("spr_patch"));
+    masked.SetMaskIndex(rig);
+    masked.imageIndex = 12;  // a mask skeleton does not animate
+    masked.UpdateBoundingBox(false);
+    ASSERT_NE(masked.maskSkeleton, nullptr);
+    EXPECT_EQ(masked.skeleton, nullptr);
+    EXPECT_EQ(masked.bbox.left, 56);
+    EXPECT_EQ(masked.bbox.right, 64);
+    EXPECT_TRUE(masked.CollidePoint(60, 40, true));
+    EXPECT_FALSE(masked.CollidePoint(50, 40, true));
+    EXPECT_FALSE(masked.CollideRectangle(59, 39, 61, 41, true));  // inside the polygon, crossing no edge
+    EXPECT_FLOAT_EQ(masked.imageIndex, 12);
+
+    CInstance near(56, 42, 100905, 0, false);
+    near.SetSpriteIndex(rig);
+    EXPECT_TRUE(masked.CollideInstance(&near, true));
+    EXPECT_TRUE(near.CollideInstance(&masked, true));
+
+    // A copy takes its own mask skeleton; dropping the mask frees it and the patch's box is back.
+    CInstance copy(0, 0, 100906, 0, false);
+    copy.CopySkeletonFrom(&masked);
+    EXPECT_NE(copy.maskSkeleton, nullptr);
+    EXPECT_NE(copy.maskSkeleton, masked.maskSkeleton);
+    masked.SetMaskIndex(-1);
+    masked.UpdateBoundingBox(false);
+    EXPECT_EQ(masked.maskSkeleton, nullptr);
+    EXPECT_EQ(masked.bbox.left, 48);
+    EXPECT_TRUE(masked.CollidePoint(50, 40, true));
+
+    // A mask sprite that collides by box makes no skeleton.
+    Sprite_Get(rig)->collisionKind = SPRITE_COLLISION_BOX;
+    masked.SetMaskIndex(rig);
+    masked.UpdateBoundingBox(false);
+    EXPECT_EQ(masked.maskSkeleton, nullptr);
+}
+
 TEST_F(SkeletonSprites, AGameDataSkeletonSpriteDrawsItsPagesFromTheirEntries) {
     const int32_t index = Sprite_Find("spr_rig");
     const CSprite* sprite = Sprite_Get(index);
