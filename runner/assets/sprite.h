@@ -74,6 +74,8 @@ public:
     // A skeleton sprite from the files beside a ".json" path; false (and nothing kept) when it does
     // not load.
     bool LoadSkeletonFromFile(const char* path);
+    // Becomes the skeleton sprite of a loaded skeleton (taking it), sized by its setup pose.
+    void TakeSkeleton(CSkeletonSprite* skeleton);
     bool LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
                            int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX, int32_t originY,
                            bool direct);
