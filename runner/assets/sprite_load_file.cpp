@@ -44,6 +44,13 @@ bool CSprite::LoadSkeletonFromFile(const char* path) {
     return true;
 }
 
+bool CSprite::LoadSkeletonFile(const char* path, int32_t originX, int32_t originY) {
+    if (!LoadSkeletonFromFile(path)) return false;
+    xOrigin = originX;
+    yOrigin = originY;
+    return true;
+}
+
 void CSprite::TakeSkeleton(CSkeletonSprite* skeleton) {
     CSprite& s = *this;
     delete s.skeletonData;

@@ -388,6 +388,36 @@ TEST_F(SpriteTableTest, ABackgroundSkeletonDecodesItsPagesBeforeTheBuildOnlyWith
     }
 }
 
+// A ".qbs" file is a skeleton sprite of the texts beside it, loaded at once with its origin by both
+// adds; sprite_add_ext reports only a failure (-4), and a failed add keeps no slot.
+TEST_F(SpriteTableTest, AQbsFileLoadsTheSkeletonBesideItAtOnce) {
+    WriteHero(game);
+    std::ofstream(game / "data" / "hero.QBS") << "skeleton";
+    std::ofstream(game / "data" / "lone.qbs") << "skeleton";  // nothing beside it
+    const int32_t count = Sprite_Count();
+    const restest::Call added = CallBuiltin("sprite_add", {"data/hero.QBS", 1.0, 0.0, 0.0, 5.0, 6.0});
+    const restest::Call addedExt = CallBuiltin("sprite_add_ext", {"data/hero.QBS", 1.0, 7.0, 8.0, 0.0});
+    for (const restest::Call* c : {&added, &addedExt}) {
+        ASSERT_GE(c->RefIndex(), 0);
+        const CSprite* s = Sprite_Get(int32_t(c->RefIndex()));
+        EXPECT_EQ(s->spriteType, SPRITE_TYPE_SKELETON);
+        EXPECT_EQ(s->width, 16);
+        ASSERT_NE(s->skeletonData, nullptr);
+        EXPECT_GE(s->skeletonData->GetAtlasPageTexture(0), 0);
+    }
+    EXPECT_EQ(Sprite_Get(int32_t(added.RefIndex()))->xOrigin, 5);
+    EXPECT_EQ(Sprite_Get(int32_t(added.RefIndex()))->yOrigin, 6);
+    EXPECT_EQ(Sprite_Get(int32_t(addedExt.RefIndex()))->xOrigin, 7);
+    EXPECT_TRUE(AsyncEvent_Drain().empty()) << "a loaded one is not reported";
+
+    EXPECT_EQ(CallBuiltin("sprite_add", {"data/lone.qbs", 1.0, 0.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
+    EXPECT_EQ(CallBuiltin("sprite_add_ext", {"data/lone.qbs", 1.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
+    const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(restest::MapNumber(events[0].map, "status"), -4);
+    EXPECT_EQ(Sprite_Count(), count + 2) << "the failed adds took their slots back";
+}
+
 TEST_F(SpriteTableTest, SkeletonListsNameEveryPartInDataOrder) {
     Graphics_RegisterBuiltins();
     WriteHero(game);
