@@ -321,13 +321,18 @@ CSkeletonAnimation* Copy(const CSkeletonAnimation* source) {
 
 void Free(CSkeletonAnimation* skeleton) { delete skeleton; }
 
+bool MadeFrom(const CSkeletonAnimation* skeleton, int32_t index) {
+    const CSprite* s = Sprite_Get(index);
+    return s && s->skeletonData && skeleton->data == s->skeletonData->data;
+}
+
 float FrameCount(const CSkeletonAnimation* skeleton, int32_t sprite) {
     return skeleton->GetTrackFrameCount(Sprite_Get(sprite), 0);
 }
 
 [[maybe_unused]] const bool g_installed = [] {
     InstanceSkeletonHooks hooks{};
-    hooks.make = Make, hooks.copy = Copy, hooks.free = Free, hooks.frameCount = FrameCount;
+    hooks.make = Make, hooks.copy = Copy, hooks.free = Free, hooks.madeFrom = MadeFrom, hooks.frameCount = FrameCount;
     hooks.scaleFrame = [](CSkeletonAnimation* k, float factor) { k->frame *= factor; };
     SkeletonCollision_Fill(&hooks);
     return InstanceSkeleton_Install(&hooks);

@@ -104,10 +104,11 @@ bool Pose(CSkeletonAnimation* k, const SkeletonPose& p) {
     return k->Update(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, nullptr, nullptr);
 }
 
-// The box of the polygons, the instance current meanwhile; its sprite gives the rate.
+// The box of the polygons, the instance (or none, for a mask skeleton) current meanwhile; its
+// sprite gives the rate.
 bool BoundingBox(CSkeletonAnimation* k, CInstance* instance, const SkeletonPose& p, SpriteBox* out) {
     CInstance* previous = CurrentDrawInstance;
-    if (instance) CurrentDrawInstance = instance;
+    CurrentDrawInstance = instance;
     const CSprite* sprite = CurrentDrawInstance ? Sprite_Get(CurrentDrawInstance->spriteIndex) : nullptr;
     k->Update(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, nullptr, sprite);
     CurrentDrawInstance = previous;

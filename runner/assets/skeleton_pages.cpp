@@ -19,7 +19,7 @@ struct PageSlot {
 std::vector<PageSlot> g_slots;  // grows to the largest page count seen
 int32_t g_count = 0;
 int32_t g_cursor = 0;
-bool g_disposingTextures = false;
+thread_local bool g_disposingTextures = false;
 
 // A page image beside the atlas (save area first, then the bundle) as a texture of the page's own,
 // sized as decoded; a page whose image is missing or does not decode has no texture.
@@ -40,8 +40,15 @@ void LoadPageImage(spAtlasPage* page, SkeletonPageTexture* texture, const char* 
 }
 
 // Called by the kit after each page line of an atlas text, before the page's regions: the page takes
-// the next slot's size and entry; pages past the last slot take the last one's.
+// the next slot's size and entry; pages past the last slot take the last one's. A background load's
+// atlas only collects its pages.
 void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
+    if (page->atlas && page->atlas->rendererObject) {
+        auto* collection = static_cast<SkeletonPageCollection*>(page->atlas->rendererObject);
+        collection->paths.emplace_back(path);
+        collection->pages.push_back(page);
+        return;
+    }
     auto* texture = new SkeletonPageTexture();
     page->rendererObject = texture;
     if (g_count <= 0) {

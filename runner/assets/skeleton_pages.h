@@ -2,13 +2,24 @@
 // The page-slot table: the sizes and texture-page entries the game-data loaders hand to the atlas
 // page callback, one slot per atlas page in atlas order. Main thread only (loading).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct TexturePageEntry;
+struct spAtlasPage;
+
+// The renderer object of an atlas read by a background load: the page callback only collects each
+// page's image path and record here, and the load makes the textures later.
+struct SkeletonPageCollection {
+    std::vector<std::string> paths;
+    std::vector<spAtlasPage*> pages;
+};
 
 // Sets count slots (growing the table when needed) and rewinds the cursor; 0: pages come from files.
 void SkeletonPages_Begin(int32_t count);
 void SkeletonPages_Set(int32_t slot, int32_t width, int32_t height, TexturePageEntry* entry);
 // Installs the page callbacks into the skeletal-animation kit (once; idempotent).
 void SkeletonPages_InstallCallbacks();
-// While set, disposed pages free their own textures; a sprite sets it around disposing its atlas.
+// While set, disposed pages free their own textures; a sprite sets it around disposing its atlas
+// (per thread: a background load may dispose of a skeleton it could not hand over).
 void SkeletonPages_SetDisposingTextures(bool disposing);

@@ -45,6 +45,17 @@ public:
     // requestId >= 0 is the background load, which sprite load requests make.
     void LoadFromFile(const char* path, int32_t requestId);
     bool LoadFiles(const std::string& name, const std::string& directory);
+    // The background load of sprite load request `requestId`: the two texts load on file jobs, a
+    // job reads them (state 2, or 13 when a text is missing or does not read, 12 without this
+    // object) and the request loads the pages. False when the request is gone.
+    bool LoadFilesAsync(const std::string& name, const std::string& directory, int32_t requestId);
+    // Reads the two texts on the background job; the atlas's pages are collected, not loaded.
+    bool ReadCollecting(const char* atlasText, uint32_t atlasLength, const char* json, uint32_t jsonLength,
+                        const std::string& directory, std::vector<std::string>* pagePaths,
+                        std::vector<void*>* pageRecords);
+    // The request's page images become the pages' textures (prefetched pixels written into them);
+    // false unless the request holds this object, read.
+    bool CompleteAsyncTextures(int32_t requestId);
     // The directory (up to and including the last separator, "\\" or "/") and the base name (up to
     // the last "." after it) of a path; a path without separator has an empty directory.
     static void SplitPath(const char* path, std::string* directory, std::string* name);

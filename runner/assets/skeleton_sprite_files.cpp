@@ -55,7 +55,7 @@ void CSkeletonSprite::LoadFromFile(const char* path, int32_t requestId) {
     SplitPath(path, &directory, &name);
     SkeletonPages_Begin(0);
     if (requestId < 0) LoadFiles(name, directory);
-    // A background load reads its files through its sprite load request, which drives it.
+    else LoadFilesAsync(name, directory, requestId);
 }
 
 bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& directory) {

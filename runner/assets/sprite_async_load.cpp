@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/files/loadsave.h"
@@ -17,17 +18,16 @@
 
 namespace {
 
-void* Cookie(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }
-
 void FileArrived(char* bytes, int32_t size, void* user) {
-    SpriteLoad_ReceiveFile(bytes, size, int32_t(reinterpret_cast<intptr_t>(user)));
+    SpriteLoad_ReceiveFile(bytes, size, SpriteLoad_FromCookie(user));
 }
 
 bool Exists(int32_t index) { return Sprite_Get(index) != nullptr; }
 bool Build(SpriteLoadRequest& request) { return Sprite_Get(request.sprite)->CompleteAsyncLoad(request); }
+void FreeSkeleton(void* skeletal) { delete static_cast<CSkeletonSprite*>(skeletal); }
 
 [[maybe_unused]] const bool g_installed = [] {
-    SpriteLoad_Install({Exists, Build});
+    SpriteLoad_Install({Exists, Build, FreeSkeleton});
     return true;
 }();
 
@@ -41,13 +41,15 @@ bool CSprite::LoadFromFileAsync(const char* path, int32_t frames, int32_t origin
     TextureLoadManager_Get().ProcessSpriteRequest(request, true);
     const size_t n = std::strlen(path);
     if (n > 5 && strcasecmp(path + n - 5, ".json") == 0) {
-        // Skeletons (with their atlas pages) load here; the outcome is still reported by the pass.
-        request->skeleton = true;
-        request->state = LoadSkeletonFromFile(path) ? kSpriteLoadBuild : kSpriteLoadFileFailed;
+        // The request holds the skeleton until the sprite is built; its texts, then its pages load
+        // in the background.
+        auto* skeleton = new CSkeletonSprite();
+        request->skeletal = skeleton;
+        skeleton->LoadFromFile(path, id);
         return true;
     }
     if (bundlePath) {
-        if (!File_LoadAsync(path, FileArrived, Cookie(id))) SpriteLoad_ReceiveFile(nullptr, 0, id);
+        if (!File_LoadAsync(path, FileArrived, SpriteLoad_Cookie(id))) SpriteLoad_ReceiveFile(nullptr, 0, id);
         return true;
     }
     int32_t size = 0;
@@ -57,15 +59,19 @@ bool CSprite::LoadFromFileAsync(const char* path, int32_t frames, int32_t origin
 }
 
 bool CSprite::CompleteAsyncLoad(SpriteLoadRequest& request) {
-    if (request.skeleton) {
-        Sprite_MarkInstancesDirty(index);
-        return spriteType == SPRITE_TYPE_SKELETON && skeletonData;
-    }
     const char* keptName = name;
     const int32_t keptIndex = index;
     Clear();
     name = keptName;
     index = keptIndex;
+    if (request.skeletal) {
+        auto* skeleton = static_cast<CSkeletonSprite*>(request.skeletal);
+        if (!skeleton->CompleteAsyncTextures(request.id) || !skeleton->IsLoaded()) return false;
+        request.skeletal = nullptr;
+        TakeSkeleton(skeleton);
+        Sprite_MarkInstancesDirty(index);
+        return true;
+    }
     transparent = smooth = false;
     numFrames = request.frames;
     width = request.width / request.frames;

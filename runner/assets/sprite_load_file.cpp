@@ -34,13 +34,25 @@ ImageKind KindOf(const uint8_t* b, size_t n) {
 }  // namespace
 
 bool CSprite::LoadSkeletonFromFile(const char* path) {
-    CSprite& s = *this;
     auto* skeleton = new CSkeletonSprite();
     skeleton->LoadFromFile(path, -1);
     if (!skeleton->IsLoaded()) {
         delete skeleton;
         return false;
     }
+    TakeSkeleton(skeleton);
+    return true;
+}
+
+bool CSprite::LoadSkeletonFile(const char* path, int32_t originX, int32_t originY) {
+    if (!LoadSkeletonFromFile(path)) return false;
+    xOrigin = originX;
+    yOrigin = originY;
+    return true;
+}
+
+void CSprite::TakeSkeleton(CSkeletonSprite* skeleton) {
+    CSprite& s = *this;
     delete s.skeletonData;
     s.skeletonData = skeleton;
     s.numFrames = 2147483647;
@@ -56,7 +68,6 @@ bool CSprite::LoadSkeletonFromFile(const char* path) {
     s.bboxMode = SPRITE_BBOX_FULL_IMAGE;
     s.collisionKind = SPRITE_COLLISION_BOX;
     s.ComputeBoundingBox();
-    return true;
 }
 
 bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,

@@ -7,7 +7,6 @@
 #include "runner/assets/sprite_table.h"
 #include "runner/assets/sprite_table_slots.h"
 #include "runner/assets/sprite_url_load.h"
-#include "runner/assets/standins/sprite_loads.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/instance.h"
@@ -69,7 +68,7 @@ int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool removeBackgrou
         loaded = Sprite_LoadFromURL(index, name, frames, xOrigin, yOrigin, flags);
     } else if (Locate(name) != Found::None) {
         loaded = HasExtension(name, ".qbs")
-                     ? SpriteLoads_Skeleton(sprite, name, xOrigin, yOrigin)
+                     ? sprite.LoadSkeletonFile(name, xOrigin, yOrigin)
                      : sprite.LoadFromFile(name, frames, SPRITE_COLLISION_BOX, removeBackground, smooth, false,
                                            xOrigin, yOrigin, !removeBackground);
     }
@@ -93,8 +92,9 @@ int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigi
     } else if (const Found found = Locate(name); found == Found::None) {
         status = -3;
     } else {
+        // A ".qbs" skeleton loads at once and posts no event unless it fails.
         loaded = HasExtension(name, ".qbs")
-                     ? SpriteLoads_Skeleton(sprite, name, xOrigin, yOrigin)
+                     ? sprite.LoadSkeletonFile(name, xOrigin, yOrigin)
                      : sprite.LoadFromFileAsync(name, frames, xOrigin, yOrigin, prefetch, found == Found::Bundle);
     }
     if (!loaded) {

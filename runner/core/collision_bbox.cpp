@@ -37,6 +37,7 @@ bool Finite(const InstanceBox& b) {
 }  // namespace
 
 void CInstance::UpdateBoundingBox(bool updateTree) {
+    GetMaskSkeleton();  // a mask skeleton made or dropped makes the box out of date
     if (!(instanceFlags & INSTANCE_FLAG_BBOX_DIRTY)) {
         // A skeleton's box moves with its pose: only a pose that changed anything needs a new box.
         CSkeletonAnimation* k = GetCollisionSkeleton();
@@ -53,7 +54,9 @@ void CInstance::ComputeBoundingBox(bool updateTree) {
     if (CSkeletonAnimation* k = m ? GetCollisionSkeleton() : nullptr) {
         SpriteBox box;
         instanceFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
-        if (!InstanceSkeleton_Get().boundingBox(k, this, CollisionPose(), &box)) {
+        // Keyed events of a mask skeleton reach no instance.
+        CInstance* current = k == maskSkeleton ? nullptr : this;
+        if (!InstanceSkeleton_Get().boundingBox(k, current, CollisionPose(), &box)) {
             bbox = {x, y, x, y};
             instanceFlags &= ~INSTANCE_FLAG_PRECISE;
             return;

@@ -61,6 +61,7 @@ CInstance::~CInstance() {
     Instance_RemoveFromIdMap(this);  // a freed instance must not stay reachable by its id
     if (physicsObject) PhysicsHooks_Get().destroyBody(this);
     FreeSkeleton();
+    FreeMaskSkeleton();
     delete pathState;
     pathState = nullptr;
     RemoveFromCollisionTree();
@@ -91,6 +92,7 @@ void CInstance::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) {
 void CInstance::ClearWeakRefs() {
     DetachFromRoom();
     FreeSkeleton();
+    FreeMaskSkeleton();
     QBObjectBase::ClearWeakRefs();
 }
 

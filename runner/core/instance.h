@@ -113,11 +113,15 @@ public:
     // image_index of an instance showing a skeleton: when its animation's frame count changed since
     // the last question, image_index and the skeleton's frame keep their place in the animation.
     float SkeletonImageIndex() const;
-    // The skeleton whose bounding boxes are the collision shape: the sprite skeleton when the sprite
-    // collides by skeleton (collision kind 3) and no mask sprite is set.
+    // The skeleton of a mask sprite that collides by skeleton, made on first use and again when the
+    // sprite's skeleton data changed; freed when mask_index names no such sprite.
+    CSkeletonAnimation* GetMaskSkeleton();
+    void FreeMaskSkeleton();
+    // The skeleton whose bounding boxes are the collision shape: with a mask sprite its mask
+    // skeleton, else the sprite skeleton when the sprite collides by skeleton (collision kind 3).
     CSkeletonAnimation* GetCollisionSkeleton();
-    // The skeleton frame (image_index with the wrapped frames not yet used, which this uses) and
-    // the transform of the collision tests.
+    // The skeleton frame (image_index with the wrapped frames not yet used, which this uses; 0 for a
+    // mask skeleton, which does not animate) and the transform of the collision tests.
     SkeletonPose CollisionPose();
     // This instance collides through its skeleton: against another through both skeletons, else
     // through the other's mask.
@@ -212,6 +216,7 @@ public:
     InstancePathState* pathState = nullptr;
     CPhysicsObject* physicsObject = nullptr;  // owned; made by the physics area's bindings
     CSkeletonAnimation* skeleton = nullptr;   // owned; made through the skeleton hooks
+    CSkeletonAnimation* maskSkeleton = nullptr;  // owned, as skeleton; of the mask sprite
     CCode* creationCode = nullptr;
     CCode* preCreateCode = nullptr;
     CObject* objectBeforeChange = nullptr;

@@ -9,6 +9,7 @@ namespace {
 CSkeletonAnimation* NoMake(int32_t) { return nullptr; }
 CSkeletonAnimation* NoCopy(const CSkeletonAnimation*) { return nullptr; }
 void NoFree(CSkeletonAnimation*) {}
+bool NoMadeFrom(const CSkeletonAnimation*, int32_t) { return false; }
 float NoFrames(const CSkeletonAnimation*, int32_t) { return 0; }
 void NoScale(CSkeletonAnimation*, float) {}
 bool NoPose(CSkeletonAnimation*, const SkeletonPose&) { return false; }
@@ -22,8 +23,8 @@ bool NoMask(CSkeletonAnimation*, const SkeletonPose&, const SpriteFacts*, const 
     return false;
 }
 
-const InstanceSkeletonHooks kNone{NoMake,  NoCopy,      NoFree, NoFrames,    NoScale,    NoPose, NoBox,
-                                  NoPoint, NoRectangle, NoLine, NoRectangle, NoSkeleton, NoMask};
+const InstanceSkeletonHooks kNone{NoMake, NoCopy,      NoFree,      NoMadeFrom, NoFrames,    NoScale,    NoPose,
+                                  NoBox,  NoPoint,     NoRectangle, NoLine,     NoRectangle, NoSkeleton, NoMask};
 InstanceSkeletonHooks g_hooks = kNone;
 
 bool IsSkeletonSprite(int32_t index) {
@@ -69,15 +70,41 @@ float CInstance::GetImageNumber() const {
     return static_cast<float>(s->numFrames);
 }
 
+void CInstance::FreeMaskSkeleton() {
+    if (!maskSkeleton) return;
+    CSkeletonAnimation* s = maskSkeleton;
+    maskSkeleton = nullptr;
+    g_hooks.free(s);
+}
+
+CSkeletonAnimation* CInstance::GetMaskSkeleton() {
+    const SpriteFacts* m = maskIndex >= 0 ? SpriteFacts_Get(maskIndex) : nullptr;
+    const bool wanted = m && m->collisionKind == SPRITE_COLLISION_SKELETON;
+    if (wanted && maskSkeleton && g_hooks.madeFrom(maskSkeleton, maskIndex)) return maskSkeleton;
+    const bool had = maskSkeleton != nullptr;
+    FreeMaskSkeleton();
+    if (wanted) maskSkeleton = g_hooks.make(maskIndex);
+    // The collision shape changed: the box is out of date.
+    if (had || maskSkeleton) {
+        instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        MarkCollisionDirty();
+    }
+    return maskSkeleton;
+}
+
 CSkeletonAnimation* CInstance::GetCollisionSkeleton() {
-    if (maskIndex >= 0) return nullptr;  // a skeleton mask sprite keeps no skeleton of its own here
+    if (maskIndex >= 0) return GetMaskSkeleton();
     const SpriteFacts* s = SpriteFacts_Get(spriteIndex);
     return s && s->collisionKind == SPRITE_COLLISION_SKELETON ? GetSkeleton() : nullptr;
 }
 
 SkeletonPose CInstance::CollisionPose() {
-    const float frame = imageIndex + pendingFrameAdvance;
-    pendingFrameAdvance = 0;
+    float frame = 0;
+    const SpriteFacts* m = maskIndex >= 0 ? SpriteFacts_Get(maskIndex) : nullptr;
+    if (!m || m->collisionKind != SPRITE_COLLISION_SKELETON) {
+        frame = imageIndex + pendingFrameAdvance;
+        pendingFrameAdvance = 0;
+    }
     return SkeletonPose{frame, x, y, imageXScale, imageYScale, imageAngle};
 }
 
@@ -99,5 +126,7 @@ float CInstance::SkeletonImageIndex() const {
 
 void CInstance::CopySkeletonFrom(const CInstance* source) {
     FreeSkeleton();
+    FreeMaskSkeleton();
     if (source->skeleton) skeleton = g_hooks.copy(source->skeleton);
+    if (source->maskSkeleton) maskSkeleton = g_hooks.copy(source->maskSkeleton);
 }

@@ -21,6 +21,8 @@ struct InstanceSkeletonHooks {
     // A copy of another instance's skeleton (instance_copy).
     CSkeletonAnimation* (*copy)(const CSkeletonAnimation* source);
     void (*free)(CSkeletonAnimation* skeleton);
+    // The skeleton was made from the skeleton data the sprite holds now.
+    bool (*madeFrom)(const CSkeletonAnimation* skeleton, int32_t sprite);
     // Frames of the animation on track 0 at the sprite's rate.
     float (*frameCount)(const CSkeletonAnimation* skeleton, int32_t sprite);
     // Scales the skeleton's stored frame (its animation's frame count changed).

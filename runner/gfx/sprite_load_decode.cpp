@@ -18,9 +18,6 @@
 
 namespace {
 
-void* Cookie(int32_t id) { return reinterpret_cast<void*>(intptr_t(id)); }
-int32_t FromCookie(void* user) { return int32_t(reinterpret_cast<intptr_t>(user)); }
-
 const char* KindName(int32_t kind) {
     switch (kind) {
         case 1: return "PNG";
@@ -37,7 +34,7 @@ void Failed(SpriteLoadRequest& r) {
 
 void OnDecoded(uint8_t* pixels, int width, int height, void* user) {
     TextureLoadManager& manager = TextureLoadManager_Get();
-    const int32_t id = FromCookie(user);
+    const int32_t id = SpriteLoad_FromCookie(user);
     int32_t frames = 1;
     {
         std::lock_guard<Mutex> hold(manager.Lock());
@@ -100,11 +97,7 @@ void SpriteLoad_Decode(SpriteLoadRequest& r) {
     std::lock_guard<Mutex> hold(TextureLoadManager_Get().Lock());
     const auto* d = reinterpret_cast<const uint8_t*>(r.data.load());
     const uint32_t n = r.length;
-    int32_t kind = -1;
-    if (d && n >= 4 && std::memcmp(d, "GIF8", 4) == 0) kind = 3;
-    else if (d && n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) kind = 1;
-    else if (d && n >= 4 && (std::memcmp(d, "fioq", 4) == 0 || std::memcmp(d, "2zoq", 4) == 0)) kind = 2;
-    else if (d && n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) kind = 4;
+    const int32_t kind = SpriteLoad_KindOf(d, n);
     if (kind < 0) {
         r.state = kSpriteLoadDecodeFailed;
         return;
@@ -112,16 +105,28 @@ void SpriteLoad_Decode(SpriteLoadRequest& r) {
     r.decoderKind = kind;
     // Before the submit: a decode without workers calls back at once.
     r.decoding = true;
-    bool started = false;
-    switch (kind) {
-        case 1: started = ReadPNG_Async(d, n, OnDecoded, Cookie(r.id), -1, false); break;
-        case 2: started = QIOF_ReadAsync(d, n, OnDecodedExtra, Cookie(r.id), -1, 1); break;
-        case 3: started = ReadGIF_Async(d, n, OnDecoded, Cookie(r.id), -1, 1); break;
-        default: started = ReadJPEG_Async(d, n, OnDecodedExtra, Cookie(r.id), -1, 1); break;
-    }
-    if (!started) {
+    if (!SpriteLoad_StartDecode(kind, d, n, OnDecoded, OnDecodedExtra, SpriteLoad_Cookie(r.id), -1)) {
         r.decoding = false;
         Failed(r);
+    }
+}
+
+int32_t SpriteLoad_KindOf(const uint8_t* d, uint32_t n) {
+    if (d && n >= 4 && std::memcmp(d, "GIF8", 4) == 0) return 3;
+    if (d && n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) return 1;
+    if (d && n >= 4 && (std::memcmp(d, "fioq", 4) == 0 || std::memcmp(d, "2zoq", 4) == 0)) return 2;
+    if (d && n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return 4;
+    return -1;
+}
+
+bool SpriteLoad_StartDecode(int32_t kind, const uint8_t* d, uint32_t n, ImageCallback done, ImageCallbackExtra doneExtra,
+                            void* user, int32_t token) {
+    switch (kind) {
+        case 1: return ReadPNG_Async(d, n, done, user, token, false);
+        case 2: return QIOF_ReadAsync(d, n, doneExtra, user, token, 1);
+        case 3: return ReadGIF_Async(d, n, done, user, token, 1);
+        case 4: return ReadJPEG_Async(d, n, doneExtra, user, token, 1);
+        default: return false;
     }
 }
 

@@ -65,6 +65,13 @@ SpriteLoadRequest::~SpriteLoadRequest() {
     VH_FREE(data.exchange(nullptr));
     Image_Free(pixels.exchange(nullptr));
     SpriteLoad_FreeFrames(entries, frames);
+    VH_FREE(atlasText.exchange(nullptr));
+    VH_FREE(jsonText.exchange(nullptr));
+    for (int32_t i = 0; i < pageCount; ++i) {
+        VH_FREE(pages[size_t(i)].data.exchange(nullptr));
+        Image_Free(pages[size_t(i)].pixels.exchange(nullptr));
+    }
+    if (skeletal && g_hooks.freeSkeleton) g_hooks.freeSkeleton(skeletal);
 }
 
 bool TextureLoadManager::ProcessSpriteRequest(SpriteLoadRequest* r, bool async) {
@@ -94,9 +101,10 @@ bool TextureLoadManager::StepSprite(SpriteLoadRequest* r) {
             if (!synchronousStep_) sprites_.push_back(r);
             return false;
         case kSpriteLoadPages:
+            SpriteLoad_StartPageFiles(*r);
+            return false;
         case kSpriteLoadDecodePages:
-            // Skeleton atlas pages load synchronously with their skeleton; a request here has none.
-            r->state = kSpriteLoadNoSprite;
+            SpriteLoad_StartPageDecodes(*r);
             return false;
         case kSpriteLoadBuild:
             if (!g_hooks.exists || !g_hooks.exists(r->sprite)) {
@@ -147,11 +155,21 @@ int TextureLoadManager::SpriteRequestCount() {
     return int(sprites_.size());
 }
 
+int TextureLoadManager::SpriteRequestState(int sprite) {
+    std::lock_guard<Mutex> hold(lock_);
+    for (const SpriteLoadRequest* r : sprites_)
+        if (r->sprite == sprite) return r->state;
+    return -1;
+}
+
 void TextureLoadManager::DropSpriteRequests() {
     std::lock_guard<Mutex> hold(lock_);
     for (SpriteLoadRequest* r : sprites_) {
-        // A decode still reading the data frees it when it finds the request gone.
-        if (r->decoding) spriteOrphans_[r->id] = r->data.exchange(nullptr);
+        // A decode still reading the data frees it when it finds the request gone; page decodes
+        // leave theirs to the job that waits for them all.
+        if (r->decoding) spriteOrphans_.emplace(r->id, r->data.exchange(nullptr));
+        if (r->state == kSpriteLoadWaitPageDecodes)
+            for (int32_t i = 0; i < r->pageCount; ++i) spriteOrphans_.emplace(r->id, r->pages[size_t(i)].data.exchange(nullptr));
         delete r;
     }
     sprites_.clear();
@@ -160,8 +178,7 @@ void TextureLoadManager::DropSpriteRequests() {
 
 void TextureLoadManager::FreeSpriteOrphan(int requestId) {
     std::lock_guard<Mutex> hold(lock_);
-    if (auto it = spriteOrphans_.find(requestId); it != spriteOrphans_.end()) {
-        VH_FREE(it->second);
-        spriteOrphans_.erase(it);
-    }
+    const auto [first, last] = spriteOrphans_.equal_range(requestId);
+    for (auto it = first; it != last; ++it) VH_FREE(it->second);
+    spriteOrphans_.erase(first, last);
 }

@@ -6,7 +6,11 @@
 // "TextureLoadMutex" and only store results and a new state; the queue changes on the main thread.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "runner/gfx/image/image_common.h"
 
 struct TexturePageEntry;
 
@@ -14,9 +18,9 @@ struct TexturePageEntry;
 enum SpriteLoadState : int32_t {
     kSpriteLoadNew = 0,
     kSpriteLoadWaitFile = 1,  // the file, download or decode is under way
-    kSpriteLoadPages = 2,     // skeleton atlas pages (not built here: ends in kSpriteLoadNoSprite)
+    kSpriteLoadPages = 2,  // a skeleton was read: load its atlas pages' image files
     kSpriteLoadWaitPages = 3,
-    kSpriteLoadDecodePages = 4,
+    kSpriteLoadDecodePages = 4,  // with prefetch: decode the page images on jobs
     kSpriteLoadWaitPageDecodes = 5,
     kSpriteLoadBuild = 6,
     kSpriteLoadBuilt = 7,
@@ -27,6 +31,14 @@ enum SpriteLoadState : int32_t {
     kSpriteLoadFileFailed = 13,   // status -4
     kSpriteLoadDecodeFailed = 14, // status -5
     kSpriteLoadBuildFailed = 15,  // status -6
+};
+
+// One atlas page image of a skeleton load: its file, then (with prefetch) its decoded pixels.
+struct SpriteLoadPage {
+    std::atomic<char*> data{nullptr};  // memory manager block
+    std::atomic<uint32_t> length{0};
+    std::atomic<uint8_t*> pixels{nullptr};  // Image_Free
+    std::atomic<int32_t> width{0}, height{0};
 };
 
 struct SpriteLoadRequest {
@@ -54,9 +66,23 @@ struct SpriteLoadRequest {
     int32_t decoderKind = -1;  // 1 PNG, 2 QIOF, 3 GIF, 4 JPEG
     bool decoding = false;     // a decode job reads the data
     std::atomic<int32_t> state{kSpriteLoadNew};
-    bool skeleton = false;  // the sprite already holds its skeleton: building only completes it
     bool spriteLost = false;
     bool succeeded = false;
+
+    // A skeleton load (a ".json" file). The skeleton sprite object, owned until the sprite takes it
+    // (freed through the hooks); the atlas folder and the two texts, stored by the file completions.
+    void* skeletal = nullptr;
+    std::string atlasFolder;
+    std::atomic<char*> atlasText{nullptr}, jsonText{nullptr};
+    std::atomic<uint32_t> atlasLength{0}, jsonLength{0};
+    // The atlas's pages, as the skeleton job read them: image path and the kit's page record.
+    std::vector<std::string> pagePaths;
+    std::vector<void*> pageRecords;
+    // Made when the page files are asked for, one per collected page.
+    std::unique_ptr<SpriteLoadPage[]> pages;
+    int32_t pageCount = 0;
+    // Loads (texts, then page files) still to arrive; whoever takes it to 0 starts the next job.
+    std::atomic<int32_t> pending{0};
 };
 
 // What the manager needs from the sprite table above it.
@@ -64,6 +90,8 @@ struct SpriteLoadHooks {
     bool (*exists)(int32_t sprite);
     // Builds the sprite from the request, taking its file data and entries; false on failure.
     bool (*build)(SpriteLoadRequest& request);
+    // Frees a skeleton object the sprite did not take.
+    void (*freeSkeleton)(void* skeletal);
 };
 void SpriteLoad_Install(const SpriteLoadHooks& hooks);
 
@@ -86,3 +114,20 @@ struct SpriteFrameCut {
 // each entry trimmed to the pixels of non-zero alpha.
 SpriteFrameCut SpriteLoad_CutFrames(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames);
 void SpriteLoad_FreeFrames(TexturePageEntry** entries, int32_t frames);
+
+// The decoder kind of data by its first bytes: 1 PNG, 2 QIOF, 3 GIF, 4 JPEG; -1 for none.
+int32_t SpriteLoad_KindOf(const uint8_t* data, uint32_t length);
+// Starts the decoder of that kind on a job (holding `token`, -1 for none); false when it cannot start.
+bool SpriteLoad_StartDecode(int32_t kind, const uint8_t* data, uint32_t length, ImageCallback done,
+                            ImageCallbackExtra doneExtra, void* user, int32_t token);
+
+// Skeleton loads. One more text or page file arrived (or will not): the caller holds the manager's
+// lock; the last one starts `next` as a job with the request id, or fails the request.
+void SpriteLoad_Arrived(SpriteLoadRequest& r, void (*next)(void* id), int32_t failState);
+// States 2 and 4 of the manager's step (its lock held): start the page files' loads, or the page
+// images' decodes.
+void SpriteLoad_StartPageFiles(SpriteLoadRequest& r);
+void SpriteLoad_StartPageDecodes(SpriteLoadRequest& r);
+// The request id as the user data of a job or completion, and back.
+void* SpriteLoad_Cookie(int32_t id);
+int32_t SpriteLoad_FromCookie(void* user);

@@ -70,6 +70,8 @@ public:
     // sprite_delete: every request of the sprite reports it lost instead of building.
     void SpriteDeleted(int sprite);
     int SpriteRequestCount();
+    // The state of the sprite's queued load, -1 without one.
+    int SpriteRequestState(int sprite);
     // The sprite table starts again (game start, restart, end): every sprite request and every
     // outcome not yet posted is dropped.
     void DropSpriteRequests();
@@ -105,7 +107,7 @@ private:
     // File data of requests cancelled while their decode ran, freed by the late completion.
     std::map<int, char*> orphans_;
     // File data of sprite requests dropped while their decode ran.
-    std::map<int, char*> spriteOrphans_;
+    std::multimap<int, char*> spriteOrphans_;
     bool synchronousStep_ = false;  // the request being stepped runs synchronously
     int32_t nextTextureId_ = 0;
     int32_t nextGroupId_ = 0;

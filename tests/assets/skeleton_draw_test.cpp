@@ -3,7 +3,9 @@
 // built-ins called by name through the call gate with the instance as self.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,12 @@
 #include "runner/draw/draw_batch.h"
 #include "runner/draw/draw_switches.h"
 #include "runner/draw/graphics_builtins.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/gfx/render_state.h"
+#include "runner/gfx/shader.h"
+#include "runner/gfx/shader_builtins.h"
+#include "runner/gfx/shader_program.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
 #include "runner/gfx/d3d_display.h"
@@ -38,6 +45,8 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/shader_writers.h"
 
 namespace VH_UNITY_ID {
 
@@ -61,11 +70,11 @@ std::string Sprites(const fs::path& texts) {
                "skeleton": {"json": ")" + (texts / "rig.json").string() + R"(", "atlas": ")" + (texts / "rig.atlas").string() + R"("}}])";
 }
 
-// back: a 4 x 4 region tinted (1, 0.5, 1); glow: a 2 x 2 additive region; hidden: nothing in the
+// back: a 4 x 4 region tinted (1, 0.5, 1), dark colour (0.5, 0.25, 1); glow: a 2 x 2 additive region; hidden: nothing in the
 // default skin ("extra" only in "alt"); hit: an 8 x 8 bounding box on the arm, 10 to the right.
 const char* const kRig = R"({
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "length": 3}],
-  "slots": [{"name": "back", "bone": "root", "attachment": "back", "colour": [1, 0.5, 1, 1]},
+  "slots": [{"name": "back", "bone": "root", "attachment": "back", "colour": [1, 0.5, 1, 1], "dark": [0.5, 0.25, 1]},
             {"name": "glow", "bone": "root", "attachment": "glow", "blend": "additive"},
             {"name": "hidden", "bone": "root"},
             {"name": "hit", "bone": "arm", "attachment": "hit"}],
@@ -90,18 +99,31 @@ const char* const kClipped = R"({
               {"slot": "after", "name": "after", "path": "back", "width": 4, "height": 4}]}]
 })";
 
-// One batch as the skeleton handed it to the batcher, with the blend states current at the time.
+// The current shader's tint-black constant as its own copy holds it; NaN without one.
+std::vector<float> TintConstant(const Shader* shader = Shader_Current()) {
+    ShaderProgram* p = shader ? Shader_Program(const_cast<Shader*>(shader)) : nullptr;
+    const int index = p ? Shader_FindUniform(shader, "vh_SpineTintBlackColour") : -1;
+    if (index < 0) return std::vector<float>(4, std::nanf(""));
+    const ShaderUniform& u = p->uniforms[size_t(index)];
+    std::vector<float> v(4);
+    std::memcpy(v.data(), p->buffers[size_t(u.buffer)].shadow.data() + u.offset, 16);
+    return v;
+}
+
+// One batch as the skeleton handed it to the batcher, with the blend states and the tint-black
+// constant current at the time.
 struct Batch {
     int kind, layout;
     std::vector<DrawVertex24> vertices;  // 24-byte layouts only
     uint32_t states[4];                  // render states 6, 7, 34 and 35
+    std::vector<float> tint;
 };
 
 std::deque<std::vector<uint8_t>> g_buffers;
 std::vector<Batch> g_batches;
 
 void* Record(int kind, GRTexture*, int layout, int n) {
-    Batch b{kind, layout, {}, {}};
+    Batch b{kind, layout, {}, {}, TintConstant()};
     const int ids[4] = {6, 7, 34, 35};
     for (int i = 0; i < 4; ++i) b.states[i] = g_RenderStateManager.GetRenderState(ids[i]);
     g_batches.push_back(b);
@@ -268,7 +290,77 @@ TEST_F(SkeletonSprites, BlendModesFollowTheSwitchAndAreRestoredAfterTheSkeleton)
     EXPECT_EQ(std::vector<uint32_t>(drawn[0].states, drawn[0].states + 4), (std::vector<uint32_t>{5, 6, 5, 6}));
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{5, 2, 5, 2}));
     for (int id : {6, 7, 34, 35}) EXPECT_EQ(g_RenderStateManager.GetRenderState(id), 9u) << id;
+
+    // Premultiplied pages: one in place of source alpha.
+    Sprite_Get(rig)->skeletonData->premultiplied = true;
+    inst->imageIndex = 2;
+    drawn = DrawInstance();
+    Sprite_Get(rig)->skeletonData->premultiplied = false;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(drawn[0].states, drawn[0].states + 4), (std::vector<uint32_t>{2, 6, 2, 6}));
+    EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{2, 2, 2, 2}));
     for (int id : {6, 7, 34, 35}) g_RenderStateManager.SetRenderState(id, 0);
+}
+
+// A shader with the tint-black constant in its pixel stage.
+ShaderWrite TintShader(const char* name) {
+    ShaderWrite s;
+    s.name = name;
+    s.vertex.described = true;
+    s.vertex.info.buffers = {{"vh_VSBuffer0", 0, 0, 0, 16}};
+    s.vertex.info.constants = {{"vh_Unused", 0, 0, 16, 1, 4, 1, 0}};
+    s.vertex.info.inputs = {{"POSITION", 0, {}}, {"COLOR", 0, {}}, {"TEXCOORD", 0, {}}};
+    s.vertex.info.code = "in vec3 in_POSITION0; in vec4 in_COLOR0; in vec2 in_TEXCOORD0; void main() {}";
+    s.pixel.described = true;
+    s.pixel.info.buffers = {{"vh_PSBuffer0", 0, 0, 0, 16}};
+    s.pixel.info.constants = {{"vh_SpineTintBlackColour", 0, 0, 16, 1, 4, 1, 0}};
+    s.pixel.info.code = "out vec4 vh_FragColor; void main() { vh_FragColor = vec4(1.0); }";
+    return s;
+}
+
+TEST_F(SkeletonSprites, TheTintBlackColourGoesToTheShaderOnlyWhenItOrTheShaderChanges) {
+    GameDataWriter w;
+    GameData_WriteShaders(w.Add(GameData_Tag("SHDR")), {TintShader("tinted"), TintShader("other")});
+    const GameDataFile file = GameDataFile::FromBytes(w.Finish());
+    ASSERT_TRUE(Shader_LoadChunk(file, *file.Find(GameData_Tag("SHDR"))));
+    ShaderFunctions_Init();
+    ASSERT_EQ(Call("shader_set", {0.0}).error, "");
+    const Shader* tinted = Shader_Current();
+    ASSERT_NE(tinted, nullptr);
+
+    // Each slot's dark colour times the draw colour, and the draw alpha.
+    inst->imageAlpha = 0.5f;
+    std::vector<Batch> drawn = DrawInstance();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].tint, (std::vector<float>{0.5f, 0.25f, 1, 0.5f}));
+    EXPECT_EQ(drawn[1].tint, (std::vector<float>{0, 0, 0, 0.5f})) << "a slot without a dark colour";
+
+    // A black draw colour gives both slots one value: sent once, then kept while it and the shader
+    // stay (the constant keeps what the game set in between).
+    inst->imageBlend = 0;
+    inst->imageIndex = 1;
+    DrawInstance();
+    EXPECT_EQ(TintConstant(), (std::vector<float>{0, 0, 0, 0.5f}));
+    const auto setConstant = [&](double v) {
+        const double u = Call("shader_get_uniform", {0.0, "vh_SpineTintBlackColour"}).Real();
+        ASSERT_EQ(Call("shader_set_uniform_f", {u, v, v, v, v}).error, "");
+    };
+    setConstant(9);
+    inst->imageIndex = 2;
+    DrawInstance();
+    EXPECT_EQ(TintConstant(), (std::vector<float>(4, 9))) << "unchanged: not sent again";
+
+    // Another shader in between: sent again to each.
+    ASSERT_EQ(Call("shader_set", {1.0}).error, "");
+    inst->imageIndex = 3;
+    DrawInstance();
+    EXPECT_EQ(TintConstant(), (std::vector<float>{0, 0, 0, 0.5f}));
+    ASSERT_EQ(Call("shader_set", {0.0}).error, "");
+    inst->imageIndex = 4;
+    DrawInstance();
+    EXPECT_EQ(TintConstant(tinted), (std::vector<float>{0, 0, 0, 0.5f}));
+    Call("shader_reset", {});
+    Shader_FreeAll();
 }
 
 TEST_F(SkeletonSprites, BoundsAndTheSlotsUnderAPoint) {
@@ -514,6 +606,46 @@ TEST_F(SkeletonSprites, InstancesCollideThroughTheirBoundingPolygons) {
     EXPECT_TRUE(inst->CollideInstance(&near, true));  // 62..70 x 38..46: its left edge crosses the bottom edge
     EXPECT_TRUE(near.CollideInstance(inst, true));
     EXPECT_FALSE(inst->CollideInstance(&far, true));
+}
+
+TEST_F(SkeletonSprites, AMaskSpriteThatCollidesBySkeletonGivesTheInstanceItsPolygonsAtFrameZero) {
+    Sprite_Get(rig)->collisionKind = SPRITE_COLLISION_SKELETON;
+    // Shows the 4 x 4 patch (box 48..52 about (50, 40)) but collides by the rig's polygon.
+    CInstance masked(50, 40, 100904, 0, false);
+    masked.SetSpriteIndex(Sprite_Find("spr_patch"));
+    masked.SetMaskIndex(rig);
+    masked.imageIndex = 12;  // a mask skeleton does not animate
+    masked.UpdateBoundingBox(false);
+    ASSERT_NE(masked.maskSkeleton, nullptr);
+    EXPECT_EQ(masked.skeleton, nullptr);
+    EXPECT_EQ(masked.bbox.left, 56);
+    EXPECT_EQ(masked.bbox.right, 64);
+    EXPECT_TRUE(masked.CollidePoint(60, 40, true));
+    EXPECT_FALSE(masked.CollidePoint(50, 40, true));
+    EXPECT_FALSE(masked.CollideRectangle(59, 39, 61, 41, true));  // inside the polygon, crossing no edge
+    EXPECT_FLOAT_EQ(masked.imageIndex, 12);
+
+    CInstance near(56, 42, 100905, 0, false);
+    near.SetSpriteIndex(rig);
+    EXPECT_TRUE(masked.CollideInstance(&near, true));
+    EXPECT_TRUE(near.CollideInstance(&masked, true));
+
+    // A copy takes its own mask skeleton; dropping the mask frees it and the patch's box is back.
+    CInstance copy(0, 0, 100906, 0, false);
+    copy.CopySkeletonFrom(&masked);
+    EXPECT_NE(copy.maskSkeleton, nullptr);
+    EXPECT_NE(copy.maskSkeleton, masked.maskSkeleton);
+    masked.SetMaskIndex(-1);
+    masked.UpdateBoundingBox(false);
+    EXPECT_EQ(masked.maskSkeleton, nullptr);
+    EXPECT_EQ(masked.bbox.left, 48);
+    EXPECT_TRUE(masked.CollidePoint(50, 40, true));
+
+    // A mask sprite that collides by box makes no skeleton.
+    Sprite_Get(rig)->collisionKind = SPRITE_COLLISION_BOX;
+    masked.SetMaskIndex(rig);
+    masked.UpdateBoundingBox(false);
+    EXPECT_EQ(masked.maskSkeleton, nullptr);
 }
 
 TEST_F(SkeletonSprites, AGameDataSkeletonSpriteDrawsItsPagesFromTheirEntries) {

@@ -5,6 +5,9 @@
 
 #include <sstream>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +44,7 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/one_worker.h"
 
 namespace VH_UNITY_ID {
 
@@ -310,27 +314,110 @@ TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
     EXPECT_EQ(GR_Texture_GetEntry(texture), nullptr);
 }
 
-// sprite_add_ext of a skeleton: the sprite holds it when the manager's pass reports it built; a
-// skeleton that does not read reports -4 and keeps nothing.
+// sprite_add_ext of a skeleton: the sprite holds it when the manager's pass reports it built.
+// Texts that are missing or do not read report -4, a sprite deleted while its pages load -2, and
+// none of them keeps anything.
 TEST_F(SpriteTableTest, ABackgroundSkeletonLoadIsReportedByTheManagersPass) {
     WriteHero(game);
     std::ofstream(game / "data" / "bad.json") << "{\"bones\": [";
-    const double hero = CallBuiltin("sprite_add_ext", {"data/hero.json", 1.0, 0.0, 0.0, 0.0}).RefIndex();
-    const double bad = CallBuiltin("sprite_add_ext", {"data/bad.json", 1.0, 0.0, 0.0, 0.0}).RefIndex();
+    std::ofstream(game / "data" / "lone.json") << kHeroSkeleton;  // no atlas beside it
+    const auto add = [](const char* file) {
+        return CallBuiltin("sprite_add_ext", {file, 1.0, 0.0, 0.0, 0.0}).RefIndex();
+    };
+    const double hero = add("data/hero.json"), bad = add("data/bad.json"), lone = add("data/lone.json");
+    const double deleted = add("data/hero.json");
     ASSERT_GE(hero, 0);
     ASSERT_GE(bad, 0);
+    ASSERT_GE(lone, 0);
     EXPECT_TRUE(AsyncEvent_Drain().empty()) << "nothing is reported before the pass";
-    for (int frame = 0; frame < 3; ++frame) TextureLoadManager_Get().Update();
+    TextureLoadManager_Get().Update();  // the pages are asked for
+    CallBuiltin("sprite_delete", {Sprite(int32_t(deleted))});
+    for (int frame = 0; frame < 4; ++frame) TextureLoadManager_Get().Update();
     const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 4u);
     std::map<double, double> status;
     for (const AsyncEventRecord& e : events) status[restest::MapNumber(e.map, "id")] = restest::MapNumber(e.map, "status");
     EXPECT_EQ(status[hero], 0);
     EXPECT_EQ(status[bad], -4);
-    EXPECT_EQ(Sprite_Get(int32_t(hero))->spriteType, SPRITE_TYPE_SKELETON);
-    EXPECT_EQ(Sprite_Get(int32_t(hero))->width, 16);
+    EXPECT_EQ(status[lone], -4) << "a missing text counts as arrived without data";
+    EXPECT_EQ(status[deleted], -2);
+    const CSprite* built = Sprite_Get(int32_t(hero));
+    EXPECT_EQ(built->spriteType, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(built->width, 16);
+    const int texture = built->skeletonData->GetAtlasPageTexture(0);
+    EXPECT_GE(texture, 0) << "the page image is the page's texture";
+    EXPECT_EQ(GR_Texture_GetWidth(texture), 32);
     EXPECT_EQ(Sprite_Get(int32_t(bad))->skeletonData, nullptr);
+    EXPECT_EQ(Sprite_Get(int32_t(lone))->skeletonData, nullptr);
     EXPECT_EQ(TextureLoadManager_Get().SpriteRequestCount(), 0);
+}
+
+// Each frame's pass moves the load one step: read texts (2), pages loaded, with prefetch decoded
+// (4) before the build (6), then built (7) and gone. A one-worker job manager runs the file, decode
+// and waiting jobs on a thread, so the waits (3, 5) may be seen too.
+TEST_F(SpriteTableTest, ABackgroundSkeletonDecodesItsPagesBeforeTheBuildOnlyWithPrefetch) {
+    WriteHero(game);
+    const struct {
+        double prefetch;
+        std::vector<int> states;  // without the waits
+    } cases[] = {{1, {2, 4, 6, 7, -1}}, {0, {2, 6, 7, -1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefetch);
+        vhtest::OneWorker worker;
+        const int index = int(CallBuiltin("sprite_add_ext", {"data/hero.json", 1.0, 0.0, 0.0, c.prefetch}).RefIndex());
+        ASSERT_GE(index, 0);
+        const auto state = [&] { return TextureLoadManager_Get().SpriteRequestState(index); };
+        std::vector<int> seen, waits;
+        for (int tries = 0; tries < 5000 && (seen.empty() || seen.back() != -1); ++tries) {
+            const int now = state();
+            if (now == 1 || now == 3 || now == 5) {  // a worker is on it
+                if (waits.empty() || waits.back() != now) waits.push_back(now);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else if (seen.empty() || seen.back() != now) {
+                seen.push_back(now);
+            } else {
+                TextureLoadManager_Get().Update();
+            }
+        }
+        EXPECT_EQ(seen, c.states);
+        for (int w : waits) EXPECT_TRUE(c.prefetch || w != 5) << "no decode wait without prefetch";
+        const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(restest::MapNumber(events[0].map, "status"), 0);
+        const CSprite* built = Sprite_Get(index);
+        ASSERT_TRUE(built && built->skeletonData);
+        EXPECT_GE(built->skeletonData->GetAtlasPageTexture(0), 0);
+    }
+}
+
+// A ".qbs" file is a skeleton sprite of the texts beside it, loaded at once with its origin by both
+// adds; sprite_add_ext reports only a failure (-4), and a failed add keeps no slot.
+TEST_F(SpriteTableTest, AQbsFileLoadsTheSkeletonBesideItAtOnce) {
+    WriteHero(game);
+    std::ofstream(game / "data" / "hero.QBS") << "skeleton";
+    std::ofstream(game / "data" / "lone.qbs") << "skeleton";  // nothing beside it
+    const int32_t count = Sprite_Count();
+    const restest::Call added = CallBuiltin("sprite_add", {"data/hero.QBS", 1.0, 0.0, 0.0, 5.0, 6.0});
+    const restest::Call addedExt = CallBuiltin("sprite_add_ext", {"data/hero.QBS", 1.0, 7.0, 8.0, 0.0});
+    for (const restest::Call* c : {&added, &addedExt}) {
+        ASSERT_GE(c->RefIndex(), 0);
+        const CSprite* s = Sprite_Get(int32_t(c->RefIndex()));
+        EXPECT_EQ(s->spriteType, SPRITE_TYPE_SKELETON);
+        EXPECT_EQ(s->width, 16);
+        ASSERT_NE(s->skeletonData, nullptr);
+        EXPECT_GE(s->skeletonData->GetAtlasPageTexture(0), 0);
+    }
+    EXPECT_EQ(Sprite_Get(int32_t(added.RefIndex()))->xOrigin, 5);
+    EXPECT_EQ(Sprite_Get(int32_t(added.RefIndex()))->yOrigin, 6);
+    EXPECT_EQ(Sprite_Get(int32_t(addedExt.RefIndex()))->xOrigin, 7);
+    EXPECT_TRUE(AsyncEvent_Drain().empty()) << "a loaded one is not reported";
+
+    EXPECT_EQ(CallBuiltin("sprite_add", {"data/lone.qbs", 1.0, 0.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
+    EXPECT_EQ(CallBuiltin("sprite_add_ext", {"data/lone.qbs", 1.0, 0.0, 0.0, 0.0}).RefIndex(), -1);
+    const std::vector<AsyncEventRecord> events = AsyncEvent_Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(restest::MapNumber(events[0].map, "status"), -4);
+    EXPECT_EQ(Sprite_Count(), count + 2) << "the failed adds took their slots back";
 }
 
 TEST_F(SpriteTableTest, SkeletonListsNameEveryPartInDataOrder) {

@@ -10,6 +10,8 @@
 #include "runner/core/game_options_state.h"
 #include "tests/audio/sound_builtins_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -389,3 +391,4 @@ TEST_F(SyncGroupTest, TheDebugDisplayShowsTheGroupUnderDebug) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

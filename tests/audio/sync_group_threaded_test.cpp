@@ -8,6 +8,8 @@
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
 
+namespace VH_UNITY_ID {
+
 using namespace audiotest;
 
 namespace {
@@ -82,3 +84,4 @@ TEST_F(SoundTest, ASyncGroupsThreadFollowsTheCommandsWhileTheDeviceRenders) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include "platform/gpu/gpu_device.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/assets/sprite_url_load.h"
@@ -216,6 +217,45 @@ TEST_F(SpriteLoadGame, AStripLoadsInTheBackgroundAndIsCutIntoTrimmedFrames) {
     EXPECT_EQ(g_events[1].status, 0);
     EXPECT_EQ(prefetchedWidth, 100);
     EXPECT_EQ(requestsAtEnd, 0) << "finished requests are deleted by the pass";
+}
+
+// A skeleton's atlas, skeleton text and page image loaded in the background, with and without its
+// pages decoded ahead: both are built as skeleton sprites whose page is the image's texture.
+TEST_F(SpriteLoadGame, ASkeletonLoadsItsTextsAndPagesInTheBackground) {
+    WriteBytes(folder / "hero.png", imagetest::EncodePng(StripPixels(32, 16), 32, 16));
+    std::ofstream(folder / "hero.atlas") << "page 32 16 hero.png\nregion 2 3 16 8 body\n";
+    std::ofstream(folder / "hero.json") << R"({"bones": [{"name": "root"}],
+      "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
+      "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]}],
+      "animations": [{"name": "idle", "duration": 1}]})";
+    double prefetched = -1, plain = -1;
+    std::map<double, int> pageTexture, pageWidth;
+    std::map<double, double> width;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            prefetched = AddExt(self, "hero.json", 1, true);
+            plain = AddExt(self, "hero.json", 1, false);
+        }
+        if (g_events.size() < 2 || g_events[1].step >= step) return;
+        for (double index : {prefetched, plain}) {
+            const CSprite* s = Sprite_Get(int32_t(index));
+            pageTexture[index] = s && s->skeletonData ? s->skeletonData->GetAtlasPageTexture(0) : -2;
+            pageWidth[index] = pageTexture[index] >= 0 ? int(GR_Texture_GetWidth(pageTexture[index])) : -1;
+            width[index] = Number(Call(self, "sprite_get_width", {Real(index)}));
+        }
+        Call(self, "game_end", {Real(0)});
+    });
+    ASSERT_EQ(g_events.size(), 2u);
+    for (double index : {prefetched, plain}) {
+        SCOPED_TRACE(index);
+        const ImageEvent* e = g_events[0].id == index ? &g_events[0] : &g_events[1];
+        EXPECT_EQ(e->id, index);
+        EXPECT_EQ(e->filename, "hero.json");
+        EXPECT_EQ(e->status, 0);
+        EXPECT_GE(pageTexture[index], 0);
+        EXPECT_EQ(pageWidth[index], 32);
+        EXPECT_EQ(width[index], 16);
+    }
 }
 
 // A real 1 x 1 PNG whose header then claims width x 1 (its header checksum made good again).
