@@ -7,6 +7,8 @@
 
 #include "tests/shell/bytecode_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vmtest::BytecodeGame;
@@ -453,3 +455,4 @@ TEST_F(BytecodeGame, ATryBlockCatchesWhatIsThrownTwoCallsDeeper) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

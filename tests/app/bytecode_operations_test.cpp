@@ -9,6 +9,8 @@
 
 #include "tests/shell/bytecode_game_fixture.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using vmtest::BytecodeGame;
@@ -345,3 +347,4 @@ TEST_F(BytecodeOperations, BreakWithAndCallErrors) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

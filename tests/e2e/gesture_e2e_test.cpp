@@ -15,6 +15,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,3 +95,4 @@ TEST(GestureE2E, AnSdlClickTapsThroughTheFrameLoop) {
         << r.output;
 }
 }  // namespace
+}  // namespace VH_UNITY_ID

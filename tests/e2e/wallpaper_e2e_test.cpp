@@ -36,6 +36,8 @@
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 
+namespace VH_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -601,3 +603,4 @@ TEST(WallpaperPackets, AnEmptyOrNonObjectPacketOrAnUpdateWithoutAStructRaises) {
 }
 
 }  // namespace
+}  // namespace VH_UNITY_ID

@@ -31,6 +31,8 @@
 #include "tests/shell/sdl_input.h"
 #include "tests/support/sprite_facts_table.h"
 
+namespace VH_UNITY_ID {
+
 namespace {
 
 using calltest::Args;
@@ -462,3 +464,4 @@ TEST(GesturePairAngle, StaysANumberWhereRoundingPushesTheCosinePastOne) {
     EXPECT_FALSE(Gesture_PairAngle(1, 1, 1, 1, &angle));
 }
 }  // namespace
+}  // namespace VH_UNITY_ID
