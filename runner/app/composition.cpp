@@ -11,6 +11,7 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
+#include "runner/debug/overlay/overlay_wiring.h"
 #include "runner/draw/camera_wiring.h"
 #include "runner/draw/effects/effects_wiring.h"
 #include "runner/draw/frame_draw.h"
@@ -56,6 +57,8 @@ namespace {
 [[gnu::used]] const InteractionText& (*const g_highscoreText)() = Draw_InteractionText;
 // The particle systems' update, room and drawing hooks: installed by the particle area's wiring.
 [[gnu::used]] bool (*const g_particles)() = ParticleWiring_Installed;
+// The debug overlay's frame, input and character hooks: installed by its file.
+[[gnu::used]] bool (*const g_debugOverlay)() = DebugOverlay_Wiring;
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }

@@ -1,0 +1,17 @@
+#include "runner/debug/overlay/overlay_windows.h"
+
+VHDebugWindowBase* DebugWindows_Create() {
+    // Made once for the whole run.
+    static VHFPSWindow fps;
+    static VHMemoryView memory;
+    static VHTextureView texture;
+    VHDebugWindowBase* const order[] = {&fps, &memory, &texture};
+    for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) order[i]->next = order[i + 1];
+    return order[0];
+}
+
+VHDebugWindowBase* DebugWindows_Find(uint32_t bit) {
+    for (VHDebugWindowBase* w = DebugWindows_First(); w; w = w->next)
+        if (w->bit == bit) return w;
+    return nullptr;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The overlay's built-in statistics windows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/debug/overlay/debug_window.h"
+#include "runner/debug/overlay/plot.h"
+
+// Frame timing: the markers of each frame as scrolling series, a marker bar in the title row.
+class VHFPSWindow final : public VHDebugWindowBase {
+public:
+    VHFPSWindow() : VHDebugWindowBase("FPS", 0x2) {}
+    void Draw() override;
+
+    int framesToSkip = 5;
+    float elapsed = 0;
+    float history = 10.0f;
+    double plotUpperLimit = 0;
+    bool stacked = false;
+    std::vector<ScrollingSeries> series;
+    int seriesMarkerCount = -1;
+    int colormap = -1;
+    bool sized = false;
+    char title[128] = "";  // as last shown (the UI keeps the first title it was given as the name)
+
+private:
+    void DrawMarkerBar();
+    void AddSamples();
+};
+
+// Memory and the collector: the series of the last frames, in megabytes and object counts.
+class VHMemoryView final : public VHDebugWindowBase {
+public:
+    static constexpr int kCapacity = 1000;
+    VHMemoryView() : VHDebugWindowBase("Memory", 0x200) {}
+    void Draw() override;
+    // Appends this frame's figures, keeping at most kCapacity - 1 values per series.
+    void Sample();
+
+    int frameCount = 0;
+    std::vector<double> alloc, free;
+    std::vector<int> touched, collected;
+    double plotXMin = 0, plotXMax = 0;
+};
+
+// The texture table: one texture's facts and its image.
+class VHTextureView final : public VHDebugWindowBase {
+public:
+    VHTextureView() : VHDebugWindowBase("Texture", 0x400) {}
+    void Draw() override;
+    // The lines shown for the texture index: its facts, or "texture is NULL" for an empty slot.
+    std::vector<std::string> Facts() const;
+
+    int textureIndex = 0;
+    bool grid = true, drawAlpha = false, tooltipZoom = true;
+    int zoom = 1;
+    float dark[3] = {0.125f, 0.125f, 0.125f}, light[3] = {0.5f, 0.5f, 0.5f};
+};
+
+// Makes the built-in windows in their order and chains them; the first.
+VHDebugWindowBase* DebugWindows_Create();
+// A window by its bit, for the overlay's own checks.
+VHDebugWindowBase* DebugWindows_Find(uint32_t bit);
