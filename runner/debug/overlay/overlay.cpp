@@ -13,6 +13,7 @@
 #include "runner/core/game_options_state.h"
 #include "runner/core/standins/game_header.h"
 #include "runner/debug/overlay/debug_window.h"
+#include "runner/debug/overlay/log_text.h"
 #include "runner/debug/overlay/overlay_windows.h"
 #include "runner/draw/standins/debug_views.h"
 #include "runner/gfx/batcher.h"
@@ -42,6 +43,7 @@ void CreateUI() {
     io.LogFilename = nullptr;
     io.Fonts->AddFontDefault();
     Overlay_SetKeyMap();
+    LogText_InstallConsoleHook();
     g_windows = DebugWindows_Create();
     g_ui = true;
 }

@@ -3,9 +3,10 @@
 VHDebugWindowBase* DebugWindows_Create() {
     // Made once for the whole run.
     static VHFPSWindow fps;
+    static VHLogWindow log;
     static VHMemoryView memory;
     static VHTextureView texture;
-    VHDebugWindowBase* const order[] = {&fps, &memory, &texture};
+    VHDebugWindowBase* const order[] = {&fps, &log, &memory, &texture};
     for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) order[i]->next = order[i + 1];
     return order[0];
 }

@@ -58,6 +58,33 @@ public:
     float dark[3] = {0.125f, 0.125f, 0.125f}, light[3] = {0.5f, 0.5f, 0.5f};
 };
 
+// The console's log and command line, with history (Up, Down) and name completion (Tab).
+class VHLogWindow final : public VHDebugWindowBase {
+public:
+    static constexpr int kInputSize = 1024;
+    VHLogWindow() : VHDebugWindowBase("Log", 0x4) {}
+    void Draw() override;
+    // What Enter does with the input line.
+    void Submit();
+    // The input callback's work, public for the UI's C callback.
+    int OnInput(struct ImGuiInputTextCallbackData* data);
+
+    char input[kInputSize] = "";
+    bool autoScroll = true;
+    bool reclaimFocus = false;
+    bool popupOpen = false;
+    bool scrollToSelection = false;
+    int chosen = -1, current = -1;
+    int completedLength = -1;
+    std::vector<std::string> candidates;
+    std::vector<std::string> history;  // oldest first
+    int historyCursor = -1;            // -1: none
+
+private:
+    std::string CompletionWord(const struct ImGuiInputTextCallbackData* data, int* start) const;
+    void Complete(const struct ImGuiInputTextCallbackData* data);
+};
+
 // Makes the built-in windows in their order and chains them; the first.
 VHDebugWindowBase* DebugWindows_Create();
 // A window by its bit, for the overlay's own checks.
