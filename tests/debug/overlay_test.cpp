@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -342,5 +343,35 @@ TEST(ScrollingSeries, AppendsUntilFullThenOverwritesTheOldest) {
     EXPECT_FLOAT_EQ(s.At(0).x, 2);
     EXPECT_FLOAT_EQ(s.At(1).x, 3);
     EXPECT_FLOAT_EQ(s.At(2).y, 40);
+}
+
+TEST_F(DebugOverlay, FlexPanelWindowLaysOutItsSampleAndKeepsItOnBadJson) {
+    auto* flex = static_cast<VHFlexPanelView*>(DebugWindows_Find(0x1000));
+    ASSERT_NE(flex, nullptr);
+    RunnerDebugFlags = 0x40001000;
+    Tick(2);
+    EXPECT_EQ(flex->message, "");
+    int w = 0, h = 0;
+    flex->Extent(&w, &h);
+    EXPECT_EQ(w, 240) << "the padded child, 10 + 230";
+    EXPECT_EQ(h, 465);
+    EXPECT_EQ(flex->NodeRects(1).size(), 10u) << "root, column, header, two parts, bar and its four";
+
+    YGNode* before = flex->node;
+    std::strcpy(flex->text, "{ \"width\": ");
+    flex->parsePending = true;
+    Tick();
+    EXPECT_FALSE(flex->message.empty()) << "the JSON reader's description";
+    EXPECT_EQ(flex->node, before) << "the previous layout stays";
+    flex->Extent(&w, &h);
+    EXPECT_EQ(w, 240);
+
+    std::strcpy(flex->text, "{ \"width\": 100, \"nodes\": [ { \"width\": 30, \"height\": 20, \"colour\": 1 } ] }");
+    flex->parsePending = true;
+    Tick();
+    EXPECT_NE(flex->message.find("colour"), std::string::npos) << flex->message;
+    flex->Extent(&w, &h);
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 20);
 }
 }  // namespace

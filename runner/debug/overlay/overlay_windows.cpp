@@ -6,7 +6,8 @@ VHDebugWindowBase* DebugWindows_Create() {
     static VHLogWindow log;
     static VHMemoryView memory;
     static VHTextureView texture;
-    VHDebugWindowBase* const order[] = {&fps, &log, &memory, &texture};
+    static VHFlexPanelView flexPanel;
+    VHDebugWindowBase* const order[] = {&fps, &log, &memory, &texture, &flexPanel};
     for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) order[i]->next = order[i + 1];
     return order[0];
 }

@@ -85,6 +85,26 @@ private:
     void Complete(const struct ImGuiInputTextCallbackData* data);
 };
 
+// A flex-panel layout editor: JSON on the left, the laid-out nodes on the right.
+class VHFlexPanelView final : public VHDebugWindowBase {
+public:
+    static constexpr int kTextSize = 16384;
+    VHFlexPanelView();
+    void Draw() override;
+    // Parses the text and, when it is JSON, applies it to a new node that replaces the old one.
+    void Parse();
+    // The rectangles drawn for the node tree at a scale, depth first: {left, top, right, bottom}.
+    std::vector<ImVec4> NodeRects(float scale) const;
+    // The largest right and bottom edges of the nodes below the root, in whole pixels; -1 without
+    // children.
+    void Extent(int* width, int* height) const;
+
+    char text[kTextSize];
+    bool parsePending = true;
+    std::string message;  // empty: "ok"
+    struct YGNode* node = nullptr;
+};
+
 // Makes the built-in windows in their order and chains them; the first.
 VHDebugWindowBase* DebugWindows_Create();
 // A window by its bit, for the overlay's own checks.
