@@ -348,6 +348,8 @@ TEST(ScrollingSeries, AppendsUntilFullThenOverwritesTheOldest) {
 TEST_F(DebugOverlay, FlexPanelWindowLaysOutItsSampleAndKeepsItOnBadJson) {
     auto* flex = static_cast<VHFlexPanelView*>(DebugWindows_Find(0x1000));
     ASSERT_NE(flex, nullptr);
+    std::strcpy(flex->text, VHFlexPanelView::Sample());
+    flex->parsePending = true;
     RunnerDebugFlags = 0x40001000;
     Tick(2);
     EXPECT_EQ(flex->message, "");

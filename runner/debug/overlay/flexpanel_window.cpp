@@ -76,6 +76,8 @@ VHFlexPanelView::VHFlexPanelView() : VHDebugWindowBase("FlexPanel", 0x1000) {
     text[sizeof text - 1] = '\0';
 }
 
+const char* VHFlexPanelView::Sample() { return kSample; }
+
 void VHFlexPanelView::Parse() {
     parsePending = false;
     json_tokener_error error = json_tokener_success;

@@ -91,6 +91,8 @@ public:
     static constexpr int kTextSize = 16384;
     VHFlexPanelView();
     void Draw() override;
+    // The layout the editor starts with.
+    static const char* Sample();
     // Parses the text and, when it is JSON, applies it to a new node that replaces the old one.
     void Parse();
     // The rectangles drawn for the node tree at a scale, depth first: {left, top, right, bottom}.
