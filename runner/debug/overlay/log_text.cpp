@@ -38,4 +38,4 @@ std::string LogText_Get() {
     return g_text;
 }
 
-void LogText_InstallConsoleHook() { Console_SetOutputCallback(LogText_Append); }
+void LogText_InstallConsoleHook() { Console_SetOverlayHook(LogText_Append); }
