@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/game_options_state.h"
+#include "runner/debug/overlay/log_text.h"
+#include "runner/debug/overlay/overlay.h"
 #include "runner/debug/overlay/overlay_windows.h"
+#include "runner/draw/standins/debug_views.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/render_state.h"
@@ -375,5 +380,27 @@ TEST_F(DebugOverlay, FlexPanelWindowLaysOutItsSampleAndKeepsItOnBadJson) {
     flex->Extent(&w, &h);
     EXPECT_EQ(w, 30);
     EXPECT_EQ(h, 20);
+}
+
+TEST_F(DebugOverlay, QueuedGlyphFilesAreMergedIntoTheAtlasAndABadOneIsRefused) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", std::ios::binary);
+    ASSERT_TRUE(in) << "the face the build renders its fonts from";
+    const std::vector<char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RunnerDebugFlags = kDebugOverlayShown;
+    Tick();
+    // (The atlas lives for the run: in a repeated run the glyphs may be there already.)
+
+    DebugView_AddFontGlyphs(face.data(), int32_t(face.size()), 13, 0);   // Greek
+    DebugView_AddFontGlyphs(face.data(), int32_t(face.size()), 13, 5);   // Cyrillic, a second rebuild
+    LogText_Clear();
+    const char junk[64] = "not a font at all";
+    DebugView_AddFontGlyphs(junk, sizeof junk, 13, 0);
+    Tick(2);
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    EXPECT_NE(font->FindGlyphNoFallback(0x03B1), nullptr) << "alpha";
+    EXPECT_NE(font->FindGlyphNoFallback(0x0416), nullptr) << "zhe";
+    EXPECT_TRUE(DebugView_FontGlyphs().empty()) << "each request is taken once";
+    EXPECT_NE(LogText_Get().find("a glyph file is not a TrueType or OpenType font"), std::string::npos);
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexID, static_cast<ImTextureID>(Overlay_FontTexture())) << "a new texture";
 }
 }  // namespace

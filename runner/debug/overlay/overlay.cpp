@@ -140,8 +140,9 @@ bool WantsMouse() { return g_ui && (RunnerDebugFlags & kDebugOverlayShown) && Im
 bool WantsKeyboard() {
     return g_ui && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureKeyboard;
 }
+// Only a shown overlay's frame takes the queue: a hidden one would keep every typed character.
 void AddInputChar(uint32_t c) {
-    if (g_ui) ImGui::GetIO().AddInputCharacter(c);
+    if (g_ui && (RunnerDebugFlags & kDebugOverlayShown)) ImGui::GetIO().AddInputCharacter(c);
 }
 
 void InitDevice() {
