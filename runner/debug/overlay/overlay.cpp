@@ -168,8 +168,6 @@ void DeviceRelease() {}
 }  // namespace
 
 bool DebugOverlay_Wiring() { return g_installed; }
-bool Overlay_UIReady() { return g_ui; }
-bool Overlay_UIFrameRendered() { return g_uiRendered; }
 VHDebugWindowBase* DebugWindows_First() { return g_windows; }
 int Overlay_FrameTextureSwaps() { return int(GR_D3D_TextureSwapCount() - g_swapsAtStart); }
 int Overlay_FrameVertexBatches() { return VertexBuilder_Stats().batches; }

@@ -6,11 +6,6 @@
 struct ImDrawData;
 struct GRTexture;
 
-// The UI exists (made on the first frame after the device).
-bool Overlay_UIReady();
-// Whether the UI frame begun last has been rendered (a hidden overlay leaves it open).
-bool Overlay_UIFrameRendered();
-
 // Feeds the window's input to the UI for its next frame: display size and mouse in overlay units
 // (window pixels / overlay scale), buttons 1-3 and the wheel of device 0, keys 0-255 by their
 // virtual-key codes.

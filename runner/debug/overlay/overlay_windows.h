@@ -109,5 +109,5 @@ public:
 
 // Makes the built-in windows in their order and chains them; the first.
 VHDebugWindowBase* DebugWindows_Create();
-// A window by its bit, for the overlay's own checks.
+// A window by its bit (null before the first overlay frame).
 VHDebugWindowBase* DebugWindows_Find(uint32_t bit);
