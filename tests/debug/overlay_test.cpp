@@ -146,10 +146,12 @@ TEST_F(DebugOverlay, HidingKeepsEveryWindowsBitAndShowingBringsThemBack) {
     EXPECT_EQ(memory->LastFrameActive, ImGui::GetFrameCount());
 
     Call("show_debug_overlay", {Bool(false)});
+    const int drawn = memory_->frameCount;
+    const float fpsTime = fps_->elapsed;
     Tick(3);
     EXPECT_EQ(RunnerDebugFlags, 0x202u);
-    EXPECT_LT(memory->LastFrameActive, ImGui::GetFrameCount());
-    EXPECT_LT(FpsWindow()->LastFrameActive, ImGui::GetFrameCount());
+    EXPECT_EQ(memory_->frameCount, drawn) << "no window is drawn while hidden";
+    EXPECT_EQ(fps_->elapsed, fpsTime);
 
     Call("show_debug_overlay", {Bool(true)});
     Tick();
@@ -402,5 +404,26 @@ TEST_F(DebugOverlay, QueuedGlyphFilesAreMergedIntoTheAtlasAndABadOneIsRefused) {
     EXPECT_TRUE(DebugView_FontGlyphs().empty()) << "each request is taken once";
     EXPECT_NE(LogText_Get().find("a glyph file is not a TrueType or OpenType font"), std::string::npos);
     EXPECT_EQ(ImGui::GetIO().Fonts->TexID, static_cast<ImTextureID>(Overlay_FontTexture())) << "a new texture";
+}
+
+int TexturesInUse() {
+    int n = 0;
+    for (int id = 0; id < GR_Texture_SlotCount(); ++id) {
+        const TexturePage* page = GR_Texture_GetEntry(id);
+        n += page && page->inUse ? 1 : 0;
+    }
+    return n;
+}
+
+using HiddenOverlay = OverlayLoop;
+
+TEST_F(HiddenOverlay, AGameThatNeverShowsItMakesNoTextures) {
+    const int before = TexturesInUse();
+    Tick(3);
+    EXPECT_EQ(TexturesInUse(), before);
+    EXPECT_FALSE(DebugOverlay_WantsMouse());
+    RunnerDebugFlags = kDebugOverlayShown;
+    Tick();
+    EXPECT_EQ(TexturesInUse(), before + 1) << "the atlas, once shown";
 }
 }  // namespace

@@ -50,12 +50,8 @@ int Length(const char* text, int maxChars) {
     const int n = int(std::strlen(text));
     return maxChars >= 0 && maxChars < n ? maxChars : n;
 }
-}  // namespace
 
-// The device's start empties the texture table, so the texture is made anew each time.
-void Overlay_InitDebugFont() {
-    g_fontTextureId = -1;
-    g_fontTexture = nullptr;
+void MakeFont() {
     uint32_t size = 0;
     const uint8_t* image = ShapeImage_Get(kFontImage, &size);
     int w = 0, h = 0;
@@ -66,6 +62,12 @@ void Overlay_InitDebugFont() {
     TexturePage* page = g_fontTextureId >= 0 ? GR_Texture_Fetch(g_fontTextureId, false, false, true, false) : nullptr;
     g_fontTexture = page ? page->texture : nullptr;
 }
+}  // namespace
+
+void Overlay_ForgetDebugFont() {
+    g_fontTextureId = -1;
+    g_fontTexture = nullptr;
+}
 
 GRTexture* Overlay_DebugFontTexture() { return g_fontTexture; }
 int Debug_LineHeight() { return kFontLineHeight + 2; }
@@ -75,6 +77,7 @@ const DebugGlyph& Debug_Glyph(int c) {
 }
 
 void DebugOverlay_BeginScreenDraw() {
+    if (!g_fontTexture) MakeFont();
     if (!g_screen) g_screen = Overlay_PushScreenState(g_fontTexture);
 }
 

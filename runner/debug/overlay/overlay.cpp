@@ -101,7 +101,9 @@ void MainMenuBar() {
 void BeginFrame() {
     g_swapsAtStart = GR_D3D_TextureSwapCount();
     if (!g_ui) CreateUI();
-    if (!g_uiRendered) return;
+    // A UI frame begins only while the overlay is shown, so a game that never shows it makes no
+    // atlas texture; a frame begun stays open while the overlay is hidden.
+    if (!g_uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
     Overlay_ProcessFontRequests();
     Overlay_UpdateInput();
     if (!Overlay_FontTexture()) Overlay_CreateFontTexture();
@@ -110,7 +112,7 @@ void BeginFrame() {
 }
 
 void EndFrame() {
-    if (!g_ui || !(RunnerDebugFlags & kDebugOverlayShown)) return;
+    if (!g_ui || g_uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
     if (!Overlay_FontTexture()) {
         // The device started again while the UI frame was open: its draw commands would name the
         // freed atlas texture, so that frame is dropped and the next one begins with a new texture.
@@ -147,7 +149,7 @@ void AddInputChar(uint32_t c) {
 
 void InitDevice() {
     Overlay_ForgetFontTexture();
-    Overlay_InitDebugFont();
+    Overlay_ForgetDebugFont();
 }
 
 // Device objects are released with the device; the textures go with the texture table.

@@ -22,8 +22,9 @@ void Overlay_ForgetFontTexture();
 // The queued glyph files merged into the atlas.
 void Overlay_ProcessFontRequests();
 
-// The debug font texture (image 15 of the shape block) and its glyph table.
-void Overlay_InitDebugFont();
+// The debug font texture (image 15 of the shape block) and its glyph table, made on first use after
+// the device started (which empties the texture table).
+void Overlay_ForgetDebugFont();
 GRTexture* Overlay_DebugFontTexture();
 
 // Window-pixel drawing state: pushed render states, depth, culling, fog and lighting off, blending
