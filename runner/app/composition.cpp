@@ -11,6 +11,7 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
+#include "runner/debug/overlay/overlay_wiring.h"
 #include "runner/draw/camera_wiring.h"
 #include "runner/draw/effects/effects_wiring.h"
 #include "runner/draw/frame_draw.h"
@@ -61,6 +62,8 @@ namespace {
 [[gnu::used]] bool (*const g_particles)() = ParticleWiring_Installed;
 // The touch gestures: their file installs the update into the mouse pass and their end at game end.
 [[gnu::used]] void (*const g_gestures)() = Gesture_Update;
+// The debug overlay's frame, input and character hooks: installed by its file.
+[[gnu::used]] bool (*const g_debugOverlay)() = DebugOverlay_Wiring;
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }

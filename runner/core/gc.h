@@ -73,8 +73,8 @@ void GC_WaitForThread();
 // --- settings and statistics (the gc_* built-ins and the debug commands) ---
 void GC_Enable(bool enable);
 bool GC_IsEnabled();
-// gc_collect: generation 3 completes within the next step, even while disabled.
-void GC_RequestCollect();
+// gc_collect: generation 3 (or the one given) completes within the next step, even while disabled.
+void GC_RequestCollect(int generation = 3);
 int64_t GC_GetTargetFrameTime();
 void GC_SetTargetFrameTime(int64_t us);  // negative clamps to 0
 // "MultithreadGCOn" / "MultithreadGCOff": takes effect after the next marking phase.

@@ -98,10 +98,10 @@ void GC_ResetGenerations() {
 
 void GC_Enable(bool enable) { GC().enabled = enable; }
 bool GC_IsEnabled() { return GC().enabled; }
-void GC_RequestCollect() {
+void GC_RequestCollect(int generation) {
     GCState& s = GC();
     s.collectRequested = true;
-    s.nextGeneration = 3;
+    s.nextGeneration = generation;
 }
 int64_t GC_GetTargetFrameTime() { return GC().budget; }
 void GC_SetTargetFrameTime(int64_t us) { GC().budget = us < 0 ? 0 : us; }

@@ -12,7 +12,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/draw/debug_view_args.h"
 #include "runner/draw/standins/debug_views.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/shell/instance_iterator.h"
 
 namespace {

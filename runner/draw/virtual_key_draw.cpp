@@ -35,16 +35,7 @@ struct ScreenSpace {
     ScreenSpace() {
         GR_Matrix_Get(0, &view);
         GR_Matrix_Get(1, &projection);
-        const int w = Window_ClientWidth(), h = Window_ClientHeight();
-        GR_D3D_SetViewport(0, 0, w, h);
-        Matrix ortho;
-        Matrix_BuildOrtho(&ortho, float(w), -(Surface_RenderTargetSign() * float(h)), 1.0f, 32000.0f);
-        GR_Matrix_Set(1, ortho);
-        Matrix pixels = Matrix_Identity();
-        pixels.m[12] = -float(w) / 2;
-        pixels.m[13] = -float(h) / 2;
-        pixels.m[14] = 16000.0f;
-        GR_Matrix_Set(0, pixels);
+        Draw_SetWindowPixelMatrices();
     }
     ~ScreenSpace() {
         GR_Matrix_Set(0, view);
@@ -55,6 +46,19 @@ struct ScreenSpace {
 [[maybe_unused]] const bool g_installed =
     (Run_Hooks().drawVirtualKeys = Draw_VirtualKeys, IO_InstallWindowToGui(GuiInverse));
 }  // namespace
+
+void Draw_SetWindowPixelMatrices() {
+    const int w = Window_ClientWidth(), h = Window_ClientHeight();
+    GR_D3D_SetViewport(0, 0, w, h);
+    Matrix ortho;
+    Matrix_BuildOrtho(&ortho, float(w), -(Surface_RenderTargetSign() * float(h)), 1.0f, 32000.0f);
+    GR_Matrix_Set(1, ortho);
+    Matrix pixels = Matrix_Identity();
+    pixels.m[12] = -float(w) / 2;
+    pixels.m[13] = -float(h) / 2;
+    pixels.m[14] = 16000.0f;
+    GR_Matrix_Set(0, pixels);
+}
 
 void Draw_VirtualKeys() {
     const VirtualKey* keys = IO_VirtualKeys();

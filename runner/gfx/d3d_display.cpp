@@ -1,7 +1,7 @@
 // Display start-up, device and swap-chain creation, device-loss recovery and shutdown.
 #include "runner/gfx/d3d_display.h"
 
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
@@ -48,7 +48,7 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
     }
     GR_D3D_SetDefaultView(0, 0, static_cast<float>(d.displayWidth), static_cast<float>(d.displayHeight), 0);
     GR_D3D_WarmUpDraws();
-    DebugOverlay_InitTiming();
+    DebugOverlay_InitDevice();
     if (d.whiteTextureId < 0) {
         const uint32_t white = 0xFFFFFFFFu;
         d.whiteTextureId = GR_Texture_CreateFromPixels(1, 1, &white, 4, 6);

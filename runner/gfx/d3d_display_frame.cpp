@@ -2,7 +2,7 @@
 #include "runner/gfx/presented_frames.h"
 #include "runner/core/base/host_window.h"
 #include "runner/core/debug/profiler.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
@@ -50,7 +50,7 @@ void StartFrame() {
 void FinishFrame() {
     D3DDisplay& d = g_Display;
     if (!d.frameOpen) return;
-    DebugOverlay_Draw();
+    DebugOverlay_EndFrame();
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
     d.frameOpen = false;

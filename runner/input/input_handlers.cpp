@@ -1,4 +1,5 @@
 // The window procedure's handlers: each message goes into the pending copy as it arrives.
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/input/dialog_form.h"
 #include "runner/input/input.h"
 #include "runner/input/keyboard_string.h"
@@ -37,6 +38,7 @@ void IO_HandleKeyUp(int key) {
 
 void IO_HandleChar(uint32_t code) {
     if (WindowForm_Char(code)) return;
+    DebugOverlay_AddInputChar(code);
     P().lastChar = code;
     IO_TypeIntoText(code);
 }

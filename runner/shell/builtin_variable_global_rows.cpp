@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/shell/builtin_variable_global_rows.h"
 #include "runner/shell/builtin_variable_game_rows.h"
 #include "runner/core/builtin_variable_rows.h"
@@ -65,6 +66,7 @@ bool GetMouseX(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumbe
 bool GetMouseY(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Window_MouseRoomY(0)); }
 
 bool GetFps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Run_GetFps()); }
+bool GetFpsReal(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, DebugOverlay_FpsReal()); }
 
 bool GetTransitionKind(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.transitionKind); }
 bool SetTransitionKind(QBObjectBase*, int32_t, const RValue*) {
@@ -195,7 +197,7 @@ void BuiltinVar_RegisterGlobals() {
     BuiltinVar_Register("cursor_sprite", BuiltinVar_Get_cursor_sprite, BuiltinVar_Set_cursor_sprite);
     BuiltinVar_RegisterCaptionRows();
     BuiltinVar_Register("fps", GetFps, nullptr);
-    Pending({"fps_real"}, false);
+    BuiltinVar_Register("fps_real", GetFpsReal, nullptr);
     BuiltinVar_Register("current_time", GetCurrentTime, nullptr);
     BuiltinVar_Register("current_year", GetYear, nullptr);
     BuiltinVar_Register("current_month", GetMonth, nullptr);

@@ -1,5 +1,7 @@
 #include "runner/shell/command_line.h"
 
+#include "runner/core/debug/debug_overlay.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -70,7 +72,8 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
         if (!Runner_GameFilePath().empty()) return;
         o.debug = true;
         g_CommandLineOptions.debug = true;
-        RunnerDebugFlags = 0x40000002;
+        RunnerDebugFlags = kDebugOverlayShown | kDebugFpsWindow;
+        DebugOverlay_Settings().collapsed = kDebugOverlayShown | kDebugFpsWindow;
         Physics_RouteAssertsToErrors(true);
     } else if (a == "-trace") {
         o.trace = true;

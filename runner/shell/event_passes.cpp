@@ -1,3 +1,4 @@
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/shell/event_passes.h"
 
@@ -62,6 +63,7 @@ void HandleKeyPressEvent(int32_t key) { CommonPass(9, key); }
 void HandleKeyReleaseEvent(int32_t key) { CommonPass(10, key); }
 
 void HandleKeyboard() {
+    if (DebugOverlay_WantsKeyboard()) return;  // the open debug overlay takes the keys
     const InputFrameState& keys = IO_Frame();
     // The input layer's any-key extras are only set while recorded input plays back.
     bool anyHeld = keys.anyKeyHeld || keys.anyKeyPressed;

@@ -1,5 +1,6 @@
 // The "other" pass (outside room and intersect boundary) and the mouse pass. Views have no
 // cameras yet, so the per-view tests are not run.
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/instance.h"
 #include "runner/input/input.h"
@@ -83,6 +84,8 @@ void HandleOther() {
 
 void HandleMouse() {
     ProfileScope mark(kProfileGroupEngine, kMarkHandleMouse);
+    // What the open debug overlay takes, the game does not see.
+    if (DebugOverlay_WantsMouse()) return;
     if (GestureUpdateHook gestures = GestureHooks_Update()) gestures();
     const float x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
     for (int b = 1; b <= 3; ++b)

@@ -17,7 +17,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/error_dialog.h"
 #include "runner/core/debug/event_messages.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
@@ -27,7 +27,7 @@
 #include "runner/sys/builtin_results.h"
 
 namespace {
-constexpr uint32_t kOverlayShown = 0x40000000u, kOverlayWindow = 0x2u, kLogWindow = 0x4u;
+constexpr uint32_t kOverlayShown = kDebugOverlayShown, kOverlayWindow = kDebugFpsWindow, kLogWindow = kDebugLogWindow;
 
 #define DEBUG_HANDLER(name) \
     void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)

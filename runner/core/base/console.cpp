@@ -18,6 +18,7 @@ constexpr size_t kDebugPrintfSize = 1024;
 // Shared by every console; guarded by Lock().
 struct ConsoleSettings {
     ConsoleOutputCallback callback = nullptr;
+    ConsoleOutputCallback overlayHook = nullptr;
     std::string files[2];
     bool debugString = false;
     bool toStdout = true;
@@ -78,6 +79,7 @@ void Emit(int selector, const char* text, bool error = false) {
     ConsoleSettings& s = Settings();
     if (Debug_ConsoleCaptureOn()) Debug_AppendLog(text);
     if (s.callback) s.callback(text);
+    if (s.overlayHook) s.overlayHook(text);
     if (s.debugString && !error) std::fputs(text, stderr);
     if (!s.files[selector].empty()) AppendToFile(s.files[selector], text);
     if (s.toStdout && error) {
@@ -160,6 +162,11 @@ VH_CONSOLE_PRINTER(Console_ErrorDebug, kConsoleFileDebugOutput, kDebugPrintfSize
 void Console_SetOutputCallback(ConsoleOutputCallback callback) {
     std::lock_guard<Mutex> guard(Lock());
     Settings().callback = callback;
+}
+
+void Console_SetOverlayHook(ConsoleOutputCallback hook) {
+    std::lock_guard<Mutex> guard(Lock());
+    Settings().overlayHook = hook;
 }
 
 void Console_SetOutputFile(int selector, const char* name) {

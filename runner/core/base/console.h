@@ -20,10 +20,12 @@ tagIConsole& Console_Dummy();
 void Console_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Console_PrintfDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Every console line also goes to this callback when one is installed (the debug overlay and tests
-// read the log through it). Pass null to remove it.
+// Every console line also goes to this callback when one is installed (tests read the log through
+// it). Pass null to remove it.
 using ConsoleOutputCallback = void (*)(const char* text);
 void Console_SetOutputCallback(ConsoleOutputCallback callback);
+// And to the debug overlay's log, whatever callback is installed; called under the console's lock.
+void Console_SetOverlayHook(ConsoleOutputCallback hook);
 
 // Settings from the command line. Output files: selector 0 is "-output" (main console and the dummy
 // console once it prints), selector 1 is "-debugoutput" (debug console); null or "" stops the file.

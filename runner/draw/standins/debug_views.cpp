@@ -1,5 +1,7 @@
 #include "runner/draw/standins/debug_views.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <memory>
 
@@ -168,5 +170,10 @@ void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int
 }
 
 const std::vector<DebugFontGlyphs>& DebugView_FontGlyphs() { return T().glyphFiles; }
+std::vector<DebugFontGlyphs> DebugView_TakeFontGlyphs() { return std::exchange(T().glyphFiles, {}); }
+int DebugView_ViewCount() { return int(T().views.size()); }
+DBGView* DebugView_ViewAt(int index) {
+    return index >= 0 && index < DebugView_ViewCount() ? T().views[size_t(index)].get() : nullptr;
+}
 
 void DebugView_Reset() { T() = Tables{}; }

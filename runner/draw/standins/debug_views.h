@@ -88,5 +88,10 @@ struct DebugFontGlyphs {
 };
 void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int32_t range);
 const std::vector<DebugFontGlyphs>& DebugView_FontGlyphs();
+// The queued files, handed over once (the overlay merges them into its atlas).
+std::vector<DebugFontGlyphs> DebugView_TakeFontGlyphs();
+// The views in creation order, for the overlay's "Views" menu.
+int DebugView_ViewCount();
+DBGView* DebugView_ViewAt(int index);
 // Empties every table (a new run).
 void DebugView_Reset();

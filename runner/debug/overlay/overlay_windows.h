@@ -1,0 +1,113 @@
+#pragma once
+// The overlay's built-in statistics windows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/debug/overlay/debug_window.h"
+#include "runner/debug/overlay/plot.h"
+
+// Frame timing: the markers of each frame as scrolling series, a marker bar in the title row.
+class VHFPSWindow final : public VHDebugWindowBase {
+public:
+    VHFPSWindow() : VHDebugWindowBase("FPS", 0x2) {}
+    void Draw() override;
+
+    int framesToSkip = 5;
+    float elapsed = 0;
+    float history = 10.0f;
+    double plotUpperLimit = 0;
+    bool stacked = false;
+    std::vector<ScrollingSeries> series;
+    int seriesMarkerCount = -1;
+    int colormap = -1;
+    bool sized = false;
+    char title[128] = "";  // as last shown (the UI keeps the first title it was given as the name)
+
+private:
+    void DrawMarkerBar();
+    void AddSamples();
+};
+
+// Memory and the collector: the series of the last frames, in megabytes and object counts.
+class VHMemoryView final : public VHDebugWindowBase {
+public:
+    static constexpr int kCapacity = 1000;
+    VHMemoryView() : VHDebugWindowBase("Memory", 0x200) {}
+    void Draw() override;
+    // Appends this frame's figures, keeping at most kCapacity - 1 values per series.
+    void Sample();
+
+    int frameCount = 0;
+    std::vector<double> alloc, free;
+    std::vector<int> touched, collected;
+    double plotXMin = 0, plotXMax = 0;
+};
+
+// The texture table: one texture's facts and its image.
+class VHTextureView final : public VHDebugWindowBase {
+public:
+    VHTextureView() : VHDebugWindowBase("Texture", 0x400) {}
+    void Draw() override;
+    // The lines shown for the texture index: its facts, or "texture is NULL" for an empty slot.
+    std::vector<std::string> Facts() const;
+
+    int textureIndex = 0;
+    bool grid = true, drawAlpha = false, tooltipZoom = true;
+    int zoom = 1;
+    float dark[3] = {0.125f, 0.125f, 0.125f}, light[3] = {0.5f, 0.5f, 0.5f};
+};
+
+// The console's log and command line, with history (Up, Down) and name completion (Tab).
+class VHLogWindow final : public VHDebugWindowBase {
+public:
+    static constexpr int kInputSize = 1024;
+    VHLogWindow() : VHDebugWindowBase("Log", 0x4) {}
+    void Draw() override;
+    // What Enter does with the input line.
+    void Submit();
+    // The input callback's work, public for the UI's C callback.
+    int OnInput(struct ImGuiInputTextCallbackData* data);
+
+    char input[kInputSize] = "";
+    bool autoScroll = true;
+    bool reclaimFocus = false;
+    bool popupOpen = false;
+    bool scrollToSelection = false;
+    int chosen = -1, current = -1;
+    int completedLength = -1;
+    std::vector<std::string> candidates;
+    std::vector<std::string> history;  // oldest first
+    int historyCursor = -1;            // -1: none
+
+private:
+    std::string CompletionWord(const struct ImGuiInputTextCallbackData* data, int* start) const;
+    void Complete(const struct ImGuiInputTextCallbackData* data);
+};
+
+// A flex-panel layout editor: JSON on the left, the laid-out nodes on the right.
+class VHFlexPanelView final : public VHDebugWindowBase {
+public:
+    static constexpr int kTextSize = 16384;
+    VHFlexPanelView();
+    void Draw() override;
+    // The layout the editor starts with.
+    static const char* Sample();
+    // Parses the text and, when it is JSON, applies it to a new node that replaces the old one.
+    void Parse();
+    // The rectangles drawn for the node tree at a scale, depth first: {left, top, right, bottom}.
+    std::vector<ImVec4> NodeRects(float scale) const;
+    // The largest right and bottom edges of the nodes below the root, in whole pixels; -1 without
+    // children.
+    void Extent(int* width, int* height) const;
+
+    char text[kTextSize];
+    bool parsePending = true;
+    std::string message;  // empty: "ok"
+    struct YGNode* node = nullptr;
+};
+
+// Makes the built-in windows in their order and chains them; the first.
+VHDebugWindowBase* DebugWindows_Create();
+// A window by its bit (null before the first overlay frame).
+VHDebugWindowBase* DebugWindows_Find(uint32_t bit);
