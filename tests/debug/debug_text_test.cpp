@@ -2,6 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/core/debug/debug_overlay.h"
+#include "runner/core/game_options_state.h"
 #include "runner/debug/overlay/debug_text.h"
 #include "runner/debug/overlay/overlay.h"
 #include "runner/draw/draw_batch.h"
@@ -59,6 +61,22 @@ TEST_F(DebugText, OutlinedTextIsDrawnFiveTimesAndIsTwoPixelsWider) {
     Tick();
     EXPECT_EQ(used, 5 * 3 * 6);
     EXPECT_FLOAT_EQ(width, Debug_TextWidth("Hi7", -1) + 2);
+}
+
+// The audio debug drawing runs at the end of every frame while its bit is set, with the UI hidden or
+// shown; the sync-group display's own content is checked with the audio tests.
+TEST_F(DebugText, TheAudioDrawingRunsAtTheFramesEndWhileItsBitIsSet) {
+    int atEnd = 0;
+    BeforeFrameEnd() = [&] { atEnd = Null()->CountCalls("Draw"); };
+    const auto drawsAtTheEnd = [&](uint32_t flags) {
+        RunnerDebugFlags = flags;
+        Tick();
+        return Null()->CountCalls("Draw") - atEnd;
+    };
+    const int without = drawsAtTheEnd(0);
+    EXPECT_GT(drawsAtTheEnd(kDebugAudioDrawing), without) << "the text \"Audio Sync Count 0\", outlined";
+    EXPECT_EQ(drawsAtTheEnd(0), without);
+    RunnerDebugFlags = 0;
 }
 }  // namespace
 }  // namespace VH_UNITY_ID

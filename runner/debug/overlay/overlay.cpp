@@ -8,10 +8,12 @@
 
 #include <cstring>
 
+#include "runner/audio/audio_sync_debug.h"
 #include "runner/core/base/console.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/game_options_state.h"
 #include "runner/core/standins/game_header.h"
+#include "runner/debug/overlay/debug_text.h"
 #include "runner/debug/overlay/debug_window.h"
 #include "runner/debug/overlay/log_text.h"
 #include "runner/debug/overlay/overlay_windows.h"
@@ -111,7 +113,21 @@ void BeginFrame() {
     g_uiRendered = false;
 }
 
-void EndFrame() {
+void CanvasText(void*, float x, float y, const char* text, uint32_t colour, uint32_t outline) {
+    Debug_DrawTextOutlined(x, y, outline, colour, "%s", text);
+}
+void CanvasRect(void*, float x, float y, float w, float h, uint32_t colour) { Debug_DrawRect(x, y, w, h, colour); }
+
+// The screen-space drawings other areas make while their bit is set, whether or not the UI is shown
+// (the audio built-ins set the word whole).
+void ScreenDrawings() {
+    if (!(RunnerDebugFlags & kDebugAudioDrawing)) return;
+    DebugOverlay_BeginScreenDraw();
+    Audio_DrawSyncGroupDebug({float(Debug_LineHeight()), CanvasText, CanvasRect, nullptr});
+    DebugOverlay_EndScreenDraw();
+}
+
+void RenderUI() {
     if (!g_ui || g_uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
     if (!Overlay_FontTexture()) {
         // The device started again while the UI frame was open: its draw commands would name the
@@ -136,6 +152,11 @@ void EndFrame() {
         g_uiRendered = true;
         for (VHDebugWindowBase* w = g_windows; w; w = w->next) w->StoreOpenFlag();
     }
+}
+
+void EndFrame() {
+    RenderUI();
+    ScreenDrawings();
 }
 
 bool WantsMouse() { return g_ui && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureMouse; }
