@@ -47,6 +47,8 @@ CCode::CCode(int32_t index_, int32_t kind_) {
         localsCount = row->localsCount;
         argCount = row->argumentWord & 0x1FFF;
         flags |= uint32_t(row->argumentWord >> 13);
+        if (row->lines.count > 0) lineTable = &row->lines;
+        if (row->source) debugSource = row->source;
     }
     kind = kind_ + 1;
     next = g_codeList;
