@@ -83,6 +83,8 @@ bool Code_ExecuteChecked(QBObjectBase* self, QBObjectBase* other, CCode* code, R
 // the script-trace switch ("-trace").
 extern bool g_CodeExecutionEnabled;
 extern bool g_ScriptTrace;
+// Lists each bytecode unit on the debug console before it runs; off, and no option turns it on.
+extern bool g_CodeListing;
 
 // The arguments of the running function (bytecode reads them as its arguments).
 extern int g_CurrentArgCount;
