@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "runner/core/debug/bytecode_listing.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
@@ -18,6 +19,7 @@
 
 bool g_CodeExecutionEnabled = true;
 bool g_ScriptTrace = false;
+bool g_CodeListing = false;
 int g_CurrentArgCount = 0;
 RValue* g_CurrentArgs = nullptr;
 CCode* g_CurrentCode = nullptr;
@@ -47,6 +49,8 @@ CCode::CCode(int32_t index_, int32_t kind_) {
         localsCount = row->localsCount;
         argCount = row->argumentWord & 0x1FFF;
         flags |= uint32_t(row->argumentWord >> 13);
+        if (row->lines.count > 0) lineTable = &row->lines;
+        if (row->source) debugSource = row->source;
     }
     kind = kind_ + 1;
     next = g_codeList;
@@ -137,8 +141,10 @@ void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* resul
     if (!result) result = scratch.get();
     if (code->kind == CODE_KIND_EVENT || code->kind == CODE_KIND_SCRIPT) {
         if (code->compiled) code->Run(self, other, result, nullptr, 0, nullptr);  // native units get no arguments
-        else if (code->buffer && code->buffer->size > 0)
+        else if (code->buffer && code->buffer->size > 0) {
+            if (g_CodeListing) Code_ListBytecode(code->name, code->buffer, &Console_Debug());
             code->Run(self, other, result, nullptr, g_CurrentArgCount, g_CurrentArgs);
+        }
     } else if (code->kind == CODE_KIND_CONSTANT && result) {
         RValue_Assign(result, &code->constant);
     }

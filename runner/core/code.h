@@ -11,6 +11,7 @@
 
 class QBObjectBase;
 class VMBuffer;
+struct CodeLineTable;
 
 constexpr int32_t CODE_KIND_EVENT = 1;
 constexpr int32_t CODE_KIND_SCRIPT = 2;
@@ -41,8 +42,8 @@ struct CCode : public ManagedAlloc {
     const char* source = "";
     RValue constant;  // kind 3 only
     VMBuffer* buffer = nullptr;  // bytecode body
-    void* lineTable = nullptr;  // per-code debug information (none yet)
-    const char* debugSource = "";
+    const CodeLineTable* lineTable = nullptr;  // from the debug file, when it has the unit's lines
+    const char* debugSource = "";               // the unit's source text ("" without one)
     const char* name = nullptr;
     int32_t index = 0;
     const CompiledFunctionEntry* compiled = nullptr;
@@ -82,6 +83,8 @@ bool Code_ExecuteChecked(QBObjectBase* self, QBObjectBase* other, CCode* code, R
 // the script-trace switch ("-trace").
 extern bool g_CodeExecutionEnabled;
 extern bool g_ScriptTrace;
+// Lists each bytecode unit on the debug console before it runs; off, and no option turns it on.
+extern bool g_CodeListing;
 
 // The arguments of the running function (bytecode reads them as its arguments).
 extern int g_CurrentArgCount;

@@ -10,6 +10,7 @@
 #include "runner/core/vm/vm_code_entries.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/shell/gamedata/gamedata_code.h"
+#include "runner/shell/loaded_game.h"
 #include "runner/shell/runner_process.h"
 
 namespace {
@@ -172,6 +173,7 @@ void GameData_InstallBytecode(const GameDataFile& file, const GameDataChunk& chu
         e.localsCount = row.localsCount;
         e.argumentWord = row.argumentWord;
         e.start = row.startOffset;
+        GameData_GetDebugLines(int(entries.size()), &e.lines, &e.source);
         entries.push_back(e);
     }
     std::vector<const char*> strings;

@@ -114,7 +114,17 @@ void GameData_ReadDebugFile(const std::string& gamePath, DebugInfoFile& debug) {
     std::error_code error;
     if (gamePath.empty() || !std::filesystem::is_regular_file(debugPath, error)) return;
     try {
-        debug.file = GameDataFile::Load(debugPath);
+        GameData_UseDebugFile(GameDataFile::Load(debugPath), debug);
+    } catch (const GameDataError& e) {
+        Console_PrintfDebug("%s", e.what());
+        debug = DebugInfoFile{};
+    }
+}
+
+void GameData_UseDebugFile(GameDataFile file, DebugInfoFile& debug) {
+    debug = DebugInfoFile{};
+    try {
+        debug.file = std::move(file);
         for (const GameDataChunk& chunk : debug.file->Chunks()) {
             Console_Dummy().Output("Process Chunk: %s   %d\n", GameData_TagName(chunk.tag).c_str(), int(chunk.size));
             if (chunk.size == 0) continue;
@@ -143,6 +153,28 @@ const uint8_t* GameData_GetDebugInfo(int index) {
     const uint32_t offset = debug.recordOffsets[record];
     if (offset == 0 || offset >= debug.file->Size()) return nullptr;
     return debug.file->Data() + offset;
+}
+
+bool GameData_GetDebugLines(int index, CodeLineTable* lines, const char** source) {
+    *lines = CodeLineTable{};
+    *source = nullptr;
+    const uint8_t* record = GameData_GetDebugInfo(index);
+    if (!record) return false;
+    const GameDataFile& file = *Runner_LoadedGame().debug.file;
+    const uint64_t at = uint64_t(record - file.Data());
+    // Entries are read in place: the record must be aligned and lie wholly inside the file.
+    if (at % 4 != 0 || at + 8 > file.Size()) return false;
+    const uint32_t sourceOffset = file.U32(at);
+    const uint32_t count = file.U32(at + 4);
+    if (count > (file.Size() - at - 8) / sizeof(CodeLineEntry)) return false;
+    try {
+        *source = sourceOffset ? file.String(sourceOffset) : nullptr;
+    } catch (const GameDataError&) {
+        return false;
+    }
+    lines->entries = reinterpret_cast<const CodeLineEntry*>(record + 8);
+    lines->count = int32_t(count);
+    return true;
 }
 
 bool GameData_Contains(const void* pointer) {

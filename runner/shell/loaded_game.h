@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/shell/compiled_code.h"
+#include "runner/core/debug/source_lines.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/shell/gamedata/gamedata_walk.h"
 
@@ -43,8 +44,14 @@ bool RunnerLoadGame();
 
 // Reads "<game file without extension>.qbdebug" when it exists and is well formed.
 void GameData_ReadDebugFile(const std::string& gamePath, DebugInfoFile& debug);
+// Reads a debug file's chunks into debug (a damaged file is dropped, saying why).
+void GameData_UseDebugFile(GameDataFile file, DebugInfoFile& debug);
 // Pointer into the debug file for code unit i, or null.
 const uint8_t* GameData_GetDebugInfo(int index);
+// Unit i's record: u32 offset of its source text in the file (0: none), u32 entry count n, then n
+// entries {i32 bytecode offset, i32 source position in code points}. False (both empty) when the
+// unit has none or it does not fit the file.
+bool GameData_GetDebugLines(int index, CodeLineTable* lines, const char** source);
 
 // True when the pointer lies inside the loaded game data block (texts and arrays there are used in
 // place: never freed or written).

@@ -22,6 +22,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/vm_bad_refs.h"
+#include "runner/core/vm/vm_callstack.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/sys/builtin_results.h"
@@ -141,4 +142,5 @@ void DebugFunctions_Register() {
     Builtin_Register("show_debug_log", F_ShowDebugLog, 1);
     Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, -1);
     Builtin_Register("is_debug_overlay_open", F_IsDebugOverlayOpen, 0);
+    Builtin_Register("debug_get_callstack", F_DebugGetCallstack, -1);
 }

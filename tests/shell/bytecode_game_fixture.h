@@ -66,7 +66,9 @@ protected:
         Load(vmasm::GameCode{create, script, roomCreation});
     }
     void Load(const vmasm::GameCode& game) {
-        Runner_LoadedGame().data = GameDataFile::FromBytes(vmasm::BuildGame(game, texts));
+        GameDataBuild build = vmasm::BuildGameAll(game, texts);
+        Runner_LoadedGame().data = GameDataFile::FromBytes(std::move(build.bytes));
+        if (!build.debug.empty()) GameData_UseDebugFile(GameDataFile::FromBytes(std::move(build.debug)), Runner_LoadedGame().debug);
         Runner_GetHeaderInformation(Runner_LoadedGame());
         ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
         Error_SetVariableTablesExist(false);  // reports are recorded, not thrown

@@ -2,7 +2,9 @@
 // A tool-written game whose one object runs assembled bytecode: object "obj_vm" placed once (id
 // 100001 at 1, 2) in room "rm_vm" (GameCode below); every unit has two locals. Header only:
 // its includers link the gamedata tool and the shell's code chunk reader.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/core/gamedata/gamedata_file.h"
@@ -23,6 +25,12 @@ struct ScriptCode {
     bool constructor = false;
 };
 
+// What the debug file holds for a unit: its source text and {bytecode offset, source position} pairs.
+struct UnitLines {
+    std::string text;
+    std::vector<std::pair<int, int>> lines;
+};
+
 // The game's code: unit_0 is obj_vm's Create event; a script makes script "scr_vm" (also the one
 // global script) and a room creation code the room's, each the next unit; the further scripts
 // follow in order. The room places `instances` instances of obj_vm (ids from 100001).
@@ -32,7 +40,18 @@ struct GameCode {
     std::string roomCreation;
     std::vector<ScriptCode> scripts = {};
     int instances = 1;
+    std::map<size_t, UnitLines> debug = {};  // by unit index
 };
+
+inline std::string JsonText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out + "\"";
+}
 
 // The manifest; `at` gives each unit's bytecode file offset (empty: not known yet, links at 0).
 inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& units, const std::vector<std::string>& strings,
@@ -42,7 +61,15 @@ inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& u
     for (size_t u = 0; u < units.size(); ++u) {
         const int arguments = u >= firstExtra ? game.scripts[u - firstExtra].arguments : 0;
         code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) + R"(", "locals": 2, "arguments": )" +
-                std::to_string(arguments) + R"(, "bytecode": ")" + units[u].Hex() + "\"}";
+                std::to_string(arguments) + R"(, "bytecode": ")" + units[u].Hex() + "\"";
+        if (auto d = game.debug.find(u); d != game.debug.end()) {
+            code += R"(, "source": )" + JsonText(d->second.text) + R"(, "lines": [)";
+            for (size_t k = 0; k < d->second.lines.size(); ++k)
+                code += (k ? ", [" : "[") + std::to_string(d->second.lines[k].first) + ", " +
+                        std::to_string(d->second.lines[k].second) + "]";
+            code += "]";
+        }
+        code += "}";
         for (const VariableUse& use : units[u].variables)
             variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
                          R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
@@ -73,8 +100,9 @@ inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& u
            (functions.empty() ? "" : R"(, "functions": [)" + functions + "]") + "}";
 }
 
-// Builds the game twice: the second time the variable links name their places in the code.
-inline std::vector<uint8_t> BuildGame(const GameCode& game, const std::vector<std::string>& strings) {
+// Builds the game twice: the second time the variable links name their places in the code. Also
+// gives the debug file when a unit has lines.
+inline GameDataBuild BuildGameAll(const GameCode& game, const std::vector<std::string>& strings) {
     std::vector<Unit> units;
     for (const std::string* source : {&game.create, &game.script, &game.roomCreation})
         if (source == &game.create || !source->empty()) units.push_back(Assemble(*source, strings));
@@ -83,7 +111,10 @@ inline std::vector<uint8_t> BuildGame(const GameCode& game, const std::vector<st
     std::vector<uint32_t> at;
     for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion))
         at.push_back(e.bytecodeOffset);
-    return GameData_BuildFromManifestText(GameManifest(game, units, strings, at));
+    return GameData_BuildAllFromManifestText(GameManifest(game, units, strings, at), {});
+}
+inline std::vector<uint8_t> BuildGame(const GameCode& game, const std::vector<std::string>& strings) {
+    return BuildGameAll(game, strings).bytes;
 }
 
 }  // namespace vmasm

@@ -1,13 +1,15 @@
 // Debug switches, debug messages, the overlay flags and the pause-event lines.
 #include "runner/builtins/array_storage.h"
 #include "runner/builtins/mp_grid.h"
+#include "runner/core/stack_trace.h"
 #include "runner/core/struct_members.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/ds/ds_destroy_all.h"
 #include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/error_dialog.h"
-#include "runner/core/debug/debug_overlay.h"
+#include "runner/gfx/standins/debug_tools.h"
 #include "runner/core/vm_bad_refs.h"
 #include "runner/shell/game_options.h"
 #include "runner/sys/pause_event.h"
@@ -143,4 +145,41 @@ TEST_F(DebugBuiltinsTest, PauseEventIsRegisteredForOneFrameThenUnregistered) {
                                                          "Pause event has been unregistered\n"}));
 }
 }  // namespace
+
+namespace {
+std::vector<std::string> Texts(const RValue& v) {
+    std::vector<std::string> texts;
+    if (RValue_Kind(&v) != KIND_ARRAY || !v.arr) return texts;
+    for (int32_t i = 0; i < v.arr->length; ++i) texts.push_back(systest::TextOf(&v.arr->elements[i]));
+    return texts;
+}
+}  // namespace
+
+TEST_F(DebugBuiltinsTest, DebugGetCallstackListsTheInnermostTraceFramesFirst) {
+    std::vector<StackTraceFrame> frames(150);
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) names.push_back("fn" + std::to_string(i));
+    for (int i = 0; i < 150; ++i) {
+        StackTraceFrame::Push(&frames[size_t(i)], names[size_t(i)].c_str());
+        frames[size_t(i)].line = i;
+    }
+    frames[148].line = -1;
+    RValue all = Call("debug_get_callstack");
+    RValue three = Call("debug_get_callstack", {Num(3)});
+    for (int i = 149; i >= 0; --i) StackTraceFrame::Pop(&frames[size_t(i)]);
+
+    const std::vector<std::string> texts = Texts(all);
+    ASSERT_EQ(texts.size(), 100u);
+    EXPECT_EQ(texts[0], "fn149:150");
+    EXPECT_EQ(texts[1], "fn148") << "a frame without a line gives its name alone";
+    EXPECT_EQ(texts[99], "fn50:51");
+    EXPECT_EQ(Texts(three), (std::vector<std::string>{"fn149:150", "fn148", "fn147:148"}));
+    RValue_Destroy(&all);
+    RValue_Destroy(&three);
+
+    RValue none = Call("debug_get_callstack");
+    EXPECT_EQ(RValue_Kind(&none), uint32_t(KIND_ARRAY)) << "no frames: an empty array";
+    EXPECT_TRUE(Texts(none).empty());
+    RValue_Destroy(&none);
+}
 }  // namespace VH_UNITY_ID

@@ -111,6 +111,30 @@ TEST(GamedataManifest, BuildsEverySectionWithNamesResolved) {
     EXPECT_FALSE(scripts[1].present);
 }
 
+// The debug file goes beside the data file only when a code entry has a source or lines.
+TEST(GamedataManifest, ADebugFileIsWrittenBesideTheDataWhenCodeHasLines) {
+    const fs::path dir = vhtest::ScratchDir("gamedata_debug");
+    GameData_WriteBuild(GameData_BuildAllFromManifestText(R"({"code": [{"bytecode": "00000084"}]})", {}), dir / "plain.win");
+    EXPECT_FALSE(fs::exists(dir / "plain.qbdebug"));
+    const GameDataBuild build = GameData_BuildAllFromManifestText(
+        R"({"code": [{"bytecode": "00000084"}, {"bytecode": "00000084", "source": "a\nb", "lines": [[0, 2]]}]})", {});
+    GameData_WriteBuild(build, dir / "lined.win");
+    ASSERT_TRUE(fs::exists(dir / "lined.qbdebug"));
+    const GameDataFile debug = GameDataFile::FromBytes(build.debug);
+    const GameDataChunk* dbgi = debug.Find(GameData_Tag("DBGI"));
+    ASSERT_NE(dbgi, nullptr);
+    const uint64_t at = dbgi->offset;
+    EXPECT_EQ(debug.U32(at), 2u) << "one index per code entry";
+    EXPECT_EQ(debug.U32(at + 12), 2u) << "record count";
+    EXPECT_EQ(debug.U32(at + 16), 0u) << "the first entry has no record";
+    const uint32_t record = debug.U32(at + 20);
+    EXPECT_EQ(record % 4, 0u) << "records are read in place";
+    EXPECT_STREQ(debug.String(debug.U32(record)), "a\nb");
+    EXPECT_EQ(debug.U32(record + 4), 1u);
+    EXPECT_EQ(debug.U32(record + 8), 0u);
+    EXPECT_EQ(debug.U32(record + 12), 2u);
+}
+
 TEST(GamedataManifest, DumpListsChunksWithTheirSizes) {
     const GameDataFile file = GameDataFile::FromBytes(GameData_BuildFromManifestText(kManifest));
     const std::string text = GameData_DumpText(file);
@@ -176,6 +200,11 @@ TEST(GamedataManifest, FaultsNameTheField) {
         {R"({"objects": [{"parent": "obj_none"}]})", "manifest: objects[0].parent: no object named \"obj_none\""},
         {R"({"code": [{"bytecode": "0g"}]})", "manifest: code[0].bytecode: not hex"},
         {R"({"version": 300})", "manifest: version: must be 1 to 255"},
+        {R"({"code": [{"bytecode": "00000084", "lines": [[0, 0, 1]]}]})",
+         "manifest: code[0].lines[0]: a line entry is [bytecode offset, source position]"},
+        {R"({"code": [{"bytecode": "00000084", "lines": [[8, 0]]}]})", "manifest: code[0].lines[0]: line entry out of range"},
+        {R"({"code": [{"bytecode": "0000008400000084", "lines": [[4, 0], [0, 2]]}]})",
+         "manifest: code[0].lines[1]: line entries must be in offset order"},
         {R"({"paths": [null, {"name": "p", "precision": 9}]})", "manifest: paths[1].precision: 0 to 8"},
         {R"({"paths": [{"name": "p", "kind": 2}]})", "manifest: paths[0].kind: 0 (straight) or 1 (smooth)"},
         {R"({"paths": [{"points": []}]})", "manifest: paths[0].name: a path needs a name"},

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "tools/gamedata/debug_writer.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_assets.h"
 #include "tools/gamedata/manifest_particles.h"
@@ -47,6 +48,7 @@ struct Manifest {
     int32_t nextLayerId = 1;
     std::vector<std::vector<RoomLayerRecord>> layers;  // per room index
     std::vector<std::vector<uint8_t>> bytecode;  // keeps the bytes the code records point at
+    std::vector<CodeDebugRecord> debug;           // per code entry, for the debug file
 };
 
 std::vector<CodeEntryRecord> readCode(const ManifestNode& list, Manifest& m) {
@@ -54,7 +56,7 @@ std::vector<CodeEntryRecord> readCode(const ManifestNode& list, Manifest& m) {
     m.bytecode.resize(list.Length());
     for (size_t i = 0; i < list.Length(); ++i) {
         const ManifestNode n = list.At(i);
-        n.CheckKeys({"name", "locals", "arguments", "flags", "start", "bytecode"});
+        n.CheckKeys({"name", "locals", "arguments", "flags", "start", "bytecode", "source", "lines"});
         CodeEntryRecord e;
         e.name = n["name"].Text(nullptr);
         m.bytecode[i] = hexBytes(n["bytecode"]);
@@ -64,6 +66,19 @@ std::vector<CodeEntryRecord> readCode(const ManifestNode& list, Manifest& m) {
         e.argumentWord = uint16_t((n["arguments"].Int(0) & 0x1FFF) | (n["flags"].Int(0) & 7) << 13);
         e.startOffset = uint32_t(n["start"].Int(0));
         entries.push_back(e);
+        CodeDebugRecord debug;
+        if (n["source"].Present()) debug.source = n["source"].Text("");
+        const ManifestNode lines = n["lines"];
+        for (size_t k = 0; k < lines.Length(); ++k) {
+            const ManifestNode pair = lines.At(k);
+            if (pair.Length() != 2) pair.Fail("a line entry is [bytecode offset, source position]");
+            const int64_t offset = pair.At(0).Int(0), position = pair.At(1).Int(0);
+            if (offset < 0 || offset > int64_t(e.length) || position < 0 || position > INT32_MAX)
+                pair.Fail("line entry out of range");
+            if (!debug.lines.empty() && offset < debug.lines.back().first) pair.Fail("line entries must be in offset order");
+            debug.lines.emplace_back(int32_t(offset), int32_t(position));
+        }
+        m.debug.push_back(std::move(debug));
     }
     return entries;
 }
@@ -273,7 +288,7 @@ std::vector<int32_t> readIds(const ManifestNode& list, const Manifest& m) {
 }
 
 void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::path& base,
-           std::vector<GameDataExtraFile>& files) {
+           std::vector<GameDataExtraFile>& files, std::vector<uint8_t>& debug) {
     root.CheckKeys({"version", "general", "options", "code", "objects", "rooms", "functions", "variables",
                     "scripts", "global_scripts", "game_end_scripts", "features", "texture_pages", "tpes", "embedded_images",
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
@@ -329,6 +344,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     if (root["objects"].Present()) GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), objects, m.version);
     if (root["rooms"].Present()) GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), rooms, m.version, m.layers);
     if (root["code"].Present()) GameData_WriteCode(w.Add(GameData_Tag("CODE")), code, m.version);
+    debug = GameData_BuildDebugFile(m.debug);
     if (const ManifestNode v = root["variables"]; v.Present()) {
         v.CheckKeys({"globals", "members", "flags", "entries"});
         VariablesRecord vars;
@@ -375,7 +391,7 @@ GameDataBuild GameData_BuildAllFromManifestText(const std::string& text, const s
     std::unique_ptr<json_object, decltype(&json_object_put)> keep(root, json_object_put);
     GameDataWriter writer;
     GameDataBuild out;
-    build(ManifestNode(root, ""), writer, base, out.files);
+    build(ManifestNode(root, ""), writer, base, out.files, out.debug);
     out.bytes = writer.Finish();
     return out;
 }
@@ -397,6 +413,7 @@ std::vector<uint8_t> GameData_BuildFromManifest(const std::filesystem::path& pat
 
 void GameData_WriteBuild(const GameDataBuild& build, const std::filesystem::path& path) {
     GameData_WriteFileAtomically(path, build.bytes);
+    if (!build.debug.empty()) GameData_WriteFileAtomically(std::filesystem::path(path).replace_extension(".qbdebug"), build.debug);
     for (const auto& [name, bytes] : build.files) {
         const std::filesystem::path file = path.parent_path() / name;
         std::filesystem::create_directories(file.parent_path());

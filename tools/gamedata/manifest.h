@@ -19,6 +19,7 @@ std::vector<uint8_t> GameData_BuildFromManifestText(const std::string& text, con
 struct GameDataBuild {
     std::vector<uint8_t> bytes;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::vector<uint8_t> debug;  // the ".qbdebug" file beside it; empty when no code entry has lines or source
 };
 GameDataBuild GameData_BuildAllFromManifestText(const std::string& text, const std::filesystem::path& base);
 GameDataBuild GameData_BuildAllFromManifest(const std::filesystem::path& path);

@@ -4,7 +4,9 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/vm/vm_breakpoints.h"
 #include "runner/core/vm/vm_buffer.h"
+#include "runner/core/vm/vm_debug_link.h"
 
 namespace {
 std::vector<BytecodeEntry> g_entries;
@@ -12,6 +14,10 @@ std::vector<const char*> g_strings;
 }  // namespace
 
 int VMCode_SetEntries(std::vector<BytecodeEntry> entries, std::vector<const char*> strings) {
+    // Slots and line texts point into the code of the game before.
+    VM_ClearBreakpoints();
+    VM_ResetDebugCounters();
+    Code_ClearSourceLineCache();
     g_entries = std::move(entries);
     g_strings = std::move(strings);
     int refused = 0;
@@ -28,6 +34,8 @@ int VMCode_SetEntries(std::vector<BytecodeEntry> entries, std::vector<const char
 }
 
 void VMCode_Clear() {
+    VM_ClearBreakpoints();
+    Code_ClearSourceLineCache();
     g_entries.clear();
     g_strings.clear();
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/core/debug/source_lines.h"
+
 struct BytecodeEntry {
     const char* name = nullptr;
     const uint8_t* bytecode = nullptr;  // inside the loaded game data
@@ -13,6 +15,8 @@ struct BytecodeEntry {
     uint16_t argumentWord = 0;  // bits 0-12 declared argument count, 13-15 flags
     uint32_t start = 0;
     bool refused = false;  // failed the load checks: its units run nothing
+    CodeLineTable lines;           // from the debug file (empty without one)
+    const char* source = nullptr;  // the source text the lines point into
 };
 
 // Installs the rows and the string table; each row's bytecode is checked and a damaged row is

@@ -8,6 +8,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/code.h"
 #include "runner/core/variable_internal.h"
+#include "runner/core/vm/vm_debug_link.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_ops.h"
 #include "runner/core/vm/vm_run.h"
@@ -166,9 +167,7 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFr
             return VM_Push(sp, int32_t(nullish ? 1 : 0));
         }
         case kPushRef: return PushRef(sp, operand);
-        case kBreakpoint:
-            VM_Error(f, "break 0 :: not handled by this interpreter yet");
-            return sp;
+        case kBreakpoint: return VM_Break(word, sp, operand, f);
         default:
             VM_Error(f, "Unhandled break instruction %08x", uint32_t(sub));
             return sp;

@@ -17,6 +17,7 @@
 #include "runner/core/script_exception.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/unwinding.h"
+#include "runner/core/vm/vm_debug_link.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_ops.h"
 #include "runner/core/vm_frame.h"
@@ -84,7 +85,8 @@ uint8_t* RunLoop(VMExecFrame& f, uint8_t* sp) {
         }
         if (sp < f.stackMemory + VM_STACK_MARGIN) sp = VM_GrowStack(&f, sp);
         f.at = f.pc;
-        const uint32_t word = WordAt(f.code, f.pc);
+        uint32_t word = WordAt(f.code, f.pc);
+        if constexpr (Debug) word = VM_DebugCheck(&f, word);
         f.instruction = word;
         f.pc += int32_t(VM_InstructionSize(word));
         if constexpr (Debug) g_CurrentFrame = &f;
@@ -154,7 +156,7 @@ void VM_ReleaseLocals(VMExecFrame* f) {
     f->localsOwned = 1;
 }
 
-bool VM_DebugLoopWanted() { return Debug_IsConnected() || g_ProfilerActive != 0; }
+bool VM_DebugLoopWanted() { return VM_DebuggerConnected() || Debug_IsConnected() || g_ProfilerActive != 0; }
 
 void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc,
                 RValue* args) {
