@@ -9,7 +9,7 @@
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/error_dialog.h"
-#include "runner/gfx/standins/debug_tools.h"
+#include "runner/core/debug/debug_overlay.h"
 #include "runner/core/vm_bad_refs.h"
 #include "runner/shell/game_options.h"
 #include "runner/sys/pause_event.h"
