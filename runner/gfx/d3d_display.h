@@ -72,10 +72,11 @@ void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags)
 bool GR_D3D_BeginFrame();
 // Where the last drawn frame is: the back buffer (direct path) or the frame render target.
 bool GR_D3D_FrameInBackBuffer();
-// A clear of the whole current target with colour: on a device whose back buffer takes frames
-// redrawn whole, a frame cleared so on its render target moves into the back buffer. True when it
-// did (the targets now bind the back buffer).
-bool GR_D3D_FrameClearedWhole();
+// The current target is about to be drawn anew over all of it (a clear with colour, an opaque
+// copy over the window): on a device whose back buffer takes frames redrawn whole, a frame drawn
+// so on its render target moves into the back buffer. True when it did (the targets now bind the
+// back buffer).
+bool GR_D3D_FrameRedrawnWhole();
 // Before a draw: a frame still owed the last frame (carryPending) whose target is bound gets it.
 void GR_D3D_CarryShownFrame();
 bool GR_D3D_EndFrame(bool present);

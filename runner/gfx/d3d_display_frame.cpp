@@ -93,12 +93,14 @@ int Debug_PresentedFrameCount() { return g_presentedFrames; }
 
 bool GR_D3D_FrameInBackBuffer() { return g_Display.directFrame || g_Display.carryPending; }
 
-bool GR_D3D_FrameClearedWhole() {
+bool GR_D3D_FrameRedrawnWhole() {
     D3DDisplay& d = g_Display;
     GRTexture* frame = GR_D3D_FrameTarget();
     GRTexture* targets[4] = {};
     GR_D3D_CurrentTargets(targets);
-    if (!d.frameOpen || d.directFrame || !frame || targets[0] != frame || targets[1] || targets[2] || targets[3])
+    if (!d.frameOpen || d.directFrame || !frame || targets[0] != frame || targets[1] || targets[2] || targets[3] ||
+        d.viewport[0] != 0 || d.viewport[1] != 0 || d.viewport[2] != float(frame->width) ||
+        d.viewport[3] != float(frame->height))
         return false;
     d.carryPending = false;  // the whole frame is drawn anew
     if (!d.device->BackBufferTakesRedrawnFrames() || !d.backBuffer || !d.backBufferView ||

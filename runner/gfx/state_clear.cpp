@@ -72,7 +72,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
         ClearByDrawing(targets, count, colour, depth, stencil, flags);
         return;
     }
-    if ((flags & 1) && GR_D3D_FrameClearedWhole()) {
+    if ((flags & 1) && GR_D3D_FrameRedrawnWhole()) {
         views[0] = d.backBufferView;
         n = 1;
     }
