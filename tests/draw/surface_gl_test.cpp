@@ -92,12 +92,7 @@ TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
 class SurfaceGlRedrawn : public SurfaceGl {
 protected:
     void SetUp() override {
-        setenv("VH_GL_WINDOW_DIRECT", "redrawn", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        Gpu_PrepareWindowFramebuffer();
-        SurfaceGl::SetUp();
-        Gpu_EndWindowFramebuffer();
-        unsetenv("VH_GL_WINDOW_DIRECT");
+        vhgfx::WithRedrawnWindow([this] { SurfaceGl::SetUp(); });
         if (HasFatalFailure() || IsSkipped()) return;
         if (!g_Display.device->BackBufferTakesRedrawnFrames()) GTEST_SKIP() << "no depth and stencil in the window";
     }

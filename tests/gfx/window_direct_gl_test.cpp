@@ -152,12 +152,7 @@ namespace {
 class WindowRedrawn : public WindowDirect {
 protected:
     void SetUp() override {
-        setenv("VH_GL_WINDOW_DIRECT", "redrawn", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        Gpu_PrepareWindowFramebuffer();
-        GlDisplayTest::SetUp();
-        Gpu_EndWindowFramebuffer();
-        unsetenv("VH_GL_WINDOW_DIRECT");
+        WithRedrawnWindow([this] { GlDisplayTest::SetUp(); });
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_FALSE(g_Display.device->BackBufferHoldsFrames());
         if (!g_Display.device->BackBufferTakesRedrawnFrames()) GTEST_SKIP() << "no depth and stencil in the window";
