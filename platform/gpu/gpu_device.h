@@ -175,6 +175,11 @@ public:
     // texture target copied there: the back buffer has 8-bit alpha, 24-bit depth and 8-bit stencil
     // and keeps its contents over a present. Only then may the display skip its frame copy.
     virtual bool BackBufferHoldsFrames() const { return false; }
+    // Whether a frame that begins with a clear of the whole frame may be drawn straight into the
+    // back buffer although the buffer does not keep its contents over a present (a desktop window):
+    // it has 24-bit depth and 8-bit stencil, and on a desktop no alpha channel, so the window stays
+    // opaque and the frame's alpha writes go nowhere.
+    virtual bool BackBufferTakesRedrawnFrames() const { return false; }
     // Whether each change of render target costs the device a pass of its own (a tiling or
     // software rasteriser ends its pass there), so the display should draw a frame through as few
     // targets as gives the same pixels.
@@ -204,7 +209,9 @@ const char* Gpu_LastShaderLog();
 // Before the window is made (its framebuffer is chosen with it): where frames may be drawn straight
 // into the back buffer (the offscreen driver, or VH_GL_WINDOW_DIRECT=1 in the environment), asks
 // for the 8-bit alpha, 24-bit depth and 8-bit stencil the engine's targets have; elsewhere the
-// window keeps the driver's defaults (an alpha channel may make a desktop window translucent).
+// window gets the depth and stencil alone (an alpha channel may make a desktop window translucent),
+// for frames that are redrawn whole, unless VH_GL_WINDOW_DIRECT=0 (=redrawn takes that path on
+// any driver).
 // Gpu_EndWindowFramebuffer, right after the window is made, puts the alpha request back so later
 // windows of the process get the defaults; the device's context asks for the window's alpha again.
 void Gpu_PrepareWindowFramebuffer();

@@ -159,7 +159,7 @@ GpuResult GlDevice::Init(void* window) {
     SDL_GL_GetDrawableSize(w, &w0, &h0);
     backBufferHeight_ = targetHeight_ = h0;
     ApplyOrientation();
-    backBufferHoldsFrames_ = ProbeBackBuffer();
+    ProbeBackBuffer();
     // Every GL driver pays for a framebuffer switch, the software rasteriser a whole pass; with
     // VH_GL_ROOM_DIRECT=0 the display keeps its usual targets (for measuring the difference).
     if (const char* v = std::getenv("VH_GL_ROOM_DIRECT"); v && *v) fewerTargets_ = std::strcmp(v, "0") != 0;
@@ -167,19 +167,33 @@ GpuResult GlDevice::Init(void* window) {
 }
 
 namespace {
+// VH_GL_WINDOW_DIRECT in the environment: 0 (always the copy path), 1 (the window keeps its
+// frames), "redrawn" (frames redrawn whole only, as on a desktop window), or -1 when it is not set.
+constexpr int kRedrawnOnly = 2;
+int WindowDirectForced() {
+    const char* force = std::getenv("VH_GL_WINDOW_DIRECT");
+    if (!force || !*force) return -1;
+    if (std::strcmp(force, "redrawn") == 0) return kRedrawnOnly;
+    return std::strcmp(force, "0") != 0 ? 1 : 0;
+}
+
+bool OnDesktop() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") != 0;
+}
+
 // Only the offscreen driver's surface is known to keep its contents over a swap (it has one
 // buffer); VH_GL_WINDOW_DIRECT=0 or 1 in the environment overrides that.
 bool WindowKeepsFrames() {
-    if (const char* force = std::getenv("VH_GL_WINDOW_DIRECT"); force && *force) return std::strcmp(force, "0") != 0;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") == 0;
+    if (const int forced = WindowDirectForced(); forced >= 0) return forced == 1;
+    return !OnDesktop();
 }
 }  // namespace
 
 void Gpu_PrepareWindowFramebuffer() {
     g_windowAlpha = WindowKeepsFrames();
-    if (!g_windowAlpha) return;
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    if (!g_windowAlpha && WindowDirectForced() == 0) return;
+    if (g_windowAlpha) SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
@@ -187,7 +201,7 @@ void Gpu_PrepareWindowFramebuffer() {
 void Gpu_EndWindowFramebuffer() { SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0); }
 
 // The window's framebuffer was chosen with the window, before this context: read what it has.
-bool GlDevice::ProbeBackBuffer() {
+void GlDevice::ProbeBackBuffer() {
     GLint alpha = 0, depth = 0, stencil = 0;
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
@@ -195,8 +209,12 @@ bool GlDevice::ProbeBackBuffer() {
     gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
     gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
                                            &stencil);
-    if (gl.GetError() != GL_NO_ERROR) return false;
-    return WindowKeepsFrames() && alpha == 8 && depth == 24 && stencil == 8;
+    backBufferHoldsFrames_ = backBufferTakesRedrawnFrames_ = false;
+    if (gl.GetError() != GL_NO_ERROR || depth != 24 || stencil != 8) return;
+    if (WindowKeepsFrames())
+        backBufferHoldsFrames_ = alpha == 8;
+    else
+        backBufferTakesRedrawnFrames_ = (alpha == 0 || !OnDesktop()) && WindowDirectForced() != 0;
 }
 
 GlDevice::~GlDevice() {

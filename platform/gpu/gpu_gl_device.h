@@ -90,6 +90,7 @@ public:
     void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) override;
     bool FormatSupported(GpuFormat format) override;
     bool BackBufferHoldsFrames() const override { return backBufferHoldsFrames_; }
+    bool BackBufferTakesRedrawnFrames() const override { return backBufferTakesRedrawnFrames_; }
     bool PrefersFewerTargets() const override { return fewerTargets_; }
     void Flush() override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
@@ -114,7 +115,7 @@ public:
 private:
     GlDevice() = default;
     GpuResult Init(void* window);
-    bool ProbeBackBuffer();
+    void ProbeBackBuffer();
     void ApplyBlend(const GpuBlendDesc& d);
     void ApplyDepthStencil(const GpuDepthStencilDesc& d, uint32_t ref);
     void ApplyRasterizer(const GpuRasterizerDesc& d);
@@ -141,6 +142,7 @@ private:
     GpuResult removedReason_ = GPU_OK;
     bool clipControl_ = false;
     bool backBufferHoldsFrames_ = false;
+    bool backBufferTakesRedrawnFrames_ = false;
     bool fewerTargets_ = true;
     int maxSamples_ = 1;
 

@@ -4,6 +4,7 @@
 #include "runner/draw/app_surface_direct.h"
 #include "runner/draw/surface.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/state_objects.h"
@@ -87,6 +88,11 @@ void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, flo
         Shader_Commit();
     }
     const Letterbox box = Window_Letterbox(s->width, s->height, width, height, keepAspect);
+    // A plain copy over every pixel of the window draws the frame anew, as a clear of it would.
+    const double left = x + box.left, top = y + box.top;
+    if (prepare && left < 0.5 && top < 0.5 && left + box.width > width - 0.5 && top + box.height > height - 0.5 &&
+        g_RenderStateManager.GetRenderState(RS::colorwriteenable) == 15)
+        GR_D3D_FrameRedrawnWhole();
     GR_Surface_DrawStretched(surface, x + float(box.left), y + float(box.top), float(box.width), float(box.height),
                              0xFFFFFF, 1.0f);
     VertexBuilder_Flush();

@@ -66,6 +66,7 @@ void VertexBuilder_BindDrawTexture(GRTexture* texture) {
 void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
+    if (g_Display.carryPending) GR_D3D_CarryShownFrame();
     const uint32_t stride = VertexBuilder_StrideOf(layout);
     if (ShaderProgram* program = Shader_Program(Shader_Current())) {
         GpuInputLayout* userLayout = program->GetInputLayout(layout);

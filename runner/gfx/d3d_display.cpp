@@ -290,6 +290,7 @@ void GR_D3D_Finalise() {
     Gpu_SafeRelease(d.device);
     d.deviceReady = false;
     d.frameOpen = false;
+    d.directFrame = d.carryPending = false;  // a later device starts on its frame target
     d.windowShown = false;
     d.presentCount = 0;
 }

@@ -33,6 +33,10 @@ struct D3DDisplay {
     bool frameOpen = false;
     // The open (or last) frame is drawn straight into the back buffer, not the frame render target.
     bool directFrame = false;
+    // The frame opened on its render target after a frame drawn into the back buffer, and nothing
+    // has reached the target yet: the last frame is still the back buffer's. The first draw into
+    // the target copies it there; a clear of the whole frame makes the copy needless.
+    bool carryPending = false;
     int64_t presentTime = 0;
     bool windowShown = false;
     bool interpolation = false, keepAspect = false;
@@ -66,6 +70,15 @@ void GR_D3D_WarmUpDraws();
 void GR_D3D_CreateDevice();
 void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags);
 bool GR_D3D_BeginFrame();
+// Where the last drawn frame is: the back buffer (direct path) or the frame render target.
+bool GR_D3D_FrameInBackBuffer();
+// The current target is about to be drawn anew over all of it (a clear with colour, an opaque
+// copy over the window): on a device whose back buffer takes frames redrawn whole, a frame drawn
+// so on its render target moves into the back buffer. True when it did (the targets now bind the
+// back buffer).
+bool GR_D3D_FrameRedrawnWhole();
+// Before a draw: a frame still owed the last frame (carryPending) whose target is bound gets it.
+void GR_D3D_CarryShownFrame();
 bool GR_D3D_EndFrame(bool present);
 bool GR_D3D_Present();
 bool GR_D3D_WaitForVSync();

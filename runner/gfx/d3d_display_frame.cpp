@@ -39,8 +39,15 @@ void StartFrame() {
     GR_D3D_ResetTextureStages();
     const bool direct = FrameGoesDirect();
     // Leaving the direct path: the frame target takes over what the back buffer shows, so a frame
-    // that does not cover the window builds on the last one as it would have.
-    if (d.directFrame && !direct) GR_D3D_CopyFrameInto(GR_D3D_FrameTarget());
+    // that does not cover the window builds on the last one as it would have. Where frames go
+    // direct only once cleared whole, that copy waits for a draw into the target before such a clear.
+    d.carryPending = false;
+    if (d.directFrame && !direct) {
+        if (d.device->BackBufferTakesRedrawnFrames())
+            d.carryPending = true;
+        else
+            GR_D3D_CopyFrameInto(GR_D3D_FrameTarget());
+    }
     d.directFrame = direct;
     GR_D3D_SetRenderTarget(0, direct ? nullptr : GR_D3D_FrameTarget(), nullptr);
     d.frameOpen = true;
@@ -54,6 +61,9 @@ void FinishFrame() {
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
     d.frameOpen = false;
+    // Nothing reached the frame target: the back buffer still shows the frame, as it should.
+    if (d.carryPending) d.directFrame = true;
+    d.carryPending = false;
 }
 
 // Follows the refresh rate of the display the window is on; a move to another display re-enables
@@ -80,6 +90,36 @@ int g_presentedFrames = 0;
 }  // namespace
 
 int Debug_PresentedFrameCount() { return g_presentedFrames; }
+
+bool GR_D3D_FrameInBackBuffer() { return g_Display.directFrame || g_Display.carryPending; }
+
+bool GR_D3D_FrameRedrawnWhole() {
+    D3DDisplay& d = g_Display;
+    GRTexture* frame = GR_D3D_FrameTarget();
+    GRTexture* targets[4] = {};
+    GR_D3D_CurrentTargets(targets);
+    if (!d.frameOpen || d.directFrame || !frame || targets[0] != frame || targets[1] || targets[2] || targets[3] ||
+        d.viewport[0] != 0 || d.viewport[1] != 0 || d.viewport[2] != float(frame->width) ||
+        d.viewport[3] != float(frame->height))
+        return false;
+    d.carryPending = false;  // the whole frame is drawn anew
+    if (!d.device->BackBufferTakesRedrawnFrames() || !d.backBuffer || !d.backBufferView ||
+        d.swapWidth != frame->width || d.swapHeight != frame->height || frame->sampleCount > 1)
+        return false;
+    GR_D3D_MoveFrameToBackBuffer();
+    d.directFrame = true;
+    return true;
+}
+
+void GR_D3D_CarryShownFrame() {
+    D3DDisplay& d = g_Display;
+    if (!d.carryPending || !GR_D3D_FrameTargetBound()) return;
+    d.carryPending = false;
+    GRTexture* frame = GR_D3D_FrameTarget();
+    if (!d.backBuffer || !frame->d3d || !frame->d3d->texture) return;
+    const int w = std::min(d.swapWidth, frame->width), h = std::min(d.swapHeight, frame->height);
+    if (w > 0 && h > 0) d.device->CopyTextureRegion(frame->d3d->texture, 0, 0, d.backBuffer, GpuRect{0, 0, w, h});
+}
 
 bool GR_D3D_BeginFrame() {
     if (!g_Display.device) return false;
@@ -149,7 +189,7 @@ bool GR_D3D_Present() {
 
 bool GR_D3D_FrameIs(int width, int height) {
     const D3DDisplay& d = g_Display;
-    if (d.directFrame) return d.swapWidth == width && d.swapHeight == height;
+    if (GR_D3D_FrameInBackBuffer()) return d.swapWidth == width && d.swapHeight == height;
     const GRTexture* frame = GR_D3D_FrameTarget();
     return frame && frame->width == width && frame->height == height && frame->sampleCount <= 1;
 }
@@ -161,7 +201,7 @@ bool GR_D3D_CopyFrameInto(GRTexture* dest) {
     VertexBuilder_Flush();
     GpuTexture* source = nullptr;
     int w = 0, h = 0;
-    if (d.directFrame) {
+    if (GR_D3D_FrameInBackBuffer()) {
         source = d.backBuffer, w = d.swapWidth, h = d.swapHeight;
     } else if (frame && GR_D3D_PrepareTexture(frame, false, -1)) {
         source = frame->d3d->texture, w = frame->width, h = frame->height;

@@ -72,6 +72,10 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
         ClearByDrawing(targets, count, colour, depth, stencil, flags);
         return;
     }
+    if ((flags & 1) && GR_D3D_FrameRedrawnWhole()) {
+        views[0] = d.backBufferView;
+        n = 1;
+    }
     GR_D3D_SaveStates();
     if (flags & 1) {
         const float rgba[4] = {(colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,

@@ -119,6 +119,10 @@ int GR_D3D_TargetTop();
 // Colour targets of the top level (null slots bind the back buffer when all are null); returns 4.
 int GR_D3D_CurrentTargets(GRTexture* out[4]);
 GRTexture* GR_D3D_CurrentDepthTarget();
+// Whether the frame render target is a colour target of the top level.
+bool GR_D3D_FrameTargetBound();
+// Every level's use of the frame render target becomes the back buffer, and the top is bound.
+void GR_D3D_MoveFrameToBackBuffer();
 
 void GR_D3D_CreateDeviceTextures();
 void GR_D3D_FreeDeviceTextures();

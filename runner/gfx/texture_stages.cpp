@@ -215,6 +215,23 @@ int GR_D3D_CurrentTargets(GRTexture* out[4]) {
 }
 GRTexture* GR_D3D_CurrentDepthTarget() { return g_levels[g_top].depth; }
 
+bool GR_D3D_FrameTargetBound() {
+    if (!g_frameTarget) return false;
+    for (GRTexture* c : g_levels[g_top].colour)
+        if (c == g_frameTarget) return true;
+    return false;
+}
+
+void GR_D3D_MoveFrameToBackBuffer() {
+    VertexBuilder_Flush();
+    for (int level = 0; level <= g_top; ++level) {
+        for (GRTexture*& c : g_levels[level].colour)
+            if (c == g_frameTarget) c = nullptr;
+        if (g_levels[level].depth == g_frameTarget) g_levels[level].depth = nullptr;
+    }
+    GR_D3D_ApplyTargets();
+}
+
 void GR_D3D_ApplyTargets() {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;

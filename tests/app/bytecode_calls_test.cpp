@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runner/core/rvalue_local.h"
+#include "runner/core/runtime_errors.h"
 #include "tests/shell/bytecode_game_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -226,10 +228,12 @@ TEST_F(BytecodeGame, ASuppressedErrorInACallEndsTheWholeUnit) {
     game.create = "call.i scr_outer 0\npop.v.v global.after";
     game.scripts = {{"scr_outer", "push.i 1\nconv.i.v\npop.v.v global.before\ncall.i scr_fails 0\nret.v"},
                     {"scr_fails", "push.i 1\npush.i 0\ndiv.i.i"}};
+    LocalValue none;
+    Error_SetLastError(none.get());  // a report of an earlier test must not stand for this one
     g_ErrorsSuppressed = true;
     Load(game);
     g_ErrorsSuppressed = false;
-    EXPECT_FALSE(std::string(Error_LastText()).find("Divide by zero") != std::string::npos) << Error_LastText();
+    EXPECT_EQ(Error_LastError(), nullptr) << "the suppressed error was recorded: " << Error_LastText();
     EXPECT_EQ(Global("before")->real, 1);
     EXPECT_EQ(RValue_Kind(Global("after")), uint32_t(KIND_UNSET));
 }

@@ -46,11 +46,15 @@ TEST_F(SoundTest, SoundIndicesOutsideTheTablesNameNothing) {
     EXPECT_STREQ(QBAL_GetLastError(), "Index did not map to an existing audio asset\n");
 }
 
-TEST_F(SoundTest, GroupZeroIsPreparedAtStartUpFromItsWavData) {
-    StartWithWavSounds(1);
+TEST_F(SoundTest, GroupZeroIsPreparedOnFirstUseFromItsWavData) {
+    StartWithWavSounds(2);
     CSoundAsset* a = Audio_GetSound(0);
-    ASSERT_GT(a->alBuffer.load(), 0);
+    EXPECT_LE(a->alBuffer.load(), 0) << "nothing is made at start-up";
     EXPECT_EQ(a->GetSampleRate(), 22050);
+    ASSERT_GT(a->alBuffer.load(), 0);
+    EXPECT_LE(Audio_GetSound(1)->alBuffer.load(), 0) << "only the sound used";
+    EXPECT_GT(Play(1), 400000);
+    EXPECT_GT(Audio_GetSound(1)->alBuffer.load(), 0);
     int progress = 0;
     EXPECT_EQ(QBAL_GroupGetLoadProgress(0, &progress), 0);
     EXPECT_EQ(progress, 100);
@@ -67,6 +71,7 @@ TEST_F(SoundTest, ABadWavImageLeavesTheAssetWithoutABuffer) {
     std::vector<uint8_t> bad = AssetEntry({'R', 'I', 'F', 'F', 0, 0});
     QBAL_GroupSetAssetData(0, 0, bad.data());
     StartOffline();
+    EXPECT_LT(Play(0), 0);
     EXPECT_EQ(Audio_GetSound(0)->alBuffer.load(), 0);
     EXPECT_EQ(CountLog("Error: Failed to create AL buffer from file image\n"), 1);
 }
@@ -77,8 +82,13 @@ TEST_F(SoundTest, AnOggAssetDecodedOnLoadBecomesA16BitBuffer) {
     AddSound("ogg", 103, 0, 0, -1.0f);
     QBAL_GroupSetAssetData(0, 0, m_ogg.data());
     StartOffline();
+    EXPECT_EQ(CountLog("Decoding ogg ogg ...\n"), 0) << "decoded when first used";
+    float length = 0;
+    EXPECT_EQ(QBAL_AudioGetDuration(0, &length), 0);
+    EXPECT_NEAR(length, 0.25f, 1e-4) << "the length comes from the decoded image";
     CSoundAsset* a = Audio_GetSound(0);
     ASSERT_GT(a->alBuffer.load(), 0);
+    EXPECT_GT(Play(0), 400000);
     ALint size = 0, channels = 0, rate = 0;
     qbalGetBufferi(static_cast<ALuint>(a->alBuffer.load()), AL_SIZE, &size);
     qbalGetBufferi(static_cast<ALuint>(a->alBuffer.load()), AL_CHANNELS, &channels);
@@ -97,6 +107,8 @@ TEST_F(SoundTest, ACorruptOggImageIsLoggedAndGivesNoBuffer) {
     std::vector<uint8_t> junk = AssetEntry({'O', 'g', 'g', 'S', 1, 2, 3, 4, 5});
     QBAL_GroupSetAssetData(0, 0, junk.data());
     StartOffline();
+    EXPECT_LT(Play(0), 0);
+    EXPECT_LT(Play(0), 0);
     EXPECT_EQ(Audio_GetSound(0)->alBuffer.load(), 0);
     EXPECT_EQ(CountLog("Error -132 opening ogg stream for junk\n") + CountLog("Error -133 opening ogg stream for junk\n"),
               1);

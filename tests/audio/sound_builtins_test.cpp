@@ -1,7 +1,10 @@
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/sound_builtins.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
@@ -128,4 +131,41 @@ TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
 }
 
 }  // namespace
+
+// Group 0 is made playable sound by sound as the game first uses it; other groups play once
+// audio_group_load has read their file and the loaded event has come.
+TEST_F(SoundBuiltinsTest, SoundsPlayTheSameWhetherTheirGroupIsOpenedLazilyOrByLoad) {
+    int group = 0;
+    QBAL_GroupCreate("default", &group);
+    QBAL_GroupCreate("music", &group);
+    AddSound("click", 0, 0, 0, 0.1f);
+    AddSound("song", 103, 0, 1, -1.0f);
+    AddSound("tune", 0, 1, 0, 0.1f);
+    QBAL_GroupSetAssetData(0, 0, m_wav.data());
+    QBAL_GroupSetAssetData(0, 1, m_ogg.data());
+    WriteGameFile("audiogroup1.dat", GroupFile({m_wav}));
+    Audio_Init();
+    for (int sound : {0, 1}) EXPECT_LE(Audio_GetSound(sound)->alBuffer.load(), 0) << sound;
+
+    EXPECT_NEAR(Call("audio_sound_length", {Num(1)}).value.real, 0.25, 1e-4);
+    const Result click = Call("audio_play_sound", {Num(0), Num(0), Num(0)});
+    EXPECT_EQ(Call("audio_is_playing", {Num(click.value.real)}).value.real, 1);
+    const Result song = Call("audio_play_sound", {Num(1), Num(0), Num(0)});
+    EXPECT_EQ(Call("audio_is_playing", {Num(song.value.real)}).value.real, 1);
+
+    EXPECT_EQ(Call("audio_play_sound", {Num(2), Num(0), Num(0)}).value.real, -1) << "its group is not loaded";
+    EXPECT_EQ(Call("audio_group_is_loaded", {Num(1)}).value.real, 0);
+    EXPECT_EQ(Call("audio_group_load", {Num(1)}).value.real, 1);
+    int loadedEvents = 0;
+    for (int i = 0; i < 500 && loadedEvents == 0; ++i) {
+        Audio_Tick();
+        for (auto& e : Events())
+            if (e.eventType == 72 && EventNumber(e, "group_id") == 1) ++loadedEvents;
+        if (loadedEvents == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(loadedEvents, 1);
+    EXPECT_EQ(Call("audio_group_is_loaded", {Num(1)}).value.real, 1);
+    const Result tune = Call("audio_play_sound", {Num(2), Num(0), Num(0)});
+    EXPECT_EQ(Call("audio_is_playing", {Num(tune.value.real)}).value.real, 1);
+}
 }  // namespace VH_UNITY_ID

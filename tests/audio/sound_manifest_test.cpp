@@ -46,7 +46,7 @@ TEST_F(RunnerAudioTest, TheToolWritesSoundsThatTheReadersRegister) {
     CSoundAsset* click = Audio_GetSound(0);
     ASSERT_NE(click, nullptr);
     EXPECT_NEAR(click->duration, 0.1f, 1e-6);
-    EXPECT_GT(click->alBuffer.load(), 0);
+    EXPECT_GT(click->Ready()->alBuffer.load(), 0) << "made playable when first used";
     EXPECT_EQ(Audio_GetSound(1)->name, "unused");
     CSoundAsset* song = Audio_GetSound(2);
     EXPECT_TRUE(song->decompressOnLoad);

@@ -89,5 +89,34 @@ TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
     AppSurface_Reset();
 }
 
+// On a window that does not keep frames over a present, the application surface copied plainly
+// over the whole window moves the frame into the back buffer; a letterboxed one leaves it.
+class SurfaceGlRedrawn : public SurfaceGl {
+protected:
+    void SetUp() override {
+        vhgfx::WithRedrawnWindow([this] { SurfaceGl::SetUp(); });
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!g_Display.device->BackBufferTakesRedrawnFrames()) GTEST_SKIP() << "no depth and stencil in the window";
+    }
+    static uint32_t Shown(int x, int y) {
+        uint32_t v = 0;
+        EXPECT_TRUE(GR_D3D_GetPixel(x, y, &v));
+        return v & 0xFFFFFFu;
+    }
+};
+
+TEST_F(SurfaceGlRedrawn, AnApplicationSurfaceCoveringTheWindowIsCopiedStraightIntoTheBackBuffer) {
+    LocalValue band = Create(16, 8), whole = Create(kWidth, kHeight);
+    Fill(band, 0x0000FF);
+    Fill(whole, 0x00FF00);
+    Draw_AppSurfaceToWindow(int(uint32_t(band->i64)), 0, 0, kWidth, kHeight, true, true);
+    EXPECT_FALSE(g_Display.directFrame) << "the margins are not drawn";
+    EXPECT_EQ(Shown(16, 16), 0x0000FFu);
+    Draw_AppSurfaceToWindow(int(uint32_t(whole->i64)), 0, 0, kWidth, kHeight, true, true);
+    EXPECT_TRUE(g_Display.directFrame);
+    EXPECT_EQ(Shown(16, 16), 0x00FF00u);
+    EXPECT_EQ(Shown(1, 1), 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -1,5 +1,7 @@
 #include "tests/gfx/batcher_fixture.h"
 
+#include <cstdlib>
+
 #include "runner/gfx/surface_hooks.h"
 #include "runner/core/draw_state.h"
 #include "runner/gfx/texture_device.h"
@@ -105,6 +107,15 @@ void BatchQuad(int textureId, float x0, float y0, float x1, float y1, uint32_t c
     const TexturedVertex q[6] = {{0, 0, colour, x0, y0, 0}, {1, 0, colour, x1, y0, 0}, {0, 1, colour, x0, y1, 0},
                                  {1, 0, colour, x1, y0, 0}, {1, 1, colour, x1, y1, 0}, {0, 1, colour, x0, y1, 0}};
     std::memcpy(VertexBuilder_AllocVerts(4, t, 24, 6), q, sizeof q);
+}
+
+void WithRedrawnWindow(const std::function<void()>& setUp) {
+    setenv("VH_GL_WINDOW_DIRECT", "redrawn", 1);
+    // Asked of a started video system, or the request is lost when a test runs alone.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) Gpu_PrepareWindowFramebuffer();
+    setUp();
+    Gpu_EndWindowFramebuffer();
+    unsetenv("VH_GL_WINDOW_DIRECT");
 }
 
 }  // namespace vhgfx

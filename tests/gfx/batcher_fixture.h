@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ protected:
     std::vector<uint32_t> ReadFrame();
     SDL_Window* window_ = nullptr;
 };
+
+// Runs a display set-up whose window is made as the shell makes it on a desktop: its back buffer
+// takes frames redrawn whole and does not keep them over a present (VH_GL_WINDOW_DIRECT=redrawn).
+void WithRedrawnWindow(const std::function<void()>& setUp);
 
 // A 24-byte vertex {u, v, colour, x, y, z}.
 struct TexturedVertex {

@@ -148,6 +148,65 @@ TEST_F(WindowDirect, CopyPathGivesTheSamePixels) {
     GR_D3D_BeginFrame();
 }
 
+namespace {
+// A window whose back buffer does not keep frames over a present (a desktop window): a frame goes
+// into the back buffer only once it is cleared whole.
+class WindowRedrawn : public WindowDirect {
+protected:
+    void SetUp() override {
+        WithRedrawnWindow([this] { GlDisplayTest::SetUp(); });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(g_Display.device->BackBufferHoldsFrames());
+        if (!g_Display.device->BackBufferTakesRedrawnFrames()) GTEST_SKIP() << "no depth and stencil in the window";
+    }
+    // The colour of a pixel; alpha only where the window has it.
+    uint32_t Rgb(int x, int y) { return Pixel(x, y) & 0x00FFFFFFu; }
+    void RedrawnFrame() {
+        red_ = Texture(kRed), green_ = Texture(kGreen);
+        const int blue = Texture(kHalfBlue);
+        GR_D3D_BeginFrame();
+        EXPECT_FALSE(g_Display.directFrame) << "on the frame target until it is cleared whole";
+        DrawFrameContent(red_, green_, blue);
+        EXPECT_TRUE(g_Display.directFrame);
+        GR_D3D_EndFrame(true);
+    }
+    int red_ = -1, green_ = -1;
+};
+}  // namespace
+
+TEST_F(WindowRedrawn, AFrameClearedWholeIsDrawnInTheBackBufferWithTheCopyPathsColours) {
+    const std::vector<uint32_t> untouched = ReadFrame();
+    RedrawnFrame();
+    EXPECT_EQ(ReadFrame(), untouched) << "the frame target is neither drawn into nor copied from";
+    EXPECT_EQ(Rgb(1, 1), kHalfBlue & 0x00FFFFFFu);
+    EXPECT_EQ(Pixel(5, 1), kRed);
+    EXPECT_EQ(Pixel(5, kHeight - 2), kGreen);
+    const auto back = Read(g_Display.backBuffer);
+    EXPECT_EQ(back[size_t(1) * kWidth + 5], 0xFFFF0000u) << "red, in blue-green-red-alpha byte order";
+    GR_D3D_BeginFrame();
+}
+
+// A frame that draws before any whole clear builds on the shown one, as the copy path's would; one
+// that draws nothing keeps showing it.
+TEST_F(WindowRedrawn, FramesNotClearedWholeStartFromTheShownFrame) {
+    RedrawnFrame();
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);
+    EXPECT_TRUE(g_Display.directFrame) << "nothing drawn: the back buffer still shows the frame";
+    EXPECT_EQ(Pixel(5, 1), kRed);
+
+    GR_D3D_BeginFrame();
+    BatchQuad(green_, 0, 0, 4, 4, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    EXPECT_FALSE(g_Display.directFrame);
+    GR_D3D_EndFrame(true);
+    EXPECT_EQ(Pixel(1, 1), kGreen) << "drawn this frame";
+    EXPECT_EQ(Pixel(5, 1), kRed) << "carried from the shown frame";
+    EXPECT_EQ(Pixel(5, kHeight - 2), kGreen);
+    EXPECT_EQ(ReadFrame()[size_t(1) * kWidth + 5], kRed) << "the frame target took the shown frame";
+    GR_D3D_BeginFrame();
+}
+
 // Without an alpha channel in the window the frame keeps its render target.
 TEST_F(GlDisplayTest, WindowWithoutAlphaKeepsTheFrameTarget) {
     GpuDevice* device = g_Display.device;

@@ -90,6 +90,9 @@ protected:
             else
                 ::unsetenv(name);
         }
+        // The save and cache folders were worked out from this world's environment, which is gone.
+        Win32_ResetSavePrePend();
+        CacheDirectory_Reset();
     }
 
     static constexpr const char* kEnvironment[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR", "HOME"};

@@ -15,6 +15,7 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance_lists.h"
 #include "runner/input/input.h"
+#include "runner/input/input_state.h"
 #include "runner/shell/game_end_cleanups.h"
 #include "runner/shell/instance_commands.h"
 #include "runner/shell/main_loop.h"
@@ -93,6 +94,8 @@ protected:
         SpriteFacts_Clear();
         Builtin_FreeTable();
         sdlinput::Restart();
+        // A finger a test left down must not reach the next test's first frames.
+        for (int device = 0; device < kInputDevices; ++device) IO_ClearMouse(device);
         SDL_DestroyWindow(window);
         RunningGame::TearDown();
     }

@@ -80,9 +80,9 @@ void Group_AttachAsset(CSoundAsset* asset) {
     g->assets.push_back(asset);
 }
 
-void Group_PrepareDefault() {
+void Group_DeferDefault() {
     if (CAudioGroup* g = Group_Find(0))
-        for (CSoundAsset* a : g->assets) a->Prepare();
+        for (CSoundAsset* a : g->assets) a->preparePending = true;
 }
 
 bool Group_AnyLoading() {

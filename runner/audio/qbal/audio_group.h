@@ -28,8 +28,8 @@ CAudioGroup* Group_Find(int id);
 bool Group_IsLoaded(int id);
 // Current gain of the group, 1 when there is none.
 float Group_Gain(int id);
-// Prepares every asset of group 0 (start-up).
-void Group_PrepareDefault();
+// Start-up: group 0's assets are prepared one by one as they are first used (CSoundAsset::Ready).
+void Group_DeferDefault();
 // True while a group's loader thread is still reading (a harness waits for it, so that a run's
 // loads land in the same tick every time).
 bool Group_AnyLoading();

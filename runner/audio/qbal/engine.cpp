@@ -77,7 +77,7 @@ int QBAL_Init() {
     QBAL_CHECK("Setting distance model");
     QBAL_ListenerSetPosition(0, 0, 0, 0);
     QBAL_ListenerSetOrientation(0, 0, 0, 1, 0, 1, 0);
-    Group_PrepareDefault();
+    Group_DeferDefault();
     Tracker_Create();
     return QBAL_OK;
 }

@@ -35,7 +35,7 @@ CSoundAsset* SoundOf(int index, CNoise** voice, int* code) {
     if (!IsInstance(index)) {
         CSoundAsset* s = Audio_GetSound(index);
         if (!s) *code = NoAsset();
-        return s;
+        return s ? s->Ready() : nullptr;  // a decoded image gives the length
     }
     *voice = Noise_Find(index);
     if (!*voice) {
@@ -99,6 +99,7 @@ int QBAL_AudioPlay(const AudioPlayParams* r, int* out) {
         QBAL_LOG(2, "Error: Audio group for %s (%d) is not loaded\n", sound->name.c_str(), sound->groupId);
         return QBAL_OK;
     }
+    sound->Ready();
     CAudioEmitter* emitter = nullptr;
     if (r->kind == 2) {
         auto& table = Emitter_Table();
@@ -343,6 +344,7 @@ int QBAL_AudioSetPlaybackPosition(int index, float seconds) {
     if (!IsInstance(index)) {
         CSoundAsset* s = Audio_GetSound(index);
         if (!s) return NoAsset();
+        s->Ready();
         if (!(s->duration > seconds))
             return Fail(QBAL_OUT_OF_RANGE, "Audio playback position cannot be greater than its duration\n");
         s->startPosition = seconds;

@@ -102,6 +102,7 @@ void CSoundAsset::Prepare() {
 
 int CSoundAsset::GetSampleRate() {
     if (sampleRate > 0) return sampleRate;
+    Ready();
     if (PlaysThroughOgg()) {
         Ogg_ReadStreamInfo(this);
     } else if (int b = alBuffer.load(); b > 0) {
@@ -115,6 +116,7 @@ int CSoundAsset::GetSampleRate() {
 
 int CSoundAsset::GetNumChannels() {
     if (channels > 0) return channels;
+    Ready();
     if (PlaysThroughOgg()) {
         Ogg_ReadStreamInfo(this);
     } else if (int b = alBuffer.load(); b > 0) {

@@ -13,6 +13,15 @@ public:
     ~CSoundAsset();
     // Makes the asset playable: a buffer from its WAV image, or a decoded Ogg image.
     void Prepare();
+    // Group 0's assets are made playable when first used rather than all at start-up: the first
+    // play, length or format query prepares one still waiting.
+    CSoundAsset* Ready() {
+        if (preparePending) {
+            preparePending = false;
+            Prepare();
+        }
+        return this;
+    }
     void FreeALBuffer();
     int GetSampleRate();
     int GetNumChannels();
@@ -29,6 +38,7 @@ public:
     bool streamed = false;
     bool compressed = false;
     bool decompressOnLoad = false;
+    bool preparePending = false;
     const unsigned char* compressedData = nullptr;
     uint32_t compressedSize = 0;
     std::string path;
