@@ -57,6 +57,10 @@ function(vh_add_test_program name label)
   else()
     target_compile_definitions(${name} PRIVATE VH_UNITY_ID=vh_test_file)
   endif()
+  # GCC 12 at -O1 with the sanitizers warns falsely inside libstdc++'s regex.
+  if(VH_SANITIZE)
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}"
     VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(VH_SUITE_PROCESS_${name})

@@ -65,9 +65,10 @@ TEST(SequenceCollection, CollectedTracksLeaveTheTrackTableBeforeTheThreadFreesTh
     ASSERT_NE(SequenceTrackTable().Find(linker->trackId), nullptr);
     EXPECT_EQ(SequenceTrackTable().Find(linker->trackId)->value, linker);
 
+    const int32_t keptId = linker->trackId;  // the track itself is freed below
     SequenceManager::Clear();
     GC_CollectAll();
-    EXPECT_EQ(SequenceTrackTable().Find(linker->trackId), nullptr);
+    EXPECT_EQ(SequenceTrackTable().Find(keptId), nullptr);
 }
 
 }  // namespace
