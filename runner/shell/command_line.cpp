@@ -150,7 +150,6 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-manualvsync") {
         Options_SetCommandLineManualVSync();
     } else if (a == "-wallpaper") {
-        o.wallpaper = true;
         g_CommandLineOptions.liveWallpaper = true;
     } else if (a == "-monitor") {
         const std::string value = NextValue(arguments, i);

@@ -21,7 +21,6 @@ struct RunnerCommandLine {
     bool miniDumps = false;
     bool fullMiniDump = false;
     bool headless = false;
-    bool wallpaper = false;
     bool outputDebugString = false;
     std::string miniDumpDir;
     std::string exitGame;        // "-exit": the game started when this one ends

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "runner/audio/audio_interface.h"
+#include "runner/core/game_options_state.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
@@ -98,7 +99,7 @@ bool StartupSteps() {
     Console_Dummy().Output("Part Create Textures\n");
     Console_Dummy().Output("Debug Init Remote Interface\n");
     Console_Dummy().Output("VM Init\n");
-    if (g_RunnerCommandLine.wallpaper) {
+    if (g_CommandLineOptions.liveWallpaper) {
         Console_Dummy().Output("Wallpaper Network\n");
         NetworkManager_Create();
     }

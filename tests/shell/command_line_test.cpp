@@ -1,6 +1,7 @@
 // The argument splitter, the argument list and the option table.
 #include <gtest/gtest.h>
 
+#include "runner/core/game_options_state.h"
 #include "runner/core/physics_hooks.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/command_line.h"
@@ -95,7 +96,7 @@ TEST_F(CommandLineTest, MonitorValues) {
     for (const auto& c : cases) {
         Parse({"-wallpaper", "-monitor", c.value});
         EXPECT_EQ(g_RunnerCommandLine.wallpaperMonitor, c.monitor) << c.value;
-        EXPECT_TRUE(g_RunnerCommandLine.wallpaper);
+        EXPECT_TRUE(g_CommandLineOptions.liveWallpaper);
     }
 }
 
