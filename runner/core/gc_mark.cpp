@@ -12,6 +12,7 @@ bool QBObjectBase::GCMark(uint32_t* bitmap, int bits) {
     ++s.touched;
     flags &= ~OBJECT_FLAG_DISPOSED;
     GC_PushMark(prototype, false);
+    GC_PushMark(outerScope, false);
     ForEachMember([](int32_t, RValue* cell) { GC_PushMarkValue(cell); });
     for (uint32_t i = 0; i < weakRefCount; ++i) GC_PushMark(weakRefs[i], false);
     return true;
@@ -28,6 +29,7 @@ bool QBObjectBase::GCMarkSelf(uint32_t* bitmap, int bits) {
 void QBObjectBase::GCMarkChildren() {
     GCState& s = GC();
     if (prototype) prototype->GCMarkSelf(s.bitmap, s.bitmapWords * 32);
+    if (outerScope) outerScope->GCMarkSelf(s.bitmap, s.bitmapWords * 32);
     ForEachMember([&](int32_t, RValue* cell) {
         uint32_t k = RValue_Kind(cell);
         if ((k == KIND_OBJECT || k == KIND_ACCESSOR) && cell->obj) cell->obj->GCMarkSelf(s.bitmap, s.bitmapWords * 32);

@@ -197,6 +197,7 @@ void QBObjectBase::ReleaseMembers(bool keepMemberMap, DeferredFreeList* deferred
     ReleaseMemberMap(keepMemberMap, deferred);
     slotCount = slotCapacity = 0;
     prototype = nullptr;
+    outerScope = nullptr;
 }
 
 void QBObjectBase::GCFree(bool keepMemberMap) {
@@ -253,6 +254,17 @@ void QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) 
     flags = OBJECT_FLAG_EXTENSIBLE;
     GCFreeOnThread(keepMemberMap, deferred);
     GCThread_PushFreedObject(this);
+}
+
+void Object_SetOuterScope(QBObjectBase* object, QBObjectBase* scope) {
+    if (!object) return;
+    object->outerScope = scope;
+    if (scope) GC_WriteBarrier(object, scope);
+}
+
+QBObjectBase* Object_OuterScope(QBObjectBase* object, int depth) {
+    for (; object && depth > 0; --depth) object = object->outerScope;
+    return object;
 }
 
 int Object_Kind(const QBObjectBase* object) { return object ? object->kind : 0; }

@@ -177,6 +177,9 @@ public:
     int gcIndex = -1;
     int kind = OBJECT_KIND_STRUCT;
     uint32_t defaultMemberKind = OBJECT_DEFAULT_KIND_UNSET;
+    // A "Locals" object's enclosing scope: the captured scope of the method whose call made it
+    // (argument-scope reads walk these links). Null for every other object.
+    QBObjectBase* outerScope = nullptr;
 
 protected:
     // Releases the member map's cells (and the map unless kept).
@@ -189,6 +192,10 @@ private:
     RValue* SetterCellById(int id);
 };
 
+// Links object to its enclosing scope (null clears the link), with the collector's write barrier.
+void Object_SetOuterScope(QBObjectBase* object, QBObjectBase* scope);
+// The object reached by walking depth outer-scope links up from object; null when a link is missing.
+QBObjectBase* Object_OuterScope(QBObjectBase* object, int depth);
 // Object kind of object (0 for null).
 int Object_Kind(const QBObjectBase* object);
 // Class name text, "" for null or unnamed.

@@ -25,6 +25,7 @@ QBObjectBase* ObjectPool_Alloc(uint32_t slotCount, uint32_t defaultMemberKind, i
     o->kind = kind;
     o->poolNext = o->poolPrev = nullptr;
     o->prototype = nullptr;
+    o->outerScope = nullptr;
     o->className = nullptr;
     o->getOwnProperty = nullptr;
     o->deleteProperty = nullptr;

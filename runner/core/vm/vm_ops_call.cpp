@@ -14,6 +14,7 @@
 #include "runner/core/method_invoke.h"
 #include "runner/core/object.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/script.h"
 #include "runner/core/script_exception.h"
@@ -128,23 +129,79 @@ bool IsNumberLike(const RValue* v) {
            (k == KIND_REF && uint32_t(uint64_t(v->i64) >> 32) == kScriptRefType);
 }
 
+// The declared parameter count of a function object ("length"), 0 without one.
+int32_t DeclaredLength(const CScriptRef* m) {
+    const RValue* declared = m->FindMember("length");
+    if (!declared) return 0;
+    switch (RValue_Kind(declared)) {
+        case KIND_NUMBER: return int32_t(declared->real);
+        case KIND_INT32: return declared->i32;
+        case KIND_INT64: return int32_t(declared->i64);
+        default: return 0;
+    }
+}
+
+// The arguments a bound method puts before the call's own: the array in "[[BoundArgs]]".
+const RValueArray* BoundArguments(const CScriptRef* m) {
+    const RValue* held = m->FindMember("[[BoundArgs]]");
+    return held && RValue_Kind(held) == KIND_ARRAY && held->arr && held->arr->length > 0 ? held->arr : nullptr;
+}
+
+// The bytecode unit a script method runs, null when it has none.
+CCode* MethodUnit(const CScriptRef* m) {
+    CScript* script = m->functionId >= kScriptIdBase ? Script_GetByIndex(m->functionId - kScriptIdBase)
+                                                     : static_cast<CScript*>(m->script);
+    if (script && !script->code && !script->compiled) script->PrepareCode();
+    if (!script || !script->code || !script->code->buffer || script->code->buffer->size <= 0) return nullptr;
+    return script->code;
+}
+
+// A bytecode method: the bound arguments go before the given argc (which keep their slots, so the
+// result still takes the last given one's), declared parameters not given are undefined, and the
+// callee's Locals object is linked to the method's captured scope.
+uint8_t* CallBytecodeMethod(CScriptRef* m, CCode* code, QBObjectBase* self, bool bound, int32_t argc, uint8_t* args,
+                            VMExecFrame* f) {
+    const RValueArray* extra = bound ? BoundArguments(m) : nullptr;
+    const int32_t b = extra ? extra->length : 0;
+    const int32_t n = std::max(b + argc, DeclaredLength(m));
+    if (n > argc) {
+        const int64_t added = 16 * int64_t(n - argc);
+        while (args - added - int64_t(sizeof(VMStackHeader)) - VM_STACK_GUARD < f->stackMemory + VM_STACK_MARGIN)
+            args = VM_GrowStack(f, args);
+        uint8_t* base = args - added;
+        std::memmove(base + 16 * int64_t(b), args, size_t(16) * size_t(argc));
+        auto* values = reinterpret_cast<RValue*>(base);
+        for (int32_t i = 0; i < b; ++i) RValue_CopyInit(&values[i], &extra->elements[i]);
+        for (int32_t i = b + argc; i < n; ++i) values[i] = Undefined();
+        args = base;
+    }
+    uint8_t* sp = VM_CallScript(code, n, args, f, self);
+    if (f->locals && f->localsOwned == 0) {
+        const bool hasScope = RValue_Kind(&m->scope) == KIND_OBJECT && m->scope.obj;
+        Object_SetOuterScope(f->locals, hasScope ? m->scope.obj : nullptr);
+        // A unit whose Locals a method it made captured leaves them to the collector.
+        if (code->flags & 2) f->localsOwned = 1;
+    }
+    return sp;
+}
+
 // Calls the method object m; the callee and self slots above the arguments are already released.
 uint8_t* CallMethod(CScriptRef* m, const RValue* selfValue, int32_t argc, uint8_t* sp, uint8_t* args, VMExecFrame* f) {
     const bool bound = RValue_Kind(&m->boundSelf) == KIND_OBJECT && m->boundSelf.obj;
     QBObjectBase* self = bound ? m->boundSelf.obj : SelfFromValue(selfValue, f);
     if (!bound && m->routine && RValue_Kind(selfValue) == KIND_REF && self == f->self)
         Error_Raise("Unable to get object for index %d\n", int32_t(uint32_t(uint64_t(selfValue->i64))));
-    if (m->functionId >= kScriptIdBase && !m->routine && !m->compiled)
-        return CallScriptIndex(m->functionId - kScriptIdBase, argc, sp, args, f, self);
+    if (!m->routine && !m->compiled) {
+        if (CCode* code = MethodUnit(m)) return CallBytecodeMethod(m, code, self, bound, argc, args, f);
+        if (m->functionId >= kScriptIdBase) return CallScriptIndex(m->functionId - kScriptIdBase, argc, sp, args, f, self);
+    }
     if (!m->routine && !m->compiled && m->functionId < 0) {
         Error_Raise("Invalid callv target #1");
         RValue none = Undefined();
         return ReplaceArguments(sp, args, argc, &none);
     }
     // A function object that declares more parameters than given sees the rest undefined.
-    int32_t length = argc;
-    if (const RValue* declared = m->FindMember("length"); declared && RValue_Kind(declared) == KIND_NUMBER)
-        length = std::max(argc, int32_t(declared->real));
+    const int32_t length = std::max(argc, DeclaredLength(m));
     std::vector<RValue> padded;
     RValue* values = reinterpret_cast<RValue*>(args);
     if (length > argc) {

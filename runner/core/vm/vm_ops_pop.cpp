@@ -157,11 +157,20 @@ bool Store(VMExecFrame* f, VMVariableRef& r, const RValue* v) {
             return true;
         }
         case VM_TARGET_ARG_SCOPE:
+            if (const int32_t depth = (id >> 8) & 0xFF) {
+                QBObjectBase* holder = nullptr;
+                RValue* cell = VM_ArgumentScopeCell(f, depth, id & 0xFF, true, &holder);
+                if (!cell) {
+                    VM_Error(f, "Unable to find any instance for argument scope '%d / %d'", depth, id & 0xFF);
+                    return true;
+                }
+                StoreCell(holder, cell, v, index);
+                return true;
+            }
+            [[fallthrough]];
         case VM_TARGET_ARGUMENT: {
             const int32_t rel = VM_ArgumentRelativeId();
-            const int32_t n = r.target == VM_TARGET_ARG_SCOPE ? ((id >> 8) & 0xFF ? -1 : (id & 0xFF))
-                              : id == rel + 1                 ? index
-                                                              : id - (rel + 2);
+            const int32_t n = r.target == VM_TARGET_ARG_SCOPE ? id & 0xFF : id == rel + 1 ? index : id - (rel + 2);
             if (n < 0 || n >= g_CurrentArgCount || !g_CurrentArgs) {
                 if (r.target == VM_TARGET_ARG_SCOPE)
                     VM_Error(f, "Unable to find any instance for argument scope '%d / %d'", (id >> 8) & 0xFF, id & 0xFF);

@@ -139,8 +139,13 @@ ReadFail ReadByTarget(VMExecFrame* f, const VMVariableRef& r, RValue* out) {
             break;
         }
         case VM_TARGET_ARG_SCOPE:
-            if (((id >> 8) & 0xFF) == 0) ReadArgument(id & 0xFF, out);
-            else SetUndefined(out);  // outer argument scopes come with the method calls
+            if (((id >> 8) & 0xFF) == 0) {
+                ReadArgument(id & 0xFF, out);
+            } else if (const RValue* cell = VM_ArgumentScopeCell(f, (id >> 8) & 0xFF, id & 0xFF, false)) {
+                RValue_CopyInit(out, cell);
+            } else {
+                SetUndefined(out);
+            }
             break;
         case VM_TARGET_UNSET:
             RValue_InitUnset(out);

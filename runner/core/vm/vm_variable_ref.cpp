@@ -1,7 +1,16 @@
 #include "runner/core/vm/vm_variable_ref.h"
 
+#include "runner/core/object.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_stack_slots.h"
+#include "runner/core/vm_frame.h"
+
+namespace {
+QBObjectBase* ObjectIn(QBObjectBase* holder, int32_t member) {
+    const RValue* cell = Object_Slot(holder, member);
+    return cell && RValue_Kind(cell) == KIND_OBJECT ? cell->obj : nullptr;
+}
+}  // namespace
 
 uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, uint32_t ref, bool hasOperand, VMExecFrame*,
                               VMVariableRef* out) {
@@ -44,4 +53,12 @@ void VM_ReleaseVariableRef(VMVariableRef* r) {
     RValue_Release(&r->key);
     RValue_InitUnset(&r->targetValue);
     RValue_InitUnset(&r->key);
+}
+
+RValue* VM_ArgumentScopeCell(VMExecFrame* f, int32_t depth, int32_t n, bool create, QBObjectBase** owner) {
+    QBObjectBase* scope = Object_OuterScope(f->locals, depth);
+    QBObjectBase* slots = ObjectIn(ObjectIn(scope, 0), 1);
+    if (!slots) return nullptr;
+    if (owner) *owner = slots;
+    return create ? slots->GetOrAddHashedMember(n) : slots->FindHashedMember(n);
 }

@@ -5,6 +5,7 @@
 
 #include "runner/core/rvalue.h"
 
+class QBObjectBase;
 struct VMExecFrame;
 
 struct VMVariableRef {
@@ -22,3 +23,9 @@ struct VMVariableRef {
 uint8_t* VM_DecodeVariableRef(uint32_t word, uint8_t* sp, uint32_t ref, bool hasOperand, VMExecFrame* frame,
                               VMVariableRef* out);
 void VM_ReleaseVariableRef(VMVariableRef* r);
+
+// The argument-scope cell (depth >= 1, slot n) reached from the frame's Locals object: depth
+// outer-scope links up, that object's member 0 (an object), its member 1 (an object), then that
+// object's member n (made when create), whose holder goes to owner when given. Null when a link or
+// member on the way is missing.
+RValue* VM_ArgumentScopeCell(VMExecFrame* frame, int32_t depth, int32_t n, bool create, QBObjectBase** owner = nullptr);
