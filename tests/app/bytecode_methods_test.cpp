@@ -134,6 +134,19 @@ QBObjectBase* ScopeWithSlots(std::initializer_list<double> values) {
     return scope;
 }
 
+// Calls script driver on the instance with one argument: an unbound method over script function
+// whose captured scope is scope.
+void CallThroughDriver(const char* function, const char* driver, QBObjectBase* scope) {
+    LocalValue id, method, result;
+    RValue_AssignReal(id.get(), Script_Find(function));
+    Method_Create(method.get(), id.get(), nullptr);
+    auto* m = static_cast<CScriptRef*>(method->obj);
+    RValue_InitObject(&m->scope, scope);
+    GC_WriteBarrier(m, scope);
+    QBObjectBase* self = InstanceWorld_Get().FindById(vmtest::kId);
+    Script_CallById(Script_Find(driver), self, self, 1, result.get(), method.get());
+}
+
 // Argument-scope variables: depth << 8 | slot.
 constexpr const char* kInner = R"(
     push.v argscope.#257
@@ -183,18 +196,8 @@ TEST_F(BytecodeGame, AMethodsLocalsLinkToItsCapturedScope) {
     QBObjectBase* scope = ScopeWithSlots({41, 42});
     Object_SetOuterScope(scope, ScopeWithSlots({7}));
     QBObjectBase* slots = Object_Slot(Object_Slot(scope, 0)->obj, 1)->obj;
-    QBObjectBase* self = InstanceWorld_Get().FindById(vmtest::kId);
-    const auto callWith = [&](const char* function, const char* driver) {
-        LocalValue id, method, result;
-        RValue_AssignReal(id.get(), Script_Find(function));
-        Method_Create(method.get(), id.get(), nullptr);
-        auto* m = static_cast<CScriptRef*>(method->obj);
-        RValue_InitObject(&m->scope, scope);
-        GC_WriteBarrier(m, scope);
-        Script_CallById(Script_Find(driver), self, self, 1, result.get(), method.get());
-    };
 
-    callWith("scr_inner", "scr_driver");
+    CallThroughDriver("scr_inner", "scr_driver", scope);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
     EXPECT_EQ(Global("up1")->real, 42);
     EXPECT_EQ(Global("up2")->real, 7) << "two links up";
@@ -203,10 +206,38 @@ TEST_F(BytecodeGame, AMethodsLocalsLinkToItsCapturedScope) {
     EXPECT_EQ(Global("localAfter")->real, 5) << "the callee had a Locals object of its own";
     EXPECT_EQ(RValue_Kind(Global("ownScope")), uint32_t(KIND_UNDEFINED)) << "the caller's Locals link nowhere";
 
-    callWith("scr_far", "scr_far_driver");
+    CallThroughDriver("scr_far", "scr_far_driver", scope);
     EXPECT_EQ(RValue_Kind(Global("far")), uint32_t(KIND_UNDEFINED));
     EXPECT_NE(std::string(Error_LastText()).find("Unable to find any instance for argument scope '3 / 0'"), std::string::npos)
         << Error_LastText();
+}
+
+// A unit with flag bit 2 runs without a Locals object, so no scope is linked; one with flag bit 1
+// keeps its Locals object past the return (the collector frees it): one fewer goes back to the
+// object pool than after the same call of an ordinary unit.
+TEST_F(BytecodeGame, AUnitsFlagsDecideWhetherItsLocalsAreMadeAndKept) {
+    constexpr const char* kPeek = "push.v argscope.#257\npop.v.v global.up1\nexit.i";
+    GameCode game;
+    game.create = "push.i 0\npopz.i";
+    game.scripts = {{"scr_plain", kPeek}, {"scr_kept", kPeek, 0, false, 2}, {"scr_bare", kPeek, 0, false, 4},
+                    {"scr_driver", kDriver}};
+    Load(game);
+    ASSERT_FALSE(g_ErrorOccurred) << Error_LastText();
+    QBObjectBase* scope = ScopeWithSlots({41, 42});
+    const auto pooledAfterCall = [&](const char* function) {
+        const int before = ObjectPool_Count(OBJECT_KIND_STRUCT);
+        CallThroughDriver(function, "scr_driver", scope);
+        return ObjectPool_Count(OBJECT_KIND_STRUCT) - before;
+    };
+
+    const int plain = pooledAfterCall("scr_plain");
+    EXPECT_EQ(Global("up1")->real, 42);
+    const int kept = pooledAfterCall("scr_kept");
+    EXPECT_EQ(Global("up1")->real, 42) << "a kept Locals object is linked all the same";
+    EXPECT_EQ(kept, plain - 1);
+    pooledAfterCall("scr_bare");
+    EXPECT_EQ(RValue_Kind(Global("up1")), uint32_t(KIND_UNDEFINED));
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
 }
 
 // A long loop in bytecode lets the window handle its messages on every 4,096th branch, whichever

@@ -16,13 +16,14 @@
 
 namespace vmasm {
 
-// A further script: its name, code, declared argument count and whether it is a constructor
-// (bit 31 of its code index).
+// A further script: its name, code, declared argument count, whether it is a constructor (bit 31
+// of its code index) and its code entry's flags (bit 1: Locals captured, bit 2: no Locals).
 struct ScriptCode {
     std::string name;
     std::string source;
     int arguments = 0;
     bool constructor = false;
+    int flags = 0;
 };
 
 // What the debug file holds for a unit: its source text and {bytecode offset, source position} pairs.
@@ -60,8 +61,9 @@ inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& u
     const size_t firstExtra = units.size() - game.scripts.size();
     for (size_t u = 0; u < units.size(); ++u) {
         const int arguments = u >= firstExtra ? game.scripts[u - firstExtra].arguments : 0;
+        const int flags = u >= firstExtra ? game.scripts[u - firstExtra].flags : 0;
         code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) + R"(", "locals": 2, "arguments": )" +
-                std::to_string(arguments) + R"(, "bytecode": ")" + units[u].Hex() + "\"";
+                std::to_string(arguments) + R"(, "flags": )" + std::to_string(flags) + R"(, "bytecode": ")" + units[u].Hex() + "\"";
         if (auto d = game.debug.find(u); d != game.debug.end()) {
             code += R"(, "source": )" + JsonText(d->second.text) + R"(, "lines": [)";
             for (size_t k = 0; k < d->second.lines.size(); ++k)
