@@ -179,7 +179,7 @@ uint8_t* CallBytecodeMethod(CScriptRef* m, CCode* code, QBObjectBase* self, bool
     if (f->locals && f->localsOwned == 0) {
         const bool hasScope = RValue_Kind(&m->scope) == KIND_OBJECT && m->scope.obj;
         Object_SetOuterScope(f->locals, hasScope ? m->scope.obj : nullptr);
-        // A unit whose Locals a method it made captured leaves them to the collector.
+        // Flag bit 1: a method made in the unit captured these Locals; the collector frees them.
         if (code->flags & 2) f->localsOwned = 1;
     }
     return sp;
