@@ -22,7 +22,10 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
 add_library(vh_deps INTERFACE)
 target_link_libraries(vh_deps INTERFACE
-  Threads::Threads ZLIB::ZLIB BZip2::BZip2 PNG::PNG JPEG::JPEG GIF::GIF CURL::libcurl
+  Threads::Threads ZLIB::ZLIB BZip2::BZip2 PNG::PNG JPEG::JPEG GIF::GIF
   OpenGL::OpenGL OpenGL::EGL box2d::box2d
   PkgConfig::SDL2 PkgConfig::JSONC PkgConfig::LIBZIP PkgConfig::FREETYPE PkgConfig::TREMOR
   PkgConfig::UTF8PROC PkgConfig::IMGUI ${CMAKE_DL_LIBS})
+# libcurl's header only: the networking area opens the library when it is first used
+# (runner/net/curl_library.h), so its TLS and directory libraries stay out of start-up.
+target_include_directories(vh_deps INTERFACE ${CURL_INCLUDE_DIRS})

@@ -1,6 +1,6 @@
 #include "runner/net/http_client.h"
 
-#include <curl/curl.h>
+#include "runner/net/curl_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +29,7 @@ int32_t g_connectTimeoutMs = 60000;
 
 // libcurl's process-wide set-up, once; false when it failed.
 bool ClientReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool ready = Curl_Library() && Curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
 }
 

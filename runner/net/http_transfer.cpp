@@ -1,7 +1,7 @@
 // One request's transfer on its own thread. The thread writes only its own request: the atomics the
 // main thread reads while it runs (state, received, contentLength, statusCode), and data and the
 // error text, which the main thread reads only after the thread ended.
-#include <curl/curl.h>
+#include "runner/net/curl_library.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +26,10 @@ struct Transfer {
 };
 
 struct EasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 // The response's headers are in: keep them, announce the length and mark the body as arriving.
@@ -40,7 +40,7 @@ void HeadersDone(Transfer* t) {
     r->statusCode = t->status;
     HTTP_ParseResponseHeaders(r, t->headerText);
     curl_off_t length = -1;
-    if (curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
+    if (Curl().easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
         length < INT32_MAX) {
         r->contentLength = int32_t(length);
         if (r->dataSize < length + 1) r->GrowData(int32_t(length + 1));
@@ -89,7 +89,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 const char* FailedStep(Transfer* t) {
     if (t->headersDone) return "InternetReadFile";
     curl_off_t connected = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_CONNECT_TIME_T, &connected);
+    Curl().easy_getinfo(t->curl, CURLINFO_CONNECT_TIME_T, &connected);
     return connected > 0 ? "HttpSendRequest" : "InternetConnect";
 }
 
@@ -103,13 +103,13 @@ curl_slist* FullHeaders(const HTTP_REQ_CONTEXT_FULL* r) {
         if (end == std::string::npos) end = r->headers.size();
         const std::string line = r->headers.substr(start, end - start);
         if (!line.empty()) {
-            list = curl_slist_append(list, line.c_str());
+            list = Curl().slist_append(list, line.c_str());
             if (strncasecmp(line.c_str(), "Content-Type:", 13) == 0) contentType = true;
         }
         start = end + 1;
     }
-    if (!contentType) list = curl_slist_append(list, "Content-Type:");
-    return curl_slist_append(list, "Expect:");
+    if (!contentType) list = Curl().slist_append(list, "Content-Type:");
+    return Curl().slist_append(list, "Expect:");
 }
 
 // Sets the method and body; false when a setting was refused.
@@ -118,17 +118,17 @@ bool SetMethod(Transfer* t, curl_slist** headers) {
     CURL* c = t->curl;
     bool ok = true;
     const auto sendBody = [&] {
-        ok &= curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size())) == CURLE_OK;
-        ok &= curl_easy_setopt(c, CURLOPT_POSTFIELDS, r->body.data()) == CURLE_OK;
+        ok &= Curl().easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->body.size())) == CURLE_OK;
+        ok &= Curl().easy_setopt(c, CURLOPT_POSTFIELDS, r->body.data()) == CURLE_OK;
     };
     switch (r->method) {
         case HttpMethod::Get:
-            ok &= curl_easy_setopt(c, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+            ok &= Curl().easy_setopt(c, CURLOPT_HTTPGET, 1L) == CURLE_OK;
             r->state = kHttpStateSent;
             break;
         case HttpMethod::Post:
-            *headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-            *headers = curl_slist_append(*headers, "Expect:");
+            *headers = Curl().slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+            *headers = Curl().slist_append(*headers, "Expect:");
             sendBody();
             r->state = kHttpStateSent;
             break;
@@ -136,14 +136,14 @@ bool SetMethod(Transfer* t, curl_slist** headers) {
             auto* full = static_cast<HTTP_REQ_CONTEXT_FULL*>(r);
             *headers = FullHeaders(full);
             if (!full->body.empty()) sendBody();
-            else if (full->verb == "HEAD") ok &= curl_easy_setopt(c, CURLOPT_NOBODY, 1L) == CURLE_OK;
-            ok &= curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, full->verb.c_str()) == CURLE_OK;
+            else if (full->verb == "HEAD") ok &= Curl().easy_setopt(c, CURLOPT_NOBODY, 1L) == CURLE_OK;
+            ok &= Curl().easy_setopt(c, CURLOPT_CUSTOMREQUEST, full->verb.c_str()) == CURLE_OK;
             if (full->verb == "POST") r->state = kHttpStateSentPost;
             else if (full->verb == "GET") r->state = kHttpStateSent;
             break;
         }
     }
-    if (*headers) ok &= curl_easy_setopt(c, CURLOPT_HTTPHEADER, *headers) == CURLE_OK;
+    if (*headers) ok &= Curl().easy_setopt(c, CURLOPT_HTTPHEADER, *headers) == CURLE_OK;
     return ok;
 }
 
@@ -153,7 +153,7 @@ void Run(HTTP_REQ_CONTEXT_CURL* r) {
         HTTP_FormatError(r, "InternetConnect", "the URL could not be parsed");
         return;
     }
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> curl(Curl().easy_init());
     if (!curl) {
         HTTP_FormatError(r, "HttpOpenRequest", "no transfer could be made");
         return;
@@ -164,27 +164,27 @@ void Run(HTTP_REQ_CONTEXT_CURL* r) {
     CURL* c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const std::string url = UrlParts_TransferUrl(parts);
-    bool ok = curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(r->connectTimeout)) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReadChunk) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    if (!parts.user.empty()) ok &= curl_easy_setopt(c, CURLOPT_USERNAME, parts.user.c_str()) == CURLE_OK;
-    if (!parts.password.empty()) ok &= curl_easy_setopt(c, CURLOPT_PASSWORD, parts.password.c_str()) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_HEADERDATA, &t) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
-    ok &= curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    bool ok = Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(r->connectTimeout)) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_BUFFERSIZE, kReadChunk) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    if (!parts.user.empty()) ok &= Curl().easy_setopt(c, CURLOPT_USERNAME, parts.user.c_str()) == CURLE_OK;
+    if (!parts.password.empty()) ok &= Curl().easy_setopt(c, CURLOPT_PASSWORD, parts.password.c_str()) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_HEADERDATA, &t) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     curl_slist* headerList = nullptr;
     ok &= SetMethod(&t, &headerList);
     std::unique_ptr<curl_slist, ListDeleter> headers(headerList);
@@ -193,12 +193,12 @@ void Run(HTTP_REQ_CONTEXT_CURL* r) {
         r->statusCode = 0;
         return;
     }
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = Curl().easy_perform(c);
     HeadersDone(&t);
     // No status line read: there is no HTTP status to report.
     if (t.status < 0) r->statusCode = 0;
     if (result != CURLE_OK && !r->abort.load(std::memory_order_relaxed))
-        HTTP_FormatError(r, FailedStep(&t), errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+        HTTP_FormatError(r, FailedStep(&t), errorBuffer[0] ? errorBuffer : Curl().easy_strerror(result));
 }
 
 }  // namespace

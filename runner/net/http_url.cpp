@@ -1,6 +1,6 @@
 #include "runner/net/http_url.h"
 
-#include <curl/curl.h>
+#include "runner/net/curl_library.h"
 
 #include <cstdlib>
 #include <memory>
@@ -8,14 +8,14 @@
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { Curl().url_cleanup(u); }
 };
 
 bool Part(CURLU* u, CURLUPart what, std::string* out) {
     char* text = nullptr;
-    if (curl_url_get(u, what, &text, 0) != CURLUE_OK || !text) return false;
+    if (Curl().url_get(u, what, &text, 0) != CURLUE_OK || !text) return false;
     *out = text;
-    curl_free(text);
+    Curl().free(text);
     return true;
 }
 
@@ -23,9 +23,9 @@ bool Part(CURLU* u, CURLUPart what, std::string* out) {
 
 bool HTTP_CrackUrl(const char* url, UrlParts* out) {
     *out = UrlParts{};
-    if (!url) return false;
-    std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return false;
+    if (!url || !Curl_Library()) return false;
+    std::unique_ptr<CURLU, UrlDeleter> u(Curl().url());
+    if (!u || Curl().url_set(u.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return false;
     UrlParts parts;
     std::string scheme;
     if (!Part(u.get(), CURLUPART_SCHEME, &scheme)) return false;

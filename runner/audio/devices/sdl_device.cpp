@@ -36,11 +36,23 @@ ALenum FloatFormatFor(int channels) {
     }
 }
 
+// Stopping SDL's audio on a machine without a sound device waits for its ALSA hotplug thread, a
+// low-priority thread that sleeps in 100 ms steps and scans the devices once more before it ends:
+// start-up would wait for it after every failed open. The first failed open keeps its start of the
+// subsystem for the rest of the process (the thread sleeps on), and a later one gives its start
+// back without stopping it.
+bool g_keptAfterFailedOpen = false;
+
 }  // namespace
 
 ALCdevice_sdl::~ALCdevice_sdl() {
     StopMixThread();
-    if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_subsystem) return;
+    if (!m_opened && !g_keptAfterFailedOpen) {
+        g_keptAfterFailedOpen = true;
+        return;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool ALCdevice_sdl::Open(int allowedChanges) {
@@ -69,9 +81,9 @@ void ALCdevice_sdl::OpenPlayback(const char*) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return qbalSetError(AL_INVALID_VALUE);
     m_subsystem = true;
     // A channel layout the mixer has no speakers for is asked for again as stereo.
-    if (!Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) &&
-        !Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))
-        qbalSetError(AL_INVALID_VALUE);
+    m_opened = Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) ||
+               Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!m_opened) qbalSetError(AL_INVALID_VALUE);
 }
 
 void ALCdevice_sdl::StartPlayback() {

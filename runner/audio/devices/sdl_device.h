@@ -19,4 +19,5 @@ private:
 
     SDL_AudioDeviceID m_id = 0;
     bool m_subsystem = false;
+    bool m_opened = false;
 };

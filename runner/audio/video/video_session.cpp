@@ -1,12 +1,7 @@
 #include "runner/audio/video/video_session.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -19,39 +14,43 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "runner/audio/video/ffmpeg_library.h"
 #include "runner/audio/video/video_audio_sink.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// Every session is made after the libraries loaded (VideoSession::Open checks first).
+const FfmpegLibrary& Av() { return *Ffmpeg_Library(); }
 
 // Sound is decoded ahead of the picture by at most this much.
 constexpr double kAudioAheadSeconds = 0.5;
 constexpr auto kIdleWait = std::chrono::milliseconds(20);
 
 struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
 struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 CodecPtr OpenDecoder(AVFormatContext* format, int stream) {
     const AVCodecParameters* par = format->streams[stream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = Av().avcodec_find_decoder(par->codec_id);
     if (!codec) return nullptr;
-    CodecPtr c(avcodec_alloc_context3(codec));
-    if (!c || avcodec_parameters_to_context(c.get(), par) < 0) return nullptr;
+    CodecPtr c(Av().avcodec_alloc_context3(codec));
+    if (!c || Av().avcodec_parameters_to_context(c.get(), par) < 0) return nullptr;
     c->thread_count = 1;
-    if (avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
+    if (Av().avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
     return c;
 }
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Av().av_strerror(code, text, sizeof text);
     return text;
 }
 }  // namespace
@@ -94,11 +93,11 @@ struct VideoSession::Impl {
     std::atomic<float> volume{1.0f};
 
     ~Impl() {
-        sws_freeContext(scaler);
-        swr_free(&resampler);
+        Av().sws_freeContext(scaler);
+        Av().swr_free(&resampler);
         video.reset();
         audio.reset();
-        avformat_close_input(&format);
+        Av().avformat_close_input(&format);
     }
 
     double Position() const {
@@ -195,9 +194,9 @@ void VideoSession::Impl::Preroll() {
 
 void VideoSession::Impl::Seek(double ms) {
     const int64_t target = int64_t(ms * 1000.0) + (format->start_time != AV_NOPTS_VALUE ? format->start_time : 0);
-    avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
-    if (video) avcodec_flush_buffers(video.get());
-    if (audio) avcodec_flush_buffers(audio.get());
+    Av().avformat_seek_file(format, -1, INT64_MIN, target, target, 0);
+    if (video) Av().avcodec_flush_buffers(video.get());
+    if (audio) Av().avcodec_flush_buffers(audio.get());
     pictures.clear();
     if (sink) sink->Clear();
     endOfFile = false;
@@ -238,8 +237,8 @@ void VideoSession::Impl::Step() {
 }
 
 void VideoSession::Impl::ReadPacket() {
-    AVPacket* packet = av_packet_alloc();
-    const int r = av_read_frame(format, packet);
+    AVPacket* packet = Av().av_packet_alloc();
+    const int r = Av().av_read_frame(format, packet);
     if (r == AVERROR_EOF) {
         endOfFile = true;
         if (video) Decode(video.get(), nullptr);
@@ -254,14 +253,14 @@ void VideoSession::Impl::ReadPacket() {
     } else if (packet->stream_index == audioStream && audio) {
         Decode(audio.get(), packet);
     }
-    av_packet_free(&packet);
+    Av().av_packet_free(&packet);
 }
 
 void VideoSession::Impl::Decode(AVCodecContext* c, const AVPacket* packet) {
-    if (avcodec_send_packet(c, packet) < 0 && packet) return;
+    if (Av().avcodec_send_packet(c, packet) < 0 && packet) return;
     for (;;) {
-        FramePtr frame(av_frame_alloc());
-        if (avcodec_receive_frame(c, frame.get()) < 0) return;
+        FramePtr frame(Av().av_frame_alloc());
+        if (Av().avcodec_receive_frame(c, frame.get()) < 0) return;
         if (c == video.get()) {
             const AVRational base = format->streams[videoStream]->time_base;
             const double at = ToMs(frame->best_effort_timestamp, base);
@@ -278,13 +277,13 @@ void VideoSession::Impl::Decode(AVCodecContext* c, const AVPacket* packet) {
 
 void VideoSession::Impl::Present(const AVFrame* frame) {
     const int w = info.width, h = info.height;
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), w, h,
+    scaler = Av().sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), w, h,
                                   AV_PIX_FMT_YUYV422, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return;
     picture.resize(size_t(w) * 2 * size_t(h));
     uint8_t* planes[4] = {picture.data(), nullptr, nullptr, nullptr};
     int strides[4] = {w * 2, 0, 0, 0};
-    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    Av().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     listener->OnPicture(picture.data(), picture.size());
 }
 
@@ -295,21 +294,21 @@ void VideoSession::Impl::PlaySound(const AVFrame* frame) {
     if (frame->sample_rate > 0 && at + 1000.0 * frame->nb_samples / frame->sample_rate < skipBeforeMs) return;
     if (!resampler) {
         AVChannelLayout out{};
-        av_channel_layout_default(&out, outChannels);
-        if (swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, outRate, const_cast<AVChannelLayout*>(&frame->ch_layout),
+        Av().av_channel_layout_default(&out, outChannels);
+        if (Av().swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, outRate, const_cast<AVChannelLayout*>(&frame->ch_layout),
                                 AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-            swr_init(resampler) < 0) {
-            swr_free(&resampler);
+            Av().swr_init(resampler) < 0) {
+            Av().swr_free(&resampler);
             sink.reset();
             sinkOpen = false;
             return;
         }
     }
-    const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
+    const int capacity = Av().swr_get_out_samples(resampler, frame->nb_samples);
     if (capacity <= 0) return;
     samples.resize(size_t(capacity) * outChannels);
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data())};
-    const int made = swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
+    const int made = Av().swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
                                  frame->nb_samples);
     if (made <= 0) return;
     const size_t count = size_t(made) * outChannels;
@@ -329,10 +328,15 @@ VideoSession::~VideoSession() {
 
 std::unique_ptr<VideoSession> VideoSession::Open(const std::string& url, VideoSessionListener* listener,
                                                  std::string* error) {
+    std::string loadError;
+    if (!Ffmpeg_Library(&loadError)) {
+        if (error) *error = loadError;
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->listener = listener;
     Impl* self = impl.get();
-    impl->format = avformat_alloc_context();
+    impl->format = Av().avformat_alloc_context();
     if (!impl->format) {
         if (error) *error = "out of memory";
         return nullptr;
@@ -341,23 +345,23 @@ std::unique_ptr<VideoSession> VideoSession::Open(const std::string& url, VideoSe
     impl->format->interrupt_callback.callback = [](void* p) { return static_cast<Impl*>(p)->closing.load() ? 1 : 0; };
     impl->format->interrupt_callback.opaque = self;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls", 0);
-    av_dict_set(&options, "rw_timeout", "10000000", 0);
-    const int opened = avformat_open_input(&impl->format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls", 0);
+    Av().av_dict_set(&options, "rw_timeout", "10000000", 0);
+    const int opened = Av().avformat_open_input(&impl->format, url.c_str(), nullptr, &options);
+    Av().av_dict_free(&options);
     if (opened < 0) {
         impl->format = nullptr;  // freed by the failed open
         if (error) *error = AvError(opened);
         return nullptr;
     }
-    if (avformat_find_stream_info(impl->format, nullptr) < 0) {
+    if (Av().avformat_find_stream_info(impl->format, nullptr) < 0) {
         if (error) *error = "no stream information";
         return nullptr;
     }
     AVFormatContext* f = impl->format;
     if (f->start_time != AV_NOPTS_VALUE) impl->startOffsetMs = double(f->start_time) / 1000.0;
-    impl->videoStream = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    impl->audioStream = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, impl->videoStream, nullptr, 0);
+    impl->videoStream = Av().av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    impl->audioStream = Av().av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, impl->videoStream, nullptr, 0);
     if (impl->videoStream >= 0) impl->video = OpenDecoder(f, impl->videoStream);
     if (impl->audioStream >= 0) impl->audio = OpenDecoder(f, impl->audioStream);
     if (!impl->video && !impl->audio) {

@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <curl/curl.h>
+#include "runner/net/curl_library.h"
 
 #include <cerrno>
 #include <cstring>
@@ -158,7 +158,7 @@ bool WebSocketClient::WriteAll(int fd, const uint8_t* bytes, size_t n) {
 long WebSocketClient::SendSome(int fd, const uint8_t* bytes, size_t n) {
     if (curl_) {
         size_t sent = 0;
-        const CURLcode rc = curl_easy_send(static_cast<CURL*>(curl_), bytes, n, &sent);
+        const CURLcode rc = Curl().easy_send(static_cast<CURL*>(curl_), bytes, n, &sent);
         if (rc == CURLE_AGAIN) return -1;
         return rc == CURLE_OK ? long(sent) : -2;
     }
@@ -170,7 +170,7 @@ long WebSocketClient::SendSome(int fd, const uint8_t* bytes, size_t n) {
 long WebSocketClient::RecvSome(int fd, uint8_t* bytes, size_t n) {
     if (curl_) {
         size_t got = 0;
-        const CURLcode rc = curl_easy_recv(static_cast<CURL*>(curl_), bytes, n, &got);
+        const CURLcode rc = Curl().easy_recv(static_cast<CURL*>(curl_), bytes, n, &got);
         if (rc == CURLE_AGAIN) return -1;
         return rc == CURLE_OK ? long(got) : -2;
     }
@@ -180,26 +180,27 @@ long WebSocketClient::RecvSome(int fd, uint8_t* bytes, size_t n) {
 }
 
 int WebSocketClient::ConnectSecure() {
-    CURL* curl = curl_easy_init();
+    if (!Curl_Library()) return -1;
+    CURL* curl = Curl().easy_init();
     if (!curl) return -1;
     curl_ = curl;
     const std::string url = "https://" + url_.host + ":" + std::to_string(url_.port) + url_.path;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (const char* ca = NetworkSeam_Get().caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (const char* ca = NetworkSeam_Get().caFile) Curl().easy_setopt(curl, CURLOPT_CAINFO, ca);
     // The connect and TLS handshake block this thread: a deleted client ends them through the
     // progress callback.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
         return static_cast<WebSocketClient*>(self)->stop_ ? 1 : 0;
     });
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = Curl().easy_perform(curl);
     curl_socket_t fd = CURL_SOCKET_BAD;
-    if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd);
+    if (rc == CURLE_OK) Curl().easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd);
     if (rc != CURLE_OK || fd == CURL_SOCKET_BAD) {
         Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, unsigned(rc));
         return -1;
@@ -247,7 +248,7 @@ void WebSocketClient::Run() {
     if (fd < 0) SetFailed();
     // libcurl owns the handle of a TLS connection.
     if (curl_) {
-        curl_easy_cleanup(static_cast<CURL*>(curl_));
+        Curl().easy_cleanup(static_cast<CURL*>(curl_));
     } else if (fd >= 0) {
         close(fd);
     }

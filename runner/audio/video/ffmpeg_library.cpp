@@ -1,0 +1,61 @@
+#include "runner/audio/video/ffmpeg_library.h"
+
+#include <dlfcn.h>
+
+extern "C" {
+#include <libavcodec/version.h>
+#include <libavformat/version.h>
+#include <libavutil/version.h>
+#include <libswresample/version.h>
+#include <libswscale/version.h>
+}
+
+namespace {
+
+#define VH_FFMPEG_SONAME(library, MAJOR) "lib" #library ".so." AV_STRINGIFY(MAJOR)
+
+struct Loaded {
+    FfmpegLibrary functions;
+    std::string error;
+    bool ok = false;
+};
+
+// The major versions are the ones the headers were built against, so the layouts match.
+Loaded Load() {
+    Loaded loaded;
+    struct Library {
+        const char* soname;
+        void* handle;
+    };
+    Library avutil{VH_FFMPEG_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), nullptr};
+    Library swresample{VH_FFMPEG_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR), nullptr};
+    Library swscale{VH_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), nullptr};
+    Library avcodec{VH_FFMPEG_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), nullptr};
+    Library avformat{VH_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), nullptr};
+    for (Library* library : {&avutil, &swresample, &swscale, &avcodec, &avformat}) {
+        library->handle = dlopen(library->soname, RTLD_NOW | RTLD_LOCAL);
+        if (!library->handle) {
+            const char* why = dlerror();
+            loaded.error = std::string("cannot load ") + library->soname + (why ? std::string(": ") + why : "");
+            return loaded;
+        }
+    }
+#define VH_FFMPEG_LOOKUP(library, name)                                                           \
+    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library.handle, #name));    \
+    if (!loaded.functions.name) {                                                                 \
+        loaded.error = std::string("no ") + #name + " in " + library.soname;                      \
+        return loaded;                                                                            \
+    }
+    VH_FFMPEG_FUNCTIONS(VH_FFMPEG_LOOKUP)
+#undef VH_FFMPEG_LOOKUP
+    loaded.ok = true;
+    return loaded;
+}
+
+}  // namespace
+
+const FfmpegLibrary* Ffmpeg_Library(std::string* error) {
+    static const Loaded loaded = Load();  // once, whichever thread opens the first video
+    if (!loaded.ok && error) *error = loaded.error;
+    return loaded.ok ? &loaded.functions : nullptr;
+}
