@@ -61,6 +61,7 @@ protected:
         BytecodeGame::SetUp();
         Debug_InstallQueryHost(&kHost);
         g_paused = false;
+        Debug_FreeEventMessages();  // what earlier tests' surfaces and rooms queued
     }
     void TearDown() override {
         for (int kind = DS_KIND_FIRST; kind <= DS_KIND_LAST; ++kind)
