@@ -563,6 +563,50 @@ TEST_F(DebugQueries, TheGameStateWhilePausedAtABreakpointAndWhileRunning) {
     EXPECT_EQ(cleared.U32(), 0u) << "no globals without bit 3";
 }
 
+TEST_F(DebugQueries, TheCallStackListsTheCallerAboveThePausedScript) {
+    GameCode game = WithScript("push.i 0\nconv.i.v\npop.v.v global.a", kCountsA);
+    game.scripts.insert(game.scripts.begin(), vmasm::ScriptCode{"scr_main", "call.i scr_two 0\npopz.v\npush.i 0\npopz.i"});
+    Load(game);
+    uint8_t* caller = const_cast<uint8_t*>(VMCode_Entry(1)->bytecode);
+    uint8_t* callee = const_cast<uint8_t*>(VMCode_Entry(2)->bytecode);
+    CCode unit(1, CODE_KIND_SCRIPT - 1);
+    CCode calleeUnit(2, CODE_KIND_SCRIPT - 1);  // breakpoints go only into live units' code
+    QBObjectBase* self = InstanceWorld_Get().FindById(vmtest::kId);
+    PausingLink debugger;
+    Reply r;
+    debugger.onPause = [&](VMExecFrame*) {
+        g_paused = true;
+        r = Ask(11, Request(11).S32(0x40));
+        g_paused = false;
+    };
+    ASSERT_EQ(VM_SetBreakpoint(callee + 12, nullptr, 0), 0);
+    VM_ArmBreakpoints();
+    RValue result;
+    RValue_InitUnset(&result);
+    Code_Execute(self, self, &unit, &result);
+    RValue_Destroy(&result);
+    VM_RestoreBreakpoints();
+    VM_ClearBreakpoint(0);
+    ASSERT_EQ(debugger.pauses, 1);
+
+    ASSERT_EQ(r.U32(), 1u);
+    r.Skip(4 + 8);
+    EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(callee)));
+    EXPECT_EQ(r.U32(), 12u);
+    r.Skip(8);  // self and other
+    EXPECT_EQ(r.U32(), 0u) << "no locals without bit 4";
+    EXPECT_EQ(r.U32(), 0u) << "no self instance without bit 5";
+    EXPECT_EQ(r.U32(), 0u) << "the callee's arguments";
+    ASSERT_EQ(r.U32(), 1u) << "one level: the caller";
+    EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(caller)));
+    EXPECT_EQ(r.U32(), 8u) << "where the caller goes on";
+    EXPECT_EQ(r.U32(), uint32_t(vmtest::kId));
+    EXPECT_EQ(r.U32(), uint32_t(vmtest::kId));
+    EXPECT_EQ(r.U32(), 0u) << "the caller's arguments";
+    SkipMembersById(r);
+    EXPECT_EQ(r.U32(), 0u) << "no globals without bit 3";
+}
+
 TEST_F(DebugQueries, UnknownCommandsAreLoggedAndStillAnswered) {
     Load("push.i 0\npopz.i");
     NewList(2);
