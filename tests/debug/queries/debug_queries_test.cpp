@@ -429,6 +429,18 @@ constexpr const char* kCountsA = R"(
     pop.v.v global.a
 )";
 
+// Runs unit for self with a breakpoint (under condition, when given) at `at`, then takes it away.
+void RunWithBreakpoint(CCode& unit, QBObjectBase* self, uint8_t* at, const std::vector<uint8_t>& condition = {}) {
+    ASSERT_EQ(VM_SetBreakpoint(at, condition.empty() ? nullptr : condition.data(), int32_t(condition.size())), 0);
+    VM_ArmBreakpoints();
+    RValue result;
+    RValue_InitUnset(&result);
+    Code_Execute(self, self, &unit, &result);
+    RValue_Destroy(&result);
+    VM_RestoreBreakpoints();
+    VM_ClearBreakpoint(0);
+}
+
 TEST_F(DebugQueries, ConditionalBreakpointsStopOnlyAboveOneHalfOrWhenTheyCannotBeEvaluated) {
     Load(WithScript("push.i 0\nconv.i.v\npop.v.v global.a", kCountsA));
     uint8_t* code = const_cast<uint8_t*>(VMCode_Entry(1)->bytecode);
@@ -449,14 +461,7 @@ TEST_F(DebugQueries, ConditionalBreakpointsStopOnlyAboveOneHalfOrWhenTheyCannotB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         debugger.pauses = 0;
-        ASSERT_EQ(VM_SetBreakpoint(code + 12, c.condition.data(), int32_t(c.condition.size())), 0);
-        VM_ArmBreakpoints();
-        RValue result;
-        RValue_InitUnset(&result);
-        Code_Execute(nullptr, nullptr, &unit, &result);
-        RValue_Destroy(&result);
-        VM_RestoreBreakpoints();
-        VM_ClearBreakpoint(0);
+        RunWithBreakpoint(unit, nullptr, code + 12, c.condition);
         EXPECT_EQ(debugger.pauses, c.pauses);
         EXPECT_EQ(Global("a")->real, ++expectA) << "the instruction under the breakpoint ran once";
     }
@@ -508,14 +513,7 @@ TEST_F(DebugQueries, TheGameStateWhilePausedAtABreakpointAndWhileRunning) {
         paused = Ask(11, Request(11).S32(0x7F));
         g_paused = false;
     };
-    ASSERT_EQ(VM_SetBreakpoint(code + 12, nullptr, 0), 0);
-    VM_ArmBreakpoints();
-    RValue result;
-    RValue_InitUnset(&result);
-    Code_Execute(self, self, &unit, &result);
-    RValue_Destroy(&result);
-    VM_RestoreBreakpoints();
-    VM_ClearBreakpoint(0);
+    RunWithBreakpoint(unit, self, code + 12);
     ASSERT_EQ(debugger.pauses, 1);
 
     Reply& r = paused;
@@ -579,14 +577,7 @@ TEST_F(DebugQueries, TheCallStackListsTheCallerAboveThePausedScript) {
         r = Ask(11, Request(11).S32(0x40));
         g_paused = false;
     };
-    ASSERT_EQ(VM_SetBreakpoint(callee + 12, nullptr, 0), 0);
-    VM_ArmBreakpoints();
-    RValue result;
-    RValue_InitUnset(&result);
-    Code_Execute(self, self, &unit, &result);
-    RValue_Destroy(&result);
-    VM_RestoreBreakpoints();
-    VM_ClearBreakpoint(0);
+    RunWithBreakpoint(unit, self, callee + 12);
     ASSERT_EQ(debugger.pauses, 1);
 
     ASSERT_EQ(r.U32(), 1u);
