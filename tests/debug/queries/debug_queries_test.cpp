@@ -12,6 +12,7 @@
 
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/buffers/ibuffer.h"
+#include "runner/core/debug/debug_serialise.h"
 #include "runner/core/debug/event_messages.h"
 #include "runner/core/ds/ds_grid.h"
 #include "runner/core/ds/ds_list.h"
@@ -555,6 +556,18 @@ TEST_F(DebugQueries, TheGameStateWhilePausedAtABreakpointAndWhileRunning) {
     EXPECT_EQ(running.U32(), 1u);
     running.Skip(8);
     EXPECT_TRUE(running.AtEnd()) << "nothing more while running";
+
+    // A name newer than the list the debugger was sent goes by name.
+    Debug_SetKnownMemberNames(Variable_FindByName("g") - VARIABLE_MEMBER_ID_BASE);
+    Reply named = Ask(11, Request(11).S32(0x8));
+    Debug_SetKnownMemberNames(-1);
+    named.U32();
+    bool byName = false;
+    for (uint32_t i = 0, n = named.U32(); i < n; ++i) {
+        if (named.S32() == -1) byName |= named.String() == "g";
+        named.Value();
+    }
+    EXPECT_TRUE(byName);
 
     Reply cleared = Ask(11, Request(11).S32(0));
     EXPECT_EQ(cleared.U32(), 0u);
