@@ -63,6 +63,10 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return uint64_t(m_freeCount) * ElemSize;
     }
+    uint64_t InUseBytes() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return uint64_t(m_inUse) * ElemSize;
+    }
     uint32_t InUse() {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_inUse;

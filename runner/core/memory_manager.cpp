@@ -236,6 +236,12 @@ uint64_t MemoryManager::GetPoolFreeBytes() {
            s.p256.FreeBytes() + s.p512.FreeBytes() + s.p16k.FreeBytes() + s.vmStacks.FreeBytes();
 }
 
+uint64_t MemoryManager::GetPoolBytesInUse() {
+    ManagerState& s = S();
+    return s.p8.InUseBytes() + s.p16.InUseBytes() + s.p32.InUseBytes() + s.p64.InUseBytes() + s.p128.InUseBytes() +
+           s.p256.InUseBytes() + s.p512.InUseBytes() + s.p16k.InUseBytes();
+}
+
 uint64_t MemoryManager::GetLiveBytes() {
     std::lock_guard<std::mutex> hold(S().stats);
     return S().live;

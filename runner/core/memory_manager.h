@@ -25,6 +25,8 @@ public:
     static void ReportUsage(UsageCallback callback, void* user, bool quiet);
     // Bytes on the free lists of the registered pools and the interpreter-stack pool.
     static uint64_t GetPoolFreeBytes();
+    // Bytes of the registered pools' elements handed out and not given back.
+    static uint64_t GetPoolBytesInUse();
     // Bytes of live heap blocks (sum of requested sizes), and their peak.
     static uint64_t GetLiveBytes();
     static uint64_t GetPeakBytes();

@@ -52,6 +52,14 @@ void ValueCellPool_SpliceBatch(ValueCellBatch* batch) {
     batch->head = batch->tail = nullptr;
 }
 
+uint64_t ValueCellPool_Bytes() {
+    CellPool& p = P();
+    const int64_t n = p.count.load(std::memory_order_relaxed);
+    const uint64_t parked = 16 * static_cast<uint64_t>(n > 0 ? n : 0);
+    const uint64_t out = p.pool.InUseBytes();
+    return out > parked ? out - parked : 0;
+}
+
 uint64_t ValueCellPool_FreeBytes() {
     CellPool& p = P();
     int64_t n = p.count.load(std::memory_order_relaxed);

@@ -17,3 +17,5 @@ void ValueCellPool_Free(void* cell, ValueCellBatch* batch);
 void ValueCellPool_SpliceBatch(ValueCellBatch* batch);
 // 16 x (free cells of the private pool + cells on the front list and in pending batches).
 uint64_t ValueCellPool_FreeBytes();
+// 16 x the cells handed out and not given back.
+uint64_t ValueCellPool_Bytes();

@@ -315,6 +315,7 @@ void Run_SetRunning(bool running) { Runner_SetGameRunning(running); }
 void Run_SetDebuggerPaused(bool paused) { g_loop.debuggerPaused = paused; }
 void Run_SetWaitingForDebugger(bool waiting) { g_loop.waitingForDebugger = waiting; }
 void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
+bool Run_GetFrameLimiting() { return g_loop.frameLimiting; }
 void Run_SetTimingMethod(int method) {
     if (method >= 0 && method <= 2) g_loop.timingMethod = method;
 }

@@ -78,6 +78,7 @@ void Run_SetDebuggerPaused(bool paused);
 void Run_SetWaitingForDebugger(bool waiting);
 // Frame limiting (on at start): while off, a tick does not wait.
 void Run_SetFrameLimiting(bool on);
+bool Run_GetFrameLimiting();
 // 0 sleep, 1 count vertical blanks, 2 no runner-side wait; other values leave it unchanged.
 void Run_SetTimingMethod(int method);
 int Run_GetTimingMethod();

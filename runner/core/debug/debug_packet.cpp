@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runner/core/buffers/ibuffer.h"
+
 void DebugReply::Begin(uint32_t command) {
     bytes_.clear();
     U32(kDebugPacketMagic);
@@ -34,6 +36,12 @@ void DebugReply::String(const char* text) {
     size_t n = std::strlen(text) + 1;
     U32(static_cast<uint32_t>(n));
     Bytes(text, n);
+}
+
+void DebugReply::Through(void (*write)(IBuffer* buffer, void* context), void* context) {
+    IBuffer scratch;
+    write(&scratch, context);
+    if (scratch.m_pData && scratch.m_UsedSize > 0) Bytes(scratch.m_pData, size_t(scratch.m_UsedSize));
 }
 
 size_t DebugReply::ReserveU32() {

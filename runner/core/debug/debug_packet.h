@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct IBuffer;
+
 constexpr uint32_t kDebugPacketMagic = 0xBE11C0DEu;
 
 class DebugReply {
@@ -26,6 +28,10 @@ public:
     // u32 length counting the terminating NUL, then the bytes and the NUL; null writes "<null>".
     void String(const char* text);
     void Bytes(const void* data, size_t size);
+
+    // Appends the bytes a writer of typed values puts into a scratch growing buffer (the producers
+    // that write into an IBuffer: event messages, console capture, profile, render states).
+    void Through(void (*write)(IBuffer* buffer, void* context), void* context = nullptr);
 
     // For counts known only after the items: reserve a u32 and patch it later.
     size_t ReserveU32();

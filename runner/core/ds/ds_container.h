@@ -22,6 +22,9 @@ public:
     DsKind Kind() const { return m_kind; }
     DS_GCProxy* Proxy() const { return m_proxy; }
 
+    // Stores value into slot, one of this container's own, as every write does (the debugger's
+    // setters, which reach slots the container's operations do not name).
+    void StoreValue(RValue* slot, const RValue* value) { StoreSlot(slot, value); }
     // Creates the proxy when there is none.
     void EnsureProxy();
     // The proxy forgets the container and leaves the root set; the collector frees it later.

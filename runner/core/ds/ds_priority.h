@@ -26,6 +26,9 @@ public:
     void DeleteMax(RValue* result);
     void DeleteMin(RValue* result);
     int32_t Size() const { return m_count; }
+    // Value and priority slots of element i (array order), or null outside 0..count-1.
+    RValue* ValueAt(int32_t i) const { return i >= 0 && i < m_count ? &m_values[i] : nullptr; }
+    RValue* PriorityAt(int32_t i) const { return i >= 0 && i < m_count ? &m_priorities[i] : nullptr; }
     bool Empty() const { return m_count == 0; }
     // Releases every slot and frees both arrays; proxy detached.
     void Clear();

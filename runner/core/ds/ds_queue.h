@@ -19,6 +19,8 @@ public:
     RValue* Head() const { return m_head != m_tail ? &m_items[m_head] : nullptr; }
     RValue* Tail() const { return m_head != m_tail ? &m_items[m_tail - 1] : nullptr; }
     int32_t Size() const { return m_tail - m_head; }
+    // Element i counted from the head, or null outside 0..size-1.
+    RValue* ItemAt(int32_t i) const { return i >= 0 && i < m_tail - m_head ? &m_items[m_head + i] : nullptr; }
     bool Empty() const { return m_head == m_tail; }
     int32_t HeadIndex() const { return m_head; }
     int32_t TailIndex() const { return m_tail; }

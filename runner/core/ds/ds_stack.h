@@ -18,6 +18,8 @@ public:
     // The top slot (the caller copies), or null when empty.
     RValue* Top() const { return m_count > 0 ? &m_items[m_count - 1] : nullptr; }
     int32_t Size() const { return m_count; }
+    // Slot i from the bottom, or null outside 0..count-1.
+    RValue* ItemAt(int32_t i) const { return i >= 0 && i < m_count ? &m_items[i] : nullptr; }
     bool Empty() const { return m_count == 0; }
     // Releases the elements, frees the storage, detaches the proxy.
     void Clear();

@@ -46,3 +46,16 @@ const BytecodeEntry* VMCode_Entry(int32_t index) {
 
 const char* VMCode_String(uint32_t index) { return index < g_strings.size() ? g_strings[index] : nullptr; }
 uint32_t VMCode_StringCount() { return uint32_t(g_strings.size()); }
+
+namespace {
+const char* const* g_evaluationStrings = nullptr;
+uint32_t g_evaluationCount = 0;
+}  // namespace
+
+void VMCode_SetEvaluationStrings(const char* const* strings, uint32_t count) {
+    g_evaluationStrings = strings;
+    g_evaluationCount = strings ? count : 0;
+}
+const char* VMCode_EvaluationString(uint32_t index) {
+    return index < g_evaluationCount ? g_evaluationStrings[index] : nullptr;
+}

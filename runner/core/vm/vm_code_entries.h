@@ -28,3 +28,7 @@ const BytecodeEntry* VMCode_Entry(int32_t index);
 // Text of string-table index (null outside) and the table's size.
 const char* VMCode_String(uint32_t index);
 uint32_t VMCode_StringCount();
+// The second string table (pushes of type 7): the constant strings of a debugger's expression while
+// it runs, installed and removed (null, 0) by its evaluation. Text of index, null outside.
+void VMCode_SetEvaluationStrings(const char* const* strings, uint32_t count);
+const char* VMCode_EvaluationString(uint32_t index);

@@ -216,8 +216,11 @@ uint8_t* VM_DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFra
             return VM_Push(sp, VM_Read<uint32_t>(operand));
         case VM_STRING:
             return VM_Push(sp, VM_NewString(VMCode_String(VM_Read<uint32_t>(operand))));
-        case VM_SECOND_STRING:
-            return VM_Push(sp, static_cast<RValueString*>(nullptr));  // the runtime's own table is empty
+        case VM_SECOND_STRING: {
+            // Only a debugger's expression has a second table.
+            const char* text = VMCode_EvaluationString(VM_Read<uint32_t>(operand));
+            return VM_Push(sp, text ? VM_NewString(text) : static_cast<RValueString*>(nullptr));
+        }
         case VM_IMMEDIATE:
             return VM_Push(sp, int32_t(VM_Immediate(word)));
         default:

@@ -1,0 +1,148 @@
+#include "runner/debug/link/debug_expression.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/core/builtin_table.h"
+#include "runner/core/code.h"
+#include "runner/core/gc.h"
+#include "runner/core/object.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/core/rvalue.h"
+#include "runner/core/struct_members.h"
+#include "runner/core/variable_names.h"
+#include "runner/core/vm/vm_buffer.h"
+#include "runner/core/vm/vm_code_entries.h"
+#include "runner/core/vm/vm_debug_link.h"
+#include "runner/core/vm/vm_instruction.h"
+#include "runner/core/vm/vm_run.h"
+#include "runner/core/vm_bad_refs.h"
+#include "runner/core/vm_frame.h"
+
+namespace {
+
+// The word a string place is patched to: a push from the expression's own string table.
+constexpr uint32_t kPushEvaluationString = 0xC0070000u;
+
+bool PatchWord(std::vector<uint8_t>& code, uint64_t at, uint32_t keepMask, uint32_t value) {
+    if (at + 4 > code.size()) return false;
+    uint32_t word;
+    std::memcpy(&word, code.data() + at, 4);
+    word = (word & keepMask) | (value & ~keepMask);
+    std::memcpy(code.data() + at, &word, 4);
+    return true;
+}
+
+// Self and other outside game code: one struct made on first use, kept alive as a root.
+QBObjectBase* DummySelf() {
+    static QBObjectBase* dummy = nullptr;
+    if (!dummy) {
+        RValue v;
+        dummy = Struct_NewInto(&v);
+        GC_AddRoot(dummy);
+        RValue_Destroy(&v);
+    }
+    return dummy;
+}
+
+void SetUnable(RValue* result) {
+    RValue_Destroy(result);
+    RValue_InitString(result, kDebugUnableToEvaluate);
+}
+
+}  // namespace
+
+bool DebugExpression_Read(DebugRequest& in, DebugExpression* out) {
+    *out = DebugExpression{};
+    in.String();  // the expression's name is not used
+    const uint32_t length = in.U32();
+    const uint8_t* bytes = in.Take(length);
+    if (!bytes) return false;
+    out->code.assign(bytes, bytes + length);
+    bool ok = true;
+    const uint32_t variableGroups = in.U32();
+    for (uint32_t g = 0; g < variableGroups && !in.Overrun(); ++g) {
+        const std::string name = in.String();
+        const uint32_t places = in.U32();
+        for (uint32_t p = 0; p < places && !in.Overrun(); ++p) {
+            const int32_t kind = in.S32();
+            const uint32_t offset = in.U32();
+            const int32_t id = Variable_FindForDebugger(name.c_str(), kind);
+            if (id < 0) out->unresolved = true;
+            ok &= PatchWord(out->code, uint64_t(offset) + 4, ~VM_REF_ID_MASK, uint32_t(id));
+        }
+    }
+    const uint32_t functionGroups = in.U32();
+    for (uint32_t g = 0; g < functionGroups && !in.Overrun(); ++g) {
+        const std::string name = in.String();
+        int id = -1;
+        Function_ResolveName(name.c_str(), &id);
+        const uint32_t places = in.U32();
+        for (uint32_t p = 0; p < places && !in.Overrun(); ++p)
+            ok &= PatchWord(out->code, uint64_t(in.U32()) + 4, 0, uint32_t(id));
+    }
+    const uint32_t stringCount = in.U32();
+    for (uint32_t i = 0; i < stringCount && !in.Overrun(); ++i) out->strings.push_back(in.String());
+    const uint32_t patches = in.U32();
+    for (uint32_t p = 0; p < patches && !in.Overrun(); ++p) {
+        const uint32_t offset = in.U32();
+        ok &= offset >= 4 && PatchWord(out->code, uint64_t(offset) - 4, 0, kPushEvaluationString);
+    }
+    return ok && !in.Overrun();
+}
+
+bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result) {
+    RValue_Destroy(result);
+    RValue_InitUnset(result);
+    // Code from the debugger is checked as the game's own is before it may run.
+    std::string why;
+    const uint32_t size = uint32_t(expression.code.size());
+    if (size == 0 || !VMBuffer_Check(expression.code.data(), size, 0, VMCode_StringCount(), &why)) {
+        SetUnable(result);
+        return false;
+    }
+
+    std::vector<const char*> strings;
+    for (const std::string& s : expression.strings) strings.push_back(s.c_str());
+
+    const bool savedSuppressed = g_ErrorsSuppressed, savedWhile = g_ErrorWhileSuppressed, savedOccurred = g_ErrorOccurred;
+    const bool savedDialogs = g_ShowErrorDialogs, savedBadRefs = VM_BadRefsIgnored();
+    const VMDebugLink* link = VM_DebugLink();
+    VMStepState* step = link ? link->state : nullptr;
+    const int32_t savedMode = step ? step->mode : -1;
+    g_ErrorsSuppressed = true;
+    g_ErrorWhileSuppressed = false;
+    g_ShowErrorDialogs = false;
+    VM_SetBadRefsIgnored(true);
+    if (step) step->mode = -1;
+    VMCode_SetEvaluationStrings(strings.data(), uint32_t(strings.size()));
+
+    VMExecFrame* frame = g_CurrentFrame;
+    QBObjectBase* self = frame && frame->self ? frame->self : DummySelf();
+    QBObjectBase* other = frame && frame->other ? frame->other : self;
+    QBObjectBase* locals = frame ? frame->locals : nullptr;
+    bool failed = false;
+    {
+        CCode unit(-1, CODE_KIND_SCRIPT - 1);
+        unit.name = "watch";
+        unit.buffer = new VMBuffer(expression.code.data(), int32_t(size), 1, 0);
+        unit.localsCount = 1;  // a fresh Locals object when the frame has none
+        try {
+            VM_RunCode(&unit, self, other, result, locals, 0, nullptr);
+        } catch (...) {
+            failed = true;
+        }
+        unit.buffer->ReleaseDispatch();
+    }
+    failed |= g_ErrorWhileSuppressed;
+
+    VMCode_SetEvaluationStrings(nullptr, 0);
+    if (step) step->mode = savedMode;
+    VM_SetBadRefsIgnored(savedBadRefs);
+    g_ShowErrorDialogs = savedDialogs;
+    g_ErrorsSuppressed = savedSuppressed;
+    g_ErrorWhileSuppressed = savedWhile;
+    g_ErrorOccurred = savedOccurred;  // the game saw no error of its own
+    if (failed) SetUnable(result);
+    return !failed;
+}
