@@ -182,5 +182,30 @@ TEST_F(SequencePixels, AClipMaskShowsItsSubjectOnlyInsideTheMasksPixels) {
     EXPECT_NE(g_RenderStateManager.GetRenderState(RS::colorwriteenable), 0u);
 }
 
+// A clip mask in another's subject shows its own subject only where both masks drew: the outer
+// mask is the square at 8..15, the inner mask the opaque 6..9 by 10..13, the inner subject 4..11.
+TEST_F(SequencePixels, ClipMasksNestInsideSubjects) {
+    const auto clip = [](const std::string& mask, const std::string& subject) {
+        return R"({"type": "ClipMaskTrack", "name": "clip", "tracks": [{"type": "ClipMask_Mask", "name": "mask", "tracks": [)" +
+               mask + R"(]}, {"type": "ClipMask_Subject", "name": "subject", "tracks": [)" + subject + "]}]}";
+    };
+    LoadSequences(Sequence(clip(Graphic(0, 8, 8), clip(Graphic(1, 6, 10), Graphic(0, 4, 4)))));
+    const std::vector<uint32_t> px = Draw(0);
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+        const char* why;
+    } probes[] = {
+        {8, 10, kRed, "inside both masks"},
+        {9, 11, kRed, "inside both masks"},
+        {7, 11, kBlack, "outside the outer mask"},
+        {10, 10, kBlack, "under the inner mask's transparent half"},
+        {8, 12, kBlack, "past the inner subject"},
+        {8, 8, kBlack, "above the inner mask"},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(At(px, p.x, p.y), p.colour) << p.why << " at " << p.x << ", " << p.y;
+    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u);
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID
