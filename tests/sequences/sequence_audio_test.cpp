@@ -16,14 +16,10 @@
 #include "runner/audio/qbal/qbal_sound.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/eval_node.h"
-#include "runner/sequences/sequence_chunk.h"
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
-#include "runner/sequences/sequence_room.h"
 #include "runner/sequences/tracks.h"
-#include "runner/shell/event_passes.h"
-#include "runner/shell/game_clock.h"
-#include "tests/layers/layer_builtins_fixture.h"
+#include "tests/sequences/sequence_room_fixture.h"
 #include "tests/support/console_capture.h"
 
 namespace VH_UNITY_ID {
@@ -70,13 +66,11 @@ std::vector<uint8_t> SilentSoundEntry() {
     return entry;
 }
 
-class SequenceAudio : public layertest::LayerBuiltins {
+class SequenceAudio : public seqtest::SequenceRoomTest {
 protected:
     void SetUp() override {
-        static void (*volatile reader)(const GameDataFile&, const GameDataChunk&) = GameData_LoadSequences;
-        (void)reader;  // links the chunk reader, which registers itself
-        ASSERT_TRUE(SequenceWiring_Installed());
-        GameClock::SetFPS(60);
+        SequenceRoomTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         Audio_SetNoAudio(false);
         AudioOutputConfig config;
         config.backend = AudioBackend::Offline;
@@ -90,8 +84,7 @@ protected:
         Audio_Init();
     }
     void TearDown() override {
-        LayerBuiltins::TearDown();
-        SequenceManager::Clear();
+        SequenceRoomTest::TearDown();
         Audio_Shutdown();
         AudioOutput_Configure({});
     }
@@ -102,14 +95,7 @@ protected:
                   {{"obj", -1, {}}}, 0, true);
         element = OfKind("Props", eLayerElement_Sequence)->id;
     }
-    CSequenceInstance* Instance() {
-        auto* e = static_cast<SequenceElement*>(OfKind("Props", eLayerElement_Sequence));
-        return SequenceManager::GetInstance(e->instanceId);
-    }
     void Set(const char* name, double value) { Call(name, {N(element), N(value)}); }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Run_Update();
-    }
     // The first node of the track named so, depth first.
     static TrackEvalNode* Named(TrackEvalNode* node, const char* name) {
         for (; node; node = node->next) {

@@ -58,6 +58,13 @@ void DrawSprite(int32_t index, float frame, float x, float y, float xscale, floa
     if (const CSprite* s = Sprite_Get(index)) s->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
 }
 
+// An expected colour at a pixel, and why.
+struct Probe {
+    int x, y;
+    uint32_t colour;
+    const char* why;
+};
+
 class SequencePixels : public spritetest::SpriteData<vhgfx::GlDisplayTest> {
 protected:
     void SetUp() override {
@@ -107,6 +114,9 @@ protected:
         return px;
     }
     static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kWidth + x]; }
+    static void ExpectPixels(const std::vector<uint32_t>& px, const std::vector<Probe>& probes) {
+        for (const Probe& p : probes) EXPECT_EQ(At(px, p.x, p.y), p.colour) << p.why << " at " << p.x << ", " << p.y;
+    }
 
     LayerAssetDrawing m_savedDrawing;
 };
@@ -163,11 +173,7 @@ TEST_F(SequencePixels, AClipMaskShowsItsSubjectOnlyInsideTheMasksPixels) {
         {"type": "ClipMask_Subject", "name": "subject", "tracks": [)" + Graphic(0, 8, 8) + "]}]}"));
     const int depthBefore = g_RenderStateManager.StackDepth();
     const std::vector<uint32_t> px = Draw(0);
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-        const char* why;
-    } probes[] = {
+    ExpectPixels(px, {
         {8, 8, kRed, "subject under the mask"},
         {9, 11, kRed, "subject under the mask's last opaque pixel"},
         {6, 9, kBlack, "the mask outside the subject is not drawn"},
@@ -175,8 +181,7 @@ TEST_F(SequencePixels, AClipMaskShowsItsSubjectOnlyInsideTheMasksPixels) {
         {9, 12, kBlack, "subject below the mask"},
         {14, 14, kBlack, "subject away from the mask"},
         {24, 24, kRed, "a later track is not clipped"},
-    };
-    for (const Probe& p : probes) EXPECT_EQ(At(px, p.x, p.y), p.colour) << p.why;
+    });
     EXPECT_EQ(g_RenderStateManager.StackDepth(), depthBefore);
     EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u);
     EXPECT_NE(g_RenderStateManager.GetRenderState(RS::colorwriteenable), 0u);
@@ -191,19 +196,14 @@ TEST_F(SequencePixels, ClipMasksNestInsideSubjects) {
     };
     LoadSequences(Sequence(clip(Graphic(0, 8, 8), clip(Graphic(1, 6, 10), Graphic(0, 4, 4)))));
     const std::vector<uint32_t> px = Draw(0);
-    struct Probe {
-        int x, y;
-        uint32_t colour;
-        const char* why;
-    } probes[] = {
+    ExpectPixels(px, {
         {8, 10, kRed, "inside both masks"},
         {9, 11, kRed, "inside both masks"},
         {7, 11, kBlack, "outside the outer mask"},
         {10, 10, kBlack, "under the inner mask's transparent half"},
         {8, 12, kBlack, "past the inner subject"},
         {8, 8, kBlack, "above the inner mask"},
-    };
-    for (const Probe& p : probes) EXPECT_EQ(At(px, p.x, p.y), p.colour) << p.why << " at " << p.x << ", " << p.y;
+    });
     EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u);
 }
 
