@@ -14,13 +14,15 @@ RenderStateManager g_RenderStateManager;
 
 namespace {
 
-constexpr uint32_t kKept = 0xFFFFFFFFu;  // marker: reset keeps the applied value (ids 0, 36, 37)
+// Ids whose reset keeps the applied value (their table entries are unused). A marker value would
+// collide with the stencil masks, whose reset value is all ones.
+constexpr uint64_t kKeptOnReset = (uint64_t(1) << 0) | (uint64_t(1) << 36) | (uint64_t(1) << 37);
 
 const uint32_t kRenderReset[kRenderStateCount] = {
-    kKept, 0, 3, 2, 1, 0, 5, 6, 0, 4,                    // 0-9
+    0, 0, 3, 2, 1, 0, 5, 6, 0, 4,                        // 0-9
     0, 5, 1, 0, 0, 0, 1, 0 /*0.0f*/, 0x3F800000 /*1.0f*/, 0,  // 10-19
     0, 0, 0, 3, 15, 0, 1, 1, 1, 8,                       // 20-29
-    0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 5, 6, kKept, kKept,    // 30-37
+    0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 5, 6, 0, 0,            // 30-37
 };
 // Only bits 0-37 and 0-79 name states; reset sets the whole words.
 constexpr uint64_t kRenderBits = (uint64_t(1) << kRenderStateCount) - 1;
@@ -157,7 +159,7 @@ void RenderStateManager::ResetToDefaults() {
     renderDirty_ = ~uint64_t(0);
     samplerDirty_[0] = samplerDirty_[1] = ~uint64_t(0);
     for (int id = 0; id < kRenderStateCount; ++id) {
-        if (kRenderReset[id] == kKept) currentRender_[id] = appliedRender_[id];
+        if ((kKeptOnReset >> id) & 1) currentRender_[id] = appliedRender_[id];
         else currentRender_[id] = appliedRender_[id] = kRenderReset[id];
     }
     for (int s = 0; s < kSamplerCount; ++s)

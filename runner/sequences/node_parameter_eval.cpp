@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/sequences/eval_node.h"
+#include "runner/sequences/track_audio.h"
 #include "runner/sequences/tracks.h"
 
 namespace {
@@ -60,7 +61,12 @@ void TrackEvalNode::EvaluateParameterTracks(CSequenceBaseTrack* t, float head, f
         } else {
             onceMask &= ~bit;
         }
-        if (!IsEvaluatedHere(k)) continue;  // audio-effect kinds are the audio tracks' own
+        if (c->type == 19 && k >= 34 && k <= 45) {
+            // Bus and effect settings: the audio track's own, no bit of the node's
+            SequenceTrack_EvaluateAudioEffect(t, c, head, length);
+            continue;
+        }
+        if (!IsEvaluatedHere(k)) continue;
         if (c->type == 5 || c->type == 6 || c->type == 19) continue;
         if (NeedsReal(k) && c->type != 3) continue;
         if (NeedsColour(k) && c->type != 4) continue;

@@ -1,8 +1,10 @@
 // Sequence elements in the layer pass: the element's instance is brought up to date, then its
 // tracks are walked with their evaluation nodes under the world matrix. Graphic tracks draw their
-// key's sprite, sequence tracks their nested sequence, instance tracks the instances they drive.
+// key's sprite, sequence tracks their nested sequence, instance tracks the instances they drive,
+// clip masks their subject through the stencil where their mask drew.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "runner/assets/font_effects.h"
@@ -13,6 +15,8 @@
 #include "runner/draw/layer_asset_drawing.h"
 #include "runner/draw/layer_elements.h"
 #include "runner/draw/sequence_element_draw.h"
+#include "runner/gfx/batcher.h"
+#include "runner/gfx/render_state.h"
 #include "runner/layers/layer_records.h"
 #include "runner/sequences/eval_node.h"
 #include "runner/sequences/sequence.h"
@@ -241,6 +245,83 @@ void DrawNested(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* trac
     }
 }
 
+// The stencil value inside every clip mask being drawn (0: none).
+int32_t g_clipDepth = 0;
+
+constexpr int kClipStates[] = {RS::colorwriteenable, RS::zwriteenable,  RS::alphatestenable, RS::alphatestref,
+                               RS::alphatestfunc,    RS::stencilenable, RS::stencilfunc,     RS::stencilref,
+                               RS::stencilpass};
+constexpr int kClipStateCount = int(std::size(kClipStates));
+
+void SetState(int state, uint32_t value) { g_RenderStateManager.SetRenderState(state, value); }
+
+// Mask passes write only the stencil, and only where the mask's pixels are not transparent.
+void MaskPassStates(int32_t reference, uint32_t pass) {
+    SetState(RS::alphatestenable, 1);
+    SetState(RS::alphatestref, 0);
+    SetState(RS::alphatestfunc, 5);
+    SetState(RS::stencilenable, 1);
+    SetState(RS::stencilfunc, 3);
+    SetState(RS::colorwriteenable, 0);
+    SetState(RS::zwriteenable, 0);
+    SetState(RS::stencilref, uint32_t(reference));
+    SetState(RS::stencilpass, pass);
+}
+
+// A clip-mask child track (mask or subject) drawn as a track of its own: its node's matrix, then its
+// sub-tracks.
+void DrawClipPart(const DrawWalk& w, CSequenceBaseTrack* part, TrackEvalNode* node) {
+    SequenceEvalStack_PushObject(part);
+    {
+        WorldScope world(node->matrix);
+        DrawTracks(w, part->children.first, node->firstChild);
+    }
+    VertexBuilder_Flush();
+    SequenceEvalStack_Pop();
+}
+
+// The mask's pixels raise the stencil by one inside the clip levels around it; the subject is drawn
+// where the stencil reached that level; the mask drawn again lowers it back. Each level keeps the
+// states it found and restores them, so clip masks nest inside subjects as well as at the top.
+void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* track) {
+    CSequenceBaseTrack *mask = nullptr, *subject = nullptr;
+    TrackEvalNode *maskNode = nullptr, *subjectNode = nullptr;
+    TrackEvalNode* n = node->firstChild;
+    for (CSequenceBaseTrack* c = track->children.first; c && n; c = c->next) {
+        if (IsParameterTrack(c->type) || !c->IsEnabled()) continue;
+        if (c->type == 9 && !mask) {
+            mask = c;
+            maskNode = n;
+        } else if (c->type == 10 && !subject) {
+            subject = c;
+            subjectNode = n;
+        }
+        n = n->next;
+    }
+    if (!mask || !subject) return;
+    const int32_t level = g_clipDepth;
+    VertexBuilder_Flush();
+    if (level == 0) g_RenderStateManager.PushState();
+    uint32_t saved[kClipStateCount];
+    for (int i = 0; i < kClipStateCount; ++i) saved[i] = g_RenderStateManager.GetRenderState(kClipStates[i]);
+
+    MaskPassStates(level, 7);
+    g_clipDepth = level + 1;
+    DrawClipPart(w, mask, maskNode);
+    for (int i = 0; i < 5; ++i) SetState(kClipStates[i], saved[i]);  // colour, depth and alpha test back
+    SetState(RS::stencilref, uint32_t(level + 1));
+    SetState(RS::stencilpass, 1);
+    DrawClipPart(w, subject, subjectNode);
+    MaskPassStates(level + 1, 8);
+    DrawClipPart(w, mask, maskNode);
+    g_clipDepth = level;
+    if (level == 0) {
+        g_RenderStateManager.PopState(false);
+    } else {
+        for (int i = 0; i < kClipStateCount; ++i) SetState(kClipStates[i], saved[i]);
+    }
+}
+
 void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node) {
     for (CSequenceBaseTrack* t = first; t; t = t->next) {
         if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
@@ -254,6 +335,7 @@ void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* nod
             switch (t->type) {
                 case 1: DrawGraphic(w, node, t); break;
                 case 7: DrawNested(w, node, t); break;
+                case 8: DrawClipMask(w, node, t); break;
                 case 14: DrawInstances(w, t); break;
                 case 17: DrawText(w, node, t); break;
                 case 18: {

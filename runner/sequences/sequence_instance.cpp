@@ -28,6 +28,11 @@ bool CSequenceInstance::GCMark(uint32_t* bitmap, int bits) {
     return true;
 }
 
+void CSequenceInstance::ClearWeakRefs() {
+    SequenceInstance_ReleaseSounds(this);
+    CSequenceBaseClass::ClearWeakRefs();
+}
+
 // The instances it drives go back to game code while it is paused.
 void CSequenceInstance::Pause() {
     if (paused) return;
@@ -60,6 +65,7 @@ int32_t InstanceCapacity() { return int32_t(Table().items.size()); }
 void DestroyInstance(CSequenceInstance* instance) {
     if (!instance) return;
     SequenceInstance_ReleaseControlledInstances(instance);
+    SequenceInstance_FreeSounds(instance);
     SequenceInstance_DestroyParticleSystems(instance);
     Table().Remove(instance);
 }

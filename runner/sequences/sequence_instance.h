@@ -7,6 +7,7 @@
 #include "runner/layers/sequence_instances.h"
 #include "runner/sequences/sequence_base.h"
 #include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/track_audio.h"
 #include "runner/sequences/track_instances.h"
 
 class CSequence;
@@ -16,6 +17,8 @@ class CSequenceInstance final : public CSequenceBaseClass, public SequencePlaySt
 public:
     CSequenceInstance();
     bool GCMark(uint32_t* bitmap, int bits) override;
+    // Collected: its voices stop and its emitters are freed.
+    void ClearWeakRefs() override;
 
     // Pausing stops the head and the event methods; pausing twice needs only one resume.
     void Pause();
@@ -31,6 +34,7 @@ public:
     bool nestingReported = false;  // sequences nesting too deep were reported once
     TrackEvalNode* rootNode = nullptr;
     SequencePathMap<TrackInstanceEntry> instanceMap{8};  // by the path of each instance key's channel
+    SequencePathMap<SequenceSoundEntry> soundMap{8};     // by the path of each audio key's channel
     // Particle tracks (by track id): the system the drawing made, and the asset it was made from (kept
     // as the index: a script may drop the key that named it).
     CHashMap<int32_t, int32_t> particleSystems{8};

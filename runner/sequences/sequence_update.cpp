@@ -15,6 +15,7 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_room.h"
+#include "runner/sequences/track_audio.h"
 #include "runner/sequences/track_instances.h"
 #include "runner/sequences/track_passes.h"
 #include "runner/shell/game_clock.h"
@@ -182,6 +183,9 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         }
         const Matrix saved = *world;
         Matrix_MultiplyAlias(world, node->matrix, saved);
+        if (t->type == 2)
+            SequenceTrack_EvaluateAudio(w.instance, w.sequence, node, *world, t, w.head, w.previousHead, w.direction,
+                                        w.fps);
         if (t->type == 7) EvaluateSequenceTrack(w, node, world, t, true, reevaluate, reevaluate, depth);
         if (t->type == 14)
             SequenceTrack_EvaluateInstance(w.element, w.sequence, w.instance, node, *world, t, w.head, w.fps);
@@ -209,6 +213,7 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
         SequenceEvalStack_PushObject(sequence);
         SequenceInstance_CreateTrackInstances(instance, sequence->tracks.first, -1, -1,
                                               element->layer ? element->layer->id : -1);
+        SequenceInstance_CreateAudioEmitters(instance, sequence->tracks.first);
         SequenceEvalStack_Pop();
     }
     instance->started = true;
@@ -240,7 +245,10 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
         Sequence_CollectMessageEvents(instance, sequence, element->id, fps);
         Sequence_CollectMomentEvents(instance, sequence, fps);
     }
-    if (finished) SequenceInstance_SetInstancesControlled(instance, false);
+    if (finished) {
+        SequenceInstance_SetInstancesControlled(instance, false);
+        SequenceInstance_StopSounds(instance);
+    }
     instance->finished = finished;
     element->changes = 0;
     SequenceEvalStack_Pop();

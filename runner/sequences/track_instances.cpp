@@ -17,6 +17,7 @@
 #include "runner/sequences/sequence_eval_stack.h"
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/track_key_walk.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_perform.h"
 #include "runner/shell/instance_commands.h"
@@ -30,47 +31,6 @@ constexpr uint32_t kControlled = 0x20000;
 CInstance* LiveInstance(int32_t id) {
     CInstance* i = id >= 0 ? Instance_FindById(id) : nullptr;
     return i && Instance_IsLive(i) ? i : nullptr;
-}
-
-// fn(key data) for each channel of each keyframe of the track, with the keyframe and the key data
-// pushed, so that the evaluation stack is the key's path.
-template <class K, class Fn>
-void ForEachKey(CSequenceBaseTrack* track, Fn&& fn) {
-    IKeyframeStore* store = track->GetKeyframeStore();
-    if (!store) return;
-    for (int32_t k = 0; k < store->count; ++k) {
-        CKeyframeBase* keyframe = store->keyframes[k];
-        if (!keyframe || !keyframe->channels) continue;
-        SequenceEvalStack_PushObject(keyframe);
-        keyframe->channels->ForEach([&](const KeyChannelMap::Element& e) {
-            if (K* key = Sequence_As<K>(e.value)) {
-                SequenceEvalStack_PushObject(key);
-                fn(key);
-                SequenceEvalStack_Pop();
-            }
-        });
-        SequenceEvalStack_Pop();
-    }
-}
-
-// Walks the tracks as the evaluation does (each track pushed, nested sequences through their
-// keyframe, key and sequence), calling fn(instance key) at instance tracks' keys.
-template <class Fn>
-void WalkInstanceKeys(CSequenceBaseTrack* first, int32_t nesting, Fn&& fn) {
-    for (CSequenceBaseTrack* t = first; t; t = t->next) {
-        SequenceEvalStack_PushObject(t);
-        if (t->type == 14) ForEachKey<CInstanceTrackKey>(t, fn);
-        if (t->type == 7 && nesting < kMaxSequenceNesting)
-            ForEachKey<CSequenceTrackKey>(t, [&](CSequenceTrackKey* key) {
-                if (CSequence* d = SequenceManager::GetSequence(key->sequenceIndex)) {
-                    SequenceEvalStack_PushObject(d);
-                    WalkInstanceKeys(d->tracks.first, nesting + 1, fn);
-                    SequenceEvalStack_Pop();
-                }
-            });
-        WalkInstanceKeys(t->children.first, nesting, fn);
-        SequenceEvalStack_Pop();
-    }
 }
 
 // An instance of object at (0, 0), on the layer or at depth 0, made for and driven by the sequence.
@@ -116,7 +76,7 @@ void ForEachEntry(CSequenceInstance* instance, Fn&& fn) {
 
 void SequenceInstance_CreateTrackInstances(CSequenceInstance* instance, CSequenceBaseTrack* first,
                                            int32_t overrideObject, int32_t overrideValue, int32_t layerId) {
-    WalkInstanceKeys(first, 0, [&](CInstanceTrackKey* key) {
+    SequenceTracks_WalkKeys<CInstanceTrackKey>(first, 14, [&](CInstanceTrackKey* key) {
         const int32_t d = key->objectIndex;
         if (d == -1) return;
         SequencePath path = SequenceEvalStack_CopyPath();

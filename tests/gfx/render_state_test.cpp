@@ -53,6 +53,22 @@ TEST_F(RenderStates, ResetMarksEverythingAndFirstFlushHandsAllOn) {
     EXPECT_EQ(m.GetAppliedSamplerState(7, SS::maxaniso), 16u);
 }
 
+// The stencil masks reset to all ones whatever was applied before (stencil tests and writes would
+// see no bits otherwise); the kept states keep what was applied.
+TEST_F(RenderStates, ResetPutsTheStencilMasksBackToAllOnes) {
+    m.SetRenderState(RS::stencilreadmask, 0);
+    m.SetRenderState(RS::stencilwritemask, 0);
+    m.SetRenderState(RS::blendopalpha, 3);
+    m.ApplyDirty();
+    m.ResetToDefaults();
+    m.ApplyDirty();
+    EXPECT_EQ(m.GetRenderState(RS::stencilreadmask), 0xFFFFFFFFu);
+    EXPECT_EQ(m.GetRenderState(RS::stencilwritemask), 0xFFFFFFFFu);
+    EXPECT_EQ(g_D3DStateShadow.block.stencilreadmask, 0xFFFFFFFFu);
+    EXPECT_EQ(g_D3DStateShadow.block.stencilwritemask, 0xFFFFFFFFu);
+    EXPECT_EQ(m.GetRenderState(RS::blendopalpha), 3u);
+}
+
 TEST_F(RenderStates, SamplerBackToAppliedClearsOnlyItsBit) {
     m.SetSamplerState(2, SS::addressu, 0);
     m.SetSamplerState(7, SS::maxaniso, 4);  // bit 78: second word

@@ -33,6 +33,7 @@
 #include "runner/shell/game_clock.h"
 #include "tests/layers/layer_builtins_fixture.h"
 #include "tests/sequences/sequence_fixture.h"
+#include "tests/sequences/sequence_room_fixture.h"
 #include "tests/support/console_capture.h"
 
 namespace VH_UNITY_ID {
@@ -48,18 +49,8 @@ constexpr const char* kRooms = R"([
               {"name": "Props", "id": 6, "type": "assets", "depth": 200,
                "assets": {"sequences": [{"name": "seq", "sequence": 0}]}}]}])";
 
-class SequencePlayback : public layertest::LayerBuiltins {
+class SequencePlayback : public seqtest::SequenceRoomTest {
 protected:
-    void SetUp() override {
-        static void (*volatile reader)(const GameDataFile&, const GameDataChunk&) = GameData_LoadSequences;
-        (void)reader;  // links the chunk reader, which registers itself
-        ASSERT_TRUE(SequenceWiring_Installed());
-        GameClock::SetFPS(60);
-    }
-    void TearDown() override {
-        LayerBuiltins::TearDown();
-        SequenceManager::Clear();
-    }
     // Starts the room with the sequences given (JSON objects, comma-separated) and obj's events.
     // extra: more manifest sections, each followed by a comma.
     void StartWith(const std::string& sequence, std::vector<std::pair<int, int>> events = {},
@@ -71,13 +62,6 @@ protected:
     }
     double Get(const char* name) { return Real(name, {N(element)}); }
     void Set(const char* name, double value) { Call(name, {N(element), N(value)}); }
-    CSequenceInstance* Instance() {
-        auto* e = static_cast<SequenceElement*>(OfKind("Props", eLayerElement_Sequence));
-        return SequenceManager::GetInstance(e->instanceId);
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Run_Update();
-    }
 
     // A method running routine in object's member `name`.
     static void Install(QBObjectBase* object, const char* name, BuiltinRoutine routine) {
