@@ -186,7 +186,6 @@ void TickBody() {
         Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
         if (Run_StepChangeRoom()) return;
     }
-    Call(g_hooks.debugTick);
     ++s.tickCounter;
 }
 }  // namespace
@@ -226,6 +225,8 @@ void Run_Start() {
 void Run_Tick() {
     try {
         TickBody();
+        // The debugger's service comes after the profiler's frame has ended.
+        Call(g_hooks.debugTick);
     } catch (const QBVHLException& e) {
         Exception_HandleUncaught(e);
     }
@@ -313,7 +314,9 @@ void Run_ResetRunState() {
 bool Run_IsRunning() { return Runner_IsGameRunning(); }
 void Run_SetRunning(bool running) { Runner_SetGameRunning(running); }
 void Run_SetDebuggerPaused(bool paused) { g_loop.debuggerPaused = paused; }
+bool Run_DebuggerPaused() { return g_loop.debuggerPaused; }
 void Run_SetWaitingForDebugger(bool waiting) { g_loop.waitingForDebugger = waiting; }
+bool Run_WaitingForDebugger() { return g_loop.waitingForDebugger; }
 void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
 void Run_SetTimingMethod(int method) {
     if (method >= 0 && method <= 2) g_loop.timingMethod = method;
