@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Debug_IsConnected is the error report's (the link installs its answer there).
+#include "runner/core/standins/error_context.h"
+
 class qbSocket;
 
 // The link installs itself into the interpreter, the error report, the dialogs, the socket layer
