@@ -7,6 +7,7 @@
 #include "runner/core/base/timing.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler.h"
+#include "runner/core/script.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/vm/vm_breakpoints.h"
 #include "runner/debug/link/debug_link_state.h"
@@ -37,6 +38,14 @@ void OnDisconnected(qbSocket*) {
 }
 
 void PausedLoopAt(VMExecFrame*) { Debug_PausedLoop(); }
+
+// Before the global scripts run: a game asked to wait serves the link, without sleeping, until the
+// debugger has resumed it and sent its breakpoints.
+void WaitForDebugger() {
+    if (!ServerOpen() || !Run_WaitingForDebugger()) return;
+    Console_Printf("Waiting for debugger to connect...\n");
+    while (ServerOpen() && (Run_WaitingForDebugger() || !g_link.breakpointsReceived) && Run_GetRunState() == 1) Debug_Tick();
+}
 
 void PausedLoopWithError(const char* text) {
     g_link.pendingError = text ? text : "";
@@ -89,6 +98,7 @@ void DebugLink_Install() {
     Network_SetDebuggerHooks({OnConnected, ProcessDebugPacket, OnDisconnected});
     Run_Hooks().debugTick = Debug_Tick;
     Run_Hooks().afterRestart = Debug_RearmAfterRestart;
+    Script_SetBeforeGlobalInit(WaitForDebugger);
 }
 
 bool Debug_OpenServer(int32_t port, const char* announceHost, int32_t announcePort, bool wait) {
@@ -127,7 +137,7 @@ int32_t Debug_ServerPort() { return g_link.server && g_link.server->listener ? g
 bool Debug_ServerOpen() { return ServerOpen(); }
 
 void Debug_CloseServer() {
-    Debug_StopThread();
+    if (Debug_ThreadRunning()) Debug_StopThread();
     if (ServerOpen()) {
         VM_RestoreBreakpoints();
         DebugLink_ClearAllBreakpoints();
@@ -189,6 +199,7 @@ void Debug_SetPaused(bool paused) {
 bool Debug_IsPaused() { return Run_DebuggerPaused(); }
 
 int Debug_PausedLoop() {
+    if (!ServerOpen()) return 0;
     Run_SetDebuggerPaused(true);
     do {
         DebugLink_PickInstance();

@@ -21,10 +21,14 @@
 #include "runner/input/dialogs.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/shell/main_loop.h"
+#include "runner/shell/room_instances.h"
 #include "runner/shell/room_run.h"
+#include "runner/shell/window_to_room.h"
 #include "tests/debug/link/fake_debugger.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "tests/shell/sdl_input.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/sprite_facts_table.h"
 
 namespace VH_UNITY_ID {
 
@@ -454,6 +458,39 @@ TEST_F(DebuggerLink, NothingUnderTheMouseAnswersMinusOne) {
     EXPECT_EQ(ReplyReader(*reply).U32(), 0xFFFFFFFFu);
 }
 
+TEST_F(DebuggerLink, WhilePausedALeftClickPicksTheInstanceUnderTheMouse) {
+    ASSERT_TRUE(Platform_InitVideo());
+    Load(WithScripts({{"scr_two", kTwoLines}}));
+    TestSprite box;
+    box.width = box.height = 32;
+    box.bbox = {0, 0, 31, 31};
+    SpriteFacts_Set(0, box);
+    CInstance* placed = RoomInstances_Current()->active.at(0);
+    int x = 0, y = 0;
+    Window_ToRoom(10, 10, &x, &y);
+    placed->spriteIndex = 0;
+    placed->x = float(x - 4);
+    placed->y = float(y - 4);
+    placed->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    Attach();
+    // The frame loop drains the window's messages after every tick.
+    debugger.SetPump([] {
+        Run_Tick();
+        Window_ProcessMessages();
+    });
+    debugger.Send(3);
+    Sync();
+    sdlinput::MouseTo(10, 10);
+    sdlinput::LeftButton(true);
+    ASSERT_TRUE(debugger.Silent(30));
+    const std::optional<Reply> reply = debugger.Request(15);
+    sdlinput::LeftButton(false);
+    ASSERT_TRUE(debugger.Silent(10));
+    SpriteFacts_Clear();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(ReplyReader(*reply).U32(), uint32_t(placed->id));
+}
+
 TEST_F(DebuggerLink, RestartRestartsTheGameAndArmsTheBreakpointsAgain) {
     Load(WithScripts({{"scr_two", kTwoLines}}));
     CCode live(1, CODE_KIND_SCRIPT - 1);
@@ -489,6 +526,26 @@ TEST_F(DebuggerLink, QuitKeepsTheServerUntilTheDebuggerLeavesAndUnknownCommandsS
     EXPECT_FALSE(Debug_ServerOpen());
     EXPECT_TRUE(console.Contains("Debugger disconnected\n"));
     EXPECT_TRUE(console.Contains("Killing debug server\n"));
+}
+
+TEST_F(DebuggerLink, AGameAskedToWaitServesTheLinkUntilTheDebuggerSentItsBreakpoints) {
+    Load(WithScripts({{"scr_two", kTwoLines}}));
+    ASSERT_TRUE(Debug_OpenServer(0, nullptr, 0, true));
+    std::atomic<bool> loggedIn{false}, sent{false};
+    std::thread script([&] {
+        loggedIn = debugger.Connect(Debug_ServerPort());
+        std::vector<uint8_t> none;
+        PutU32(none, 0);
+        debugger.Send(9, none);
+        sent = true;
+    });
+    ASSERT_TRUE(Script_Prepare({}));
+    script.join();
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(console.Contains("Waiting for debugger to connect...\n"));
+    EXPECT_TRUE(Debug_IsConnected());
+    EXPECT_FALSE(Run_WaitingForDebugger());
 }
 
 TEST_F(DebuggerLink, AnnouncingPingsAtMostEveryHalfSecondUntilADebuggerLogsIn) {
