@@ -149,7 +149,8 @@ struct ProfiledStep {
     ProfiledStep& operator=(const ProfiledStep&) = delete;
 };
 
-void TickBody() {
+// True when the frame ran to its end (the game neither stopped nor ended in it).
+bool TickBody() {
     LoopState& s = g_loop;
     Nursery_Reset();
     ProfiledFrame profiled;
@@ -167,7 +168,7 @@ void TickBody() {
     else
         s.lastBudget = 0;
     PublishTiming();
-    if (!Run_IsRunning()) return;
+    if (!Run_IsRunning()) return false;
     const int64_t start = Timing_GetTime();
     s.frameStart = start;
     s.fps.Frame(start);
@@ -184,9 +185,10 @@ void TickBody() {
         Call(g_hooks.drawVirtualKeys);
         const bool drawing = DrawingEnabled();
         Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
-        if (Run_StepChangeRoom()) return;
+        if (Run_StepChangeRoom()) return false;
     }
     ++s.tickCounter;
+    return true;
 }
 }  // namespace
 
@@ -224,9 +226,8 @@ void Run_Start() {
 
 void Run_Tick() {
     try {
-        TickBody();
         // The debugger's service comes after the profiler's frame has ended.
-        Call(g_hooks.debugTick);
+        if (TickBody()) Call(g_hooks.debugTick);
     } catch (const QBVHLException& e) {
         Exception_HandleUncaught(e);
     }
