@@ -12,6 +12,7 @@
 #include "runner/core/vm/vm_debug_link.h"
 #include "runner/core/vm_frame.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "tests/shell/debugger_games.h"
 
 namespace VH_UNITY_ID {
 
@@ -19,13 +20,8 @@ namespace {
 
 using vmasm::GameCode;
 using vmtest::BytecodeGame;
+using namespace debuggames;
 
-struct Pause {
-    std::string unit;
-    int32_t at;
-    bool operator==(const Pause& o) const { return unit == o.unit && at == o.at; }
-};
-std::ostream& operator<<(std::ostream& out, const Pause& p) { return out << p.unit << "@" << p.at; }
 
 // Records each pause (and the word the code held there meanwhile), the services and clock reads;
 // onPause acts as the debugger would while paused.
@@ -75,12 +71,6 @@ struct StandInLink {
     }
 };
 
-uint32_t WordAt(const uint8_t* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
 class BytecodeDebugger : public BytecodeGame {
 protected:
     // Runs unit index as a script unit through the code execution, as event dispatch does.
@@ -93,22 +83,6 @@ protected:
     }
     static uint8_t* CodeOf(int index) { return const_cast<uint8_t*>(VMCode_Entry(index)->bytecode); }
 };
-
-constexpr const char* kTwoLines = R"(
-    push.i 1
-    conv.i.v
-    pop.v.v global.a
-    push.i 2
-    conv.i.v
-    pop.v.v global.b
-)";
-
-GameCode WithScripts(std::vector<vmasm::ScriptCode> scripts) {
-    GameCode game;
-    game.create = "push.i 0\npopz.i";
-    game.scripts = std::move(scripts);
-    return game;
-}
 
 TEST_F(BytecodeDebugger, TheTableReusesSlotsRefusesNonInstructionsAndFillsAt255) {
     std::string many = "push.d 1.5\npopz.d\n";
@@ -179,21 +153,6 @@ TEST_F(BytecodeDebugger, ABreakpointWhoseConditionIsFalseDoesNotPauseAndItsInstr
     debugger.condition = 1;
     Run(1);
     EXPECT_EQ(debugger.pauses.size(), 1u);
-}
-
-// scr_main: "scr_callee()" then "y = 2"; scr_callee: "c = 1" then "d = 2", each with its own text.
-GameCode CallerAndCallee() {
-    GameCode game = WithScripts({{"scr_main", R"(
-        call.i scr_callee 0
-        popz.v
-        push.i 2
-        conv.i.v
-        pop.v.v global.y
-    )"},
-                                 {"scr_callee", kTwoLines}});
-    game.debug[1] = {"scr_callee()\ny = 2\n", {{0, 0}, {12, 13}}};
-    game.debug[2] = {"c = 1\nd = 2\n", {{0, 0}, {16, 6}}};
-    return game;
 }
 
 TEST_F(BytecodeDebugger, SteppingStopsAtTheNextSourceLineAsTheModeSays) {

@@ -26,6 +26,7 @@
 #include "runner/shell/window_to_room.h"
 #include "tests/debug/link/fake_debugger.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "tests/shell/debugger_games.h"
 #include "tests/shell/sdl_input.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/sprite_facts_table.h"
@@ -39,44 +40,7 @@ using linktest::PutU32;
 using linktest::PutU64;
 using linktest::Reply;
 using linktest::ReplyReader;
-using vmasm::GameCode;
-
-constexpr const char* kTwoLines = R"(
-    push.i 1
-    conv.i.v
-    pop.v.v global.a
-    push.i 2
-    conv.i.v
-    pop.v.v global.b
-)";
-
-GameCode WithScripts(std::vector<vmasm::ScriptCode> scripts) {
-    GameCode game;
-    game.create = "push.i 0\npopz.i";
-    game.scripts = std::move(scripts);
-    return game;
-}
-
-// scr_main: "scr_callee()" then "y = 2"; scr_callee: "c = 1" then "d = 2", each with its own text.
-GameCode CallerAndCallee() {
-    GameCode game = WithScripts({{"scr_main", R"(
-        call.i scr_callee 0
-        popz.v
-        push.i 2
-        conv.i.v
-        pop.v.v global.y
-    )"},
-                                 {"scr_callee", kTwoLines}});
-    game.debug[1] = {"scr_callee()\ny = 2\n", {{0, 0}, {12, 13}}};
-    game.debug[2] = {"c = 1\nd = 2\n", {{0, 0}, {16, 6}}};
-    return game;
-}
-
-uint32_t WordAt(const uint8_t* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
+using namespace debuggames;
 
 std::vector<uint8_t> Breakpoint(const uint8_t* address, bool set, std::vector<uint8_t> condition = {}) {
     std::vector<uint8_t> out;
@@ -87,13 +51,6 @@ std::vector<uint8_t> Breakpoint(const uint8_t* address, bool set, std::vector<ui
     out.insert(out.end(), condition.begin(), condition.end());
     return out;
 }
-
-struct Pause {
-    std::string unit;
-    int32_t at;
-    bool operator==(const Pause& o) const { return unit == o.unit && at == o.at; }
-};
-std::ostream& operator<<(std::ostream& out, const Pause& p) { return out << p.unit << "@" << p.at; }
 
 // Notes where the interpreter entered the link's paused loop, then runs the link's own loop.
 class PauseRecorder {
