@@ -301,9 +301,11 @@ TEST_F(DebuggerLink, ABreakpointPausesThereAndAStepStopsWhereTheModeSays) {
         int offset;      // and its offset there
         int32_t mode;    // the step asked for at the first pause; -1: resume
         std::vector<Pause> pauses;
+        std::vector<uint8_t> condition = {};
     };
     for (const Case& c : std::vector<Case>{
              {"a breakpoint at an instruction", 1, 8, -1, {{"unit_1", 8}}},
+             {"a condition that cannot be evaluated breaks", 1, 8, -1, {{"unit_1", 8}}, {1, 2, 3}},
              {"step over stays out of the callee", 1, 0, 1, {{"unit_1", 0}, {"unit_1", 12}}},
              {"step into enters the callee", 1, 0, 0, {{"unit_1", 0}, {"unit_2", 0}}},
              {"step out stops after the return", 2, 0, 2, {{"unit_2", 0}, {"unit_1", 8}}},
@@ -312,7 +314,7 @@ TEST_F(DebuggerLink, ABreakpointPausesThereAndAStepStopsWhereTheModeSays) {
         Load(CallerAndCallee());
         CCode caller(1, CODE_KIND_SCRIPT - 1), callee(2, CODE_KIND_SCRIPT - 1);
         Attach();
-        debugger.Send(9, Breakpoint(CodeOf(c.unit) + c.offset, true));
+        debugger.Send(9, Breakpoint(CodeOf(c.unit) + c.offset, true, c.condition));
         Sync();
         ASSERT_NE(VM_FindBreakpoint(CodeOf(c.unit) + c.offset), nullptr);
         PauseRecorder recorder;
