@@ -71,18 +71,7 @@ struct StandInLink {
     }
 };
 
-class BytecodeDebugger : public BytecodeGame {
-protected:
-    // Runs unit index as a script unit through the code execution, as event dispatch does.
-    static void Run(int index) {
-        CCode unit(index, CODE_KIND_SCRIPT - 1);
-        RValue result{};
-        RValue_InitUnset(&result);
-        Code_Execute(nullptr, nullptr, &unit, &result);
-        RValue_Destroy(&result);
-    }
-    static uint8_t* CodeOf(int index) { return const_cast<uint8_t*>(VMCode_Entry(index)->bytecode); }
-};
+class BytecodeDebugger : public BytecodeGame {};
 
 TEST_F(BytecodeDebugger, TheTableReusesSlotsRefusesNonInstructionsAndFillsAt255) {
     std::string many = "push.d 1.5\npopz.d\n";
@@ -121,7 +110,7 @@ TEST_F(BytecodeDebugger, ABreakpointPausesOnceThenTheInstructionRunsWithItsOwnWo
     ASSERT_EQ(VM_SetBreakpoint(code + 4, nullptr, 0), 0);
     VM_ArmBreakpoints();
 
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses, (std::vector<Pause>{{"unit_1", 4}}));
     EXPECT_EQ(debugger.wordsWhilePaused, (std::vector<uint32_t>{conv})) << "the code holds its own words while paused";
     EXPECT_EQ(Global("a")->real, 1) << "the instruction under the breakpoint ran";
@@ -133,7 +122,7 @@ TEST_F(BytecodeDebugger, ABreakpointPausesOnceThenTheInstructionRunsWithItsOwnWo
         debugger.onPause = nullptr;
         debugger.state.pauseRequested = true;
     };
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses, (std::vector<Pause>{{"unit_1", 4}, {"unit_1", 4}, {"unit_1", 8}}));
     EXPECT_FALSE(debugger.state.pauseRequested);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
@@ -147,11 +136,11 @@ TEST_F(BytecodeDebugger, ABreakpointWhoseConditionIsFalseDoesNotPauseAndItsInstr
     ASSERT_EQ(VM_SetBreakpoint(CodeOf(1) + 4, condition, 3), 0);
     VM_ArmBreakpoints();
     debugger.condition = 0;
-    Run(1);
+    RunUnit(1);
     EXPECT_TRUE(debugger.pauses.empty());
     EXPECT_EQ(Global("a")->real, 1);
     debugger.condition = 1;
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses.size(), 1u);
 }
 
@@ -178,7 +167,7 @@ TEST_F(BytecodeDebugger, SteppingStopsAtTheNextSourceLineAsTheModeSays) {
         };
         ASSERT_EQ(VM_SetBreakpoint(CodeOf(c.breakIn), nullptr, 0), 0);
         VM_ArmBreakpoints();
-        Run(1);
+        RunUnit(1);
         EXPECT_EQ(debugger.pauses, c.pauses);
         EXPECT_EQ(debugger.state.mode, -1) << "a stop ends the step";
         EXPECT_EQ(Global("y")->real, 2);
@@ -195,7 +184,7 @@ TEST_F(BytecodeDebugger, AUnitWithoutSourceTextNeverStopsForAStep) {
     debugger.onPause = [&](VMExecFrame* f) { debugger.Step(f, 0); };
     ASSERT_EQ(VM_SetBreakpoint(CodeOf(1), nullptr, 0), 0);
     VM_ArmBreakpoints();
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses.size(), 1u);
 }
 
@@ -212,7 +201,7 @@ TEST_F(BytecodeDebugger, ALongScriptServicesTheLinkEvery20000InstructionsAtMostE
         popz.i
     )"}}));
     StandInLink debugger;
-    Run(1);
+    RunUnit(1);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
     EXPECT_EQ(debugger.clockReads, 6);
     EXPECT_EQ(debugger.ticks, 2);

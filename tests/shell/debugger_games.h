@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/code.h"
+#include "runner/core/vm/vm_code_entries.h"
 #include "tests/support/bytecode_game.h"
 
 namespace debuggames {
@@ -24,6 +26,17 @@ inline uint32_t WordAt(const uint8_t* p) {
     std::memcpy(&w, p, 4);
     return w;
 }
+
+// Runs unit index as a script unit through the code execution, as event dispatch does.
+inline void RunUnit(int index) {
+    CCode unit(index, CODE_KIND_SCRIPT - 1);
+    RValue result{};
+    RValue_InitUnset(&result);
+    Code_Execute(nullptr, nullptr, &unit, &result);
+    RValue_Destroy(&result);
+}
+// The unit's bytecode in the loaded game data (where breakpoints go).
+inline uint8_t* CodeOf(int index) { return const_cast<uint8_t*>(VMCode_Entry(index)->bytecode); }
 
 // "a = 1" then "b = 2" (two lines once a debug text is given).
 constexpr const char* kTwoLines = R"(

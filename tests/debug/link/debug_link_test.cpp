@@ -127,14 +127,6 @@ protected:
     }
     // A request that has a reply has been handled once the reply is there, so are those before it.
     void Sync() { ASSERT_TRUE(debugger.Request(15)); }
-    static void Run(int index) {
-        CCode unit(index, CODE_KIND_SCRIPT - 1);
-        RValue result{};
-        RValue_InitUnset(&result);
-        Code_Execute(nullptr, nullptr, &unit, &result);
-        RValue_Destroy(&result);
-    }
-    static uint8_t* CodeOf(int index) { return const_cast<uint8_t*>(VMCode_Entry(index)->bytecode); }
 
     vhtest::ConsoleCapture console;
     FakeDebugger debugger;
@@ -329,7 +321,7 @@ TEST_F(DebuggerLink, ABreakpointPausesThereAndAStepStopsWhereTheModeSays) {
             }
             debugger.Send(4);
         });
-        Run(1);
+        RunUnit(1);
         script.join();
         EXPECT_EQ(recorder.Pauses(), c.pauses);
         EXPECT_EQ(Global("y")->real, 2) << "the game ran on to the end";
@@ -377,7 +369,7 @@ TEST_F(DebuggerLink, DisconnectingWhilePausedClearsBreakpointsAndResumes) {
     std::thread script([&] {
         if (recorder.WaitFor(1)) debugger.Close();
     });
-    Run(1);
+    RunUnit(1);
     script.join();
     EXPECT_EQ(recorder.Pauses().size(), 1u);
     EXPECT_EQ(Global("b")->real, 2);
@@ -386,7 +378,7 @@ TEST_F(DebuggerLink, DisconnectingWhilePausedClearsBreakpointsAndResumes) {
     EXPECT_TRUE(console.Contains("Debugger disconnected\n"));
     for (int i = 0; i < VM_BREAKPOINT_SLOTS; ++i) EXPECT_EQ(VM_BreakpointSlot(i).address, nullptr) << "slot " << i;
     EXPECT_EQ(WordAt(CodeOf(1) + 4), own);
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(recorder.Pauses().size(), 1u) << "no breakpoint is left";
 }
 
