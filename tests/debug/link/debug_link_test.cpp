@@ -18,6 +18,9 @@
 #include "runner/core/vm/vm_debug_link.h"
 #include "runner/core/vm_frame.h"
 #include "runner/debug/link/debug_link.h"
+#include "runner/debug/link/debug_link_state.h"
+#include "runner/net/qb_server.h"
+#include "runner/net/qb_socket.h"
 #include "runner/input/dialogs.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/shell/main_loop.h"
@@ -146,6 +149,17 @@ TEST_F(DebuggerLink, ClosedItDoesNothingAndErrorsShowTheirDialog) {
     g_ShowErrorDialogs = false;
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_NE(g_dialogs[0].find("boom"), std::string::npos);
+}
+
+TEST_F(DebuggerLink, TheServerListensOnTheLoopbackAddressOnly) {
+    Open();
+    sockaddr_in6 bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(getsockname(DebugLink().server->listener->handle, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    in6_addr loopback{};
+    inet_pton(AF_INET6, "::ffff:127.0.0.1", &loopback);
+    EXPECT_EQ(std::memcmp(&bound.sin6_addr, &loopback, sizeof loopback), 0) << "no other machine may reach it";
+    EXPECT_EQ(ntohs(bound.sin6_port), Debug_ServerPort());
 }
 
 TEST_F(DebuggerLink, ALoginConnectsAndTheHelloPacketListsTheGamesSymbols) {
