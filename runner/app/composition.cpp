@@ -11,6 +11,7 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/math_registration.h"
 #include "runner/builtins/time_builtins.h"
+#include "runner/debug/link/debug_link.h"
 #include "runner/debug/overlay/overlay_wiring.h"
 #include "runner/draw/camera_wiring.h"
 #include "runner/draw/effects/effects_wiring.h"
@@ -64,6 +65,9 @@ namespace {
 [[gnu::used]] void (*const g_gestures)() = Gesture_Update;
 // The debug overlay's frame, input and character hooks: installed by its file.
 [[gnu::used]] bool (*const g_debugOverlay)() = DebugOverlay_Wiring;
+// The debugger link's hooks (interpreter, error report, dialogs, sockets, frame loop): installed by
+// its file; the link stays closed unless opened.
+[[gnu::used]] bool (*const g_debugLink)() = DebugLink_Wiring;
 
 // "Misc..": the language's internal built-ins, the JSON and the HTTP built-ins.
 void MiscCategory() { MiscFunctions_Register(); }

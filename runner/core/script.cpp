@@ -123,6 +123,12 @@ int Script_Add(const char* name, int32_t codeIndex) {
     return int(g_scripts.size()) - 1;
 }
 
+namespace {
+void (*g_beforeGlobalInit)() = nullptr;
+}  // namespace
+
+void Script_SetBeforeGlobalInit(void (*hook)()) { g_beforeGlobalInit = hook; }
+
 bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices) {
     Method_Prototype();
     for (CScript* s : g_scripts) {
@@ -130,6 +136,7 @@ bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices) {
         Error_Raise("COMPILATION ERROR in Script: %s\n%s", s->name, Error_LastText());
         return false;
     }
+    if (g_beforeGlobalInit) g_beforeGlobalInit();
     QBObjectBase* global = Variable_GlobalObject();
     for (int32_t index : globalInitCodeIndices) {
         if (Room_PendingChange() == -100) break;

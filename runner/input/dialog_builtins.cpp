@@ -40,8 +40,27 @@ DialogForm Form(DialogKind kind, std::string text, std::string defaultText = "")
     return form;
 }
 
+DialogDebuggerHooks g_debugger;
+
+// A connected debugger is served by its own thread for as long as the modal form blocks this one.
+class ModalDebuggerService {
+public:
+    ModalDebuggerService() : m_on(g_debugger.connected && g_debugger.connected()) {
+        if (m_on && g_debugger.start) g_debugger.start();
+    }
+    ModalDebuggerService(const ModalDebuggerService&) = delete;
+    ModalDebuggerService& operator=(const ModalDebuggerService&) = delete;
+    ~ModalDebuggerService() {
+        if (m_on && g_debugger.stop) g_debugger.stop();
+    }
+
+private:
+    bool m_on;
+};
+
 // The answer as the buffer keeps it; "" and false after Cancel.
 bool RunInput(const RValue* args, int argc, std::string* answer) {
+    ModalDebuggerService served;
     const DialogAnswer a = Dialog_Host().RunInput(Form(DialogKind::Input, TextForm(args, argc, 0), TextForm(args, argc, 1)));
     *answer = a.ok ? a.text.substr(0, kDialogTextCapacity - 1) : "";
     return a.ok;
@@ -88,9 +107,12 @@ private:
 
 }  // namespace
 
+void Dialog_InstallDebuggerHooks(const DialogDebuggerHooks& hooks) { g_debugger = hooks; }
+
 HANDLER(F_ShowMessage) {
     Debug_AddEventMessage(kEventMessageText, "Show modal dialog");
     ModalProfilerPause pause;
+    ModalDebuggerService served;
     const std::string text = TextForm(args, argc, 0);
     if (DialogHost* host = &Dialog_Host(); host == &Dialog_WindowHost())
         Win32_MessageBox(text.c_str());
@@ -103,6 +125,7 @@ HANDLER(F_ShowMessage) {
 HANDLER(F_ShowQuestion) {
     Debug_AddEventMessage(kEventMessageText, "Show modal dialog");
     ModalProfilerPause pause;
+    ModalDebuggerService served;
     const bool yes = Dialog_Host().AskQuestion(Form(DialogKind::Question, TextForm(args, argc, 0)));
     Console_Printf(yes ? "Finished dialog - IDOK\n" : "Finished dialog - IDCANCEL\n");
     RValue_AssignReal(result, yes ? 1 : 0);

@@ -15,6 +15,15 @@ constexpr int32_t kAsyncDialogEvent = 63;
 DialogHost& Dialog_Host();
 // Null goes back to choosing by the run's settings.
 void Dialog_SetHost(DialogHost* host);
+// While a modal form blocks the main thread and a debugger is connected, the debugger link serves
+// its requests from a thread of its own; the link installs these from above (none: no debugger).
+struct DialogDebuggerHooks {
+    bool (*connected)() = nullptr;
+    void (*start)() = nullptr;
+    void (*stop)() = nullptr;
+};
+void Dialog_InstallDebuggerHooks(const DialogDebuggerHooks& hooks);
+
 // The caption forms carry: the window's caption.
 std::string Dialog_Caption();
 

@@ -60,7 +60,8 @@ int qbServer::Init(int32_t kindIn, int32_t portIn, int32_t maxIn, bool debuggerM
         listener.reset();
         return -1;
     }
-    const int bound = listener->Bind(uint16_t(portIn));
+    // A debugger may read and write the game's memory: only this machine may reach its server.
+    const int bound = listener->Bind(uint16_t(portIn), debuggerMark);
     if (bound != 0) {
         Console_Printf("cannot bind port ");
         listener.reset();

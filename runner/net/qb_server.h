@@ -31,7 +31,7 @@ public:
     qbServer& operator=(const qbServer&) = delete;
 
     // Opens the listener of the kind on the port (0: one the system picks); 0 on success, -1 or the
-    // failing call's result otherwise (printed).
+    // failing call's result otherwise (printed). A debugger-marked listener binds 127.0.0.1 only.
     int Init(int32_t kind, int32_t port, int32_t maxClients, bool debugger);
     void SetId(int32_t id);
     // Takes the client out of the set; one client fewer when it was there.

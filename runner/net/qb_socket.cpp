@@ -84,11 +84,11 @@ int qbSocket::Create() {
     return SetTimeout(handle, SO_SNDTIMEO, writeTimeout);
 }
 
-int qbSocket::Bind(uint16_t localPort) {
+int qbSocket::Bind(uint16_t localPort, bool loopbackOnly) {
     sockaddr_in6 local{};
     local.sin6_family = AF_INET6;
     local.sin6_addr = in6addr_any;
-    if (NetworkSeam_Get().loopbackBinds) inet_pton(AF_INET6, "::ffff:127.0.0.1", &local.sin6_addr);
+    if (loopbackOnly || NetworkSeam_Get().loopbackBinds) inet_pton(AF_INET6, "::ffff:127.0.0.1", &local.sin6_addr);
     local.sin6_port = htons(localPort);
     const auto attempt = [&] { return bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 ? 0 : errno; };
     int rc = attempt();

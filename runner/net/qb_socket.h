@@ -57,8 +57,9 @@ public:
     // Makes the operating-system socket when there is none: stream for kinds 0, 6, 7, datagram for
     // kind 1; -1 for other kinds. The first failing option's result, else 0.
     int Create();
-    // Binds to the port on every local address, retrying once with SO_REUSEADDR.
-    int Bind(uint16_t port);
+    // Binds to the port on every local address (loopbackOnly: on 127.0.0.1 alone), retrying once
+    // with SO_REUSEADDR.
+    int Bind(uint16_t port, bool loopbackOnly = false);
     int SetTimeouts(int32_t readMs, int32_t writeMs);
     int SetHardClose();
     void Close();

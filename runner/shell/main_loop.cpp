@@ -149,7 +149,8 @@ struct ProfiledStep {
     ProfiledStep& operator=(const ProfiledStep&) = delete;
 };
 
-void TickBody() {
+// True when the frame ran to its end (the game neither stopped nor ended in it).
+bool TickBody() {
     LoopState& s = g_loop;
     Nursery_Reset();
     ProfiledFrame profiled;
@@ -167,7 +168,7 @@ void TickBody() {
     else
         s.lastBudget = 0;
     PublishTiming();
-    if (!Run_IsRunning()) return;
+    if (!Run_IsRunning()) return false;
     const int64_t start = Timing_GetTime();
     s.frameStart = start;
     s.fps.Frame(start);
@@ -184,10 +185,10 @@ void TickBody() {
         Call(g_hooks.drawVirtualKeys);
         const bool drawing = DrawingEnabled();
         Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
-        if (Run_StepChangeRoom()) return;
+        if (Run_StepChangeRoom()) return false;
     }
-    Call(g_hooks.debugTick);
     ++s.tickCounter;
+    return true;
 }
 }  // namespace
 
@@ -225,7 +226,8 @@ void Run_Start() {
 
 void Run_Tick() {
     try {
-        TickBody();
+        // The debugger's service comes after the profiler's frame has ended.
+        if (TickBody()) Call(g_hooks.debugTick);
     } catch (const QBVHLException& e) {
         Exception_HandleUncaught(e);
     }
@@ -313,7 +315,9 @@ void Run_ResetRunState() {
 bool Run_IsRunning() { return Runner_IsGameRunning(); }
 void Run_SetRunning(bool running) { Runner_SetGameRunning(running); }
 void Run_SetDebuggerPaused(bool paused) { g_loop.debuggerPaused = paused; }
+bool Run_DebuggerPaused() { return g_loop.debuggerPaused; }
 void Run_SetWaitingForDebugger(bool waiting) { g_loop.waitingForDebugger = waiting; }
+bool Run_WaitingForDebugger() { return g_loop.waitingForDebugger; }
 void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
 bool Run_GetFrameLimiting() { return g_loop.frameLimiting; }
 void Run_SetTimingMethod(int method) {

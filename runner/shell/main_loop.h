@@ -24,7 +24,8 @@ struct MainLoopHooks {
     void (*processPendingInstances)() = nullptr;
     void (*videoUpdate)() = nullptr;
     void (*gcStep)() = nullptr;
-    void (*debugTick)() = nullptr;
+    void (*debugTick)() = nullptr;           // after the profiler's frame end, paused or not
+    void (*afterRestart)() = nullptr;        // Run_ChangeRoom, once a restart has started the game
     bool (*drawEnabled)() = nullptr;          // draw_enable_drawevent; null: on
     bool (*windowActive)() = nullptr;         // the runner's window is the active one; null: focus
 };
@@ -75,7 +76,9 @@ bool Run_IsRunning();
 void Run_SetRunning(bool running);
 // While set, ticks do everything but the game step.
 void Run_SetDebuggerPaused(bool paused);
+bool Run_DebuggerPaused();
 void Run_SetWaitingForDebugger(bool waiting);
+bool Run_WaitingForDebugger();
 // Frame limiting (on at start): while off, a tick does not wait.
 void Run_SetFrameLimiting(bool on);
 bool Run_GetFrameLimiting();

@@ -297,6 +297,7 @@ bool Run_ChangeRoom() {
         Run_StartGame();
         // The table and its devices outlive the restart: the new game hears of the pads present.
         Gamepad_PostAllConnected();
+        if (Run_Hooks().afterRestart) Run_Hooks().afterRestart();
         return false;
     }
     Run_SwitchRoom(code);

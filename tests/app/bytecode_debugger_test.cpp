@@ -12,6 +12,7 @@
 #include "runner/core/vm/vm_debug_link.h"
 #include "runner/core/vm_frame.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "tests/shell/debugger_games.h"
 
 namespace VH_UNITY_ID {
 
@@ -19,13 +20,8 @@ namespace {
 
 using vmasm::GameCode;
 using vmtest::BytecodeGame;
+using namespace debuggames;
 
-struct Pause {
-    std::string unit;
-    int32_t at;
-    bool operator==(const Pause& o) const { return unit == o.unit && at == o.at; }
-};
-std::ostream& operator<<(std::ostream& out, const Pause& p) { return out << p.unit << "@" << p.at; }
 
 // Records each pause (and the word the code held there meanwhile), the services and clock reads;
 // onPause acts as the debugger would while paused.
@@ -75,40 +71,7 @@ struct StandInLink {
     }
 };
 
-uint32_t WordAt(const uint8_t* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-class BytecodeDebugger : public BytecodeGame {
-protected:
-    // Runs unit index as a script unit through the code execution, as event dispatch does.
-    static void Run(int index) {
-        CCode unit(index, CODE_KIND_SCRIPT - 1);
-        RValue result{};
-        RValue_InitUnset(&result);
-        Code_Execute(nullptr, nullptr, &unit, &result);
-        RValue_Destroy(&result);
-    }
-    static uint8_t* CodeOf(int index) { return const_cast<uint8_t*>(VMCode_Entry(index)->bytecode); }
-};
-
-constexpr const char* kTwoLines = R"(
-    push.i 1
-    conv.i.v
-    pop.v.v global.a
-    push.i 2
-    conv.i.v
-    pop.v.v global.b
-)";
-
-GameCode WithScripts(std::vector<vmasm::ScriptCode> scripts) {
-    GameCode game;
-    game.create = "push.i 0\npopz.i";
-    game.scripts = std::move(scripts);
-    return game;
-}
+class BytecodeDebugger : public BytecodeGame {};
 
 TEST_F(BytecodeDebugger, TheTableReusesSlotsRefusesNonInstructionsAndFillsAt255) {
     std::string many = "push.d 1.5\npopz.d\n";
@@ -147,7 +110,7 @@ TEST_F(BytecodeDebugger, ABreakpointPausesOnceThenTheInstructionRunsWithItsOwnWo
     ASSERT_EQ(VM_SetBreakpoint(code + 4, nullptr, 0), 0);
     VM_ArmBreakpoints();
 
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses, (std::vector<Pause>{{"unit_1", 4}}));
     EXPECT_EQ(debugger.wordsWhilePaused, (std::vector<uint32_t>{conv})) << "the code holds its own words while paused";
     EXPECT_EQ(Global("a")->real, 1) << "the instruction under the breakpoint ran";
@@ -159,7 +122,7 @@ TEST_F(BytecodeDebugger, ABreakpointPausesOnceThenTheInstructionRunsWithItsOwnWo
         debugger.onPause = nullptr;
         debugger.state.pauseRequested = true;
     };
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses, (std::vector<Pause>{{"unit_1", 4}, {"unit_1", 4}, {"unit_1", 8}}));
     EXPECT_FALSE(debugger.state.pauseRequested);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
@@ -173,27 +136,12 @@ TEST_F(BytecodeDebugger, ABreakpointWhoseConditionIsFalseDoesNotPauseAndItsInstr
     ASSERT_EQ(VM_SetBreakpoint(CodeOf(1) + 4, condition, 3), 0);
     VM_ArmBreakpoints();
     debugger.condition = 0;
-    Run(1);
+    RunUnit(1);
     EXPECT_TRUE(debugger.pauses.empty());
     EXPECT_EQ(Global("a")->real, 1);
     debugger.condition = 1;
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses.size(), 1u);
-}
-
-// scr_main: "scr_callee()" then "y = 2"; scr_callee: "c = 1" then "d = 2", each with its own text.
-GameCode CallerAndCallee() {
-    GameCode game = WithScripts({{"scr_main", R"(
-        call.i scr_callee 0
-        popz.v
-        push.i 2
-        conv.i.v
-        pop.v.v global.y
-    )"},
-                                 {"scr_callee", kTwoLines}});
-    game.debug[1] = {"scr_callee()\ny = 2\n", {{0, 0}, {12, 13}}};
-    game.debug[2] = {"c = 1\nd = 2\n", {{0, 0}, {16, 6}}};
-    return game;
 }
 
 TEST_F(BytecodeDebugger, SteppingStopsAtTheNextSourceLineAsTheModeSays) {
@@ -219,7 +167,7 @@ TEST_F(BytecodeDebugger, SteppingStopsAtTheNextSourceLineAsTheModeSays) {
         };
         ASSERT_EQ(VM_SetBreakpoint(CodeOf(c.breakIn), nullptr, 0), 0);
         VM_ArmBreakpoints();
-        Run(1);
+        RunUnit(1);
         EXPECT_EQ(debugger.pauses, c.pauses);
         EXPECT_EQ(debugger.state.mode, -1) << "a stop ends the step";
         EXPECT_EQ(Global("y")->real, 2);
@@ -236,7 +184,7 @@ TEST_F(BytecodeDebugger, AUnitWithoutSourceTextNeverStopsForAStep) {
     debugger.onPause = [&](VMExecFrame* f) { debugger.Step(f, 0); };
     ASSERT_EQ(VM_SetBreakpoint(CodeOf(1), nullptr, 0), 0);
     VM_ArmBreakpoints();
-    Run(1);
+    RunUnit(1);
     EXPECT_EQ(debugger.pauses.size(), 1u);
 }
 
@@ -253,7 +201,7 @@ TEST_F(BytecodeDebugger, ALongScriptServicesTheLinkEvery20000InstructionsAtMostE
         popz.i
     )"}}));
     StandInLink debugger;
-    Run(1);
+    RunUnit(1);
     EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
     EXPECT_EQ(debugger.clockReads, 6);
     EXPECT_EQ(debugger.ticks, 2);

@@ -45,6 +45,11 @@ void Runner_SetGameActive(bool active);
 void Window_PostQuit();
 bool Window_QuitPosted();
 // A debugger is connected through the debugger link; the error text is then handed to it and the
-// game waits in its pause loop.
+// game waits in its pause loop. The link installs both from above; without it, no debugger.
 bool Debug_IsConnected();
 void Debug_PausedLoopWithError(const char* text);
+struct ErrorDebuggerHooks {
+    bool (*connected)() = nullptr;
+    void (*pausedLoopWithError)(const char* text) = nullptr;
+};
+void ErrorContext_InstallDebugger(const ErrorDebuggerHooks& hooks);
