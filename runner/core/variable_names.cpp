@@ -147,6 +147,8 @@ int32_t Variable_FindByName(const char* name) {
     return id >= 0 ? id : BuiltinVar_FindByName(name);
 }
 
+int32_t Variable_MemberNameCount() { return g_MemberNameTable.Used(); }
+
 int32_t Variable_LookupName(const char* name) { return name ? HashLookup(name) : -1; }
 
 void Variable_AddName(const char* name, int32_t id) {

@@ -24,6 +24,8 @@ int32_t Variable_LookupName(const char* name);
 void Variable_AddName(const char* name, int32_t id);
 // Built-in row of name, else for kinds 0, 1, 2 and 4 the member-name hash; otherwise -1.
 int32_t Variable_FindForDebugger(const char* name, int32_t kind);
+// The number of member names entered so far (ids 100000 .. 100000 + count - 1).
+int32_t Variable_MemberNameCount();
 // Name of any variable id; "<unknown variable>" when none.
 const char* Variable_NameOf(int32_t id);
 // Frees both name arrays, reallocates them to the capacities and starts a new member-name hash.

@@ -121,10 +121,9 @@ void ProcessDebugPacket(qbSocket* client, const uint8_t* packet, int size) {
     if (IsQuery(command)) {
         reply.Begin(command);
         DebugRequest whole(packet, size_t(size));
-        if (Debug_HandleReadRequest(command, whole, reply))
-            Reply(client, reply);
-        else
-            LogUnknown(command);
+        // An unknown query is logged on the read side; its header still goes out.
+        Debug_HandleReadRequest(command, whole, reply);
+        Reply(client, reply);
         return;
     }
     switch (command) {

@@ -5,6 +5,8 @@
 #include "runner/builtins/timeline.h"
 #include "runner/assets/timeline_table.h"
 #include "runner/core/base/console.h"
+#include "runner/core/variable_names.h"
+#include "runner/core/debug/debug_serialise.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
 #include "runner/core/gamedata/gamedata_error.h"
@@ -222,6 +224,8 @@ void Debug_WriteHello(DebugReply& r) {
     WriteFunctions(r);
     WriteCreationCode(r);
     WriteTimeLines(r);
+    // Member names entered after this are not in the debugger's list: their keys go with the name.
+    Debug_SetKnownMemberNames(Variable_MemberNameCount());
     Console_PrintfDebug("%d code buffers added (%d)\n", units, int(r.Size()));
 }
 

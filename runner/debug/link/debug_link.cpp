@@ -48,10 +48,10 @@ void WaitForDebugger() {
 }
 
 void PausedLoopWithError(const char* text) {
-    g_link.pendingError = text ? text : "";
+    Debug_SetPendingError(text ? text : "");
     g_link.step.mode = -1;
     Debug_PausedLoop();
-    g_link.pendingError.clear();
+    Debug_SetPendingError(nullptr);
 }
 
 bool Evaluate(const uint8_t* bytes, int32_t length, double* result) { return Debug_ExecuteExpression(bytes, length, result); }
@@ -99,6 +99,8 @@ void DebugLink_Install() {
     Run_Hooks().debugTick = Debug_Tick;
     Run_Hooks().afterRestart = Debug_RearmAfterRestart;
     Script_SetBeforeGlobalInit(WaitForDebugger);
+    static const DebugQueryHost host = {Debug_IsPaused, [] { return uint32_t(kSocketAcceptedReceiveSize); }};
+    Debug_InstallQueryHost(&host);
 }
 
 bool Debug_OpenServer(int32_t port, const char* announceHost, int32_t announcePort, bool wait) {
@@ -144,8 +146,7 @@ void Debug_CloseServer() {
     }
     DestroyServer();
     g_link.connected = g_link.breakpointsReceived = g_link.quitRequested = false;
-    g_link.frameSamples.clear();
-    g_link.pendingError.clear();
+    Debug_ResetQueryState();
     g_link.instanceUnderMouse = -1;
     g_link.mouseDownSeen = false;
     g_link.step = VMStepState{};
@@ -166,8 +167,7 @@ void Debug_Tick() {
     if (Debug_IsPaused()) {
         DebugLink_PickInstance();
     } else {
-        if (g_link.frameSamples.capacity() < kFrameSamples) g_link.frameSamples.reserve(kFrameSamples);
-        if (g_link.frameSamples.size() < kFrameSamples) g_link.frameSamples.push_back(float(DebugOverlay_FpsReal()));
+        Debug_AddFrameSample(float(DebugOverlay_FpsReal()));
     }
     if (!g_link.connected && g_link.quitRequested) {
         Console_Printf("Killing debug server\n");
@@ -238,7 +238,3 @@ void Debug_PrintToStdout(const char* format, ...) {
 }
 
 int32_t Debug_InstanceUnderMouse() { return g_link.instanceUnderMouse; }
-const std::vector<float>& Debug_FrameSamples() { return g_link.frameSamples; }
-void Debug_ClearFrameSamples() { g_link.frameSamples.clear(); }
-const std::string& Debug_PendingErrorText() { return g_link.pendingError; }
-void Debug_ClearPendingErrorText() { g_link.pendingError.clear(); }

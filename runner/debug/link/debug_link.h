@@ -49,14 +49,8 @@ bool Debug_ThreadRunning();
 // printf-style to the process's standard output (crash reports); never touches the link.
 void Debug_PrintToStdout(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// What the query side reads: the instance picked with the mouse while paused (-1 none), the fps
-// samples waiting for the next status reply (at most 128, dropped beyond), and the runtime error
-// being shown to the debugger (empty when none).
+// The instance picked with the mouse while paused (-1 none).
 int32_t Debug_InstanceUnderMouse();
-const std::vector<float>& Debug_FrameSamples();
-void Debug_ClearFrameSamples();
-const std::string& Debug_PendingErrorText();
-void Debug_ClearPendingErrorText();
 
 // One request chunk of a debugger socket (the socket layer's hook).
 void ProcessDebugPacket(qbSocket* client, const uint8_t* packet, int size);

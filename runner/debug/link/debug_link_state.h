@@ -32,8 +32,6 @@ struct DebugLinkState {
     int32_t instanceUnderMouse = -1;
     bool mouseDownSeen = false;
 
-    std::vector<float> frameSamples;  // capacity kFrameSamples once used
-    std::string pendingError;
     // Condition bytes of the breakpoints, owned here while their slot is used.
     std::map<const uint8_t*, std::vector<uint8_t>> conditions;
 
@@ -41,7 +39,6 @@ struct DebugLinkState {
     CThread* thread = nullptr;
 };
 
-inline constexpr size_t kFrameSamples = 128;
 inline constexpr int64_t kAnnounceInterval = 500000;  // microseconds
 
 DebugLinkState& DebugLink();

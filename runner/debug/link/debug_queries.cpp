@@ -277,6 +277,14 @@ void Debug_SetPendingError(const char* text) {
     g_pendingError = text ? text : "";
 }
 
+const char* Debug_PendingError() { return g_hasPendingError ? g_pendingError.c_str() : nullptr; }
+
+void Debug_ResetQueryState() {
+    g_sampleCount = 0;
+    Debug_SetPendingError(nullptr);
+    Debug_SetKnownMemberNames(-1);
+}
+
 DebugMemoryStats Debug_GetMemoryStats() {
     const struct mallinfo2 m = mallinfo2();
     DebugMemoryStats s{};

@@ -34,6 +34,9 @@ int Debug_FrameSampleCount();
 // The text of a runtime error being shown to the debugger (null: none); the game-state dump sends
 // it once and clears it.
 void Debug_SetPendingError(const char* text);
+const char* Debug_PendingError();
+// A closed link: no samples, no pending error, every member name known.
+void Debug_ResetQueryState();
 
 // Heap bytes in use (glibc's allocated and mapped bytes), the engine's pool bytes, and game memory
 // (heap less pools, whose peak is kept).

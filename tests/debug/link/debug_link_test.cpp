@@ -140,7 +140,7 @@ TEST_F(DebuggerLink, ClosedItDoesNothingAndErrorsShowTheirDialog) {
     for (int i = 0; i < 3; ++i) Run_Tick();
     EXPECT_FALSE(Debug_ServerOpen());
     EXPECT_FALSE(Debug_IsConnected());
-    EXPECT_TRUE(Debug_FrameSamples().empty()) << "a closed link's tick keeps no samples";
+    EXPECT_EQ(Debug_FrameSampleCount(), 0) << "a closed link's tick keeps no samples";
     EXPECT_EQ(Debug_PausedLoop(), 0) << "with no server the paused loop returns at once";
 
     g_ShowErrorDialogs = true;
@@ -409,7 +409,7 @@ TEST_F(DebuggerLink, ARuntimeErrorWaitsForTheDebuggerInsteadOfShowingItsDialog) 
     g_ShowErrorDialogs = false;
     EXPECT_TRUE(g_dialogs.empty());
     EXPECT_NE(std::string(Error_LastText()).find("boom"), std::string::npos) << "still recorded";
-    EXPECT_TRUE(Debug_PendingErrorText().empty()) << "cleared once resumed";
+    EXPECT_EQ(Debug_PendingError(), nullptr) << "cleared once resumed";
     EXPECT_FALSE(Debug_IsPaused());
 }
 
