@@ -91,14 +91,14 @@ bool AccessOnce(int32_t self, RValue* out, const RValue* value) {
     LocalValue base;
     if (!Earlier(r->left, self) || !DebugRef_Get(r->left, base.get())) return false;
     const uint32_t kind = RValue_Kind(base.get());
-    if (r->right >= 0) {
-        int32_t index = 0;
-        if (kind != KIND_ARRAY || !Index(self, *r, &index) || !Earlier(r->right, self)) return false;
-        if (value) ok = (RValue_SetArrayElement(base.get(), value, nullptr, index), true);
-        else ok = RValue_AccessArrayElement(out, base.get(), nullptr, index, false, false);
-    } else if (kind == KIND_ARRAY) {
-        if (value) ok = (RValue_SetArrayElement(base.get(), value, nullptr, r->index), true);
-        else ok = RValue_AccessArrayElement(out, base.get(), nullptr, r->index, false, false);
+    if (r->right >= 0 || kind == KIND_ARRAY) {
+        int32_t index = r->index;
+        if (kind != KIND_ARRAY || !Index(self, *r, &index)) return false;
+        if (!value) return RValue_AccessArrayElement(out, base.get(), nullptr, index, false, false);
+        // The element is written into the array the base reads (or its copy, when the array is
+        // shared), which then goes back through the base.
+        RValue_SetArrayElement(base.get(), value, nullptr, index);
+        ok = DebugRef_Set(r->left, base.get());
     } else if (kind == KIND_OBJECT && base->obj) {
         ok = value ? Variable_SetOnObject(base->obj, r->slot, r->index, value)
                    : Variable_GetFromObject(base->obj, r->slot, r->index, out);
