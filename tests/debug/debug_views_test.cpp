@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "runner/assets/sprite.h"
+#include "runner/assets/sprite_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/debug/debug_overlay.h"
@@ -28,6 +30,7 @@
 #include "runner/debug/overlay/debug_view_window.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/draw/standins/debug_views.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/shell/async_pass.h"
 #include "tests/debug/overlay_fixture.h"
 
@@ -355,7 +358,7 @@ TEST_F(DebugViewsLoop, CopyThenPasteRestoresTheSectionsValues) {
     Set("name", Text("soup"));
     Call("dbg_section", {Text("Pot")});
     Call("dbg_checkbox", {Ref("flag")});
-    Call("dbg_slider", {Ref("speed"), Num(0), Num(1)});
+    Call("dbg_slider", {Ref("speed"), Num(0), Num(1), Text("Speed")});
     Call("dbg_text_input", {Ref("name")});
     Call("dbg_watch", {Ref("speed"), Text("watched")});
     Tick(2);
@@ -364,6 +367,7 @@ TEST_F(DebugViewsLoop, CopyThenPasteRestoresTheSectionsValues) {
     const std::string json = copied;
     SDL_free(copied);
     EXPECT_NE(json.find("\"flag\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"speed\""), std::string::npos) << "kept under the reference's label: " << json;
     EXPECT_EQ(json.find("watched"), std::string::npos) << "a watch saves nothing";
 
     Set("flag", Bool(false));
@@ -402,6 +406,84 @@ TEST_F(DebugViewsLoop, AControlWhoseOwnerWasCollectedIsGreyedAndWritesNothing) {
     EXPECT_FALSE(DebugRef_Set(Index(ref), Bool(true).get()));
     ClickCentre(Control(0)->rect);
     EXPECT_FALSE(static_cast<DBGCheckBox*>(Control(0))->state) << "the greyed box does not react";
+}
+
+// The image of a texture the overlay drew in its last frame (within a UI rectangle when one is given):
+// the texture coordinates its vertices span.
+bool DrawnImage(GRTexture* texture, ImVec2* uvMin, ImVec2* uvMax, const ImVec4* within = nullptr) {
+    bool found = false;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data && l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& c : list->CmdBuffer) {
+            if (c.UserCallback || c.GetTexID() != static_cast<ImTextureID>(texture)) continue;
+            for (unsigned i = 0; i < c.ElemCount; ++i) {
+                const ImDrawVert& v = list->VtxBuffer[int(c.VtxOffset + list->IdxBuffer[int(c.IdxOffset + i)])];
+                if (within && (v.pos.x < within->x || v.pos.x > within->z || v.pos.y < within->y || v.pos.y > within->w))
+                    continue;
+                const ImVec2 uv = v.uv;
+                if (!found) *uvMin = *uvMax = uv;
+                uvMin->x = std::min(uvMin->x, uv.x), uvMin->y = std::min(uvMin->y, uv.y);
+                uvMax->x = std::max(uvMax->x, uv.x), uvMax->y = std::max(uvMax->y, uv.y);
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(DebugViewsLoop, SpriteControlsShowTheirFrameCountingNegativeNumbersFromTheEnd) {
+    // Three frames, each a 16 x 16 corner of a 32 x 32 texture of its own.
+    const int32_t index = Sprite_AddEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    ASSERT_NE(sprite, nullptr);
+    TexturePageEntry entries[3];
+    TexturePageEntry* list[3];
+    GRTexture* textures[3];
+    for (int i = 0; i < 3; ++i) {
+        entries[i] = TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, GR_Texture_Create(32, 32, false, 6)};
+        list[i] = &entries[i];
+        textures[i] = GR_Texture_Fetch(entries[i].texture, false, false, true, false)->texture;
+    }
+    sprite->numFrames = sprite->numTPEs = 3;
+    sprite->tpes = list;
+    Set("spr", Num(index));
+    Set("frame", Num(-1));
+    LocalValue method;
+    Method_CreateFromRoutine(method.get(), Pressed, nullptr);
+    Call("dbg_sprite", {Ref("spr"), Ref("frame")});
+    // The part from (4, 4), 100 wide: cut at the frame's right edge.
+    Call("dbg_sprite_button", {Text("part"), method, Ref("spr"), Ref("frame"), Num(24), Num(24), Num(4), Num(4),
+                               Num(100)});
+    Tick(2);
+    ImVec2 a, b;
+    const struct {
+        double frame;
+        int shown;
+    } kCases[] = {{-1, 2}, {4, 1}, {-4, 2}, {-3, 0}};
+    for (const auto& c : kCases) {
+        Set("frame", Num(c.frame));
+        Tick();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(DrawnImage(textures[i], &a, &b), i == c.shown) << "frame " << c.frame << ", texture " << i;
+    }
+    ASSERT_TRUE(DrawnImage(textures[0], &a, &b));
+    EXPECT_FLOAT_EQ(a.x, 0);
+    EXPECT_FLOAT_EQ(b.x, 0.5f) << "the whole frame: half of its page";
+    // The button's part, drawn within its frame padding: its right and bottom edges are the frame's.
+    const ImVec4 r = Control(1)->rect;
+    EXPECT_FLOAT_EQ(r.z - r.x, 24 + 2 * ImGui::GetStyle().FramePadding.x);
+    ASSERT_TRUE(DrawnImage(textures[0], &a, &b, &r));
+    EXPECT_FLOAT_EQ(a.x, 4.0f / 32);
+    EXPECT_FLOAT_EQ(a.y, 4.0f / 32);
+    EXPECT_FLOAT_EQ(b.x, 0.5f) << "cut at the frame's right edge";
+    EXPECT_FLOAT_EQ(b.y, 0.5f) << "the frame's height below the part's top";
+    ClickCentre(r);
+    Tick();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"async"}));
+    sprite->numFrames = sprite->numTPEs = 0;
+    sprite->tpes = nullptr;
+    Sprite_Delete(index);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void LetGo(const RValue* v) {
     if (RValue_Kind(v) != KIND_OBJECT || !v->obj) return;
     auto it = Holds().find(v->obj);
     if (it == Holds().end() || --it->second.count > 0) return;
-    if (it->second.ownRoot) GC_RemoveRoot(v->obj);
+    if (it->second.ownRoot && GC_IsRoot(v->obj)) GC_RemoveRoot(v->obj);
     Holds().erase(it);
 }
 

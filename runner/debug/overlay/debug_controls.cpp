@@ -26,15 +26,17 @@ std::string LabelFor(const char* label, int32_t ref) {
 DBGControl::DBGControl(const char* label, int32_t ref, bool fullWidth)
     : fullWidth(fullWidth), id(g_nextId++), label(LabelFor(label, ref)), ref(ref) {}
 
+// Values are kept under the reference's label, whatever label the control shows.
 void DBGControl::SaveValue(json_object* object) {
-    if (!m_hasValue) return;
+    const DebugRef* r = DebugRefs_At(ref);
     LocalValue value;
-    if (!DebugRef_Get(ref, value.get())) return;
-    json_object_object_add(object, label.c_str(), Json_FromRValue(label.c_str(), value.get()));
+    if (!m_hasValue || !r || !DebugRef_Get(ref, value.get())) return;
+    json_object_object_add(object, r->label.c_str(), Json_FromRValue(r->label.c_str(), value.get()));
 }
 
 void DBGControl::LoadValue(const char* key, json_object* json) {
-    if (!m_hasValue || label != key) return;
+    const DebugRef* r = DebugRefs_At(ref);
+    if (!m_hasValue || !r || r->label != key) return;
     LocalValue value;
     Json_ToRValue(value.get(), json);
     DebugRef_Set(ref, value.get());
