@@ -123,18 +123,6 @@ protected:
         return c;
     }
 
-    // Presses and lets go of the left button at a UI point: the UI sees each event in the frame after
-    // the tick that drained it, so the release is seen by the last of these ticks.
-    void Click(float x, float y) {
-        int wx = 0, wy = 0;
-        overlaytest::UiToWindow(x, y, &wx, &wy);
-        MouseTo(wx, wy);
-        Tick();
-        LeftButton(true, wx, wy);
-        Tick();
-        LeftButton(false, wx, wy);
-        Tick(2);
-    }
     void ClickCentre(const ImVec4& r) { Click((r.x + r.z) / 2, (r.y + r.w) / 2); }
     // A slider's position k of `last` steps, by the library's layout of its grab.
     void ClickSliderStep(const ImVec4& r, int k, int last) {

@@ -64,6 +64,14 @@ int IntRange(double d) {
     return int(std::clamp(std::trunc(d), double(INT_MIN / 2), double(INT_MAX / 2)));
 }
 
+// A slider over the step numbers 0 .. trunc((max - min) / step) placed at the value's step and
+// labelled `shown`; true with the chosen step when it moved.
+bool StepSlider(double value, double min, double max, double step, const char* shown, int* position) {
+    const int last = IntRange((max - min) / step);
+    *position = std::clamp(IntRange((value - min) / step), 0, last);
+    return ImGui::SliderInt("##slider", position, 0, last, shown);
+}
+
 }  // namespace
 
 DBGDropDown::DBGDropDown(const char* label, int32_t ref, const char* spec)
@@ -151,12 +159,11 @@ void DBGSlider::Draw() {
     const float current = float(NumberOf(value.get(), readable));
     ImGui::PushItemWidth(-1);
     // A step of 0 would make endless positions: the slider is then continuous.
+    int position = 0;
     if (step > 0) {
-        const int last = IntRange((max - min) / step);
-        int position = std::clamp(IntRange((double(current) - min) / step), 0, last);
         char shown[64];
         std::snprintf(shown, sizeof shown, "%.3f", double(current));
-        if (ImGui::SliderInt("##slider", &position, 0, last, shown) && !greyed) {
+        if (StepSlider(current, min, max, step, shown, &position) && !greyed) {
             const RValue n = Real(double(float(min + double(position) * step)));
             Write(&n);
         }
@@ -179,12 +186,11 @@ void DBGSliderInt::Draw() {
     int64_t current = 0;
     if (readable) Debug_Quietly([&] { current = RValue_ToInt64(value.get()); });
     ImGui::PushItemWidth(-1);
+    int position = 0;
     if (step > 0) {
-        const int last = IntRange((max - min) / step);
-        int position = std::clamp(IntRange((double(current) - min) / step), 0, last);
         char shown[32];
         std::snprintf(shown, sizeof shown, "%lld", static_cast<long long>(current));
-        if (ImGui::SliderInt("##slider", &position, 0, last, shown) && !greyed) {
+        if (StepSlider(double(current), min, max, step, shown, &position) && !greyed) {
             const RValue n = Real(std::trunc(min) + std::trunc(double(position) * step));
             Write(&n);
         }
