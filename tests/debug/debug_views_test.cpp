@@ -435,6 +435,16 @@ TEST_F(DebugViewsLoop, SpriteControlsShowTheirFrameCountingNegativeNumbersFromTh
     }
     sprite->numFrames = sprite->numTPEs = 3;
     sprite->tpes = list;
+    // The frames are the test's: the sprite lets go of them before it goes, whatever fails.
+    struct Forget {
+        int32_t index;
+        ~Forget() {
+            CSprite* s = Sprite_Get(index);
+            s->numFrames = s->numTPEs = 0;
+            s->tpes = nullptr;
+            Sprite_Delete(index);
+        }
+    } forget{index};
     Set("spr", Num(index));
     Set("frame", Num(-1));
     LocalValue method;
@@ -469,9 +479,6 @@ TEST_F(DebugViewsLoop, SpriteControlsShowTheirFrameCountingNegativeNumbersFromTh
     ClickCentre(r);
     Tick();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"async"}));
-    sprite->numFrames = sprite->numTPEs = 0;
-    sprite->tpes = nullptr;
-    Sprite_Delete(index);
 }
 
 }  // namespace
