@@ -277,6 +277,7 @@ TEST_F(DebugViewsLoop, TextInputsConvertByTheirTypeLetter) {
         Call("dbg_text_input", {Ref(c.member), Text(c.member), Text(c.type)});
     }
     Tick(2);
+    g_ErrorOccurred = false;
     int n = 0;
     for (const auto& c : kCases) {
         ClickCentre(Control(n++)->rect);
