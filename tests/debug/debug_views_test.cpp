@@ -397,6 +397,29 @@ TEST_F(DebugViewsLoop, AControlWhoseOwnerWasCollectedIsGreyedAndWritesNothing) {
     EXPECT_FALSE(static_cast<DBGCheckBox*>(Control(0))->state) << "the greyed box does not react";
 }
 
+TEST_F(DebugViewsLoop, AColourEditWritesAnInt64WithRedInTheLowByte) {
+    LocalValue colour;
+    colour->kind = KIND_INT64;
+    colour->i64 = int64_t(0xFF204080u);  // red 0x80, green 0x40, blue 0x20, alpha 0xFF
+    Set("tint", colour);
+    Call("dbg_colour", {Ref("tint")});
+    Tick(2);
+    // Ctrl and a click make the red field a text field; the typed number goes in with Enter.
+    const ImVec4 r = Control(0)->rect;
+    Key(SDL_SCANCODE_LCTRL, true);
+    Click(r.x + 8, (r.y + r.w) / 2);
+    Key(SDL_SCANCODE_LCTRL, false);
+    TypeText("255");
+    Tick(2);
+    Key(SDL_SCANCODE_RETURN, true);
+    Tick(2);
+    Key(SDL_SCANCODE_RETURN, false);
+    Tick(2);
+    LocalValue written = Get("tint");
+    ASSERT_EQ(RValue_Kind(written.get()), uint32_t(KIND_INT64));
+    EXPECT_EQ(uint64_t(written->i64), 0xFF2040FFu);
+}
+
 // The image of a texture the overlay drew in its last frame (within a UI rectangle when one is given):
 // the texture coordinates its vertices span.
 bool DrawnImage(GRTexture* texture, ImVec2* uvMin, ImVec2* uvMax, const ImVec4* within = nullptr) {
