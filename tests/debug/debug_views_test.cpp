@@ -149,6 +149,22 @@ TEST_F(DebugViewsLoop, FirstCheckboxMakesTheDefaultViewAndTickingItWritesTrue) {
     LocalValue flag = Get("flag");
     EXPECT_EQ(RValue_Kind(flag.get()), uint32_t(KIND_BOOL));
     EXPECT_EQ(flag->real, 1);
+
+    // The "Views" menu, after "Debug" in the menu bar, lists the view with its visible flag.
+    ImGuiWindow* bar = ImGui::FindWindowByName("##MainMenuBar");
+    ASSERT_NE(bar, nullptr);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The bar's items start past its padding, each label with half an item spacing on either side.
+    const float first = std::max(style.ItemSpacing.x, style.DisplaySafeAreaPadding.x);
+    Click(first + ImGui::CalcTextSize("Debug").x + 1.5f * style.ItemSpacing.x + ImGui::CalcTextSize("Views").x / 2,
+          bar->Pos.y + bar->Size.y / 2);
+    Tick();
+    ImGuiWindow* menu = ImGui::FindWindowByName("##Menu_00");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->LastFrameActive, ImGui::GetFrameCount()) << "a menu is open";
+    Click(menu->Pos.x + menu->Size.x / 2, menu->Pos.y + style.WindowPadding.y + ImGui::GetFontSize() / 2);
+    EXPECT_FALSE(DebugViews_At(0)->visible) << "its item hides the view";
+    EXPECT_EQ(RunnerDebugFlags, 0x40000100u) << "and opened no other window";
 }
 
 TEST_F(DebugViewsLoop, ReferencesJoinTheirLabelsAndReachElementsMembersAndIndices) {
