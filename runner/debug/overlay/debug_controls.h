@@ -82,7 +82,7 @@ public:
 
 class DBGDropDown final : public DBGControl {
 public:
-    // Items from a specification: "name[:value],..." (a value follows the previous one, 0 first).
+    // Items from a choices text: "name[:value],..." (a value follows the previous one, 0 first).
     DBGDropDown(const char* label, int32_t ref, const char* spec);
     // Items from arrays: each a copy of its name and of its value.
     DBGDropDown(const char* label, int32_t ref, int32_t count, const std::string* names, const RValue* values);
@@ -92,7 +92,7 @@ public:
     int Selection(const RValue* value, bool readable) const;
 
     std::vector<std::string> names;
-    std::vector<int64_t> numbers;     // items from a specification
+    std::vector<int64_t> numbers;     // items from a choices text
     std::vector<LocalValue> values;   // items from arrays
     bool fromText;
 };
