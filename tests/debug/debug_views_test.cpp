@@ -264,6 +264,9 @@ TEST_F(DebugViewsLoop, SlidersWriteTheStepUnderTheMouse) {
     Set("count", Num(0));
     Call("dbg_slider", {Ref("speed"), Num(0), Num(1), Text("Speed"), Num(0.25)});
     Call("dbg_slider_int", {Ref("count"), Num(0), Num(10), Text("Count"), Num(3)});
+    // Without bounds, and with a step of 0: continuous sliders over what the widget can hold.
+    Call("dbg_slider", {Ref("speed")});
+    Call("dbg_slider_int", {Ref("count"), Num(0), Num(10), Text("Zero"), Num(0)});
     Tick(2);
     ClickSliderStep(Control(0)->rect, 3, 4);  // five positions: the fourth
     EXPECT_EQ(Get("speed")->real, 0.75);
