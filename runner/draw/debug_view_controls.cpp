@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,36 +33,37 @@ int64_t IntOr(const RValue* args, int argc, int i, int64_t fallback) {
     return Given(args, argc, i) ? Arg_GetInt32(args, argc, i) : fallback;
 }
 
-void Add(DBGControl c) {
-    RunnerDebugFlags |= kOverlayVisibleBits;
-    DebugView_AddControl(std::move(c));
-}
+void Shown() { RunnerDebugFlags |= kOverlayVisibleBits; }
 
-// A control of `kind` with the label of argument `labelAt` (none when not given).
-DBGControl Labelled(DbgControlKind kind, const RValue* args, int argc, int labelAt) {
-    DBGControl c;
-    c.kind = kind;
-    c.hasLabel = labelAt >= 0 && Given(args, argc, labelAt);
-    if (c.hasLabel) c.label = Arg_GetString(args, argc, labelAt);
-    return c;
-}
+// The label of argument `at`, or null when not given (the reference's own label is used).
+struct Label {
+    Label(const RValue* args, int argc, int at) {
+        if (at >= 0 && Given(args, argc, at)) {
+            text = Arg_GetString(args, argc, at);
+            given = true;
+        }
+    }
+    const char* get() const { return given ? text.c_str() : nullptr; }
+    std::string text;
+    bool given = false;
+};
 
-// One control per reference of argument 0, each a copy of `c` bound to it.
-void AddPerRef(const RValue* args, int argc, const DBGControl& c) {
+// fn(ref) once per reference of argument 0, the overlay shown first.
+void PerRef(const RValue* args, int argc, const std::function<void(int32_t)>& fn) {
     DbgArg_ForEachRef(args, argc, 0, [&](int32_t ref) {
-        DBGControl one = c;
-        one.ref = ref;
-        Add(std::move(one));
+        Shown();
+        fn(ref);
     });
 }
 
-void Slider(const RValue* args, int argc, DbgControlKind kind) {
-    DBGControl c = Labelled(kind, args, argc, 3);
+using SliderBuilder = void (*)(const char*, int32_t, double, double, double);
+void Slider(const RValue* args, int argc, SliderBuilder add) {
+    const Label label(args, argc, 3);
     // Without bounds: from the smallest positive normal double up to the largest.
-    c.min = RealOr(args, argc, 1, DBL_MIN);
-    c.max = RealOr(args, argc, 2, DBL_MAX);
-    c.step = RealOr(args, argc, 4, -1);
-    AddPerRef(args, argc, c);
+    const double min = RealOr(args, argc, 1, DBL_MIN);
+    const double max = RealOr(args, argc, 2, DBL_MAX);
+    const double step = RealOr(args, argc, 4, -1);
+    PerRef(args, argc, [&](int32_t ref) { add(label.get(), ref, min, max, step); });
 }
 
 // The reference a button calls: a callable is kept in a global variable of its own, named by the
@@ -86,6 +88,10 @@ int g_buttonCount = 0, g_spriteButtonCount = 0;
 
 bool ValidRef(int32_t ref) { return ref >= 0 && ref < DebugRef_Count(); }
 
+bool RefOrList(const RValue* args, int argc) {
+    return argc > 0 && (RValue_Kind(&args[0]) == KIND_REF || RValue_Kind(&args[0]) == KIND_ARRAY);
+}
+
 }  // namespace
 
 void DebugViewBuiltins_Reset() {
@@ -93,50 +99,60 @@ void DebugViewBuiltins_Reset() {
     DebugView_Reset();
 }
 
-BUILTIN_HANDLER(F_DbgSlider) { Slider(args, argc, DbgControlKind::Slider); }
-BUILTIN_HANDLER(F_DbgSliderInt) { Slider(args, argc, DbgControlKind::SliderInt); }
-BUILTIN_HANDLER(F_DbgCheckbox) { AddPerRef(args, argc, Labelled(DbgControlKind::CheckBox, args, argc, 1)); }
-BUILTIN_HANDLER(F_DbgColour) { AddPerRef(args, argc, Labelled(DbgControlKind::Colour, args, argc, 1)); }
-BUILTIN_HANDLER(F_DbgWatch) { AddPerRef(args, argc, Labelled(DbgControlKind::Watch, args, argc, 1)); }
+BUILTIN_HANDLER(F_DbgSlider) { Slider(args, argc, DebugView_AddSlider); }
+BUILTIN_HANDLER(F_DbgSliderInt) { Slider(args, argc, DebugView_AddSliderInt); }
+BUILTIN_HANDLER(F_DbgCheckbox) {
+    const Label label(args, argc, 1);
+    PerRef(args, argc, [&](int32_t ref) { DebugView_AddCheckBox(label.get(), ref); });
+}
+BUILTIN_HANDLER(F_DbgColour) {
+    const Label label(args, argc, 1);
+    PerRef(args, argc, [&](int32_t ref) { DebugView_AddColour(label.get(), ref); });
+}
+BUILTIN_HANDLER(F_DbgWatch) {
+    const Label label(args, argc, 1);
+    PerRef(args, argc, [&](int32_t ref) { DebugView_AddWatch(label.get(), ref); });
+}
 
 BUILTIN_HANDLER(F_DbgTextInput) {
-    DBGControl c = Labelled(DbgControlKind::TextInput, args, argc, 1);
-    c.text = Given(args, argc, 2) ? Arg_GetString(args, argc, 2) : "s";
-    AddPerRef(args, argc, c);
+    const Label label(args, argc, 1);
+    const std::string type = Given(args, argc, 2) ? Arg_GetString(args, argc, 2) : "s";
+    PerRef(args, argc, [&](int32_t ref) { DebugView_AddTextInput(label.get(), ref, type.c_str()); });
 }
 
 BUILTIN_HANDLER(F_DbgText) {
-    if (argc > 0 && (RValue_Kind(&args[0]) == KIND_REF || RValue_Kind(&args[0]) == KIND_ARRAY)) {
-        AddPerRef(args, argc, Labelled(DbgControlKind::Text, args, argc, -1));
+    if (RefOrList(args, argc)) {
+        PerRef(args, argc, [&](int32_t ref) { DebugView_AddText(nullptr, ref); });
         return;
     }
-    DBGControl c = Labelled(DbgControlKind::Text, args, argc, -1);
-    c.text = Arg_GetString(args, argc, 0);
-    Add(std::move(c));
+    const std::string text = Arg_GetString(args, argc, 0);
+    Shown();
+    DebugView_AddText(text.c_str(), -1);
 }
 
 BUILTIN_HANDLER(F_DbgTextSeparator) {
-    DBGControl c = Labelled(DbgControlKind::TextSeparator, args, argc, -1);
-    c.numbers = {IntOr(args, argc, 1, 0)};
-    if (argc > 0 && (RValue_Kind(&args[0]) == KIND_REF || RValue_Kind(&args[0]) == KIND_ARRAY)) {
-        AddPerRef(args, argc, c);
+    const int32_t alignment = int32_t(IntOr(args, argc, 1, 0));
+    if (RefOrList(args, argc)) {
+        PerRef(args, argc, [&](int32_t ref) { DebugView_AddTextSeparator(nullptr, ref, alignment); });
         return;
     }
-    c.text = Arg_GetString(args, argc, 0);
-    Add(std::move(c));
+    const std::string text = Arg_GetString(args, argc, 0);
+    Shown();
+    DebugView_AddTextSeparator(text.c_str(), -1, alignment);
 }
 
-BUILTIN_HANDLER(F_DbgSameLine) { Add(Labelled(DbgControlKind::SameLine, args, argc, -1)); }
+BUILTIN_HANDLER(F_DbgSameLine) {
+    Shown();
+    DebugView_AddSameLine();
+}
 
 BUILTIN_HANDLER(F_DbgSprite) {
-    DBGControl c = Labelled(DbgControlKind::Sprite, args, argc, 2);
-    c.numbers = {IntOr(args, argc, 3, -1), IntOr(args, argc, 4, -1)};
+    const Label label(args, argc, 2);
+    const int32_t width = int32_t(IntOr(args, argc, 3, -1)), height = int32_t(IntOr(args, argc, 4, -1));
     auto addPair = [&](int32_t sprite, int32_t frame) {
         if (!ValidRef(sprite) || !ValidRef(frame)) return;
-        DBGControl one = c;
-        one.ref = sprite;
-        one.ref2 = frame;
-        Add(std::move(one));
+        Shown();
+        DebugView_AddSprite(label.get(), sprite, frame, width, height);
     };
     if (argc > 1 && RValue_Kind(&args[0]) == KIND_ARRAY && RValue_Kind(&args[1]) == KIND_ARRAY) {
         const RValueArray* sprites = args[0].arr;
@@ -154,24 +170,26 @@ BUILTIN_HANDLER(F_DbgSprite) {
 }
 
 BUILTIN_HANDLER(F_DbgButton) {
-    DBGControl c = Labelled(DbgControlKind::Button, args, argc, 0);
-    c.ref = CallableRef(args, argc, 1, &g_buttonCount);
-    if (!ValidRef(c.ref)) return;
-    c.numbers = {IntOr(args, argc, 2, 150), IntOr(args, argc, 3, 25)};
-    Add(std::move(c));
+    const Label label(args, argc, 0);
+    const int32_t ref = CallableRef(args, argc, 1, &g_buttonCount);
+    if (!ValidRef(ref)) return;
+    Shown();
+    DebugView_AddButton(label.get(), ref, int32_t(IntOr(args, argc, 2, 150)), int32_t(IntOr(args, argc, 3, 25)));
 }
 
 BUILTIN_HANDLER(F_DbgSpriteButton) {
-    DBGControl c = Labelled(DbgControlKind::SpriteButton, args, argc, 0);
-    c.ref = CallableRef(args, argc, 1, &g_spriteButtonCount);
-    if (!ValidRef(c.ref)) return;
+    const Label label(args, argc, 0);
+    const int32_t ref = CallableRef(args, argc, 1, &g_spriteButtonCount);
+    if (!ValidRef(ref)) return;
     const int32_t sprite = Arg_GetRefIndex(args, argc, 2, kDebugRefType, DebugRef_Count(), nullptr, false, false);
     const int32_t frame = Arg_GetRefIndex(args, argc, 3, kDebugRefType, DebugRef_Count(), nullptr, false, false);
     if (!ValidRef(sprite) || !ValidRef(frame)) return;
-    c.numbers = {sprite, frame};
     const int64_t defaults[] = {0, 0, 0, 0, 0, 0, int64_t(0xFF000000u), -1};
-    for (int i = 0; i < 8; ++i) c.numbers.push_back(Given(args, argc, 4 + i) ? Arg_GetInt64(args, argc, 4 + i) : defaults[i]);
-    Add(std::move(c));
+    int64_t n[8];
+    for (int i = 0; i < 8; ++i) n[i] = Given(args, argc, 4 + i) ? Arg_GetInt64(args, argc, 4 + i) : defaults[i];
+    Shown();
+    DebugView_AddSpriteButton(label.get(), ref, sprite, frame, int32_t(n[0]), int32_t(n[1]), int32_t(n[2]),
+                              int32_t(n[3]), int32_t(n[4]), int32_t(n[5]), uint32_t(n[6]), uint32_t(n[7]));
 }
 
 BUILTIN_HANDLER(F_DbgDropDown) {
@@ -184,28 +202,24 @@ BUILTIN_HANDLER(F_DbgDropDown) {
     int labelAt = -1;
     if (argc >= 4) labelAt = 3;
     else if (argc >= 3 && !nameArray) labelAt = 2;
-    const bool labelled = labelAt >= 0 && Given(args, argc, labelAt);
-    const std::string label = labelled ? Arg_GetString(args, argc, labelAt) : "";
-    std::vector<std::string> values, names;
+    const Label label(args, argc, labelAt);
+    std::vector<std::string> names;
+    const RValue* values = nullptr;
     std::string text;
     if (valueArray) {
         const RValueArray* valueList = args[1].arr;
         const RValueArray* nameList = nameArray ? args[2].arr : nullptr;
         const int32_t n = valueList ? valueList->length : 0;
+        values = valueList ? valueList->elements : nullptr;
         for (int32_t i = 0; i < n; ++i) {
-            values.push_back(Arg_GetString(&valueList->elements[i], 1, 0));
             const bool named = nameList && i < nameList->length;
-            names.push_back(named ? Arg_GetString(&nameList->elements[i], 1, 0) : values.back());
+            names.push_back(Arg_GetString(named ? &nameList->elements[i] : &valueList->elements[i], 1, 0));
         }
     } else {
         text = Arg_GetString(args, argc, 1);
     }
-    DbgArg_ForEachRef(args, argc, 0, [&](int32_t ref) {
-        RunnerDebugFlags |= kOverlayVisibleBits;
-        if (valueArray)
-            DebugView_AddDropDownValues(labelled ? label.c_str() : nullptr, ref, int32_t(values.size()), names.data(),
-                                        values.data());
-        else
-            DebugView_AddDropDown(labelled ? label.c_str() : nullptr, ref, text.c_str());
+    PerRef(args, argc, [&](int32_t ref) {
+        if (valueArray) DebugView_AddDropDownValues(label.get(), ref, int32_t(names.size()), names.data(), values);
+        else DebugView_AddDropDown(label.get(), ref, text.c_str());
     });
 }

@@ -134,6 +134,17 @@ void OverlayLoop::Key(SDL_Scancode scancode, bool down) {
     Push(e);
 }
 
+void OverlayLoop::Click(float x, float y) {
+    int wx = 0, wy = 0;
+    UiToWindow(x, y, &wx, &wy);
+    MouseTo(wx, wy);
+    Tick();
+    LeftButton(true, wx, wy);
+    Tick();
+    LeftButton(false, wx, wy);
+    Tick(2);
+}
+
 void OverlayLoop::Call(const char* name, std::vector<RValue> args) {
     RValue result{};
     for (int i = 0; i < Builtin_Count(); ++i) {

@@ -32,6 +32,10 @@ protected:
     static void LeftButton(bool down, int x, int y);
     static void TypeText(const char* text);
     static void Key(SDL_Scancode scancode, bool down);
+    // Presses the left button at the UI point (x, y) and lets it go: the UI sees the press in the
+    // frame after the button went down (messages are drained after each tick) and the release in
+    // the frame after that, the last frame this runs.
+    void Click(float x, float y);
 
     // A built-in of the "Misc.." rows through the call gate.
     static void Call(const char* name, std::vector<RValue> args);

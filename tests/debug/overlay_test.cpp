@@ -64,19 +64,6 @@ protected:
         Runner_ParseArguments({});
         OverlayLoop::TearDown();
     }
-    // Presses the left button at the UI point (x, y) and lets it go: the UI sees the press in the
-    // frame after the button went down (messages are drained after each tick) and the release in
-    // the frame after that, the last frame this runs.
-    void Click(float x, float y) {
-        int wx = 0, wy = 0;
-        overlaytest::UiToWindow(x, y, &wx, &wy);
-        MouseTo(wx, wy);
-        Tick();
-        LeftButton(true, wx, wy);
-        Tick();
-        LeftButton(false, wx, wy);
-        Tick(2);
-    }
     VHFPSWindow* fps_ = nullptr;
     VHMemoryView* memory_ = nullptr;
     VHTextureView* texture_ = nullptr;

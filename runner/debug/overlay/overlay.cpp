@@ -17,7 +17,7 @@
 #include "runner/debug/overlay/debug_window.h"
 #include "runner/debug/overlay/log_text.h"
 #include "runner/debug/overlay/overlay_windows.h"
-#include "runner/draw/standins/debug_views.h"
+#include "runner/debug/overlay/debug_view_window.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_device.h"
 
@@ -57,10 +57,10 @@ void MainMenuBar() {
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Views")) {
-        for (int i = 0; i < DebugView_ViewCount(); ++i) {
-            DBGView* view = DebugView_ViewAt(i);
+        for (int i = 0; i < DebugViews_Count(); ++i) {
+            DBGView* view = DebugViews_At(i);
             ImGui::PushID(i);
-            ImGui::MenuItem(view->name.c_str(), nullptr, &view->visible);
+            ImGui::MenuItem(view->label.c_str(), nullptr, &view->visible);
             ImGui::PopID();
         }
         ImGui::EndMenu();

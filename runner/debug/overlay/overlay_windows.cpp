@@ -1,5 +1,7 @@
 #include "runner/debug/overlay/overlay_windows.h"
 
+#include "runner/debug/overlay/debug_view_window.h"
+
 VHDebugWindowBase* DebugWindows_Create() {
     // Made once for the whole run.
     static VHFPSWindow fps;
@@ -7,7 +9,7 @@ VHDebugWindowBase* DebugWindows_Create() {
     static VHMemoryView memory;
     static VHTextureView texture;
     static VHFlexPanelView flexPanel;
-    VHDebugWindowBase* const order[] = {&fps, &log, &memory, &texture, &flexPanel};
+    VHDebugWindowBase* const order[] = {&fps, &log, &memory, &texture, &flexPanel, &DebugViews_Window()};
     for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) order[i]->next = order[i + 1];
     return order[0];
 }

@@ -2,163 +2,86 @@
 
 #include <utility>
 
-#include <algorithm>
-#include <memory>
-
 namespace {
-
-struct Tables {
-    std::vector<DebugRef> refs;
-    std::vector<std::unique_ptr<DBGView>> views;
-    std::vector<std::unique_ptr<DBGSection>> sections;
-    std::vector<DBGControl> controls;
-    std::vector<DebugFontGlyphs> glyphFiles;
-    DBGView* currentView = nullptr;
-    DBGSection* currentSection = nullptr;
-};
-
-Tables& T() {
-    static Tables t;
-    return t;
-}
-
-int32_t Add(DebugRef r) {
-    T().refs.push_back(std::move(r));
-    return int32_t(T().refs.size() - 1);
-}
-
-template <class Record>
-auto Find(std::vector<std::unique_ptr<Record>>& list, const void* p) {
-    return std::find_if(list.begin(), list.end(), [p](const std::unique_ptr<Record>& r) { return r.get() == p; });
-}
-
-void EraseSection(DBGSection* s) {
-    Tables& t = T();
-    std::erase_if(t.controls, [s](const DBGControl& c) { return c.section == s; });
-    if (t.currentSection == s) t.currentSection = nullptr;
-    t.sections.erase(Find(t.sections, s));
-}
-
+DebugViewService* g_service = nullptr;
+std::vector<DebugFontGlyphs> g_glyphFiles;
 }  // namespace
 
-int32_t DebugRef_Create(const char* name, const void* owner, int32_t variable, int32_t index) {
-    DebugRef r;
-    r.name = name ? name : "";
-    r.owner = owner;
-    r.variable = variable;
-    r.index = index;
-    return Add(std::move(r));
-}
+void DebugViews_Install(DebugViewService* service) { g_service = service; }
 
-int32_t DebugRef_CreateIndexed(const char* name, const void* owner, int32_t variable, int32_t indexRef) {
-    const int32_t id = DebugRef_Create(name, owner, variable, kDebugNoIndex);
-    T().refs[size_t(id)].indexRef = indexRef;
-    return id;
+int32_t DebugRef_Create(const char* name, QBObjectBase* owner, int32_t slot, int32_t index) {
+    return g_service ? g_service->RefCreate(name, owner, slot, index) : -1;
 }
-
-namespace {
-int32_t Refine(DebugRef::Kind kind, int32_t parent, int32_t variable, int32_t index, int32_t indexRef) {
-    DebugRef r;
-    r.kind = kind;
-    r.parent = parent;
-    r.variable = variable;
-    r.index = index;
-    r.indexRef = indexRef;
-    return Add(std::move(r));
+int32_t DebugRef_CreateIndexedByRef(const char* name, QBObjectBase* owner, int32_t slot, int32_t indexRef) {
+    return g_service ? g_service->RefCreateIndexedByRef(name, owner, slot, indexRef) : -1;
 }
-}  // namespace
-
-int32_t DebugRef_CreateElement(int32_t ref, int32_t index) {
-    return Refine(DebugRef::Kind::Element, ref, -1, index, -1);
+int32_t DebugRef_CreateElement(int32_t base, int32_t index) {
+    return g_service ? g_service->RefCreateElement(base, index) : -1;
 }
-int32_t DebugRef_CreateMember(int32_t ref, int32_t variable, int32_t index) {
-    return Refine(DebugRef::Kind::Member, ref, variable, index, -1);
+int32_t DebugRef_CreateMember(int32_t base, int32_t slot, int32_t index) {
+    return g_service ? g_service->RefCreateMember(base, slot, index) : -1;
 }
-int32_t DebugRef_CreateFromRef(int32_t ref, int32_t indexRef) {
-    return Refine(DebugRef::Kind::FromRef, ref, -1, kDebugNoIndex, indexRef);
+int32_t DebugRef_CreateElementByRef(int32_t base, int32_t indexRef) {
+    return g_service ? g_service->RefCreateElementByRef(base, indexRef) : -1;
 }
+int32_t DebugRef_Count() { return g_service ? g_service->RefCount() : 0; }
 
-int32_t DebugRef_Count() { return int32_t(T().refs.size()); }
-
-const DebugRef* DebugRef_Get(int32_t ref) {
-    return ref >= 0 && ref < DebugRef_Count() ? &T().refs[size_t(ref)] : nullptr;
+void* DebugView_AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return g_service ? g_service->AddView(name, visible, x, y, width, height) : nullptr;
 }
+void* DebugView_AddSection(const char* name, bool open) { return g_service ? g_service->AddSection(name, open) : nullptr; }
+bool DebugView_DeleteView(const void* view) { return g_service && g_service->DeleteView(view); }
+bool DebugView_DeleteSection(const void* section) { return g_service && g_service->DeleteSection(section); }
+bool DebugView_ViewExists(const void* view) { return g_service && g_service->ViewExists(view); }
+bool DebugView_SectionExists(const void* section) { return g_service && g_service->SectionExists(section); }
 
-DBGView* DebugView_CreateView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
-    auto v = std::make_unique<DBGView>();
-    *v = {name ? name : "", visible, x, y, width, height};
-    Tables& t = T();
-    t.currentView = v.get();
-    t.currentSection = nullptr;
-    t.views.push_back(std::move(v));
-    return t.currentView;
+void DebugView_AddButton(const char* label, int32_t ref, int32_t width, int32_t height) {
+    if (g_service) g_service->AddButton(label, ref, width, height);
 }
-
-DBGSection* DebugView_CreateSection(const char* name, bool open) {
-    Tables& t = T();
-    auto s = std::make_unique<DBGSection>();
-    *s = {name ? name : "", open, t.currentView};
-    t.currentSection = s.get();
-    t.sections.push_back(std::move(s));
-    return t.currentSection;
+void DebugView_AddCheckBox(const char* label, int32_t ref) {
+    if (g_service) g_service->AddCheckBox(label, ref);
 }
-
-void DebugView_DeleteView(const void* view) {
-    Tables& t = T();
-    auto it = Find(t.views, view);
-    if (it == t.views.end()) return;
-    DBGView* v = it->get();
-    std::vector<DBGSection*> owned;
-    for (const auto& s : t.sections)
-        if (s->view == v) owned.push_back(s.get());
-    for (DBGSection* s : owned) EraseSection(s);
-    std::erase_if(t.controls, [v](const DBGControl& c) { return c.view == v; });
-    if (t.currentView == v) t.currentView = nullptr;
-    t.views.erase(it);
+void DebugView_AddColour(const char* label, int32_t ref) {
+    if (g_service) g_service->AddColour(label, ref);
 }
-
-void DebugView_DeleteSection(const void* section) {
-    auto it = Find(T().sections, section);
-    if (it != T().sections.end()) EraseSection(it->get());
+void DebugView_AddDropDown(const char* label, int32_t ref, const char* spec) {
+    if (g_service) g_service->AddDropDown(label, ref, spec);
 }
-
-bool DebugView_ViewExists(const void* view) { return Find(T().views, view) != T().views.end(); }
-bool DebugView_SectionExists(const void* section) { return Find(T().sections, section) != T().sections.end(); }
-
-void DebugView_AddControl(DBGControl control) {
-    control.view = T().currentView;
-    control.section = T().currentSection;
-    T().controls.push_back(std::move(control));
-}
-
-namespace {
-DBGControl DropDown(DbgControlKind kind, const char* label, int32_t ref) {
-    DBGControl c;
-    c.kind = kind;
-    c.hasLabel = label != nullptr;
-    if (label) c.label = label;
-    c.ref = ref;
-    return c;
-}
-}  // namespace
-
-void DebugView_AddDropDown(const char* label, int32_t ref, const char* text) {
-    if (!DebugRef_Get(ref)) return;
-    DBGControl c = DropDown(DbgControlKind::DropDown, label, ref);
-    c.text = text ? text : "";
-    DebugView_AddControl(std::move(c));
-}
-
 void DebugView_AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
-                                 const std::string* values) {
-    if (!DebugRef_Get(ref)) return;
-    DBGControl c = DropDown(DbgControlKind::DropDownValues, label, ref);
-    c.names.assign(names, names + count);
-    c.values.assign(values, values + count);
-    DebugView_AddControl(std::move(c));
+                                 const RValue* values) {
+    if (g_service) g_service->AddDropDownValues(label, ref, count, names, values);
 }
-
-const std::vector<DBGControl>& DebugView_Controls() { return T().controls; }
+void DebugView_AddSameLine() {
+    if (g_service) g_service->AddSameLine();
+}
+void DebugView_AddSlider(const char* label, int32_t ref, double min, double max, double step) {
+    if (g_service) g_service->AddSlider(label, ref, min, max, step);
+}
+void DebugView_AddSliderInt(const char* label, int32_t ref, double min, double max, double step) {
+    if (g_service) g_service->AddSliderInt(label, ref, min, max, step);
+}
+void DebugView_AddSprite(const char* label, int32_t spriteRef, int32_t frameRef, int32_t width, int32_t height) {
+    if (g_service) g_service->AddSprite(label, spriteRef, frameRef, width, height);
+}
+void DebugView_AddSpriteButton(const char* label, int32_t callableRef, int32_t spriteRef, int32_t frameRef,
+                               int32_t width, int32_t height, int32_t left, int32_t top, int32_t partWidth,
+                               int32_t partHeight, uint32_t background, uint32_t tint) {
+    if (g_service)
+        g_service->AddSpriteButton(label, callableRef, spriteRef, frameRef, width, height, left, top, partWidth,
+                                   partHeight, background, tint);
+}
+void DebugView_AddText(const char* label, int32_t ref) {
+    if (g_service) g_service->AddText(label, ref);
+}
+void DebugView_AddTextInput(const char* label, int32_t ref, const char* type) {
+    if (g_service) g_service->AddTextInput(label, ref, type);
+}
+void DebugView_AddTextSeparator(const char* label, int32_t ref, int32_t alignment) {
+    if (g_service) g_service->AddTextSeparator(label, ref, alignment);
+}
+void DebugView_AddWatch(const char* label, int32_t ref) {
+    if (g_service) g_service->AddWatch(label, ref);
+}
 
 void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int32_t range) {
     DebugFontGlyphs f;
@@ -166,14 +89,13 @@ void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int
     if (bytes && length > 0) f.data.assign(bytes, bytes + length);
     f.size = size;
     f.range = range;
-    T().glyphFiles.push_back(std::move(f));
+    g_glyphFiles.push_back(std::move(f));
 }
 
-const std::vector<DebugFontGlyphs>& DebugView_FontGlyphs() { return T().glyphFiles; }
-std::vector<DebugFontGlyphs> DebugView_TakeFontGlyphs() { return std::exchange(T().glyphFiles, {}); }
-int DebugView_ViewCount() { return int(T().views.size()); }
-DBGView* DebugView_ViewAt(int index) {
-    return index >= 0 && index < DebugView_ViewCount() ? T().views[size_t(index)].get() : nullptr;
-}
+const std::vector<DebugFontGlyphs>& DebugView_FontGlyphs() { return g_glyphFiles; }
+std::vector<DebugFontGlyphs> DebugView_TakeFontGlyphs() { return std::exchange(g_glyphFiles, {}); }
 
-void DebugView_Reset() { T() = Tables{}; }
+void DebugView_Reset() {
+    if (g_service) g_service->Reset();
+    g_glyphFiles.clear();
+}

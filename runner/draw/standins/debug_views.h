@@ -1,86 +1,97 @@
 #pragma once
-// Stand-in for the debug overlay's script-built panels: views, their sections, the controls added to
-// them and the debug references the controls are bound to, kept in plain tables. Nothing is drawn,
-// no control reads or writes its reference, and queued glyph files are only kept.
+// The debug overlay's script-built views as the dbg_* built-ins and ref_create reach them. The
+// overlay sits above this area and installs its views and reference table (`DebugViews_Install`);
+// without it nothing is made: makers give -1, builders add nothing, views and sections are null.
+// The glyph files queued for the overlay's font atlas are kept here.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int32_t kDebugNoIndex = -1;
+class QBObjectBase;
+struct RValue;
 
-// A handle naming a variable of an owner (an instance or a struct), a member or element of what
-// another reference names, or the element whose index a second reference holds. Owners are kept as
-// given and never dereferenced here.
-struct DebugRef {
-    enum class Kind { Variable, Element, Member, FromRef };
-    Kind kind = Kind::Variable;
-    std::string name;
-    const void* owner = nullptr;
-    int32_t variable = -1;
-    int32_t index = kDebugNoIndex;  // Variable, Element, Member
-    int32_t parent = -1;            // Element, Member, FromRef
-    int32_t indexRef = -1;          // FromRef, and a Variable indexed by a reference
+// No array index: the whole variable.
+constexpr int32_t kDebugNoIndex = INT32_MIN;
+
+// What the overlay installs. Labels may be null (the reference's own label is used); reference
+// arguments are indices into the reference table. Views and sections are opaque handles.
+class DebugViewService {
+public:
+    virtual ~DebugViewService() = default;
+    virtual int32_t RefCreate(const char* name, QBObjectBase* owner, int32_t slot, int32_t index) = 0;
+    virtual int32_t RefCreateIndexedByRef(const char* name, QBObjectBase* owner, int32_t slot, int32_t indexRef) = 0;
+    virtual int32_t RefCreateElement(int32_t base, int32_t index) = 0;
+    virtual int32_t RefCreateMember(int32_t base, int32_t slot, int32_t index) = 0;
+    virtual int32_t RefCreateElementByRef(int32_t base, int32_t indexRef) = 0;
+    virtual int32_t RefCount() const = 0;
+
+    virtual void* AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void* AddSection(const char* name, bool open) = 0;
+    virtual bool DeleteView(const void* view) = 0;
+    virtual bool DeleteSection(const void* section) = 0;
+    virtual bool ViewExists(const void* view) const = 0;
+    virtual bool SectionExists(const void* section) const = 0;
+
+    virtual void AddButton(const char* label, int32_t ref, int32_t width, int32_t height) = 0;
+    virtual void AddCheckBox(const char* label, int32_t ref) = 0;
+    virtual void AddColour(const char* label, int32_t ref) = 0;
+    virtual void AddDropDown(const char* label, int32_t ref, const char* spec) = 0;
+    virtual void AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
+                                   const RValue* values) = 0;
+    virtual void AddSameLine() = 0;
+    virtual void AddSlider(const char* label, int32_t ref, double min, double max, double step) = 0;
+    virtual void AddSliderInt(const char* label, int32_t ref, double min, double max, double step) = 0;
+    virtual void AddSprite(const char* label, int32_t spriteRef, int32_t frameRef, int32_t width, int32_t height) = 0;
+    virtual void AddSpriteButton(const char* label, int32_t callableRef, int32_t spriteRef, int32_t frameRef,
+                                 int32_t width, int32_t height, int32_t left, int32_t top, int32_t partWidth,
+                                 int32_t partHeight, uint32_t background, uint32_t tint) = 0;
+    virtual void AddText(const char* label, int32_t ref) = 0;
+    virtual void AddTextInput(const char* label, int32_t ref, const char* type) = 0;
+    virtual void AddTextSeparator(const char* label, int32_t ref, int32_t alignment) = 0;
+    virtual void AddWatch(const char* label, int32_t ref) = 0;
+
+    // A new run: every view, section, control and reference dropped.
+    virtual void Reset() = 0;
 };
 
-int32_t DebugRef_Create(const char* name, const void* owner, int32_t variable, int32_t index);
-int32_t DebugRef_CreateIndexed(const char* name, const void* owner, int32_t variable, int32_t indexRef);
-int32_t DebugRef_CreateElement(int32_t ref, int32_t index);
-int32_t DebugRef_CreateMember(int32_t ref, int32_t variable, int32_t index);
-int32_t DebugRef_CreateFromRef(int32_t ref, int32_t indexRef);
+// Installed once, from the overlay's static initialiser; null takes it out.
+void DebugViews_Install(DebugViewService* service);
+
+// --- references (the table only grows) ---
+int32_t DebugRef_Create(const char* name, QBObjectBase* owner, int32_t slot, int32_t index);
+int32_t DebugRef_CreateIndexedByRef(const char* name, QBObjectBase* owner, int32_t slot, int32_t indexRef);
+int32_t DebugRef_CreateElement(int32_t base, int32_t index);
+int32_t DebugRef_CreateMember(int32_t base, int32_t slot, int32_t index);
+int32_t DebugRef_CreateElementByRef(int32_t base, int32_t indexRef);
 int32_t DebugRef_Count();
-const DebugRef* DebugRef_Get(int32_t ref);  // null outside the table
 
-struct DBGView;
-struct DBGSection;
-
-enum class DbgControlKind {
-    Slider, SliderInt, CheckBox, Colour, Watch, TextInput, Text, TextSeparator, SameLine, Sprite, Button,
-    SpriteButton, DropDown, DropDownValues
-};
-
-struct DBGControl {
-    DbgControlKind kind = DbgControlKind::SameLine;
-    DBGView* view = nullptr;        // the current view and section when it was added
-    DBGSection* section = nullptr;
-    bool hasLabel = false;          // without one the overlay shows the reference's own label
-    std::string label;
-    int32_t ref = -1;               // sprite and sprite button: the sprite reference
-    int32_t ref2 = -1;              // sprite and sprite button: the frame reference
-    double min = 0, max = 0, step = 0;
-    std::string text;               // text input type, text, separator text, drop-down choices text
-    std::vector<int64_t> numbers;   // separator alignment, sizes, the sprite button's trailing integers
-    std::vector<std::string> names; // drop-down with values: the names and the values' texts
-    std::vector<std::string> values;
-};
-
-struct DBGSection {
-    std::string name;
-    bool open = true;
-    DBGView* view = nullptr;
-};
-
-struct DBGView {
-    std::string name;
-    bool visible = true;
-    int32_t x = -1, y = -1, width = 500, height = 400;
-};
-
-DBGView* DebugView_CreateView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height);
-DBGSection* DebugView_CreateSection(const char* name, bool open);
-// Only a view or section the tables still hold is deleted (with its sections and controls); any other
-// pointer value is ignored.
-void DebugView_DeleteView(const void* view);
-void DebugView_DeleteSection(const void* section);
+// --- views and sections ---
+void* DebugView_AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height);
+void* DebugView_AddSection(const char* name, bool open);
+bool DebugView_DeleteView(const void* view);
+bool DebugView_DeleteSection(const void* section);
 bool DebugView_ViewExists(const void* view);
 bool DebugView_SectionExists(const void* section);
-// Adds to the current view and section.
-void DebugView_AddControl(DBGControl control);
-// The drop-down builders: choices from a specification text, or `count` names with their values'
-// texts; a null label leaves the reference's own. A reference outside the table adds nothing.
-void DebugView_AddDropDown(const char* label, int32_t ref, const char* text);
+
+// --- controls, added to the current section of the current view ---
+void DebugView_AddButton(const char* label, int32_t ref, int32_t width, int32_t height);
+void DebugView_AddCheckBox(const char* label, int32_t ref);
+void DebugView_AddColour(const char* label, int32_t ref);
+void DebugView_AddDropDown(const char* label, int32_t ref, const char* spec);
 void DebugView_AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
-                                 const std::string* values);
-const std::vector<DBGControl>& DebugView_Controls();
+                                 const RValue* values);
+void DebugView_AddSameLine();
+void DebugView_AddSlider(const char* label, int32_t ref, double min, double max, double step);
+void DebugView_AddSliderInt(const char* label, int32_t ref, double min, double max, double step);
+void DebugView_AddSprite(const char* label, int32_t spriteRef, int32_t frameRef, int32_t width, int32_t height);
+void DebugView_AddSpriteButton(const char* label, int32_t callableRef, int32_t spriteRef, int32_t frameRef,
+                               int32_t width, int32_t height, int32_t left, int32_t top, int32_t partWidth,
+                               int32_t partHeight, uint32_t background, uint32_t tint);
+void DebugView_AddText(const char* label, int32_t ref);
+void DebugView_AddTextInput(const char* label, int32_t ref, const char* type);
+void DebugView_AddTextSeparator(const char* label, int32_t ref, int32_t alignment);
+void DebugView_AddWatch(const char* label, int32_t ref);
+
 // A font file for the overlay's glyph atlas.
 struct DebugFontGlyphs {
     std::vector<uint8_t> data;
@@ -90,8 +101,6 @@ void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int
 const std::vector<DebugFontGlyphs>& DebugView_FontGlyphs();
 // The queued files, handed over once (the overlay merges them into its atlas).
 std::vector<DebugFontGlyphs> DebugView_TakeFontGlyphs();
-// The views in creation order, for the overlay's "Views" menu.
-int DebugView_ViewCount();
-DBGView* DebugView_ViewAt(int index);
-// Empties every table (a new run).
+
+// A new run: the views and references dropped, the glyph queue emptied.
 void DebugView_Reset();

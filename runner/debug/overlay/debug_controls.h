@@ -1,0 +1,174 @@
+#pragma once
+// The controls of the debug views that game code builds: each is bound to a debug reference and
+// reads and writes the game's value through it every frame it is drawn. Two-column controls draw
+// their label in the first column and their widget in the second; full-width controls use the row.
+// A control whose reference cannot be read is drawn greyed and does not react for that frame.
+#include <imgui.h>
+#include <json-c/json.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/core/rvalue_local.h"
+
+class DBGControl {
+public:
+    DBGControl(const char* label, int32_t ref, bool fullWidth);
+    DBGControl(const DBGControl&) = delete;
+    DBGControl& operator=(const DBGControl&) = delete;
+    virtual ~DBGControl() = default;
+    virtual void Draw() = 0;
+    // The reference's value under its label; controls without a value write nothing.
+    virtual void SaveValue(json_object* object);
+    // Writes value through the reference when key is its label.
+    virtual void LoadValue(const char* key, json_object* value);
+
+    DBGControl* next = nullptr;
+    DBGControl* prev = nullptr;
+    bool fullWidth;
+    int id;
+    bool enabled = true;
+    std::string label;
+    int32_t ref;
+    // As last drawn: greyed (unreadable), and the widget's rectangle in UI pixels.
+    bool greyed = false;
+    ImVec4 rect{0, 0, 0, 0};
+
+protected:
+    // Reads the reference into value; false (and the widget greyed until EndWidget) when it cannot.
+    bool BeginWidget(LocalValue* value);
+    void EndWidget();
+    // Label in the first column; the widget follows in the second.
+    void LabelColumn();
+    void NextColumn();
+    void KeepRect();
+    bool Write(const RValue* value);
+    bool HasValue() const { return m_hasValue; }
+    void SetHasValue(bool has) { m_hasValue = has; }
+
+private:
+    bool m_hasValue = true;
+};
+
+// A list of controls, first to last.
+struct DBGControlList {
+    DBGControl* first = nullptr;
+    DBGControl* last = nullptr;
+    void Append(DBGControl* c);
+    void Remove(DBGControl* c);
+    void DeleteAll();
+};
+
+class DBGButton final : public DBGControl {
+public:
+    DBGButton(const char* label, int32_t ref, int32_t width, int32_t height);
+    void Draw() override;
+    int32_t width, height;
+};
+
+class DBGCheckBox final : public DBGControl {
+public:
+    DBGCheckBox(const char* label, int32_t ref) : DBGControl(label, ref, false) {}
+    void Draw() override;
+    bool state = false;
+};
+
+class DBGColour final : public DBGControl {
+public:
+    DBGColour(const char* label, int32_t ref) : DBGControl(label, ref, false) {}
+    void Draw() override;
+};
+
+class DBGDropDown final : public DBGControl {
+public:
+    // Items from a choices text: "name[:value],..." (a value follows the previous one, 0 first).
+    DBGDropDown(const char* label, int32_t ref, const char* spec);
+    // Items from arrays: each a copy of its name and of its value.
+    DBGDropDown(const char* label, int32_t ref, int32_t count, const std::string* names, const RValue* values);
+    ~DBGDropDown() override;
+    void Draw() override;
+    // The item shown for a value: the first whose value equals it, else 0.
+    int Selection(const RValue* value, bool readable) const;
+
+    std::vector<std::string> names;
+    std::vector<int64_t> numbers;     // items from a choices text
+    std::vector<LocalValue> values;   // items from arrays
+    bool fromText;
+};
+
+class DBGSameLine final : public DBGControl {
+public:
+    DBGSameLine() : DBGControl("", -1, true) { SetHasValue(false); }
+    void Draw() override { ImGui::SameLine(); }
+};
+
+class DBGSlider : public DBGControl {
+public:
+    DBGSlider(const char* label, int32_t ref, double min, double max, double step)
+        : DBGControl(label, ref, false), min(min), max(max), step(step) {}
+    void Draw() override;
+    double min, max, step;
+};
+
+class DBGSliderInt final : public DBGSlider {
+public:
+    using DBGSlider::DBGSlider;
+    void Draw() override;
+};
+
+class DBGSprite : public DBGControl {
+public:
+    DBGSprite(const char* label, int32_t spriteRef, int32_t frameRef, int32_t width, int32_t height, bool fullWidth);
+    void Draw() override;
+    int32_t spriteRef, frameRef, width, height;
+
+protected:
+    // The sprite and its frame index (negative numbers count from the end); false without a frame.
+    bool Frame(class CSprite** sprite, int32_t* frame, bool* readable) const;
+};
+
+class DBGSpriteButton final : public DBGSprite {
+public:
+    DBGSpriteButton(const char* label, int32_t callableRef, int32_t spriteRef, int32_t frameRef, int32_t width,
+                    int32_t height, int32_t left, int32_t top, int32_t partWidth, int32_t partHeight,
+                    uint32_t background, uint32_t tint);
+    void Draw() override;
+    int32_t callableRef, left, top, partWidth, partHeight;
+    uint32_t background, tint;
+};
+
+class DBGText final : public DBGControl {
+public:
+    DBGText(const char* label, int32_t ref) : DBGControl(label, ref, true) { SetHasValue(false); }
+    void Draw() override;
+};
+
+class DBGTextInput final : public DBGControl {
+public:
+    static constexpr int kBufferSize = 1024;
+    DBGTextInput(const char* label, int32_t ref, const char* type);
+    void Draw() override;
+    // Writes the edited text converted by the type letter.
+    void WriteText(const char* text);
+    char buffer[kBufferSize] = "";
+    std::string type;
+};
+
+class DBGTextSeparator final : public DBGControl {
+public:
+    DBGTextSeparator(const char* label, int32_t ref, int32_t alignment);
+    void Draw() override;
+    float alignment;
+};
+
+class DBGWatch final : public DBGControl {
+public:
+    DBGWatch(const char* label, int32_t ref) : DBGControl(label, ref, false) { SetHasValue(false); }
+    void Draw() override;
+};
+
+// The text a value shows as ("unset" for an unset value).
+std::string DebugValue_Text(const RValue* value);
+// Unreadable references and controls without one: "Unable to evaluate", or the label without one.
+std::string DebugControl_RefText(int32_t ref, const std::string& label);
