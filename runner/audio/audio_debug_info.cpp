@@ -8,10 +8,9 @@ namespace {
 constexpr int kWordsPerSource = 10;
 }
 
-std::vector<MixerOutputBlock> Audio_GetMixSnapshots() {
-    std::vector<MixerOutputBlock> blocks;
-    if (!Audio_IsOff()) Mixer_CopyOutputBlocks(&blocks);
-    return blocks;
+void Audio_GetMixSnapshots(std::vector<MixerOutputBlock>* out) {
+    if (Audio_IsOff()) out->clear();
+    else Mixer_CopyOutputBlocks(out);
 }
 
 std::vector<AudioSourceInfo> Audio_GetSourceInfo() {

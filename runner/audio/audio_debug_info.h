@@ -8,8 +8,9 @@
 
 #include "runner/audio/qbal/mixer.h"
 
-// The mixer's output blocks (see MixerOutputBlock); none without audio.
-std::vector<MixerOutputBlock> Audio_GetMixSnapshots();
+// The mixer's output blocks (see MixerOutputBlock) copied into `out`, whose storage is reused from
+// call to call; none without audio.
+void Audio_GetMixSnapshots(std::vector<MixerOutputBlock>* out);
 
 struct AudioSourceInfo {
     int32_t source = 0;

@@ -30,7 +30,8 @@ TEST_F(MixerSnapshot, EachBlockIsCopiedAndOutlivesTheDevicesBufferAndTheAdvance)
     std::fill(out.begin(), out.end(), int16_t(123));  // the device reuses its buffer
 
     EXPECT_EQ(Mixer_OutputBlockCount(), 0) << "the advance after the block empties the count";
-    std::vector<MixerOutputBlock> blocks = Audio_GetMixSnapshots();
+    std::vector<MixerOutputBlock> blocks;
+    Audio_GetMixSnapshots(&blocks);
     ASSERT_EQ(blocks.size(), 1u) << "the high-water record stays readable";
     EXPECT_EQ(blocks[0].frames, 64);
     EXPECT_EQ(blocks[0].channels, 2);
@@ -46,25 +47,29 @@ TEST_F(MixerSnapshot, EachBlockIsCopiedAndOutlivesTheDevicesBufferAndTheAdvance)
     EXPECT_EQ(Mixer_OutputBlockCount(), 2);
     Mixer_AdvanceSources(Device(), 48);
     Device()->Render(out.data(), 8);
-    blocks = Audio_GetMixSnapshots();
+    Audio_GetMixSnapshots(&blocks);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(Mixer_OutputBlockHighWater(), 2);
     EXPECT_EQ(blocks[0].frames, 8);
     EXPECT_EQ(blocks[1].frames, 16);
 
     QBAL_Shutdown();
-    EXPECT_TRUE(Audio_GetMixSnapshots().empty()) << "shut-down empties the list";
+    Audio_GetMixSnapshots(&blocks);
+    EXPECT_TRUE(blocks.empty()) << "shut-down empties the list";
 }
 
 TEST_F(MixerSnapshot, NoAudioMeansNoSnapshotsAndNoVoices) {
     StartOffline();
     PlayConstant(0.5f, 480);
     RenderFloat(32);
+    std::vector<MixerOutputBlock> blocks(1);
     Audio_SetNoAudio(true);
-    EXPECT_TRUE(Audio_GetMixSnapshots().empty());
+    Audio_GetMixSnapshots(&blocks);
+    EXPECT_TRUE(blocks.empty());
     EXPECT_TRUE(Audio_GetSourceInfo().empty());
     Audio_SetNoAudio(false);
-    EXPECT_FALSE(Audio_GetMixSnapshots().empty());
+    Audio_GetMixSnapshots(&blocks);
+    EXPECT_EQ(blocks.size(), 1u);
 }
 
 TEST_F(MixerSnapshot, SourceInfoGivesEachVoicesBufferGainPositionAndState) {

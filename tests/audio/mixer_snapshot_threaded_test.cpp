@@ -19,9 +19,11 @@ TEST_F(MixerSnapshotThreaded, CopiesAreWholeBlocksWhileTheDeviceThreadMixes) {
     ASSERT_EQ(QBAL_Init(), 0);
     for (int i = 0; i < 3; ++i) qbalSourcei(PlayConstant(0.2f, 4800), AL_LOOPING, 1);
     int copies = 0;
+    std::vector<MixerOutputBlock> blocks;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-        for (const MixerOutputBlock& b : Audio_GetMixSnapshots()) {
+        Audio_GetMixSnapshots(&blocks);
+        for (const MixerOutputBlock& b : blocks) {
             ASSERT_GT(b.frames, 0);
             ASSERT_TRUE(b.bytesPerSample == 2 || b.bytesPerSample == 4) << b.bytesPerSample;
             ASSERT_EQ(b.samples.size(), size_t(b.frames) * size_t(b.channels) * size_t(b.bytesPerSample));

@@ -80,7 +80,8 @@ void VHAudioWindow::Draw() {
     ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Audio", &open)) {
         ImGui::BeginChild("##Audio");
-        const std::vector<MixerOutputBlock> blocks = Audio_GetMixSnapshots();
+        Audio_GetMixSnapshots(&blocks_);
+        const std::vector<MixerOutputBlock>& blocks = blocks_;
         for (size_t i = 0; i < blocks.size(); ++i) {
             const std::string header = Format("mix%d", int(i));
             if (!ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;

@@ -40,6 +40,7 @@ public:
     std::vector<VoiceRow> rows;
 
 private:
+    std::vector<MixerOutputBlock> blocks_;  // this frame's copies, storage kept between frames
     MixPlot Lines(const MixerOutputBlock& block, int index);
     void Rows();
 };
