@@ -21,13 +21,6 @@ namespace VH_UNITY_ID {
 namespace {
 using overlaytest::OverlayLoop;
 
-RValue Bool(bool b) {
-    RValue v{};
-    v.kind = KIND_BOOL;
-    v.real = b ? 1 : 0;
-    return v;
-}
-
 struct Placed {
     float x, y;
     std::string text;
@@ -119,14 +112,20 @@ TEST_F(TextureGroupPanel, TheSetModeBuiltInSwitchesItsDrawingAtTheFramesEnd) {
         return vertices;
     };
 
+    // Games pass true and false as 1 and 0.
+    const auto flag = [](bool on) {
+        RValue v{};
+        RValue_AssignReal(&v, on ? 1 : 0);
+        return v;
+    };
     const int without = drawnAtTheEnd();  // the frame's own presentation
-    Call("texturegroup_set_mode", {Bool(false), Bool(true)});
+    Call("texturegroup_set_mode", {flag(false), flag(true)});
     EXPECT_EQ(RunnerDebugFlags, kDebugOverlayShown | kDebugTextureGroupDrawing);
-    Call("show_debug_overlay", {Bool(false)});  // the panel without the UI
+    Call("show_debug_overlay", {flag(false)});  // the panel without the UI
     EXPECT_EQ(RunnerDebugFlags, kDebugTextureGroupDrawing);
     EXPECT_EQ(drawnAtTheEnd() - without, OutlinedVertices({"Texture Group Info", "Name:", "Status:", "Main", "Loaded", "Level",
                                                  "Unloaded", "Ready", "Fetched"}));
-    Call("texturegroup_set_mode", {Bool(false), Bool(false)});
+    Call("texturegroup_set_mode", {flag(false), flag(false)});
     EXPECT_EQ(RunnerDebugFlags, 0u);
     EXPECT_EQ(drawnAtTheEnd(), without);
 }
