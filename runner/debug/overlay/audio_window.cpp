@@ -11,7 +11,7 @@
 namespace {
 const char* const kHeaders[VHAudioWindow::kCells] = {"source", "buffer", "numProcessed", "numQueued", "gain", "name", "pos"};
 constexpr float kWidths[VHAudioWindow::kCells] = {50, 50, 50, 50, 50, 100, 100};
-constexpr int kColumns = 8;
+constexpr int kColumns = 8;  // the last one has no header and stays empty
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
