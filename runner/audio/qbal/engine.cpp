@@ -110,6 +110,7 @@ int QBAL_Shutdown() {
     g_falloffModel = 0;
     g_tickTimeNs.store(0);
     Mixer_ResetClocks();
+    Mixer_ResetOutputBlocks();
     return QBAL_OK;
 }
 

@@ -17,10 +17,12 @@ std::atomic<int64_t> g_lastMix{0};
 std::atomic<int64_t> g_endOfBlock{0};
 double g_catchUpRemainder = 0;  // device thread only
 
-// The output block list; only the device thread appends.
+// The output block list: the device thread appends and resets the count, readers copy; all under
+// g_blockLock (a plain lock: the list outlives the library's own mutex table).
+std::mutex g_blockLock;
 std::vector<MixerOutputBlock> g_blocks;
-std::atomic<int> g_blockCount{0};
-std::atomic<int> g_blockHighWater{0};
+int g_blockCount = 0;
+int g_blockHighWater = 0;
 
 template <class T>
 using TableVector = std::vector<T, qbal::TableAllocator<T>>;
@@ -46,11 +48,16 @@ void Convert(const ALCdevice_struct* device, const float* in, void* output, int 
 }
 
 void AppendBlock(const ALCdevice_struct* device, const void* output, int frames) {
-    int count = g_blockCount.load();
-    if (count >= static_cast<int>(g_blocks.size())) g_blocks.resize(std::max<size_t>(2, g_blocks.size() * 3 / 2));
-    g_blocks[count] = {output, frames, device->outputChannels, Format_Bytes(device->format)};
-    g_blockCount.store(count + 1);
-    if (count + 1 > g_blockHighWater.load()) g_blockHighWater.store(count + 1);
+    const int bytes = Format_Bytes(device->format);
+    const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(device->outputChannels) * static_cast<size_t>(bytes);
+    std::lock_guard<std::mutex> hold(g_blockLock);
+    if (g_blockCount >= static_cast<int>(g_blocks.size())) g_blocks.resize(std::max<size_t>(2, g_blocks.size() * 3 / 2));
+    MixerOutputBlock& b = g_blocks[static_cast<size_t>(g_blockCount)];
+    // The record's storage is reused from block to block.
+    b.samples.assign(static_cast<const uint8_t*>(output), static_cast<const uint8_t*>(output) + size);
+    b.frames = frames, b.channels = device->outputChannels, b.bytesPerSample = bytes;
+    ++g_blockCount;
+    g_blockHighWater = std::max(g_blockHighWater, g_blockCount);
 }
 
 }  // namespace
@@ -65,8 +72,26 @@ void Mixer_ResetClocks() {
     g_endOfBlock.store(0);
 }
 
-int Mixer_OutputBlockCount() { return g_blockCount.load(); }
-int Mixer_OutputBlockHighWater() { return g_blockHighWater.load(); }
+int Mixer_OutputBlockCount() {
+    std::lock_guard<std::mutex> hold(g_blockLock);
+    return g_blockCount;
+}
+int Mixer_OutputBlockHighWater() {
+    std::lock_guard<std::mutex> hold(g_blockLock);
+    return g_blockHighWater;
+}
+
+void Mixer_CopyOutputBlocks(std::vector<MixerOutputBlock>* out) {
+    std::lock_guard<std::mutex> hold(g_blockLock);
+    out->assign(g_blocks.begin(), g_blocks.begin() + g_blockHighWater);
+}
+
+void Mixer_ResetOutputBlocks() {
+    std::lock_guard<std::mutex> hold(g_blockLock);
+    g_blocks.clear();
+    g_blockCount = 0;
+    g_blockHighWater = 0;
+}
 
 uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCdevice_struct* device) {
     float pitchFactor = s->pitchFactor > 0 ? s->pitchFactor : 1.0f;
@@ -217,7 +242,10 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
             s->playPosition = static_cast<uint32_t>(p);
         }
     }
-    g_blockCount.store(0);
+    {
+        std::lock_guard<std::mutex> hold(g_blockLock);
+        g_blockCount = 0;
+    }
     if (!ended.empty()) Tracker_ReportEnded(ended.data(), static_cast<int>(ended.size()));
 }
 

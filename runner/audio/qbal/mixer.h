@@ -3,6 +3,7 @@
 // converts to the device's sample format, and advances the sources afterwards.
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "runner/audio/qbal/al.h"
 
@@ -23,13 +24,20 @@ uint32_t Mixer_Step(const ALSourceRecord* source, const ALBufferRecord* buffer, 
 void Mixer_StartClock(int64_t now);
 void Mixer_ResetClocks();
 
-// Blocks rendered since the last advance, for the debug overlay.
+// The output block list, for the debug overlay: each rendered block is copied into the next record
+// (the count goes back to 0 when positions advance, so in practice record 0 holds the latest block);
+// the high-water count only grows. The records are copies rather than the device's own buffer, so
+// another thread can read them while the device thread renders.
 struct MixerOutputBlock {
-    const void* samples;
-    int frames, channels, bytesPerSample;
+    std::vector<uint8_t> samples;  // frames x channels samples of bytesPerSample bytes, interleaved
+    int frames = 0, channels = 0, bytesPerSample = 0;
 };
 int Mixer_OutputBlockCount();
 int Mixer_OutputBlockHighWater();
+// Copies of the first high-water records, under the list's lock: safe from any thread.
+void Mixer_CopyOutputBlocks(std::vector<MixerOutputBlock>* out);
+// Empties the list (library shut-down).
+void Mixer_ResetOutputBlocks();
 
 // Resamplers: write up to frames frames of the source's current buffer (channels interleaved) and
 // return how many count; they work on copies of the source's position.

@@ -19,6 +19,7 @@
 #include "runner/debug/overlay/overlay_windows.h"
 #include "runner/debug/overlay/debug_view_window.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/texture_group_info.h"
 #include "runner/gfx/texture_device.h"
 
 namespace {
@@ -117,13 +118,18 @@ void CanvasText(void*, float x, float y, const char* text, uint32_t colour, uint
     Debug_DrawTextOutlined(x, y, outline, colour, "%s", text);
 }
 void CanvasRect(void*, float x, float y, float w, float h, uint32_t colour) { Debug_DrawRect(x, y, w, h, colour); }
+void PanelText(void*, float x, float y, const char* text) { Debug_DrawTextOutlined(x, y, 0xFF000000u, 0xFFFFFFFFu, "%s", text); }
+float PanelTextWidth(void*, const char* text) { return Debug_TextWidth(text, -1); }
 
 // The screen-space drawings other areas make while their bit is set, whether or not the UI is shown
 // (the audio built-ins set the word whole).
 void ScreenDrawings() {
-    if (!(RunnerDebugFlags & kDebugAudioDrawing)) return;
+    if (!(RunnerDebugFlags & (kDebugAudioDrawing | kDebugTextureGroupDrawing))) return;
     DebugOverlay_BeginScreenDraw();
-    Audio_DrawSyncGroupDebug({float(Debug_LineHeight()), CanvasText, CanvasRect, nullptr});
+    if (RunnerDebugFlags & kDebugAudioDrawing)
+        Audio_DrawSyncGroupDebug({float(Debug_LineHeight()), CanvasText, CanvasRect, nullptr});
+    if (RunnerDebugFlags & kDebugTextureGroupDrawing)
+        TextureGroup_DrawInfo({float(Debug_LineHeight()), PanelText, PanelTextWidth, nullptr});
     DebugOverlay_EndScreenDraw();
 }
 
