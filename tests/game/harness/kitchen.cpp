@@ -288,6 +288,11 @@ void Harness::Boot() {
         } else {
             g_createWindow(g_current->m_width, g_current->m_height);
         }
+        // Every window is made for OpenGL, so each game would load the GL driver with its window and
+        // unload it with the window's end (the larger part of a short test's time): one more hold,
+        // taken once, keeps the driver loaded for the process.
+        static const bool keptGl = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)keptGl;
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         WrapDraws();
         // Texture groups load in the step that asks for them: a worker's timing would make a run
