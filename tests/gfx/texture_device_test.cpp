@@ -37,6 +37,14 @@ protected:
         made_.push_back(t);
         return t;
     }
+    // A texture made from an encoded image and prepared on the device: its pixels there.
+    std::vector<uint8_t> MadeFromPng(const std::vector<uint8_t>& png) {
+        auto* copy = static_cast<uint8_t*>(VH_ALLOC(png.size()));
+        std::memcpy(copy, png.data(), png.size());
+        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(png.size()), nullptr, nullptr, nullptr, false));
+        EXPECT_TRUE(t && GR_D3D_PrepareTexture(t));
+        return t && t->d3d && t->d3d->texture ? t->d3d->texture->cpu : std::vector<uint8_t>{};
+    }
     std::vector<GRTexture*> made_;
 };
 
@@ -267,13 +275,7 @@ TEST_F(DeviceTextures, ImagesAboveTheSizeLimitAreRefusedBeforeTheirPixels) {
 // whose bytes differ never takes another's pixels.
 TEST_F(DeviceTextures, KeptPagesAreFoundByTheirBytes) {
     TexturePageKeep_Enable(true);
-    auto make = [&](const Bytes& png) {
-        auto* copy = static_cast<uint8_t*>(VH_ALLOC(png.size()));
-        std::memcpy(copy, png.data(), png.size());
-        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(png.size()), nullptr, nullptr, nullptr, false));
-        EXPECT_TRUE(t && GR_D3D_PrepareTexture(t));
-        return t && t->d3d && t->d3d->texture ? t->d3d->texture->cpu : Bytes{};
-    };
+    auto make = [&](const Bytes& png) { return MadeFromPng(png); };
     const Bytes red = imagetest::EncodePng({255, 0, 0, 255, 255, 0, 0, 255}, 2, 1);
     const Bytes blue = imagetest::EncodePng({0, 0, 255, 255, 0, 0, 255, 255}, 2, 1);
     const Bytes first = make(red);
@@ -296,13 +298,7 @@ TEST_F(DeviceTextures, KeptPagesInAFolderAreReadBackWhole) {
     const std::filesystem::path folder = vhtest::ScratchDir("kept-pages");
     TexturePageKeep_Enable(true);
     TexturePageKeep_SetFolder(folder);
-    auto make = [&](const Bytes& png) {
-        auto* copy = static_cast<uint8_t*>(VH_ALLOC(png.size()));
-        std::memcpy(copy, png.data(), png.size());
-        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(png.size()), nullptr, nullptr, nullptr, false));
-        EXPECT_TRUE(t && GR_D3D_PrepareTexture(t));
-        return t && t->d3d && t->d3d->texture ? t->d3d->texture->cpu : Bytes{};
-    };
+    auto make = [&](const Bytes& png) { return MadeFromPng(png); };
     auto fileOf = [&](const Bytes& png) {
         const std::string size = "-" + std::to_string(png.size()) + "-";
         for (const auto& e : std::filesystem::directory_iterator(folder))
