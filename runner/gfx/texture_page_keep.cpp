@@ -1,8 +1,13 @@
 // The key is a hash of the encoded page with its length and scale; a hit compares the bytes too, so
-// two data files with pages at the same places never share one.
+// two data files with pages at the same places never share one. A page file holds the encoded bytes
+// as well, compared the same way.
 #include "runner/gfx/texture_page_keep.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -19,6 +24,7 @@ struct Page {
 struct Store {
     std::mutex lock;
     bool on = false;
+    std::filesystem::path folder;
     std::unordered_multimap<size_t, std::unique_ptr<Page>> pages;
 };
 
@@ -41,7 +47,77 @@ const Page* FindLocked(Store& s, size_t key, const uint8_t* bytes, uint32_t leng
     return nullptr;
 }
 
+// A page file: this header, the encoded bytes, then the pixels (RGBA8, rows top down).
+struct FileHeader {
+    char magic[4] = {'V', 'H', 'K', 'P'};
+    uint32_t length = 0;
+    int32_t scale = 0, width = 0, height = 0;
+};
+
+std::filesystem::path PagePath(const Store& s, size_t key, uint32_t length, int scale) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016zx-%u-%d.page", key, length, scale);
+    return s.folder / name;
+}
+
+const Page* ReadLocked(Store& s, size_t key, const uint8_t* bytes, uint32_t length, int scale) {
+    if (s.folder.empty()) return nullptr;
+    std::ifstream in(PagePath(s, key, length, scale), std::ios::binary);
+    FileHeader h;
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    if (std::memcmp(h.magic, FileHeader{}.magic, 4) != 0 || h.length != length || h.scale != scale || h.width <= 0 ||
+        h.height <= 0 || h.width > 16384 || h.height > 16384)
+        return nullptr;
+    auto page = std::make_unique<Page>();
+    page->encoded.resize(length);
+    page->pixels.resize(size_t(h.width) * h.height * 4);
+    if (!in.read(reinterpret_cast<char*>(page->encoded.data()), length) ||
+        std::memcmp(page->encoded.data(), bytes, length) != 0 ||
+        !in.read(reinterpret_cast<char*>(page->pixels.data()), std::streamsize(page->pixels.size())) ||
+        in.peek() != std::ifstream::traits_type::eof())
+        return nullptr;
+    page->scale = scale;
+    page->width = h.width;
+    page->height = h.height;
+    return s.pages.emplace(key, std::move(page))->second.get();
+}
+
+// Written under a name of this process's and renamed into place, so a reader never sees half a file.
+void WriteLocked(const Store& s, size_t key, const Page& p) {
+    if (s.folder.empty()) return;
+    const uint32_t length = uint32_t(p.encoded.size());
+    const std::filesystem::path path = PagePath(s, key, length, p.scale);
+    // A file there that was passed over (another page's, cut short) is replaced.
+    std::error_code ec;
+    std::filesystem::create_directories(s.folder, ec);
+    std::filesystem::path part = path;
+    part += "." + std::to_string(::getpid()) + ".part";
+    FileHeader h;
+    h.length = length;
+    h.scale = p.scale;
+    h.width = p.width;
+    h.height = p.height;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(p.encoded.data()), length);
+        out.write(reinterpret_cast<const char*>(p.pixels.data()), std::streamsize(p.pixels.size()));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, path, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
+
 }  // namespace
+
+void TexturePageKeep_SetFolder(const std::filesystem::path& folder) {
+    std::lock_guard<std::mutex> hold(TheStore().lock);
+    TheStore().folder = folder;
+}
 
 void TexturePageKeep_Enable(bool on) {
     std::lock_guard<std::mutex> hold(TheStore().lock);
@@ -57,7 +133,9 @@ KeptPage TexturePageKeep_Find(const uint8_t* bytes, uint32_t length, int scale) 
     Store& s = TheStore();
     std::lock_guard<std::mutex> hold(s.lock);
     if (!s.on || !bytes) return {};
-    const Page* p = FindLocked(s, Key(bytes, length, scale), bytes, length, scale);
+    const size_t key = Key(bytes, length, scale);
+    const Page* p = FindLocked(s, key, bytes, length, scale);
+    if (!p) p = ReadLocked(s, key, bytes, length, scale);
     return p ? KeptPage{p->pixels.data(), p->width, p->height} : KeptPage{};
 }
 
@@ -75,6 +153,7 @@ KeptPage TexturePageKeep_Store(const uint8_t* bytes, uint32_t length, int scale,
     page->width = width;
     page->height = height;
     const KeptPage kept{page->pixels.data(), width, height};
+    WriteLocked(s, key, *page);
     s.pages.emplace(key, std::move(page));
     return kept;
 }

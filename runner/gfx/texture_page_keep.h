@@ -4,6 +4,7 @@
 // textures from these without decoding a page twice. Off unless turned on: a player's game decodes
 // each page once and keeps no second copy.
 #include <cstdint>
+#include <filesystem>
 
 struct KeptPage {
     const uint8_t* pixels = nullptr;  // owned by the store; lives until TexturePageKeep_Clear
@@ -17,5 +18,10 @@ KeptPage TexturePageKeep_Find(const uint8_t* bytes, uint32_t length, int scale);
 // Keeps a copy of the page's pixels (RGBA8); the kept copy, or empty when the store is off.
 KeptPage TexturePageKeep_Store(const uint8_t* bytes, uint32_t length, int scale, const uint8_t* pixels, int width,
                                int height);
+// A folder the pages are also kept in, shared by processes that start the same game (each test
+// suite of the game's tests runs in a process of its own): a page one of them decoded is read back
+// by the others. A file that does not hold exactly the page asked for is passed over and the page
+// decoded. Empty (the default): kept in memory only.
+void TexturePageKeep_SetFolder(const std::filesystem::path& folder);
 // Frees every kept page.
 void TexturePageKeep_Clear();

@@ -8,6 +8,7 @@
 #include "runner/gfx/texture_page_keep.h"
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/gfx/image_test_support.h"
+#include "tests/support/test_env.h"
 
 #include <bzlib.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,14 @@ protected:
     GRTexture* Keep(GRTexture* t) {
         made_.push_back(t);
         return t;
+    }
+    // A texture made from an encoded image and prepared on the device: its pixels there.
+    std::vector<uint8_t> MadeFromPng(const std::vector<uint8_t>& png) {
+        auto* copy = static_cast<uint8_t*>(VH_ALLOC(png.size()));
+        std::memcpy(copy, png.data(), png.size());
+        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(png.size()), nullptr, nullptr, nullptr, false));
+        EXPECT_TRUE(t && GR_D3D_PrepareTexture(t));
+        return t && t->d3d && t->d3d->texture ? t->d3d->texture->cpu : std::vector<uint8_t>{};
     }
     std::vector<GRTexture*> made_;
 };
@@ -264,13 +275,7 @@ TEST_F(DeviceTextures, ImagesAboveTheSizeLimitAreRefusedBeforeTheirPixels) {
 // whose bytes differ never takes another's pixels.
 TEST_F(DeviceTextures, KeptPagesAreFoundByTheirBytes) {
     TexturePageKeep_Enable(true);
-    auto make = [&](const Bytes& png) {
-        auto* copy = static_cast<uint8_t*>(VH_ALLOC(png.size()));
-        std::memcpy(copy, png.data(), png.size());
-        GRTexture* t = Keep(GR_D3D_CreateTextureFromImage(copy, uint32_t(png.size()), nullptr, nullptr, nullptr, false));
-        EXPECT_TRUE(t && GR_D3D_PrepareTexture(t));
-        return t && t->d3d && t->d3d->texture ? t->d3d->texture->cpu : Bytes{};
-    };
+    auto make = [&](const Bytes& png) { return MadeFromPng(png); };
     const Bytes red = imagetest::EncodePng({255, 0, 0, 255, 255, 0, 0, 255}, 2, 1);
     const Bytes blue = imagetest::EncodePng({0, 0, 255, 255, 0, 0, 255, 255}, 2, 1);
     const Bytes first = make(red);
@@ -284,5 +289,61 @@ TEST_F(DeviceTextures, KeptPagesAreFoundByTheirBytes) {
     TexturePageKeep_Enable(false);
     TexturePageKeep_Clear();
     EXPECT_EQ(TexturePageKeep_Find(red.data(), uint32_t(red.size()), 1).pixels, nullptr);
+}
+
+// With a folder, a page decoded by one process is found by the next (here: the store emptied), and a
+// file that is not exactly that page (cut short, another page's) is passed over and the page decoded
+// again, its file replaced.
+TEST_F(DeviceTextures, KeptPagesInAFolderAreReadBackWhole) {
+    const std::filesystem::path folder = vhtest::ScratchDir("kept-pages");
+    TexturePageKeep_Enable(true);
+    TexturePageKeep_SetFolder(folder);
+    auto make = [&](const Bytes& png) { return MadeFromPng(png); };
+    auto fileOf = [&](const Bytes& png) {
+        const std::string size = "-" + std::to_string(png.size()) + "-";
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().find(size) != std::string::npos) return e.path();
+        return std::filesystem::path();
+    };
+    auto contents = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto find = [](const Bytes& png) {
+        const KeptPage p = TexturePageKeep_Find(png.data(), uint32_t(png.size()), 1);
+        return p.pixels ? Bytes(p.pixels, p.pixels + size_t(p.width) * p.height * 4) : Bytes{};
+    };
+    const Bytes red = imagetest::EncodePng({255, 0, 0, 255, 255, 0, 0, 255}, 2, 1);
+    const Bytes green = imagetest::EncodePng({0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}, 3, 1);
+    const Bytes redPixels = make(red), greenPixels = make(green);
+    ASSERT_EQ(redPixels.size(), 8u);
+    const std::filesystem::path redFile = fileOf(red), greenFile = fileOf(green);
+    ASSERT_FALSE(redFile.empty());
+    ASSERT_FALSE(greenFile.empty());
+    const Bytes whole = contents(redFile);
+
+    TexturePageKeep_Clear();
+    EXPECT_EQ(find(red), redPixels) << "read back from the folder";
+    EXPECT_EQ(find(Bytes(red.begin(), red.end() - 1)), Bytes{}) << "another page";
+
+    struct Bad {
+        const char* what;
+        Bytes contents;
+    };
+    const Bad bad[] = {{"cut short", Bytes(whole.begin(), whole.end() - 1)},
+                       {"a byte too many", [&] { Bytes b = whole; b.push_back(0); return b; }()},
+                       {"empty", {}},
+                       {"another page's", contents(greenFile)}};
+    for (const Bad& b : bad) {
+        std::ofstream(redFile, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(b.contents.data()), std::streamsize(b.contents.size()));
+        TexturePageKeep_Clear();
+        EXPECT_EQ(find(red), Bytes{}) << b.what;
+        EXPECT_EQ(make(red), redPixels) << b.what;
+        EXPECT_EQ(contents(redFile), whole) << b.what << ": the file is made again";
+    }
+    TexturePageKeep_SetFolder({});
+    TexturePageKeep_Enable(false);
+    TexturePageKeep_Clear();
 }
 }  // namespace VH_UNITY_ID

@@ -1,6 +1,7 @@
 #include "tests/game/harness/kitchen.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -253,10 +254,18 @@ void Harness::Boot() {
         setenv(v, (m_scratch / "home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Each game makes its textures' pixels afresh, tens of megabytes in blocks of megabytes: freed,
+    // they stay in the heap for the next game instead of going back to the system and being faulted
+    // in again page by page.
+    static const bool heapKept = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    (void)heapKept;
     Gpu_SetHardwareDisabled(m_nullDevice);  // with no hardware device the runner takes the null one
     // Every game in this process decodes each texture page once: the next harness's game makes its
     // textures from the kept pixels.
     TexturePageKeep_Enable(true);
+    // Under the test programs the pages are kept on disk too: each suite's process reads the pages the
+    // first one decoded.
+    if (const char* tests = std::getenv("VH_TEST_SCRATCH")) TexturePageKeep_SetFolder(std::filesystem::path(tests) / "kept-pages");
     g_clock = 0;
     Timing_SetClock(&HarnessClock);
     AudioOutputConfig audio;
@@ -288,6 +297,11 @@ void Harness::Boot() {
         } else {
             g_createWindow(g_current->m_width, g_current->m_height);
         }
+        // Every window is made for OpenGL, so each game would load the GL driver with its window and
+        // unload it with the window's end (the larger part of a short test's time): one more hold,
+        // taken once, keeps the driver loaded for the process.
+        static const bool keptGl = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)keptGl;
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         WrapDraws();
         // Texture groups load in the step that asks for them: a worker's timing would make a run
