@@ -19,6 +19,7 @@
 #include "runner/core/vm_frame.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_link_state.h"
+#include "runner/debug/link/debug_queries.h"
 #include "runner/net/qb_server.h"
 #include "runner/net/qb_socket.h"
 #include "runner/input/dialogs.h"
