@@ -230,6 +230,8 @@ TEST_F(BytecodeGame, AUnitsFlagsDecideWhetherItsLocalsAreMadeAndKept) {
         return ObjectPool_Count(OBJECT_KIND_STRUCT) - before;
     };
 
+    // The first call may find the pool empty and make its objects new; after it the pool holds them.
+    pooledAfterCall("scr_plain");
     const int plain = pooledAfterCall("scr_plain");
     EXPECT_EQ(Global("up1")->real, 42);
     const int kept = pooledAfterCall("scr_kept");

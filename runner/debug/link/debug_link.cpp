@@ -128,7 +128,8 @@ bool Debug_OpenServer(int32_t port, const char* announceHost, int32_t announcePo
             g_link.announceHost = announceHost;
             g_link.announcePort = announcePort;
             g_link.announcing = true;
-            g_link.lastAnnounce = 0;
+            // The first ping goes out on the first tick, however young the clock is.
+            g_link.lastAnnounce = Timing_GetTime() - kAnnounceInterval - 1;
         }
     }
     if (wait) Run_SetWaitingForDebugger(true);
