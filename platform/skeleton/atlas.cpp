@@ -1,5 +1,6 @@
 #include "platform/skeleton/atlas.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,8 +9,10 @@
 
 namespace {
 
-spAtlasPageCreateTexture g_createTexture = nullptr;
-spAtlasPageDisposeTexture g_disposeTexture = nullptr;
+// Atlases are read on loader threads while the main thread installs the callbacks again for the
+// next load.
+std::atomic<spAtlasPageCreateTexture> g_createTexture{nullptr};
+std::atomic<spAtlasPageDisposeTexture> g_disposeTexture{nullptr};
 thread_local std::string g_error;
 
 // Page sizes and region rectangles beyond this are no image a GPU takes; they only overflow sums.
@@ -76,11 +79,11 @@ struct Reader {
         page->width = static_cast<int>(w);
         page->height = static_cast<int>(h);
         region = nullptr;
-        if (g_createTexture) {
+        if (spAtlasPageCreateTexture create = g_createTexture.load()) {
             std::string path = dir;
             if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
             path += name;
-            g_createTexture(page, path.c_str());
+            create(page, path.c_str());
             // A callback that could not size the page leaves the text's size.
             if (page->width <= 0 || page->height <= 0) {
                 page->width = static_cast<int>(w);
@@ -156,8 +159,8 @@ struct Reader {
 }  // namespace
 
 void spAtlasPage_setTextureCallbacks(spAtlasPageCreateTexture create, spAtlasPageDisposeTexture dispose) {
-    g_createTexture = create;
-    g_disposeTexture = dispose;
+    g_createTexture.store(create);
+    g_disposeTexture.store(dispose);
 }
 
 spAtlas* spAtlas_createEmpty(void* rendererObject) {
@@ -218,7 +221,7 @@ void spAtlas_dispose(spAtlas* atlas) {
     if (!atlas) return;
     for (spAtlasPage* page = atlas->pages; page;) {
         spAtlasPage* next = page->next;
-        if (g_disposeTexture) g_disposeTexture(page);
+        if (spAtlasPageDisposeTexture dispose = g_disposeTexture.load()) dispose(page);
         delete page;
         page = next;
     }

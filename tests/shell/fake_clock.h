@@ -1,6 +1,7 @@
 #pragma once
 // A settable microsecond clock and a sleeper that advances it instead of waiting, installed into the
 // timing module for the lifetime of the object.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,13 +25,14 @@ public:
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
-    static int64_t& Now() {
-        static int64_t now = 0;
+    // Atomic: the collector's thread reads the clock too.
+    static std::atomic<int64_t>& Now() {
+        static std::atomic<int64_t> now{0};
         return now;
     }
     // Every read moves the clock on by this much (loops that spin on the clock end).
-    static int64_t& Step() {
-        static int64_t step = 0;
+    static std::atomic<int64_t>& Step() {
+        static std::atomic<int64_t> step{0};
         return step;
     }
     static std::vector<int64_t>& Sleeps() {
@@ -40,9 +42,7 @@ public:
 
 private:
     static int64_t Read() {
-        const int64_t now = Now();
-        Now() += Step();
-        return now;
+        return Now().fetch_add(Step());
     }
     static void Sleep(int64_t us) {
         Sleeps().push_back(us);
