@@ -357,7 +357,7 @@ TEST_F(DebuggerLink, BreakpointsOutsideLiveCodeOrWithAShortConditionAreIgnored) 
     debugger.Send(9, Breakpoint(CodeOf(1) + 2, true));
     std::vector<uint8_t> cut = Breakpoint(CodeOf(1) + 4, true, {1, 2, 3, 4});
     cut[16] = 200;  // the condition's size runs past the chunk
-    cut.resize(cut.size() - 2);
+    cut.erase(cut.end() - 2, cut.end());
     debugger.Send(9, cut);
     Sync();
     for (int i = 0; i < VM_BREAKPOINT_SLOTS; ++i) EXPECT_EQ(VM_BreakpointSlot(i).address, nullptr) << "slot " << i;
