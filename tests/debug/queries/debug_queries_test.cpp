@@ -341,7 +341,9 @@ TEST_F(DebugQueries, BuffersAnswerOneKilobyteBlocks) {
         EXPECT_EQ(r.U32(), c.offset);
         ASSERT_EQ(r.U32(), c.count);
         ASSERT_LE(r.at + c.count, r.bytes.size());
-        EXPECT_EQ(0, std::memcmp(&r.bytes[r.at], buffer->m_pData + c.offset, c.count));
+        if (c.count > 0) {
+            EXPECT_EQ(0, std::memcmp(&r.bytes[r.at], buffer->m_pData + c.offset, c.count));
+        }
         r.Skip(c.count);
         EXPECT_TRUE(r.AtEnd());
     }
