@@ -199,7 +199,6 @@ void ApplyActive(CInstance* i, const SequenceElement* element, const CSequence* 
             for (int b = 0; b < 3; ++b) rgb[b] *= float((blend >> (8 * b)) & 0xFF) / 255.0f;
         i->imageBlend = (uint32_t(int32_t(rgb[0] * 255)) & 0xFF) | (uint32_t(int32_t(rgb[1] * 255)) & 0xFF) << 8 |
                         (uint32_t(int32_t(rgb[2] * 255)) & 0xFF) << 16;
-        i->UpdateSimpleDrawFlag();
         i->imageAlpha = element->alpha * node->colormultiply[3];
         i->UpdateSimpleDrawFlag();
     }

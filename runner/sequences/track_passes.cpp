@@ -125,6 +125,7 @@ void SequenceTrack_DrawParticle(CSequenceInstance* instance, CSequenceBaseTrack*
         id = -1;
     }
     const auto remember = [&] {
+        if (remembered && remembered->value == asset) return;
         instance->particleAssets.Delete(track->trackId);
         instance->particleAssets.Insert(track->trackId, asset);
     };

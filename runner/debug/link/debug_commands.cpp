@@ -119,7 +119,6 @@ void ProcessDebugPacket(qbSocket* client, const uint8_t* packet, int size) {
     if (request.Overrun()) return;
     DebugReply reply;
     if (IsQuery(command)) {
-        reply.Begin(command);
         DebugRequest whole(packet, size_t(size));
         // An unknown query is logged on the read side; its header still goes out.
         Debug_HandleReadRequest(command, whole, reply);

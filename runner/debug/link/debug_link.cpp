@@ -114,7 +114,6 @@ bool Debug_OpenServer(int32_t port, const char* announceHost, int32_t announcePo
     g_link.step.connected = true;
     g_link.connected = g_link.breakpointsReceived = g_link.quitRequested = false;
     g_link.instanceUnderMouse = -1;
-    g_link.lastPoll = Timing_GetTime();
     VM_ClearBreakpoints();
     g_link.conditions.clear();
     if (announceHost && *announceHost) {
@@ -158,7 +157,6 @@ void Debug_CloseServer() {
 
 void Debug_Tick() {
     if (!ServerOpen()) return;
-    g_link.lastPoll = Timing_GetTime();
     // A breakpoint registered during the poll saves the instruction's own word.
     VM_RestoreBreakpoints();
     g_link.server->Process();
@@ -204,7 +202,6 @@ int Debug_PausedLoop() {
     Run_SetDebuggerPaused(true);
     do {
         DebugLink_PickInstance();
-        g_link.lastPoll = Timing_GetTime();
         Window_ProcessMessages();
         if (g_link.server) g_link.server->Process();
         if (g_link.step.mode >= 0) return 1;

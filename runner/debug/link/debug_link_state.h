@@ -27,7 +27,6 @@ struct DebugLinkState {
     bool connected = false;
     bool breakpointsReceived = false;
     bool quitRequested = false;
-    int64_t lastPoll = 0;
 
     int32_t instanceUnderMouse = -1;
     bool mouseDownSeen = false;
