@@ -111,10 +111,7 @@ void SequenceInstance_FreeSounds(CSequenceInstance* instance) {
 }
 
 void SequenceInstance_ReleaseSounds(CSequenceInstance* instance) {
-    ForEachEntry(instance, [](SequenceSoundEntry& e) {
-        Audio_StopSound(e.voice);
-        Audio_EmitterFree(e.emitter);
-    });
+    SequenceInstance_FreeSounds(instance);
     instance->soundMap.Free();
 }
 

@@ -34,11 +34,9 @@ const GCGenerationStats* Collected(const GCStats& s) {
 }  // namespace
 
 void VHMemoryView::Sample() {
-    uint64_t used = 0, pools = 0;
     MemoryFigures(&used, &pools);
     Append(alloc, double(used) / kMegabyte);
     Append(free, double(pools) / kMegabyte);
-    GCStats gc{};
     GC_GetStats(&gc);
     const GCGenerationStats* g = Collected(gc);
     Append(touched, g ? g->objectsTouched : 0);
@@ -50,8 +48,6 @@ void VHMemoryView::Draw() {
     frameCount += 1;  // this frame counts in the plot's range
     ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Memory", &open)) {
-        uint64_t used = 0, pools = 0;
-        MemoryFigures(&used, &pools);
         plotXMin = std::max(frameCount - kCapacity, 0);
         plotXMax = plotXMin + kCapacity;
         const int n = int(alloc.size());
@@ -82,8 +78,6 @@ void VHMemoryView::Draw() {
             if (ImGui::Button("Force Collection")) GC_RequestCollect(4);
             ImGui::SameLine();
             if (ImGui::Button("Toggle GC")) GC_Enable(!GC_IsEnabled());
-            GCStats gc{};
-            GC_GetStats(&gc);
             const GCGenerationStats* g = Collected(gc);
             ImGui::Columns(2);
             const auto row = [](const char* label, const char* format, long long value) {

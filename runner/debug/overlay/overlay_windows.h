@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/gc.h"
 #include "runner/debug/overlay/debug_window.h"
 #include "runner/debug/overlay/plot.h"
 
@@ -39,6 +40,9 @@ public:
     void Sample();
 
     int frameCount = 0;
+    // This frame's figures, read once by Sample and shown by Draw.
+    uint64_t used = 0, pools = 0;
+    GCStats gc{};
     std::vector<double> alloc, free;
     std::vector<int> touched, collected;
     double plotXMin = 0, plotXMax = 0;
