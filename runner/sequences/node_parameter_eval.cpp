@@ -13,8 +13,6 @@ constexpr int32_t kKindGain = 5, kKindPitch = 6, kKindFalloff = 7, kKindRotation
                   kKindBlendMultiply = 10, kKindPosition = 14, kKindScale = 15, kKindOrigin = 16,
                   kKindImageSpeed = 17, kKindImageIndex = 18, kKindFrameSize = 20, kKindLastText = 33;
 
-bool IsParameterType(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
-
 // Kinds that need a real track; the others here take any parameter track.
 bool NeedsReal(int32_t kind) {
     return kind == kKindGain || kind == kKindPitch || kind == kKindFalloff || kind == kKindImageSpeed ||
@@ -52,7 +50,7 @@ void TrackEvalNode::EvaluateParameterTracks(CSequenceBaseTrack* t, float head, f
     const uint64_t keep = (inheritanceMask & 0xFFFFFFFFull) & ~(uint64_t(1) << 16);
     onceMask &= keep;
     for (CSequenceBaseTrack* c = t ? t->children.first : nullptr; c; c = c->next) {
-        if (!IsParameterType(c->type) || !c->IsEnabled()) continue;
+        if (!SequenceTrack_IsParameter(c->type) || !c->IsEnabled()) continue;
         const int32_t k = c->subType;
         const uint64_t bit = k >= 0 && k < 64 ? uint64_t(1) << k : 0;
         if (c->applyOnce) {

@@ -26,6 +26,7 @@
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_room.h"
 #include "runner/sequences/track_passes.h"
+#include "runner/sequences/tracks.h"
 #include "runner/shell/game_clock.h"
 
 namespace {
@@ -42,8 +43,6 @@ struct DrawWalk {
 };
 
 void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node);
-
-bool IsParameterTrack(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
 
 // The world matrix becomes m · (what it was) until the scope ends.
 class WorldScope {
@@ -288,7 +287,7 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
     TrackEvalNode *maskNode = nullptr, *subjectNode = nullptr;
     TrackEvalNode* n = node->firstChild;
     for (CSequenceBaseTrack* c = track->children.first; c && n; c = c->next) {
-        if (IsParameterTrack(c->type) || !c->IsEnabled()) continue;
+        if (SequenceTrack_IsParameter(c->type) || !c->IsEnabled()) continue;
         if (c->type == 9 && !mask) {
             mask = c;
             maskNode = n;
@@ -324,7 +323,7 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
 
 void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node) {
     for (CSequenceBaseTrack* t = first; t; t = t->next) {
-        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
+        if (SequenceTrack_IsParameter(t->type) || !t->IsEnabled()) continue;
         if (!t->IsVisible()) {
             if (node) node = node->next;
             continue;

@@ -18,14 +18,13 @@
 #include "runner/sequences/track_audio.h"
 #include "runner/sequences/track_instances.h"
 #include "runner/sequences/track_passes.h"
+#include "runner/sequences/tracks.h"
 #include "runner/shell/game_clock.h"
 
 namespace {
 
 // Nested sequences may contain themselves; deeper trees are not walked.
 constexpr int kMaxTrackDepth = 64;
-
-bool IsParameterTrack(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
 
 Matrix Translation(float x, float y) {
     Matrix t = Matrix_Identity();
@@ -149,7 +148,7 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
                     CSequenceBaseTrack* first, bool force, int depth) {
     if (depth > kMaxTrackDepth) return;
     for (CSequenceBaseTrack* t = first; t; t = t->next) {
-        if (IsParameterTrack(t->type) || !t->IsEnabled()) continue;
+        if (SequenceTrack_IsParameter(t->type) || !t->IsEnabled()) continue;
         SequenceEvalStack_PushObject(t);
         TrackEvalNode* node = *nodeSlot;
         if (!node) {

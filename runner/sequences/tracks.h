@@ -13,6 +13,10 @@
 
 class CSequenceBaseTrack;
 
+// Parameter tracks (real, colour, audio effect...) feed their parent's node; the tree walks of the
+// update and the drawing skip them.
+inline bool SequenceTrack_IsParameter(int32_t type) { return (type >= 3 && type <= 6) || type == 19; }
+
 // What a parameter track's Evaluate writes: the value of a real or audio-effect track, the packed
 // colour of a colour track.
 union TrackValue {
