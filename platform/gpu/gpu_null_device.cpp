@@ -39,7 +39,7 @@ struct NullSwapChain : GpuSwapChain {
     }
     GpuResult ResizeBuffers(int, int width, int height, GpuFormat format) override {
         if (device->Removed()) return GPU_E_DEVICE_REMOVED;
-        device->calls.push_back("ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height));
+        device->Note("ResizeBuffers " + std::to_string(width) + "x" + std::to_string(height));
         desc.width = width;
         desc.height = height;
         if (format != GpuFormat::Unknown) desc.format = format;
@@ -49,19 +49,19 @@ struct NullSwapChain : GpuSwapChain {
         return GPU_OK;
     }
     GpuResult SetFullscreenState(bool on) override {
-        device->calls.push_back(on ? "SetFullscreenState 1" : "SetFullscreenState 0");
+        device->Note(on ? "SetFullscreenState 1" : "SetFullscreenState 0");
         fullscreen = on;
         return GPU_OK;
     }
     GpuResult Present(int interval) override {
-        device->calls.push_back("Present " + std::to_string(interval));
+        if (device->recordCalls) device->Note("Present " + std::to_string(interval));
         return device->Removed() ? GPU_E_DEVICE_REMOVED : GPU_OK;
     }
 };
 
 template <class T, class D>
-GpuResult MakeState(std::vector<std::string>& calls, const char* name, const D& desc, T** out) {
-    calls.push_back(name);
+GpuResult MakeState(GpuNullDevice& device, const char* name, const D& desc, T** out) {
+    device.Note(name);
     if (!out) return GPU_E_INVALIDARG;
     T* s = new T;
     s->desc = desc;
@@ -89,20 +89,20 @@ bool GpuNullDevice::OutputSize(int* width, int* height) const {
 }
 
 GpuResult GpuNullDevice::CreateBlendState(const GpuBlendDesc& d, GpuBlendState** out) {
-    return MakeState(calls, "CreateBlendState", d, out);
+    return MakeState(*this, "CreateBlendState", d, out);
 }
 GpuResult GpuNullDevice::CreateDepthStencilState(const GpuDepthStencilDesc& d, GpuDepthStencilState** out) {
-    return MakeState(calls, "CreateDepthStencilState", d, out);
+    return MakeState(*this, "CreateDepthStencilState", d, out);
 }
 GpuResult GpuNullDevice::CreateRasterizerState(const GpuRasterizerDesc& d, GpuRasterizerState** out) {
-    return MakeState(calls, "CreateRasterizerState", d, out);
+    return MakeState(*this, "CreateRasterizerState", d, out);
 }
 GpuResult GpuNullDevice::CreateSamplerState(const GpuSamplerDesc& d, GpuSamplerState** out) {
-    return MakeState(calls, "CreateSamplerState", d, out);
+    return MakeState(*this, "CreateSamplerState", d, out);
 }
 
 GpuResult GpuNullDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBuffer** out) {
-    calls.push_back("CreateBuffer");
+    Note("CreateBuffer");
     if (!out || d.byteWidth == 0) return GPU_E_INVALIDARG;
     auto* b = new GpuBuffer;
     b->desc = d;
@@ -114,7 +114,7 @@ GpuResult GpuNullDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, 
 
 GpuResult GpuNullDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
                                          GpuTexture** out) {
-    calls.push_back("CreateTexture2D");
+    Note("CreateTexture2D");
     if (!out || d.width <= 0 || d.height <= 0 || d.width > 16384 || d.height > 16384 ||
         Gpu_FormatBytes(d.format) == 0)
         return GPU_E_INVALIDARG;
@@ -137,7 +137,7 @@ GpuResult GpuNullDevice::CreateTexture2D(const GpuTextureDesc& d, const void* in
 }
 
 GpuResult GpuNullDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) {
-    calls.push_back("CreateView");
+    Note("CreateView");
     if (!out || !texture) return GPU_E_INVALIDARG;
     auto* v = new GpuView;
     v->kind = kind;
@@ -148,7 +148,7 @@ GpuResult GpuNullDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuVi
 }
 
 GpuResult GpuNullDevice::CreateShader(GpuStage stage, const char* source, size_t length, GpuShader** out) {
-    calls.push_back(stage == GpuStage::Vertex ? "CreateVertexShader" : "CreatePixelShader");
+    Note(stage == GpuStage::Vertex ? "CreateVertexShader" : "CreatePixelShader");
     if (!out || !source) return GPU_E_INVALIDARG;
     auto* s = new GpuShader;
     s->stage = stage;
@@ -159,7 +159,7 @@ GpuResult GpuNullDevice::CreateShader(GpuStage stage, const char* source, size_t
 
 GpuResult GpuNullDevice::CreateInputLayout(const GpuInputElement* elements, int count, GpuShader*,
                                            GpuInputLayout** out) {
-    calls.push_back("CreateInputLayout");
+    Note("CreateInputLayout");
     if (!out || count < 0 || (count > 0 && !elements)) return GPU_E_INVALIDARG;
     auto* l = new GpuInputLayout;
     for (int i = 0; i < count; ++i)
@@ -175,70 +175,79 @@ GpuResult GpuNullDevice::CheckMultisampleQualityLevels(GpuFormat, int samples, u
 }
 
 GpuResult GpuNullDevice::CreateSwapChain(const GpuSwapChainDesc& d, GpuSwapChain** out) {
-    calls.push_back("CreateSwapChain");
+    Note("CreateSwapChain");
     if (!out || d.width <= 0 || d.height <= 0) return GPU_E_INVALIDARG;
     *out = new NullSwapChain(this, d);
     return GPU_OK;
 }
 
 void GpuNullDevice::SetBlendState(GpuBlendState* s, const float*, uint32_t) {
-    calls.push_back("SetBlendState");
+    Note("SetBlendState");
     blend = s;
 }
 void GpuNullDevice::SetDepthStencilState(GpuDepthStencilState* s, uint32_t ref) {
-    calls.push_back("SetDepthStencilState");
+    Note("SetDepthStencilState");
     depthStencil = s;
     stencilRef = ref;
 }
 void GpuNullDevice::SetRasterizerState(GpuRasterizerState* s) {
-    calls.push_back("SetRasterizerState");
+    Note("SetRasterizerState");
     rasterizer = s;
 }
 void GpuNullDevice::SetSamplers(int first, int count, GpuSamplerState* const* s) {
-    calls.push_back("SetSamplers " + std::to_string(first) + " " + std::to_string(count));
+    if (recordCalls) Note("SetSamplers " + std::to_string(first) + " " + std::to_string(count));
     for (int i = 0; i < count && first + i < 16; ++i) samplers[first + i] = s ? s[i] : nullptr;
 }
 void GpuNullDevice::SetShaderResources(int first, int count, GpuView* const* views) {
-    calls.push_back("SetShaderResources");
+    Note("SetShaderResources");
     for (int i = 0; i < count && first + i < 16; ++i) resources[first + i] = views ? views[i] : nullptr;
 }
 void GpuNullDevice::SetConstantBuffers(GpuStage stage, int first, int count, GpuBuffer* const* buffers) {
-    calls.push_back(std::string(stage == GpuStage::Vertex ? "VSSetConstantBuffers " : "PSSetConstantBuffers ") +
+    if (recordCalls)
+        Note(std::string(stage == GpuStage::Vertex ? "VSSetConstantBuffers " : "PSSetConstantBuffers ") +
                     std::to_string(first));
     for (int i = 0; i < count && first + i < 14; ++i)
         constants[stage == GpuStage::Vertex ? 0 : 1][first + i] = buffers ? buffers[i] : nullptr;
 }
-void GpuNullDevice::SetShader(GpuStage, GpuShader*) { calls.push_back("SetShader"); }
-void GpuNullDevice::SetInputLayout(GpuInputLayout*) { calls.push_back("SetInputLayout"); }
-void GpuNullDevice::SetVertexBuffer(GpuBuffer*, uint32_t, uint32_t) { calls.push_back("SetVertexBuffer"); }
-void GpuNullDevice::SetTopology(GpuTopology) { calls.push_back("SetTopology"); }
+void GpuNullDevice::SetShader(GpuStage, GpuShader*) { Note("SetShader"); }
+void GpuNullDevice::SetInputLayout(GpuInputLayout*) { Note("SetInputLayout"); }
+void GpuNullDevice::SetVertexBuffer(GpuBuffer*, uint32_t, uint32_t) { Note("SetVertexBuffer"); }
+void GpuNullDevice::SetTopology(GpuTopology) { Note("SetTopology"); }
 void GpuNullDevice::SetRenderTargets(int count, GpuView* const* t, GpuView* d) {
-    calls.push_back("SetRenderTargets " + std::to_string(count));
+    if (recordCalls) Note("SetRenderTargets " + std::to_string(count));
     for (int i = 0; i < 8; ++i) targets[i] = (t && i < count) ? t[i] : nullptr;
     depth = d;
 }
 void GpuNullDevice::SetViewport(const GpuViewport& v) {
-    calls.push_back("SetViewport");
+    Note("SetViewport");
     viewport = v;
 }
 void GpuNullDevice::SetScissorRect(const GpuRect& r) {
-    calls.push_back("SetScissorRect");
+    Note("SetScissorRect");
     scissor = r;
 }
-void GpuNullDevice::Draw(uint32_t count, uint32_t) { calls.push_back("Draw " + std::to_string(count)); }
+void GpuNullDevice::Draw(uint32_t count, uint32_t) {
+    if (recordCalls) Note("Draw " + std::to_string(count));
+}
 
 void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) {
-    calls.push_back("ClearRenderTargetView");
+    Note("ClearRenderTargetView");
     if (!applyClears || !target || !target->texture) return;
     GpuTexture* t = target->texture;
     uint8_t px[4];
     for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
     if (t->desc.format == GpuFormat::BGRA8) std::swap(px[0], px[2]);
-    for (size_t i = 0; i + 4 <= t->cpu.size(); i += 4) std::memcpy(&t->cpu[i], px, 4);
+    // Games clear a full-window target several times a frame: the pixel is laid once, then the filled
+    // part is copied onto the rest, doubling, so the fill runs at memcpy's pace.
+    const size_t size = t->cpu.size() / 4 * 4;
+    if (size == 0) return;
+    uint8_t* out = t->cpu.data();
+    std::memcpy(out, px, 4);
+    for (size_t filled = 4; filled < size; filled *= 2) std::memcpy(out + filled, out, std::min(filled, size - filled));
 }
 
 void GpuNullDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uint8_t stencil) {
-    calls.push_back("ClearDepthStencilView");
+    Note("ClearDepthStencilView");
     if (!applyClears || !view || !view->texture) return;
     const uint32_t d24 = static_cast<uint32_t>(std::lround(std::clamp(z, 0.0f, 1.0f) * 16777215.0));
     for (size_t i = 0; i + 4 <= view->texture->cpu.size(); i += 4) {
@@ -251,7 +260,7 @@ void GpuNullDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z
 }
 
 void GpuNullDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) {
-    calls.push_back("UpdateSubresource");
+    Note("UpdateSubresource");
     if (!r || !data) return;
     if (!r->isTexture) {
         std::memcpy(r->cpu.data(), data, r->cpu.size());
@@ -264,7 +273,7 @@ void GpuNullDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t
 }
 
 GpuResult GpuNullDevice::Map(GpuResource* r, GpuMap, GpuMapped* out) {
-    calls.push_back("Map");
+    Note("Map");
     if (!r || !out) return GPU_E_INVALIDARG;
     if (Removed()) return GPU_E_DEVICE_REMOVED;
     out->data = r->cpu.data();
@@ -273,17 +282,17 @@ GpuResult GpuNullDevice::Map(GpuResource* r, GpuMap, GpuMapped* out) {
                                  : static_cast<uint32_t>(r->cpu.size());
     return GPU_OK;
 }
-void GpuNullDevice::Unmap(GpuResource*) { calls.push_back("Unmap"); }
+void GpuNullDevice::Unmap(GpuResource*) { Note("Unmap"); }
 
 void GpuNullDevice::CopyResource(GpuResource* dest, GpuResource* src) {
-    calls.push_back("CopyResource");
+    Note("CopyResource");
     if (dest && src && dest->cpu.size() == src->cpu.size()) dest->cpu = src->cpu;
 }
-void GpuNullDevice::Flush() { calls.push_back("Flush"); }
+void GpuNullDevice::Flush() { Note("Flush"); }
 
 void GpuNullDevice::UpdateTextureRegion(GpuTexture* t, int level, const GpuRect* box, const void* data,
                                         uint32_t rowPitch) {
-    calls.push_back("UpdateTextureRegion " + std::to_string(level));
+    if (recordCalls) Note("UpdateTextureRegion " + std::to_string(level));
     if (!t || !data || level < 0 || level >= t->desc.mipLevels) return;
     const int bpp = Gpu_FormatBytes(t->desc.format);
     int w = t->desc.width, h = t->desc.height;
@@ -307,7 +316,7 @@ void GpuNullDevice::UpdateTextureRegion(GpuTexture* t, int level, const GpuRect*
 }
 
 void GpuNullDevice::CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) {
-    calls.push_back("CopyTextureRegion");
+    Note("CopyTextureRegion");
     if (!dest || !src || dest->desc.format != src->desc.format) return;
     const int bpp = Gpu_FormatBytes(src->desc.format);
     const int w = box.right - box.left, h = box.bottom - box.top;

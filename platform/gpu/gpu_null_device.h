@@ -5,6 +5,7 @@
 #include "platform/gpu/gpu_device.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class GpuNullDevice : public GpuDevice {
@@ -17,6 +18,14 @@ public:
     // False: clears are recorded and leave the contents alone, for benchmarks that time the runner
     // rather than this device's per-pixel fill.
     bool applyClears = true;
+    // False: nothing is added to `calls`, for long runs that read none of them.
+    bool recordCalls = true;
+    void Note(const char* call) {
+        if (recordCalls) calls.emplace_back(call);
+    }
+    void Note(std::string call) {
+        if (recordCalls) calls.push_back(std::move(call));
+    }
 
     // Current bindings.
     GpuBlendState* blend = nullptr;

@@ -3,6 +3,9 @@
 // as well, compared the same way.
 #include "runner/gfx/texture_page_keep.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,9 +19,24 @@
 
 namespace {
 
+// A page's bytes are either its own or a read-only mapping of its file: a mapped page file is shared
+// with every other process that reads it, and nothing is copied or zero-filled on the way in.
 struct Page {
-    std::vector<uint8_t> encoded, pixels;
+    std::vector<uint8_t> owned;
+    void* mapped = nullptr;
+    size_t mappedLength = 0;
+    const uint8_t* encoded = nullptr;
+    uint32_t length = 0;
+    const uint8_t* pixels = nullptr;
     int scale = 1, width = 0, height = 0;
+
+    Page() = default;
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+    ~Page() {
+        if (mapped) munmap(mapped, mappedLength);
+    }
+    size_t PixelBytes() const { return size_t(width) * height * 4; }
 };
 
 struct Store {
@@ -42,7 +60,7 @@ const Page* FindLocked(Store& s, size_t key, const uint8_t* bytes, uint32_t leng
     const auto [first, last] = s.pages.equal_range(key);
     for (auto it = first; it != last; ++it) {
         const Page& p = *it->second;
-        if (p.scale == scale && p.encoded.size() == length && std::memcmp(p.encoded.data(), bytes, length) == 0) return &p;
+        if (p.scale == scale && p.length == length && std::memcmp(p.encoded, bytes, length) == 0) return &p;
     }
     return nullptr;
 }
@@ -62,30 +80,38 @@ std::filesystem::path PagePath(const Store& s, size_t key, uint32_t length, int 
 
 const Page* ReadLocked(Store& s, size_t key, const uint8_t* bytes, uint32_t length, int scale) {
     if (s.folder.empty()) return nullptr;
-    std::ifstream in(PagePath(s, key, length, scale), std::ios::binary);
+    const int fd = ::open(PagePath(s, key, length, scale).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && size_t(st.st_size) >= sizeof(FileHeader))
+        map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return nullptr;
+    auto page = std::make_unique<Page>();
+    page->mapped = map;
+    page->mappedLength = size_t(st.st_size);
     FileHeader h;
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    std::memcpy(&h, map, sizeof h);
     if (std::memcmp(h.magic, FileHeader{}.magic, 4) != 0 || h.length != length || h.scale != scale || h.width <= 0 ||
         h.height <= 0 || h.width > 16384 || h.height > 16384)
-        return nullptr;
-    auto page = std::make_unique<Page>();
-    page->encoded.resize(length);
-    page->pixels.resize(size_t(h.width) * h.height * 4);
-    if (!in.read(reinterpret_cast<char*>(page->encoded.data()), length) ||
-        std::memcmp(page->encoded.data(), bytes, length) != 0 ||
-        !in.read(reinterpret_cast<char*>(page->pixels.data()), std::streamsize(page->pixels.size())) ||
-        in.peek() != std::ifstream::traits_type::eof())
         return nullptr;
     page->scale = scale;
     page->width = h.width;
     page->height = h.height;
+    // exactly the header, the encoded bytes and the pixels: a file cut short or run on is passed over
+    if (page->mappedLength != sizeof h + length + page->PixelBytes()) return nullptr;
+    page->encoded = static_cast<const uint8_t*>(map) + sizeof h;
+    page->length = length;
+    if (std::memcmp(page->encoded, bytes, length) != 0) return nullptr;
+    page->pixels = page->encoded + length;
     return s.pages.emplace(key, std::move(page))->second.get();
 }
 
 // Written under a name of this process's and renamed into place, so a reader never sees half a file.
 void WriteLocked(const Store& s, size_t key, const Page& p) {
     if (s.folder.empty()) return;
-    const uint32_t length = uint32_t(p.encoded.size());
+    const uint32_t length = p.length;
     const std::filesystem::path path = PagePath(s, key, length, p.scale);
     // A file there that was passed over (another page's, cut short) is replaced.
     std::error_code ec;
@@ -100,8 +126,8 @@ void WriteLocked(const Store& s, size_t key, const Page& p) {
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(p.encoded.data()), length);
-        out.write(reinterpret_cast<const char*>(p.pixels.data()), std::streamsize(p.pixels.size()));
+        out.write(reinterpret_cast<const char*>(p.encoded), length);
+        out.write(reinterpret_cast<const char*>(p.pixels), std::streamsize(p.PixelBytes()));
         if (!out.flush()) {
             out.close();
             std::filesystem::remove(part, ec);
@@ -136,7 +162,7 @@ KeptPage TexturePageKeep_Find(const uint8_t* bytes, uint32_t length, int scale) 
     const size_t key = Key(bytes, length, scale);
     const Page* p = FindLocked(s, key, bytes, length, scale);
     if (!p) p = ReadLocked(s, key, bytes, length, scale);
-    return p ? KeptPage{p->pixels.data(), p->width, p->height} : KeptPage{};
+    return p ? KeptPage{p->pixels, p->width, p->height} : KeptPage{};
 }
 
 KeptPage TexturePageKeep_Store(const uint8_t* bytes, uint32_t length, int scale, const uint8_t* pixels, int width,
@@ -145,14 +171,18 @@ KeptPage TexturePageKeep_Store(const uint8_t* bytes, uint32_t length, int scale,
     std::lock_guard<std::mutex> hold(s.lock);
     if (!s.on || !bytes || !pixels || width <= 0 || height <= 0) return {};
     const size_t key = Key(bytes, length, scale);
-    if (const Page* p = FindLocked(s, key, bytes, length, scale)) return {p->pixels.data(), p->width, p->height};
+    if (const Page* p = FindLocked(s, key, bytes, length, scale)) return {p->pixels, p->width, p->height};
     auto page = std::make_unique<Page>();
-    page->encoded.assign(bytes, bytes + length);
-    page->pixels.assign(pixels, pixels + size_t(width) * height * 4);
     page->scale = scale;
     page->width = width;
     page->height = height;
-    const KeptPage kept{page->pixels.data(), width, height};
+    page->owned.reserve(length + page->PixelBytes());
+    page->owned.insert(page->owned.end(), bytes, bytes + length);
+    page->owned.insert(page->owned.end(), pixels, pixels + page->PixelBytes());
+    page->encoded = page->owned.data();
+    page->length = length;
+    page->pixels = page->owned.data() + length;
+    const KeptPage kept{page->pixels, width, height};
     WriteLocked(s, key, *page);
     s.pages.emplace(key, std::move(page));
     return kept;

@@ -194,6 +194,10 @@ TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
     EXPECT_EQ(px[0], 0xFF);
     EXPECT_EQ(px[1], 0x00);
     EXPECT_EQ(px[3], 0xFF);
+    // every pixel, up to the last one, not only the first
+    ASSERT_EQ(px.size(), size_t(64 * 48 * 4));
+    for (size_t i = 0; i < px.size(); i += 4)
+        ASSERT_TRUE(px[i] == 0xFF && px[i + 1] == 0 && px[i + 2] == 0 && px[i + 3] == 0xFF) << "pixel " << i / 4;
     GR_D3D_EndFrame(true);
 }
 

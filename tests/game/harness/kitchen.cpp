@@ -322,6 +322,13 @@ void Harness::Boot() {
     }
     if (!ready) Add("error the game did not start: " + std::string(Error_LastText()));
     Run_SetFrameLimiting(false);
+    // On the null device nothing is drawn and no test reads a pixel (a picture asks for GL) or the
+    // device's call log, so the frames' full-window clears and the log would only cost time.
+    if (m_nullDevice && g_Display.driver == GpuDriver::Software && g_Display.device) {
+        auto* null = static_cast<GpuNullDevice*>(g_Display.device);
+        null->applyClears = false;
+        null->recordCalls = false;
+    }
     Observe();
 }
 
@@ -453,9 +460,6 @@ void Harness::Tick() {
     RenderAudioStep();
     for (int key : m_keysToRelease) IO_HandleKeyUp(key);
     m_keysToRelease.clear();
-    // The null device logs every call for the logic tests; a long run would keep them all.
-    if (m_nullDevice && g_Display.driver == GpuDriver::Software && g_Display.device)
-        static_cast<GpuNullDevice*>(g_Display.device)->calls.clear();
     Observe();
 }
 
