@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AssetChunkReaders_InitAll();
         for (const AssetChunkReader& r : AssetChunkReaders_All())
             for (const GameDataChunk& c : file.Chunks())
-                if (c.tag == r.tag && c.size) r.read(file, c);
+                if (r.read && c.tag == r.tag && c.size) r.read(file, c);  // as the chunk walk: a reader may only finalise
         ReadBack();
         AssetChunkReaders_FinaliseAll();
         GR_Texture_UnloadGameData();  // the entries the sprites read

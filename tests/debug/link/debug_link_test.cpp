@@ -113,6 +113,8 @@ protected:
         g_dialogs.clear();
         Run_Hooks().update = Run_Update;
         Run_Hooks().changeRoom = Run_ChangeRoom;
+        // No graphics device here: the frame loop draws nothing, whatever of the drawing is linked.
+        Run_Hooks().drawFrame = nullptr;
         Run_SetFrameLimiting(false);
     }
     void TearDown() override {
