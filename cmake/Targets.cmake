@@ -32,9 +32,13 @@ function(vh_unity target)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM} -P ${CMAKE_SOURCE_DIR}/cmake/UnityCheck.cmake
-    VERBATIM)
+  # Checked in the optimised build the list is kept for; at other levels a constant may be computed
+  # by an initialiser, which registers nothing.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VH_SANITIZE)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DARCHIVE=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM} -P ${CMAKE_SOURCE_DIR}/cmake/UnityCheck.cmake
+      VERBATIM)
+  endif()
 endfunction()
 
 # vh_add_area(NAME DIR [BELOW...]) makes the static library of one area from the sources below DIR,
