@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,8 +48,13 @@ TEST(kitchen_start_output, AStartPrintsNoErrorLineWithOrWithoutASoundDevice) {
     if (!fs::exists(Kavrasto())) GTEST_SKIP() << "no executable at " << Kavrasto();
     // SDL's dummy output stands in for a sound card; ALSA finds none on a machine without one (and
     // where one exists, it opens it: no line either way but the renderer's).
-    for (const std::string driver : {"dummy", "alsa"}) {
-        const std::string out = Start(driver, 12);
+    // Both starts run at once: each waits out its seconds, and they share nothing but the data file.
+    const std::string drivers[] = {"dummy", "alsa"};
+    std::future<std::string> outs[2];
+    for (int i = 0; i < 2; ++i) outs[i] = std::async(std::launch::async, Start, drivers[i], 12);
+    for (int i = 0; i < 2; ++i) {
+        const std::string& driver = drivers[i];
+        const std::string out = outs[i].get();
         SCOPED_TRACE(driver + ":\n" + out);
         ASSERT_NE(out.find("Entering main loop."), std::string::npos);
         EXPECT_EQ(Count(out, "OpenGL 3.3 core, "), 1);
