@@ -5,12 +5,11 @@
 #include <utf8proc.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "tools/content/content_texts.h"
 #include "tools/gamedata/manifest.h"
+#include "tools/gamedata/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +33,9 @@ std::string familyOf(FT_Library lib, const FaceSource& source) {
 }
 
 FaceSource readFace(const std::string& file, int index) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ManifestError("content: fonts.json: cannot read the face " + file);
-    return {std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), file, index};
+    FaceSource face{{}, file, index};
+    if (!GameData_ReadWholeFile(file, face.bytes)) throw ManifestError("content: fonts.json: cannot read the face " + file);
+    return face;
 }
 
 std::string xmlEscape(const std::string& s) {
