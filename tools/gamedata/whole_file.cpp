@@ -10,11 +10,17 @@ bool readWhole(const std::filesystem::path& path, Bytes& out) {
     out.clear();
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!f) return false;
+    // Read into the size the file has now, and on to the end in case it grew.
     std::error_code sized;
-    if (const auto size = std::filesystem::file_size(path, sized); !sized) out.reserve(size);
-    // Read to the end rather than trusting a size taken first: the file may be a pipe or change.
-    char block[1 << 16];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, f.get())) > 0;) out.insert(out.end(), block, block + got);
+    const auto size = std::filesystem::file_size(path, sized);
+    size_t have = 0;
+    for (size_t want = sized ? 1 << 16 : size_t(size) + 1;; want = have + (1 << 16)) {
+        out.resize(want);
+        const size_t got = std::fread(&out[have], 1, want - have, f.get());
+        have += got;
+        if (have < want) break;
+    }
+    out.resize(have);
     return !std::ferror(f.get());
 }
 }  // namespace
