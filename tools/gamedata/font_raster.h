@@ -1,7 +1,9 @@
 #pragma once
 // Renders glyphs of a face with FreeType (as the runner's glyph cache does: normal or one-bit, then SDF
 // when a spread is given) and packs them, each with a one-pixel border, onto one RGBA page.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,38 @@ struct FaceSource {
 struct IndexedGlyph {
     uint32_t code = 0, index = 0;
     int32_t advance = 0, xOffset = 0, yOffset = 0;
+};
+
+// A font rendered in steps, so that its glyphs can be rendered in parts on several threads (each part
+// opens the faces again). The constructor and Render throw std::runtime_error as Font_Rasterise does.
+class FontRaster {
+public:
+    FontRaster(const std::vector<FaceSource>& faces, float size, const std::vector<uint32_t>& codes, int antiAlias,
+               int sdfSpread, bool keepMissing = false, const std::vector<IndexedGlyph>& indexed = {});
+    ~FontRaster();
+    FontRaster(const FontRaster&) = delete;
+    FontRaster& operator=(const FontRaster&) = delete;
+
+    size_t GlyphCount() const;
+    // Renders glyphs [from, to) in code order; parts that do not overlap may run at the same time.
+    void Render(size_t from, size_t to);
+    // Kerning and the page, once every glyph is rendered.
+    RasterFont Finish();
+
+private:
+    struct Job;
+    struct Rendered;
+    struct Faces;
+    static void Pack(std::vector<Rendered>& glyphs, RasterFont& out);
+
+    std::vector<FaceSource> sources_;
+    float size_;
+    int antiAlias_, sdfSpread_;
+    std::vector<IndexedGlyph> indexed_;
+    std::unique_ptr<Faces> main_;
+    std::vector<Job> jobs_;
+    std::vector<Rendered> glyphs_;
+    RasterFont out_;
 };
 
 // Throws std::runtime_error naming the face when FreeType refuses it. Each code comes from the first

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iterator>
 
@@ -131,16 +133,55 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
     } catch (...) {
         refused = std::current_exception();
     }
+    // Fonts are opened, their glyphs rendered in parts of a few dozen, then kerned and packed, each
+    // step on the workers. A font's first refusal ends it; the lowest font's is the one reported.
+    constexpr size_t kGlyphsPerPart = 32;
+    std::vector<std::unique_ptr<FontRaster>> rasters(jobs.size());
+    std::vector<std::exception_ptr> failed(jobs.size());
+    // FreeType's refusals name the font's face entry.
+    auto attempt = [&](size_t k, const std::function<void()>& run) -> std::exception_ptr {
+        try {
+            run();
+        } catch (const std::runtime_error& e) {
+            try {
+                jobs[k].face->Fail(e.what());
+            } catch (...) {
+                return std::current_exception();
+            }
+        }
+        return nullptr;
+    };
+    BuildWorkers_ForEach(jobs.size(), [&](size_t k) {
+        const FontJob& job = jobs[k];
+        failed[k] = attempt(k, [&] {
+            rasters[k] = std::make_unique<FontRaster>(job.faces, float(job.size), job.codes, int(job.antiAlias),
+                                                      int(job.spread), false, job.shaped);
+        });
+    });
+    std::vector<std::pair<size_t, size_t>> parts;  // font, first glyph
+    for (size_t k = 0; k < jobs.size(); ++k)
+        for (size_t g = 0; !failed[k] && g < rasters[k]->GlyphCount(); g += kGlyphsPerPart) parts.emplace_back(k, g);
+    std::vector<std::exception_ptr> partFailed(parts.size());
+    BuildWorkers_ForEach(parts.size(), [&](size_t p) {
+        const auto [k, g] = parts[p];
+        partFailed[p] = attempt(k, [&] { rasters[k]->Render(g, g + kGlyphsPerPart); });
+    });
+    // A font's parts run in glyph order: its first failed part holds its first failed glyph.
+    for (size_t p = 0; p < parts.size(); ++p)
+        if (partFailed[p] && !failed[parts[p].first]) failed[parts[p].first] = partFailed[p];
     BuildWorkers_ForEach(jobs.size(), [&](size_t k) {
         FontJob& job = jobs[k];
+        if (!failed[k]) failed[k] = attempt(k, [&] { job.raster = rasters[k]->Finish(); });
+        rasters[k].reset();
+        if (failed[k]) return;
         try {
-            job.raster = Font_Rasterise(job.faces, float(job.size), job.codes, int(job.antiAlias), int(job.spread), false,
-                                        job.shaped);
-        } catch (const std::runtime_error& e) {
-            job.face->Fail(e.what());
+            job.png = Font_EncodePng(job.raster.rgba, job.raster.width, job.raster.height);
+        } catch (...) {
+            failed[k] = std::current_exception();
         }
-        job.png = Font_EncodePng(job.raster.rgba, job.raster.width, job.raster.height);
     });
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
     if (refused) std::rethrow_exception(refused);
     for (FontJob& job : jobs) {
         FontWrite& f = *out.fonts[job.index];
