@@ -114,6 +114,11 @@ void GameData_BuildSoundChunks(const ManifestNode& root, const std::filesystem::
     if (soundList.Present()) GameData_WriteSounds(w.Add(GameData_Tag("SOND")), sounds);
     GameData_WriteAudioGroups(w.Add(GameData_Tag("AGRP")), groups);
     GameData_WriteAudioData(w.Add(GameData_Tag("AUDO")), data[0]);
+    std::vector<std::vector<uint8_t>> groupFiles(groups.size());
+    BuildWorkers_ForEach(groups.size() - 1, [&](size_t k) {
+        groupFiles[k + 1] = GameData_AudioGroupFile(data[k + 1]);
+        data[k + 1] = {};
+    });
     for (size_t g = 1; g < groups.size(); ++g)
-        files.emplace_back("audiogroup" + std::to_string(g) + ".dat", GameData_AudioGroupFile(data[g]));
+        files.emplace_back("audiogroup" + std::to_string(g) + ".dat", std::move(groupFiles[g]));
 }
