@@ -137,7 +137,7 @@ void checkText(const fs::path& file, const std::string& svg, const ArtFrame& fra
         const std::string tag = svg.substr(at, tagEnd - at);
         const std::string families = attribute(tag, "font-family");
         if (families.empty()) fail(file, "a <text> names no font-family (name the Noto family of its script)");
-        std::vector<FaceSource> named;
+        std::vector<const FaceSource*> named;
         for (size_t start = 0; start <= families.size();) {
             size_t comma = families.find(',', start);
             if (comma == std::string::npos) comma = families.size();
@@ -147,7 +147,7 @@ void checkText(const fs::path& file, const std::string& svg, const ArtFrame& fra
             auto face = faces.byFamily.find(family);
             if (face == faces.byFamily.end())
                 fail(file, "font-family \"" + family + "\" is not the family of any face in fonts.json");
-            named.push_back(face->second);
+            named.push_back(&face->second);
             start = comma + 1;
         }
         std::vector<uint32_t> missing;

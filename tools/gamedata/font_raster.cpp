@@ -20,6 +20,12 @@ void Check(FT_Error e, const std::string& what) {
     if (e != 0) throw std::runtime_error(what + " (FreeType error " + std::to_string(e) + ")");
 }
 
+std::vector<const FaceSource*> Each(const std::vector<FaceSource>& sources) {
+    std::vector<const FaceSource*> each;
+    for (const FaceSource& s : sources) each.push_back(&s);
+    return each;
+}
+
 }  // namespace
 
 struct FontRaster::Rendered {
@@ -67,9 +73,10 @@ void FontRaster::Pack(std::vector<Rendered>& glyphs, RasterFont& out) {
 namespace {
 
 // Opens every face with its Unicode map; ending the library frees them.
-std::vector<FT_Face> OpenFaces(FT_Library lib, const std::vector<FaceSource>& sources) {
+std::vector<FT_Face> OpenFaces(FT_Library lib, const std::vector<const FaceSource*>& sources) {
     std::vector<FT_Face> faces;
-    for (const FaceSource& src : sources) {
+    for (const FaceSource* source : sources) {
+        const FaceSource& src = *source;
         FT_Face face = nullptr;
         Check(FT_New_Memory_Face(lib, src.bytes.data(), FT_Long(src.bytes.size()), src.index, &face),
               src.name + ": not a font FreeType reads");
@@ -98,7 +105,7 @@ struct FontRaster::Faces {
         FT_Library l = nullptr;
         Check(FT_Init_FreeType(&l), "FreeType does not start");
         lib.reset(l);
-        faces = OpenFaces(l, sources);
+        faces = OpenFaces(l, Each(sources));
         for (size_t i = 0; i < faces.size(); ++i)
             Check(FT_Set_Char_Size(faces[i], 0, FT_F26Dot6(size * 64.0f), 96, 96), sources[i].name + ": the size is refused");
         if (sdfSpread > 0) {
@@ -211,6 +218,10 @@ RasterFont Font_Rasterise(const std::vector<FaceSource>& sources, float size, co
 }
 
 std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& sources, const std::vector<uint32_t>& codes) {
+    return Font_MissingCodes(Each(sources), codes);
+}
+
+std::vector<uint32_t> Font_MissingCodes(const std::vector<const FaceSource*>& sources, const std::vector<uint32_t>& codes) {
     FT_Library lib = nullptr;
     Check(FT_Init_FreeType(&lib), "FreeType does not start");
     const std::unique_ptr<FT_LibraryRec_, FT_Error (*)(FT_Library)> libGuard(lib, FT_Done_FreeType);

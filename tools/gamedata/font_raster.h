@@ -71,4 +71,5 @@ RasterFont Font_Rasterise(const std::vector<FaceSource>& faces, float size, cons
                           const std::vector<IndexedGlyph>& indexed = {});
 // The codes none of the faces has (a space is never missing).
 std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& faces, const std::vector<uint32_t>& codes);
+std::vector<uint32_t> Font_MissingCodes(const std::vector<const FaceSource*>& faces, const std::vector<uint32_t>& codes);
 std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height);
