@@ -248,3 +248,28 @@ std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width,
     png.resize(size);
     return png;
 }
+
+std::vector<uint8_t> Font_EncodePngQuickly(const std::vector<uint8_t>& rgba, int width, int height) {
+    std::vector<uint8_t> png;
+    png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = write ? png_create_info_struct(write) : nullptr;
+    if (!write || !info || setjmp(png_jmpbuf(write))) {
+        png_destroy_write_struct(&write, info ? &info : nullptr);
+        throw std::runtime_error("the glyph page does not encode as PNG");
+    }
+    png_set_write_fn(
+        write, &png,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + size);
+        },
+        nullptr);
+    png_set_compression_level(write, 1);
+    png_set_IHDR(write, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(write, info);
+    for (int y = 0; y < height; ++y) png_write_row(write, &rgba[size_t(y) * size_t(width) * 4]);
+    png_write_end(write, nullptr);
+    png_destroy_write_struct(&write, &info);
+    return png;
+}

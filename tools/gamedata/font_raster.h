@@ -73,3 +73,5 @@ RasterFont Font_Rasterise(const std::vector<FaceSource>& faces, float size, cons
 std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& faces, const std::vector<uint32_t>& codes);
 std::vector<uint32_t> Font_MissingCodes(const std::vector<const FaceSource*>& faces, const std::vector<uint32_t>& codes);
 std::vector<uint8_t> Font_EncodePng(const std::vector<uint8_t>& rgba, int width, int height);
+// The same at zlib's fastest level: larger, and several times quicker on a big page.
+std::vector<uint8_t> Font_EncodePngQuickly(const std::vector<uint8_t>& rgba, int width, int height);

@@ -175,7 +175,7 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         rasters[k].reset();
         if (failed[k]) return;
         try {
-            job.png = Font_EncodePng(job.raster.rgba, job.raster.width, job.raster.height);
+            job.png = Font_EncodePngQuickly(job.raster.rgba, job.raster.width, job.raster.height);
         } catch (...) {
             failed[k] = std::current_exception();
         }
