@@ -1,12 +1,10 @@
 // The data build binds the content's events to the game's compiled-function table, refuses what does
 // not match, repeats itself byte for byte, and the game refuses a data file built for another table.
-#include <fstream>
-#include <iterator>
-
 #include "game/base/code_registry.h"
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_command.h"
 #include "tools/gamedata/manifest.h"
+#include "tools/gamedata/whole_file.h"
 
 namespace VH_UNITY_ID {
 
@@ -19,8 +17,9 @@ CodeTable GameTable() {
 }
 
 std::string Read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    GameData_ReadWholeFile(p, bytes);
+    return bytes;
 }
 
 std::string BuildError(const CodeTable& table, const std::filesystem::path& out) {
@@ -44,6 +43,7 @@ TEST(DataBuild, RefusesAnEventWithoutItsFunctionAndAFunctionBoundToNothing) {
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "a.win"));
     EXPECT_FALSE(std::filesystem::exists(dir / "b.win"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "content_art"));  // refused before any art or sound was made
 }
 
 // A second build in another process matches the build's own files (the data file and each audio

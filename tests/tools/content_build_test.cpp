@@ -17,7 +17,9 @@
 #include "tools/content/content_manifest.h"
 #include "tools/content/content_sheet.h"
 #include "tools/content/content_sprites.h"
+#include "tools/gamedata/build_workers.h"
 #include "tools/gamedata/manifest.h"
+#include "tools/gamedata/whole_file.h"
 
 namespace VH_UNITY_ID {
 
@@ -25,8 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    GameData_ReadWholeFile(path, text);
+    return text;
 }
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -196,10 +199,21 @@ TEST(ContentBuild, TheSheetShowsTheFramesOfTheDataFile) {
     EXPECT_EQ(blue, 16 * 8);
 }
 
+// One build on a single worker and one on many write the same bytes.
 TEST(ContentBuild, TheProjectFolderRebuildsByteForByte) {
+    struct Workers {
+        explicit Workers(unsigned count) { BuildWorkers_SetCount(count); }
+        ~Workers() { BuildWorkers_SetCount(0); }
+    };
     const fs::path first = vhtest::ScratchDir("content_rebuild_1"), second = vhtest::ScratchDir("content_rebuild_2");
-    ContentCommand_Build(VH_CONTENT_DIR, first / "data.win");
-    ContentCommand_Build(VH_CONTENT_DIR, second / "data.win");
+    {
+        const Workers one(1);
+        ContentCommand_Build(VH_CONTENT_DIR, first / "data.win");
+    }
+    {
+        const Workers many(8);
+        ContentCommand_Build(VH_CONTENT_DIR, second / "data.win");
+    }
     int files = 0;
     for (const auto& entry : fs::directory_iterator(first)) {
         if (!entry.is_regular_file()) continue;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "tools/content/text_reference.h"
 #include "tools/gamedata/font_raster.h"
 #include "tools/gamedata/manifest.h"
+#include "tools/gamedata/whole_file.h"
 
 namespace {
 json_object* member(json_object* o, const char* key) {
@@ -49,9 +48,9 @@ std::vector<int> Languages(json_object* e) {
 std::vector<FaceSource> ContentFonts_Faces(json_object* e) {
     std::vector<FaceSource> faces;
     auto read = [&](const char* file, int index) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) fail(e, std::string("cannot read the face ") + file);
-        faces.push_back({std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), file, index});
+        FaceSource source{{}, file, index};
+        if (!GameData_ReadWholeFile(file, source.bytes)) fail(e, std::string("cannot read the face ") + file);
+        faces.push_back(std::move(source));
     };
     json_object* face = member(e, "face");
     if (!face) fail(e, "a font needs a face");

@@ -85,15 +85,19 @@ std::string Content_BuildManifestText(const fs::path& dir, const fs::path& work,
     const Folder f = readFolder(dir);
     ContentSounds_Check(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"));
     const TextTables texts = ContentTexts_Read(dir);
+    // The code is bound before anything is drawn, rendered or written: a table that does not match
+    // is refused at once.
+    JsonPtr code(json_object_new_object());
+    json_object_object_add(code.get(), "objects", passOn(entriesOf(f, "objects")));
+    json_object_object_add(code.get(), "rooms", passOn(entriesOf(f, "rooms")));
+    ContentCode_Bind(code.get(), table);
     JsonPtr out(json_object_new_object());
     json_object_object_foreach(f.general.get(), key, value) json_object_object_add(out.get(), key, json_object_get(value));
     // Sprites are checked whole before the first page is written.
     ContentSprites_Build(entriesOf(f, "sprites"), entriesOf(f, "texture_groups"), dir / "art", work, texts,
                          entriesOf(f, "fonts"), out.get());
     ContentSounds_Build(entriesOf(f, "sounds"), entriesOf(f, "audio_groups"), dir, work, out.get());
-    json_object_object_add(out.get(), "objects", passOn(entriesOf(f, "objects")));
-    json_object_object_add(out.get(), "rooms", passOn(entriesOf(f, "rooms")));
-    ContentCode_Bind(out.get(), table);
+    json_object_object_foreach(code.get(), part, bound) json_object_object_add(out.get(), part, json_object_get(bound));
     if (!entriesOf(f, "fonts").empty()) {
         ContentFonts_Build(entriesOf(f, "fonts"), texts, out.get());
         ContentFonts_WriteShapedReferences(entriesOf(f, "fonts"), texts, work / "text_reference");

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <future>
+#include <exception>
+#include <optional>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -16,13 +17,13 @@
 #include "tools/content/sound_synth.h"
 #include "tools/content/speech_synth.h"
 #include "tools/content/upgrade_tables.h"
+#include "tools/gamedata/build_workers.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
 constexpr double kDefaultLength = 0.05;
 // Streamed Ogg images are kind 102 in the sound records; 0 is a WAV image.
 constexpr int kStreamedOgg = 102;
-constexpr size_t kEncoders = 4;
 
 json_object* member(json_object* o, const char* key) {
     json_object* v = nullptr;
@@ -243,71 +244,102 @@ void ContentSounds_Check(const std::vector<json_object*>& sounds, const std::vec
 void ContentSounds_Build(const std::vector<json_object*>& sounds, const std::vector<json_object*>& groups,
                          const std::filesystem::path& folder, const std::filesystem::path& work, json_object* out) {
     const std::vector<Family> families = readRecipes(folder / "sound_recipes.json");
+    Lines texts(folder);
+    // Every sound is looked up first (its recipe, the lines it says or sings); then the workers
+    // render and write them, each only its own file, and the manifest is written in index order.
+    enum class Kind { Silence, Ogg, Wav };
+    struct Sound {
+        std::string name;
+        const Family* family = nullptr;
+        Kind kind = Kind::Silence;
+        std::vector<std::string> spoken;  // a said sound's lines
+        int language = 0;
+        const ContentLyricSet* sung = nullptr;
+        double seconds = 0;               // known before rendering unless said or sung
+        bool writesSilence = false;       // the first sound of its silence file writes it
+        std::filesystem::path file;
+        std::exception_ptr failed;
+    };
+    std::vector<Sound> list(sounds.size());
+    std::set<std::string> silences;
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        json_object* e = sounds[i];
+        Sound& s = list[i];
+        s.name = json_object_get_string(member(e, "name"));
+        s.family = familyOf(families, s.name);
+        const Family* family = s.family;
+        if (family && family->recipe.gain > 0 && !family->recipe.speech.empty())
+            s.spoken = texts.Spoken(family->recipe, family->match, s.name, &s.language);
+        else if (family && family->recipe.gain > 0 && family->recipe.wave == SoundRecipe::Wave::Sung)
+            s.sung = &texts.Lyrics(family->recipe.lyrics, s.name);
+        s.seconds = family && family->recipe.wave == SoundRecipe::Wave::Song ? Synth_SongSeconds(family->recipe, lengthOf(e, family))
+                                                                             : lengthOf(e, family);
+        if (!family || family->recipe.gain == 0) {
+            s.file = work / ("silence_" + std::to_string(int(std::lround(s.seconds * 1000))) + "ms.wav");
+            s.writesSilence = silences.insert(s.file.string()).second;
+        } else {
+            s.kind = family->recipe.ogg ? Kind::Ogg : Kind::Wav;
+            s.file = work / (s.name + (family->recipe.ogg ? ".ogg" : ".wav"));
+        }
+    }
+    auto writeWav = [](const std::filesystem::path& file, const std::vector<int16_t>& samples) {
+        const std::vector<uint8_t> wav = Synth_Wav(samples);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    };
+    // The streamed sounds (the day music above all) take longest: they start first.
+    std::vector<size_t> order(list.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_partition(order.begin(), order.end(), [&](size_t i) { return list[i].kind == Kind::Ogg; });
+    BuildWorkers_ForEach(order.size(), [&](size_t k) {
+        Sound& s = list[order[k]];
+        try {
+            if (s.kind == Kind::Silence) {
+                if (s.writesSilence) writeWav(s.file, Synth_Render(silent(), s.name, s.seconds));
+                return;
+            }
+            const SoundRecipe& recipe = s.family->recipe;
+            // A sound said or sung from a text lasts as its text does.
+            std::optional<std::vector<int16_t>> made;
+            if (s.sung)
+                made = Speech_RenderSung(recipe, Speech_SungLines(s.sung->written, recipe.cues, recipe.lyricsStart), s.name);
+            else if (!recipe.speech.empty())
+                made = Speech_Render(recipe, Speech_Plan(s.spoken, Synth_Seed(s.name)), recipe.pitches[size_t(s.language)], 1.0);
+            if (made) s.seconds = double(made->size()) / kSynthRate;
+            if (s.kind == Kind::Wav) {
+                writeWav(s.file, made ? *made : Synth_Render(recipe, s.name, s.seconds));
+                return;
+            }
+            try {
+                Synth_Ogg(made ? *made : Synth_Render(recipe, s.name, s.seconds), s.name, work);
+            } catch (const std::runtime_error& err) {
+                fail(sounds[order[k]], err.what());
+            }
+        } catch (...) {
+            s.failed = std::current_exception();
+        }
+    });
+    for (const Sound& s : list)
+        if (s.failed) std::rethrow_exception(s.failed);
     json_object* groupList = json_object_new_array();
     for (json_object* g : groups) json_object_array_add(groupList, json_object_new_string(json_object_get_string(member(g, "name"))));
-    std::set<std::string> written;
-    Lines texts(folder);
-    // The streamed sounds (the day music above all) are rendered and encoded a few at a time: each
-    // writes only its own files, so the output does not depend on the order they finish in.
-    std::vector<std::pair<json_object*, std::future<void>>> encoding;
-    auto settle = [&](size_t keep) {
-        for (; encoding.size() > keep; encoding.erase(encoding.begin())) try {
-                encoding.front().second.get();
-            } catch (const std::runtime_error& err) {
-                for (auto& [entry, job] : encoding) if (job.valid()) job.wait();
-                fail(encoding.front().first, err.what());
-            }
-    };
-    json_object* list = json_object_new_array();
-    for (json_object* e : sounds) {
-        const std::string name = json_object_get_string(member(e, "name"));
-        const Family* family = familyOf(families, name);
-        // A sound said or sung from a text lasts as its text does.
-        std::optional<std::vector<int16_t>> made;
-        if (family && family->recipe.gain > 0 && !family->recipe.speech.empty()) {
-            int language = 0;
-            const std::vector<std::string> lines = texts.Spoken(family->recipe, family->match, name, &language);
-            made = Speech_Render(family->recipe, Speech_Plan(lines, Synth_Seed(name)), family->recipe.pitches[size_t(language)], 1.0);
-        } else if (family && family->recipe.gain > 0 && family->recipe.wave == SoundRecipe::Wave::Sung) {
-            const ContentLyricSet& set = texts.Lyrics(family->recipe.lyrics, name);
-            made = Speech_RenderSung(family->recipe, Speech_SungLines(set.written, family->recipe.cues, family->recipe.lyricsStart), name);
-        }
-        const double seconds = made ? double(made->size()) / kSynthRate
-                               : family && family->recipe.wave == SoundRecipe::Wave::Song
-                                   ? Synth_SongSeconds(family->recipe, lengthOf(e, family))
-                                   : lengthOf(e, family);
-        const int ms = int(std::lround(seconds * 1000));
+    json_object* records = json_object_new_array();
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        json_object* e = sounds[i];
+        const Sound& s = list[i];
         json_object* r = json_object_new_object();
         json_object_object_add(r, "name", json_object_get(member(e, "name")));
-        std::filesystem::path file;
-        if (!family || family->recipe.gain == 0) {
-            file = work / ("silence_" + std::to_string(ms) + "ms.wav");
-            if (written.insert(file.string()).second) {
-                const std::vector<uint8_t> wav = Synth_Wav(Synth_Render(silent(), name, seconds));
-                std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-            }
-        } else if (family->recipe.ogg) {
-            file = work / (name + ".ogg");
-            settle(kEncoders - 1);
-            encoding.emplace_back(e, std::async(std::launch::async, [recipe = &family->recipe, name, seconds, work, made] {
-                Synth_Ogg(made ? *made : Synth_Render(*recipe, name, seconds), name, work);
-            }));
+        if (s.kind == Kind::Ogg) {
             json_object_object_add(r, "kind", json_object_new_int(kStreamedOgg));
-            json_object_object_add(r, "duration", json_object_new_double(seconds));
-        } else {
-            file = work / (name + ".wav");
-            const std::vector<uint8_t> wav = Synth_Wav(made ? *made : Synth_Render(family->recipe, name, seconds));
-            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+            json_object_object_add(r, "duration", json_object_new_double(s.seconds));
         }
-        json_object_object_add(r, "file", json_object_new_string(file.c_str()));
+        json_object_object_add(r, "file", json_object_new_string(s.file.c_str()));
         for (const char* key : {"group", "gain"})
             if (json_object* v = member(e, key)) json_object_object_add(r, key, json_object_get(v));
-        json_object_array_add(list, r);
+        json_object_array_add(records, r);
     }
-    settle(0);
     if (!groups.empty()) json_object_object_add(out, "audio_groups", groupList);
     else json_object_put(groupList);
-    json_object_object_add(out, "sounds", list);
+    json_object_object_add(out, "sounds", records);
 }
 
 std::optional<SoundRecipe> ContentSounds_RecipeFor(const std::filesystem::path& folder, const std::string& name) {

@@ -15,6 +15,7 @@
 #include "tools/content/content_svg.h"
 #include "tools/content/content_svg_template.h"
 #include "tools/content/content_texts.h"
+#include "tools/gamedata/build_workers.h"
 #include "tools/gamedata/manifest.h"
 
 namespace {
@@ -178,20 +179,22 @@ std::vector<std::string> expandTemplate(const Sprite& s, const TextTables& texts
     return out;
 }
 
-void draw(Sprite& s, const std::vector<std::string>& expanded) {
-    for (int f = 0; f < s.frames; ++f) {
-        if (!expanded.empty())
-            s.images.push_back(std::make_unique<ContentImage>(ContentSvg_RenderText(
-                "art/templates/" + s.templateFile.filename().string() + " (" + s.name + " frame " + std::to_string(f) + ")",
-                expanded[size_t(f)], s.width, s.height, true)));
-        else if (!s.art.empty())
-            s.images.push_back(std::make_unique<ContentImage>(ContentSvg_Render(s.art[size_t(f)], s.width, s.height)));
-        else if (s.drawn)
-            s.images.push_back(std::make_unique<ContentImage>(
-                ContentArt_Draw(s.look, s.width, s.height, f, s.frames)));
-        else
-            s.images.push_back(std::make_unique<ContentImage>(ContentImage{1, 1, {0}}));
-    }
+ContentImage draw(const Sprite& s, const std::vector<std::string>& expanded, int f) {
+    if (!expanded.empty())
+        return ContentSvg_RenderText(
+            "art/templates/" + s.templateFile.filename().string() + " (" + s.name + " frame " + std::to_string(f) + ")",
+            expanded[size_t(f)], s.width, s.height, true);
+    if (!s.art.empty()) return ContentSvg_Render(s.art[size_t(f)], s.width, s.height);
+    if (s.drawn) return ContentArt_Draw(s.look, s.width, s.height, f, s.frames);
+    return ContentImage{1, 1, {0}};
+}
+
+// Every frame of every sprite, in sprite and frame order: the items the workers draw.
+std::vector<std::pair<size_t, int>> framesOf(const std::vector<Sprite>& sprites) {
+    std::vector<std::pair<size_t, int>> frames;
+    for (size_t i = 0; i < sprites.size(); ++i)
+        for (int f = 0; f < sprites[i].frames; ++f) frames.emplace_back(i, f);
+    return frames;
 }
 
 json_object* intList(std::initializer_list<int> values) {
@@ -253,38 +256,67 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
     for (const Sprite& s : sprites) templates = templates || !s.templateFile.empty();
     if (templates) {
         const ArtFaces faces = ContentSvgTemplate_Faces(fonts);
-        for (size_t i = 0; i < sprites.size(); ++i)
+        BuildWorkers_ForEach(sprites.size(), [&](size_t i) {
             if (!sprites[i].templateFile.empty()) expanded[i] = expandTemplate(sprites[i], texts, faces);
+        });
     }
     // Every frame is drawn before the first file is written: a frame librsvg refuses writes nothing.
-    for (size_t i = 0; i < sprites.size(); ++i) draw(sprites[i], expanded[i]);
+    const std::vector<std::pair<size_t, int>> frameList = framesOf(sprites);
+    std::vector<std::unique_ptr<ContentImage>> drawn(frameList.size());
+    BuildWorkers_ForEach(frameList.size(), [&](size_t k) {
+        const auto [i, f] = frameList[k];
+        drawn[k] = std::make_unique<ContentImage>(draw(sprites[i], expanded[i], f));
+    });
+    for (size_t k = 0; k < frameList.size(); ++k) sprites[frameList[k].first].images.push_back(std::move(drawn[k]));
     std::filesystem::create_directories(work);
     writeArtList(sprites, work / kContentArtList);
 
+    // Each group's frames are placed first; then every page of every group is written.
+    struct Group {
+        std::vector<const ContentImage*> frames;
+        std::vector<std::pair<size_t, int>> owner;  // sprite, frame
+        ContentPages pages;
+    };
+    struct PageFile {
+        size_t group;
+        int page;
+        std::filesystem::path file;
+    };
+    std::vector<Group> placed(groupEntries.size());
+    std::vector<PageFile> pageFiles;
+    for (size_t g = 0; g < groupEntries.size(); ++g) {
+        for (size_t i = 0; i < sprites.size(); ++i)
+            for (int f = 0; sprites[i].group == int(g) && f < sprites[i].frames; ++f) {
+                placed[g].frames.push_back(sprites[i].images[size_t(f)].get());
+                placed[g].owner.emplace_back(i, f);
+            }
+        placed[g].pages = ContentPack_Place(placed[g].frames);
+        const std::string groupName = json_object_get_string(member(groupEntries[g], "name"));
+        for (int p = 0; p < placed[g].pages.pageCount; ++p)
+            pageFiles.push_back({g, p, work / (groupName + "_" + std::to_string(p) + ".png")});
+    }
+    BuildWorkers_ForEach(pageFiles.size(), [&](size_t k) {
+        const PageFile& page = pageFiles[k];
+        ContentPack_WritePage(placed[page.group].pages, page.page, placed[page.group].frames, page.file);
+    });
     json_object* pageList = json_object_new_array();
     json_object* tpeList = json_object_new_array();
     std::vector<std::vector<int>> frameTpes(sprites.size());
     json_object* groupList = json_object_new_array();
     int tpeCount = 0;
+    size_t pageAt = 0;
     for (size_t g = 0; g < groupEntries.size(); ++g) {
-        std::vector<const ContentImage*> frames;
-        std::vector<std::pair<size_t, int>> owner;  // sprite, frame
+        const std::vector<const ContentImage*>& frames = placed[g].frames;
+        const std::vector<std::pair<size_t, int>>& owner = placed[g].owner;
+        const ContentPages& pages = placed[g].pages;
         json_object* groupSprites = json_object_new_array();
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            if (sprites[i].group != int(g)) continue;
-            json_object_array_add(groupSprites, json_object_new_int(int(i)));
-            for (int f = 0; f < sprites[i].frames; ++f) {
-                frames.push_back(sprites[i].images[size_t(f)].get());
-                owner.emplace_back(i, f);
-            }
-        }
+        for (size_t i = 0; i < sprites.size(); ++i)
+            if (sprites[i].group == int(g)) json_object_array_add(groupSprites, json_object_new_int(int(i)));
         const std::string groupName = json_object_get_string(member(groupEntries[g], "name"));
-        const ContentPages pages = ContentPack_Place(frames);
         const int firstPage = int(json_object_array_length(pageList));
         json_object* groupPages = json_object_new_array();
         for (int p = 0; p < pages.pageCount; ++p) {
-            const std::filesystem::path file = work / (groupName + "_" + std::to_string(p) + ".png");
-            ContentPack_WritePage(pages, p, frames, file);
+            const std::filesystem::path& file = pageFiles[pageAt++].file;
             json_object* page = json_object_new_object();
             json_object_object_add(page, "file", json_object_new_string(file.c_str()));
             json_object_array_add(pageList, page);

@@ -5,12 +5,11 @@
 #include <utf8proc.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "tools/content/content_texts.h"
 #include "tools/gamedata/manifest.h"
+#include "tools/gamedata/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +33,9 @@ std::string familyOf(FT_Library lib, const FaceSource& source) {
 }
 
 FaceSource readFace(const std::string& file, int index) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ManifestError("content: fonts.json: cannot read the face " + file);
-    return {std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), file, index};
+    FaceSource face{{}, file, index};
+    if (!GameData_ReadWholeFile(file, face.bytes)) throw ManifestError("content: fonts.json: cannot read the face " + file);
+    return face;
 }
 
 std::string xmlEscape(const std::string& s) {
@@ -138,7 +137,7 @@ void checkText(const fs::path& file, const std::string& svg, const ArtFrame& fra
         const std::string tag = svg.substr(at, tagEnd - at);
         const std::string families = attribute(tag, "font-family");
         if (families.empty()) fail(file, "a <text> names no font-family (name the Noto family of its script)");
-        std::vector<FaceSource> named;
+        std::vector<const FaceSource*> named;
         for (size_t start = 0; start <= families.size();) {
             size_t comma = families.find(',', start);
             if (comma == std::string::npos) comma = families.size();
@@ -148,7 +147,7 @@ void checkText(const fs::path& file, const std::string& svg, const ArtFrame& fra
             auto face = faces.byFamily.find(family);
             if (face == faces.byFamily.end())
                 fail(file, "font-family \"" + family + "\" is not the family of any face in fonts.json");
-            named.push_back(face->second);
+            named.push_back(&face->second);
             start = comma + 1;
         }
         std::vector<uint32_t> missing;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "tools/gamedata/build_workers.h"
 #include "tools/gamedata/debug_writer.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_assets.h"
@@ -414,9 +415,9 @@ std::vector<uint8_t> GameData_BuildFromManifest(const std::filesystem::path& pat
 void GameData_WriteBuild(const GameDataBuild& build, const std::filesystem::path& path) {
     GameData_WriteFileAtomically(path, build.bytes);
     if (!build.debug.empty()) GameData_WriteFileAtomically(std::filesystem::path(path).replace_extension(".qbdebug"), build.debug);
-    for (const auto& [name, bytes] : build.files) {
-        const std::filesystem::path file = path.parent_path() / name;
-        std::filesystem::create_directories(file.parent_path());
-        GameData_WriteFileAtomically(file, bytes);
-    }
+    for (const auto& [name, bytes] : build.files)
+        std::filesystem::create_directories((path.parent_path() / name).parent_path());
+    BuildWorkers_ForEach(build.files.size(), [&](size_t i) {
+        GameData_WriteFileAtomically(path.parent_path() / build.files[i].first, build.files[i].second);
+    });
 }

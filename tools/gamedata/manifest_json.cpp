@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "tools/gamedata/whole_file.h"
 
 void ManifestNode::Fail(const std::string& what) const { throw ManifestError("manifest: " + path_ + ": " + what); }
 
 std::vector<uint8_t> ManifestNode::ReadFile(const std::filesystem::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read " + path.string());
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!GameData_ReadWholeFile(path, bytes)) Fail("cannot read " + path.string());
+    return bytes;
 }
 
 ManifestNode ManifestNode::operator[](const char* key) const {

@@ -1,12 +1,15 @@
 #include "tools/gamedata/manifest_sprites.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/gfx/image/png_reader.h"
+#include "tools/gamedata/build_workers.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/manifest_vector.h"
@@ -35,27 +38,46 @@ Entry ReadEntry(const ManifestNode& n) {
     return e;
 }
 
+// Every page is decoded up front on the workers; a page that cannot be read or decoded is refused
+// when a frame first asks for it, as a page decoded on first use would be.
 class Pages {
 public:
-    Pages(const ManifestNode& root, const std::filesystem::path& base) : list_(root["texture_pages"]), base_(base) {}
-    const Page& Get(int index, const ManifestNode& where) {
-        auto it = pages_.find(index);
-        if (it != pages_.end()) return it->second;
+    Pages(const ManifestNode& root, const std::filesystem::path& base) : list_(root["texture_pages"]) {
+        std::vector<ManifestNode> files;
+        for (size_t i = 0; i < list_.Length(); ++i) files.push_back(list_.At(i)["file"]);
+        pages_.resize(files.size());
+        failed_.resize(files.size());
+        std::vector<std::string> names;
+        for (const ManifestNode& file : files) try {
+                names.push_back(file.Text(""));
+            } catch (...) {
+                names.emplace_back();
+                failed_[names.size() - 1] = std::current_exception();
+            }
+        BuildWorkers_ForEach(files.size(), [&](size_t i) {
+            if (failed_[i]) return;
+            try {
+                const std::vector<uint8_t> png = files[i].ReadFile(base / names[i]);
+                PNGReader reader(png.data(), png.size());
+                if (!ReadPNG(reader)) files[i].Fail("not a PNG image");
+                Page& p = pages_[i];
+                p.width = reader.width, p.height = reader.height;
+                p.rgba.assign(reader.pixels, reader.pixels + size_t(reader.width) * size_t(reader.height) * 4);
+            } catch (...) {
+                failed_[i] = std::current_exception();
+            }
+        });
+    }
+    const Page& Get(int index, const ManifestNode& where) const {
         if (index < 0 || size_t(index) >= list_.Length()) where.Fail("no texture page " + std::to_string(index));
-        const ManifestNode file = list_.At(size_t(index))["file"];
-        const std::vector<uint8_t> png = file.ReadFile(base_ / file.Text(""));
-        PNGReader reader(png.data(), png.size());
-        if (!ReadPNG(reader)) file.Fail("not a PNG image");
-        Page& p = pages_[index];
-        p.width = reader.width, p.height = reader.height;
-        p.rgba.assign(reader.pixels, reader.pixels + size_t(reader.width) * size_t(reader.height) * 4);
-        return p;
+        if (failed_[size_t(index)]) std::rethrow_exception(failed_[size_t(index)]);
+        return pages_[size_t(index)];
     }
 
 private:
     ManifestNode list_;
-    std::filesystem::path base_;
-    std::map<int, Page> pages_;
+    std::vector<Page> pages_;
+    std::vector<std::exception_ptr> failed_;
 };
 
 // The alpha of pixel (x, y) of a frame: the entry's rectangle drawn at its offset, transparent elsewhere.
@@ -84,7 +106,14 @@ void ReadVectorSprite(const ManifestNode& n, const std::filesystem::path& base, 
     }
 }
 
-SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& pages, const std::filesystem::path& base) {
+// A sprite's record, and the work on its frames' pixels (its box and masks) left for the workers.
+struct ReadSpriteResult {
+    SpriteWrite sprite;
+    std::function<void(SpriteWrite&)> pixels;
+};
+
+ReadSpriteResult ReadSprite(const ManifestNode& n, const ManifestNode& tpes, const Pages& pages,
+                            const std::filesystem::path& base) {
     n.CheckKeys({"name", "frames", "width", "height", "origin", "transparent", "smooth", "preload", "bbox_mode",
                  "bbox", "collision_kind", "playback_speed", "playback_speed_type", "nine_slice", "vector",
                  "sequence", "skeleton"});
@@ -119,7 +148,7 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
 
     if (n["vector"].Present()) {
         ReadVectorSprite(n, base, s);
-        return s;
+        return {std::move(s), nullptr};
     }
     if (const ManifestNode k = n["skeleton"]; k.Present()) {
         // The skeleton and atlas texts from files; the frames are the atlas pages, sized as their entries.
@@ -134,14 +163,13 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
         for (const Entry& e : entries) w.pageSizes.emplace_back(e.w, e.h);
         s.skeleton = std::move(w);
         s.collisionKind = int32_t(n["collision_kind"].Int(0));
-        return s;
+        return {std::move(s), nullptr};
     }
 
     // Frame pixels, from the pages (frames without an entry are transparent).
     std::vector<const Page*> framePages;
     for (size_t i = 0; i < entries.size(); ++i)
         framePages.push_back(s.frames[i] < 0 ? nullptr : &pages.Get(entries[i].page, n["frames"].At(i)));
-    auto alpha = [&](size_t f, int x, int y) { return framePages[f] ? FrameAlpha(entries[f], *framePages[f], x, y) : 0; };
 
     if (s.bboxMode == 1) {
         s.bboxRight = s.width - 1, s.bboxBottom = s.height - 1;
@@ -151,28 +179,33 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
         s.bboxLeft = int32_t(b.At(0).Int(0)), s.bboxTop = int32_t(b.At(1).Int(0));
         s.bboxRight = int32_t(b.At(2).Int(0)), s.bboxBottom = int32_t(b.At(3).Int(0));
         if (s.bboxRight < s.bboxLeft || s.bboxBottom < s.bboxTop) b.Fail("right and bottom must not lie before left and top");
-    } else {
-        // The union of the frames' opaque pixels; (0, 0, 0, 0) when no frame has one.
-        int left = s.width, top = s.height, right = -1, bottom = -1;
-        for (size_t f = 0; f < entries.size(); ++f)
-            for (int y = 0; y < s.height; ++y)
-                for (int x = 0; x < s.width; ++x)
-                    if (alpha(f, x, y)) left = std::min(left, x), top = std::min(top, y),
-                                        right = std::max(right, x), bottom = std::max(bottom, y);
-        if (right >= 0) s.bboxLeft = left, s.bboxTop = top, s.bboxRight = right, s.bboxBottom = bottom;
     }
-    if (s.collisionKind == 1) {
-        const int stride = GameData_SpriteMaskStride(s.bboxLeft, s.bboxRight);
-        const int rows = GameData_SpriteMaskRows(s.bboxTop, s.bboxBottom);
-        for (size_t f = 0; f < entries.size(); ++f) {
-            std::vector<uint8_t> mask(size_t(stride) * size_t(rows));
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c <= s.bboxRight - s.bboxLeft; ++c)
-                    if (alpha(f, s.bboxLeft + c, s.bboxTop + r))
-                        mask[size_t(r) * size_t(stride) + size_t(c >> 3)] |= uint8_t(0x80 >> (c & 7));
-            s.masks.push_back(std::move(mask));
+    ReadSpriteResult out;
+    out.pixels = [entries, framePages](SpriteWrite& s) {
+        auto alpha = [&](size_t f, int x, int y) { return framePages[f] ? FrameAlpha(entries[f], *framePages[f], x, y) : 0; };
+        if (s.bboxMode != 1 && s.bboxMode != 2) {
+            // The union of the frames' opaque pixels; (0, 0, 0, 0) when no frame has one.
+            int left = s.width, top = s.height, right = -1, bottom = -1;
+            for (size_t f = 0; f < entries.size(); ++f)
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x)
+                        if (alpha(f, x, y)) left = std::min(left, x), top = std::min(top, y),
+                                            right = std::max(right, x), bottom = std::max(bottom, y);
+            if (right >= 0) s.bboxLeft = left, s.bboxTop = top, s.bboxRight = right, s.bboxBottom = bottom;
         }
-    }
+        if (s.collisionKind == 1) {
+            const int stride = GameData_SpriteMaskStride(s.bboxLeft, s.bboxRight);
+            const int rows = GameData_SpriteMaskRows(s.bboxTop, s.bboxBottom);
+            for (size_t f = 0; f < entries.size(); ++f) {
+                std::vector<uint8_t> mask(size_t(stride) * size_t(rows));
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c <= s.bboxRight - s.bboxLeft; ++c)
+                        if (alpha(f, s.bboxLeft + c, s.bboxTop + r))
+                            mask[size_t(r) * size_t(stride) + size_t(c >> 3)] |= uint8_t(0x80 >> (c & 7));
+                s.masks.push_back(std::move(mask));
+            }
+        }
+    };
     if (const ManifestNode ns = n["nine_slice"]; ns.Present()) {
         ns.CheckKeys({"left", "top", "right", "bottom", "enabled", "tile_modes"});
         NineSliceWrite w;
@@ -183,7 +216,8 @@ SpriteWrite ReadSprite(const ManifestNode& n, const ManifestNode& tpes, Pages& p
         for (size_t k = 0; k < ns["tile_modes"].Length(); ++k) w.tileModes[k] = int32_t(ns["tile_modes"].At(k).Int(0));
         s.nineSlice = w;
     }
-    return s;
+    out.sprite = std::move(s);
+    return out;
 }
 
 }  // namespace
@@ -192,9 +226,17 @@ void GameData_BuildSpriteChunk(const ManifestNode& root, const std::filesystem::
                                size_t tpagEntries) {
     const ManifestNode list = root["sprites"];
     if (!list.Present()) return;
-    Pages pages(root, base);
+    const Pages pages(root, base);
     std::vector<std::optional<SpriteWrite>> sprites(list.Length());
+    std::vector<std::function<void(SpriteWrite&)>> pixels(list.Length());
     for (size_t i = 0; i < list.Length(); ++i)
-        if (!list.At(i).IsNull()) sprites[i] = ReadSprite(list.At(i), root["tpes"], pages, base);
+        if (!list.At(i).IsNull()) {
+            ReadSpriteResult read = ReadSprite(list.At(i), root["tpes"], pages, base);
+            sprites[i] = std::move(read.sprite);
+            pixels[i] = std::move(read.pixels);
+        }
+    BuildWorkers_ForEach(sprites.size(), [&](size_t i) {
+        if (pixels[i]) pixels[i](*sprites[i]);
+    });
     GameData_WriteSprites(w.Add(GameData_Tag("SPRT")), sprites, tpagEntries);
 }

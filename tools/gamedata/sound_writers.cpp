@@ -63,6 +63,9 @@ void GameData_WriteAudioData(ChunkBuilder& c, const std::vector<std::vector<uint
 
 std::vector<uint8_t> GameData_AudioGroupFile(const std::vector<std::vector<uint8_t>>& images) {
     std::vector<uint8_t> out(20 + 4 * images.size());
+    size_t size = out.size();
+    for (const std::vector<uint8_t>& image : images) size = (size + 3) / 4 * 4 + 4 + image.size();
+    out.reserve(size);
     auto put = [&](size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
     std::memcpy(out.data(), "FORM", 4);
     std::memcpy(out.data() + 8, "AUDO", 4);
