@@ -76,16 +76,33 @@ inline float Decode(uint8_t v) { return (static_cast<int>(v) - 128) * 0.0078125f
 inline float Decode(int16_t v) { return v * 3.0517578e-05f; }
 inline float Decode(float v) { return v; }
 
+// Below this frame of the cursor's buffer a frame's partner is the next frame and a step neither
+// wraps a loop nor leaves the buffer: the plain path needs none of the edge checks.
+uint64_t PlainEnd(const ALBufferRecord* b, const ALSourceRecord* s) {
+    uint64_t end = b->length;
+    if (Loops(b, s) && b->loopEnd < end) end = b->loopEnd;
+    return end;
+}
+
 template <class S, int C>
 int Resample(float* out, int frames, const ALBufferRecord* buffer, const ALSourceRecord* s, uint32_t step) {
     Cursor c{buffer, s->playPosition, s->fraction};
     if (!buffer->data || !Settle(c, s)) return 0;
+    uint64_t end = PlainEnd(c.buffer, s);
     for (int i = 0; i < frames; ++i) {
         const S* cur = Frames<S>::At(c.buffer, c.p, C);
-        const S* next = Partner<S>(c, s, C, cur);
+        const bool plain = c.p + 1 < end;
+        const S* next = plain ? cur + C : Partner<S>(c, s, C, cur);
         float t = c.f / 16384.0f;
         for (int ch = 0; ch < C; ++ch) out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(next + ch)) * t;
+        const uint64_t f = static_cast<uint64_t>(c.f) + step;
+        if (plain && c.p + (f >> 14) < end) {
+            c.p += f >> 14;
+            c.f = static_cast<uint32_t>(f & 0x3FFF);
+            continue;
+        }
         if (!Step(c, s, step)) return i;
+        end = PlainEnd(c.buffer, s);
     }
     return frames;
 }

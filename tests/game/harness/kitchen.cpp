@@ -13,6 +13,7 @@
 #include <thread>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "content/asset_indices.h"
@@ -146,8 +147,10 @@ void WrapAudio(std::integer_sequence<int, K...>) {
 }
 
 // Every draw_* built-in, wrapped like the audio ones: recorded while the harness asks for it.
-std::map<std::string, BuiltinHandler>& DrawOriginals() {
-    static std::map<std::string, BuiltinHandler> originals;
+// Looked up by the running entry's name without building a string: every draw call of every step
+// passes here.
+std::map<std::string, BuiltinHandler, std::less<>>& DrawOriginals() {
+    static std::map<std::string, BuiltinHandler, std::less<>> originals;
     return originals;
 }
 
@@ -159,13 +162,13 @@ std::string ArgText(RValue* v) {
 }
 
 void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    const std::string name = Builtin_CurrentName();
+    const std::string_view name = Builtin_CurrentName();
     if (g_current && g_current->RecordingDraws()) {
-        std::string line = "draw " + name;
+        std::string line = "draw " + std::string(name);
         for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);
         g_current->Add(line);
     }
-    DrawOriginals()[name](result, self, other, argc, args);
+    DrawOriginals().find(name)->second(result, self, other, argc, args);
 }
 
 void WrapDraws() {
@@ -254,6 +257,9 @@ void Harness::Boot() {
         setenv(v, (m_scratch / "home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The runner updates the pads itself once a step: the event pump need not do it a second time.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_SENSORS, "0");
     // Each game makes its textures' pixels afresh, tens of megabytes in blocks of megabytes: freed,
     // they stay in the heap for the next game instead of going back to the system and being faulted
     // in again page by page.
@@ -487,7 +493,8 @@ void Harness::Observe() {
     const int room = Room_CurrentIndex();
     if (room != m_room) Add("room " + std::to_string(room));
     m_room = room;
-    std::vector<std::pair<int32_t, Seen>> now;
+    std::vector<std::pair<int32_t, Seen>>& now = m_seenNow;
+    now.clear();
     if (RoomInstances* r = RoomInstances_Current())
         for (const auto* list : {&r->active, &r->deactivated})
             for (CInstance* i : *list)
@@ -503,7 +510,7 @@ void Harness::Observe() {
         if (!has(m_seen, id))
             Add("create " + ObjectName(s.object) + " " + std::to_string(id) + " " + Number(s.x) + " " + Number(s.y) +
                 " " + Number(s.depth));
-    m_seen = std::move(now);
+    std::swap(m_seen, now);
 }
 
 CInstance* Harness::Create(int object, double x, double y, double depth) {
