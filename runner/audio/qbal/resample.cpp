@@ -89,20 +89,40 @@ int Resample(float* out, int frames, const ALBufferRecord* buffer, const ALSourc
     Cursor c{buffer, s->playPosition, s->fraction};
     if (!buffer->data || !Settle(c, s)) return 0;
     uint64_t end = PlainEnd(c.buffer, s);
-    for (int i = 0; i < frames; ++i) {
-        const S* cur = Frames<S>::At(c.buffer, c.p, C);
-        const bool plain = c.p + 1 < end;
-        const S* next = plain ? cur + C : Partner<S>(c, s, C, cur);
-        float t = c.f / 16384.0f;
-        for (int ch = 0; ch < C; ++ch) out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(next + ch)) * t;
-        const uint64_t f = static_cast<uint64_t>(c.f) + step;
-        if (plain && c.p + (f >> 14) < end) {
-            c.p += f >> 14;
-            c.f = static_cast<uint32_t>(f & 0x3FFF);
+    for (int i = 0; i < frames;) {
+        if (c.p + 1 < end) {
+            // A run of plain frames, the cursor as one fixed-point position.
+            const S* base = static_cast<const S*>(c.buffer->data);
+            const uint64_t stop = (end - 1) << 14;
+            uint64_t at = (c.p << 14) | c.f, before;
+            do {
+                const S* cur = base + (at >> 14) * C;
+                const float t = static_cast<uint32_t>(at & 0x3FFF) / 16384.0f;
+                for (int ch = 0; ch < C; ++ch)
+                    out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(cur + C + ch)) * t;
+                before = at;
+                at += step;
+                ++i;
+            } while (i < frames && at < stop);
+            if ((at >> 14) < end) {
+                c.p = at >> 14;
+                c.f = static_cast<uint32_t>(at & 0x3FFF);
+                continue;
+            }
+            // The run's last step reaches an edge: taken as every edge step is.
+            c.p = before >> 14;
+            c.f = static_cast<uint32_t>(before & 0x3FFF);
+            if (!Step(c, s, step)) return i - 1;
+            end = PlainEnd(c.buffer, s);
             continue;
         }
+        const S* cur = Frames<S>::At(c.buffer, c.p, C);
+        const S* next = Partner<S>(c, s, C, cur);
+        float t = c.f / 16384.0f;
+        for (int ch = 0; ch < C; ++ch) out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(next + ch)) * t;
         if (!Step(c, s, step)) return i;
         end = PlainEnd(c.buffer, s);
+        ++i;
     }
     return frames;
 }

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <thread>
 #include <sstream>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
 #include "content/asset_indices.h"
@@ -146,11 +146,10 @@ void WrapAudio(std::integer_sequence<int, K...>) {
     }
 }
 
-// Every draw_* built-in, wrapped like the audio ones: recorded while the harness asks for it.
-// Looked up by the running entry's name without building a string: every draw call of every step
-// passes here.
-std::map<std::string, BuiltinHandler, std::less<>>& DrawOriginals() {
-    static std::map<std::string, BuiltinHandler, std::less<>> originals;
+// Every draw_* built-in, wrapped like the audio ones: recorded while the harness asks for it. The
+// originals by table row: every draw call of every step passes here.
+std::vector<BuiltinHandler>& DrawOriginals() {
+    static std::vector<BuiltinHandler> originals;
     return originals;
 }
 
@@ -162,22 +161,25 @@ std::string ArgText(RValue* v) {
 }
 
 void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    const std::string_view name = Builtin_CurrentName();
     if (g_current && g_current->RecordingDraws()) {
-        std::string line = "draw " + std::string(name);
+        std::string line = "draw " + std::string(Builtin_CurrentName());
         for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);
         g_current->Add(line);
     }
-    DrawOriginals().find(name)->second(result, self, other, argc, args);
+    DrawOriginals()[size_t(g_CurrentBuiltin - Builtin_EntryAt(0))](result, self, other, argc, args);
 }
 
 void WrapDraws() {
-    DrawOriginals().clear();
+    DrawOriginals().assign(size_t(Builtin_Count()), nullptr);
+    // Replacing by name takes a name's first row: that row runs the first handler there is.
+    std::map<std::string, int> firstRow;
+    std::set<std::string> wrapped;
     for (int id = 0; id < Builtin_Count(); ++id) {
         const BuiltinFunctionEntry* e = Builtin_EntryAt(id);
-        if (!e || !e->name || !e->handler || e->handler == Builtin_Unavailable) continue;
-        if (std::strncmp(e->name, "draw_", 5) != 0 || DrawOriginals().count(e->name)) continue;
-        DrawOriginals()[e->name] = e->handler;
+        if (!e || !e->name || std::strncmp(e->name, "draw_", 5) != 0) continue;
+        firstRow.emplace(e->name, id);
+        if (!e->handler || e->handler == Builtin_Unavailable || !wrapped.insert(e->name).second) continue;
+        DrawOriginals()[size_t(firstRow[e->name])] = e->handler;
         Builtin_ReplaceHandler(e->name, DrawRecorder);
     }
 }
