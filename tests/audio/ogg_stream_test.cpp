@@ -22,6 +22,17 @@ TEST_F(SoundTest, VoiceCountsGiveFourThreadsOfEqualChannels) {
     EXPECT_EQ(Ogg_ChannelsPerThread(), 2);  // voices 8 and 9 have no channel
 }
 
+// A channel decoding an Ogg image held in memory, its loop the whole stream.
+void OpenImage(SOggChannel& c, OggOwner& owner, const std::vector<uint8_t>& image) {
+    c.owner = &owner;
+    c.Init(0);
+    c.reader = OggMemoryReader{image.data(), image.size()};
+    ASSERT_EQ(Ogg_OpenMemory(&c.vf, &c.reader), 0);
+    c.vfOpen = true;
+    ASSERT_TRUE(c.ReadInfo(nullptr));
+    c.length = c.loopEnd = ov_pcm_total(&c.vf, -1);
+}
+
 TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
     StartOffline();
     std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
@@ -30,14 +41,7 @@ TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
 
     OggOwner owner;
     SOggChannel c;
-    c.owner = &owner;
-    c.Init(0);
-    c.reader = OggMemoryReader{image.data(), image.size()};
-    ASSERT_EQ(Ogg_OpenMemory(&c.vf, &c.reader), 0);
-    c.vfOpen = true;
-    ASSERT_TRUE(c.ReadInfo(nullptr));
-    c.length = ov_pcm_total(&c.vf, -1);
-    c.loopEnd = c.length;
+    OpenImage(c, owner, image);
     {
         std::lock_guard<qbal::TableMutex> hold(owner.lock);
         c.SetLoopStart(1.0);
@@ -74,13 +78,7 @@ TEST_F(SoundTest, KeptSamplesPlayBackAsTheDecoderGivesThem) {
     ASSERT_GT(whole.size(), 88200u);
     OggOwner owner;
     auto open = [&](SOggChannel& c, const std::shared_ptr<OggPcm>& kept) {
-        c.owner = &owner;
-        c.Init(0);
-        c.reader = OggMemoryReader{image.data(), image.size()};
-        ASSERT_EQ(Ogg_OpenMemory(&c.vf, &c.reader), 0);
-        c.vfOpen = true;
-        ASSERT_TRUE(c.ReadInfo(nullptr));
-        c.length = c.loopEnd = ov_pcm_total(&c.vf, -1);
+        OpenImage(c, owner, image);
         c.pcm = kept;
     };
     auto play = [](SOggChannel& c, bool looping, int blocks) {
