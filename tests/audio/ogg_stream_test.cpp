@@ -22,6 +22,12 @@ TEST_F(SoundTest, VoiceCountsGiveFourThreadsOfEqualChannels) {
     EXPECT_EQ(Ogg_ChannelsPerThread(), 2);  // voices 8 and 9 have no channel
 }
 
+// The fixture sweep, its image and all of it decoded (more than two seconds).
+struct Sweep {
+    std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
+    std::vector<int16_t> whole = DecodeOggWhole(image);
+};
+
 // A channel decoding an Ogg image held in memory, its loop the whole stream.
 void OpenImage(SOggChannel& c, OggOwner& owner, const std::vector<uint8_t>& image) {
     c.owner = &owner;
@@ -35,10 +41,10 @@ void OpenImage(SOggChannel& c, OggOwner& owner, const std::vector<uint8_t>& imag
 
 TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
     StartOffline();
-    std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
-    std::vector<int16_t> whole = DecodeOggWhole(image);
+    const Sweep sweep;
+    const std::vector<uint8_t>& image = sweep.image;
+    const std::vector<int16_t>& whole = sweep.whole;
     ASSERT_GT(whole.size(), 88200u);
-
     OggOwner owner;
     SOggChannel c;
     OpenImage(c, owner, image);
@@ -73,12 +79,11 @@ TEST_F(SoundTest, KeptSamplesPlayBackAsTheDecoderGivesThem) {
     // A looped pass keeps what it decoded from the start and reads its returns from it; a second
     // channel over the same store reads the kept part, then decodes on from where it ends.
     StartOffline();
-    std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
-    std::vector<int16_t> whole = DecodeOggWhole(image);
-    ASSERT_GT(whole.size(), 88200u);
+    const Sweep sweep;
+    ASSERT_GT(sweep.whole.size(), 88200u);
     OggOwner owner;
     auto open = [&](SOggChannel& c, const std::shared_ptr<OggPcm>& kept) {
-        OpenImage(c, owner, image);
+        OpenImage(c, owner, sweep.image);
         c.pcm = kept;
     };
     auto play = [](SOggChannel& c, bool looping, int blocks) {
@@ -92,20 +97,20 @@ TEST_F(SoundTest, KeptSamplesPlayBackAsTheDecoderGivesThem) {
         return played;
     };
     SOggChannel looped;
-    open(looped, std::make_shared<OggPcm>(int64_t(whole.size()), 2));
+    open(looped, std::make_shared<OggPcm>(int64_t(sweep.whole.size()), 2));
     {
         std::lock_guard<qbal::TableMutex> hold(owner.lock);
         looped.SetLoopEnd(2.0);
     }
     const std::vector<int16_t> a = play(looped, true, 40);
     ASSERT_EQ(looped.pcm->Filled(), 88200);  // the first pass; its returns were read back
-    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], whole[i % 88200]) << "looped, output frame " << i;
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], sweep.whole[i % 88200]) << "looped, output frame " << i;
 
     SOggChannel plain;
     open(plain, looped.pcm);
     const std::vector<int16_t> b = play(plain, false, 1000);
-    ASSERT_EQ(b, whole);
-    EXPECT_EQ(plain.pcm->Filled(), int64_t(whole.size()));
+    ASSERT_EQ(b, sweep.whole);
+    EXPECT_EQ(plain.pcm->Filled(), int64_t(sweep.whole.size()));
     EXPECT_FALSE(owner.errorFlag);
 
     // A store belongs to its asset until the asset's image goes; a stream too large gets none.
