@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/core/debug/profiler.h"
 #include "runner/core/memory_manager.h"
@@ -23,6 +25,15 @@ constexpr int kLocalArgs = 16;
 BuiltinFunctionEntry* g_table = nullptr;
 int g_count = 0;
 int g_capacity = 0;
+// Each name's first row: names are looked up by every resolution of a call by name.
+std::unordered_map<std::string_view, int>& RowsByName() {
+    static std::unordered_map<std::string_view, int> rows;
+    return rows;
+}
+int FirstRow(const char* name) {
+    const auto found = RowsByName().find(name);
+    return found == RowsByName().end() ? -1 : found->second;
+}
 
 // Restores the current built-in also when the handler throws the engine exception.
 class CurrentBuiltinScope {
@@ -47,15 +58,12 @@ void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bo
         g_capacity += kGrowBy;
         g_table = static_cast<BuiltinFunctionEntry*>(VH_REALLOC(g_table, sizeof(BuiltinFunctionEntry) * uint64_t(g_capacity)));
     }
+    if (name) RowsByName().emplace(name, g_count);
     g_table[g_count++] = {name, handler, argCount};
 }
 
 void Builtin_ReplaceHandler(const char* name, BuiltinHandler handler) {
-    for (int i = 0; i < g_count; ++i)
-        if (name && g_table[i].name && std::strcmp(g_table[i].name, name) == 0) {
-            g_table[i].handler = handler;
-            return;
-        }
+    if (const int row = name ? FirstRow(name) : -1; row >= 0) g_table[row].handler = handler;
 }
 
 void Builtin_GetEntry(int index, const char** name, BuiltinHandler* handler, int* argCount) {
@@ -74,6 +82,7 @@ void Builtin_FreeTable() {
     VH_FREE(g_table);
     g_table = nullptr;
     g_count = g_capacity = 0;
+    RowsByName().clear();
 }
 
 bool Function_ResolveName(const char* name, int* id) {
@@ -89,12 +98,8 @@ bool Function_ResolveName(const char* name, int* id) {
         *id = n + kFunctionIdExtensionBase;
         return true;
     }
-    for (int i = 0; i < g_count; ++i)
-        if (g_table[i].name && std::strcmp(g_table[i].name, name) == 0) {
-            *id = i;
-            return true;
-        }
-    return false;
+    *id = FirstRow(name);
+    return *id >= 0;
 }
 
 RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* result, int argc, int index, RValue** args) {

@@ -95,6 +95,14 @@ void ShaderProgram::SetUniform(int index, const void* data, int byteCount, int s
     uint8_t* dst = cb.shadow.data() + u.offset;
     const auto* src = static_cast<const uint8_t*>(data);
     const int64_t S = u.size, C = u.columns, R = u.rows;
+    // The buffer goes to the device again only when a byte of it changed: most draws set the same
+    // matrices, lights and fog as the draw before.
+    bool changed = false;
+    auto put = [&changed](uint8_t* to, const void* from, size_t bytes) {
+        if (std::memcmp(to, from, bytes) == 0) return;
+        std::memcpy(to, from, bytes);
+        changed = true;
+    };
     if (C != 4 && u.elements != 0 && R == 1 && C > 0) {
         const int64_t n = byteCount / (4 * C);
         if (n < 1) {
@@ -105,10 +113,10 @@ void ShaderProgram::SetUniform(int index, const void* data, int byteCount, int s
             Console_Printf("Trying to set too much data for shader uniform %s...\n", u.name.c_str());
             return;
         }
-        for (int64_t i = 0; i < n; ++i) std::memcpy(dst + 16 * i, src + 4 * C * i, static_cast<size_t>(4 * C));
+        for (int64_t i = 0; i < n; ++i) put(dst + 16 * i, src + 4 * C * i, static_cast<size_t>(4 * C));
         // A trailing partial element goes to the start of the next register, inside the uniform.
         const int64_t rest = std::min<int64_t>(byteCount - 4 * n * C, S - 16 * n);
-        if (rest > 0) std::memcpy(dst + 16 * n, src + 4 * n * C, static_cast<size_t>(rest));
+        if (rest > 0) put(dst + 16 * n, src + 4 * n * C, static_cast<size_t>(rest));
     } else if (shaderKind == 1 && u.type == 5 && R == C && (C == 4 || C == 3 || C == 2)) {
         const int N = static_cast<int>(C);
         const int inBytes = N * N * 4, outBytes = N * 16;
@@ -118,12 +126,12 @@ void ShaderProgram::SetUniform(int index, const void* data, int byteCount, int s
             float out[16] = {};
             for (int i = 0; i < N; ++i)
                 for (int j = 0; j < N; ++j) out[4 * i + j] = in[m * N * N + j * N + i];
-            std::memcpy(dst + m * outBytes, out, static_cast<size_t>(outBytes));
+            put(dst + m * outBytes, out, static_cast<size_t>(outBytes));
         }
     } else {
-        std::memcpy(dst, src, static_cast<size_t>(std::min<int64_t>(byteCount, S)));
+        put(dst, src, static_cast<size_t>(std::min<int64_t>(byteCount, S)));
     }
-    cb.dirty = true;
+    if (changed) cb.dirty = true;
 }
 
 void ShaderProgram::BindConstantBuffers() {

@@ -70,6 +70,29 @@ TEST(EffectTest, GainSmootherFallsFromOneToZero) {
     EXPECT_EQ(gain.Gain().Target(), 0.0);
 }
 
+TEST(EffectTest, AGainSettlingInsideABlockScalesTheRestAsFrameByFrame) {
+    // Reaching the smoother's resting value part-way through a block, then a resting gain that is not
+    // one, and a bypassed block whose gain still moves: each as the smoother gives it frame by frame.
+    GainEffect gain;
+    GainSmoother reference;
+    gain.Gain().Reset(0.5), reference.Reset(0.5);
+    gain.SetParam(1, 0.5000001), reference.SetTarget(0.5000001);
+    for (int block = 0; block < 4; ++block) {
+        if (block == 3) gain.SetParam(0, 1), gain.SetParam(1, 0.25), reference.SetTarget(0.25);
+        std::vector<float> samples(2 * 1024);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(std::sin(0.01 * double(i)));
+        std::vector<float> expected = samples;
+        for (int f = 0; f < 1024; ++f) {
+            const double g = reference.Advance();
+            if (block == 3) continue;
+            for (int c = 0; c < 2; ++c) expected[size_t(f) * 2 + c] = static_cast<float>(expected[size_t(f) * 2 + c] * g);
+        }
+        gain.Process(samples.data(), 2, 1024);
+        ASSERT_EQ(samples, expected) << "block " << block;
+        ASSERT_EQ(gain.Gain().Current(), reference.Current()) << "block " << block;
+    }
+}
+
 TEST(EffectTest, BypassValuesAreClampedThenTested) {
     GainEffect gain;
     gain.SetParam(0, 0.25);

@@ -179,6 +179,63 @@ TEST_F(MixerTest, ResamplerCountsOnlyFramesBeforeTheEnd) {
     EXPECT_EQ(Mixer_FindResampler(1, 8), nullptr);
 }
 
+TEST_F(MixerTest, ResampledFramesAcrossLoopAndQueueSeamsMatchTheInterpolation) {
+    // Each output frame interpolates between the frame at the cursor and its partner: the next frame,
+    // the loop start at the loop's last frame, the next queued buffer's first at a buffer's end.
+    StartOffline();
+    static std::vector<int16_t> one(64), two(64);
+    for (int i = 0; i < 64; ++i) one[size_t(i)] = int16_t(100 * i), two[size_t(i)] = int16_t(-50 * i - 7);
+    ALCcontext_struct* c = qbalcGetCurrentContext();
+    auto decode = [](int16_t v) { return v * 3.0517578e-05f; };
+    struct Case {
+        const char* name;
+        bool looping;
+        uint32_t step;
+    };
+    for (const Case& k : {Case{"queue, slower", false, 11000}, Case{"queue, faster", false, 30001},
+                          Case{"loop, slower", true, 9000}, Case{"loop, faster", true, 40000}}) {
+        ALuint b[2], s;
+        qbalGenBuffers(2, b);
+        qbalBufferData(b[0], AL_FORMAT_MONO16, one.data(), 128, 48000);
+        qbalBufferData(b[1], AL_FORMAT_MONO16, two.data(), 128, 48000);
+        qbalGenSources(1, &s);
+        if (k.looping) {
+            qbalSourcei(s, AL_BUFFER, static_cast<ALint>(b[0]));
+            qbalSourcei(s, AL_LOOPING, 1);
+        } else {
+            qbalSourceQueueBuffers(s, 2, b);
+        }
+        ALSourceRecord* source = Context_FindSource(c, s);
+        const ALBufferRecord* first = Context_FindBuffer(c, b[0]);
+        source->playPosition = 5, source->fraction = 100;
+        std::vector<float> out(300, -9.0f);
+        const int made = Mixer_FindResampler(1, 2)(out.data(), 300, source->currentBuffer, source, k.step);
+        // The cursor walked by hand: the first buffer, then the loop or the second.
+        uint64_t p = 5, f = 100;
+        int expectedMade = 300;
+        for (int i = 0; i < 300; ++i) {
+            const bool inFirst = k.looping || p < 64;
+            const std::vector<int16_t>& data = inFirst ? one : two;
+            const uint64_t at = inFirst ? p : p - 64;
+            const int16_t partner = at + 1 < 64 ? data[at + 1] : k.looping ? one[0] : inFirst ? two[0] : data[at];
+            const float t = float(f) / 16384.0f;
+            ASSERT_EQ(out[size_t(i)], decode(data[at]) * (1.0f - t) + decode(partner) * t) << k.name << " frame " << i;
+            f += k.step, p += f >> 14, f &= 0x3FFF;
+            if (k.looping) p %= 64;
+            if (!k.looping && p >= 128) {
+                expectedMade = i;
+                break;
+            }
+        }
+        EXPECT_EQ(made, expectedMade) << k.name;
+        EXPECT_EQ(first->length, 64u);
+        qbalSourceStop(s);
+        qbalSourcei(s, AL_BUFFER, 0);
+        qbalDeleteSources(1, &s);
+        qbalDeleteBuffers(2, b);
+    }
+}
+
 TEST_F(MixerTest, SixteenBitSamplesAtAnOddAddressAreRead) {
     StartOffline();
     // A sound's samples inside a packed file can start at any byte.

@@ -2,6 +2,7 @@
 
 #include "runner/audio/qbal/ogg_channel.h"
 #include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/ogg_pcm.h"
 #include "runner/audio/qbal/default_services.h"
 #include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/sound_asset.h"
@@ -21,22 +22,32 @@ TEST_F(SoundTest, VoiceCountsGiveFourThreadsOfEqualChannels) {
     EXPECT_EQ(Ogg_ChannelsPerThread(), 2);  // voices 8 and 9 have no channel
 }
 
-TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
-    StartOffline();
+// The fixture sweep, its image and all of it decoded (more than two seconds).
+struct Sweep {
     std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
     std::vector<int16_t> whole = DecodeOggWhole(image);
-    ASSERT_GT(whole.size(), 88200u);
+};
 
-    OggOwner owner;
-    SOggChannel c;
+// A channel decoding an Ogg image held in memory, its loop the whole stream.
+void OpenImage(SOggChannel& c, OggOwner& owner, const std::vector<uint8_t>& image) {
     c.owner = &owner;
     c.Init(0);
     c.reader = OggMemoryReader{image.data(), image.size()};
     ASSERT_EQ(Ogg_OpenMemory(&c.vf, &c.reader), 0);
     c.vfOpen = true;
     ASSERT_TRUE(c.ReadInfo(nullptr));
-    c.length = ov_pcm_total(&c.vf, -1);
-    c.loopEnd = c.length;
+    c.length = c.loopEnd = ov_pcm_total(&c.vf, -1);
+}
+
+TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
+    StartOffline();
+    const Sweep sweep;
+    const std::vector<uint8_t>& image = sweep.image;
+    const std::vector<int16_t>& whole = sweep.whole;
+    ASSERT_GT(whole.size(), 88200u);
+    OggOwner owner;
+    SOggChannel c;
+    OpenImage(c, owner, image);
     {
         std::lock_guard<qbal::TableMutex> hold(owner.lock);
         c.SetLoopStart(1.0);
@@ -62,6 +73,53 @@ TEST_F(SoundTest, ALoopedStreamRepeatsItsLoopRegionFrameForFrame) {
         for (const OggMarker& m : list) seam |= m.offset > 0 && m.position == 44100;
     EXPECT_TRUE(seam);
     EXPECT_FALSE(owner.errorFlag);
+}
+
+TEST_F(SoundTest, KeptSamplesPlayBackAsTheDecoderGivesThem) {
+    // A looped pass keeps what it decoded from the start and reads its returns from it; a second
+    // channel over the same store reads the kept part, then decodes on from where it ends.
+    StartOffline();
+    const Sweep sweep;
+    ASSERT_GT(sweep.whole.size(), 88200u);
+    OggOwner owner;
+    auto open = [&](SOggChannel& c, const std::shared_ptr<OggPcm>& kept) {
+        OpenImage(c, owner, sweep.image);
+        c.pcm = kept;
+    };
+    auto play = [](SOggChannel& c, bool looping, int blocks) {
+        std::vector<int16_t> played;
+        for (int i = 0; i < blocks; ++i) {
+            const int bytes = c.DecodeBuffer(c.buffers[c.block], looping);
+            if (bytes <= 0) break;
+            const int16_t* block = reinterpret_cast<const int16_t*>(c.memory + (c.block ^ 1) * kOggBlockBytes);
+            played.insert(played.end(), block, block + bytes / 2);
+        }
+        return played;
+    };
+    SOggChannel looped;
+    open(looped, std::make_shared<OggPcm>(int64_t(sweep.whole.size()), 2));
+    {
+        std::lock_guard<qbal::TableMutex> hold(owner.lock);
+        looped.SetLoopEnd(2.0);
+    }
+    const std::vector<int16_t> a = play(looped, true, 40);
+    ASSERT_EQ(looped.pcm->Filled(), 88200);  // the first pass; its returns were read back
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], sweep.whole[i % 88200]) << "looped, output frame " << i;
+
+    SOggChannel plain;
+    open(plain, looped.pcm);
+    const std::vector<int16_t> b = play(plain, false, 1000);
+    ASSERT_EQ(b, sweep.whole);
+    EXPECT_EQ(plain.pcm->Filled(), int64_t(sweep.whole.size()));
+    EXPECT_FALSE(owner.errorFlag);
+
+    // A store belongs to its asset until the asset's image goes; a stream too large gets none.
+    CSoundAsset asset;
+    const std::shared_ptr<OggPcm> kept = OggPcm_For(&asset, 1000, 4);
+    EXPECT_EQ(OggPcm_For(&asset, 1000, 4), kept);
+    OggPcm_Drop(&asset);
+    EXPECT_NE(OggPcm_For(&asset, 1000, 4), kept);
+    EXPECT_EQ(OggPcm_For(&asset, int64_t(1) << 40, 4), nullptr);
 }
 
 TEST_F(SoundTest, LoopPointsStayInsideTheStream) {

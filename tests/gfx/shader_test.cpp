@@ -212,5 +212,26 @@ TEST_F(Shaders, UserShaderDrawsAndDeviceResetKeepsUniforms) {
     EXPECT_TRUE(bound);
 }
 
+TEST_F(Shaders, ConstantsReachTheDeviceAgainOnlyWhenTheyChange) {
+    Load({Usable("a", 0)});
+    Call("shader_set", {Num(0)});
+    auto drawCounting = [this](const char* call) {
+        Null()->calls.clear();
+        if (void* dst = VertexBuilder_AllocVerts(4, nullptr, 16, 3)) std::memset(dst, 0, 48);
+        VertexBuilder_Flush();
+        int n = 0;
+        for (const auto& c : Null()->calls) n += c == call;
+        return n;
+    };
+    const double v[4] = {1, 2, 3, 4}, w[4] = {1, 2, 3, 5};
+    Shader_SetUniformF(0, 4, v);
+    EXPECT_GE(drawCounting("UpdateSubresource"), 1);  // every buffer's first contents
+    Shader_SetUniformF(0, 4, v);  // the same values again
+    EXPECT_EQ(drawCounting("UpdateSubresource"), 0);
+    Shader_SetUniformF(0, 4, w);
+    EXPECT_EQ(drawCounting("UpdateSubresource"), 1);
+    EXPECT_EQ(FloatAt(0, 3), 5);
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID

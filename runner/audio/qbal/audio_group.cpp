@@ -4,6 +4,7 @@
 #include <map>
 
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/ogg_pcm.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -41,6 +42,7 @@ void ReleaseData(CAudioGroup* g) {
         a->data = nullptr;
         a->compressedData = nullptr;
         a->compressedSize = 0;
+        OggPcm_Drop(a);
     }
     if (g->data) g_released.push_back(g->data);
     g->data = nullptr;

@@ -148,8 +148,10 @@ void SOggChannel::Primed() {
         if (startMs < total) ov_time_seek(&vf, startMs);
         else ov_raw_seek(&vf, ov_raw_total(&vf, -1));
     }
-    decodePos = ov_pcm_tell(&vf);
+    decodePos = readPos = ov_pcm_tell(&vf);
     const int64_t total = ov_pcm_total(&vf, -1);
+    // One link of one layout: its samples can be kept by position.
+    pcm = ov_streams(&vf) == 1 && info->channels > 0 ? OggPcm_For(asset, total, info->channels * 2) : nullptr;
     {
         std::lock_guard<TableMutex> hold(owner->lock);
         length = total;
@@ -198,8 +200,7 @@ int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
         const bool inLoop = start <= pos && pos < end;
         int request = kOggBlockBytes - sum;
         if (inLoop && looping) request = static_cast<int>(std::min<int64_t>(F - sum / B, end - pos) * B);
-        int section = 0;
-        long n = request > 0 ? ov_read(&vf, out + sum, request, &section) : 0;
+        long n = request > 0 ? Read(out + sum, request, B) : 0;
         if (n < 0) {
             owner->AddError("ov_read returned %d -> %s\n", static_cast<int>(n), Ogg_ErrorText(static_cast<int>(n)));
             sum = 0;
@@ -209,8 +210,8 @@ int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
             if (!looping || !inLoop) break;
             // A seam that yields nothing twice in a row would spin for ever: the stream ends.
             if (seamWithoutData) break;
-            int r = ov_pcm_seek(&vf, start);
-            pos = ov_pcm_tell(&vf);
+            int r = SeekPcm(start);
+            pos = readPos;
             marks.push_back({sum / B, pos});
             if (r != 0) {
                 owner->AddError("ov_raw_seek returned %d -> %s\n", r, Ogg_ErrorText(r));
@@ -220,11 +221,11 @@ int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
             continue;
         }
         seamWithoutData = false;
-        pos = ov_pcm_tell(&vf);
+        pos = readPos;
         sum += static_cast<int>(n);
         if (pos >= end && before && looping) {
-            int r = ov_pcm_seek(&vf, start);
-            pos = ov_pcm_tell(&vf);
+            int r = SeekPcm(start);
+            pos = readPos;
             marks.push_back({sum / B, pos});
             if (r != 0) {
                 owner->AddError("ov_pcm_seek returned %d -> %s\n", r, Ogg_ErrorText(r));
@@ -238,11 +239,43 @@ int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
         qbalBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, out, sum,
                        static_cast<int>(info->rate));
         QBAL_CHECK("Buffering data");
-        decodePos = ov_pcm_tell(&vf);
+        decodePos = readPos;
         markers.push_back(std::move(marks));
     }
     block ^= 1;
     return sum;
+}
+
+long SOggChannel::Read(char* out, int bytes, int frameBytes) {
+    if (pcm && pcm->FrameBytes() == frameBytes) {
+        if (const int64_t n = pcm->Read(readPos, out, bytes / frameBytes); n > 0) {
+            readPos += n;
+            return static_cast<long>(n * frameBytes);
+        }
+        if (readPos >= pcm->Frames()) return 0;  // the end, all of it kept
+    }
+    // Reads served from the kept samples left the decoder behind.
+    if (ov_pcm_tell(&vf) != readPos) {
+        const int r = ov_pcm_seek(&vf, readPos);
+        if (r != 0) return r;
+    }
+    const int64_t at = readPos;
+    int section = 0;
+    const long n = ov_read(&vf, out, bytes, &section);
+    if (n <= 0) return n;
+    readPos = ov_pcm_tell(&vf);
+    if (pcm && n % frameBytes == 0 && readPos == at + n / frameBytes) pcm->Append(at, out, n / frameBytes);
+    return n;
+}
+
+int SOggChannel::SeekPcm(int64_t frame) {
+    if (pcm && frame >= 0 && frame < pcm->Filled()) {
+        readPos = frame;
+        return 0;
+    }
+    const int r = ov_pcm_seek(&vf, frame);
+    readPos = ov_pcm_tell(&vf);
+    return r;
 }
 
 void SOggChannel::Unqueue(int count) {
@@ -306,7 +339,7 @@ void SOggChannel::Seek(int64_t ms) {
         Unqueue(queued);
     }
     ov_time_seek(&vf, ms);
-    decodePos = ov_pcm_tell(&vf);
+    decodePos = readPos = ov_pcm_tell(&vf);
     block = 0;
     int done = 0;
     for (int i = 0; i < 2 && DecodeBuffer(buffers[block], loop) > 0; ++i) ++done;
@@ -345,6 +378,7 @@ void SOggChannel::Close() {
     }
     if (vfOpen) ov_clear(&vf);
     vfOpen = false;
+    pcm.reset();
     state = 0;
 }
 

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/ogg_memory.h"
+#include "runner/audio/qbal/ogg_pcm.h"
 
 class CSoundAsset;
 struct CNoise;
@@ -70,6 +72,10 @@ struct SOggChannel {
     std::atomic<bool> loop{false};
     int64_t startMs = 0;
     int64_t decodePos = 0, length = 0, loopStart = 0, loopEnd = 0;
+    // The stream position the next read starts at: the decoder's, or one inside the kept samples
+    // (the decoder catches up when the reads leave them).
+    int64_t readPos = 0;
+    std::shared_ptr<OggPcm> pcm;
     std::deque<std::vector<OggMarker>> markers;
     bool active = false;
     int playState = 0;
@@ -90,5 +96,10 @@ private:
     // Primes a decoder that opened (result 0), or ends the channel with the decoder's error.
     void DecoderOpened(int result);
     void Unqueue(int count);
+    // Up to `bytes` bytes of samples from readPos, from the kept samples or the decoder (which
+    // keeps what continues them); 0 at the end, the decoder's error code below 0.
+    long Read(char* out, int bytes, int frameBytes);
+    // Moves readPos to a frame; the decoder's result.
+    int SeekPcm(int64_t frame);
     void Ended();
 };

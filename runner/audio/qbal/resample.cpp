@@ -76,16 +76,53 @@ inline float Decode(uint8_t v) { return (static_cast<int>(v) - 128) * 0.0078125f
 inline float Decode(int16_t v) { return v * 3.0517578e-05f; }
 inline float Decode(float v) { return v; }
 
+// Below this frame of the cursor's buffer a frame's partner is the next frame and a step neither
+// wraps a loop nor leaves the buffer: the plain path needs none of the edge checks.
+uint64_t PlainEnd(const ALBufferRecord* b, const ALSourceRecord* s) {
+    uint64_t end = b->length;
+    if (Loops(b, s) && b->loopEnd < end) end = b->loopEnd;
+    return end;
+}
+
 template <class S, int C>
 int Resample(float* out, int frames, const ALBufferRecord* buffer, const ALSourceRecord* s, uint32_t step) {
     Cursor c{buffer, s->playPosition, s->fraction};
     if (!buffer->data || !Settle(c, s)) return 0;
-    for (int i = 0; i < frames; ++i) {
+    uint64_t end = PlainEnd(c.buffer, s);
+    for (int i = 0; i < frames;) {
+        if (c.p + 1 < end) {
+            // A run of plain frames, the cursor as one fixed-point position.
+            const S* base = static_cast<const S*>(c.buffer->data);
+            const uint64_t stop = (end - 1) << 14;
+            uint64_t at = (c.p << 14) | c.f, before;
+            do {
+                const S* cur = base + (at >> 14) * C;
+                const float t = static_cast<uint32_t>(at & 0x3FFF) / 16384.0f;
+                for (int ch = 0; ch < C; ++ch)
+                    out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(cur + C + ch)) * t;
+                before = at;
+                at += step;
+                ++i;
+            } while (i < frames && at < stop);
+            if ((at >> 14) < end) {
+                c.p = at >> 14;
+                c.f = static_cast<uint32_t>(at & 0x3FFF);
+                continue;
+            }
+            // The run's last step reaches an edge: taken as every edge step is.
+            c.p = before >> 14;
+            c.f = static_cast<uint32_t>(before & 0x3FFF);
+            if (!Step(c, s, step)) return i - 1;
+            end = PlainEnd(c.buffer, s);
+            continue;
+        }
         const S* cur = Frames<S>::At(c.buffer, c.p, C);
         const S* next = Partner<S>(c, s, C, cur);
         float t = c.f / 16384.0f;
         for (int ch = 0; ch < C; ++ch) out[i * C + ch] = Decode(Load(cur + ch)) * (1.0f - t) + Decode(Load(next + ch)) * t;
         if (!Step(c, s, step)) return i;
+        end = PlainEnd(c.buffer, s);
+        ++i;
     }
     return frames;
 }

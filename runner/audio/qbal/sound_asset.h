@@ -1,12 +1,15 @@
 #pragma once
 // Sound assets: the asset record, the asset table with its names, and resolving a sound index.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runner/audio/qbal/qbal_internal.h"
 #include "runner/audio/qbal/timed_gain.h"
+
+class OggPcm;
 
 class CSoundAsset {
 public:
@@ -42,6 +45,8 @@ public:
     const unsigned char* compressedData = nullptr;
     uint32_t compressedSize = 0;
     std::string path;
+    // A stream's decoded samples, kept for its next pass (runner/audio/qbal/ogg_pcm.h).
+    std::shared_ptr<OggPcm> decoded;
     float duration = -1.0f;
     int sampleRate = 0;
     int channels = 1;

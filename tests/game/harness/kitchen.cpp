@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <thread>
 #include <sstream>
 #include <stdexcept>
@@ -145,9 +146,10 @@ void WrapAudio(std::integer_sequence<int, K...>) {
     }
 }
 
-// Every draw_* built-in, wrapped like the audio ones: recorded while the harness asks for it.
-std::map<std::string, BuiltinHandler>& DrawOriginals() {
-    static std::map<std::string, BuiltinHandler> originals;
+// Every draw_* built-in, wrapped like the audio ones: recorded while the harness asks for it. The
+// originals by table row: every draw call of every step passes here.
+std::vector<BuiltinHandler>& DrawOriginals() {
+    static std::vector<BuiltinHandler> originals;
     return originals;
 }
 
@@ -159,22 +161,25 @@ std::string ArgText(RValue* v) {
 }
 
 void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    const std::string name = Builtin_CurrentName();
     if (g_current && g_current->RecordingDraws()) {
-        std::string line = "draw " + name;
+        std::string line = "draw " + std::string(Builtin_CurrentName());
         for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);
         g_current->Add(line);
     }
-    DrawOriginals()[name](result, self, other, argc, args);
+    DrawOriginals()[size_t(g_CurrentBuiltin - Builtin_EntryAt(0))](result, self, other, argc, args);
 }
 
 void WrapDraws() {
-    DrawOriginals().clear();
+    DrawOriginals().assign(size_t(Builtin_Count()), nullptr);
+    // Replacing by name takes a name's first row: that row runs the first handler there is.
+    std::map<std::string, int> firstRow;
+    std::set<std::string> wrapped;
     for (int id = 0; id < Builtin_Count(); ++id) {
         const BuiltinFunctionEntry* e = Builtin_EntryAt(id);
-        if (!e || !e->name || !e->handler || e->handler == Builtin_Unavailable) continue;
-        if (std::strncmp(e->name, "draw_", 5) != 0 || DrawOriginals().count(e->name)) continue;
-        DrawOriginals()[e->name] = e->handler;
+        if (!e || !e->name || std::strncmp(e->name, "draw_", 5) != 0) continue;
+        firstRow.emplace(e->name, id);
+        if (!e->handler || e->handler == Builtin_Unavailable || !wrapped.insert(e->name).second) continue;
+        DrawOriginals()[size_t(firstRow[e->name])] = e->handler;
         Builtin_ReplaceHandler(e->name, DrawRecorder);
     }
 }
@@ -254,6 +259,9 @@ void Harness::Boot() {
         setenv(v, (m_scratch / "home").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The runner updates the pads itself once a step: the event pump need not do it a second time.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_SENSORS, "0");
     // Each game makes its textures' pixels afresh, tens of megabytes in blocks of megabytes: freed,
     // they stay in the heap for the next game instead of going back to the system and being faulted
     // in again page by page.
@@ -487,7 +495,8 @@ void Harness::Observe() {
     const int room = Room_CurrentIndex();
     if (room != m_room) Add("room " + std::to_string(room));
     m_room = room;
-    std::vector<std::pair<int32_t, Seen>> now;
+    std::vector<std::pair<int32_t, Seen>>& now = m_seenNow;
+    now.clear();
     if (RoomInstances* r = RoomInstances_Current())
         for (const auto* list : {&r->active, &r->deactivated})
             for (CInstance* i : *list)
@@ -503,7 +512,7 @@ void Harness::Observe() {
         if (!has(m_seen, id))
             Add("create " + ObjectName(s.object) + " " + std::to_string(id) + " " + Number(s.x) + " " + Number(s.y) +
                 " " + Number(s.depth));
-    m_seen = std::move(now);
+    std::swap(m_seen, now);
 }
 
 CInstance* Harness::Create(int object, double x, double y, double depth) {

@@ -154,6 +154,7 @@ private:
         float x, y, depth;
     };
     std::vector<std::pair<int32_t, Seen>> m_seen;
+    std::vector<std::pair<int32_t, Seen>> m_seenNow;  // each step's list, its storage kept
     std::vector<std::string> m_record;
     // What the between-days commands installed, let go with the harness.
     void EndBetweenDays();

@@ -1,0 +1,57 @@
+#include "runner/audio/qbal/ogg_pcm.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/audio/qbal/sound_asset.h"
+
+namespace {
+
+// A minute of stereo at 48 kHz is 11 MB: a game's music tracks fit, a long recording is decoded as
+// it plays.
+constexpr int64_t kMaxStreamBytes = 32ll << 20;
+constexpr int64_t kMaxTotalBytes = 96ll << 20;
+std::atomic<int64_t> g_keptBytes{0};
+// Guards the assets' store pointers: stream threads open channels while the library's thread
+// releases group data.
+std::mutex g_storeLock;
+
+}  // namespace
+
+OggPcm::OggPcm(int64_t frames, int frameBytes)
+    : m_frames(frames), m_frameBytes(frameBytes), m_data(new char[size_t(frames) * size_t(frameBytes)]) {
+    g_keptBytes.fetch_add(frames * frameBytes);
+}
+
+OggPcm::~OggPcm() { g_keptBytes.fetch_sub(m_frames * m_frameBytes); }
+
+int64_t OggPcm::Read(int64_t at, char* out, int64_t frames) const {
+    const int64_t n = std::min(frames, Filled() - at);
+    if (at < 0 || n <= 0) return 0;
+    std::memcpy(out, m_data.get() + at * m_frameBytes, size_t(n * m_frameBytes));
+    return n;
+}
+
+void OggPcm::Append(int64_t at, const char* in, int64_t frames) {
+    std::lock_guard<std::mutex> hold(m_append);
+    const int64_t filled = m_filled.load(std::memory_order_relaxed);
+    if (at != filled || frames <= 0 || at + frames > m_frames) return;
+    std::memcpy(m_data.get() + at * m_frameBytes, in, size_t(frames * m_frameBytes));
+    m_filled.store(at + frames, std::memory_order_release);
+}
+
+std::shared_ptr<OggPcm> OggPcm_For(CSoundAsset* asset, int64_t frames, int frameBytes) {
+    if (!asset || frames <= 0 || frameBytes <= 0) return nullptr;
+    std::lock_guard<std::mutex> hold(g_storeLock);
+    std::shared_ptr<OggPcm>& kept = asset->decoded;
+    if (kept && kept->Frames() == frames && kept->FrameBytes() == frameBytes) return kept;
+    const int64_t bytes = frames * frameBytes;
+    if (bytes > kMaxStreamBytes || g_keptBytes.load() + bytes > kMaxTotalBytes) return nullptr;
+    kept = std::make_shared<OggPcm>(frames, frameBytes);
+    return kept;
+}
+
+void OggPcm_Drop(CSoundAsset* asset) {
+    std::lock_guard<std::mutex> hold(g_storeLock);
+    asset->decoded.reset();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A stream's decoded samples, kept with its sound asset: what one pass decoded from the start is read
+// back by the next (a loop's return, another voice of the same sound) instead of being decoded again.
+// Filled in order from frame 0 by one channel at a time; the frames below `Filled()` never change
+// again, so readers on other stream threads copy them without a lock.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class CSoundAsset;
+
+class OggPcm {
+public:
+    OggPcm(int64_t frames, int frameBytes);
+    ~OggPcm();
+    OggPcm(const OggPcm&) = delete;
+    OggPcm& operator=(const OggPcm&) = delete;
+
+    int64_t Frames() const { return m_frames; }
+    int FrameBytes() const { return m_frameBytes; }
+    int64_t Filled() const { return m_filled.load(std::memory_order_acquire); }
+    // Copies up to `frames` frames from `at` (below Filled()); the count copied.
+    int64_t Read(int64_t at, char* out, int64_t frames) const;
+    // Keeps frames decoded at `at` when they continue the filled part; others are left out.
+    void Append(int64_t at, const char* in, int64_t frames);
+
+private:
+    const int64_t m_frames;
+    const int m_frameBytes;
+    std::unique_ptr<char[]> m_data;
+    std::atomic<int64_t> m_filled{0};
+    std::mutex m_append;
+};
+
+// The asset's store for a stream of `frames` frames of `frameBytes` bytes (made on first use); null
+// when the stream is too large to keep or the process keeps as much as it may already.
+std::shared_ptr<OggPcm> OggPcm_For(CSoundAsset* asset, int64_t frames, int frameBytes);
+// Lets go of the asset's store (its compressed image is going away); voices reading it keep theirs.
+void OggPcm_Drop(CSoundAsset* asset);
