@@ -97,6 +97,7 @@ void GpuHeap_KeepLargeBlocks() {
 
 struct GpuHeapBlock {
     void* memory;
+    size_t size;
 };
 
 namespace {
@@ -114,7 +115,7 @@ GpuHeapBlock* GpuHeap_Hold(size_t bytes) {
     const auto at = reinterpret_cast<uintptr_t>(p);
     TheFaulter().Queue({{at, at + size}});
     g_held.fetch_add(1);
-    return new GpuHeapBlock{p};
+    return new GpuHeapBlock{p, size};
 }
 
 void GpuHeap_Give(GpuHeapBlock* block) {
@@ -128,6 +129,11 @@ void GpuHeap_PrefaultForWrite(void* p, size_t n) {
     if (!p || n == 0) return;
     const auto at = reinterpret_cast<uintptr_t>(p);
     Prefault(at, at + n);
+}
+
+const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size) {
+    if (size) *size = block ? block->size : 0;
+    return block ? block->memory : nullptr;
 }
 
 int GpuHeap_Pending() { return TheFaulter().Pending(); }

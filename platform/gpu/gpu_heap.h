@@ -26,6 +26,8 @@ void GpuHeap_Give(GpuHeapBlock* block);
 // Faults in [p, p + n) now, on the calling thread, in large pages where they fit: for a buffer the
 // caller is about to fill whole. Nothing where the kernel cannot.
 void GpuHeap_PrefaultForWrite(void* p, size_t n);
+// The held block's memory and size (tests).
+const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size);
 // Blocks queued and not yet faulted in, and blocks held (tests).
 int GpuHeap_Pending();
 int GpuHeap_Held();

@@ -1,8 +1,10 @@
 // Texture groups and the load manager's state machines, stepped frame by frame (no job workers: file
 // reads and decodes complete inside the step that starts them).
+#include "platform/gpu/gpu_heap.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/texture_storage_hold.h"
 #include "runner/gfx/texture_table.h"
 #include "tests/gfx/texture_fixture.h"
 
@@ -64,6 +66,30 @@ TEST_F(TextureGroups, FetchUploadsAndReachesFetched) {
     EXPECT_EQ(TextureGroup_GetStatus(1), 3);
     EXPECT_NE(GR_Texture_GetResident(PageId(1))->d3d, nullptr);
     EXPECT_STREQ(TextureGroup_StatusText(1), "Fetched");
+}
+
+TEST_F(TextureGroups, AFetchedPageHoldsItsStorageUntilItsTextureIsMade) {
+    GpuHeap_KeepLargeBlocks();
+    TextureLoadManager& m = TextureLoadManager_Get();
+    ASSERT_TRUE(m.LoadGroup(1, true, true));
+    if (TextureStorage_Held() == 0) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    EXPECT_EQ(TextureStorage_Held(), 1);
+    for (int frame = 0; frame < 10 && TextureGroup_GetStatus(1) != 3; ++frame) m.Update();
+    ASSERT_EQ(TextureGroup_GetStatus(1), 3);
+    EXPECT_NE(GR_Texture_GetResident(PageId(1))->d3d, nullptr);
+    EXPECT_EQ(TextureStorage_Held(), 0) << "given back for the device texture";
+    for (int frame = 0; frame < 3; ++frame) m.Update();
+    ASSERT_EQ(m.GroupRequestCount(), 0);
+
+    // Unloaded while it loads: the request goes, and its block with it.
+    ASSERT_TRUE(m.UnloadGroup(1));
+    ASSERT_TRUE(m.LoadGroup(1, true, true));
+    EXPECT_EQ(TextureStorage_Held(), 1);
+    ASSERT_TRUE(m.UnloadGroup(1));
+    for (int frame = 0; frame < 5; ++frame) m.Update();
+    EXPECT_EQ(m.TextureRequestCount(), 0);
+    EXPECT_EQ(TextureStorage_Held(), 0);
+    EXPECT_EQ(GpuHeap_Held(), 0);
 }
 
 TEST_F(TextureGroups, MissingFileKeepsTheGroupBelowLoaded) {
