@@ -4,6 +4,9 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,15 +35,26 @@ std::atomic<bool> g_kept{false};
 // Cleared when the kernel refuses to map pages ahead (older than 5.14): nothing is queued after.
 std::atomic<bool> g_canPrefault{true};
 
-void Prefault(uintptr_t begin, uintptr_t end) {
+// Large pages for a block another thread will write: mapping them ahead leaves that thread nothing
+// to fault. A buffer faulted in by the thread that writes it gains nothing from them (and they may
+// cost the kernel a compaction), so it is faulted in small pages.
+void Prefault(uintptr_t begin, uintptr_t end, bool large) {
     begin &= ~uintptr_t(kPage - 1);
     end = (end + kPage - 1) & ~uintptr_t(kPage - 1);
     if (end <= begin || !g_canPrefault.load(std::memory_order_relaxed)) return;
     const uintptr_t largeBegin = (begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
     const uintptr_t largeEnd = end & ~uintptr_t(kLargePage - 1);
-    if (largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
-    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
-        g_canPrefault.store(false, std::memory_order_relaxed);
+    if (large && largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    // A large page at a time: the kernel holds the process's memory map for reading while it maps
+    // pages, and a thread that changes the map (a library loaded, a thread started) waits for that.
+    for (uintptr_t at = begin; at < end;) {
+        const uintptr_t next = std::min(end, (at + kLargePage) & ~uintptr_t(kLargePage - 1));
+        if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+            g_canPrefault.store(false, std::memory_order_relaxed);
+            return;
+        }
+        at = next;
+    }
 }
 
 class Faulter {
@@ -61,6 +75,8 @@ public:
 
 private:
     void Work() {
+        // Work for later frames: it gives way to the threads making the current ones.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [&] { return !queue_.empty(); });
@@ -68,7 +84,7 @@ private:
             queue_.pop_front();
             busy_ = 1;
             hold.unlock();
-            Prefault(begin, end);
+            Prefault(begin, end, true);
             hold.lock();
             busy_ = 0;
         }
@@ -128,7 +144,7 @@ void GpuHeap_Give(GpuHeapBlock* block) {
 void GpuHeap_PrefaultForWrite(void* p, size_t n) {
     if (!p || n == 0) return;
     const auto at = reinterpret_cast<uintptr_t>(p);
-    Prefault(at, at + n);
+    Prefault(at, at + n, false);
 }
 
 const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size) {
