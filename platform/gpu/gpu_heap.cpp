@@ -4,9 +4,6 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -75,8 +72,6 @@ public:
 
 private:
     void Work() {
-        // Work for later frames: it gives way to the threads making the current ones.
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [&] { return !queue_.empty(); });
