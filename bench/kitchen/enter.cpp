@@ -6,8 +6,8 @@
 // of the kitchen's first step (with the processor time of every thread until then), the steps over
 // 50 ms from the kitchen's first and the slowest, in milliseconds. Texture groups load as a player's
 // game loads them (on workers, over steps) and no decoded page is kept for a later game: the
-// harness's settings for repeatable tests would time another path. The process keeps large blocks
-// in its heap as the game's does.
+// harness's settings for repeatable tests would time another path. The process's heap is set up as
+// the game's is.
 // Usage: kitchen_enter [steps]   (default 120)
 #include <sys/resource.h>
 #include <unistd.h>
@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bench_kitchen_enter." + std::to_string(getpid()));
+    // The game's process start (runner/app/main.cpp).
     GpuHeap_KeepLargeBlocks();
+    GpuHeap_Warm(size_t(48) << 20);
     int code = 0;
     {
         kitchen::Harness h(scratch);

@@ -106,6 +106,27 @@ void GpuHeap_KeepLargeBlocks() {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
+void GpuHeap_Warm(size_t bytes) {
+    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
+    std::vector<void*> blocks;
+    for (size_t left = bytes; left > 0;) {
+        const size_t n = std::min(left, kLargest / 2);
+        void* p = std::malloc(n);
+        if (!p) break;
+        blocks.push_back(p);
+        left -= n;
+    }
+    // Freed at once, the blocks join the heap's free memory (its top when they grew it), which the
+    // thread's next allocations are carved from; their addresses stay valid to fault in.
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    for (void* p : blocks) {
+        const auto at = reinterpret_cast<uintptr_t>(p);
+        ranges.emplace_back(at, at + malloc_usable_size(p));
+    }
+    for (void* p : blocks) std::free(p);
+    if (!ranges.empty()) TheFaulter().Queue(std::move(ranges));
+}
+
 struct GpuHeapBlock {
     void* memory;
     size_t size;

@@ -15,6 +15,11 @@
 // its top) for the next large block, instead of each block being a fresh mapping. Once per
 // process; every later call does nothing.
 void GpuHeap_KeepLargeBlocks();
+// On the thread whose allocations are to find the memory: makes `bytes` of free heap memory and
+// queues them to be faulted in, for the storage and buffers of the device's start-up and first
+// frames. Nothing for 0, large blocks not kept, or a kernel that cannot map pages ahead.
+void GpuHeap_Warm(size_t bytes);
+
 struct GpuHeapBlock;
 // On the thread whose allocations are to find the memory (the context's): holds a heap block for an
 // allocation of about `bytes` and queues it to be faulted in. Null when there is nothing to do: 0
