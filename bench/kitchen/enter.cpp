@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
         for (const std::string& line : h.Errors()) std::fprintf(stderr, "kitchen_enter: %s\n", line.c_str()), code = 1;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("kitchen_enter: boot %.1f ms (main thread %.1f ms of processor), %d steps to the kitchen %.1f ms (main thread %.1f ms of processor), "
-                    "then %d steps: median %.1f max %.1f ms\n",
+        std::printf("kitchen_enter: boot %.1f ms (main thread %.1f ms of processor), %d steps to the kitchen %.1f ms "
+                    "(main thread %.1f ms of processor), then %d steps: median %.1f max %.1f ms\n",
                     boot, bootCpu, loading, enter, enterCpu, steps, sorted[sorted.size() / 2], sorted.back());
         std::printf("kitchen_enter: the kitchen's first frame %.1f ms after the process started (%.1f ms of processor, "
                     "every thread)\n",

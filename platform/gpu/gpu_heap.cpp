@@ -41,7 +41,8 @@ void Prefault(uintptr_t begin, uintptr_t end, bool large) {
     if (end <= begin || !g_canPrefault.load(std::memory_order_relaxed)) return;
     const uintptr_t largeBegin = (begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
     const uintptr_t largeEnd = end & ~uintptr_t(kLargePage - 1);
-    if (large && largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    if (large && largeEnd > largeBegin)
+        madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
     // A large page at a time: the kernel holds the process's memory map for reading while it maps
     // pages, and a thread that changes the map (a library loaded, a thread started) waits for that.
     for (uintptr_t at = begin; at < end;) {

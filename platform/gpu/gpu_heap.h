@@ -28,7 +28,8 @@ struct GpuHeapBlock;
 GpuHeapBlock* GpuHeap_Hold(size_t bytes);
 // Gives the block back (any thread), right before the allocation it was held for. Null is ignored.
 void GpuHeap_Give(GpuHeapBlock* block);
-// Faults in [p, p + n) now, on the calling thread: for a buffer the caller is about to fill whole. Nothing where the kernel cannot.
+// Faults in [p, p + n) now, on the calling thread: for a buffer the caller is about to fill whole.
+// Nothing where the kernel cannot.
 void GpuHeap_PrefaultForWrite(void* p, size_t n);
 // The held block's memory and size (tests).
 const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size);
