@@ -3,12 +3,15 @@
 #include "platform/gpu/gpu_heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace VH_UNITY_ID {
 
@@ -40,6 +43,40 @@ TEST(GpuHeap, AHeldBlockIsWhereTheNextAllocationOfItsSizeIsCarved) {
     EXPECT_TRUE(at >= memory && at + size_t(2048) * 2048 * 4 <= memory + size) << "carved from the held block";
     std::memset(storage, 0xAB, size_t(2048) * 2048 * 4);  // sound memory to write
     std::free(storage);
+}
+
+// Whether every page of [p, p + n) is mapped in.
+bool Resident(const void* p, size_t n) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(p) + n;
+    std::vector<unsigned char> in((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return false;
+    for (unsigned char c : in)
+        if (!(c & 1)) return false;
+    return true;
+}
+
+// Whether this kernel maps pages ahead on request (5.14 and later).
+bool KernelPrefaults() {
+    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return false;
+    const bool ok = madvise(page, 4096, 23 /* MADV_POPULATE_WRITE */) == 0;
+    munmap(page, 4096);
+    return ok;
+}
+
+TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
+    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    GpuHeap_KeepLargeBlocks();
+    GpuHeap_Warm(size_t(24) << 20);
+    ASSERT_TRUE(Drained());
+    const size_t n = size_t(6) << 20;
+    void* p = std::malloc(n);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(Resident(p, n)) << "mapped in before the thread writes it";
+    std::memset(p, 0x3C, n);
+    std::free(p);
 }
 
 TEST(GpuHeap, NothingIsHeldForNoBytesOrABlockTheHeapWouldNotServe) {
