@@ -1,26 +1,68 @@
 // kitchen_enter, entering the kitchen on the GL device: the game boots in the headless harness on an
 // offscreen window and goes to the kitchen the game's way, through the loading room (which makes the
 // kitchen's texture pages); every step from the kitchen's first is timed (wall clock, with the draw
-// and the present, the GL driver's compiles included). Prints the boot, the steps in the loading
-// room, the steps over 50 ms from the kitchen's first and the slowest, in milliseconds.
+// and the present, the GL driver's compiles included). Prints the boot and the steps in the loading
+// room with the main thread's processor time in each, the time from the process's start to the end
+// of the kitchen's first step (with the processor time of every thread until then), the steps over
+// 50 ms from the kitchen's first and the slowest, in milliseconds. Texture groups load as a player's
+// game loads them (on workers, over steps) and no decoded page is kept for a later game: the
+// harness's settings for repeatable tests would time another path. The process's heap is set up as
+// the game's is.
 // Usage: kitchen_enter [steps]   (default 120)
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "platform/gpu/gpu_heap.h"
+#include "runner/gfx/texture_load_manager.h"
+#include "runner/gfx/texture_page_keep.h"
 #include "tests/game/harness/kitchen.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Milliseconds since the process started (field 22 of /proc/self/stat, in clock ticks since boot),
+// so the dynamic loader and static constructors count; -1 when it cannot be read.
+double MsSinceProcessStart() {
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    const char* p = std::strrchr(buf, ')');  // the command name may hold spaces
+    if (!p) return -1;
+    unsigned long long ticks = 0;
+    for (int field = 2; *p; ++p)
+        if (*p == ' ' && ++field == 22) {
+            ticks = std::strtoull(p + 1, nullptr, 10);
+            break;
+        }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = double(ticks) / double(sysconf(_SC_CLK_TCK));
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1000.0;
+}
+
+// User and system processor time of the calling thread (or of every thread), in milliseconds.
+double CpuMs(int who = RUSAGE_THREAD) {
+    rusage u{};
+    getrusage(who, &u);
+    const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
 }  // namespace
 
@@ -32,6 +74,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bench_kitchen_enter." + std::to_string(getpid()));
+    // The game's process start (runner/app/main.cpp).
+    GpuHeap_KeepLargeBlocks();
+    GpuHeap_Warm(size_t(48) << 20);
     int code = 0;
     {
         kitchen::Harness h(scratch);
@@ -39,29 +84,41 @@ int main(int argc, char** argv) {
         h.Window(1600, 780);
         h.Seed(1);
         auto start = Clock::now();
+        const double bootCpuBefore = CpuMs();
         h.Boot();
+        TextureLoadManager_Get().asynchronous = true;
+        TexturePageKeep_Enable(false);
         h.Step(1);  // the start-up room's first frame
         const double boot = MsSince(start);
+        const double bootCpu = CpuMs() - bootCpuBefore;
         start = Clock::now();
+        const double cpuBefore = CpuMs();
         h.Call("audio_group_load", {double(asset::ag_gameplay)});
         h.SetGlobal("loading_to", 4);  // the kitchen's code in the loading room
         h.Call("room_goto", {double(asset::room_loading)});
         int loading = 0;
         for (; h.Room() != asset::room_game && loading < 600; ++loading) h.Step(1);
         const double enter = MsSince(start);
+        const double enterCpu = CpuMs() - cpuBefore;
         std::vector<double> ms;
         std::string gaps;
+        double firstKitchenFrame = 0, firstKitchenCpu = 0;
         for (int i = 0; i < steps; ++i) {
             start = Clock::now();
             h.Step(1);
             ms.push_back(MsSince(start));
+            if (i == 0) firstKitchenFrame = MsSinceProcessStart(), firstKitchenCpu = CpuMs(RUSAGE_SELF);
             if (ms.back() > 50) gaps += " " + std::to_string(i + 1) + ":" + std::to_string(int(ms.back()));
         }
         for (const std::string& line : h.Errors()) std::fprintf(stderr, "kitchen_enter: %s\n", line.c_str()), code = 1;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("kitchen_enter: boot %.1f ms, %d steps to the kitchen %.1f ms, then %d steps: median %.1f max %.1f ms\n",
-                    boot, loading, enter, steps, sorted[sorted.size() / 2], sorted.back());
+        std::printf("kitchen_enter: boot %.1f ms (main thread %.1f ms of processor), %d steps to the kitchen %.1f ms "
+                    "(main thread %.1f ms of processor), then %d steps: median %.1f max %.1f ms\n",
+                    boot, bootCpu, loading, enter, enterCpu, steps, sorted[sorted.size() / 2], sorted.back());
+        std::printf("kitchen_enter: the kitchen's first frame %.1f ms after the process started (%.1f ms of processor, "
+                    "every thread)\n",
+                    firstKitchenFrame, firstKitchenCpu);
         std::printf("kitchen_enter: steps over 50 ms (step:ms):%s\n", gaps.empty() ? " none" : gaps.c_str());
     }
     std::error_code ignored;

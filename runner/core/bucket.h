@@ -1,5 +1,8 @@
 #pragma once
-// Size-class pool: chunks carved into fixed elements on a LIFO free list. Pools only grow.
+// Size-class pool: chunks carved into fixed elements, given back onto a LIFO free list. Pools only
+// grow. A new chunk is carved as elements are asked for (highest first), not all at once: its pages
+// are touched only as its elements come into use, so a pool's first chunk costs no page faults for
+// elements a run never needs.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +32,20 @@ public:
     static constexpr uint64_t kChunkAlloc = uint64_t(ChunkBytes) + 16 + ElemSize;
     static constexpr int kPerChunk = ChunkBytes / ElemSize - 1;
 
-    // Pops an element (growing by one chunk when empty), cleared when zeroFill.
+    // Pops an element (the free list's first, else the newest chunk's next uncarved one, growing by
+    // one chunk when both are empty), cleared when zeroFill.
     void* Alloc(bool zeroFill) {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (!m_free && !Grow()) return nullptr;
-        void* p = m_free;
-        m_free = *static_cast<void**>(p);
+        if (!m_free && m_uncarved == 0 && !Grow()) return nullptr;
+        void* p;
+        if (m_free) {
+            p = m_free;
+            m_free = *static_cast<void**>(p);
+        } else {
+            p = reinterpret_cast<void*>(m_carve);
+            m_carve -= ElemSize;
+            --m_uncarved;
+        }
         --m_freeCount;
         ++m_inUse;
         if (zeroFill) std::memset(p, 0, ElemSize);
@@ -82,20 +93,17 @@ private:
         return false;
     }
 
+    // Only when the free list and the carving are both empty. The chunk is neither cleared nor
+    // filled: an element is written when it is carved (cleared then when asked).
     bool Grow() {
-        auto* chunk = static_cast<uint8_t*>(MemoryManager::Alloc(kChunkAlloc, __FILE__, __LINE__, true));
+        auto* chunk = static_cast<uint8_t*>(MemoryManager::Alloc(kChunkAlloc, __FILE__, __LINE__, false));
         if (!chunk) return false;
-        std::memset(chunk + 16, 0x78, ChunkBytes + ElemSize);
         *reinterpret_cast<void**>(chunk) = m_chunks;
         m_chunks = chunk;
-        uintptr_t first = (reinterpret_cast<uintptr_t>(chunk) + 16 + ElemSize) & ~uintptr_t(ElemSize - 1);
-        // Pushed in address order, so the highest element is handed out first.
-        for (int i = 0; i < kPerChunk; ++i) {
-            void* e = reinterpret_cast<void*>(first + uintptr_t(i) * ElemSize);
-            *static_cast<void**>(e) = m_free;
-            m_free = e;
-            ++m_freeCount;
-        }
+        const uintptr_t first = (reinterpret_cast<uintptr_t>(chunk) + 16 + ElemSize) & ~uintptr_t(ElemSize - 1);
+        m_carve = first + uintptr_t(kPerChunk - 1) * ElemSize;
+        m_uncarved = kPerChunk;
+        m_freeCount += kPerChunk;
         if (Registered) {
             reinterpret_cast<CBucketBase**>(chunk)[1] = this;
             ChunkRegistry_Add(chunk, chunk + kChunkAlloc - 1);
@@ -105,6 +113,8 @@ private:
 
     void* m_chunks = nullptr;
     void* m_free = nullptr;
+    uintptr_t m_carve = 0;  // the newest chunk's next element to hand out, carving downwards
+    uint32_t m_uncarved = 0;
     uint32_t m_inUse = 0;
     uint32_t m_freeCount = 0;
     std::mutex m_lock;

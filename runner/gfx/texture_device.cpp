@@ -17,6 +17,7 @@
 #include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/texture_page_keep.h"
 #include "runner/gfx/texture_predecode.h"
+#include "runner/gfx/texture_storage_hold.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/special_folders.h"
@@ -151,6 +152,7 @@ GRTexture::GRTexture(int w, int h, int limit) : width(w), height(h), mipLimit(li
 
 GRTexture::~GRTexture() {
     if (source) TexturePredecode_Forget(this);
+    TextureStorage_Give(this);
     GR_D3D_ReleaseTextureObjects(this);
     if (!Borrowed(source)) VH_FREE(const_cast<uint8_t*>(source));
     VH_FREE(cpu);
@@ -356,7 +358,9 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
                   "GR_D3D_Device->CreateShaderResourceView", __LINE__);
         }
     } else {
-        // Made with its pixels: the device never fills storage that the upload would overwrite.
+        // Made with its pixels: the device never fills storage that the upload would overwrite. The
+        // storage held for the page (if any) is given back now, for the driver to carve it from.
+        TextureStorage_Give(t);
         Check(device->CreateTexture2D(o->desc, img.pixels, img.pixels ? uint32_t(bpp) * uint32_t(w) : 0, &o->texture),
               "GR_D3D_Device->CreateTexture2D", __LINE__);
         if (o->texture && img.pixels && o->desc.mipLevels >= 2) UploadMips(device, o, img.pixels, w, h);

@@ -3,6 +3,7 @@
 #include "runner/gfx/texture_load_manager.h"
 
 #include "runner/gfx/texture_predecode.h"
+#include "runner/gfx/texture_storage_hold.h"
 
 #include "runner/gfx/sprite_load_request.h"
 
@@ -67,6 +68,7 @@ GRTexture* CreateFromData(TextureLoadRequest* r) {
 }  // namespace
 
 TextureLoadRequest::~TextureLoadRequest() {
+    TextureStorage_Give(this);
     VH_FREE(data);
     Image_Free(pixels);
 }
@@ -313,6 +315,9 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             // its device texture finds the pixels ready (or waits for the rest of the decode) instead
             // of decoding on the main thread. The request's steps stay as many as before.
             if (async && r->fetch && Resident(r->entry)) TexturePredecode_Queue(r->entry->texture);
+            // A page read from its file: its device storage is made ready while it reads and decodes.
+            else if (async && r->fetch && r->entry && !r->entry->texture)
+                TextureStorage_Hold(r, r->entry->width, r->entry->height);
             if (async) textures_.push_back(r);
             return false;
         case kRead: {
@@ -385,6 +390,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             if (!e) { r->state = kNoEntry; return false; }
             if (Resident(e)) { drop(); r->state = !pixels && r->fetch ? kUpload : kLoaded; return false; }
             if (!r->data) { failed(kFileFailed); return false; }
+            TextureStorage_Give(r);
             GRTexture* t = CreateFromData(r);
             if (!t) { drop(); failed(kFileFailed); return false; }
             if (pixels && r->pixels) {

@@ -20,6 +20,7 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/texture_page_keep.h"
+#include "runner/gfx/texture_storage_hold.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> hold
     // A page kept from an earlier game in this process is made from the kept pixels.
     if (TexturePageKeep_Find(t->source, t->sourceLength, ScaleFor(t)).pixels) return;
     ThePool().Queue(t, std::move(holder));
+    TextureStorage_Hold(t, t->width, t->height);
 }
 bool TexturePredecode_Settled(const GRTexture* t) { return ThePool().Settled(t); }
 PredecodedPixels TexturePredecode_Take(const GRTexture* t) { return ThePool().Take(t); }

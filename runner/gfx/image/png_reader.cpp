@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/gpu/gpu_heap.h"
 #include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/image_job.h"
@@ -72,6 +73,14 @@ bool SetUp(png_structp png, png_infop info, PNGReader& reader) {
     return true;
 }
 
+// A page's pixels are a fresh block of megabytes, filled row by row: faulted in at once (in large
+// pages where they fit), not a page fault per 4 KiB row stretch.
+uint8_t* NewPixels(size_t bytes) {
+    auto* p = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
+    if (p && bytes >= (size_t(1) << 20)) GpuHeap_PrefaultForWrite(p, bytes);
+    return p;
+}
+
 bool Decode(png_structp png, png_infop info, PNGReader& reader, bool pixelsToo, png_bytep* rows,
             uint32_t rowCount) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -80,7 +89,7 @@ bool Decode(png_structp png, png_infop info, PNGReader& reader, bool pixelsToo, 
     if (static_cast<uint32_t>(reader.height) > rowCount) return false;
     size_t bytes = static_cast<size_t>(reader.width) * reader.height * 4;
     if (!reader.pixels) {
-        reader.pixels = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
+        reader.pixels = NewPixels(bytes);
         reader.pixelBytes = bytes;
         reader.ownsPixels = true;
     } else if (reader.pixelBytes < bytes) {
@@ -128,7 +137,7 @@ uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     if (!ReadPNG_Header(header)) return nullptr;
     size_t bytes = static_cast<size_t>(header.width) * header.height * 4;
     PNGReader full(job.data, job.size);
-    full.pixels = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(bytes));
+    full.pixels = NewPixels(bytes);
     full.pixelBytes = bytes;
     full.ownsPixels = true;
     if (!ReadPNG(full) || full.width != header.width || full.height != header.height) return nullptr;

@@ -1,0 +1,173 @@
+// The heap made ready for the driver's storage: one worker thread faults in the blocks the main
+// thread queues; it lives as long as the process and sleeps on the queue.
+#include "platform/gpu/gpu_heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace {
+
+constexpr size_t kPage = 4096;
+constexpr size_t kLargePage = size_t(2) << 20;
+// The mmap threshold set here: a larger block would be a mapping of its own, as would the driver's.
+constexpr size_t kLargest = size_t(32) << 20;
+
+std::atomic<bool> g_kept{false};
+// Cleared when the kernel refuses to map pages ahead (older than 5.14): nothing is queued after.
+std::atomic<bool> g_canPrefault{true};
+
+// Large pages for a block another thread will write: mapping them ahead leaves that thread nothing
+// to fault. A buffer faulted in by the thread that writes it gains nothing from them (and they may
+// cost the kernel a compaction), so it is faulted in small pages.
+void Prefault(uintptr_t begin, uintptr_t end, bool large) {
+    begin &= ~uintptr_t(kPage - 1);
+    end = (end + kPage - 1) & ~uintptr_t(kPage - 1);
+    if (end <= begin || !g_canPrefault.load(std::memory_order_relaxed)) return;
+    const uintptr_t largeBegin = (begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    const uintptr_t largeEnd = end & ~uintptr_t(kLargePage - 1);
+    if (large && largeEnd > largeBegin)
+        madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    // A large page at a time: the kernel holds the process's memory map for reading while it maps
+    // pages, and a thread that changes the map (a library loaded, a thread started) waits for that.
+    for (uintptr_t at = begin; at < end;) {
+        const uintptr_t next = std::min(end, (at + kLargePage) & ~uintptr_t(kLargePage - 1));
+        if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+            g_canPrefault.store(false, std::memory_order_relaxed);
+            return;
+        }
+        at = next;
+    }
+}
+
+class Faulter {
+public:
+    void Queue(std::vector<std::pair<uintptr_t, uintptr_t>> ranges) {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const auto& r : ranges) queue_.push_back(r);
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { Work(); }).detach();
+        }
+        wake_.notify_one();
+    }
+    int Pending() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return int(queue_.size()) + busy_;
+    }
+
+private:
+    void Work() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [&] { return !queue_.empty(); });
+            const auto [begin, end] = queue_.front();
+            queue_.pop_front();
+            busy_ = 1;
+            hold.unlock();
+            Prefault(begin, end, true);
+            hold.lock();
+            busy_ = 0;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::pair<uintptr_t, uintptr_t>> queue_;
+    int busy_ = 0;
+    bool started_ = false;
+};
+
+// Never destroyed: the detached worker may sleep on its lock while the process exits.
+Faulter& TheFaulter() {
+    static Faulter* faulter = new Faulter;
+    return *faulter;
+}
+
+}  // namespace
+
+void GpuHeap_KeepLargeBlocks() {
+    if (g_kept.exchange(true)) return;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+void GpuHeap_Warm(size_t bytes) {
+    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
+    std::vector<void*> blocks;
+    for (size_t left = bytes; left > 0;) {
+        const size_t n = std::min(left, kLargest / 2);
+        void* p = std::malloc(n);
+        if (!p) break;
+        blocks.push_back(p);
+        left -= n;
+    }
+    // Freed at once, the blocks join the heap's free memory (its top when they grew it), which the
+    // thread's next allocations are carved from; their addresses stay valid to fault in.
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    for (void* p : blocks) {
+        const auto at = reinterpret_cast<uintptr_t>(p);
+        ranges.emplace_back(at, at + malloc_usable_size(p));
+    }
+    for (void* p : blocks) std::free(p);
+    if (!ranges.empty()) TheFaulter().Queue(std::move(ranges));
+}
+
+struct GpuHeapBlock {
+    void* memory;
+    size_t size;
+};
+
+namespace {
+std::atomic<int> g_held{0};
+}
+
+GpuHeapBlock* GpuHeap_Hold(size_t bytes) {
+    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return nullptr;
+    // The driver asks for a little more than the pixels (row and height alignment, its own
+    // alignment): a block with room to spare is the one its request is carved from.
+    const size_t size = bytes + bytes / 16 + (size_t(256) << 10);
+    if (size > kLargest) return nullptr;
+    void* p = std::malloc(size);
+    if (!p) return nullptr;
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    TheFaulter().Queue({{at, at + size}});
+    g_held.fetch_add(1);
+    return new GpuHeapBlock{p, size};
+}
+
+void GpuHeap_Give(GpuHeapBlock* block) {
+    if (!block) return;
+    std::free(block->memory);
+    delete block;
+    g_held.fetch_sub(1);
+}
+
+void GpuHeap_PrefaultForWrite(void* p, size_t n) {
+    if (!p || n == 0) return;
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    Prefault(at, at + n, false);
+}
+
+const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size) {
+    if (size) *size = block ? block->size : 0;
+    return block ? block->memory : nullptr;
+}
+
+int GpuHeap_Pending() { return TheFaulter().Pending(); }
+int GpuHeap_Held() { return g_held.load(); }

@@ -1,0 +1,104 @@
+// The heap made ready for the driver's storage: a held block is where an allocation of the page's
+// size lands once the block is given back, and it is faulted in by the worker meanwhile.
+#include "platform/gpu/gpu_heap.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace VH_UNITY_ID {
+
+namespace {
+
+bool Drained() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (GpuHeap_Pending() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return GpuHeap_Pending() == 0;
+}
+
+TEST(GpuHeap, AHeldBlockIsWhereTheNextAllocationOfItsSizeIsCarved) {
+    GpuHeap_KeepLargeBlocks();
+    // A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned.
+    const size_t pixels = size_t(2046) * 2048 * 4;
+    GpuHeapBlock* block = GpuHeap_Hold(pixels);
+    if (!block) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    EXPECT_EQ(GpuHeap_Held(), 1);
+    size_t size = 0;
+    const auto* memory = static_cast<const uint8_t*>(GpuHeap_BlockMemory(block, &size));
+    EXPECT_GE(size, pixels + 64 * 1024);
+    ASSERT_TRUE(Drained()) << "the worker faults the block in";
+    GpuHeap_Give(block);
+    EXPECT_EQ(GpuHeap_Held(), 0);
+    void* storage = nullptr;
+    ASSERT_EQ(posix_memalign(&storage, 64, size_t(2048) * 2048 * 4), 0);
+    const auto* at = static_cast<const uint8_t*>(storage);
+    EXPECT_TRUE(at >= memory && at + size_t(2048) * 2048 * 4 <= memory + size) << "carved from the held block";
+    std::memset(storage, 0xAB, size_t(2048) * 2048 * 4);  // sound memory to write
+    std::free(storage);
+}
+
+// Whether every page of [p, p + n) is mapped in.
+bool Resident(const void* p, size_t n) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(p) + n;
+    std::vector<unsigned char> in((end - begin + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0) return false;
+    for (unsigned char c : in)
+        if (!(c & 1)) return false;
+    return true;
+}
+
+// Whether this kernel maps pages ahead on request (5.14 and later).
+bool KernelPrefaults() {
+    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return false;
+    const bool ok = madvise(page, 4096, 23 /* MADV_POPULATE_WRITE */) == 0;
+    munmap(page, 4096);
+    return ok;
+}
+
+TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
+    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    GpuHeap_KeepLargeBlocks();
+    GpuHeap_Warm(size_t(24) << 20);
+    ASSERT_TRUE(Drained());
+    const size_t n = size_t(6) << 20;
+    void* p = std::malloc(n);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(Resident(p, n)) << "mapped in before the thread writes it";
+    std::memset(p, 0x3C, n);
+    std::free(p);
+}
+
+TEST(GpuHeap, NothingIsHeldForNoBytesOrABlockTheHeapWouldNotServe) {
+    GpuHeap_KeepLargeBlocks();
+    EXPECT_EQ(GpuHeap_Hold(0), nullptr);
+    EXPECT_EQ(GpuHeap_Hold(size_t(64) << 20), nullptr) << "a block this large is a mapping of its own";
+    GpuHeap_Give(nullptr);
+    EXPECT_EQ(GpuHeap_Held(), 0);
+}
+
+TEST(GpuHeap, ABufferFaultedInForWritingKeepsItsBytes) {
+    const size_t n = size_t(3) << 20;
+    auto* p = static_cast<uint8_t*>(std::malloc(n));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x5C, 4096);
+    GpuHeap_PrefaultForWrite(p + 1, n - 1);
+    for (size_t i = 0; i < 4096; ++i) ASSERT_EQ(p[i], 0x5C) << i;
+    std::memset(p, 0x11, n);
+    EXPECT_EQ(p[n - 1], 0x11);
+    std::free(p);
+}
+
+}  // namespace
+
+}  // namespace VH_UNITY_ID
