@@ -112,6 +112,20 @@ GpuResult GpuNullDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, 
     return GPU_OK;
 }
 
+namespace {
+size_t TextureBytes(const GpuTexture* t) {
+    return size_t(t->desc.width) * size_t(Gpu_FormatBytes(t->desc.format)) * size_t(t->desc.height);
+}
+// A texture's contents, made when first touched (see keepContents).
+std::vector<uint8_t>& Contents(GpuTexture* t) {
+    if (t->cpu.size() != TextureBytes(t)) t->cpu.assign(TextureBytes(t), 0);
+    return t->cpu;
+}
+std::vector<uint8_t>& Contents(GpuResource* r) {
+    return r->isTexture ? Contents(static_cast<GpuTexture*>(r)) : r->cpu;
+}
+}  // namespace
+
 GpuResult GpuNullDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
                                          GpuTexture** out) {
     Note("CreateTexture2D");
@@ -124,7 +138,9 @@ GpuResult GpuNullDevice::CreateTexture2D(const GpuTextureDesc& d, const void* in
     const size_t row = static_cast<size_t>(d.width) * Gpu_FormatBytes(d.format);
     // Made from its pixels, rows copied straight in: filling first would touch every byte twice.
     const auto* src = static_cast<const uint8_t*>(init);
-    if (!init) {
+    if (!keepContents) {
+        // Left empty: made when first touched.
+    } else if (!init) {
         t->cpu.assign(row * d.height, 0);
     } else if (rowPitch == row) {
         t->cpu.assign(src, src + row * d.height);
@@ -239,9 +255,10 @@ void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) 
     if (t->desc.format == GpuFormat::BGRA8) std::swap(px[0], px[2]);
     // Games clear a full-window target several times a frame: the pixel is laid once, then the filled
     // part is copied onto the rest, doubling, so the fill runs at memcpy's pace.
-    const size_t size = t->cpu.size() / 4 * 4;
+    std::vector<uint8_t>& contents = Contents(t);
+    const size_t size = contents.size() / 4 * 4;
     if (size == 0) return;
-    uint8_t* out = t->cpu.data();
+    uint8_t* out = contents.data();
     std::memcpy(out, px, 4);
     for (size_t filled = 4; filled < size; filled *= 2) std::memcpy(out + filled, out, std::min(filled, size - filled));
 }
@@ -249,6 +266,7 @@ void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) 
 void GpuNullDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uint8_t stencil) {
     Note("ClearDepthStencilView");
     if (!applyClears || !view || !view->texture) return;
+    Contents(view->texture);
     const uint32_t d24 = static_cast<uint32_t>(std::lround(std::clamp(z, 0.0f, 1.0f) * 16777215.0));
     for (size_t i = 0; i + 4 <= view->texture->cpu.size(); i += 4) {
         uint32_t w;
@@ -268,15 +286,16 @@ void GpuNullDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t
     }
     auto* t = static_cast<GpuTexture*>(r);
     const size_t row = size_t(t->desc.width) * Gpu_FormatBytes(t->desc.format);
+    uint8_t* contents = Contents(t).data();
     for (int y = 0; y < t->desc.height; ++y)
-        std::memcpy(t->cpu.data() + row * y, static_cast<const uint8_t*>(data) + size_t(rowPitch) * y, row);
+        std::memcpy(contents + row * y, static_cast<const uint8_t*>(data) + size_t(rowPitch) * y, row);
 }
 
 GpuResult GpuNullDevice::Map(GpuResource* r, GpuMap, GpuMapped* out) {
     Note("Map");
     if (!r || !out) return GPU_E_INVALIDARG;
     if (Removed()) return GPU_E_DEVICE_REMOVED;
-    out->data = r->cpu.data();
+    out->data = Contents(r).data();
     out->rowPitch = r->isTexture ? static_cast<GpuTexture*>(r)->desc.width *
                                        Gpu_FormatBytes(static_cast<GpuTexture*>(r)->desc.format)
                                  : static_cast<uint32_t>(r->cpu.size());
@@ -286,7 +305,7 @@ void GpuNullDevice::Unmap(GpuResource*) { Note("Unmap"); }
 
 void GpuNullDevice::CopyResource(GpuResource* dest, GpuResource* src) {
     Note("CopyResource");
-    if (dest && src && dest->cpu.size() == src->cpu.size()) dest->cpu = src->cpu;
+    if (dest && src && Contents(dest).size() == Contents(src).size()) dest->cpu = src->cpu;
 }
 void GpuNullDevice::Flush() { Note("Flush"); }
 
@@ -303,7 +322,7 @@ void GpuNullDevice::UpdateTextureRegion(GpuTexture* t, int level, const GpuRect*
     const GpuRect b = box ? *box : GpuRect{0, 0, w, h};
     if (bpp == 0 || b.left < 0 || b.top < 0 || b.right > w || b.bottom > h || b.left >= b.right || b.top >= b.bottom)
         return;
-    std::vector<uint8_t>* dest = &t->cpu;
+    std::vector<uint8_t>* dest = &Contents(t);
     if (level > 0) {
         if (t->mips.size() < size_t(level)) t->mips.resize(size_t(level));
         dest = &t->mips[size_t(level) - 1];
@@ -323,9 +342,11 @@ void GpuNullDevice::CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture
     if (bpp == 0 || w <= 0 || h <= 0 || box.left < 0 || box.top < 0 || box.right > src->desc.width ||
         box.bottom > src->desc.height || x < 0 || y < 0 || x + w > dest->desc.width || y + h > dest->desc.height)
         return;
+    uint8_t* to = Contents(dest).data();
+    const uint8_t* from = Contents(src).data();
     for (int r = 0; r < h; ++r)
-        std::memcpy(dest->cpu.data() + (size_t(y + r) * dest->desc.width + x) * bpp,
-                    src->cpu.data() + (size_t(box.top + r) * src->desc.width + box.left) * bpp, size_t(w) * bpp);
+        std::memcpy(to + (size_t(y + r) * dest->desc.width + x) * bpp,
+                    from + (size_t(box.top + r) * src->desc.width + box.left) * bpp, size_t(w) * bpp);
 }
 
 bool GpuNullDevice::FormatSupported(GpuFormat format) {

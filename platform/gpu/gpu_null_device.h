@@ -20,6 +20,9 @@ public:
     bool applyClears = true;
     // False: nothing is added to `calls`, for long runs that read none of them.
     bool recordCalls = true;
+    // False: a texture made with pixels keeps none of them, and a texture's contents are made
+    // (zeroed) only when something writes or reads them, for long runs that read no pixel.
+    bool keepContents = true;
     void Note(const char* call) {
         if (recordCalls) calls.emplace_back(call);
     }

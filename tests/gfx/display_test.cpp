@@ -15,6 +15,7 @@
 
 #include <cfloat>
 #include <string>
+#include <vector>
 
 namespace VH_UNITY_ID {
 
@@ -199,6 +200,40 @@ TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
     for (size_t i = 0; i < px.size(); i += 4)
         ASSERT_TRUE(px[i] == 0xFF && px[i + 1] == 0 && px[i + 2] == 0 && px[i + 3] == 0xFF) << "pixel " << i / 4;
     GR_D3D_EndFrame(true);
+}
+
+// Without kept contents a texture made from pixels holds none until touched; then it reads as a
+// zeroed texture with what was written since, whichever call touches it first.
+TEST_F(Display, NullDeviceWithoutKeptContentsMakesThemWhenTouched) {
+    GpuNullDevice* dev = Null();
+    dev->keepContents = false;
+    GpuTextureDesc d;
+    d.width = 4;
+    d.height = 3;
+    const std::vector<uint8_t> pixels(4 * 3 * 4, 0xAB);
+    GpuTexture *a = nullptr, *b = nullptr, *c = nullptr;
+    ASSERT_EQ(dev->CreateTexture2D(d, pixels.data(), 16, &a), GPU_OK);
+    ASSERT_EQ(dev->CreateTexture2D(d, pixels.data(), 16, &b), GPU_OK);
+    ASSERT_EQ(dev->CreateTexture2D(d, nullptr, 0, &c), GPU_OK);
+    EXPECT_TRUE(a->cpu.empty());
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    const GpuRect box{1, 1, 2, 2};
+    dev->UpdateTextureRegion(a, 0, &box, texel, 4);
+    GpuMapped m;
+    ASSERT_EQ(dev->Map(a, GpuMap::Read, &m), GPU_OK);
+    ASSERT_EQ(a->cpu.size(), pixels.size());
+    EXPECT_EQ(m.rowPitch, 16u);
+    const auto* px = static_cast<const uint8_t*>(m.data);
+    for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(px[i], i >= 20 && i < 24 ? texel[i - 20] : 0) << i;
+    dev->Unmap(a);
+    // A copy from a texture never touched, and a whole copy into one.
+    const GpuRect all{0, 0, 4, 3};
+    dev->CopyTextureRegion(a, 0, 0, b, all);
+    EXPECT_EQ(a->cpu, std::vector<uint8_t>(pixels.size(), 0));
+    dev->UpdateTextureRegion(a, 0, &box, texel, 4);
+    dev->CopyResource(c, a);
+    EXPECT_EQ(c->cpu, a->cpu);
+    for (GpuTexture* t : {a, b, c}) t->Release();
 }
 
 TEST(DisplayGl, InitOnGlUsesHardwareDeviceAndPresents) {

@@ -331,11 +331,13 @@ void Harness::Boot() {
     if (!ready) Add("error the game did not start: " + std::string(Error_LastText()));
     Run_SetFrameLimiting(false);
     // On the null device nothing is drawn and no test reads a pixel (a picture asks for GL) or the
-    // device's call log, so the frames' full-window clears and the log would only cost time.
+    // device's call log, so the frames' full-window clears, the log and copies of every texture's
+    // pixels would only cost time.
     if (m_nullDevice && g_Display.driver == GpuDriver::Software && g_Display.device) {
         auto* null = static_cast<GpuNullDevice*>(g_Display.device);
         null->applyClears = false;
         null->recordCalls = false;
+        null->keepContents = false;
     }
     Observe();
 }
