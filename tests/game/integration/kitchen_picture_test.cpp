@@ -130,11 +130,12 @@ class kitchen_picture : public KitchenTest {
 protected:
     Picture Open(const std::string& name) {
         K().NullDevice(false);
+        K().DrawFrames(false);  // only the pictured frame
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         K().SetGlobal("day", 2);
         K().Start();
-        K().Step(40);  // past the kitchen's fade-in
+        K().StepToPicture(40);  // past the kitchen's fade-in
         return Read(K().Shot(name));
     }
 };
