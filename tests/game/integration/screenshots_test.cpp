@@ -107,8 +107,15 @@ protected:
         K().Call("draw_enable_drawevent", {false});
         K().Step(120);
         K().Call("draw_enable_drawevent", {true});
-        // The end of the day freezes the kitchen as the last frame showed it: the frames are drawn
-        // from the last second on until it has, and again while the leave button lands.
+        // The day ends on the clock's whole tick at its last second and freezes the kitchen as the
+        // frame before showed it: the frames are drawn from the half tick before on (the clock's
+        // dots turned off), until the kitchen is frozen.
+        CInstance* clock = One(asset::obj_oclock);
+        ASSERT_NE(clock, nullptr);
+        const size_t seen = K().Record().size();
+        for (int n = 0; n < 600 && !(K().Var(clock, "seconds") <= 1 && K().Var(clock, "dots") == -1); ++n) K().Step();
+        for (size_t i = seen; i < K().Record().size(); ++i)
+            ASSERT_EQ(K().Record()[i].find("create obj_timeout "), std::string::npos) << "the day ended early";
         K().DrawFrames(true);
         ASSERT_TRUE(K().Until("create obj_timeout ", 600)) << "the day did not end";
         CInstance* timeout = One(asset::obj_timeout);
@@ -116,7 +123,10 @@ protected:
         for (int n = 0; n < 600 && K().Var(timeout, "paused") != 1; ++n) K().Step();
         K().DrawFrames(false);
         ASSERT_TRUE(K().Until("create obj_timeout_leave ", 1500)) << "the leave button did not come";
+        // The leave button slows as it lands: its last steps are drawn, the one it lands in pictured.
         CInstance* leave = One(asset::obj_timeout_leave);
+        ASSERT_NE(leave, nullptr);
+        for (int n = 0; n < 200 && !(K().Var(leave, "mode") == 0 && K().Var(leave, "add") < 1); ++n) K().Step();
         K().DrawFrames(true);
         for (int n = 0; n < 200 && K().Var(leave, "mode") != 1; ++n) K().Step();
         K().DrawFrames(false);
