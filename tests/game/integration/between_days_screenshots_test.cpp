@@ -64,6 +64,30 @@ protected:
         const std::vector<std::string> misses = K().Glyphs();
         EXPECT_TRUE(misses.empty()) << name << ": " << misses.size() << " letters without a glyph, first " << misses[0];
     }
+    // The settings panel opened as replay::SettingsOpen opens it, its last step alone drawn: the gear
+    // tapped (at room points on multiples of 10) once the board is calm, then 20 steps with the
+    // panel up.
+    void OpenSettingsAtTheBoard() {
+        auto snap = [](double v) { return 10 * std::round(v / 10); };
+        Until([&] { return K().Room() == asset::room_board; }, 900);
+        CInstance* gear = nullptr;
+        Until([&] {
+            gear = First(asset::obj_settings_gear);
+            return gear && K().Instances(asset::obj_fade_in).empty() && K().Instances(asset::obj_fade_out).empty() &&
+                   K().Instances(asset::obj_rate_coins).empty();
+        }, 900);
+        K().Step(20);
+        K().Press(0, snap(K().Var(gear, "x") + 20), snap(K().Var(gear, "y") + 20));
+        K().Step();
+        K().Release(0);
+        K().Step();
+        Until([&] { return !K().Instances(asset::obj_settings_sound).empty(); }, 60);
+        K().StepToPicture(20);
+    }
+    CInstance* First(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        return all.empty() ? nullptr : all.front();
+    }
     CInstance* Only(int object) {
         const std::vector<CInstance*> all = K().Instances(object);
         return all.size() == 1 ? all[0] : nullptr;
@@ -102,10 +126,8 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     Shot("menu");
     K().DrawFrames(false);
     replay::MenuToBoard(K());
-    K().DrawFrames(true);  // the panel's last step is pictured
-    replay::SettingsOpen(K());
+    OpenSettingsAtTheBoard();
     Shot("board_settings", asset::obj_board_play);
-    K().DrawFrames(false);
 
     // The save-reset question, opened by its button beside the gear, waits for its answer.
     CInstance* reset = Only(asset::obj_save_reset);
