@@ -20,7 +20,8 @@ bool IsFrameTarget(const GpuTexture* t) {
     if (!t) return false;
     if (t->backBuffer || Holds(GR_D3D_FrameTarget(), t)) return true;
     const int32_t app = AppSurface_Id();
-    return app != kNoAppSurface && GR_Surface_Exists(app) && Holds(GR_Texture_GetResident(GR_Surface_GetTexture(app)), t);
+    if (app == kNoAppSurface || !GR_Surface_Exists(app)) return false;
+    return Holds(GR_Texture_GetResident(GR_Surface_GetTexture(app)), t);
 }
 
 const GpuTexture* TextureOf(const GpuView* v) { return v ? v->texture : nullptr; }
@@ -28,10 +29,11 @@ const GpuTexture* TextureOf(const GpuView* v) { return v ? v->texture : nullptr;
 }  // namespace
 
 bool FrameDropDevice::BackBufferStale() const {
+    // The frame is read where it was drawn: the back buffer, or the frame render target.
+    const GRTexture* target = GR_D3D_FrameTarget();
     const GpuTexture* frame = GR_D3D_FrameInBackBuffer() ? g_Display.backBuffer
-                                                          : (GR_D3D_FrameTarget() && GR_D3D_FrameTarget()->d3d
-                                                                 ? GR_D3D_FrameTarget()->d3d->texture
-                                                                 : nullptr);
+                              : target && target->d3d   ? target->d3d->texture
+                                                        : nullptr;
     return frame && stale_.count(frame) != 0;
 }
 

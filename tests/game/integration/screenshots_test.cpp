@@ -102,7 +102,8 @@ protected:
         EXPECT_TRUE(colours) << file << " is one colour";
     }
     // A day of three seconds run out, and on until the leave button has landed. Its first two
-    // seconds are not drawn; the last is, as the end of the day keeps a picture of the kitchen.
+    // seconds run without draw events; the last runs them, as the end of the day keeps a picture of
+    // the kitchen, and its frames are rasterised where that picture and this one are taken.
     void EndTheDay() {
         K().Call("draw_enable_drawevent", {false});
         K().Step(120);
