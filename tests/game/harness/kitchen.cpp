@@ -58,6 +58,7 @@
 #include "runner/shell/startup.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
+#include "tests/game/harness/frame_drop_device.h"
 
 namespace kitchen {
 
@@ -460,6 +461,8 @@ void Harness::Tick() {
         Add("error the game is not running");
         return;
     }
+    FrameDropDevice* frames = m_nullDevice ? nullptr : FrameDropDevice_Install();
+    if (frames) frames->SetUnread(!m_drawFrames);
     try {
         Runner_LoopHooks().runTick();
         Runner_LoopHooks().processMessages();
@@ -467,6 +470,8 @@ void Harness::Tick() {
         Add("exit " + std::to_string(e.code()));
         Runner_SetRunState(0);
     }
+    if (frames)
+        for (const std::string& read : frames->TakeStaleReads()) Add("error " + read);
     RenderAudioStep();
     for (int key : m_keysToRelease) IO_HandleKeyUp(key);
     m_keysToRelease.clear();
@@ -487,6 +492,14 @@ bool Harness::Until(const std::string& text, int limit) {
 void Harness::Step(int count) {
     Boot();
     for (int i = 0; i < count; ++i) Tick();
+}
+
+void Harness::StepToPicture(int count) {
+    Step(count - 1);
+    const bool draw = m_drawFrames;
+    m_drawFrames = true;
+    Step();
+    m_drawFrames = draw;
 }
 
 void Harness::Observe() {

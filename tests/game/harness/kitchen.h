@@ -40,6 +40,14 @@ public:
     // The null graphics device draws nothing (no rasterisation) and is the default: a test that looks
     // at pixels (Shot) asks for the GL device with NullDevice(false) before the game starts.
     void NullDevice(bool on);
+    // On the GL device, whether the steps from now on draw their frames (on by default). While off,
+    // a step's frame is not rasterised: the game's draw events run and its own surfaces are drawn as
+    // ever, so it computes the same, but the window and the application surface are left as they
+    // were. Shot needs the last step's frame drawn; a step that reads an undrawn frame into
+    // something kept (a surface of the game's, a sprite, memory) is recorded as an error.
+    void DrawFrames(bool on) { m_drawFrames = on; }
+    // `count` steps, the last of them drawn whatever DrawFrames says: the frame a Shot then reads.
+    void StepToPicture(int count);
     // Starts the game (room 0's start-up object runs); later calls do nothing. The calls below boot
     // the game first when it has not booted.
     void Boot();
@@ -143,6 +151,7 @@ private:
     bool m_booted = false;
     bool m_recordDraws = false;
     bool m_nullDevice = true;
+    bool m_drawFrames = true;
     std::filesystem::path m_shots = ".";
     uint32_t m_monkey = 0;  // the monkey's own random state, so the game's draws stay as they were
     bool m_monkeyDown[3] = {};

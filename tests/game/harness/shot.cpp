@@ -7,6 +7,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/image/png_writer.h"
 #include "runner/gfx/texture_readback.h"
+#include "tests/game/harness/frame_drop_device.h"
 #include "tests/game/harness/kitchen.h"
 
 namespace kitchen {
@@ -16,6 +17,8 @@ std::filesystem::path Harness::Shot(const std::string& name) {
     if (m_nullDevice) throw std::logic_error("shot: the null device draws no picture (device gl before the game starts)");
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         throw std::invalid_argument("shot: a plain file name is needed, not " + name);
+    if (const FrameDropDevice* frames = FrameDropDevice_Install(); frames && frames->BackBufferStale())
+        throw std::logic_error("shot: the last step's frame was not drawn (DrawFrames(false))");
     int width = m_width, height = m_height;
     uint32_t format = 0;
     uint8_t* pixels = GR_D3D_ReadFrameRect(0, 0, width, height, &format);

@@ -5,7 +5,7 @@
 // open, and the board's notice and rate button with the platform flag forced to 1. Each picture is
 // read back: it has the window's size, its drawn pixels reach the right and top edges, a green
 // button is found where it stands (board, shop card, pause), and no letter drawn since the picture
-// before lacked its glyph.
+// before lacked its glyph. Only the pictured frames are drawn, with the ones the pause freezes.
 #include <cmath>
 #include <string>
 
@@ -64,6 +64,30 @@ protected:
         const std::vector<std::string> misses = K().Glyphs();
         EXPECT_TRUE(misses.empty()) << name << ": " << misses.size() << " letters without a glyph, first " << misses[0];
     }
+    // The settings panel opened as replay::SettingsOpen opens it, its last step alone drawn: the gear
+    // tapped (at room points on multiples of 10) once the board is calm, then 20 steps with the
+    // panel up.
+    void OpenSettingsAtTheBoard() {
+        auto snap = [](double v) { return 10 * std::round(v / 10); };
+        Until([&] { return K().Room() == asset::room_board; }, 900);
+        CInstance* gear = nullptr;
+        Until([&] {
+            gear = First(asset::obj_settings_gear);
+            return gear && K().Instances(asset::obj_fade_in).empty() && K().Instances(asset::obj_fade_out).empty() &&
+                   K().Instances(asset::obj_rate_coins).empty();
+        }, 900);
+        K().Step(20);
+        K().Press(0, snap(K().Var(gear, "x") + 20), snap(K().Var(gear, "y") + 20));
+        K().Step();
+        K().Release(0);
+        K().Step();
+        Until([&] { return !K().Instances(asset::obj_settings_sound).empty(); }, 60);
+        K().StepToPicture(20);
+    }
+    CInstance* First(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        return all.empty() ? nullptr : all.front();
+    }
     CInstance* Only(int object) {
         const std::vector<CInstance*> all = K().Instances(object);
         return all.size() == 1 ? all[0] : nullptr;
@@ -74,6 +98,7 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     const int lang = GetParam();
     K().Window(kWidth, kHeight);
     K().NullDevice(false);
+    K().DrawFrames(false);  // the pictured frames are drawn, and those the pause freezes
     K().ShotFolder(std::filesystem::path(VH_KITCHEN_SHOTS) / ".." / "between-days-shots" / kLanguages[lang]);
     K().Seed(3);
     K().Boot();
@@ -81,20 +106,27 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     K().Network(true);
 
     replay::ChooseLanguage(K(), lang);
-    K().Step(10);
+    K().StepToPicture(10);
     Shot("flags");
     replay::ContinueToLogo(K());
-    K().Step(60);
+    K().StepToPicture(60);
     Shot("logo");
     Until([&] { return K().Room() == asset::room_mm && K().Instances(asset::obj_fade_out).empty(); }, 900);
-    // A lyric line risen to its place: the languages with a song of their own sing seconds in.
+    // A lyric line risen to its place: the languages with a song of their own sing seconds in. The
+    // frames are drawn from its showing on, as the step it has risen in is not known before.
+    Until([&] {
+        CInstance* lyrics = Only(asset::obj_mm_lyrics);
+        return lyrics && K().Var(lyrics, "show") == 1;
+    }, 900);
+    K().DrawFrames(true);
     Until([&] {
         CInstance* lyrics = Only(asset::obj_mm_lyrics);
         return lyrics && K().Var(lyrics, "show") == 1 && K().Var(lyrics, "yy") <= K().Global("y2") - 60;
     }, 900);
     Shot("menu");
+    K().DrawFrames(false);
     replay::MenuToBoard(K());
-    replay::SettingsOpen(K());
+    OpenSettingsAtTheBoard();
     Shot("board_settings", asset::obj_board_play);
 
     // The save-reset question, opened by its button beside the gear, waits for its answer.
@@ -103,7 +135,7 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     K().Press(0, K().Var(reset, "x") + 20, K().Var(reset, "y") + 20);
     K().Step();
     K().Release(0);
-    K().Step(3);
+    K().StepToPicture(3);
     EXPECT_EQ(K().Var(reset, "showing_question"), 1);
     Shot("save_reset");
     K().Answer(std::nullopt);
@@ -125,21 +157,24 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     CInstance* card = nullptr;
     Until([&] { return (card = Only(asset::obj_shop_box)) && K().Var(card, "image_alpha") >= 1; }, 60);
     ASSERT_NE(card, nullptr);
-    K().Step(5);
+    K().StepToPicture(5);
     ShotWithGreenAt("shop_card", K().Var(card, "x") + 14, K().Var(card, "button_y"));
     ASSERT_TRUE(K().Goto(3));
     Until([&] { return Only(asset::obj_board_play) && K().Instances(asset::obj_fade_out).empty(); }, 600);
 
     replay::BoardToKitchen(K());
-    K().Step(60);
+    // The pause freezes the kitchen as the last frame showed it: the frames up to it are drawn.
+    K().StepToPicture(60);
     CInstance* pause = Only(asset::obj_pause);
     ASSERT_NE(pause, nullptr);
+    K().DrawFrames(true);
     for (int tries = 0; tries < 20 && K().Var(pause, "paused") == 0; ++tries) {
         K().Press(0, K().Var(pause, "x"), K().Var(pause, "y"));
         K().Step();
         K().Release(0);
         K().Step(5);
     }
+    K().DrawFrames(false);
     ASSERT_EQ(K().Var(pause, "paused"), 1);
     K().Step(30);
     // The settings panel over the paused kitchen, opened by its gear.
@@ -149,7 +184,7 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     K().Step();
     K().Release(0);
     Until([&] { return !K().Instances(asset::obj_settings_sound).empty(); }, 60);
-    K().Step(20);
+    K().StepToPicture(20);
     Shot("kitchen_paused", asset::obj_pause_resume);
 
     // The other platform's board on day 3: the rate button, and the notice raised by the play
@@ -159,7 +194,7 @@ TEST_P(between_days_screenshots, EveryRoomInTheLanguage) {
     ASSERT_TRUE(K().Goto(3));
     Until([&] { return Only(asset::obj_board_rate) && K().Instances(asset::obj_fade_out).empty(); }, 600);
     K().Call("event_user", {0}, Only(asset::obj_board_play));
-    K().Step(40);
+    K().StepToPicture(40);
     Shot("board_platform1", asset::obj_board_play);
 }
 

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "content/asset_indices.h"
-#include "runner/gfx/image/png_reader.h"
+#include "tests/game/integration/shot_file.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -32,13 +30,11 @@ struct Picture {
 };
 
 Picture Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    PNGReader png(bytes.data(), bytes.size());
+    ShotFile shot;
     Picture p;
-    if (!ReadPNG(png)) return p;
-    p.width = png.width, p.height = png.height;
-    p.rgba.assign(reinterpret_cast<const char*>(png.pixels), size_t(png.width) * size_t(png.height) * 4);
+    if (!shot.Read(file)) return p;
+    p.width = shot.width, p.height = shot.height;
+    p.rgba.assign(shot.rgba.begin(), shot.rgba.end());
     return p;
 }
 
@@ -130,11 +126,12 @@ class kitchen_picture : public KitchenTest {
 protected:
     Picture Open(const std::string& name) {
         K().NullDevice(false);
+        K().DrawFrames(false);  // only the pictured frame
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         K().SetGlobal("day", 2);
         K().Start();
-        K().Step(40);  // past the kitchen's fade-in
+        K().StepToPicture(40);  // past the kitchen's fade-in
         return Read(K().Shot(name));
     }
 };

@@ -18,6 +18,7 @@ protected:
         m_width = width, m_height = height;
         K().Window(width, height);
         K().NullDevice(false);  // these check pixels
+        K().DrawFrames(false);  // of the pictured frames alone
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         for (int n = 0; n < 300 && K().Room() != asset::room_flags; ++n) K().Step();
@@ -52,7 +53,7 @@ TEST_F(menu_pictures, TheFlagsAtTwoWindowSizes) {
         K().Press(0, x, y);
         K().Step();
         K().Release(0);
-        K().Step(70);
+        K().StepToPicture(70);
         Shot("flags_" + std::to_string(w) + "x" + std::to_string(h), x, y);
         Restart();
     }
@@ -65,7 +66,7 @@ TEST_F(menu_pictures, TheMenuAtTwoWindowSizes) {
         K().Call("script_execute", {K().CallReal("asset_get_index", {"scr_fade_in"}), 2});
         for (int n = 0; n < 200 && K().Room() != asset::room_mm; ++n) K().Step();
         ASSERT_EQ(K().Room(), asset::room_mm);
-        K().Step(30);
+        K().StepToPicture(30);
         CInstance* mm = K().Instances(asset::obj_mm).at(0);
         Shot("menu_" + std::to_string(w) + "x" + std::to_string(h), K().Var(mm, "x"), K().Var(mm, "y") - 200);
         Restart();

@@ -2,7 +2,8 @@
 // a first day's counter, the shop at its end, wide and tall windows, the pause overlay and the end of
 // the day in three scripts. Each picture is read back: the window's size, and more than one colour.
 // A software-rendered frame at these sizes is dear, so each case steps only as far as its picture
-// needs: customers come as fast as a shop full of upgrades sends them.
+// needs (customers come as fast as a shop full of upgrades sends them) and draws only the frames
+// that are read: the pictured one and those the game freezes the kitchen with.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,7 @@ protected:
         m_width = width, m_height = height;
         K().Window(width, height);
         K().NullDevice(false);
+        K().DrawFrames(false);  // each picture's frame is drawn, and the frames the game reads back
         K().ShotFolder(VH_KITCHEN_SHOTS);
         K().Boot();
         K().SetGlobal("day", 2);
@@ -64,7 +66,7 @@ protected:
         K().Call("draw_enable_drawevent", {true});
         ASSERT_GE(K().Instances(asset::obj_zbon).size(), count) << "customers did not arrive";
         ASSERT_GE(K().Instances(asset::obj_order).size(), count) << "balloons did not come up";
-        K().Step(3);
+        K().StepToPicture(3);
     }
     // A press and release on the worker, as a player brings his arm and signs out.
     void PressTheWorker() {
@@ -82,7 +84,9 @@ protected:
             const std::vector<CInstance*> arms = K().Instances(asset::obj_arm_left);
             return !arms.empty() && K().Var(arms[0], "mode") >= 1 && K().Var(arms[0], "sign2y") == 90;
         };
+        K().DrawFrames(true);  // the step they land in is pictured
         for (int n = 0; n < limit && !out(); ++n) K().Step();
+        K().DrawFrames(false);
         ASSERT_TRUE(out()) << "the signs did not come out";
     }
     // The picture, read back: the window's size and not one colour.
@@ -98,15 +102,35 @@ protected:
         EXPECT_TRUE(colours) << file << " is one colour";
     }
     // A day of three seconds run out, and on until the leave button has landed. Its first two
-    // seconds are not drawn; the last is, as the end of the day keeps a picture of the kitchen.
+    // seconds run without draw events; the last runs them, as the end of the day keeps a picture of
+    // the kitchen, and its frames are rasterised where that picture and this one are taken.
     void EndTheDay() {
         K().Call("draw_enable_drawevent", {false});
         K().Step(120);
         K().Call("draw_enable_drawevent", {true});
+        // The day ends on the clock's whole tick at its last second and freezes the kitchen as the
+        // frame before showed it: the frames are drawn from the half tick before on (the clock's
+        // dots turned off), until the kitchen is frozen.
+        CInstance* clock = One(asset::obj_oclock);
+        ASSERT_NE(clock, nullptr);
+        const size_t seen = K().Record().size();
+        for (int n = 0; n < 600 && !(K().Var(clock, "seconds") <= 1 && K().Var(clock, "dots") == -1); ++n) K().Step();
+        for (size_t i = seen; i < K().Record().size(); ++i)
+            ASSERT_EQ(K().Record()[i].find("create obj_timeout "), std::string::npos) << "the day ended early";
+        K().DrawFrames(true);
         ASSERT_TRUE(K().Until("create obj_timeout ", 600)) << "the day did not end";
+        CInstance* timeout = One(asset::obj_timeout);
+        ASSERT_NE(timeout, nullptr);
+        for (int n = 0; n < 600 && K().Var(timeout, "paused") != 1; ++n) K().Step();
+        K().DrawFrames(false);
         ASSERT_TRUE(K().Until("create obj_timeout_leave ", 1500)) << "the leave button did not come";
+        // The leave button slows as it lands: its last steps are drawn, the one it lands in pictured.
         CInstance* leave = One(asset::obj_timeout_leave);
+        ASSERT_NE(leave, nullptr);
+        for (int n = 0; n < 200 && !(K().Var(leave, "mode") == 0 && K().Var(leave, "add") < 1); ++n) K().Step();
+        K().DrawFrames(true);
         for (int n = 0; n < 200 && K().Var(leave, "mode") != 1; ++n) K().Step();
+        K().DrawFrames(false);
         ASSERT_EQ(K().Var(leave, "mode"), 1) << "the leave button did not land";
     }
 
@@ -152,10 +176,16 @@ TEST_F(kitchen_screenshots, PauseOverlay) {
     WaitForCustomers(2);
     CInstance* pause = One(asset::obj_pause);
     ASSERT_NE(pause, nullptr);
+    // The pause freezes the kitchen as the last frame showed it: the frames are drawn until then.
+    K().DrawFrames(true);
     K().Press(0, K().Var(pause, "x"), K().Var(pause, "y"));
     K().Step();
     K().Release(0);
-    K().Step(40);  // the buttons have flown in
+    int steps = 0;
+    for (; steps < 40 && K().Var(pause, "paused") != 1; ++steps) K().Step();
+    K().DrawFrames(false);
+    ASSERT_LT(steps, 40) << "the kitchen did not pause";
+    K().StepToPicture(40 - steps);  // the buttons have flown in
     ASSERT_FALSE(K().Instances(asset::obj_pause_resume).empty());
     Shot("pause");
 }

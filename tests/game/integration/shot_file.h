@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,11 @@ struct ShotFile {
     std::vector<uint8_t> rgba;
     // False when the file cannot be read or decoded.
     bool Read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
         if (!in) return false;
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes(size_t(in.tellg()), '\0');
+        in.seekg(0);
+        if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return false;
         PNGReader png(bytes.data(), bytes.size());
         if (!ReadPNG(png)) return false;
         width = png.width, height = png.height;
