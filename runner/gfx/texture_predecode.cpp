@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/core/base/thread.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/png_reader.h"
@@ -126,7 +127,7 @@ private:
 
     void StartWorkersLocked() {
         if (!workers_.empty()) return;
-        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        const unsigned cores = std::max(2u, Thread_HardwareConcurrency());
         const unsigned count = std::min(4u, cores - 1);
         // The workers live as long as the process: they sleep on the queue when there is nothing to do.
         for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); }).detach();

@@ -1,7 +1,5 @@
 #include "tools/gamedata/build_workers.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -10,21 +8,17 @@
 #include <thread>
 #include <vector>
 
+#include "runner/core/base/thread.h"
+
 namespace {
 std::atomic<unsigned> g_count{0};
-
-unsigned CoresAllowed() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 }  // namespace
 
 void BuildWorkers_SetCount(unsigned count) { g_count = count; }
 
 unsigned BuildWorkers_Count() {
     const unsigned count = g_count;
-    return count ? count : CoresAllowed();
+    return count ? count : Thread_HardwareConcurrency();
 }
 
 void BuildWorkers_ForEach(size_t count, const std::function<void(size_t)>& each) {

@@ -1,6 +1,7 @@
 #include "runner/core/base/thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -109,6 +110,10 @@ bool CThread::StopRequested() {
 }
 
 uint32_t Thread_HardwareConcurrency() {
+    // The cores this process may run on (a `taskset` or a container's CPU set), not the machine's:
+    // workers beyond them only contend with the main thread.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return uint32_t(CPU_COUNT(&set));
     const unsigned n = std::thread::hardware_concurrency();
     return n ? n : 1;
 }

@@ -63,6 +63,7 @@ private:
     std::atomic<int32_t> m_nesting{0};
 };
 
+// The cores this process may run on (its CPU affinity), at least 1.
 uint32_t Thread_HardwareConcurrency();
 void Thread_Sleep(uint32_t ms);
 // True on the thread that ran the process's static initialisation (the main thread).
