@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/asset_indices.h"
 #include "runner/core/builtin_table.h"
@@ -162,33 +163,42 @@ TEST_F(RecordedDay, EverySpriteTheDayDrawsHasArt) {
     json_object_put(sprites);
 }
 
-// The pictures go into the build's kitchen-shots folder. Only the frames just before each picture
-// are drawn (a whole day of frames at this size would take the software renderer many minutes), and
-// the script's own steps draw them, so the day goes as recorded.
+// The pictures go into the build's kitchen-shots folder. The game runs whole, draw events and all, so
+// the day goes as recorded; only the frames that are read are rasterised (a whole day of frames at
+// this size would take the software renderer many minutes): each pictured one, and those the end of
+// the day freezes the kitchen with.
 TEST_F(RecordedDay, IsPicturedAtItsStartMidDayAndItsEnd) {
     K().ShotFolder(VH_KITCHEN_SHOTS);
+    K().DrawFrames(false);
     std::string error;
     int kitchenSteps = 0, countdown = -1, sincePaid = 0;
+    bool freezing = false;
     std::string pending;
     std::set<std::string> taken;
-    auto drawing = [&](bool on) { K().Call("draw_enable_drawevent", {on}); };
     auto ask = [&](const std::string& name) {
         if (taken.count(name) || !pending.empty()) return;
         pending = name, countdown = 3;
-        drawing(true);
     };
     for (const std::string& line : ScriptLines("window 1600 780\ndevice gl")) {
+        const bool step = line == "step 1";
+        if (step) K().DrawFrames(freezing || (!pending.empty() && countdown == 1));
         ASSERT_TRUE(K().RunScript(line, &error)) << error << ": " << line;
-        if (line != "step 1" || K().Room() != asset::room_game) continue;
-        if (++kitchenSteps == 1) drawing(false);
+        if (!step || K().Room() != asset::room_game) continue;
+        ++kitchenSteps;
         if (kitchenSteps == 90) ask("day_start");
         // Mid-day: half a second after the third order has paid, its customer leaving.
         if (K().Lines(" create obj_coins_control ").size() >= 3 && pending.empty() && !taken.count("mid_day_served")) {
             if (++sincePaid == 30) ask("mid_day_served");
         }
-        // The end of the day keeps a picture of the kitchen as the clock runs out: drawn from there on.
-        const bool over = !K().Instances(asset::obj_timeout).empty();
-        if (over) drawing(true);
+        // The day ends on the clock's whole tick at its last second and freezes the kitchen as the
+        // frame before showed it: the frames from the half tick before (the clock's dots turned off)
+        // until the kitchen is frozen are drawn.
+        const std::vector<CInstance*> clock = K().Instances(asset::obj_oclock);
+        const std::vector<CInstance*> timeout = K().Instances(asset::obj_timeout);
+        if (!clock.empty() && timeout.empty() && K().Var(clock[0], "minutes") == 0 && K().Var(clock[0], "seconds") <= 1 &&
+            K().Var(clock[0], "dots") == -1)
+            freezing = true;
+        if (!timeout.empty() && K().Var(timeout[0], "paused") == 1) freezing = false;
         for (CInstance* leave : K().Instances(asset::obj_timeout_leave))
             if (K().Var(leave, "mode") == 1) ask("end_of_day");
         if (!pending.empty() && --countdown == 0) {
@@ -196,7 +206,6 @@ TEST_F(RecordedDay, IsPicturedAtItsStartMidDayAndItsEnd) {
             EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0, 10000u) << file;
             taken.insert(pending);
             pending.clear();
-            if (!over) drawing(false);
         }
     }
     EXPECT_EQ(taken, (std::set<std::string>{"day_start", "mid_day_served", "end_of_day"}));

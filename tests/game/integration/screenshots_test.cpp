@@ -57,13 +57,11 @@ protected:
         K().SetGlobal("upgrades", 200);
         K().Start();
     }
-    // Steps until `count` customers stand at the counter with their balloons up. The walk in is long
-    // and its frames are not wanted: the room is not drawn meanwhile, then drawn a few frames again.
+    // Steps until `count` customers stand at the counter with their balloons up, then a few more,
+    // the last of them drawn. The walk in is long and its frames are not rasterised.
     void WaitForCustomers(size_t count, int limit = 2000) {
-        K().Call("draw_enable_drawevent", {false});
         for (int n = 0; n < limit && K().Instances(asset::obj_zbon).size() < count; ++n) K().Step();
         for (int n = 0; n < 200 && K().Instances(asset::obj_order).size() < count; ++n) K().Step();
-        K().Call("draw_enable_drawevent", {true});
         ASSERT_GE(K().Instances(asset::obj_zbon).size(), count) << "customers did not arrive";
         ASSERT_GE(K().Instances(asset::obj_order).size(), count) << "balloons did not come up";
         K().StepToPicture(3);
@@ -101,13 +99,11 @@ protected:
             colours = std::memcmp(png.rgba.data(), png.rgba.data() + i, 3) != 0;
         EXPECT_TRUE(colours) << file << " is one colour";
     }
-    // A day of three seconds run out, and on until the leave button has landed. Its first two
-    // seconds run without draw events; the last runs them, as the end of the day keeps a picture of
-    // the kitchen, and its frames are rasterised where that picture and this one are taken.
+    // A day of three seconds run out, and on until the leave button has landed. The end of the day
+    // keeps a picture of the kitchen: its frames are rasterised where that picture and this one are
+    // taken.
     void EndTheDay() {
-        K().Call("draw_enable_drawevent", {false});
         K().Step(120);
-        K().Call("draw_enable_drawevent", {true});
         // The day ends on the clock's whole tick at its last second and freezes the kitchen as the
         // frame before showed it: the frames are drawn from the half tick before on (the clock's
         // dots turned off), until the kitchen is frozen.
