@@ -92,6 +92,7 @@ void StoreCodeAt(int32_t pos, const char* name) {
     std::vector<char*>& list = t.codeList;
     if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
     if (char* old = list[size_t(pos)]) {
+        if (std::strcmp(old, name) == 0) return;  // linked again at each boot
         auto it = t.codeIndex.find(std::string_view(old));
         if (it != t.codeIndex.end() && it->second == pos) {
             t.codeIndex.erase(it);
