@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 bool PadDevices_Start() {
+    // The step updates the pads itself (PadDevices_Update); SDL's event pump would poll the
+    // devices a second time each frame. Hot-plug is still found by that one update.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     if (PadDevices_Started()) return true;
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
 }

@@ -89,6 +89,7 @@ public:
     bool HasShadowPass(const FontEffects* effects) override;
     void BeginSDFPass(bool shadowPass, const FontEffects* effects) override;
     void EndSDFPass() override;
+    void NextSDFPass(const FontEffects* effects) override;
     void DrawLine(float x, float y, const uint32_t* text, uint32_t colour, float alpha) override;
     void DrawLineColour(float x, float y, const uint32_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                         float alpha) override;

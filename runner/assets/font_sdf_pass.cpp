@@ -85,21 +85,9 @@ bool Font_HasShadowPass(CFontVH* font, const FontEffects* effects) {
     return !Shader_Current() && font->IsSDFEnabled() && e.enabled && e.dropShadowEnabled;
 }
 
-void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effects) {
-    const FontEffects& e = effects ? *effects : font->effects;
-    const int spread = SpreadOf(font);
-    if (font->IsFreeType() && spread != FreeType_Spread()) {
-        FreeType_UseSpread(spread);
-        if (FreeType_Spread() != spread)
-            Console_PrintfDebug("Could not set spread value of %d for SDF rendering of font %s\n", spread,
-                                font->name.empty() ? "unknown" : font->name.c_str());
-    }
-    if (Shader_Current()) return;
-    const int mode = !e.enabled ? 0 : shadowPass && e.dropShadowEnabled ? 2 : 1;
-    Shader* shader = Shader_Get(g_sdf.shaders[mode]);
-    if (!shader || g_sdf.mode >= 0) return;
-    Shader_SetPending(shader);
-    Shader_Commit();
+namespace {
+
+void SetConstants(const FontEffects& e, int mode, int spread) {
     const double s = spread > 0 ? 1.0 / (2.0 * spread) : 0.0;
     auto thr = [s](double v) { return std::clamp(1.0 - (v * s + 0.5), 0.001, 0.9999); };
     if (mode == 1) {
@@ -116,6 +104,28 @@ void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effect
         SetTwo(BLUR_MINMAX, thr(e.thickness + h), 1.0 - ((e.thickness - h) * s + 0.5));
         SetColour(BLUR_COL, e.dropShadowColour, e.dropShadowAlpha);
     }
+}
+
+int ModeOf(const FontEffects& e, bool shadowPass) { return !e.enabled ? 0 : shadowPass && e.dropShadowEnabled ? 2 : 1; }
+
+}  // namespace
+
+void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effects) {
+    const FontEffects& e = effects ? *effects : font->effects;
+    const int spread = SpreadOf(font);
+    if (font->IsFreeType() && spread != FreeType_Spread()) {
+        FreeType_UseSpread(spread);
+        if (FreeType_Spread() != spread)
+            Console_PrintfDebug("Could not set spread value of %d for SDF rendering of font %s\n", spread,
+                                font->name.empty() ? "unknown" : font->name.c_str());
+    }
+    if (Shader_Current()) return;
+    const int mode = ModeOf(e, shadowPass);
+    Shader* shader = Shader_Get(g_sdf.shaders[mode]);
+    if (!shader || g_sdf.mode >= 0) return;
+    Shader_SetPending(shader);
+    Shader_Commit();
+    SetConstants(e, mode, spread);
     g_sdf.sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
     const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[g_sdf.sampler];
     g_sdf.savedMag = block.magfilter;
@@ -123,6 +133,25 @@ void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effect
     GR_D3D_SetSamplerState(g_sdf.sampler, SS::magfilter, 1);
     GR_D3D_SetSamplerState(g_sdf.sampler, SS::minfilter, 1);
     g_sdf.mode = mode;
+}
+
+void Font_NextSDFPass(CFontVH* font, const FontEffects* effects) {
+    const FontEffects& e = effects ? *effects : font->effects;
+    const int spread = SpreadOf(font);
+    Shader* shader = g_sdf.mode >= 0 ? Shader_Get(g_sdf.shaders[ModeOf(e, false)]) : nullptr;
+    // Only the shader and its constants change: the filter stays linear when both passes sample
+    // on one stage and the glyphs are made with the same spread.
+    if (!shader || std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0) != g_sdf.sampler ||
+        (font->IsFreeType() && spread != FreeType_Spread())) {
+        Font_EndSDFPass();
+        Font_BeginSDFPass(font, false, effects);
+        return;
+    }
+    VertexBuilder_Flush();
+    Shader_SetPending(shader);
+    Shader_Commit();
+    g_sdf.mode = ModeOf(e, false);
+    SetConstants(e, g_sdf.mode, spread);
 }
 
 void Font_EndSDFPass() {

@@ -12,5 +12,7 @@ bool Font_HasShadowPass(CFontVH* font, const FontEffects* effects);
 // Sets one pass up; does nothing while a pass is active or under a user shader.
 void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effects);
 void Font_EndSDFPass();
+// Ends the shadow pass and begins the normal one, keeping the linear filter set between them.
+void Font_NextSDFPass(CFontVH* font, const FontEffects* effects);
 // The mode of the pass in progress: -1 none, 0 plain, 1 effects, 2 blur.
 int Font_SDFPassMode();

@@ -27,3 +27,4 @@ void CFontVH::ShadowOffset(const FontEffects* own, float* x, float* y) const {
 bool CFontVH::HasShadowPass(const FontEffects* own) { return Font_HasShadowPass(this, own); }
 void CFontVH::BeginSDFPass(bool shadowPass, const FontEffects* own) { Font_BeginSDFPass(this, shadowPass, own); }
 void CFontVH::EndSDFPass() { Font_EndSDFPass(); }
+void CFontVH::NextSDFPass(const FontEffects* own) { Font_NextSDFPass(this, own); }

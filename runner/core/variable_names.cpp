@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runner/core/builtin_variable_table.h"
@@ -13,6 +15,9 @@ namespace {
 struct NameTables {
     CStringHash* memberHash = nullptr;  // keys are its own manager copies
     std::vector<char*> codeList;        // null entries are empty slots
+    // Each name of the code list to its first position; views into the list's own copies. Linking
+    // looks every name of the code up here, so a scan of the list would make it quadratic.
+    std::unordered_map<std::string_view, int32_t> codeIndex;
     bool newFormat = false;
 };
 
@@ -75,10 +80,38 @@ int32_t NextFreePosition() { return std::max(g_MemberNameTable.Used(), int32_t(T
 
 // The position of name in the code variable list, or -1.
 int32_t CodeListPosition(const char* name) {
-    const std::vector<char*>& list = T().codeList;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] && std::strcmp(list[i], name) == 0) return int32_t(i);
-    return -1;
+    const auto& index = T().codeIndex;
+    auto it = index.find(std::string_view(name));
+    return it == index.end() ? -1 : it->second;
+}
+
+// Puts a copy of name at position pos of the code variable list, keeping the index on the first
+// position of each name.
+void StoreCodeAt(int32_t pos, const char* name) {
+    NameTables& t = T();
+    std::vector<char*>& list = t.codeList;
+    if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
+    if (char* old = list[size_t(pos)]) {
+        if (std::strcmp(old, name) == 0) return;  // linked again at each boot
+        auto it = t.codeIndex.find(std::string_view(old));
+        if (it != t.codeIndex.end() && it->second == pos) {
+            t.codeIndex.erase(it);
+            // The same name further on becomes the first one.
+            for (size_t i = size_t(pos) + 1; i < list.size(); ++i)
+                if (list[i] && std::strcmp(list[i], old) == 0) {
+                    t.codeIndex.emplace(std::string_view(list[i]), int32_t(i));
+                    break;
+                }
+        }
+        VH_FREE(old);
+    }
+    char* copy = CopyName(name);
+    list[size_t(pos)] = copy;
+    auto [it, added] = t.codeIndex.emplace(std::string_view(copy), pos);
+    if (!added && it->second > pos) {
+        t.codeIndex.erase(it);
+        t.codeIndex.emplace(std::string_view(copy), pos);
+    }
 }
 
 // The member-name hash, else the built-in table, else the code's id of the name, else a new
@@ -114,10 +147,7 @@ int32_t Code_Variable_Find(const char* name) {
     if (pos < 0) {
         // A name the member table already has keeps its id.
         pos = known >= VARIABLE_MEMBER_ID_BASE ? known - VARIABLE_MEMBER_ID_BASE : NextFreePosition();
-        std::vector<char*>& list = T().codeList;
-        if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
-        VH_FREE(list[size_t(pos)]);
-        list[size_t(pos)] = CopyName(name);
+        StoreCodeAt(pos, name);
     }
     const int32_t id = VARIABLE_MEMBER_ID_BASE + pos;
     // Entered by name as well: a member the code sets under this id (a struct literal's, say) is
@@ -190,18 +220,16 @@ void Variable_SetNewFormat(bool on) { T().newFormat = on; }
 bool Variable_IsNewFormat() { return T().newFormat; }
 
 void CodeVariableList_Reset(int32_t count) {
-    std::vector<char*>& list = T().codeList;
-    for (char* n : list) VH_FREE(n);
-    list.assign(count > 0 ? size_t(count) : 0, nullptr);
+    NameTables& t = T();
+    t.codeIndex.clear();
+    for (char* n : t.codeList) VH_FREE(n);
+    t.codeList.assign(count > 0 ? size_t(count) : 0, nullptr);
 }
 
 void Variable_StoreLinkedName(const char* name, int32_t id) {
     if (!name || id < VARIABLE_MEMBER_ID_BASE) return;
     int32_t pos = id - VARIABLE_MEMBER_ID_BASE;
-    std::vector<char*>& list = T().codeList;
-    if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
-    VH_FREE(list[size_t(pos)]);
-    list[size_t(pos)] = CopyName(name);
+    StoreCodeAt(pos, name);
     StoreMemberAt(pos, name);
     HashEnter(name, id);
 }

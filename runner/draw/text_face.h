@@ -30,6 +30,11 @@ public:
     virtual bool HasShadowPass(const FontEffects* effects) = 0;
     virtual void BeginSDFPass(bool shadowPass, const FontEffects* effects) = 0;
     virtual void EndSDFPass() = 0;
+    // From the shadow pass straight to the normal one of the same text.
+    virtual void NextSDFPass(const FontEffects* effects) {
+        EndSDFPass();
+        BeginSDFPass(false, effects);
+    }
 
     // One line of 32-bit code points each; angles in degrees, colours 24-bit.
     virtual void DrawLine(float x, float y, const uint32_t* text, uint32_t colour, float alpha) = 0;

@@ -6,10 +6,12 @@
 template <class DrawPass>
 void Text_DrawPasses(TextFace* face, const FontEffects* effects, DrawPass draw) {
     const bool shadow = face->HasShadowPass(effects);
+    const bool sdf = face->IsSDFEnabled();
     for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
         const bool shadowPass = pass == 0;
-        if (face->IsSDFEnabled()) face->BeginSDFPass(shadowPass, effects);
+        if (sdf && pass == 1 && shadow) face->NextSDFPass(effects);
+        else if (sdf) face->BeginSDFPass(shadowPass, effects);
         draw(shadowPass);
-        if (face->IsSDFEnabled()) face->EndSDFPass();
     }
+    if (sdf) face->EndSDFPass();
 }

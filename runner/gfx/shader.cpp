@@ -177,6 +177,12 @@ namespace {
 ShaderProgram* Target(int index) {
     ShaderProgram* p = CurrentProgram();
     if (index < 0 || !p || index >= static_cast<int>(p->uniforms.size())) return nullptr;
+    // A built-in uniform written outside a commit: the next commit writes them all again.
+    for (int slot : g_current->slots)
+        if (slot == index) {
+            p->committedInputs.clear();
+            break;
+        }
     return p;
 }
 

@@ -47,6 +47,27 @@ void Shader_Commit() {
     Shader_RaiseCompileError(s);
     Shader_SetBaseTextureStage(s ? s->slots[SHADER_SLOT_BASE_TEXTURE] : 0);
     if (!s) return;
+    // Text in a shadowed SDF font switches shaders twice a draw; most switches find the matrices,
+    // lights and fog as they were at that shader's last commit.
+    const RenderStateManager& m = g_RenderStateManager;
+    uint8_t inputs[5 * sizeof(Matrix) + sizeof(LightState) + 6 * sizeof(uint32_t)];
+    uint8_t* at = inputs;
+    for (int i = 0; i < 5; ++i, at += sizeof(Matrix)) {
+        Matrix mx;
+        GR_Matrix_Get(i, &mx);
+        std::memcpy(at, &mx, sizeof(Matrix));
+    }
+    std::memcpy(at, &g_LightState, sizeof(LightState));
+    at += sizeof(LightState);
+    for (int id : {RS::fogenable, RS::fogstart, RS::fogend, RS::fogcolor, RS::alphatestenable, RS::alphatestref}) {
+        const uint32_t v = m.GetRenderState(id);
+        std::memcpy(at, &v, sizeof v);
+        at += sizeof v;
+    }
+    ShaderProgram* program = Shader_Program(s);
+    if (program && program->committedInputs.size() == sizeof inputs &&
+        std::memcmp(program->committedInputs.data(), inputs, sizeof inputs) == 0)
+        return;
     Shader_UploadMatrices();
     const LightState& l = g_LightState;
     float colours[8][4];
@@ -59,7 +80,6 @@ void Shader_Commit() {
     SetFloats(s, SHADER_SLOT_LIGHTS_COLOUR, &colours[0][0], 32);
     SetFloats(s, SHADER_SLOT_LIGHTS_POSRANGE, &l.positions[0][0], 32);
     SetInt(s, SHADER_SLOT_LIGHTING_ENABLED, l.lighting);
-    const RenderStateManager& m = g_RenderStateManager;
     const int32_t fog = m.GetRenderState(RS::fogenable) != 0 ? 1 : 0;
     const float start = RenderState_BitsFloat(m.GetRenderState(RS::fogstart));
     const float end = RenderState_BitsFloat(m.GetRenderState(RS::fogend));
@@ -72,4 +92,5 @@ void Shader_Commit() {
     SetFloats(s, SHADER_SLOT_FOG_COLOUR, fogColour, 4);
     SetInt(s, SHADER_SLOT_ALPHA_TEST_ENABLED, static_cast<int32_t>(m.GetRenderState(RS::alphatestenable)));
     SetFloat(s, SHADER_SLOT_ALPHA_REF, static_cast<float>(m.GetRenderState(RS::alphatestref)) / 255.0f);
+    if (program) program->committedInputs.assign(inputs, inputs + sizeof inputs);
 }

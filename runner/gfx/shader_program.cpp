@@ -46,6 +46,7 @@ void ShaderProgram::ReleaseDeviceObjects() {
 
 int ShaderProgram::CreateDeviceObjects() {
     ReleaseDeviceObjects();
+    committedInputs.clear();
     GpuDevice* device = GR_D3D_Device();
     if (!device) return -1;
     const std::string& vsrc = vertexInfo.code;

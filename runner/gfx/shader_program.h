@@ -56,6 +56,9 @@ public:
     std::vector<ShaderUniform> uniforms;
     std::vector<ShaderInputUsage> inputs;
     InputLayoutCache layouts;
+    // What the engine's built-in uniforms were last committed from (matrices, lights, fog, alpha
+    // test): a commit from the same inputs leaves them as they are. Empty: upload at the next commit.
+    std::vector<uint8_t> committedInputs;
 
 private:
     void BuildTables();

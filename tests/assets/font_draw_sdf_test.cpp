@@ -131,6 +131,7 @@ TEST_F(TextSdfPasses, ADropShadowIsDrawnFirstMovedByItsOffset) {
     EXPECT_FLOAT_EQ(Uniform("__qb_sdf_blur_shader", "vh_SDF_Blur_MinMax", 0), 1 - (2.0f / 16 + 0.5f));
     EXPECT_FLOAT_EQ(Uniform("__qb_sdf_blur_shader", "vh_SDF_Blur_MinMax", 1), 1 - (-2.0f / 16 + 0.5f));
     EXPECT_FLOAT_EQ(Uniform("__qb_sdf_blur_shader", "vh_SDF_Blur_Col", 0), 1);
+    EXPECT_FLOAT_EQ(Uniform("__qb_sdf_effect_shader", "vh_SDF_Core_Thresh"), 0.5f) << "the normal pass follows";
     EXPECT_EQ(g_D3DStateShadow.block.samplers[0].magfilter, mag);
     EXPECT_EQ(g_D3DStateShadow.block.samplers[0].minfilter, min);
 }

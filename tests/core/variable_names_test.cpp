@@ -73,6 +73,23 @@ TEST_F(VariableNames, CodeVariableListLinksByName) {
     CodeVariableList_Reset(0);
 }
 
+// Linking resolves a name to its first place in the code list, also after places are written over.
+TEST_F(VariableNames, CodeListGivesTheFirstPlaceOfAName) {
+    CodeVariableList_Reset(0);
+    const std::string dup = Fresh("dup_link"), other = Fresh("over_link");
+    const int32_t base = VARIABLE_MEMBER_ID_BASE;
+    Variable_StoreLinkedName(dup.c_str(), base + 5);
+    Variable_StoreLinkedName(dup.c_str(), base + 2);
+    EXPECT_EQ(Code_Variable_Find(dup.c_str()), base + 2);
+    Variable_StoreLinkedName(other.c_str(), base + 2);  // the earlier place now names another
+    EXPECT_EQ(Code_Variable_Find(dup.c_str()), base + 5);
+    EXPECT_EQ(Code_Variable_Find(other.c_str()), base + 2);
+    Variable_StoreLinkedName(other.c_str(), base + 5);  // and the later one too
+    EXPECT_EQ(Code_Variable_Find(other.c_str()), base + 2);
+    EXPECT_STREQ(Variable_NameOf(base + 5), other.c_str());
+    CodeVariableList_Reset(0);
+}
+
 // A name the compiled code asks for at run time (a struct literal's member no link table holds)
 // must be found again by name, or a member set under its id reads as never set.
 TEST_F(VariableNames, CodeNamesAreFoundByName) {

@@ -2,6 +2,7 @@
 // built-in uniforms, compile errors, the shader built-ins and the user-shader draw.
 #include "runner/core/builtin_table.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/matrix.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/shader_builtins.h"
@@ -190,6 +191,32 @@ TEST_F(Shaders, ArrayBuiltinsCheckCounts) {
               "Illegal Buffer Count 2. Trying to read outside of the buffer.");
     EXPECT_EQ(Call("shader_set_uniform_f_buffer", {Num(0), ref, Num(-1), Num(1)}).error, "Illegal Buffer Offset -1");
     EXPECT_EQ(Call("shader_set_uniform_f_buffer", {Num(0), ref, Num(0), Num(4)}).error, "");
+}
+
+// Switching between two shaders commits each again: the built-in uniforms must follow whatever
+// changed since that shader's last commit, and undo a game's own write to one of them.
+TEST_F(Shaders, ACommitWritesTheBuiltInsThatChangedSinceTheShadersLastOne) {
+    Load({Usable("a", 0), Usable("b", 0)});
+    auto useA = [this]() {
+        Call("shader_set", {Num(1)});
+        Call("shader_set", {Num(0)});
+        return Shader_Current()->slots;
+    };
+    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(5));
+    const int* slot = useA();
+    EXPECT_EQ(FloatAt(slot[SHADER_SLOT_FOG_START], 0), 5);
+    EXPECT_EQ(FloatAt(useA()[SHADER_SLOT_FOG_START], 0), 5) << "nothing changed";
+    const double own[4] = {9, 0, 0, 0};
+    Shader_SetUniformF(slot[SHADER_SLOT_FOG_START], 1, own);
+    EXPECT_EQ(FloatAt(useA()[SHADER_SLOT_FOG_START], 0), 5) << "the game's write is undone as before";
+    Call("shader_set", {Num(1)});
+    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(7));
+    Matrix world = {};
+    for (int i = 0; i < 16; ++i) world.m[i] = float(i + 1);
+    GR_Matrix_Set(2, world);  // while the other shader is current
+    Call("shader_set", {Num(0)});
+    EXPECT_EQ(FloatAt(slot[SHADER_SLOT_FOG_START], 0), 7);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(FloatAt(slot[SHADER_SLOT_MATRICES], 32 + i), float(i + 1)) << i;
 }
 
 TEST_F(Shaders, UserShaderDrawsAndDeviceResetKeepsUniforms) {
