@@ -503,8 +503,18 @@ TEST_F(HttpGame, SpriteAddOfAUrlLoadsTheImageOnArrivalWithItsFlagsAndA404LoadsNo
     EXPECT_GE(strip, 0);
     EXPECT_EQ(missing, strip + 1);
     EXPECT_EQ(framesAtOnce, 0);  // empty until the image arrives
-    ASSERT_EQ(g_seen.size(), 3u);
+    // A download whose body arrives over more than one pass also posts HTTP progress events, as any
+    // request does; the image events are one per sprite.
+    std::vector<Seen> images;
     for (const Seen& s : g_seen) {
+        if (s.number == 62 && s.Num("status") == 1) {
+            EXPECT_TRUE(s.Str("url") == server.Url("/strip.png") || s.Str("url") == server.Url("/missing.png")) << s.Str("url");
+            continue;
+        }
+        images.push_back(s);
+    }
+    ASSERT_EQ(images.size(), 3u);
+    for (const Seen& s : images) {
         const bool found = s.Num("id") != missing;
         SCOPED_TRACE(found ? "found" : "missing");
         EXPECT_EQ(s.number, 60);
