@@ -7,7 +7,9 @@
 // 50 ms from the kitchen's first and the slowest, in milliseconds. Texture groups load as a player's
 // game loads them (on workers, over steps) and no decoded page is kept for a later game: the
 // harness's settings for repeatable tests would time another path. The process's heap is set up as
-// the game's is.
+// the game's is, and the GL driver keeps its compiled shaders where the game's process keeps them
+// (the harness points the game's own folders at a scratch folder): the figure is a player's start
+// after the first one. MESA_SHADER_CACHE_DISABLE=true times a first start (every shader compiled).
 // Usage: kitchen_enter [steps]   (default 120)
 #include <sys/resource.h>
 #include <unistd.h>
@@ -74,6 +76,13 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bench_kitchen_enter." + std::to_string(getpid()));
+    // Where the driver looks when the game's process starts it: the user's cache folder.
+    if (!std::getenv("MESA_SHADER_CACHE_DIR")) {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        const std::string folder = cache && *cache ? std::string(cache) : std::string(home ? home : "") + "/.cache";
+        if (folder != "/.cache") setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
+    }
     // The game's process start (runner/app/main.cpp).
     GpuHeap_KeepLargeBlocks();
     GpuHeap_Warm(size_t(48) << 20);

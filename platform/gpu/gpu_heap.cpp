@@ -1,8 +1,9 @@
-// The heap made ready for the driver's storage: one worker thread faults in the blocks the main
-// thread queues; it lives as long as the process and sleeps on the queue.
+// The heap made ready for the driver's storage: worker threads fault in the blocks the main thread
+// queues; they live as long as the process and sleep on the queue.
 #include "platform/gpu/gpu_heap.h"
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -32,39 +33,48 @@ std::atomic<bool> g_kept{false};
 // Cleared when the kernel refuses to map pages ahead (older than 5.14): nothing is queued after.
 std::atomic<bool> g_canPrefault{true};
 
-// Large pages for a block another thread will write: mapping them ahead leaves that thread nothing
-// to fault. A buffer faulted in by the thread that writes it gains nothing from them (and they may
-// cost the kernel a compaction), so it is faulted in small pages.
-void Prefault(uintptr_t begin, uintptr_t end, bool large) {
+// The large-page part of [begin, end): the part the kernel can map with large pages.
+std::pair<uintptr_t, uintptr_t> LargePart(uintptr_t begin, uintptr_t end) {
+    return {(begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1), end & ~uintptr_t(kLargePage - 1)};
+}
+
+// Maps [begin, end) in, rounded out to whole pages; false when the kernel cannot.
+bool Populate(uintptr_t begin, uintptr_t end) {
     begin &= ~uintptr_t(kPage - 1);
     end = (end + kPage - 1) & ~uintptr_t(kPage - 1);
-    if (end <= begin || !g_canPrefault.load(std::memory_order_relaxed)) return;
-    const uintptr_t largeBegin = (begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
-    const uintptr_t largeEnd = end & ~uintptr_t(kLargePage - 1);
-    if (large && largeEnd > largeBegin)
-        madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
-    // A large page at a time: the kernel holds the process's memory map for reading while it maps
-    // pages, and a thread that changes the map (a library loaded, a thread started) waits for that.
+    if (end <= begin || !g_canPrefault.load(std::memory_order_relaxed)) return false;
+    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+        g_canPrefault.store(false, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+// A large page at a time: the kernel holds the process's memory map for reading while it maps
+// pages, and a thread that changes the map (a library loaded, a thread started, the heap grown)
+// waits for that.
+void PopulateInSteps(uintptr_t begin, uintptr_t end) {
     for (uintptr_t at = begin; at < end;) {
         const uintptr_t next = std::min(end, (at + kLargePage) & ~uintptr_t(kLargePage - 1));
-        if (madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
-            g_canPrefault.store(false, std::memory_order_relaxed);
-            return;
-        }
+        if (!Populate(at, next)) return;
         at = next;
     }
 }
 
+// Faults in the blocks the game's thread queues, with large pages: mapping them ahead leaves the
+// thread that writes them nothing to fault. A block is cut into large pages shared out among the
+// workers: one worker faulting a page group's blocks in turn was slower than the decoders that
+// fill them (the kernel clears each page, and on a virtual machine the host maps it in first).
 class Faulter {
 public:
-    void Queue(std::vector<std::pair<uintptr_t, uintptr_t>> ranges) {
+    void Queue(const std::vector<std::pair<uintptr_t, uintptr_t>>& ranges) {
         std::lock_guard<std::mutex> hold(lock_);
-        for (const auto& r : ranges) queue_.push_back(r);
+        for (const auto& [begin, end] : ranges) queue_.push_back({begin, end, false});
         if (!started_) {
             started_ = true;
-            std::thread([this] { Work(); }).detach();
+            for (int i = 0; i < Workers(); ++i) std::thread([this] { Work(); }).detach();
         }
-        wake_.notify_one();
+        wake_.notify_all();
     }
     int Pending() {
         std::lock_guard<std::mutex> hold(lock_);
@@ -72,23 +82,55 @@ public:
     }
 
 private:
+    struct Item {
+        uintptr_t begin, end;
+        bool cut;  // a large page (or less) of a block whose large pages are asked for
+    };
+
+    // One per core the process may run on but the game's own, up to 8 (past that the memory, not
+    // the processor, is what they wait for). On two cores a second worker slowed the decoders it
+    // works for.
+    static int Workers() {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+        return std::clamp(cores - 1, 1, 8);
+    }
+
     void Work() {
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [&] { return !queue_.empty(); });
-            const auto [begin, end] = queue_.front();
+            const Item item = queue_.front();
             queue_.pop_front();
-            busy_ = 1;
+            ++busy_;
             hold.unlock();
-            Prefault(begin, end, true);
-            hold.lock();
-            busy_ = 0;
+            if (item.cut) {
+                Populate(item.begin, item.end);
+                hold.lock();
+            } else {
+                // Asking for large pages changes the memory map, so once for the whole block; its
+                // large pages then go first in the queue, for every worker to take.
+                const auto [largeBegin, largeEnd] = LargePart(item.begin, item.end);
+                if (largeEnd > largeBegin)
+                    madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+                hold.lock();
+                std::vector<Item> cut;
+                for (uintptr_t at = item.begin; at < item.end;) {
+                    const uintptr_t next = std::min(item.end, (at + kLargePage) & ~uintptr_t(kLargePage - 1));
+                    cut.push_back({at, next, true});
+                    at = next;
+                }
+                queue_.insert(queue_.begin(), cut.begin(), cut.end());
+                wake_.notify_all();
+            }
+            --busy_;
         }
     }
 
     std::mutex lock_;
     std::condition_variable wake_;
-    std::deque<std::pair<uintptr_t, uintptr_t>> queue_;
+    std::deque<Item> queue_;
     int busy_ = 0;
     bool started_ = false;
 };
@@ -160,8 +202,10 @@ void GpuHeap_Give(GpuHeapBlock* block) {
 
 void GpuHeap_PrefaultForWrite(void* p, size_t n) {
     if (!p || n == 0) return;
+    // Faulted in by the thread that writes it, a buffer gains nothing from large pages (and they
+    // may cost the kernel a compaction): small pages.
     const auto at = reinterpret_cast<uintptr_t>(p);
-    Prefault(at, at + n, false);
+    PopulateInSteps(at, at + n);
 }
 
 const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size) {

@@ -5,10 +5,10 @@
 // copies the pixels in at creation. Memory the process touches for the first time costs a page fault
 // per 4 KiB page (on a virtual machine several times a copy's cost), so making a 2048 x 2048 page
 // spent most of its time faulting on the main thread. When a page is asked for, the main thread holds
-// a heap block of its size, and a worker thread faults the block in as large pages in one call; the
-// block is given back right before the driver allocates the page's storage, which is then carved
-// from it. The worker only asks the kernel to map the pages: it never reads or writes the heap, so
-// a block given back before the worker is done is still sound (its pages then fault as before).
+// a heap block of its size, and worker threads fault the block in as large pages; the block is
+// given back right before the driver allocates the page's storage, which is then carved from it.
+// The workers only ask the kernel to map the pages: they never read or write the heap, so a block
+// given back before they are done is still sound (its pages then fault as before).
 #include <cstddef>
 
 // Large blocks (up to 32 MiB) come from the heap and freed memory stays there (up to 256 MiB at
