@@ -97,6 +97,8 @@ bool DisposePass(GCState& s, int g) {
     return any;
 }
 
+constexpr int kSweepAhead = 8;
+
 struct SweepResult {
     int collected = 0;
     int marked = 0;
@@ -137,6 +139,10 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
             continue;
         }
         for (int i = first; i < last; ++i) {
+            // The sweep reads every unmarked object's header: asking for one a few slots ahead
+            // overlaps the memory waits (garbage is rarely in the cache).
+            if (i + kSweepAhead < end)
+                if (const QBObjectBase* ahead = s.slots[i + kSweepAhead]) __builtin_prefetch(ahead);
             if (Marked(s, i)) {
                 ++r.marked;
                 ++seen;

@@ -22,8 +22,8 @@
 
 namespace {
 // A batch is posted once it holds this many objects, or has waited this many sweeps.
-constexpr int kBatchObjects = 1024;
-constexpr int kBatchSweeps = 8;
+constexpr int kBatchObjects = 4096;
+constexpr int kBatchSweeps = 32;
 
 struct HandOver {
     std::atomic<int> posted{0};
