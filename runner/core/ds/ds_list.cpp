@@ -38,7 +38,17 @@ void CDS_List::EnsureCapacity(int32_t capacity) {
 // The operations that grow or shift the storage first take a bitwise snapshot of value: it may
 // be an element of this list, and the snapshot's payload stays valid while that element lives.
 // A number (the common case) goes straight into its zero slot: nothing to count or to keep alive.
+// It is copied field by field: callers write the value a field at a time just before the call, and
+// reading it back as one 16-byte block waits for those writes to reach the cache.
 void CDS_List::Add(const RValue* value) {
+    if (RValue_Kind(value) == KIND_NUMBER && m_count < m_capacity) {
+        RValue& slot = m_items[m_count];
+        slot.i64 = value->i64;
+        slot.flags = value->flags;
+        slot.kind = value->kind;
+        ++m_count;
+        return;
+    }
     RValue snap = *value;
     if (m_count >= m_capacity) EnsureCapacity(m_count + std::max(m_capacity / 8, 16));
     if (RValue_Kind(&snap) == KIND_NUMBER) m_items[m_count] = snap;
