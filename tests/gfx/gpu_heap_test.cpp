@@ -79,6 +79,24 @@ TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     std::free(p);
 }
 
+TEST(GpuHeap, EveryPageOfHeldBlocksIsMappedInByTheWorkers) {
+    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    GpuHeap_KeepLargeBlocks();
+    // Blocks of many large pages with unaligned ends, shared out among the workers page by page.
+    std::vector<GpuHeapBlock*> blocks;
+    for (size_t bytes : {size_t(2046) * 2048 * 4, size_t(1000) * 1001 * 4, size_t(3) << 20})
+        blocks.push_back(GpuHeap_Hold(bytes));
+    ASSERT_TRUE(Drained());
+    for (GpuHeapBlock* block : blocks) {
+        ASSERT_NE(block, nullptr);
+        size_t size = 0;
+        const void* memory = GpuHeap_BlockMemory(block, &size);
+        EXPECT_TRUE(Resident(memory, size)) << size << " bytes";
+    }
+    for (GpuHeapBlock* block : blocks) GpuHeap_Give(block);
+    EXPECT_EQ(GpuHeap_Held(), 0);
+}
+
 TEST(GpuHeap, NothingIsHeldForNoBytesOrABlockTheHeapWouldNotServe) {
     GpuHeap_KeepLargeBlocks();
     EXPECT_EQ(GpuHeap_Hold(0), nullptr);
