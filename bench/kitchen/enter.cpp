@@ -26,6 +26,7 @@
 
 #include "content/asset_indices.h"
 #include "platform/gpu/gpu_heap.h"
+#include "runner/core/files/special_folders.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_page_keep.h"
 #include "tests/game/harness/kitchen.h"
@@ -78,10 +79,8 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("bench_kitchen_enter." + std::to_string(getpid()));
     // Where the driver looks when the game's process starts it: the user's cache folder.
     if (!std::getenv("MESA_SHADER_CACHE_DIR")) {
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        const char* home = std::getenv("HOME");
-        const std::string folder = cache && *cache ? std::string(cache) : std::string(home ? home : "") + "/.cache";
-        if (folder != "/.cache") setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
+        const std::string folder = Folder_Xdg("XDG_CACHE_HOME", ".cache");
+        if (!folder.empty()) setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
     }
     // The game's process start (runner/app/main.cpp).
     GpuHeap_KeepLargeBlocks();

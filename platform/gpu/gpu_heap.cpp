@@ -3,7 +3,6 @@
 #include "platform/gpu/gpu_heap.h"
 
 #include <malloc.h>
-#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -17,6 +16,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/cpu/cores.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -50,15 +51,15 @@ bool Populate(uintptr_t begin, uintptr_t end) {
     return true;
 }
 
+// The end of the large page holding at, or end if that comes first.
+uintptr_t StepEnd(uintptr_t at, uintptr_t end) { return std::min(end, (at + kLargePage) & ~uintptr_t(kLargePage - 1)); }
+
 // A large page at a time: the kernel holds the process's memory map for reading while it maps
 // pages, and a thread that changes the map (a library loaded, a thread started, the heap grown)
 // waits for that.
 void PopulateInSteps(uintptr_t begin, uintptr_t end) {
-    for (uintptr_t at = begin; at < end;) {
-        const uintptr_t next = std::min(end, (at + kLargePage) & ~uintptr_t(kLargePage - 1));
-        if (!Populate(at, next)) return;
-        at = next;
-    }
+    for (uintptr_t at = begin; at < end; at = StepEnd(at, end))
+        if (!Populate(at, StepEnd(at, end))) return;
 }
 
 // Faults in the blocks the game's thread queues, with large pages: mapping them ahead leaves the
@@ -90,12 +91,7 @@ private:
     // One per core the process may run on but the game's own, up to 8 (past that the memory, not
     // the processor, is what they wait for). On two cores a second worker slowed the decoders it
     // works for.
-    static int Workers() {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-        return std::clamp(cores - 1, 1, 8);
-    }
+    static int Workers() { return std::clamp(Cpu_CoresAllowed() - 1, 1, 8); }
 
     void Work() {
         std::unique_lock<std::mutex> hold(lock_);
@@ -116,11 +112,8 @@ private:
                     madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
                 hold.lock();
                 std::vector<Item> cut;
-                for (uintptr_t at = item.begin; at < item.end;) {
-                    const uintptr_t next = std::min(item.end, (at + kLargePage) & ~uintptr_t(kLargePage - 1));
-                    cut.push_back({at, next, true});
-                    at = next;
-                }
+                for (uintptr_t at = item.begin; at < item.end; at = StepEnd(at, item.end))
+                    cut.push_back({at, StepEnd(at, item.end), true});
                 queue_.insert(queue_.begin(), cut.begin(), cut.end());
                 wake_.notify_all();
             }

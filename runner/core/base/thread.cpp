@@ -1,7 +1,6 @@
 #include "runner/core/base/thread.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 #include <system_error>
+
+#include "platform/cpu/cores.h"
 
 namespace {
 // Static initialisation runs on the main thread, before any engine thread exists.
@@ -109,14 +110,7 @@ bool CThread::StopRequested() {
     return m_stop;
 }
 
-uint32_t Thread_HardwareConcurrency() {
-    // The cores this process may run on (a `taskset` or a container's CPU set), not the machine's:
-    // workers beyond them only contend with the main thread.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return uint32_t(CPU_COUNT(&set));
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? n : 1;
-}
+uint32_t Thread_HardwareConcurrency() { return uint32_t(Cpu_CoresAllowed()); }
 
 void Thread_Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -39,15 +39,6 @@ std::string HomeFolder() {
     return {};
 }
 
-// An XDG base folder: the variable when it holds an absolute path (relative ones are invalid and
-// ignored), else the fallback below the home folder.
-std::string XdgFolder(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/') return Path_MakeAbsolute("/", value);
-    std::string home = HomeFolder();
-    return home.empty() ? std::string() : Path_MakeAbsolute(home, fallback);
-}
-
 // The system's temporary path with a trailing "/"; empty (after the message) when unusable.
 std::string TempPath(const char* what) {
     const char* value = std::getenv("TMPDIR");
@@ -65,6 +56,13 @@ void AllowEverywhere(const std::string& folder) {
 }
 }  // namespace
 
+std::string Folder_Xdg(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return Path_MakeAbsolute("/", value);
+    std::string home = HomeFolder();
+    return home.empty() ? std::string() : Path_MakeAbsolute(home, fallback);
+}
+
 std::string Folder_SafeName(const std::string& name) {
     std::string safe = name;
     for (char& c : safe)
@@ -79,7 +77,7 @@ std::string Win32_GetSavePrePend() {
     const std::string name = Folder_SafeName(Runner_GetGameName());
     if (!g_savePrePend.empty() || name.empty()) return g_savePrePend;
     bool roaming = (Runner_GetWindowFlags() & kRoamingSaveFlag) != 0;
-    std::string base = roaming ? XdgFolder("XDG_CONFIG_HOME", ".config") : XdgFolder("XDG_DATA_HOME", ".local/share");
+    std::string base = roaming ? Folder_Xdg("XDG_CONFIG_HOME", ".config") : Folder_Xdg("XDG_DATA_HOME", ".local/share");
     if (base.empty()) return g_savePrePend;
     g_savePrePend = Path_WithSlash(base) + name + "/";
     Console_Dummy().Output("SavePrePend = %s\n", g_savePrePend.c_str());
@@ -130,7 +128,7 @@ const char* CacheDirectory_Get() {
     if (!g_cacheDirectory.empty()) return g_cacheDirectory.c_str();
     std::string name = Folder_SafeName(Runner_GetGameName());
     if (name.empty()) return nullptr;
-    std::string base = XdgFolder("XDG_CACHE_HOME", ".cache");
+    std::string base = Folder_Xdg("XDG_CACHE_HOME", ".cache");
     if (base.empty()) {
         Console_PrintfDebug("Unable to create cache directory - GetTempPath() failed with error %u\n", ENOENT);
         return nullptr;

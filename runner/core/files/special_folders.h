@@ -11,6 +11,10 @@ std::string Win32_GetSavePrePend();
 // Forgets the computed save folder (the next game may have another name).
 void Win32_ResetSavePrePend();
 
+// An XDG base folder: the variable when it holds an absolute path (relative ones are invalid and
+// ignored), else the fallback below the home folder; empty when there is no home folder.
+std::string Folder_Xdg(const char* variable, const char* fallback);
+
 // The game's name made safe as one folder name: separators become "_", and "." / ".." (which would
 // leave the base folder) become "_" / "__". Empty stays empty.
 std::string Folder_SafeName(const std::string& name);
