@@ -447,9 +447,9 @@ TEST_F(GameStateTest, ABufferRoundTripKeepsTheBufferAndBringsBackVirtualKeys) {
 TEST_F(GameStateTest, DamagedSavesStopAtTheFirstBadSection) {
     Play({
         [](QBObjectBase* self) {
-            std::ofstream(SavePath("bad.dat"), std::ios::binary) << std::string("\x53\x03\0\0", 4) << std::string(64, '\0');
             SetGameVar("score", 5);
-            Call(self, "game_save", {Text("whole.dat")});
+            Call(self, "game_save", {Text("whole.dat")});  // makes the save folder the files below go to
+            std::ofstream(SavePath("bad.dat"), std::ios::binary) << std::string("\x53\x03\0\0", 4) << std::string(64, '\0');
             // The virtual-key block (marker, count, 128 keys) ends the file: cut into the rooms before it.
             const std::string bytes = [] {
                 std::ifstream in(SavePath("whole.dat"), std::ios::binary);
