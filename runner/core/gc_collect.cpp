@@ -116,7 +116,7 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
     o->DetachFromEngine();
     if (s.threadedActive) {
         o->ClearWeakRefs();
-        GCTable_Release(i);
+        GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
         GCThread_AddFreed(o);
     } else {
@@ -142,7 +142,10 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
             // The sweep reads every unmarked object's header: asking for one a few slots ahead
             // overlaps the memory waits (garbage is rarely in the cache).
             if (i + kSweepAhead < end)
-                if (const QBObjectBase* ahead = s.slots[i + kSweepAhead]) __builtin_prefetch(ahead);
+                if (const QBObjectBase* ahead = s.slots[i + kSweepAhead]) {
+                    __builtin_prefetch(ahead);  // the table of virtual methods
+                    __builtin_prefetch(&ahead->gcIndex);  // generation, index, flags: the next line
+                }
             if (Marked(s, i)) {
                 ++r.marked;
                 ++seen;

@@ -113,6 +113,15 @@ void GC_AdoptPendingRoots();
 // Table: frees slot index of a swept object (pushes its free range, lowers the hint).
 void GCTable_Release(int index);
 void GCTable_PushRange(int first, int last);
+void GCTable_GrowRanges(GCState& s);
+// The sweep's form of GCTable_Release: it frees many slots a step, each push kept inline.
+inline void GCTable_ReleaseIn(GCState& s, int index) {
+    s.slots[index] = nullptr;
+    if (s.rangeCount == s.rangeCapacity) GCTable_GrowRanges(s);
+    s.ranges[s.rangeCount++] = {index, index};
+    if (index < s.hint) s.hint = index;
+    --s.live;
+}
 void GCTable_ReplaceRanges(int first, int last);
 
 // The cycle (gc_collect.cpp).

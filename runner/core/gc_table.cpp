@@ -48,12 +48,14 @@ void GCGeneration::Reset() {
 }
 
 // The stack grows as needed: a sweep may free more single slots than the table has pairs for.
+void GCTable_GrowRanges(GCState& s) {
+    s.rangeCapacity = std::max(s.rangeCapacity * 2, 16);
+    s.ranges = static_cast<GCFreeRange*>(VH_REALLOC(s.ranges, sizeof(GCFreeRange) * uint64_t(s.rangeCapacity)));
+}
+
 void GCTable_PushRange(int first, int last) {
     GCState& s = GC();
-    if (s.rangeCount == s.rangeCapacity) {
-        s.rangeCapacity = std::max(s.rangeCapacity * 2, 16);
-        s.ranges = static_cast<GCFreeRange*>(VH_REALLOC(s.ranges, sizeof(GCFreeRange) * uint64_t(s.rangeCapacity)));
-    }
+    if (s.rangeCount == s.rangeCapacity) GCTable_GrowRanges(s);
     s.ranges[s.rangeCount++] = {first, last};
 }
 
@@ -63,13 +65,7 @@ void GCTable_ReplaceRanges(int first, int last) {
     if (first <= last) GCTable_PushRange(first, last);
 }
 
-void GCTable_Release(int index) {
-    GCState& s = GC();
-    s.slots[index] = nullptr;
-    GCTable_PushRange(index, index);
-    s.hint = std::min(s.hint, index);
-    --s.live;
-}
+void GCTable_Release(int index) { GCTable_ReleaseIn(GC(), index); }
 
 namespace {
 void Grow(GCState& s, int window) {

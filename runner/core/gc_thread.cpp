@@ -4,8 +4,11 @@
 // when done == posted, and both sides block with atomic waits instead of spinning.
 //
 // Waking the thread costs the main thread a system call, more than sweeping a young generation's
-// garbage, so swept objects of the per-frame steps are gathered over a few cycles and posted as
-// one batch; forced collections and the shutdown paths post at once.
+// garbage (tens of microseconds where waking another processor is slow), so swept objects of the
+// per-frame steps are gathered over a few cycles and posted as one batch, and the main thread
+// does not wake the thread for it: while batches keep coming the thread looks for one on its own
+// clock. After a second without work it sleeps until woken; forced collections, the shutdown
+// paths and a main thread about to wait for the thread wake it at once.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -19,15 +22,21 @@
 #include "runner/core/base/console.h"
 #include "runner/core/base/thread.h"
 #include "runner/core/base/timing.h"
+#include "runner/core/base/wait_word.h"
 
 namespace {
 // A batch is posted once it holds this many objects, or has waited this many sweeps.
 constexpr int kBatchObjects = 4096;
 constexpr int kBatchSweeps = 32;
+// How often the thread looks for a batch while the game makes garbage, and after how long without
+// one it sleeps until woken.
+constexpr int64_t kLookUs = 8000;
+constexpr int64_t kSleepAfterUs = 1000000;
 
 struct HandOver {
     std::atomic<int> posted{0};
     std::atomic<int> done{0};
+    std::atomic<int> asleep{0};  // 1 while the thread waits without a time-out: a post must wake it
     // Swept objects of the current batch (main thread fills it, the thread reads it).
     QBObjectBase** freed = nullptr;
     int freedCount = 0;
@@ -71,16 +80,26 @@ void DeleteArrayHandles(DeferredFreeList& d) {
 void ThreadMain(void* argument) {
     auto* self = static_cast<CThread*>(argument);
     HandOver& h = H();
+    int64_t lastWork = Timing_GetTime();
     while (!self->StopRequested()) {
         int posted = h.posted.load(std::memory_order_acquire);
         if (h.done.load(std::memory_order_relaxed) >= posted) {
-            h.posted.wait(posted, std::memory_order_acquire);
+            if (Timing_GetTime() - lastWork < kSleepAfterUs) {
+                WaitWord_Wait(&h.posted, posted, kLookUs);
+                continue;
+            }
+            // Announce the sleep before the last look, so a post either sees it or is seen here.
+            h.asleep.store(1, std::memory_order_seq_cst);
+            if (h.posted.load(std::memory_order_seq_cst) == posted) WaitWord_Wait(&h.posted, posted, -1);
+            h.asleep.store(0, std::memory_order_relaxed);
+            lastWork = Timing_GetTime();
             continue;
         }
         int64_t start = Timing_GetTime();
         DeleteArrayHandles(h.deferred);
         for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
-        h.collectionTime.store(Timing_GetTime() - start, std::memory_order_relaxed);
+        lastWork = Timing_GetTime();
+        h.collectionTime.store(lastWork - start, std::memory_order_relaxed);
         h.done.fetch_add(1, std::memory_order_release);
         h.done.notify_all();
     }
@@ -126,9 +145,11 @@ bool GCThread_Busy() {
 
 void GC_WaitForThread() {
     HandOver& h = H();
+    bool woken = false;
     for (;;) {
         int done = h.done.load(std::memory_order_acquire);
         if (done == h.posted.load(std::memory_order_relaxed)) return;
+        if (!woken) WaitWord_WakeAll(&h.posted), woken = true;  // it may be between two looks
         h.done.wait(done, std::memory_order_acquire);
     }
 }
@@ -145,8 +166,8 @@ bool GCThread_Post(bool now) {
     GC_StartThread();  // normally started while the game data loads; a post must never go unserved
     h.waitingSweeps = 0;
     h.handOverCount = h.freedCount;
-    h.posted.fetch_add(1, std::memory_order_release);
-    h.posted.notify_all();
+    h.posted.fetch_add(1, std::memory_order_seq_cst);
+    if (now || h.asleep.load(std::memory_order_seq_cst)) WaitWord_WakeAll(&h.posted);
     return true;
 }
 
@@ -181,7 +202,8 @@ void GC_FlushDeferred() {
     }
     ValueCellPool_SpliceBatch(&d.cells);
     d.count = 0;
-    // Objects swept since the last post stay for the next batch.
+    // Objects swept since the last post stay for the next batch (they move only when a batch went).
+    if (h.handOverCount == 0) return;
     h.freedCount -= h.handOverCount;
     if (h.freedCount > 0)  // an empty list may have no storage yet, and memmove must not see null
         std::memmove(h.freed, h.freed + h.handOverCount, sizeof(QBObjectBase*) * uint64_t(h.freedCount));

@@ -163,6 +163,7 @@ void QBObjectBase::RemoveWeakRef(CWeakRef* ref) {
 }
 
 void QBObjectBase::ClearWeakRefs() {
+    if (!weakRefs) return;  // most objects never had one; the sweep calls this for every object
     for (uint32_t i = 0; i < weakRefCount; ++i)
         if (weakRefs[i]) weakRefs[i]->ForgetTarget();
     VH_FREE(weakRefs);

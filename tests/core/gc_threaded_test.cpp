@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "runner/core/gc.h"
@@ -107,5 +108,29 @@ TEST(GCThread, ObjectsWaitingForABatchAreFreedByAFullCollectionAndBeforeFreeingM
     EXPECT_EQ(DetachProbe::detachedElsewhere.load(), 0);
     GC_SetThreadedFreeing(true);
     GC_CollectAll();
+}
+// A batch of the per-frame steps is posted without waking the thread: it must be taken up on the
+// thread's own clock, both while garbage keeps coming and after the thread has slept a while
+// (a lost wake-up would keep the collector busy, and every later cycle waiting, for good).
+TEST(GCThread, PerFrameBatchesAreFreedWithoutAnyoneWaitingForTheThread) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+    DetachProbe::detachedOnMain = DetachProbe::detachedElsewhere = DetachProbe::destroyed = 0;
+    int made = 0;
+    const auto frames = [&made] {
+        for (int frame = 0; frame < 64 && !GCThread_Busy(); ++frame) {
+            for (int i = 0; i < 4; ++i, ++made) new DetachProbe();
+            GC_Step(-1);
+        }
+        ASSERT_TRUE(GCThread_Busy()) << "no batch was posted";
+        for (int ms = 0; ms < 5000 && GCThread_Busy(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(GCThread_Busy());
+    };
+    frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // long enough to sleep until woken
+    frames();
+    GC_CollectAll();
+    EXPECT_EQ(DetachProbe::destroyed.load(), made);
 }
 }  // namespace VH_UNITY_ID
