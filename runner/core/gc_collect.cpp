@@ -102,7 +102,13 @@ constexpr int kSweepAhead = 8;
 struct SweepResult {
     int collected = 0;
     int marked = 0;
+    // Where swept objects go for the collector thread: written in place, counted once per chunk.
+    QBObjectBase** freed = nullptr;
+    int freedCount = 0;
+    int freedRoom = 0;
 };
+
+constexpr int kFreedChunk = 1024;
 
 void SweepOne(GCState& s, int i, int g, SweepResult& r) {
     QBObjectBase* o = s.slots[i];
@@ -118,7 +124,13 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
         o->ClearWeakRefs();
         GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
-        GCThread_AddFreed(o);
+        if (r.freedCount == r.freedRoom) {
+            GCThread_CommitFreed(r.freedCount);
+            r.freed = GCThread_ReserveFreed(kFreedChunk);
+            r.freedCount = 0;
+            r.freedRoom = kFreedChunk;
+        }
+        r.freed[r.freedCount++] = o;
     } else {
         o->Free(false);
     }
@@ -156,6 +168,7 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
             SweepOne(s, i, g, r);
         }
     }
+    GCThread_CommitFreed(r.freedCount);
     return r;
 }
 

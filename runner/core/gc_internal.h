@@ -132,7 +132,10 @@ void GC_ForgetQueued(QBObjectBase* object);
 
 // Thread hand-over (gc_thread.cpp), main thread side.
 bool GCThread_Busy();
-void GCThread_AddFreed(QBObjectBase* object);
+// The sweep's swept objects: room for `count` more at the end of the list, then how many it wrote
+// there (objects written but not committed are dropped by the next reserve).
+QBObjectBase** GCThread_ReserveFreed(int count);
+void GCThread_CommitFreed(int count);
 // Posts the objects swept since the last post as a batch: with `now`, whenever there are any,
 // else once they are many or have waited several sweeps; returns whether one was posted.
 bool GCThread_Post(bool now);

@@ -154,10 +154,16 @@ void GC_WaitForThread() {
     }
 }
 
-void GCThread_AddFreed(QBObjectBase* object) {
+QBObjectBase** GCThread_ReserveFreed(int count) {
     HandOver& h = H();
-    Append(h.freed, h.freedCount, h.freedCapacity, object);
+    if (h.freedCount + count > h.freedCapacity) {
+        h.freedCapacity = std::max(h.freedCapacity * 2, h.freedCount + count);
+        h.freed = static_cast<QBObjectBase**>(VH_REALLOC(h.freed, sizeof(QBObjectBase*) * uint64_t(h.freedCapacity)));
+    }
+    return h.freed + h.freedCount;
 }
+
+void GCThread_CommitFreed(int count) { H().freedCount += count; }
 
 bool GCThread_Post(bool now) {
     HandOver& h = H();
