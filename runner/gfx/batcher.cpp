@@ -110,6 +110,19 @@ void CopyVertices(uint8_t* dst, int drawCount) {
     }
 }
 
+// Every vertex of the open batch in the textured layout (colour at byte 8) is opaque white: the
+// draw can leave the colour out of the pixel stage.
+bool BatchAllWhite() {
+    if (g_b.layout != 24) return false;
+    const uint8_t* colour = g_b.staging + 8;
+    for (int i = 0; i < g_b.count; ++i, colour += 24) {
+        uint32_t c;
+        std::memcpy(&c, colour, sizeof c);
+        if (c != 0xFFFFFFFFu) return false;
+    }
+    return true;
+}
+
 void GrowStaging(size_t bytes) {
     size_t capacity = 1;
     while (capacity < bytes) capacity <<= 1;
@@ -180,7 +193,7 @@ void VertexBuilder_Flush() {
                 CopyVertices(static_cast<uint8_t*>(m.data) + r->used, drawCount);
                 device->Unmap(r->buffer);
                 VertexBuilder_BindDrawTexture(b.texture);
-                GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer);
+                GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer, BatchAllWhite());
                 r->used += bytes;
                 b.stats.verticesThisFrame += drawCount;
                 b.stats.batches += 1;

@@ -36,8 +36,9 @@ void VertexBuilder_Release();
 // Binds a draw's texture on the base-texture stage: 0 under the built-in shaders, the user shader's
 // "vh_BaseTexture" stage under one (nothing when it has no such sampler).
 void VertexBuilder_BindDrawTexture(GRTexture* texture);
-// One draw call of count vertices at a byte offset of a device buffer.
-void GR_D3D_Draw(int primitiveType, int count, uint32_t offset, int layout, GpuBuffer* buffer);
+// One draw call of count vertices at a byte offset of a device buffer; white: every vertex's colour
+// is known to be opaque white.
+void GR_D3D_Draw(int primitiveType, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white = false);
 
 // Device buffers of frozen vertex buffers.
 class StaticVertexBuffer {

@@ -26,6 +26,7 @@ struct BuiltinObjects {
     GpuShader* vs[BUILTIN_SHADER_COUNT] = {};
     GpuShader* ps[BUILTIN_SHADER_COUNT] = {};
     GpuShader* plainPs[BUILTIN_SHADER_COUNT] = {};  // made at the first draw that can use them
+    GpuShader* textureOnlyPs = nullptr;               // likewise
     GpuInputLayout* layout16 = nullptr;
     GpuInputLayout* layout24 = nullptr;
     GpuInputLayout* layout36 = nullptr;
@@ -45,12 +46,13 @@ GpuTopology Topology(int type) {
 
 BuiltinShader LitOrNormal() { return g_D3DStateShadow.block.lightingenable ? BUILTIN_LIT : BUILTIN_NORMAL; }
 
-GpuShader* PixelShader(GpuDevice* device, BuiltinShader shader) {
+GpuShader* PixelShader(GpuDevice* device, BuiltinShader shader, bool white) {
     const D3DStateBlock& b = g_D3DStateShadow.block;
     if (b.fogenable || b.alphatestenable) return g_objects.ps[shader];
-    GpuShader*& plain = g_objects.plainPs[shader];
+    const bool textureOnly = white && shader == BUILTIN_TEXTURED;
+    GpuShader*& plain = textureOnly ? g_objects.textureOnlyPs : g_objects.plainPs[shader];
     if (!plain) {
-        const char* ps = BuiltinShader_PixelSource(shader, true);
+        const char* ps = textureOnly ? BuiltinShader_TextureOnlyPixelSource() : BuiltinShader_PixelSource(shader, true);
         device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &plain);
     }
     return plain ? plain : g_objects.ps[shader];
@@ -63,7 +65,7 @@ void VertexBuilder_BindDrawTexture(GRTexture* texture) {
     if (stage >= 0) GR_D3D_SetTexture(stage, texture);
 }
 
-void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer) {
+void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
     if (g_Display.carryPending) GR_D3D_CarryShownFrame();
@@ -114,7 +116,7 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
     device->SetTopology(Topology(type));
     device->SetInputLayout(inputLayout);
     device->SetShader(GpuStage::Vertex, g_objects.vs[shader]);
-    device->SetShader(GpuStage::Pixel, PixelShader(device, shader));
+    device->SetShader(GpuStage::Pixel, PixelShader(device, shader, white));
     g_D3DStateShadow.Apply(true);
     device->Draw(static_cast<uint32_t>(count), 0);
 }
@@ -154,6 +156,7 @@ void VertexBuilder_Release() {
         Gpu_SafeRelease(g_objects.ps[i]);
         Gpu_SafeRelease(g_objects.plainPs[i]);
     }
+    Gpu_SafeRelease(g_objects.textureOnlyPs);
     Gpu_SafeRelease(g_objects.layout16);
     Gpu_SafeRelease(g_objects.layout24);
     Gpu_SafeRelease(g_objects.layout36);

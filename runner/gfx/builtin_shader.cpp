@@ -105,6 +105,14 @@ const char kLitVS[] = VH_VS_COMMON
     "in vec2 v_texcoord;\n"                                                       \
     "void main() { Finish(texture(vh_Sampler0, v_texcoord) * v_colour); }\n"
 
+// Every vertex opaque white: the colour multiply is the identity, and a software rasteriser would
+// still interpolate the colour for every pixel.
+const char kTextureOnlyPS[] =
+    "uniform sampler2D vh_Sampler0;\n"
+    "in vec2 v_texcoord;\n"
+    "out vec4 vh_FragColor;\n"
+    "void main() { vh_FragColor = texture(vh_Sampler0, v_texcoord); }\n";
+
 const char kColourPS[] = VH_PS_COMMON VH_PS_COLOUR_MAIN;
 const char kTexturedPS[] = VH_PS_COMMON VH_PS_TEXTURED_MAIN;
 const char kPlainColourPS[] = VH_PS_PLAIN VH_PS_COLOUR_MAIN;
@@ -129,6 +137,8 @@ const char* BuiltinShader_PixelSource(BuiltinShader which, bool plain) {
     if (plain) return which == BUILTIN_COLOUR ? kPlainColourPS : kPlainTexturedPS;
     return which == BUILTIN_COLOUR ? kColourPS : kTexturedPS;
 }
+
+const char* BuiltinShader_TextureOnlyPixelSource() { return kTextureOnlyPS; }
 
 int BuiltinShader_Inputs(BuiltinShader which, const ShaderInputUsage** out) {
     switch (which) {

@@ -15,5 +15,8 @@ enum BuiltinShader { BUILTIN_COLOUR, BUILTIN_TEXTURED, BUILTIN_NORMAL, BUILTIN_L
 const char* BuiltinShader_VertexSource(BuiltinShader which);
 // plain: the variant without fog and alpha test, for draws with both off.
 const char* BuiltinShader_PixelSource(BuiltinShader which, bool plain = false);
+// The textured pair's plain pixel stage for vertices that are all opaque white (0xFFFFFFFF): the
+// texel alone, the same pixels without the colour.
+const char* BuiltinShader_TextureOnlyPixelSource();
 // The vertex inputs {usage, index} of each vertex shader, in declaration order.
 int BuiltinShader_Inputs(BuiltinShader which, const ShaderInputUsage** out);

@@ -26,17 +26,21 @@ void GR_D3D_WarmUpDraws() {
     GR_D3D_SetRenderTarget(0, target, depth);
     const uint32_t pixels[9] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
                                 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    const uint32_t colours[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // Opaque white vertices and tinted ones draw with different pixel stages.
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const uint32_t tinted[4] = {0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu};
     const int shapes[][2] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
     for (const auto& shape : shapes) {
         GRTexture* t = GR_D3D_CreateTextureFromPixels(pixels, sizeof pixels, shape[0], shape[1], nullptr, nullptr, 6);
         if (!t) continue;
-        GR_Texture_DrawQuad(t, 0, 0, 4, 0, 4, 4, 0, 4, 0, 0, 1, 1, colours);
-        VertexBuilder_Flush();
+        for (const uint32_t* colours : {white, tinted}) {
+            GR_Texture_DrawQuad(t, 0, 0, 4, 0, 4, 4, 0, 4, 0, 0, 1, 1, colours);
+            VertexBuilder_Flush();
+        }
         GR_D3D_FreeTexture(t);
     }
     struct V { float x, y, z; uint32_t colour; };
-    const V quad[4] = {{0, 0, 0, colours[0]}, {4, 0, 0, colours[0]}, {0, 4, 0, colours[0]}, {4, 4, 0, colours[0]}};
+    const V quad[4] = {{0, 0, 0, white[0]}, {4, 0, 0, white[0]}, {0, 4, 0, white[0]}, {4, 4, 0, white[0]}};
     if (void* dst = VertexBuilder_AllocVerts(5, nullptr, 16, 4)) std::memcpy(dst, quad, sizeof quad);
     VertexBuilder_Flush();
     GR_D3D_PopTargets();

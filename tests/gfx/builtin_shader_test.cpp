@@ -69,6 +69,37 @@ TEST_F(BuiltinShaders, TexturedQuadIsTexelTimesVertexColour) {
     EXPECT_TRUE(Near(At(px, 28, 28), 0xFF8080FFu));
 }
 
+// Batches of opaque white vertices draw without the colour; one tinted vertex puts it back for the batch.
+TEST_F(BuiltinShaders, WhiteBatchesDrawTheTexelsAndTintedOnesTheProduct) {
+    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+    const int t = Texture(1, 1, {0xC0408020u});
+    BatchQuad(t, 0, 0, kWidth / 2, kHeight, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    // One batch: a white quad, then a quad at half alpha.
+    const float w = kWidth, h = kHeight, x = w / 2, y = h / 2;
+    const uint32_t c = 0xFFFFFFFFu, half = 0x80FFFFFFu;
+    const vhgfx::TexturedVertex both[12] = {
+        {0, 0, c, x, 0, 0},    {1, 0, c, w, 0, 0},    {0, 1, c, x, h, 0},
+        {1, 0, c, w, 0, 0},    {1, 1, c, w, h, 0},    {0, 1, c, x, h, 0},
+        {0, 0, half, 0, y, 0}, {1, 0, half, w, y, 0}, {0, 1, half, 0, h, 0},
+        {1, 0, half, w, y, 0}, {1, 1, half, w, h, 0}, {0, 1, half, 0, h, 0}};
+    std::memcpy(VertexBuilder_AllocVerts(4, GR_Texture_GetResident(t), 24, 12), both, sizeof both);
+    VertexBuilder_Flush();
+    const auto px = ReadFrame();
+    EXPECT_EQ(At(px, 4, 4), 0xC0408020u) << "white batch";
+    EXPECT_EQ(At(px, 28, 4), 0xC0408020u) << "white quad of a tinted batch";
+    EXPECT_TRUE(Near(At(px, 4, 28), 0x60408020u)) << "tinted quad";
+
+    // Under fog the white batch still goes through the fog.
+    g_RenderStateManager.SetRenderState(RS::fogenable, 1);
+    g_RenderStateManager.SetRenderState(RS::fogcolor, 0x0000FF);
+    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(0));
+    g_RenderStateManager.SetRenderState(RS::fogend, RenderState_FloatBits(1));
+    BatchQuad(t, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    EXPECT_TRUE(Near(At(ReadFrame(), 16, 16), 0xC00000FFu));
+}
+
 TEST_F(BuiltinShaders, AlphaTestPassesOnlyAboveTheReference) {
     g_RenderStateManager.SetRenderState(RS::blendenable, 0);
     g_RenderStateManager.SetRenderState(RS::alphatestenable, 1);
