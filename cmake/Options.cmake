@@ -16,6 +16,17 @@ elseif(NOT VH_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VH_SANITIZE must be empty, address or thread")
 endif()
 
+# Build-time tools (the code table, the data file, generated sources) run under the sanitizer too.
+# Font and drawing libraries keep caches for the life of the process, which the leak check would
+# count against the build step; the race detector is told which Debian libraries, not built for
+# it, to leave out (tools/tsan.supp).
+set(VH_TOOL_ENV "")
+if(VH_SANITIZE STREQUAL "address")
+  set(VH_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+elseif(VH_SANITIZE STREQUAL "thread")
+  set(VH_TOOL_ENV ${CMAKE_COMMAND} -E env TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan.supp)
+endif()
+
 # Fuzz builds instrument our own code for coverage so libFuzzer can steer its inputs.
 if(VH_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

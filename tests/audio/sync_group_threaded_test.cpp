@@ -52,7 +52,14 @@ TEST_F(SoundTest, ASyncGroupsThreadFollowsTheCommandsWhileTheDeviceRenders) {
         QBAL_Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_GT(position, 0.0f);
+    // On a loaded machine the group's thread may not have queued its first buffers yet: render on
+    // until the position moves.
+    EXPECT_TRUE(WaitFor([&] {
+        if (QBAL_SyncGroupGetTrackPos(g, &position) == 0 && position > 0.0f) return true;
+        Device()->Render(block.data(), 1024);
+        QBAL_Tick();
+        return false;
+    })) << "the position moves once the group plays";
     int flag = 0;
     ASSERT_EQ(QBAL_SyncGroupPause(g), 0);
     ASSERT_EQ(QBAL_SyncGroupIsPaused(g, &flag), 0);

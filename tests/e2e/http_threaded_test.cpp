@@ -3,6 +3,7 @@
 // gate, against the tests' HTTP server on 127.0.0.1. Nothing leaves the machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -542,15 +543,25 @@ TEST_F(HttpGame, ASpriteDeletedWhileItDownloadsGetsNothing) {
                   index = RValue_ToInt32(&added);
                   Call(self, "sprite_delete", {added});
               }
-              if (!g_seen.empty()) {
+              if (std::any_of(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.number == 60; })) {
                   existsAfter = Number(Call(self, "sprite_exists", {Real(index)}));
                   End(self);
               }
           },
           nullptr});
-    ASSERT_EQ(g_seen.size(), 1u);
-    EXPECT_EQ(g_seen[0].Num("id"), index);
-    EXPECT_EQ(g_seen[0].Num("http_status"), 200);
+    // A pass that finds the body still arriving posts an HTTP progress event first, as for any request.
+    std::vector<Seen> images;
+    for (const Seen& s : g_seen) {
+        if (s.number == 62 && s.Num("status") == 1) {
+            EXPECT_EQ(s.Str("url"), server.Url("/late.png"));
+            continue;
+        }
+        images.push_back(s);
+    }
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].number, 60);
+    EXPECT_EQ(images[0].Num("id"), index);
+    EXPECT_EQ(images[0].Num("http_status"), 200);
     EXPECT_EQ(existsAfter, 0);
     EXPECT_EQ(Sprite_Get(int32_t(index)), nullptr);
 }

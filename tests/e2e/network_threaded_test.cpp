@@ -122,18 +122,21 @@ TEST_F(NetworkGame, FramedConnectHandshakesAndPacketsKeepTheirBounds) {
     vhtest::ConsoleCapture console;
     Peer peer(SOCK_STREAM);
     std::string answer;
-    std::thread greeter([&] {
-        if (!peer.Accept()) return;
-        peer.Send(std::string(kLoginGreeting, kLoginGreetingSize));
-        answer = peer.Receive(kLoginAnswerSize);
-        peer.Send(Acknowledgement());
-    });
+    std::thread greeter;
     double socketId = -1, connected = -999, sent = -999;
     std::string received;
     const std::string first = Framed("split-packet");
     Play([&](QBObjectBase* self, int step) {
         if (step == 1) {
             socketId = Net(self, "network_create_socket", {Real(0)}).number;
+            // The peer answers the synchronous connect from its own thread, started here: its accept
+            // waits a second, which a slow start of the game (under the sanitizers) can outlast.
+            greeter = std::thread([&] {
+                if (!peer.Accept()) return;
+                peer.Send(std::string(kLoginGreeting, kLoginGreetingSize));
+                answer = peer.Receive(kLoginAnswerSize);
+                peer.Send(Acknowledgement());
+            });
             connected = Net(self, "network_connect", {Real(socketId), Text("127.0.0.1"), Real(peer.Port())}).number;
             greeter.join();
             sent = Net(self, "network_send_packet", {Real(socketId), BufferOf("0123456789"), Real(10)}).number;

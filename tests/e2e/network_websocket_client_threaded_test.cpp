@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -148,7 +149,8 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
     double refused = -1, timedOut = -1, unparsed = -999, flooded = -1;
     Play([&](QBObjectBase* self, int step) {
         if (step == 1) {
-            Net(self, "network_set_config", {Real(0), Real(200)});
+            // Long enough for the refusal to come back on a loaded machine; the silent peer runs it out.
+            Net(self, "network_set_config", {Real(0), Real(1000)});
             refused = Net(self, "network_create_socket", {Real(6)}).number;
             Net(self, "network_connect_async", {Real(refused), Text("127.0.0.1"), Real(refusing.Port())});
             timedOut = Net(self, "network_create_socket", {Real(6)}).number;
@@ -165,7 +167,9 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
             ASSERT_TRUE(greedy.Accept());
             greedy.Send(Answer101(ReadRequest(greedy)) + std::string("\x82\x7f\0\0\x01\0\0\0\0\0", 10));
         }
-        if (step == 40) End(self);
+        // Over once every connect has its result and the flooded connection is gone.
+        const auto results = std::count_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.Num("type") == 4; });
+        if (results == 3 && console.Contains("Socket(" + std::to_string(int(flooded)) + ") - Lost connection")) End(self);
     });
     EXPECT_EQ(unparsed, -1);
     EXPECT_TRUE(console.Contains("Unable to parse WebSocket URL 'ftp://h/'\n"));

@@ -460,7 +460,12 @@ TEST_F(VideoGame, TheDrawnSurfaceCarriesThePicture) {
     std::vector<uint8_t> pixels;
     double status = -1, width = -1;
     Play([&](QBObjectBase* self, int step) {
-        if (step == 1) Call(self, "video_open", {Text(file.c_str())});
+        if (step == 1) {
+            Call(self, "video_open", {Text(file.c_str())});
+            // Looping keeps a picture up however slow the frames are: under the race detector the
+            // software GL driver's first frames take longer than the whole clip.
+            Call(self, "video_enable_loop", {Real(1)});
+        }
         if (Num(self, "video_get_status") != 2) return;
         std::vector<uint8_t> frame(4, 0);
         Video_CopyFrame(frame.data(), 1, 1);

@@ -25,6 +25,9 @@ bool Drained() {
 }
 
 TEST(GpuHeap, AHeldBlockIsWhereTheNextAllocationOfItsSizeIsCarved) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+#endif
     GpuHeap_KeepLargeBlocks();
     // A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned.
     const size_t pixels = size_t(2046) * 2048 * 4;
@@ -67,6 +70,9 @@ bool KernelPrefaults() {
 }
 
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+#endif
     if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     GpuHeap_Warm(size_t(24) << 20);

@@ -16,26 +16,32 @@ namespace {
 TEST(CurlLibrary, FirstUseFromManyThreadsLoadsOnce) {
     constexpr int kThreads = 8;
     std::atomic<bool> go{false};
-    std::vector<const CurlLibrary*> seen(kThreads, nullptr);
-    std::vector<UrlParts> parts(kThreads);
-    std::vector<bool> cracked(kThreads, false);
+    // One record per thread (a vector<bool> would pack the threads' flags into one shared word).
+    struct Seen {
+        const CurlLibrary* library = nullptr;
+        UrlParts parts;
+        bool cracked = false;
+    };
+    std::vector<Seen> seen(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] {
             while (!go.load()) std::this_thread::yield();
-            seen[size_t(i)] = Curl_Library();
-            cracked[size_t(i)] = HTTP_CrackUrl("https://example.org:8443/a?b=1", &parts[size_t(i)]);
+            Seen& mine = seen[size_t(i)];
+            mine.library = Curl_Library();
+            mine.cracked = HTTP_CrackUrl("https://example.org:8443/a?b=1", &mine.parts);
         });
     go = true;
     for (std::thread& t : threads) t.join();
-    ASSERT_NE(seen[0], nullptr);
+    ASSERT_NE(seen[0].library, nullptr);
     for (int i = 0; i < kThreads; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(seen[size_t(i)], seen[0]);
-        ASSERT_TRUE(cracked[size_t(i)]);
-        EXPECT_EQ(parts[size_t(i)].host, "example.org");
-        EXPECT_EQ(parts[size_t(i)].port, 8443);
-        EXPECT_EQ(parts[size_t(i)].path, "/a?b=1");
+        const Seen& one = seen[size_t(i)];
+        EXPECT_EQ(one.library, seen[0].library);
+        ASSERT_TRUE(one.cracked);
+        EXPECT_EQ(one.parts.host, "example.org");
+        EXPECT_EQ(one.parts.port, 8443);
+        EXPECT_EQ(one.parts.path, "/a?b=1");
     }
 }
 

@@ -36,14 +36,19 @@ constexpr const char* kRooms = R"([
 // form of a sound's entry in an audio group).
 std::vector<uint8_t> SilentSoundEntry() {
     const uint32_t samples = 22050, data = samples * 2;
-    std::vector<uint8_t> wav;
-    const auto text = [&](const char* s) { wav.insert(wav.end(), s, s + 4); };
+    // The entry is the file's length then the file; written in place behind a zeroed length, which
+    // is filled in last.
+    std::vector<uint8_t> entry(4, 0);
+    entry.reserve(4 + 44 + data);
+    const auto text = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) entry.push_back(uint8_t(s[i]));
+    };
     const auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) entry.push_back(uint8_t(v >> (8 * i)));
     };
     const auto u16 = [&](uint16_t v) {
-        wav.push_back(uint8_t(v));
-        wav.push_back(uint8_t(v >> 8));
+        entry.push_back(uint8_t(v));
+        entry.push_back(uint8_t(v >> 8));
     };
     text("RIFF");
     u32(36 + data);
@@ -58,11 +63,9 @@ std::vector<uint8_t> SilentSoundEntry() {
     u16(16);
     text("data");
     u32(data);
-    wav.resize(wav.size() + data, 0);
-    std::vector<uint8_t> entry(4);
-    const uint32_t n = uint32_t(wav.size());
+    entry.resize(entry.size() + data, 0);
+    const uint32_t n = uint32_t(entry.size() - 4);
     std::memcpy(entry.data(), &n, 4);
-    entry.insert(entry.end(), wav.begin(), wav.end());
     return entry;
 }
 

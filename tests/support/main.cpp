@@ -16,6 +16,12 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// Mesa's software GL driver is not built for the race detector, which cannot see the driver's own
+// locks and reports its fences racing with its worker threads.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
+#endif
+
 namespace {
 void SetDefault(const char* name, const std::string& value, bool force) {
     if (force || !std::getenv(name)) ::setenv(name, value.c_str(), 1);
