@@ -24,11 +24,8 @@ CInstance* CurrentDrawInstance = nullptr;
 bool Sprite_IsVisible(const float point[3], float radius) {
     const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
     if (!planes) return true;
-    Matrix world;
-    GR_Matrix_Get(2, &world);
-    const float* m = world.m;
-    float w = 0;
-    for (int c = 0; c < 3; ++c) w = std::max(w, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
+    float w;
+    const float* m = GR_Matrix_World(&w).m;
     float p[3];
     for (int c = 0; c < 3; ++c) p[c] = point[0] * m[c] + point[1] * m[4 + c] + point[2] * m[8 + c] + m[12 + c];
     for (const auto& plane : planes->plane)

@@ -33,5 +33,8 @@ bool Matrix_Invert(Matrix* m);
 // The matrix set. The setters do nothing without a device.
 void GR_Matrix_Get(int index, Matrix* out);
 void GR_Matrix_Set(int index, const Matrix& m);
+// The world matrix, without a copy, and the largest length of its first three columns (the most it
+// stretches a distance).
+const Matrix& GR_Matrix_World(float* scale);
 // Any of the three may be null.
 void GR_Matrix_SetWorldViewProj(const Matrix* world, const Matrix* view, const Matrix* projection);

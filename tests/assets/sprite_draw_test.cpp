@@ -23,6 +23,7 @@
 #include "runner/core/object.h"
 #include "runner/core/variable_names.h"
 #include "runner/draw/graphics_builtins.h"
+#include "runner/gfx/matrix.h"
 #include "runner/shell/event_passes.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
@@ -133,6 +134,20 @@ TEST_F(SpriteDraw, CullingUsesTheLargerScaledRadiusAndCanBeSwitchedOff) {
     EXPECT_EQ(Drawn([&] { Four()->DrawSimple(0, 5000, 5000); }).size(), 0u);
     GR_SetSpriteCullOff(1);
     EXPECT_EQ(Drawn([&] { Four()->DrawSimple(0, 5000, 5000); }).size(), 6u);
+}
+
+// The world matrix moves the sprite and scales its radius; culling follows each new world matrix.
+TEST_F(SpriteDraw, CullingFollowsTheWorldMatrix) {
+    Matrix eight = Matrix_Identity();
+    eight.m[0] = eight.m[5] = eight.m[10] = 8;
+    GR_Matrix_Set(2, eight);
+    // At x 9 the centre lands 8 past the right edge, within the radius scaled by 8.
+    EXPECT_EQ(Drawn([&] { Four()->DrawSimple(0, 9, 3); }).size(), 6u);
+    EXPECT_EQ(Drawn([&] { Four()->DrawSimple(0, 12, 3); }).size(), 0u);
+    GR_Matrix_Set(2, Matrix_Identity());
+    // 4 past the edge is beyond the unscaled radius (about 2.8).
+    EXPECT_EQ(Drawn([&] { Four()->DrawSimple(0, 68, 3); }).size(), 0u);
+    EXPECT_EQ(Drawn([&] { Four()->DrawSimple(0, 9, 3); }).size(), 6u);
 }
 
 TEST_F(SpriteDraw, StretchedDrawsFromTheTopLeftAndNothingWithoutASize) {
