@@ -11,6 +11,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/value_cell_pool.h"
 #include "runner/core/base/console.h"
+#include "tests/support/test_env.h"
 #include "tests/support/console_capture.h"
 
 namespace VH_UNITY_ID {
@@ -49,9 +50,7 @@ TEST(MemoryManager, HeapBlocksAreCountedWhileLive) {
 }
 
 TEST(MemoryManager, BlocksOfFourGigabytesAndMoreKeepTheirFullSize) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "sanitizers poison the whole 4 GB";
-#endif
+    if (vhtest::kSanitized) GTEST_SKIP() << "sanitizers poison the whole 4 GB";
     const uint64_t size = (uint64_t(1) << 32) + 16;
     uint64_t before = MemoryManager::GetLiveBytes();
     void* p = VH_ALLOC_NOCLEAR(size);  // untouched pages: no real memory used

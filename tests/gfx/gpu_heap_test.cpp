@@ -1,6 +1,7 @@
 // The heap made ready for the driver's storage: a held block is where an allocation of the page's
 // size lands once the block is given back, and it is faulted in by the worker meanwhile.
 #include "platform/gpu/gpu_heap.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -25,9 +26,8 @@ bool Drained() {
 }
 
 TEST(GpuHeap, AHeldBlockIsWhereTheNextAllocationOfItsSizeIsCarved) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-#endif
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
     GpuHeap_KeepLargeBlocks();
     // A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned.
     const size_t pixels = size_t(2046) * 2048 * 4;
@@ -70,9 +70,8 @@ bool KernelPrefaults() {
 }
 
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-#endif
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
     if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     GpuHeap_Warm(size_t(24) << 20);
