@@ -1,12 +1,8 @@
-// What a video brings to the player from outside: pictures of odd widths, the first open of a run
-// with a source that is slow to answer, and the sound track on SDL's own device (its disk driver)
-// up to the end event. Videos are made at test time; nothing leaves the machine.
+// What a video brings to the player from outside: pictures of odd widths (their scaling is checked
+// against guard bytes in tests/audio/video_picture_test.cpp), the first open of a run with a source
+// that is slow to answer, and the sound track on SDL's own device (its disk driver) up to the end
+// event. Videos are made at test time; nothing leaves the machine.
 #include <gtest/gtest.h>
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <chrono>
@@ -16,8 +12,6 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "runner/audio/video/video_convert.h"
-#include "runner/audio/video/video_picture.h"
 #include "runner/audio/video/video_player.h"
 #include "tests/e2e/video_game.h"
 #include "tests/support/http_test_server.h"
@@ -34,36 +28,6 @@ struct Size {
     int width, height;
 };
 const Size kOddWidths[] = {{161, 121}, {1279, 720}};
-
-// The scaler writes whole pixel pairs: the rows of an odd width take one pixel more, and nothing is
-// written past the last row.
-TEST(VideoPicture, OddWidthsScaleIntoRowsOfTheRoundedUpWidthAndNoFurther) {
-    for (const Size size : kOddWidths) {
-        AVFrame* frame = av_frame_alloc();
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = size.width;
-        frame->height = size.height;
-        ASSERT_EQ(av_frame_get_buffer(frame, 0), 0);
-        for (int plane = 0; plane < 3; ++plane) {
-            const int rows = plane == 0 ? size.height : (size.height + 1) / 2;
-            std::fill_n(frame->data[plane], size_t(frame->linesize[plane]) * rows, plane == 0 ? 235 : 128);
-        }
-        const size_t bytes = VideoPicture_YuyvSize(size.width, size.height);
-        ASSERT_EQ(bytes, size_t(size.width + 1) * 2 * size.height);
-        constexpr size_t kGuard = 64;
-        std::vector<uint8_t> out(bytes + kGuard, 0xA5);
-        SwsContext* scaler = nullptr;
-        ASSERT_TRUE(VideoPicture_ToYuyv(&scaler, frame, size.width, size.height, out.data()));
-        EXPECT_TRUE(std::all_of(out.begin() + long(bytes), out.end(), [](uint8_t b) { return b == 0xA5; }))
-            << size.width << "x" << size.height;
-        // The last pixel of every row is the first of the row's last pair.
-        const int stride = Video_YuyvStride(size.width);
-        for (int row = 0; row < size.height; ++row)
-            ASSERT_EQ(out[size_t(row) * stride + size_t(stride) - 4], 235) << size.width << " row " << row;
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-    }
-}
 
 class VideoOddWidth : public VideoGame, public ::testing::WithParamInterface<Size> {};
 
