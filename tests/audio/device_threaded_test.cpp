@@ -9,6 +9,7 @@
 #include "runner/audio/devices/sdl_device.h"
 #include "runner/audio/qbal/tracker.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace VH_UNITY_ID {
@@ -17,24 +18,7 @@ using namespace audiotest;
 
 namespace {
 
-// Sets an environment variable for the test's lifetime and restores the old value.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using vhtest::ScopedEnv;
 
 ALCdevice_struct* CurrentDevice() { return qbalcGetContextsDevice(qbalcGetCurrentContext()); }
 

@@ -1,10 +1,15 @@
 // Recording as game code uses it: capture devices listed and started through the call gate, the
 // samples a capture thread delivered reaching the game as event 73 with a buffer from the runner's
 // tick. A scripted capture back end stands in for the microphones, as the offline device does for
-// the output; one test takes SDL's own capture devices where the machine has any.
+// the output; one test takes SDL's own capture through its disk driver, which reads a file.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +21,8 @@
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/core/game_options_state.h"
 #include "tests/audio/struct_fixture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
 
 namespace VH_UNITY_ID {
 
@@ -54,7 +61,9 @@ protected:
         StructTest::TearDown();  // shut-down closes the inputs while the back end still exists
         AudioCapture_SetBackend(nullptr);
         g_CommandLineOptions.liveWallpaper = false;
+        if (sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the next test's SDL audio starts afresh
     }
+    bool sdlAudioStarted = false;
     int32_t Int(const char* name, std::vector<LocalValue> args = {}) { return Call(name, std::move(args)).value.i32; }
     ScriptedCapture* capture = nullptr;
 };
@@ -131,12 +140,47 @@ TEST_F(Recording, ReadsOfOddOrNegativeSizesAndWallpapersAreRefused) {
     EXPECT_EQ(capture->listings, listings) << "the library is not asked";
 }
 
-// SDL's capture devices, where the machine has one.
-TEST_F(Recording, AnSdlCaptureDeviceOpensAndRecords) {
+// SDL's disk driver reads the capture file at the pace of the format the device was opened with:
+// every sample arrives in order, and a device opened at a higher rate or with two channels would
+// hand the file over in a third or half of the time.
+TEST_F(Recording, SdlCaptureDeliversTheFilesSamplesAtSixteenKilohertzMono) {
+    constexpr size_t kLead = 8000, kRamp = 16000;  // half a second of silence, then a second of ramp
+    std::vector<int16_t> file(kLead, 0);
+    for (size_t i = 0; i < kRamp; ++i) file.push_back(int16_t(1 + i % 30000));
+    const std::string input = (vhtest::ScratchDir("sdl_capture") / "in.raw").string();
+    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size() * 2));
+    vhtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    vhtest::ScopedEnv in("SDL_DISKAUDIOFILEIN", input);
+    // SDL picks its driver when its audio starts.
+    while (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioStarted = true;
     Start();
-    if (Int("audio_get_recorder_count") == 0) GTEST_SKIP() << "no capture device here";
+    ASSERT_EQ(Int("audio_get_recorder_count"), 1);
+    const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(Int("audio_start_recording", {Num(0)}), 0);
+    std::vector<int16_t> got;
+    const auto deadline = began + std::chrono::seconds(30);
+    auto arrived = [&] { return size_t(std::count_if(got.begin(), got.end(), [](int16_t v) { return v != 0; })) >= kRamp; };
+    while (!arrived() && std::chrono::steady_clock::now() < deadline) {
+        Audio_Tick();
+        for (const AsyncEventRecord& e : Events()) {
+            if (e.eventType != 73) continue;
+            IBuffer* buffer = Buffer_Lookup(e.buffer);
+            ASSERT_NE(buffer, nullptr);
+            const auto* data = reinterpret_cast<const int16_t*>(buffer->m_pData);
+            got.insert(got.end(), data, data + buffer->m_UsedSize / 2);
+            Buffer_Destroy(e.buffer);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(Int("audio_stop_recording", {Num(0)}), 0);
+    const auto first = std::find_if(got.begin(), got.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(first, got.end());
+    ASSERT_GE(size_t(got.end() - first), kRamp);
+    EXPECT_TRUE(std::equal(file.begin() + kLead, file.end(), first)) << "the ramp, sample for sample";
+    // The file's 1.5 s of samples cannot arrive sooner at 16 kHz mono (at 48 kHz: 0.5 s; stereo: 0.75 s).
+    EXPECT_GE(seconds, 1.2);
 }
 
 }  // namespace

@@ -39,5 +39,18 @@ TEST(VideoConvert, RowsFollowTheStrideAndASampleCutShortStopsTheConversion) {
     EXPECT_EQ(cut, std::vector<uint8_t>({255, 255, 255, 255, 255, 255, 255, 255, 7, 7, 7, 7, 7, 7, 7, 7}));
 }
 
+TEST(VideoConvert, AnOddWidthsLastColumnComesFromTheFirstHalfOfItsPair) {
+    // Width 3: two pairs a row (the second pair's second pixel is padding), rows Video_YuyvStride apart.
+    ASSERT_EQ(Video_YuyvStride(3), 8);
+    const std::vector<uint8_t> source = {16, 128, 16, 128, 235, 128, 9, 128, 235, 128, 235, 128, 16, 128, 9, 128};
+    std::vector<uint8_t> out(2 * 3 * 4 + 4, 7);  // four guard bytes after the picture
+    Video_ConvertYuyv(source.data(), source.size(), 3, 2, Video_YuyvStride(3), out.data());
+    const std::vector<uint8_t> black = {0, 0, 0, 255}, white = {255, 255, 255, 255};
+    const std::vector<std::vector<uint8_t>> want = {black, black, white, white, white, black};
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(i) * 4, out.begin() + long(i) * 4 + 4), want[i]) << i;
+    EXPECT_EQ(std::vector<uint8_t>(out.end() - 4, out.end()), std::vector<uint8_t>(4, 7));
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -12,6 +12,11 @@ extern "C" {
 
 namespace videotest {
 
+int16_t ToneSample(const VideoSpec& spec, int64_t index) {
+    const double t = double(index) / spec.sampleRate;
+    return int16_t(std::lround(spec.amplitude * std::sin(2 * M_PI * 440.0 * t)));
+}
+
 bool WriteVideo(const std::filesystem::path& path, const VideoSpec& spec) {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()) < 0) return false;
@@ -40,7 +45,8 @@ bool WriteVideo(const std::filesystem::path& path, const VideoSpec& spec) {
     bool ok = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
     const int frameSamples = spec.sampleRate / spec.framesPerSecond;
     for (size_t i = 0; ok && i < spec.frames.size(); ++i) {
-        std::vector<uint8_t> picture(size_t(spec.width) * spec.height * 2);
+        // Pixels go in pairs: an odd width's rows carry one pixel of padding.
+        std::vector<uint8_t> picture(size_t(spec.width + (spec.width & 1)) * spec.height * 2);
         const Yuv c = spec.frames[i];
         for (size_t p = 0; p + 4 <= picture.size(); p += 4) {
             picture[p] = c.y;
@@ -59,10 +65,7 @@ bool WriteVideo(const std::filesystem::path& path, const VideoSpec& spec) {
         av_packet_free(&packet);
         if (!ok || !audio) continue;
         std::vector<int16_t> tone(static_cast<size_t>(frameSamples));
-        for (int s = 0; s < frameSamples; ++s) {
-            const double t = double(int64_t(i) * frameSamples + s) / spec.sampleRate;
-            tone[size_t(s)] = int16_t(std::lround(spec.amplitude * std::sin(2 * M_PI * 440.0 * t)));
-        }
+        for (int s = 0; s < frameSamples; ++s) tone[size_t(s)] = ToneSample(spec, int64_t(i) * frameSamples + s);
         packet = av_packet_alloc();
         av_new_packet(packet, int(tone.size() * 2));
         std::copy_n(reinterpret_cast<const uint8_t*>(tone.data()), tone.size() * 2, packet->data);

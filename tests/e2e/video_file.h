@@ -19,6 +19,8 @@ struct VideoSpec {
     int16_t amplitude = 8000;  // of a 440 Hz sine; 0: no sound stream
 };
 
+// Sample `index` of the file's tone (the sound is frames x sampleRate / framesPerSecond samples).
+int16_t ToneSample(const VideoSpec& spec, int64_t index);
 // False when the file cannot be written.
 bool WriteVideo(const std::filesystem::path& path, const VideoSpec& spec);
 // The whole file's bytes.

@@ -5,204 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/gpu/gpu_device.h"
-#include "runner/audio/video/video_audio_sink.h"
 #include "runner/audio/video/video_player.h"
 #include "runner/core/base/base64.h"
-#include "runner/core/builtin_variable_table.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
-#include "runner/core/rvalue_string.h"
 #include "runner/draw/surface.h"
-#include "runner/shell/compiled_code.h"
-#include "runner/shell/runner_loop_wiring.h"
-#include "runner/shell/runner_main.h"
-#include "tests/e2e/e2e_support.h"
-#include "tests/e2e/video_file.h"
+#include "tests/e2e/video_game.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/http_test_server.h"
-#include "tests/support/process_state.h"
-#include "tests/support/test_env.h"
-#include "tools/gamedata/gamedata_writer.h"
 
 namespace VH_UNITY_ID {
 
 namespace fs = std::filesystem;
 
 namespace {
-using e2etest::Call;
-using e2etest::Real;
-using e2etest::Text;
-
-constexpr int kStepLimit = 600;  // ten seconds at 60 frames a second
-
-const videotest::Yuv kWhite{235, 128, 128};
-const videotest::Yuv kRed{81, 90, 240};
-
-// Records the sound handed to the video's output; its Open waits while the test holds the gate,
-// so the test sees the player before the session has started.
-struct SoundRecord {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool gateOpen = true;
-    int opened = 0;
-    std::vector<std::vector<int16_t>> chunks;
-
-    void Hold() {
-        std::lock_guard hold(lock);
-        gateOpen = false;
-    }
-    void Release() {
-        {
-            std::lock_guard hold(lock);
-            gateOpen = true;
-        }
-        changed.notify_all();
-    }
-    int Peak(size_t lastChunks) {
-        std::lock_guard hold(lock);
-        int peak = 0;
-        for (size_t i = chunks.size() > lastChunks ? chunks.size() - lastChunks : 0; i < chunks.size(); ++i)
-            for (int16_t s : chunks[i]) peak = std::max(peak, std::abs(int(s)));
-        return peak;
-    }
-    size_t Count() {
-        std::lock_guard hold(lock);
-        return chunks.size();
-    }
-};
-SoundRecord* g_sound = nullptr;
-
-class RecordingSink final : public VideoAudioSink {
-public:
-    bool Open(int, int) override {
-        std::unique_lock hold(g_sound->lock);
-        g_sound->changed.wait(hold, [] { return g_sound->gateOpen; });
-        ++g_sound->opened;
-        return true;
-    }
-    void Queue(const int16_t* samples, size_t count) override {
-        std::lock_guard hold(g_sound->lock);
-        g_sound->chunks.emplace_back(samples, samples + count);
-    }
-    size_t Pending() const override { return 0; }
-    void Clear() override {}
-    void Pause(bool) override {}
-};
-
-struct Script {
-    std::function<void(QBObjectBase* self, int step)> step;
-};
-Script g_script;
-int g_step = 0;
-std::vector<std::string> g_events;  // "type" of each event 70, in order
-
-double Number(const RValue& v) {
-    const uint32_t kind = RValue_Kind(&v);
-    return kind == KIND_NUMBER || kind == KIND_BOOL || kind == KIND_INT32 || kind == KIND_INT64 ? RValue_ToReal(&v) : -999;
-}
-
-void vhl_Object_viewer_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
-    ++g_step;
-    if (g_script.step) g_script.step(self, g_step);
-    if (g_step >= kStepLimit) Call(self, "game_end", {Real(3)});
-}
-
-void vhl_Object_viewer_Other_70(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
-    RValue load{};
-    BuiltinVar_Get(nullptr, BuiltinVar_FindByName("async_load"), 0, &load);
-    RValue type = Call(self, "ds_map_find_value", {Real(Number(load)), Text("type")});
-    g_events.push_back(RValue_Kind(&type) == KIND_STRING ? RValueString_Text(type.str) : "<none>");
-    RValue_Release(&type);
-}
-
-const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_viewer_Step_0), VHL_FN(vhl_Object_viewer_Other_70)};
-
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
-fs::path WriteGame(const fs::path& path) {
-    GameDataWriter w;
-    const GeneralRecord header = e2etest::WriteHeader(w, "video_game", 320, 240, {0});
-    ObjectRecord viewer;
-    viewer.name = "viewer";
-    viewer.events = {{3, 0, 0}, {7, 70, 1}};
-    e2etest::WriteOneObjectRoom(w, viewer, header.version);
-    w.WriteFile(path);
-    return path;
-}
-
-class VideoGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Gpu_SetHardwareDisabled(true);
-        g_script = {};
-        g_step = 0;
-        g_events.clear();
-        g_sound = &sound;
-        VideoAudio_SetSinkFactory([] { return std::make_unique<RecordingSink>(); });
-    }
-    void TearDown() override {
-        VideoAudio_SetSinkFactory(nullptr);
-        g_sound = nullptr;
-        g_script = {};
-        vhtest::ForgetInProcessRun();
-        Gpu_SetHardwareDisabled(false);
-    }
-    int Play(std::function<void(QBObjectBase* self, int step)> step) {
-        g_script.step = std::move(step);
-        CompiledCode_SetProvider(Provide);
-        Runner_InstallLoop();
-        RunnerEntryOptions options;
-        options.installCrashHandler = false;
-        return Runner_Main({"kavrasto", "-game", game.string()}, options);
-    }
-    static double Num(QBObjectBase* self, const char* name, std::initializer_list<RValue> args = {}) {
-        RValue r = Call(self, name, args);
-        const double v = Number(r);
-        RValue_Release(&r);
-        return v;
-    }
-    static void End(QBObjectBase* self) { Call(self, "game_end", {Real(0)}); }
-    fs::path Video(const char* name, videotest::VideoSpec spec) {
-        const fs::path path = folder / name;
-        EXPECT_TRUE(videotest::WriteVideo(path, spec));
-        return path;
-    }
-    static videotest::VideoSpec Clip(std::vector<videotest::Yuv> frames) {
-        videotest::VideoSpec spec;
-        spec.frames = std::move(frames);
-        return spec;
-    }
-
-    SoundRecord sound;
-    fs::path folder = vhtest::ScratchDir("video_game");
-    fs::path game = WriteGame(folder / "game.win");
-};
+using namespace videotest;
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
     std::string out(bytes.size() * 4 / 3 + 8, '\0');
     base64_encode(bytes.data(), int(bytes.size()), out.data(), int(out.size()));
     out.resize(std::strlen(out.c_str()));
     return out;
-}
-
-// The first picture as video_draw copies it, read through the player.
-std::vector<uint8_t> FramePixels(int w, int h) {
-    std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
-    Video_CopyFrame(pixels.data(), w, h);
-    return pixels;
 }
 
 TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFrames) {
@@ -218,7 +46,6 @@ TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFra
             before = Num(self, "video_get_status");
             Call(self, "video_open", {Text(file.c_str())});
             preparing = Num(self, "video_get_status");
-            duration = Num(self, "video_get_duration");
             format = Num(self, "video_get_format");
             sound.Release();
             return;
@@ -226,6 +53,7 @@ TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFra
         // Playing, and the start's event has had its pass.
         if (closedAt == 0 && Num(self, "video_get_status") == 2 && !g_events.empty() && Video_GetPosition() > 50) {
             startsWhenPlaying = int(std::count(g_events.begin(), g_events.end(), "video_start"));
+            duration = Num(self, "video_get_duration");
             RValue drawn = Call(self, "video_draw", {});
             if (RValue_Kind(&drawn) == KIND_ARRAY && drawn.arr && drawn.arr->length == 2) {
                 drawStatus = RValue_ToReal(&drawn.arr->elements[0]);
@@ -272,7 +100,7 @@ TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFra
 }
 
 TEST_F(VideoGame, PausingTwiceAsksOnceAndResumingPlaysOn) {
-    const fs::path file = Video("long.mkv", Clip(std::vector<videotest::Yuv>(30, kWhite)));
+    const fs::path file = Video("long.mkv", Clip(std::vector<Yuv>(30, kWhite)));
     int requests = -1;
     double whilePaused = -1, afterResume = -1;
     int phase = 0;
@@ -328,35 +156,39 @@ TEST_F(VideoGame, ALoopingVideoStartsAgainWithoutLeavingPlayingOrEnding) {
 TEST_F(VideoGame, OpeningDuringPlaybackOrAMissingFileIsRefusedAndThePlayingVideoGoesOn) {
     const fs::path file = Video("clip.mkv", Clip({kWhite, kWhite, kWhite, kWhite}));
     // The same clip inline: a protocol a video may not reach.
-    const std::string inline_ = "data:video/x-matroska;base64," + Base64(videotest::ReadBytes(file));
+    const std::string inline_ = "data:video/x-matroska;base64," + Base64(ReadBytes(file));
+    // The session's thread finds that a source cannot be opened: the player then reads as closed,
+    // and the next open starts afresh.
+    const std::vector<std::string> sources = {(folder / "absent.mkv").string(), inline_, file.string()};
     vhtest::ConsoleCapture console;
-    double missingStatus = -1, inlineStatus = -1, secondStatus = -1;
-    bool done = false;
-    Play([&](QBObjectBase* self, int step) {
-        if (step == 1) {
-            Call(self, "video_open", {Text((folder / "absent.mkv").c_str())});
-            missingStatus = Num(self, "video_get_status");
-            Call(self, "video_open", {Text(inline_.c_str())});
-            inlineStatus = Num(self, "video_get_status");
-            Call(self, "video_open", {Text(file.c_str())});
-            return;
-        }
-        if (!done && Num(self, "video_get_status") == 2) {
+    std::vector<double> statusAfterFailure;
+    double secondStatus = -1;
+    size_t next = 0;
+    Play([&](QBObjectBase* self, int) {
+        if (next < sources.size() && (next == 0 || Video_IsClosed() == -1)) {
+            if (next > 0) statusAfterFailure.push_back(Num(self, "video_get_status"));
+            Call(self, "video_open", {Text(sources[next++].c_str())});
+        } else if (next == sources.size() && Num(self, "video_get_status") == 2) {
             Call(self, "video_open", {Text(file.c_str())});
             secondStatus = Num(self, "video_get_status");
-            done = true;
+            ++next;
             End(self);
         }
     });
-    EXPECT_EQ(missingStatus, 0);
-    EXPECT_EQ(inlineStatus, 0);
+    EXPECT_EQ(statusAfterFailure, std::vector<double>({0, 0}));
     EXPECT_EQ(secondStatus, 2);
-    EXPECT_TRUE(console.Contains("Video player being freed\n")) << console.Text();
-    EXPECT_TRUE(console.Contains("Please close video player before attempting to play a new one\n")) << console.Text();
+    const std::string text = console.Text();
+    size_t freed = 0;
+    for (size_t at = text.find("Video player being freed\n"); at != std::string::npos; at = text.find("Video player being freed\n", at + 1))
+        ++freed;
+    EXPECT_EQ(freed, 2u) << text;
+    EXPECT_TRUE(console.Contains("Please close video player before attempting to play a new one\n")) << text;
+    // FFmpeg's own refusal comes through the console.
+    EXPECT_TRUE(console.Contains("Protocol 'data' not on whitelist")) << text;
 }
 
 TEST_F(VideoGame, AVolumeSetBeforeTheSoundExistsIsAppliedOnceItDoes) {
-    videotest::VideoSpec spec = Clip(std::vector<videotest::Yuv>(30, kWhite));
+    VideoSpec spec = Clip(std::vector<Yuv>(30, kWhite));
     spec.amplitude = 10000;
     const fs::path file = Video("tone.mkv", spec);
     double volumeBefore = -1, volumeAfter = -1;
@@ -392,7 +224,7 @@ TEST_F(VideoGame, AVolumeSetBeforeTheSoundExistsIsAppliedOnceItDoes) {
 }
 
 TEST_F(VideoGame, SeekingBackMovesThePositionThere) {
-    const fs::path file = Video("seek.mkv", Clip(std::vector<videotest::Yuv>(10, kWhite)));  // 1 s
+    const fs::path file = Video("seek.mkv", Clip(std::vector<Yuv>(10, kWhite)));  // 1 s
     double before = -1, after = -1;
     bool seeked = false;
     Play([&](QBObjectBase* self, int step) {
@@ -413,7 +245,7 @@ TEST_F(VideoGame, SeekingBackMovesThePositionThere) {
 
 TEST_F(VideoGame, SeekingASourceThatCannotSeekSaysSo) {
     // Served without a length, the stream cannot seek.
-    const std::vector<uint8_t> bytes = videotest::ReadBytes(Video("stream.mkv", Clip(std::vector<videotest::Yuv>(10, kWhite))));
+    const std::vector<uint8_t> bytes = ReadBytes(Video("stream.mkv", Clip(std::vector<Yuv>(10, kWhite))));
     vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
         reply.Send(200, std::string(bytes.begin(), bytes.end()), {"Content-Type: video/x-matroska"}, false);
     });
@@ -432,7 +264,7 @@ TEST_F(VideoGame, SeekingASourceThatCannotSeekSaysSo) {
 }
 
 TEST_F(VideoGame, CopyingALargeFrameIntoASmallDestinationCopiesOnlyItsSize) {
-    videotest::VideoSpec spec = Clip({kWhite, kWhite});
+    VideoSpec spec = Clip({kWhite, kWhite});
     spec.width = 1280;
     spec.height = 720;
     spec.amplitude = 0;

@@ -123,14 +123,19 @@ TEST(ImageGif, IndexBeyondThePaletteReadsNoColour) {
     EXPECT_EQ(Bytes(At(d, 1, 0), At(d, 1, 0) + 4), (Bytes{10, 20, 30, 255}));
 }
 
-TEST(ImageGif, LocalColourMapIsUsedWithoutAGlobalOne) {
-    GifSpec spec{2, 1};
-    spec.palette = kPalette;
-    spec.indices = {1, 3};
-    spec.localMap = true;
-    auto d = Read(imagetest::EncodeGif(spec), false);
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(Bytes(At(d, 0, 0), At(d, 0, 0) + 4), (Bytes{200, 100, 50, 255}));
+TEST(ImageGif, AnImagesLocalColourMapIsUsedWithOrWithoutAGlobalOne) {
+    // The global table's entry 1 is green: a reader that prefers it draws the pixel green.
+    for (const Bytes& global : {Bytes{}, Bytes{0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}}) {
+        GifSpec spec{2, 1};
+        spec.palette = kPalette;
+        spec.indices = {1, 3};
+        spec.localMap = true;
+        spec.globalPalette = global;
+        auto d = Read(imagetest::EncodeGif(spec), false);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(Bytes(At(d, 0, 0), At(d, 0, 0) + 4), (Bytes{200, 100, 50, 255})) << global.size();
+        EXPECT_EQ(Bytes(At(d, 1, 0), At(d, 1, 0) + 4), (Bytes{255, 255, 255, 255})) << global.size();
+    }
 }
 
 TEST(ImageGif, SizeAndFailures) {

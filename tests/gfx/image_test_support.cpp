@@ -37,8 +37,15 @@ std::vector<uint8_t> EncodeGif(const GifSpec& spec) {
     ColorMapObject* map = GifMakeMapObject(entries, nullptr);
     for (int i = 0; i < entries; ++i)
         map->Colors[i] = {spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2]};
+    ColorMapObject* global = nullptr;
+    if (!spec.globalPalette.empty()) {
+        const int n = static_cast<int>(spec.globalPalette.size() / 3);
+        global = GifMakeMapObject(n, nullptr);
+        for (int i = 0; i < n; ++i)
+            global->Colors[i] = {spec.globalPalette[i * 3], spec.globalPalette[i * 3 + 1], spec.globalPalette[i * 3 + 2]};
+    }
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, spec.localMap ? nullptr : map);
+    EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, spec.localMap ? global : map);
     if (spec.transparent >= 0) {
         GifByteType gce[4] = {1, 0, 0, static_cast<GifByteType>(spec.transparent)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
@@ -52,6 +59,7 @@ std::vector<uint8_t> EncodeGif(const GifSpec& spec) {
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+    GifFreeMapObject(global);
     return out;
 }
 

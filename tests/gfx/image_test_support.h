@@ -23,6 +23,7 @@ struct GifSpec {
     std::vector<uint8_t> indices;
     int transparent = -1;
     bool localMap = false;
+    std::vector<uint8_t> globalPalette;  // the screen's table beside a local one
 };
 std::vector<uint8_t> EncodeGif(const GifSpec& spec);
 

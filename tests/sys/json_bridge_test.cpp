@@ -6,6 +6,7 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
+#include "runner/core/rvalue_string.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/struct_members.h"
 #include "runner/core/json/json_bridge.h"
@@ -133,6 +134,21 @@ TEST_F(JsonBridge, BadTextAndPlainValues) {
     ASSERT_TRUE(Json_ParseToRValue(out.get(), "12345678901"));
     EXPECT_EQ(out->kind, uint32_t(KIND_NUMBER));
     EXPECT_EQ(out->real, 12345678901.0);
+}
+
+// What RFC 8259 refuses and json-c's strict mode takes, and the edges of what it allows.
+TEST_F(JsonBridge, OnlyPlainJsonIsRead) {
+    LocalValue out;
+    for (const char* bad :
+         {"{'a':0}", "['a']", "NaN", "[-NaN]", "Infinity", "[-Infinity]", "-01", "[01]", "1.", "[2.e3]", "[.5]", "[1e]",
+          "[-]", "+1", "[\"a\tb\"]", "[\"a\nb\"]", "\"\x01\"", "[\"\\x\"]", "[\"\\u12\"]", "[\"abc]", "{\"a\" 1}",
+          "{\"a\":1,}", "{a:1}", "[1 2]", "\f[]", "[]\f", " ", "[\"a\",]", "{,}", "[,1]", "truex", "nul"})
+        EXPECT_FALSE(Json_ParseToRValue(out.get(), bad)) << bad;
+    for (const char* good : {"-0", "0.5", "-1.25e-3", "1E+2", "[]", "{}", " [ 1 , { \"a\" : [ ] } ] ", "\"\\/\\b\\u00e9\"",
+                             "\"caf\xc3\xa9\"", "{\"a\":{\"b\":[true,false,null]}}", "\r\n\t\"x\""})
+        EXPECT_TRUE(Json_ParseToRValue(out.get(), good)) << good;
+    ASSERT_TRUE(Json_ParseToRValue(out.get(), "\"\\u00e9\\n\""));
+    EXPECT_EQ(std::string(RValueString_Text(out->str)), "\xc3\xa9\n");
 }
 
 TEST_F(JsonBridge, StructInsideItselfTerminates) {

@@ -1,6 +1,7 @@
 // ogg_encode: the content build's Ogg Vorbis encoder, a program of its own so that it never meets the
 // integer decoder the runner links (both libraries export the same function names).
-//   ogg_encode RAW_S16_MONO OUT.ogg RATE SERIAL
+//   ogg_encode RAW_S16 OUT.ogg RATE SERIAL [CHANNELS]
+// The raw samples are interleaved when there is more than one channel (1 by default).
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fputs("usage: ogg_encode RAW_S16_MONO OUT.ogg RATE SERIAL\n", stderr);
+    if (argc != 5 && argc != 6) {
+        std::fputs("usage: ogg_encode RAW_S16 OUT.ogg RATE SERIAL [CHANNELS]\n", stderr);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -21,9 +22,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
     const long rate = std::strtol(argv[3], nullptr, 10);
+    const int channels = argc == 6 ? int(std::strtol(argv[5], nullptr, 10)) : 1;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (!in || rate <= 0 || vorbis_encode_init_vbr(&vi, 1, rate, 0.1f) != 0) {
+    if (!in || rate <= 0 || channels < 1 || channels > 8 || vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) {
         std::fprintf(stderr, "ogg_encode: cannot encode %s at %ld Hz\n", argv[1], rate);
         return 1;
     }
@@ -48,11 +50,14 @@ int main(int argc, char** argv) {
     ogg_stream_packetin(&os, &code);
     while (ogg_stream_flush(&os, &og)) write();
     constexpr size_t kChunk = 4096;
+    const size_t frames = samples.size() / size_t(channels);
     for (size_t at = 0;; at += kChunk) {
-        const size_t n = at < samples.size() ? std::min(kChunk, samples.size() - at) : 0;
+        const size_t n = at < frames ? std::min(kChunk, frames - at) : 0;
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i) buffer[0][i] = float(samples[at + i]) / 32768.0f;
+            for (size_t i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = float(samples[(at + i) * size_t(channels) + size_t(c)]) / 32768.0f;
         }
         vorbis_analysis_wrote(&vd, int(n));  // 0: the end of the stream
         ogg_packet op;

@@ -61,13 +61,10 @@ void SOggChannel::Init(ALuint sourceName) {
 
 bool SOggChannel::ReadInfo(CSoundAsset* into) {
     info = ov_info(&vf, -1);
-    if (!info) return false;
-    if (into) {
-        into->sampleRate = static_cast<int>(info->rate);
-        into->channels = info->channels;
-        ogg_int64_t total = ov_pcm_total(&vf, -1);
-        into->duration = total == -131 ? -1.0f : static_cast<float>(static_cast<double>(total) / info->rate);
-    }
+    if (!info || !Ogg_TargetOf(&vf, &target)) return false;
+    links.Build(&vf, target);
+    converter.SetTarget(target);
+    if (into) Ogg_ReadInfo(&vf, into);
     return true;
 }
 
@@ -130,10 +127,13 @@ void SOggChannel::Ended() {
 void SOggChannel::Primed() {
     state = loop.load() ? 4 : 3;
     vorbis_info* streamInfo = ov_info(&vf, -1);
+    OggTarget streamTarget;
+    if (streamInfo && !Ogg_TargetOf(&vf, &streamTarget)) streamInfo = nullptr;
     {
         // The loop setters of the library's thread read the stream's rate and length.
         std::lock_guard<TableMutex> hold(owner->lock);
         info = streamInfo;
+        target = streamTarget;
     }
     if (!info) {
         ov_clear(&vf);
@@ -142,16 +142,19 @@ void SOggChannel::Primed() {
         QBAL_LOG(2, "Error: Failed to read vorbis info for %s\n", asset ? asset->path.c_str() : "");
         return;
     }
+    links.Build(&vf, target);
+    converter.SetTarget(target);
     if (startMs > 0) {
         ogg_int64_t total = ov_time_total(&vf, -1);
         startMs = std::min<int64_t>(startMs, total);
         if (startMs < total) ov_time_seek(&vf, startMs);
         else ov_raw_seek(&vf, ov_raw_total(&vf, -1));
     }
-    decodePos = readPos = ov_pcm_tell(&vf);
-    const int64_t total = ov_pcm_total(&vf, -1);
-    // One link of one layout: its samples can be kept by position.
-    pcm = ov_streams(&vf) == 1 && info->channels > 0 ? OggPcm_For(asset, total, info->channels * 2) : nullptr;
+    FollowDecoder();
+    decodePos = readPos;
+    const int64_t total = links.OutputFrames();
+    // One link: its samples can be kept by position, which is the decoder's.
+    pcm = ov_streams(&vf) == 1 ? OggPcm_For(asset, total, target.channels * 2) : nullptr;
     {
         std::lock_guard<TableMutex> hold(owner->lock);
         length = total;
@@ -181,7 +184,7 @@ void SOggChannel::Primed() {
 }
 
 int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
-    const int channels = info ? info->channels : 1;
+    const int channels = target.channels > 0 ? target.channels : 1;
     const int B = channels * 2;
     const int64_t F = kOggBlockBytes / B;
     char* out = memory + block * kOggBlockBytes;
@@ -236,8 +239,7 @@ int SOggChannel::DecodeBuffer(ALuint buffer, bool looping) {
     }
     if (sum > 0) {
         std::lock_guard<TableMutex> hold(owner->lock);
-        qbalBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, out, sum,
-                       static_cast<int>(info->rate));
+        qbalBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, out, sum, target.rate);
         QBAL_CHECK("Buffering data");
         decodePos = readPos;
         markers.push_back(std::move(marks));
@@ -253,29 +255,57 @@ long SOggChannel::Read(char* out, int bytes, int frameBytes) {
             return static_cast<long>(n * frameBytes);
         }
         if (readPos >= pcm->Frames()) return 0;  // the end, all of it kept
+        // Reads served from the kept samples left the decoder behind.
+        if (decodedAt == decoded.size() && ov_pcm_tell(&vf) != readPos) {
+            const int r = ov_pcm_seek(&vf, readPos);
+            if (r != 0) return r;
+        }
     }
-    // Reads served from the kept samples left the decoder behind.
-    if (ov_pcm_tell(&vf) != readPos) {
-        const int r = ov_pcm_seek(&vf, readPos);
-        if (r != 0) return r;
+    const int64_t want = bytes / frameBytes;
+    // Each link in its own format, converted to the channel's.
+    while (static_cast<int64_t>(decoded.size() - decodedAt) < want * target.channels) {
+        vorbis_info* link = ov_info(&vf, -1);
+        const int linkFrameBytes = link ? link->channels * 2 : 2;
+        scratch.resize(static_cast<size_t>(std::max<int64_t>(want, 1) * linkFrameBytes / 2));
+        int section = 0;
+        const long n = ov_read(&vf, reinterpret_cast<char*>(scratch.data()), static_cast<int>(scratch.size() * 2), &section);
+        if (n < 0) return n;
+        if (n == 0) break;
+        link = ov_info(&vf, section);
+        if (!link || link->channels < 1 || link->channels > 8) return OV_EBADLINK;
+        if (decodedAt > 0) {
+            decoded.erase(decoded.begin(), decoded.begin() + static_cast<long>(decodedAt));
+            decodedAt = 0;
+        }
+        converter.Convert(scratch.data(), n / (2 * link->channels), link->channels, link->rate, decoded);
     }
+    const int64_t frames = std::min<int64_t>(want, static_cast<int64_t>(decoded.size() - decodedAt) / target.channels);
+    if (frames <= 0) return 0;
     const int64_t at = readPos;
-    int section = 0;
-    const long n = ov_read(&vf, out, bytes, &section);
-    if (n <= 0) return n;
-    readPos = ov_pcm_tell(&vf);
-    if (pcm && n % frameBytes == 0 && readPos == at + n / frameBytes) pcm->Append(at, out, n / frameBytes);
-    return n;
+    std::memcpy(out, decoded.data() + decodedAt, static_cast<size_t>(frames * frameBytes));
+    decodedAt += static_cast<size_t>(frames * target.channels);
+    readPos += frames;
+    if (pcm) pcm->Append(at, out, frames);
+    return static_cast<long>(frames * frameBytes);
 }
 
 int SOggChannel::SeekPcm(int64_t frame) {
     if (pcm && frame >= 0 && frame < pcm->Filled()) {
         readPos = frame;
+        decoded.clear();
+        decodedAt = 0;
         return 0;
     }
-    const int r = ov_pcm_seek(&vf, frame);
-    readPos = ov_pcm_tell(&vf);
+    const int r = ov_pcm_seek(&vf, links.ToSource(frame));
+    FollowDecoder();
     return r;
+}
+
+void SOggChannel::FollowDecoder() {
+    readPos = links.ToOutput(ov_pcm_tell(&vf));
+    decoded.clear();
+    decodedAt = 0;
+    converter.Reset();
 }
 
 void SOggChannel::Unqueue(int count) {
@@ -339,7 +369,8 @@ void SOggChannel::Seek(int64_t ms) {
         Unqueue(queued);
     }
     ov_time_seek(&vf, ms);
-    decodePos = readPos = ov_pcm_tell(&vf);
+    FollowDecoder();
+    decodePos = readPos;
     block = 0;
     int done = 0;
     for (int i = 0; i < 2 && DecodeBuffer(buffers[block], loop) > 0; ++i) ++done;
@@ -383,15 +414,15 @@ void SOggChannel::Close() {
 }
 
 void SOggChannel::SetLoopStart(double seconds) {
-    if (!info || info->rate <= 0) return;
-    int64_t s = static_cast<int64_t>(std::floor(info->rate * seconds));
+    if (!info || target.rate <= 0) return;
+    int64_t s = static_cast<int64_t>(std::floor(target.rate * seconds));
     int64_t end = loopEnd > 0 ? loopEnd : length;
     loopStart = std::min(std::max<int64_t>(end - 1, 0), std::max<int64_t>(s, 0));
 }
 
 void SOggChannel::SetLoopEnd(double seconds) {
-    if (!info || info->rate <= 0) return;
-    int64_t s = static_cast<int64_t>(std::floor(info->rate * seconds));
+    if (!info || target.rate <= 0) return;
+    int64_t s = static_cast<int64_t>(std::floor(target.rate * seconds));
     if (s == 0) s = length;
     loopEnd = std::min(length, std::max(s, std::min(length, loopStart + 1)));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/ogg_convert.h"
 #include "runner/audio/qbal/ogg_memory.h"
 #include "runner/audio/qbal/ogg_pcm.h"
 
@@ -54,12 +55,17 @@ struct SOggChannel {
     // Both with the owner's lock held.
     void SetLoopStart(double seconds);
     void SetLoopEnd(double seconds);
+    // The opened decoder's format and links, and the asset's information when given.
     bool ReadInfo(CSoundAsset* into);
 
     OggOwner* owner = nullptr;
     OggVorbis_File vf{};
     bool vfOpen = false;
     vorbis_info* info = nullptr;
+    // What the channel plays (set with info, under the owner's lock): positions, lengths and loop
+    // points count its frames, which map onto the decoder's through the links.
+    OggTarget target;
+    OggLinkMap links;
     char* memory = nullptr;
     int block = 0;
     ALuint buffers[2] = {0, 0};
@@ -76,6 +82,11 @@ struct SOggChannel {
     // (the decoder catches up when the reads leave them).
     int64_t readPos = 0;
     std::shared_ptr<OggPcm> pcm;
+    // Decoded frames in the target format not read yet, from `decodedAt` on.
+    OggConverter converter;
+    std::vector<int16_t> decoded;
+    size_t decodedAt = 0;
+    std::vector<int16_t> scratch;
     std::deque<std::vector<OggMarker>> markers;
     bool active = false;
     int playState = 0;
@@ -101,5 +112,7 @@ private:
     long Read(char* out, int bytes, int frameBytes);
     // Moves readPos to a frame; the decoder's result.
     int SeekPcm(int64_t frame);
+    // After the decoder moved: readPos from its place, nothing converted held back.
+    void FollowDecoder();
     void Ended();
 };

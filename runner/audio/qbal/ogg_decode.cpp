@@ -1,8 +1,11 @@
 #include "runner/audio/qbal/ogg_decode.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "runner/audio/qbal/ogg_convert.h"
 #include "runner/audio/qbal/ogg_memory.h"
 #include "runner/audio/qbal/sound_asset.h"
 
@@ -30,14 +33,31 @@ const char* Ogg_ErrorText(int code) {
     }
 }
 
+void Ogg_ReadInfo(OggVorbis_File* f, CSoundAsset* asset) {
+    OggTarget target;
+    if (!Ogg_TargetOf(f, &target)) return;
+    asset->sampleRate = target.rate;
+    asset->channels = target.channels;
+    OggLinkMap links;
+    links.Build(f, target);
+    asset->duration = ov_pcm_total(f, -1) < 0 ? -1.0f : static_cast<float>(links.Seconds());
+}
+
 namespace {
-void ReadInfo(OggVorbis_File* f, CSoundAsset* asset) {
-    vorbis_info* info = ov_info(f, -1);
-    if (!info) return;
-    asset->sampleRate = static_cast<int>(info->rate);
-    asset->channels = info->channels;
-    ogg_int64_t total = ov_pcm_total(f, -1);
-    asset->duration = total == -131 ? -1.0f : static_cast<float>(static_cast<double>(total) / info->rate);
+
+// The whole file in the target format; false on a decoder error (what came before it is kept).
+bool DecodeAll(OggVorbis_File* file, const OggTarget& target, std::vector<int16_t>& out) {
+    OggConverter converter(target);
+    std::vector<int16_t> block(32768);
+    for (;;) {
+        int section = 0;
+        const long n = ov_read(file, reinterpret_cast<char*>(block.data()), static_cast<int>(block.size() * 2), &section);
+        if (n < 0) QBAL_LOG(2, "ov_read error: %d\n", static_cast<int>(n));
+        if (n <= 0) return n == 0;
+        vorbis_info* link = ov_info(file, section);
+        if (!link || link->channels < 1 || link->channels > 8) return false;
+        converter.Convert(block.data(), n / (2 * link->channels), link->channels, link->rate, out);
+    }
 }
 }  // namespace
 
@@ -51,35 +71,31 @@ ALuint DecompressOgg(CSoundAsset* asset) {
         QBAL_LOG(2, "Error %d opening ogg stream for %s\n", r, asset->name.c_str());
         return 0;
     }
-    vorbis_info* info = ov_info(&file, -1);
-    ogg_int64_t frames = ov_pcm_total(&file, -1);
-    if (!info || frames < 0 || info->channels < 1 || info->channels > 2) {
+    OggTarget target;
+    OggLinkMap links;
+    const bool known = Ogg_TargetOf(&file, &target) && ov_pcm_total(&file, -1) >= 0;
+    if (known) links.Build(&file, target);
+    if (!known) {
         ov_clear(&file);
         QBAL_LOG(2, "Error %d opening ogg stream for %s\n", -131, asset->name.c_str());
         return 0;
     }
-    int frameBytes = info->channels == 1 ? 2 : 4;
-    long long expected = static_cast<long long>(frames) * frameBytes;
-    char* pcm = static_cast<char*>(g_alloc.allocate(static_cast<size_t>(expected > 0 ? expected : 1)));
+    const long long expected = links.OutputFrames() * target.channels * 2;
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(expected / 2));
+    DecodeAll(&file, target, samples);
+    const long long got = static_cast<long long>(samples.size()) * 2;
+    // A resampled link may end a frame either side of its share.
+    if (std::llabs(got - expected) > 2LL * target.channels)
+        QBAL_LOG(3, "Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(got), expected);
+    Ogg_ReadInfo(&file, asset);
+    ov_clear(&file);
+    char* pcm = static_cast<char*>(g_alloc.allocate(static_cast<size_t>(got > 0 ? got : 1)));
     if (!pcm) {
-        QBAL_LOG(2, "Error: failed to allocate buffer of %lld bytes for sound %s\n", expected, asset->name.c_str());
-        ov_clear(&file);
+        QBAL_LOG(2, "Error: failed to allocate buffer of %lld bytes for sound %s\n", got, asset->name.c_str());
         return 0;
     }
-    long long got = 0;
-    int section = 0;
-    while (got < expected) {
-        long n = ov_read(&file, pcm + got, static_cast<int>(std::min<long long>(expected - got, 1 << 20)), &section);
-        if (n < 0) QBAL_LOG(2, "ov_read error: %d\n", static_cast<int>(n));
-        if (n <= 0) break;
-        got += n;
-    }
-    if (got != expected)
-        QBAL_LOG(3, "Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(got), expected);
-    int rate = static_cast<int>(info->rate);
-    int channels = info->channels;
-    ReadInfo(&file, asset);
-    ov_clear(&file);
+    std::memcpy(pcm, samples.data(), static_cast<size_t>(got));
     ALuint name = 0;
     qbalGenBuffers(1, &name);
     QBAL_CHECK("Generating buffer");
@@ -87,7 +103,8 @@ ALuint DecompressOgg(CSoundAsset* asset) {
         Free(pcm);
         return 0;
     }
-    qbalBufferData(name, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm, static_cast<int>(got), rate);
+    qbalBufferData(name, target.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm, static_cast<int>(got),
+                   target.rate);
     QBAL_CHECK("Buffering data");
     return name;
 }
@@ -100,7 +117,7 @@ int ProbeOpened(void* file, void* asset) {
         g_files.close(file);
         return 0;
     }
-    ReadInfo(&decoder, static_cast<CSoundAsset*>(asset));
+    Ogg_ReadInfo(&decoder, static_cast<CSoundAsset*>(asset));
     ov_clear(&decoder);  // closes the file
     return 0;
 }
@@ -123,6 +140,6 @@ void Ogg_ReadStreamInfo(CSoundAsset* asset) {
     OggVorbis_File file;
     std::memset(&file, 0, sizeof file);
     if (Ogg_OpenMemory(&file, &reader) != 0) return;
-    ReadInfo(&file, asset);
+    Ogg_ReadInfo(&file, asset);
     ov_clear(&file);
 }

@@ -45,15 +45,22 @@ int FileClose(void* file) {
 }
 long FileTell(void* file) { return qbal::g_files.tell(file); }
 
+// Tremor leaves a chained file at the start of its last link once it has found the links: reading
+// starts at the first.
+int Opened(OggVorbis_File* file, int result) {
+    if (result == 0 && ov_seekable(file) && ov_streams(file) > 1) ov_pcm_seek(file, 0);
+    return result;
+}
+
 }  // namespace
 
 int Ogg_OpenMemory(OggVorbis_File* file, OggMemoryReader* reader) {
     reader->position = 0;
     ov_callbacks callbacks = {Read, Seek, Close, Tell};
-    return ov_open_callbacks(reader, file, nullptr, 0, callbacks);
+    return Opened(file, ov_open_callbacks(reader, file, nullptr, 0, callbacks));
 }
 
 int Ogg_OpenFile(OggVorbis_File* decoder, void* file) {
     ov_callbacks callbacks = {FileRead, FileSeek, FileClose, FileTell};
-    return ov_open_callbacks(file, decoder, nullptr, 0, callbacks);
+    return Opened(decoder, ov_open_callbacks(file, decoder, nullptr, 0, callbacks));
 }

@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdarg>
+
+#include "runner/core/base/console.h"
+
 extern "C" {
 #include <libavcodec/version.h>
 #include <libavformat/version.h>
@@ -11,6 +15,17 @@ extern "C" {
 }
 
 namespace {
+
+const FfmpegLibrary* g_log = nullptr;  // set before the callback is installed
+
+// In place of FFmpeg's own printer, which writes to standard error.
+void LogToConsole(void* context, int level, const char* format, va_list args) {
+    if (level > g_log->av_log_get_level()) return;
+    static thread_local int printPrefix = 1;  // a line's prefix comes before its first piece only
+    char line[1024];
+    g_log->av_log_format_line2(context, level, format, args, line, sizeof line, &printPrefix);
+    if (line[0]) Console_Printf("%s", line);
+}
 
 #define VH_FFMPEG_SONAME(library, MAJOR) "lib" #library ".so." AV_STRINGIFY(MAJOR)
 
@@ -56,6 +71,13 @@ Loaded Load() {
 
 const FfmpegLibrary* Ffmpeg_Library(std::string* error) {
     static const Loaded loaded = Load();  // once, whichever thread opens the first video
+    static const bool logging = [] {
+        if (!loaded.ok) return false;
+        g_log = &loaded.functions;
+        loaded.functions.av_log_set_callback(LogToConsole);
+        return true;
+    }();
+    (void)logging;
     if (!loaded.ok && error) *error = loaded.error;
     return loaded.ok ? &loaded.functions : nullptr;
 }

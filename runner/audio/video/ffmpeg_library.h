@@ -18,6 +18,9 @@ extern "C" {
     X(avutil, av_dict_set)                                                                                \
     X(avutil, av_frame_alloc)                                                                             \
     X(avutil, av_frame_free)                                                                              \
+    X(avutil, av_log_format_line2)                                                                        \
+    X(avutil, av_log_get_level)                                                                           \
+    X(avutil, av_log_set_callback)                                                                        \
     X(avutil, av_strerror)                                                                                \
     X(avcodec, av_packet_alloc)                                                                           \
     X(avcodec, av_packet_free)                                                                            \
@@ -52,5 +55,6 @@ struct FfmpegLibrary {
 };
 
 // The loaded functions, or nullptr with *error saying which library or function is missing (the
-// same answer every time: a failed load is not retried).
+// same answer every time: a failed load is not retried). Once loaded, FFmpeg's own messages go to
+// the runner's console at the level FFmpeg would print them.
 const FfmpegLibrary* Ffmpeg_Library(std::string* error = nullptr);

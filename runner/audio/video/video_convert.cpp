@@ -18,12 +18,12 @@ void Video_ConvertYuyv(const uint8_t* src, size_t length, int width, int height,
     for (int row = 0; row < height; ++row) {
         const size_t start = size_t(row) * size_t(stride);
         uint8_t* out = dst + size_t(row) * size_t(width) * 4;
-        for (int pair = 0; pair < width / 2; ++pair) {
+        for (int pair = 0; pair < (width + 1) / 2; ++pair) {
             const size_t at = start + size_t(pair) * 4;
             if (at + 4 > length) return;
             const uint8_t* p = src + at;
             Store(out + pair * 8, p[0], p[1], p[3]);
-            Store(out + pair * 8 + 4, p[2], p[1], p[3]);
+            if (pair * 2 + 1 < width) Store(out + pair * 8 + 4, p[2], p[1], p[3]);
         }
     }
 }

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Converts height rows of width / 2 pixel pairs; each source row starts `stride` bytes after the
-// last. Stops at the first pair whose four bytes would run past `length`; pixels not reached keep
-// what `dst` held.
+// Bytes per YUYV row: pixels go in pairs, so an odd width takes the bytes of one pixel more.
+inline int Video_YuyvStride(int width) { return 2 * (width + (width & 1)); }
+
+// Converts height rows of (width + 1) / 2 pixel pairs (an odd width's last pair gives its first
+// pixel only); each source row starts `stride` bytes after the last. Stops at the first pair whose
+// four bytes would run past `length`; pixels not reached keep what `dst` held.
 void Video_ConvertYuyv(const uint8_t* src, size_t length, int width, int height, int stride, uint8_t* dst);

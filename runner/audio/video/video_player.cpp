@@ -28,11 +28,14 @@ void Post(const char* type) { AsyncEvent_Post(DsMap_CreateFromList({{"type", 0, 
 class VideoPlayer final : public VideoSessionListener {
 public:
     std::atomic<int32_t> state{0};
-    int64_t duration = 0;
+    // Known once the session's thread has opened the source.
+    std::atomic<int64_t> duration{0};
+    std::atomic<int> width{1280}, height{720};
+    std::atomic<uint32_t> capabilities{0};  // bit 1: can seek
+    // The source could not be opened: the main thread discards the player.
+    std::atomic<bool> failed{false};
     bool loop = false;
     double appliedVolume = -1.0, requestedVolume = 1.0;
-    int width = 1280, height = 720, stride = 2 * 1280;
-    uint32_t capabilities = 0;  // bit 1: can seek
     std::unique_ptr<VideoSession> session;
     uint8_t* frame = nullptr;  // RGBA, width x height x 4, under VideoMutex
     size_t frameSize = 0;
@@ -42,22 +45,21 @@ public:
         FreeFrame();
     }
 
-    bool Open(const char* url) {
-        std::string error;
-        session = VideoSession::Open(url ? url : "", this, &error);
-        if (!session) return false;
-        const VideoStreamInfo& info = session->Info();
+    void Open(const char* url) {
+        // Preparing before the start is asked for: the started event may come at once.
+        state = 1;
+        session = VideoSession::Open(url ? url : "", this);
+        session->Start(-1);
+    }
+
+    // Before any picture, on the session's thread.
+    void OnOpened(const VideoStreamInfo& info) override {
         if (info.hasVideo) {
             width = info.width;
             height = info.height;
-            stride = 2 * width;
         }
         duration = info.duration;
         capabilities = info.canSeek ? 2u : 0u;
-        // Preparing before the start is asked for: the started event may come at once.
-        state = 1;
-        session->Start(-1);
-        return true;
     }
 
     void FreeFrame() {
@@ -80,6 +82,7 @@ public:
             else state = 6;
             break;
         case VideoEvent::Error: state = 6; break;
+        case VideoEvent::OpenFailed: failed = true; break;
         }
     }
 
@@ -92,16 +95,23 @@ public:
             frameSize = frame ? size : 0;
             if (frame) std::memset(frame, 0, size);
         }
-        if (frame) Video_ConvertYuyv(yuyv, length, width, height, stride, frame);
+        if (frame) Video_ConvertYuyv(yuyv, length, width, height, Video_YuyvStride(width), frame);
     }
 };
 
 VideoPlayer* g_player = nullptr;
 
+void Discard() {
+    Console_Printf("Video player being freed\n");
+    delete g_player;
+    g_player = nullptr;
+}
+
 VideoSession* Session() { return g_player ? g_player->session.get() : nullptr; }
 }  // namespace
 
 void Video_Open(const char* path) {
+    if (g_player && g_player->failed) Discard();
     if (!g_player) {
         g_player = new VideoPlayer();
     } else if (g_player->state != 9) {
@@ -110,10 +120,7 @@ void Video_Open(const char* path) {
     }
     g_player->appliedVolume = -1.0;
     g_player->requestedVolume = 1.0;
-    if (g_player->Open(path)) return;
-    Console_Printf("Video player being freed\n");
-    delete g_player;
-    g_player = nullptr;
+    g_player->Open(path);
 }
 
 void Video_Close() {
@@ -163,14 +170,15 @@ void Video_SetLoop(double value) {
     if (g_player) g_player->loop = value > 0.5;
 }
 double Video_IsLooping() { return g_player && g_player->loop ? 1.0 : 0.0; }
-double Video_GetDuration() { return g_player ? double(g_player->duration) / 10000.0 : 0.0; }
+double Video_GetDuration() { return g_player ? double(g_player->duration.load()) / 10000.0 : 0.0; }
 double Video_GetPosition() {
     VideoSession* s = Session();
     return s ? s->PositionMs() : 0.0;
 }
 
 double Video_GetStatus() {
-    switch (g_player ? g_player->state.load() : 0) {
+    // A player whose source failed is as good as gone.
+    switch (g_player && !g_player->failed ? g_player->state.load() : 0) {
     case 1: return 1;
     case 2: return 2;
     case 5: return 3;
@@ -179,9 +187,9 @@ double Video_GetStatus() {
 }
 
 double Video_GetFormat() { return 0; }
-double Video_GetWidth() { return g_player ? g_player->width : 0; }
-double Video_GetHeight() { return g_player ? g_player->height : 0; }
-double Video_IsClosed() { return !g_player || g_player->state == 9 ? -1.0 : 0.0; }
+double Video_GetWidth() { return g_player ? g_player->width.load() : 0; }
+double Video_GetHeight() { return g_player ? g_player->height.load() : 0; }
+double Video_IsClosed() { return !g_player || g_player->failed || g_player->state == 9 ? -1.0 : 0.0; }
 
 bool Video_CopyFrame(void* destination, int width, int height) {
     if (!g_player || !destination || width <= 0 || height <= 0) return false;
@@ -193,6 +201,11 @@ bool Video_CopyFrame(void* destination, int width, int height) {
 
 void Video_Update() {
     if (!g_player) return;
+    // A source that could not be opened: the next video starts afresh.
+    if (g_player->failed) {
+        Discard();
+        return;
+    }
     VideoPlayer& p = *g_player;
     VideoSession* s = Session();
     if (s && p.requestedVolume != p.appliedVolume && s->HasVolumeService()) {

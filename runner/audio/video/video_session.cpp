@@ -16,16 +16,20 @@ extern "C" {
 
 #include "runner/audio/video/ffmpeg_library.h"
 #include "runner/audio/video/video_audio_sink.h"
+#include "runner/audio/video/video_picture.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Every session is made after the libraries loaded (VideoSession::Open checks first).
+// Used only once the session's thread has loaded the libraries (Impl::Probe checks first).
 const FfmpegLibrary& Av() { return *Ffmpeg_Library(); }
 
 // Sound is decoded ahead of the picture by at most this much.
 constexpr double kAudioAheadSeconds = 0.5;
 constexpr auto kIdleWait = std::chrono::milliseconds(20);
+// An output that stops taking samples (its device lost) holds the end back no longer than this past
+// the time its queued sound would have taken.
+constexpr double kSoundDrainSlackMs = 2000;
 
 struct CodecDeleter {
     void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
@@ -47,16 +51,11 @@ CodecPtr OpenDecoder(AVFormatContext* format, int stream) {
     if (Av().avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
     return c;
 }
-
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    Av().av_strerror(code, text, sizeof text);
-    return text;
-}
 }  // namespace
 
 struct VideoSession::Impl {
     VideoSessionListener* listener = nullptr;
+    std::string url;
     VideoStreamInfo info;
     AVFormatContext* format = nullptr;
     int videoStream = -1, audioStream = -1;
@@ -87,12 +86,14 @@ struct VideoSession::Impl {
     bool playing = false, ended = false, endOfFile = false, prerolled = false;
     double skipBeforeMs = 0;
     double lastPictureEndMs = 0;
+    double soundEndMs = 0;  // where the sound queued since the last seek ends on the clock
     std::deque<std::pair<double, FramePtr>> pictures;
     std::unique_ptr<VideoAudioSink> sink;
     std::atomic<bool> sinkOpen{false};
     std::atomic<float> volume{1.0f};
 
     ~Impl() {
+        if (!Ffmpeg_Library()) return;  // nothing was made
         Av().sws_freeContext(scaler);
         Av().swr_free(&resampler);
         video.reset();
@@ -121,6 +122,7 @@ struct VideoSession::Impl {
     void Emit(VideoEvent e) { listener->OnSessionEvent(e); }
 
     void Run();
+    bool Probe();
     bool TakeCommands(std::vector<VideoEvent>& events);
     void Seek(double ms);
     void Preroll();
@@ -129,9 +131,15 @@ struct VideoSession::Impl {
     void Decode(AVCodecContext* c, const AVPacket* packet);
     void Present(const AVFrame* frame);
     void PlaySound(const AVFrame* frame);
+    void QueueSound(const AVFrame* frame);
 };
 
 void VideoSession::Impl::Run() {
+    if (!Probe()) {
+        Emit(VideoEvent::OpenFailed);
+        return;
+    }
+    listener->OnOpened(info);
     for (;;) {
         std::vector<VideoEvent> events;
         if (!TakeCommands(events)) break;
@@ -202,6 +210,7 @@ void VideoSession::Impl::Seek(double ms) {
     endOfFile = false;
     skipBeforeMs = ms;
     lastPictureEndMs = ms;
+    soundEndMs = ms;
     SetClock(ms, playing);
 }
 
@@ -223,7 +232,9 @@ void VideoSession::Impl::Step() {
     }
     if (endOfFile && pictures.empty()) {
         const double endMs = std::max(lastPictureEndMs, double(info.duration) / 10000.0);
-        if (now >= endMs) {
+        // Closing the output drops what it still holds: the end waits for the sound to be taken.
+        const bool soundTaken = !sink || sink->Pending() == 0 || now >= soundEndMs + kSoundDrainSlackMs;
+        if (now >= endMs && soundTaken) {
             ended = true;
             Emit(VideoEvent::EndOfPresentation);
             return;
@@ -243,6 +254,7 @@ void VideoSession::Impl::ReadPacket() {
         endOfFile = true;
         if (video) Decode(video.get(), nullptr);
         if (audio) Decode(audio.get(), nullptr);
+        if (sink && resampler) QueueSound(nullptr);  // what the resampler still holds
     } else if (r < 0) {
         if (!closing) {
             ended = true;
@@ -276,15 +288,9 @@ void VideoSession::Impl::Decode(AVCodecContext* c, const AVPacket* packet) {
 }
 
 void VideoSession::Impl::Present(const AVFrame* frame) {
-    const int w = info.width, h = info.height;
-    scaler = Av().sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), w, h,
-                                  AV_PIX_FMT_YUYV422, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler) return;
-    picture.resize(size_t(w) * 2 * size_t(h));
-    uint8_t* planes[4] = {picture.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {w * 2, 0, 0, 0};
-    Av().sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    listener->OnPicture(picture.data(), picture.size());
+    picture.resize(VideoPicture_YuyvSize(info.width, info.height));
+    if (VideoPicture_ToYuyv(&scaler, frame, info.width, info.height, picture.data()))
+        listener->OnPicture(picture.data(), picture.size());
 }
 
 void VideoSession::Impl::PlaySound(const AVFrame* frame) {
@@ -304,12 +310,18 @@ void VideoSession::Impl::PlaySound(const AVFrame* frame) {
             return;
         }
     }
-    const int capacity = Av().swr_get_out_samples(resampler, frame->nb_samples);
+    QueueSound(frame);
+}
+
+// Converts the frame's sound, or without a frame drains the resampler, and queues the result.
+void VideoSession::Impl::QueueSound(const AVFrame* frame) {
+    const int frames = frame ? frame->nb_samples : 0;
+    const int capacity = Av().swr_get_out_samples(resampler, frames);
     if (capacity <= 0) return;
     samples.resize(size_t(capacity) * outChannels);
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data())};
-    const int made = Av().swr_convert(resampler, out, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                 frame->nb_samples);
+    const uint8_t** in = frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
+    const int made = Av().swr_convert(resampler, out, capacity, in, frames);
     if (made <= 0) return;
     const size_t count = size_t(made) * outChannels;
     const float gain = volume.load();
@@ -317,6 +329,7 @@ void VideoSession::Impl::PlaySound(const AVFrame* frame) {
         for (size_t i = 0; i < count; ++i)
             samples[i] = int16_t(std::clamp(float(samples[i]) * gain, -32768.0f, 32767.0f));
     sink->Queue(samples.data(), count);
+    soundEndMs = std::max(soundEndMs, Position()) + 1000.0 * made / outRate;
 }
 
 VideoSession::VideoSession(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -326,63 +339,51 @@ VideoSession::~VideoSession() {
     if (m_impl->thread.joinable()) m_impl->thread.join();
 }
 
-std::unique_ptr<VideoSession> VideoSession::Open(const std::string& url, VideoSessionListener* listener,
-                                                 std::string* error) {
-    std::string loadError;
-    if (!Ffmpeg_Library(&loadError)) {
-        if (error) *error = loadError;
-        return nullptr;
-    }
-    auto impl = std::make_unique<Impl>();
-    impl->listener = listener;
-    Impl* self = impl.get();
-    impl->format = Av().avformat_alloc_context();
-    if (!impl->format) {
-        if (error) *error = "out of memory";
-        return nullptr;
-    }
+// On the session's thread: FFmpeg's libraries are loaded by the first video of a run, and opening a
+// source reads from it (a network source may take seconds).
+bool VideoSession::Impl::Probe() {
+    if (!Ffmpeg_Library()) return false;
+    format = Av().avformat_alloc_context();
+    if (!format) return false;
     // A read blocked on the network gives up when the session closes.
-    impl->format->interrupt_callback.callback = [](void* p) { return static_cast<Impl*>(p)->closing.load() ? 1 : 0; };
-    impl->format->interrupt_callback.opaque = self;
+    format->interrupt_callback.callback = [](void* p) { return static_cast<Impl*>(p)->closing.load() ? 1 : 0; };
+    format->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
     Av().av_dict_set(&options, "protocol_whitelist", "file,http,https,tcp,tls", 0);
     Av().av_dict_set(&options, "rw_timeout", "10000000", 0);
-    const int opened = Av().avformat_open_input(&impl->format, url.c_str(), nullptr, &options);
+    const int opened = Av().avformat_open_input(&format, url.c_str(), nullptr, &options);
     Av().av_dict_free(&options);
     if (opened < 0) {
-        impl->format = nullptr;  // freed by the failed open
-        if (error) *error = AvError(opened);
-        return nullptr;
+        format = nullptr;  // freed by the failed open
+        return false;
     }
-    if (Av().avformat_find_stream_info(impl->format, nullptr) < 0) {
-        if (error) *error = "no stream information";
-        return nullptr;
+    if (Av().avformat_find_stream_info(format, nullptr) < 0) return false;
+    if (format->start_time != AV_NOPTS_VALUE) startOffsetMs = double(format->start_time) / 1000.0;
+    videoStream = Av().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    audioStream = Av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, nullptr, 0);
+    if (videoStream >= 0) video = OpenDecoder(format, videoStream);
+    if (audioStream >= 0) audio = OpenDecoder(format, audioStream);
+    if (!video && !audio) return false;
+    info.hasVideo = video != nullptr;
+    info.hasAudio = audio != nullptr;
+    if (video) {
+        info.width = video->width;
+        info.height = video->height;
     }
-    AVFormatContext* f = impl->format;
-    if (f->start_time != AV_NOPTS_VALUE) impl->startOffsetMs = double(f->start_time) / 1000.0;
-    impl->videoStream = Av().av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    impl->audioStream = Av().av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, impl->videoStream, nullptr, 0);
-    if (impl->videoStream >= 0) impl->video = OpenDecoder(f, impl->videoStream);
-    if (impl->audioStream >= 0) impl->audio = OpenDecoder(f, impl->audioStream);
-    if (!impl->video && !impl->audio) {
-        if (error) *error = "no playable stream";
-        return nullptr;
-    }
-    VideoStreamInfo& info = impl->info;
-    info.hasVideo = impl->video != nullptr;
-    info.hasAudio = impl->audio != nullptr;
-    if (impl->video) {
-        info.width = impl->video->width;
-        info.height = impl->video->height;
-    }
-    info.duration = f->duration != AV_NOPTS_VALUE ? f->duration * 10 : 0;
-    info.canSeek = f->pb && (f->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    info.duration = format->duration != AV_NOPTS_VALUE ? format->duration * 10 : 0;
+    info.canSeek = format->pb && (format->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    return true;
+}
+
+std::unique_ptr<VideoSession> VideoSession::Open(const std::string& url, VideoSessionListener* listener) {
+    auto impl = std::make_unique<Impl>();
+    impl->listener = listener;
+    impl->url = url;
+    Impl* self = impl.get();
     std::unique_ptr<VideoSession> session(new VideoSession(std::move(impl)));
     session->m_impl->thread = std::thread([self] { self->Run(); });
     return session;
 }
-
-const VideoStreamInfo& VideoSession::Info() const { return m_impl->info; }
 
 bool VideoSession::Start(double positionMs) {
     {

@@ -1,18 +1,25 @@
 #pragma once
 // One opened video and the thread that decodes and presents it, over libavformat and libavcodec:
-// pictures go to the listener as YUYV 4:2:2 rows of 2 x width bytes when their time comes on the
-// presentation clock, the sound goes to a VideoAudioSink opened while the session prerolls, and the
-// session's events reach the listener on that thread.
+// the thread loads FFmpeg and probes the source first (the caller never waits on either), then
+// pictures go to the listener as YUYV 4:2:2 rows of Video_YuyvStride(width) bytes when their time
+// comes on the presentation clock, the sound goes to a VideoAudioSink opened while the session
+// prerolls, and the session's events reach the listener on that thread. The presentation ends once
+// the clock has passed the last picture and the sound's output has taken every sample.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-enum class VideoEvent { Started, Paused, Closed, EndOfPresentation, Error };
+// OpenFailed is the only event of a session whose source could not be opened (its thread then ends).
+enum class VideoEvent { Started, Paused, Closed, EndOfPresentation, Error, OpenFailed };
+
+struct VideoStreamInfo;
 
 class VideoSessionListener {
 public:
     virtual ~VideoSessionListener() = default;
+    // The source is open: before any other event or picture.
+    virtual void OnOpened(const VideoStreamInfo& info) = 0;
     virtual void OnSessionEvent(VideoEvent event) = 0;
     virtual void OnPicture(const uint8_t* yuyv, size_t length) = 0;
 };
@@ -27,17 +34,16 @@ struct VideoStreamInfo {
 
 class VideoSession {
 public:
-    // Opens the file or URL and its decoders on the calling thread; null with `error` set when the
-    // source cannot be opened or has neither a video nor an audio stream. Only "file", "http",
-    // "https", "tcp" and "tls" may be reached, also by references inside the source.
-    static std::unique_ptr<VideoSession> Open(const std::string& url, VideoSessionListener* listener,
-                                              std::string* error);
+    // Starts the session's thread, which opens the file or URL and its decoders and reports OnOpened,
+    // or OpenFailed when FFmpeg cannot be loaded, the source cannot be opened or it has neither a
+    // video nor an audio stream. Only "file", "http", "https", "tcp" and "tls" may be reached, also
+    // by references inside the source.
+    static std::unique_ptr<VideoSession> Open(const std::string& url, VideoSessionListener* listener);
     // Closes if needed and joins the thread.
     ~VideoSession();
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
 
-    const VideoStreamInfo& Info() const;
     // Plays from `positionMs`, or from where it is when negative; reported as Started. False once
     // closing.
     bool Start(double positionMs);

@@ -21,7 +21,9 @@ json_object* Json_ObjectFromStruct(QBObjectBase* object);
 // Converts a parsed object: objects become structs, arrays arrays, numbers reals, strings strings
 // (markers decoded), booleans bools, null undefined.
 void Json_ToRValue(RValue* out, json_object* object);
-// Parses the text; false (out undefined) for a null text or a parse error.
+// Parses the text; false (out undefined) for a null text or a parse error. Plain JSON only, as
+// RFC 8259 has it: one value, blanks around it, no single quotes, NaN, Infinity, leading zeros, bare
+// decimal points, trailing commas or raw control characters in strings.
 bool Json_ParseToRValue(RValue* out, const char* text);
 // The JSON text of a value in a memory-manager block (VH_FREE it).
 char* Json_StringifyValue(const RValue* value);

@@ -4,6 +4,7 @@
 #include "runner/core/struct_members.h"
 #include "runner/core/json/json_bridge.h"
 #include "runner/core/json/json_markers.h"
+#include "runner/core/json/json_plain.h"
 
 namespace {
 void SetReal(RValue* out, double d, uint32_t kind) {
@@ -56,19 +57,14 @@ bool Json_ParseToRValue(RValue* out, const char* text) {
     RValue_InitUnset(out);
     out->kind = KIND_UNDEFINED;
     out->flags = 0;
-    if (!text) return false;
+    // Plain JSON only (RFC 8259), which is all the runner's own writer produces.
+    if (!Json_IsPlainText(text)) return false;
     json_tokener* tokener = json_tokener_new();
     if (!tokener) return false;
-    // Plain JSON only: no trailing commas, single quotes or unquoted names.
     json_tokener_set_flags(tokener, JSON_TOKENER_STRICT);
     json_object* parsed = json_tokener_parse_ex(tokener, text, -1);
-    // The whole text must be one JSON value (trailing blanks allowed).
-    bool ok = json_tokener_get_error(tokener) == json_tokener_success;
-    if (ok) {
-        const char* rest = text + json_tokener_get_parse_end(tokener);
-        while (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n') ++rest;
-        ok = *rest == '\0';
-    }
+    // Past the grammar check, json-c still refuses nesting beyond its depth.
+    const bool ok = json_tokener_get_error(tokener) == json_tokener_success;
     json_tokener_free(tokener);
     if (!ok) {
         json_object_put(parsed);

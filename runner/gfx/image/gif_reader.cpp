@@ -132,7 +132,8 @@ uint8_t* ReadGIF(const void* data, size_t size, int* width, int* height, uint8_t
     auto* out = static_cast<uint8_t*>(VH_ALLOC(static_cast<size_t>(w) * h * 4));
     *width = w;
     *height = h;
-    const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : frame.desc.ColorMap;
+    // An image's own table overrides the screen's for that image.
+    const ColorMapObject* map = frame.desc.ColorMap ? frame.desc.ColorMap : gif->SColorMap;
     if (!map || !map->Colors) return out;
     // The frame sits at its own place on the screen; what it does not cover stays clear.
     const int left = frame.desc.Left, top = frame.desc.Top;
