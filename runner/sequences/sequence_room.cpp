@@ -10,6 +10,7 @@
 #include "runner/layers/room_layers.h"
 #include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_builtins.h"
 #include "runner/sequences/sequence_events.h"
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
@@ -113,6 +114,10 @@ bool Install() {
     layers.instanceStruct = [](SequencePlayState* s) -> QBObjectBase* { return SequenceInstance_Of(s); };
     layers.sequenceStruct = [](SequencePlayState* s) -> QBObjectBase* {
         return SequenceManager::GetSequence(s->sequenceIndex);
+    };
+    layers.sequenceIndexOf = [](const RValue* args, int argc, int i) {
+        const CSequence* s = Sequence_FromArg(args, argc, i);
+        return s && SequenceManager::ContainsSequence(s) ? SequenceManager::IdOf(s) : -1;
     };
     LayerSequences_Install(layers);
     SequenceHooks shell;
