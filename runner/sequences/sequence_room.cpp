@@ -128,7 +128,7 @@ bool Install() {
     shell.updateInstanceAnimation = Instance_UpdateSequenceAnimation;
     SequenceHooks_Install(shell);
     PrepareSteps_Register(AddAllRoomSequences);
-    Draw_InstallSequenceElementDrawing(Sequence_DrawElement);
+    Draw_InstallSequenceElementDrawing(Draw_SequenceElement);
     return true;
 }
 
