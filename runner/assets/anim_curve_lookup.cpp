@@ -26,7 +26,7 @@ const char* AnimCurve_GetName(int32_t index) { return NameOf(g_curves, index); }
 int32_t AnimCurve_Find(const char* name) { return Find(g_curves, name); }
 void AnimCurve_ListIds(std::vector<int32_t>& out) { ListIds(g_curves, out); }
 
-bool SequenceAsset_Exists(int32_t index) { return Exists(g_sequences, index); }
-const char* SequenceAsset_GetName(int32_t index) { return NameOf(g_sequences, index); }
-int32_t SequenceAsset_Find(const char* name) { return Find(g_sequences, name); }
-void SequenceAsset_ListIds(std::vector<int32_t>& out) { ListIds(g_sequences, out); }
+bool Sequence_Exists(int32_t index) { return Exists(g_sequences, index); }
+const char* Sequence_GetName(int32_t index) { return NameOf(g_sequences, index); }
+int32_t Sequence_Find(const char* name) { return Find(g_sequences, name); }
+void Sequence_ListIds(std::vector<int32_t>& out) { ListIds(g_sequences, out); }

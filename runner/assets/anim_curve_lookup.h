@@ -21,7 +21,7 @@ const char* AnimCurve_GetName(int32_t index);
 int32_t AnimCurve_Find(const char* name);
 void AnimCurve_ListIds(std::vector<int32_t>& out);
 
-bool SequenceAsset_Exists(int32_t index);
-const char* SequenceAsset_GetName(int32_t index);
-int32_t SequenceAsset_Find(const char* name);
-void SequenceAsset_ListIds(std::vector<int32_t>& out);
+bool Sequence_Exists(int32_t index);
+const char* Sequence_GetName(int32_t index);
+int32_t Sequence_Find(const char* name);
+void Sequence_ListIds(std::vector<int32_t>& out);

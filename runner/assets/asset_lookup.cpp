@@ -48,7 +48,7 @@ const char* Asset_NameOf(int32_t index, int32_t kind) {
     case ASSET_FONT: return Font_Exists(index) ? Font_GetName(index) : nullptr;
     case ASSET_TIMELINE: return TimeLine_Exists(index) ? TimeLine_GetName(index) : nullptr;
     case ASSET_SHADER: return Shader_Exists(index) ? Shader_GetName(index) : nullptr;
-    case ASSET_SEQUENCE: return SequenceAsset_Exists(index) ? SequenceAsset_GetName(index) : nullptr;
+    case ASSET_SEQUENCE: return Sequence_Exists(index) ? Sequence_GetName(index) : nullptr;
     case ASSET_ANIMCURVE: return AnimCurve_Exists(index) ? AnimCurve_GetName(index) : nullptr;
     case ASSET_TILESET: return Background_Exists(index) ? Background_GetName(index) : nullptr;
     case ASSET_PARTICLE_SYSTEM: return ParticleSystemName(index);
@@ -72,7 +72,7 @@ int32_t Asset_FindByName(const char* name, int32_t* kind) {
         {[](const char* n) { return int32_t(Script_Find(n)); }, ASSET_SCRIPT},
         {Room_FindByName, ASSET_ROOM},
         {[](const char* n) { return int32_t(Shader_Find(n)); }, ASSET_SHADER},
-        {SequenceAsset_Find, ASSET_SEQUENCE},
+        {Sequence_Find, ASSET_SEQUENCE},
         {AnimCurve_Find, ASSET_ANIMCURVE},
         {ParticleSystemFind, ASSET_PARTICLE_SYSTEM},
     };
@@ -116,7 +116,7 @@ void Asset_ListIds(int32_t kind, std::vector<int32_t>& out) {
         for (int32_t i = 0; i < Shader_Count(); ++i)
             if (Shader_Exists(i)) out.push_back(i);
         break;
-    case ASSET_SEQUENCE: SequenceAsset_ListIds(out); break;
+    case ASSET_SEQUENCE: Sequence_ListIds(out); break;
     case ASSET_ANIMCURVE: AnimCurve_ListIds(out); break;
     case ASSET_TILESET: Background_ListIds(out); break;
     case ASSET_PARTICLE_SYSTEM:

@@ -47,7 +47,7 @@ bool Decode(CSprite& sprite, const uint8_t* data, int32_t size, const SpriteURLR
                                   !removeBackground);
 }
 
-int32_t OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
+int32_t Sprite_OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
     const auto& r = *static_cast<SpriteURLRequest*>(userData);
     const int32_t received = request->received;
     const int32_t status = request->statusCode;
@@ -67,7 +67,7 @@ int32_t OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoa
 
 // The download failed: the sprite becomes the disc, and no result map is made.
 int32_t OnURLLoadedOrPlaceholder(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
-    if (request->statusCode == 200) return OnURLLoaded(request, userData, asyncLoad);
+    if (request->statusCode == 200) return Sprite_OnURLLoaded(request, userData, asyncLoad);
     Sprite_MakeCircle(static_cast<SpriteURLRequest*>(userData)->index);
     return kAsyncImageLoaded;
 }
@@ -114,7 +114,7 @@ bool Sprite_LoadFromURL(int32_t index, const char* url, int32_t frames, int32_t 
                         int32_t flags, bool placeholder) {
     HTTP_SetLogErrors(true);
     auto* record = new SpriteURLRequest{index, frames, xOrigin, yOrigin, flags};
-    if (HTTP_Get(url, placeholder ? OnURLLoadedOrPlaceholder : OnURLLoaded, FreeRecord, record,
+    if (HTTP_Get(url, placeholder ? OnURLLoadedOrPlaceholder : Sprite_OnURLLoaded, FreeRecord, record,
                  HTTP_ConnectTimeout()) >= 0)
         return true;
     delete record;

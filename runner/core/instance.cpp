@@ -122,8 +122,7 @@ void CInstance::ChangeObject(int32_t index) {
     maskIndex = object->maskIndex;
     TakeObjectFlags(this, object);
     SetSpriteIndex(object->spriteIndex);
-    PhysicsHooks_Get().destroyBody(this);
-    if (object->usesPhysics) PhysicsHooks_Get().createBody(this);
+    RebuildPhysicsBody();
     instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     MarkCollisionDirty();
 }
@@ -154,6 +153,13 @@ void CInstance::SetDeactivated(bool deactivated) {
     if (!deactivated && (instanceFlags & INSTANCE_FLAG_DEACTIVATED)) MarkCollisionDirty();
     instanceFlags = deactivated ? instanceFlags | INSTANCE_FLAG_DEACTIVATED : instanceFlags & ~INSTANCE_FLAG_DEACTIVATED;
     if (instanceFlags != before) g_InstanceListsChanged = g_InstanceWithListsChanged = true;
+}
+
+void CInstance::CreatePhysicsBody() { PhysicsHooks_Get().createBody(this); }
+
+void CInstance::RebuildPhysicsBody() {
+    PhysicsHooks_Get().destroyBody(this);
+    if (object && object->usesPhysics) CreatePhysicsBody();
 }
 
 void CInstance::DetachRootResources() { PhysicsHooks_Get().destroyBody(this); }

@@ -83,6 +83,11 @@ public:
     void SetObjectIndex(int32_t objectIndex, bool addToObjectList);
     void ChangeObject(int32_t objectIndex);
     void CommitObjectChange();
+    // The body of the object's physics shape in the current room's world, when the object uses
+    // physics and the room has a world (the physics area does the work through its hooks).
+    void CreatePhysicsBody();
+    // The body goes, and the object's comes anew when it uses physics (room start, object change).
+    void RebuildPhysicsBody();
 
     // --- position and motion ---
     void SetPosition(float x, float y);

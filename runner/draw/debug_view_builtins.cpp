@@ -45,7 +45,7 @@ int32_t RefineRef(int32_t r, const RValue* args, int argc) {
             return -1;
         }
         const int32_t s = Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr, false, false);
-        return s < 0 || s >= DebugRef_Count() ? -1 : DebugRef_CreateElementByRef(r, s);
+        return s < 0 || s >= DebugRef_Count() ? -1 : DebugRef_CreateFromRef(r, s);
     }
     if (RValue_Kind(second) == KIND_STRING) {
         const int32_t variable = Variable_FindOrAddName(Arg_GetString(args, argc, 1));
@@ -110,12 +110,12 @@ BUILTIN_HANDLER(F_DbgView) {
     const int32_t y = given(3) ? Arg_GetInt32(args, argc, 3) : -1;
     const int32_t w = given(4) ? Arg_GetInt32(args, argc, 4) : 500;
     const int32_t h = given(5) ? Arg_GetInt32(args, argc, 5) : 400;
-    Pointer(result, DebugView_AddView(name, visible, x, y, w, h));
+    Pointer(result, DebugView_CreateView(name, visible, x, y, w, h));
 }
 
 BUILTIN_HANDLER(F_DbgSection) {
     const bool open = DbgArg_Given(args, argc, 1) ? Arg_GetBool(args, argc, 1) : true;
-    Pointer(result, DebugView_AddSection(Arg_GetString(args, argc, 0), open));
+    Pointer(result, DebugView_CreateSection(Arg_GetString(args, argc, 0), open));
 }
 
 BUILTIN_HANDLER(F_DbgViewDelete) {

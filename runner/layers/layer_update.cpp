@@ -32,7 +32,9 @@ void AdvanceBackground(BackgroundSettings* s, double fps) {
 void AdvanceSprite(SpriteElement* e, double fps) {
     if (LayerSequences::AdvanceSprite(e, fps)) return;
     const SpriteFacts* sprite = SpriteFacts_Get(e->spriteIndex);
-    if (!sprite || fps == 0) return;  // a stopped game stops every sprite, whatever it counts in
+    if (!sprite) return;
+    // The clock never answers 0: at game speed 0 frames run back to back and it gives the measured
+    // rate, so a sprite counting per game frame moves each frame and one counting per second by that rate.
     double step = sprite->playbackSpeed;
     if (sprite->playbackSpeedType != 1) step /= fps;
     e->imageIndex = WrapOnce(e->imageIndex + float(step * e->imageSpeed), float(sprite->numFrames));

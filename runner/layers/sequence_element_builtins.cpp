@@ -38,20 +38,13 @@ BUILTIN_HANDLER(F_SetTransform) {
     e->changes |= Changed;
 }
 
-// A sequence reference or index (a name finds none until sequences load); -1 for none.
-int32_t SequenceArg(const RValue* args, int argc, int i) {
-    if (i < argc && RValue_Kind(&args[i]) == KIND_STRING) return -1;
-    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, i, kRefTypeSequence, false));
-    return LayerSequences::SequenceExists(index) ? index : -1;
-}
-
 BUILTIN_HANDLER(F_Create) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 4)) return;
     RoomLayers* room = GetTargetRoom();
     CRoomLayer* layer = LayerArgs_LayerOrRaise(room, args, argc, "layer_sequence_create() - could not find specified layer in current room");
     if (!layer) return;
-    const int32_t sequence = SequenceArg(args, argc, 3);
+    const int32_t sequence = LayerSequences::SequenceIndexOf(args, argc, 3);
     if (sequence < 0) {
         Error_RaiseText("layer_sequence_create() - couldn't find specified sequence\n");
         return;

@@ -21,6 +21,10 @@ SequencePlayState* GetInstance(int32_t id) { return g_hooks.getInstance ? g_hook
 
 bool GetLength(int32_t index, float* length) { return g_hooks.getLength && g_hooks.getLength(index, length); }
 
+int32_t SequenceIndexOf(const RValue* args, int argc, int i) {
+    return g_hooks.sequenceIndexOf ? g_hooks.sequenceIndexOf(args, argc, i) : -1;
+}
+
 bool SequenceExists(int32_t index) {
     float length = 0;
     return GetLength(index, &length);

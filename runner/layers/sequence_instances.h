@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QBObjectBase;
+struct RValue;
 struct SpriteElement;
 
 // The play state of a sequence instance; the sequence area's instances carry it.
@@ -39,6 +40,8 @@ struct LayerSequenceHooks {
     // The instance, or the sequence it plays, as the struct scripts see; null for none.
     QBObjectBase* (*instanceStruct)(SequencePlayState* instance) = nullptr;
     QBObjectBase* (*sequenceStruct)(SequencePlayState* instance) = nullptr;
+    // The sequence argument i names (a struct, a name, an index or reference): its index, or -1.
+    int32_t (*sequenceIndexOf)(const RValue* args, int argc, int i) = nullptr;
 };
 
 // Installed by the sequence area's wiring; gives true.
@@ -59,4 +62,5 @@ bool AdvanceSprite(SpriteElement* element, double fps);
 bool SetSpriteIndex(SpriteElement* element, float index);
 QBObjectBase* InstanceStruct(SequencePlayState* instance);
 QBObjectBase* SequenceStruct(SequencePlayState* instance);
+int32_t SequenceIndexOf(const RValue* args, int argc, int i);
 }  // namespace LayerSequences

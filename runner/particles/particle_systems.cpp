@@ -161,17 +161,19 @@ void ParticleSystem_SetDepth(int32_t index, float depth) {
     if (std::find(pending.begin(), pending.end(), index) == pending.end()) pending.push_back(index);
 }
 
+void ParticleSystem_ApplyDepthChange(int32_t index) {
+    CParticleSystem* s = ParticleSystem_Get(index);
+    if (!s) return;
+    RemoveElementOf(s);
+    ParticleSystemElement* element = RoomLayerManager_NewParticleSystemElement();
+    element->systemId = index;
+    s->layerElement = AddAtDepth(element, s->depth);
+}
+
 void ParticleSystem_ApplyPendingDepths() {
     std::vector<int32_t> pending;
     pending.swap(PendingDepths());
-    for (int32_t index : pending) {
-        CParticleSystem* s = ParticleSystem_Get(index);
-        if (!s) continue;
-        RemoveElementOf(s);
-        ParticleSystemElement* element = RoomLayerManager_NewParticleSystemElement();
-        element->systemId = index;
-        s->layerElement = AddAtDepth(element, s->depth);
-    }
+    for (int32_t index : pending) ParticleSystem_ApplyDepthChange(index);
 }
 
 void ParticleSystem_SetLayer(int32_t index, int32_t layerId) {

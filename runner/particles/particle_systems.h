@@ -34,6 +34,8 @@ void ParticleSystem_SetMatrix(int32_t index, const float matrix[16]);
 
 // Stores the depth; the element moves at the next pending-instance pass.
 void ParticleSystem_SetDepth(int32_t index, float depth);
+// The system leaves its element for a new one at its depth in the current room.
+void ParticleSystem_ApplyDepthChange(int32_t index);
 // The pending pass: every system whose depth was set moves to a new element at its depth.
 void ParticleSystem_ApplyPendingDepths();
 void ParticleSystem_SetLayer(int32_t index, int32_t layerId);

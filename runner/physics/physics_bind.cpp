@@ -56,7 +56,9 @@ int32_t Physics_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CIns
     CPhysicsObject* po = instance->physicsObject;
     if (po) {
         if (!po->body->GetFixtureList()) po->body->SetType(type);
-        const b2Vec2 shift = Rotated(b2Vec2(ox * world->scale, oy * world->scale), a);
+        // The shape sits in the body's frame, which the body's own angle turns: the offset is turned
+        // only by what the instance's angle adds to it, so it lands turned by the instance's angle once.
+        const b2Vec2 shift = Rotated(b2Vec2(ox * world->scale, oy * world->scale), a - po->body->GetAngle());
         fixture->TranslateShape(shift.x, shift.y);
         made = po->body->CreateFixture(&fixture->def);
         fixture->TranslateShape(-shift.x, -shift.y);
@@ -75,7 +77,7 @@ int32_t Physics_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CIns
             def.position = b2Vec2((instance->x - r.x) * world->scale, (instance->y - r.y) * world->scale);
         } else {
             def.position = b2Vec2(instance->x * world->scale, instance->y * world->scale);
-            shift = Rotated(b2Vec2(ox * world->scale, oy * world->scale), a);
+            shift = b2Vec2(ox * world->scale, oy * world->scale);  // the body's angle a turns it
         }
         b2Body* body = world->World()->CreateBody(&def);
         fixture->TranslateShape(shift.x, shift.y);

@@ -24,19 +24,6 @@ constexpr uint32_t kSequenceRefType = 0x1000009;
 
 void ResultReal(RValue* result, double value) { SeqProp_Real(result, value); }
 
-// A sequence struct, a name (the first sequence with exactly that name) or a reference; quiet: an
-// index out of the table's range names no sequence rather than raising.
-CSequence* Sequence_FromArg(const RValue* args, int argc, int i, bool quiet = false) {
-    if (i >= argc) return nullptr;
-    const RValue* v = &args[i];
-    if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CSequence>(v->obj);
-    if (RValue_Kind(v) == KIND_STRING) return SequenceManager::FindSequence(RValueString_Text(v->str));
-    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kSequenceRefType, 0, nullptr, true, true)
-                          : Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr,
-                                            false, false);
-    return SequenceManager::GetSequence(index);
-}
-
 void F_SequenceCreate(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
     SeqProp_Object(result, SequenceManager::CreateSequence());
 }
@@ -157,5 +144,18 @@ const NamedHandler kSequenceBuiltins[] = {
 [[maybe_unused]] const bool g_installed = ResourceFunctions_InstallSequenceHandlers(kSequenceBuiltins);
 
 }  // namespace
+
+// A sequence struct, a name (the first sequence with exactly that name) or a reference; quiet: an
+// index out of the table's range names no sequence rather than raising.
+CSequence* Sequence_FromArg(const RValue* args, int argc, int i, bool quiet) {
+    if (i >= argc) return nullptr;
+    const RValue* v = &args[i];
+    if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CSequence>(v->obj);
+    if (RValue_Kind(v) == KIND_STRING) return SequenceManager::FindSequence(RValueString_Text(v->str));
+    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kSequenceRefType, 0, nullptr, true, true)
+                          : Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr,
+                                            false, false);
+    return SequenceManager::GetSequence(index);
+}
 
 std::span<const NamedHandler> SequenceBuiltins() { return kSequenceBuiltins; }

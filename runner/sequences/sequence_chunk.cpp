@@ -68,7 +68,7 @@ private:
 };
 
 // u32 (unused), i32 channel count, the channels; registered curves take a slot of the curve table.
-CAnimCurve* ReadCurve(Cursor& in, bool registered) {
+CAnimCurve* AnimCurve_LoadEmbedded(Cursor& in, bool registered) {
     in.U32();
     const int32_t channels = in.Count(16, "curve channel");
     CAnimCurve* curve = registered ? AnimCurveManager::CreateCurve() : new CAnimCurve();
@@ -116,7 +116,7 @@ CTrackKeyBase* ReadKey(Cursor& in, int32_t type) {
         key->curve.index = in.I32();
         if (embedded) {
             key->curve.embedded = true;
-            key->curve.curve = ReadCurve(in, false);
+            key->curve.curve = AnimCurve_LoadEmbedded(in, false);
             GC_WriteBarrier(key, key->curve.curve);
         }
         return key;
@@ -268,7 +268,7 @@ CSequenceBaseTrack* ReadTrack(Cursor& in, int depth) {
         for (int32_t i = 0; i < resources; ++i) {
             const char* resource = in.Text();
             if (!resource || std::strcmp(resource, "VHAnimCurve") != 0) continue;
-            CAnimCurve* curve = ReadCurve(in, true);
+            CAnimCurve* curve = AnimCurve_LoadEmbedded(in, true);
             track->ownedCurves.push_back(curve);
             GC_WriteBarrier(track, curve);
         }

@@ -355,7 +355,7 @@ void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* nod
 
 }  // namespace
 
-void Sequence_DrawElement(const CRoomLayer* layer, SequenceElement* element) {
+void Draw_SequenceElement(const CRoomLayer* layer, SequenceElement* element) {
     SequenceManager::UpdateElement(element, true);
     CSequenceInstance* instance = SequenceManager::GetInstance(element->instanceId);
     CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;

@@ -10,6 +10,7 @@
 #include "runner/layers/room_layers.h"
 #include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence.h"
+#include "runner/sequences/sequence_builtins.h"
 #include "runner/sequences/sequence_events.h"
 #include "runner/sequences/sequence_instance.h"
 #include "runner/sequences/sequence_manager.h"
@@ -114,6 +115,10 @@ bool Install() {
     layers.sequenceStruct = [](SequencePlayState* s) -> QBObjectBase* {
         return SequenceManager::GetSequence(s->sequenceIndex);
     };
+    layers.sequenceIndexOf = [](const RValue* args, int argc, int i) {
+        const CSequence* s = Sequence_FromArg(args, argc, i);
+        return s && SequenceManager::ContainsSequence(s) ? SequenceManager::IdOf(s) : -1;
+    };
     LayerSequences_Install(layers);
     SequenceHooks shell;
     shell.updateRoom = SequenceManager::UpdateRoom;
@@ -123,7 +128,7 @@ bool Install() {
     shell.updateInstanceAnimation = Instance_UpdateSequenceAnimation;
     SequenceHooks_Install(shell);
     PrepareSteps_Register(AddAllRoomSequences);
-    Draw_InstallSequenceElementDrawing(Sequence_DrawElement);
+    Draw_InstallSequenceElementDrawing(Draw_SequenceElement);
     return true;
 }
 

@@ -24,7 +24,7 @@ void AddRoomSequences(CRoom* room, const std::vector<int32_t>& list);
 
 // The layer pass's drawing of a sequence element: its tracks under the element's transform and the
 // sequence's origin (graphic, nested-sequence, instance, text and particle tracks).
-void Sequence_DrawElement(const CRoomLayer* layer, SequenceElement* element);
+void Draw_SequenceElement(const CRoomLayer* layer, SequenceElement* element);
 
 // Every sequence and instance leaves its table and the root set, then every curve (game end).
 void Sequence_Finalise();

@@ -5,6 +5,8 @@
 #include "runner/core/base/console.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/sequences/anim_curve.h"
+#include "runner/sequences/anim_curve_manager.h"
 
 int32_t SequenceTrackIdCounter = 0;
 
@@ -221,7 +223,6 @@ CSequenceBaseTrack::~CSequenceBaseTrack() {
 }
 
 void CSequenceBaseTrack::LeaveTables() {
-    // Owned curves would leave the curve table here; no curve is an object of that table yet.
     if (!inTrackTable) return;
     inTrackTable = false;
     auto& table = SequenceTrackTable();
@@ -229,12 +230,21 @@ void CSequenceBaseTrack::LeaveTables() {
     if (entry && entry->value == this) table.Delete(trackId);
 }
 
+// The curves embedded in this track's keys leave the curve table with it (the table held them as
+// roots). Only a collected track lets them go: one deleted otherwise no longer knows whether they live.
+void CSequenceBaseTrack::ReleaseOwnedCurves() {
+    for (QBObjectBase* curve : ownedCurves) AnimCurveManager::DestroyCurve(static_cast<CAnimCurve*>(curve));
+    ownedCurves.clear();
+}
+
 void CSequenceBaseTrack::GCFree(bool keepMemberMap) {
+    ReleaseOwnedCurves();
     LeaveTables();
     CSequenceBaseClass::GCFree(keepMemberMap);
 }
 
 void CSequenceBaseTrack::ClearWeakRefs() {
+    ReleaseOwnedCurves();
     LeaveTables();
     CSequenceBaseClass::ClearWeakRefs();
 }

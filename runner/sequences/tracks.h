@@ -134,6 +134,7 @@ private:
     // Main thread only: a track the collector frees has left in ClearWeakRefs, so the destructor,
     // which may run on the collector's thread, finds nothing to do.
     void LeaveTables();
+    void ReleaseOwnedCurves();
     bool inTrackTable = false;
 };
 

@@ -5,9 +5,9 @@
 
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
+#include "runner/core/code.h"
 #include "runner/core/instance.h"
 #include "runner/shell/room_instances.h"
-#include "runner/shell/standins/script_arguments.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/shell/room_commands.h"
@@ -17,41 +17,37 @@ constexpr uint32_t REF_TYPE_ROOM = 0x1000003;
 constexpr const char* kNoArgument = "illegal access of argument, argument is not provided to script";
 
 // --- arguments ---
+// The running call's arguments are the interpreter's (sized to the larger of the passed and
+// declared counts); outside a call there are none.
 bool GetArgument(QBObjectBase*, int32_t i, RValue* out) {
-    ScriptArguments* a = ScriptArguments_Current();
-    if (!a || i < 0 || i >= a->count) {
+    if (!g_CurrentArgs || i < 0 || i >= g_CurrentArgCount) {
         Error_RaiseText(kNoArgument);
         return false;
     }
-    RValue_Assign(out, &a->values[i]);
+    RValue_Assign(out, &g_CurrentArgs[i]);
     return true;
 }
 // Writes stay inside the current argument array: a slot beyond it does not exist.
 bool SetArgument(QBObjectBase*, int32_t i, const RValue* v) {
     if (i < 0 || i > 15) i = 0;
-    ScriptArguments* a = ScriptArguments_Current();
-    if (!a || i >= a->capacity) {
+    if (!g_CurrentArgs || i >= g_CurrentArgCount) {
         Error_RaiseText(kNoArgument);
         return false;
     }
-    RValue_Assign(&a->values[i], v);
+    RValue_Assign(&g_CurrentArgs[i], v);
     return true;
 }
 template <int N>
 bool GetArgumentN(QBObjectBase*, int32_t, RValue* out) {
-    ScriptArguments* a = ScriptArguments_Current();
-    if (!a || a->count <= N) return BuiltinVar_OutUndefined(out);
-    RValue_Assign(out, &a->values[N]);
+    if (!g_CurrentArgs || g_CurrentArgCount <= N) return BuiltinVar_OutUndefined(out);
+    RValue_Assign(out, &g_CurrentArgs[N]);
     return true;
 }
 template <int N>
 bool SetArgumentN(QBObjectBase* self, int32_t, const RValue* v) {
     return SetArgument(self, N, v);
 }
-bool GetArgumentCount(QBObjectBase*, int32_t, RValue* out) {
-    ScriptArguments* a = ScriptArguments_Current();
-    return BuiltinVar_OutNumber(out, a ? a->count : 0);
-}
+bool GetArgumentCount(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_CurrentArgs ? g_CurrentArgCount : 0); }
 template <int... N>
 void RegisterNumbered(std::integer_sequence<int, N...>) {
     (BuiltinVar_Register(("argument" + std::to_string(N)).c_str(), GetArgumentN<N>, SetArgumentN<N>), ...);

@@ -188,7 +188,7 @@ CInstance* CRoom::NewInstance(float x, float y, int32_t objectIndex) {
     GC_AddRoot(i);
     active.push_back(i);
     Instance_AddToIdMap(i);
-    PhysicsHooks_Get().createBody(i);
+    i->CreatePhysicsBody();
     return i;
 }
 

@@ -200,10 +200,7 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     RoomLayers_Hooks().startRoom(room->layers);
     PlaceCarried(room);
     // Every instance, kept, carried or new, gets its object's body in this room's world.
-    for (CInstance* i : room->active) {
-        PhysicsHooks_Get().destroyBody(i);
-        PhysicsHooks_Get().createBody(i);
-    }
+    for (CInstance* i : room->active) i->RebuildPhysicsBody();
     // Every element's run-time side, and every instance not yet on a layer placed by its depth.
     RoomLayers_Hooks().instantiate(room->layers);
     if (ParticleHooks_Get().reattachAfterRoomStart) ParticleHooks_Get().reattachAfterRoomStart();

@@ -21,7 +21,7 @@ void NullRunTick() {
 }
 
 constexpr RunnerLoopHooks kNullHooks = {
-    NullCreateWindow, NullInitGraphics, NullStep, NullStep, NullStep, NullStep,
+    NullCreateWindow, NullInitGraphics, NullStep, NullStep, NullStep, NullStep, NullStep,
     NullRunStart,     NullRunTick,      NullRunEndGame, NullStep, NullStep,
 };
 

@@ -11,6 +11,7 @@ struct RunnerLoopHooks {
     void (*processMessages)();
     void (*splash)();       // headless runs skip it
     void (*startFrame)();
+    void (*initRemoteInterface)();  // "Debug Init Remote Interface": the debugger link, where a runner has one
     void (*runStart)();     // Run_Start: the first room; sets the run state to 1
     void (*runTick)();      // one frame
     void (*runEndGame)();   // Run_EndGame

@@ -98,6 +98,7 @@ bool StartupSteps() {
     if (hooks.startFrame) hooks.startFrame();
     Console_Dummy().Output("Part Create Textures\n");
     Console_Dummy().Output("Debug Init Remote Interface\n");
+    if (hooks.initRemoteInterface) hooks.initRemoteInterface();
     Console_Dummy().Output("VM Init\n");
     if (g_CommandLineOptions.liveWallpaper) {
         Console_Dummy().Output("Wallpaper Network\n");

@@ -2,13 +2,14 @@
 #include "runner/shell/room.h"
 #include "runner/shell/builtin_variable_game_rows.h"
 
+#include <optional>
 #include <string>
 
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/shell/room_instances.h"
-#include "runner/shell/standins/script_arguments.h"
+#include "runner/core/code.h"
 #include "runner/core/rvalue_string.h"
 #include "tests/core/variable_test_util.h"
 
@@ -24,14 +25,13 @@ protected:
         g_ErrorOccurred = false;
         Room_SetPendingChange(-1);  // a game that ended earlier in this process leaves its ending pending
         for (RValue& v : slots) v = Num(0);
-        args = {slots, 3, 3};
         slots[0] = Num(10);
         slots[1] = Num(11);
         slots[2] = Num(12);
-        ScriptArguments_SetCurrent(&args);
+        arguments.emplace(3, slots);
     }
     void TearDown() override {
-        ScriptArguments_SetCurrent(nullptr);
+        arguments.reset();
         for (RValue& v : slots) RValue_Release(&v);
         BuiltinVar_ResetCaptions();
         RoomInstances_SetCurrent(nullptr);
@@ -50,7 +50,7 @@ protected:
     std::string Reported() const { return g_ErrorOccurred ? Error_LastText() : ""; }
 
     RValue slots[3];
-    ScriptArguments args;
+    std::optional<CurrentArgsScope> arguments;
 };
 
 TEST_F(GameRows, ArgumentReadsAndTheMissingOnes) {

@@ -129,6 +129,24 @@ TEST_F(LogConsole, TypedCommandsRunAndTheirHistoryComesBackWithUp) {
     EXPECT_STREQ(log_->input, "fps_real");
 }
 
+// Enter and Backspace pressed and let go between two frames still reach the input box.
+TEST_F(LogConsole, KeysTappedWithinOneFrameReachTheConsole) {
+    RunnerDebugFlags = kDebugOverlayShown | 0x4;
+    Tick(3);
+    const auto tap = [&](SDL_Scancode key) {
+        Key(key, true);
+        Key(key, false);
+        Tick(3);
+    };
+    Type("fps_rea");
+    tap(SDL_SCANCODE_BACKSPACE);
+    EXPECT_STREQ(log_->input, "fps_re");
+    Type("al");
+    tap(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(log_->history.size(), 1u);
+    EXPECT_EQ(log_->history[0], "fps_real");
+}
+
 TEST_F(LogConsole, TabOffersNamesStartingWithTheWordFirstShortestFirst) {
     RunnerDebugFlags = kDebugOverlayShown | 0x4;
     Tick(3);

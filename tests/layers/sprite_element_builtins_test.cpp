@@ -54,6 +54,23 @@ TEST_F(SpriteElementBuiltins, TheIndexIsStoredAsGivenAndTheNextStepWrapsIt) {
     EXPECT_EQ(Real("layer_sprite_get_index", {N(id)}), 3.5);
 }
 
+// Game speed 0 runs frames back to back, not a stopped game: a sprite counting per game frame moves
+// a frame each step, one counting per second by the clock's measured rate.
+TEST_F(SpriteElementBuiltins, AtGameSpeedZeroSpriteElementsStillAnimate) {
+    TestSprite perSecond;
+    perSecond.numFrames = 1000;
+    perSecond.playbackSpeed = 30;
+    perSecond.playbackSpeedType = 0;
+    SpriteFacts_Set(5, perSecond);
+    const double perFrame = Real("layer_sprite_create", {S("props"), N(0), N(0), N(4)});
+    const double timed = Real("layer_sprite_create", {S("props"), N(0), N(0), N(5)});
+    GameClock::SetFPS(0);
+    w.RunSteps(2);
+    EXPECT_EQ(Real("layer_sprite_get_index", {N(perFrame)}), 2);
+    EXPECT_GT(Real("layer_sprite_get_index", {N(timed)}), 0);
+    GameClock::SetFPS(60);
+}
+
 TEST_F(SpriteElementBuiltins, SettersStoreWithoutLimits) {
     const double id = Real("layer_sprite_create", {S("props"), N(0), N(0), N(4)});
     struct Case {

@@ -107,17 +107,25 @@ TEST_F(PhysicsFixtureTest, BindingGivesPerInstanceIdsAndFixesTheBodyTypeAtTheFir
     EXPECT_EQ(made->physicsObject->body->GetType(), b2_kinematicBody);
 }
 
+// The offset turns once with image_angle (y down): where the shape lands in the room, for the binding
+// that makes the body and for one that adds to it.
 TEST_F(PhysicsFixtureTest, AnOffsetTurnsWithTheInstance) {
     CInstance* self = Start();
     self->SetImageAngle(90);
     const double circle = Call(self, "physics_fixture_create").Real();
     Call(self, "physics_fixture_set_circle_shape", {circle, 2});
-    Call(self, "physics_fixture_bind_ext", {circle, -1, 16, 0});
-    // The offset turns with image_angle into the shape's own coordinates (y down): 16 pixels up.
-    const b2Fixture* f = self->physicsObject->body->GetFixtureList();
-    const b2Vec2 centre = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
-    EXPECT_NEAR(centre.x / 0.1f, 0, 1e-4);
-    EXPECT_NEAR(centre.y / 0.1f, -16, 1e-4);
+    const struct {
+        double ox, oy, x, y;
+    } cases[] = {{16, 0, 100, 84}, {0, 16, 116, 100}};
+    for (const auto& c : cases) {
+        const double id = Call(self, "physics_fixture_bind_ext", {circle, -1, c.ox, c.oy}).Real();
+        ASSERT_GE(id, 0);
+        const b2Fixture* f = self->physicsObject->Fixture(int32_t(id));
+        ASSERT_NE(f, nullptr);
+        const b2Vec2 at = f->GetBody()->GetWorldPoint(static_cast<const b2CircleShape*>(f->GetShape())->m_p);
+        EXPECT_NEAR(at.x / 0.1f, c.x, 1e-3) << c.ox << ", " << c.oy;
+        EXPECT_NEAR(at.y / 0.1f, c.y, 1e-3) << c.ox << ", " << c.oy;
+    }
     EXPECT_EQ(self->physicsObject->body->GetPosition(), b2Vec2(10, 10));
     // The template itself is left where it was for the next binding.
     const b2Vec2 kept = static_cast<const b2CircleShape*>(PhysicsFixture_Find(int32_t(circle))->Shape())->m_p;

@@ -10,8 +10,10 @@
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/sequences/anim_curve.h"
+#include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_chunk.h"
 #include "runner/sequences/sprite_sequence_reader.h"
@@ -153,6 +155,22 @@ TEST_F(SequenceChunk, SequencesTakeTheirListSlotsAndReadEveryLevelOfTheRecord) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(Text(Get(kept[0], "name")), "kept");
     EXPECT_TRUE(console.Contains("Sequence \"broken\": track type \"VHFancyTrack\" is unknown"));
+}
+
+// A track the script drops is collected, and the curve of its own leaves the curve table with it.
+TEST_F(SequenceChunk, ADroppedTracksOwnCurveLeavesTheCurveTableWhenCollected) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(false);
+    data.Load(R"(, "sequences": [{"name": "s", "tracks": [{"type": "RealTrack", "name": "r",
+        "curves": [{"name": "own", "channels": [{"name": "x", "points": [{"posx": 0, "value": 1}]}]}]}]}])");
+    ASSERT_EQ(CallBuiltin("animcurve_exists", {0.0}).Real(), 1);
+    GC_CollectAll();
+    ASSERT_EQ(CallBuiltin("animcurve_exists", {0.0}).Real(), 1) << "a held track keeps its curve";
+    ASSERT_EQ(Set(SequenceManager::GetSequence(0), "tracks", Array({})), "");
+    GC_CollectAll();
+    GC_CollectAll();
+    EXPECT_EQ(CallBuiltin("animcurve_exists", {0.0}).Real(), 0);
+    EXPECT_EQ(AnimCurveManager::Count(), 0);
 }
 
 TEST_F(SequenceChunk, AssetLookupFindsSequencesBeforeCurvesAndTheLowerIdOfASharedName) {

@@ -105,7 +105,7 @@ protected:
         EXPECT_TRUE(GR_Surface_HasDepth(surface));
         GR_Surface_SetTarget(surface, -1);
         GR_D3D_Clear(kBlack, 1.0f, 0, 7);
-        Sequence_DrawElement(nullptr, &element);
+        Draw_SequenceElement(nullptr, &element);
         GR_Surface_ResetTarget();
         std::vector<uint32_t> px = Read(GR_Texture_GetResident(GR_Surface_GetTexture(surface))->d3d->texture);
         GR_Surface_Free(surface, true);

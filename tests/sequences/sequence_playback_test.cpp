@@ -114,6 +114,42 @@ TEST_F(SequencePlayback, PlaybackModesFoldTheHeadThroughAFrame) {
     }
 }
 
+// layer_sequence_create takes whatever names a sequence: a struct (made by script, or the data
+// file's), its name or its index; a name no sequence has is the runtime error.
+TEST_F(SequencePlayback, ASequenceIsPlacedByStructNameOrIndex) {
+    StartWith(R"({"name": "seq_data", "length": 10})");
+    ResourceFunctions_Init();  // sequence_create and sequence_get beside the layer built-ins
+    const restest::Call made = restest::CallBuiltin("sequence_create", {});
+    const restest::Call data = restest::CallBuiltin("sequence_get", {0.0});
+    ASSERT_EQ(RValue_Kind(made.value.get()), uint32_t(KIND_OBJECT));
+    ASSERT_EQ(RValue_Kind(data.value.get()), uint32_t(KIND_OBJECT));
+    const auto copy = [](const restest::Call& c) {
+        RValue v{};
+        RValue_CopyInit(&v, c.value.get());
+        return v;
+    };
+    const struct {
+        RValue sequence;
+        const QBObjectBase* plays;
+    } cases[] = {{copy(made), made.value.get()->obj},
+                 {copy(data), data.value.get()->obj},
+                 {S("seq_data"), data.value.get()->obj},
+                 {N(0), data.value.get()->obj}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const layertest::Called placed = Call("layer_sequence_create", {S("Props"), N(1), N(2), c.sequence});
+        EXPECT_EQ(placed.error, "");
+        const int32_t e = int32_t(placed.Real());
+        ASSERT_GE(e, 0);
+        const layertest::Called plays = Call("layer_sequence_get_sequence", {N(e)});
+        ASSERT_EQ(plays.Kind(), uint32_t(KIND_OBJECT));
+        EXPECT_EQ(plays.value.get()->obj, c.plays);
+    }
+    const layertest::Called missing = Call("layer_sequence_create", {S("Props"), N(0), N(0), S("no_such")});
+    EXPECT_EQ(missing.Real(), -1);
+    EXPECT_EQ(missing.error, "layer_sequence_create() - couldn't find specified sequence\n");
+}
+
 TEST_F(SequencePlayback, AOneShotSequenceFinishesAtItsEndAndStopsUpdating) {
     StartWith(R"({"name": "s", "length": 10, "playbackSpeedType": 1, "playbackSpeed": 1})");
     Set("layer_sequence_headpos", 9.5);

@@ -3,7 +3,9 @@
 #include "runner/core/base/timing.h"
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/core/debug/profiler_state.h"
+#include "runner/core/files/file_system.h"
 #include "runner/core/files/save_area.h"
+#include "runner/core/memory_manager.h"
 
 uint8_t g_ProfilerActive = 0;
 
@@ -55,6 +57,12 @@ void Profiler::Init(const char* dumpFile, int dumpSeconds, const char* dataFile)
         s.dumping = true;
         s.enabled = true;
         s.dumpPath = HasFolder(dumpFile) ? std::string(dumpFile) : LoadSave_SavePath(dumpFile);
+        // On a machine where the game never saved, its save area does not exist yet.
+        if (!HasFolder(dumpFile) && !s.dumpPath.empty()) {
+            char* folder = Support_GetDirectory(s.dumpPath.c_str());
+            if (*folder) Directory_Create(folder);
+            VH_FREE(folder);
+        }
     }
 }
 

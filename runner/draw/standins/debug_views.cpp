@@ -21,15 +21,15 @@ int32_t DebugRef_CreateElement(int32_t base, int32_t index) {
 int32_t DebugRef_CreateMember(int32_t base, int32_t slot, int32_t index) {
     return g_service ? g_service->RefCreateMember(base, slot, index) : -1;
 }
-int32_t DebugRef_CreateElementByRef(int32_t base, int32_t indexRef) {
+int32_t DebugRef_CreateFromRef(int32_t base, int32_t indexRef) {
     return g_service ? g_service->RefCreateElementByRef(base, indexRef) : -1;
 }
 int32_t DebugRef_Count() { return g_service ? g_service->RefCount() : 0; }
 
-void* DebugView_AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
+void* DebugView_CreateView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
     return g_service ? g_service->AddView(name, visible, x, y, width, height) : nullptr;
 }
-void* DebugView_AddSection(const char* name, bool open) { return g_service ? g_service->AddSection(name, open) : nullptr; }
+void* DebugView_CreateSection(const char* name, bool open) { return g_service ? g_service->AddSection(name, open) : nullptr; }
 bool DebugView_DeleteView(const void* view) { return g_service && g_service->DeleteView(view); }
 bool DebugView_DeleteSection(const void* section) { return g_service && g_service->DeleteSection(section); }
 bool DebugView_ViewExists(const void* view) { return g_service && g_service->ViewExists(view); }

@@ -62,12 +62,12 @@ int32_t DebugRef_Create(const char* name, QBObjectBase* owner, int32_t slot, int
 int32_t DebugRef_CreateIndexedByRef(const char* name, QBObjectBase* owner, int32_t slot, int32_t indexRef);
 int32_t DebugRef_CreateElement(int32_t base, int32_t index);
 int32_t DebugRef_CreateMember(int32_t base, int32_t slot, int32_t index);
-int32_t DebugRef_CreateElementByRef(int32_t base, int32_t indexRef);
+int32_t DebugRef_CreateFromRef(int32_t base, int32_t indexRef);
 int32_t DebugRef_Count();
 
 // --- views and sections ---
-void* DebugView_AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height);
-void* DebugView_AddSection(const char* name, bool open);
+void* DebugView_CreateView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height);
+void* DebugView_CreateSection(const char* name, bool open);
 bool DebugView_DeleteView(const void* view);
 bool DebugView_DeleteSection(const void* section);
 bool DebugView_ViewExists(const void* view);

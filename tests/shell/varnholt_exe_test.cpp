@@ -1,0 +1,117 @@
+// The varnholt executable (the runner without compiled game code) on the sample bytecode game,
+// under the offscreen video driver: the game runs to its own game_end; "-debug" shows the overlay
+// although a data.win lies beside the executable; "-profiledump" with a bare name writes into a save
+// area that did not exist.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "runner/gfx/image/png_reader.h"
+#include "tests/support/sample_bytecode_game.h"
+#include "tests/support/test_env.h"
+#include "tools/gamedata/gamedata_writer.h"
+
+namespace VH_UNITY_ID {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Build() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+fs::path Varnholt() { return Build() / "varnholt"; }
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+// Runs varnholt in `dir` with its own data home; a hung run is killed after a generous while.
+Result RunVarnholt(const std::string& arguments, const fs::path& dir) {
+    const fs::path log = dir / "output.txt";
+    const std::string command = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
+                                "' ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 '" + Varnholt().string() + "' " + arguments +
+                                " > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+}
+
+fs::path WriteGame(const fs::path& dir, const samplegame::Options& options = {}) {
+    GameData_WriteFileAtomically(dir / "sample.win", samplegame::Build(options));
+    return dir / "sample.win";
+}
+
+class VarnholtExe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(Varnholt())) GTEST_SKIP() << "no executable at " << Varnholt();
+    }
+};
+
+TEST_F(VarnholtExe, RunsABytecodeGameToItsOwnEnd) {
+    const fs::path dir = vhtest::ScratchDir("varnholt_run");
+    const Result r = RunVarnholt("-game '" + WriteGame(dir).string() + "'", dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    const size_t arguments = r.output.find("arguments 3\n");
+    const size_t sum = r.output.find("sum 9\n");
+    const size_t end = r.output.find("game end after 3 steps, marker 7\n");
+    ASSERT_NE(end, std::string::npos) << r.output;
+    EXPECT_LT(arguments, sum) << r.output;
+    EXPECT_LT(sum, end) << r.output;
+}
+
+// The build folder holds Kavrasto's data.win beside the executable: "-debug" before "-game" still
+// turns the overlay on, and the frame read back at the second step shows it over the room.
+TEST_F(VarnholtExe, DebugShowsTheOverlayWithADataFileBesideTheExecutable) {
+    ASSERT_TRUE(fs::exists(Build() / "data.win")) << "the build writes data.win beside the executables";
+    const fs::path dir = vhtest::ScratchDir("varnholt_debug");
+    samplegame::Options options;
+    options.screenshot = "frame.png";
+    const fs::path game = WriteGame(dir, options);
+    const auto frame = [&](const std::string& options) {
+        fs::remove_all(dir / "data");
+        const Result r = RunVarnholt(options + " -game '" + game.string() + "'", dir);
+        EXPECT_EQ(r.code, 0) << r.output;
+        std::ifstream in(dir / "data" / "SampleGame" / "frame.png", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string plain = frame(""), debug = frame("-debug");
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(debug.empty());
+    // The room alone is one colour; the overlay's windows put other pixels over it.
+    const auto colours = [](const std::string& png) {
+        int width = 0, height = 0;
+        const uint8_t* pixels = ReadPNG_Downscaled(png.data(), png.size(), &width, &height, false);
+        std::set<uint32_t> seen;
+        for (int i = 0; pixels && i < width * height; ++i) seen.insert(reinterpret_cast<const uint32_t*>(pixels)[i]);
+        ReadPNG_Release();
+        return seen.size();
+    };
+    EXPECT_EQ(colours(plain), 1u);
+    EXPECT_GT(colours(debug), 1u);
+}
+
+// A bare dump name goes into the save area, which a fresh data home does not have yet.
+TEST_F(VarnholtExe, ProfileDumpWritesIntoAFreshSaveArea) {
+    const fs::path dir = vhtest::ScratchDir("varnholt_profile");
+    samplegame::Options options;
+    options.debugBuild = true;
+    const Result r = RunVarnholt("-profiledump prof.txt 2 -game '" + WriteGame(dir, options).string() + "'", dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("FAILED to open file"), std::string::npos) << r.output;
+    std::ifstream in(dir / "data" / "SampleGame" / "prof.txt");
+    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(dump.find("Frame Count:"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace VH_UNITY_ID
