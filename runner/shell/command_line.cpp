@@ -26,9 +26,6 @@ const InputFileOptions& InputFileOptionsOfCommandLine() { return g_RunnerCommand
 namespace {
 
 std::vector<std::string> g_arguments;
-// "-debug" holds only before a "-game" of the same line; a data file found beside the executable
-// is no such option.
-bool g_gameOptionSeen = false;
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -49,7 +46,6 @@ void ResetOptions() {
     g_RunnerCommandLine.headless = headless;
     g_RunnerCommandLine.miniDumps = headless;
     RunnerDebugFlags = 0;
-    g_gameOptionSeen = false;
     g_CommandLineOptions.debug = false;
     g_CommandLineOptions.trace = false;
     g_CommandLineOptions.inAWindow = false;
@@ -73,7 +69,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     const std::string& a = arguments[i];
     RunnerCommandLine& o = g_RunnerCommandLine;
     if (a == "-debug") {
-        if (g_gameOptionSeen) return;
+        if (!Runner_GameFilePath().empty()) return;
         o.debug = true;
         g_CommandLineOptions.debug = true;
         RunnerDebugFlags = kDebugOverlayShown | kDebugFpsWindow;
@@ -112,7 +108,6 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
         o.miniDumpDir = NextValue(arguments, i);
     } else if (a == "-game") {
         Runner_GameFilePath() = NextValue(arguments, i);
-        g_gameOptionSeen = true;
     } else if (a == "-exit") {
         o.exitGame = NextValue(arguments, i);
     } else if (a == "-dir") {

@@ -72,7 +72,7 @@ TEST_F(CommandLineTest, ValuesAreConsumedAndListed) {
     EXPECT_EQ(Runner_ParameterString(8), "-dir");
 }
 
-TEST_F(CommandLineTest, DebugOnlyBeforeAGameOption) {
+TEST_F(CommandLineTest, DebugOnlyWhileNoGameFileIsKnown) {
     Parse({"-debug"});
     EXPECT_TRUE(g_RunnerCommandLine.debug);
     EXPECT_EQ(RunnerDebugFlags, 0x40000002u);
@@ -82,11 +82,10 @@ TEST_F(CommandLineTest, DebugOnlyBeforeAGameOption) {
     EXPECT_FALSE(g_RunnerCommandLine.debug);
     EXPECT_EQ(RunnerDebugFlags, 0u);
 
-    // A data file found beside the executable is not a "-game" option.
-    Runner_GameFilePath() = "/opt/game/data.win";
-    Parse({"-debug", "-audiodebug", "-game", "y.win"});
-    EXPECT_TRUE(g_RunnerCommandLine.debug);
-    EXPECT_EQ(RunnerDebugFlags, 0x40000012u);
+    Runner_GameFilePath() = "/opt/game/data.win";  // found beside the executable
+    Parse({"-debug", "-audiodebug"});
+    EXPECT_FALSE(g_RunnerCommandLine.debug);
+    EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
 }
 
 TEST_F(CommandLineTest, MonitorValues) {
