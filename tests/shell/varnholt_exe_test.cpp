@@ -1,7 +1,7 @@
 // The varnholt executable (the runner without compiled game code) on the sample bytecode game,
-// under the offscreen video driver: the game runs to its own game_end; "-debug" shows the overlay
-// although a data.win lies beside the executable; "-profiledump" with a bare name writes into a save
-// area that did not exist.
+// under the offscreen video driver: the game runs to its own game_end; "-debug" shows the overlay,
+// except beside a data.win (a shipped game); "-profiledump" with a bare name writes into a save area
+// that did not exist.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include "runner/gfx/image/png_reader.h"
 #include "tests/support/sample_bytecode_game.h"
 #include "tests/support/test_env.h"
+#include "tests/support/varnholt_exe.h"
 #include "tools/gamedata/gamedata_writer.h"
 
 namespace VH_UNITY_ID {
@@ -23,8 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Build() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
-fs::path Varnholt() { return Build() / "varnholt"; }
+fs::path Varnholt() { return vhtest::VarnholtBuilt(); }
 
 struct Result {
     int code = -1;
@@ -32,10 +32,10 @@ struct Result {
 };
 
 // Runs varnholt in `dir` with its own data home; a hung run is killed after a generous while.
-Result RunVarnholt(const std::string& arguments, const fs::path& dir) {
+Result RunVarnholt(const std::string& arguments, const fs::path& dir, const fs::path& exe = Varnholt()) {
     const fs::path log = dir / "output.txt";
     const std::string command = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
-                                "' ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 '" + Varnholt().string() + "' " + arguments +
+                                "' ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 '" + exe.string() + "' " + arguments +
                                 " > '" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     Result r;
@@ -69,24 +69,26 @@ TEST_F(VarnholtExe, RunsABytecodeGameToItsOwnEnd) {
     EXPECT_LT(sum, end) << r.output;
 }
 
-// The build folder holds Kavrasto's data.win beside the executable: "-debug" before "-game" still
-// turns the overlay on, and the frame read back at the second step shows it over the room.
-TEST_F(VarnholtExe, DebugShowsTheOverlayWithADataFileBesideTheExecutable) {
-    ASSERT_TRUE(fs::exists(Build() / "data.win")) << "the build writes data.win beside the executables";
+// "-debug" before "-game" turns the overlay on, and the frame read back at the second step shows it
+// over the room; beside a data.win (the build folder holds Kavrasto's) it has no effect.
+TEST_F(VarnholtExe, DebugShowsTheOverlayExceptBesideADataFile) {
+    ASSERT_TRUE(fs::exists(Varnholt().parent_path() / "data.win")) << "the build writes data.win beside the executables";
     const fs::path dir = vhtest::ScratchDir("varnholt_debug");
+    const fs::path alone = vhtest::VarnholtAlone("varnholt_debug_bin");
     samplegame::Options options;
     options.screenshot = "frame.png";
     const fs::path game = WriteGame(dir, options);
-    const auto frame = [&](const std::string& options) {
+    const auto frame = [&](const std::string& options, const fs::path& exe) {
         fs::remove_all(dir / "data");
-        const Result r = RunVarnholt(options + " -game '" + game.string() + "'", dir);
+        const Result r = RunVarnholt(options + " -game '" + game.string() + "'", dir, exe);
         EXPECT_EQ(r.code, 0) << r.output;
         std::ifstream in(dir / "data" / "SampleGame" / "frame.png", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
-    const std::string plain = frame(""), debug = frame("-debug");
+    const std::string plain = frame("", alone), debug = frame("-debug", alone), shipped = frame("-debug", Varnholt());
     ASSERT_FALSE(plain.empty());
     ASSERT_FALSE(debug.empty());
+    ASSERT_FALSE(shipped.empty());
     // The room alone is one colour; the overlay's windows put other pixels over it.
     const auto colours = [](const std::string& png) {
         int width = 0, height = 0;
@@ -98,6 +100,7 @@ TEST_F(VarnholtExe, DebugShowsTheOverlayWithADataFileBesideTheExecutable) {
     };
     EXPECT_EQ(colours(plain), 1u);
     EXPECT_GT(colours(debug), 1u);
+    EXPECT_EQ(colours(shipped), 1u) << "-debug beside a data.win";
 }
 
 // A bare dump name goes into the save area, which a fresh data home does not have yet.

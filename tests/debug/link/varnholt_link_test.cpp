@@ -20,6 +20,7 @@
 #include "tests/debug/link/fake_debugger.h"
 #include "tests/support/sample_bytecode_game.h"
 #include "tests/support/test_env.h"
+#include "tests/support/varnholt_exe.h"
 #include "tools/gamedata/gamedata_writer.h"
 
 extern char** environ;
@@ -32,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-fs::path Varnholt() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "varnholt"; }
+
 
 // A loopback port nobody listens on at the moment.
 int FreePort() {
@@ -60,14 +61,15 @@ int WaitForExit(pid_t child, std::chrono::seconds limit) {
 }
 
 TEST(VarnholtLink, ADebugBuildWaitsForTheDebuggerThenRunsToItsEnd) {
-    if (!fs::exists(Varnholt())) GTEST_SKIP() << "no executable at " << Varnholt();
+    if (!fs::exists(vhtest::VarnholtBuilt())) GTEST_SKIP() << "no executable at " << vhtest::VarnholtBuilt();
     const fs::path dir = vhtest::ScratchDir("varnholt_link");
+    const fs::path varnholt = vhtest::VarnholtAlone("varnholt_link_bin");
     const int port = FreePort();
     samplegame::Options options;
     options.debugBuild = true;
     options.debuggerPort = uint32_t(port);
     GameData_WriteFileAtomically(dir / "sample.win", samplegame::Build(options));
-    const std::string command = "exec '" + Varnholt().string() + "' -debug -game '" + (dir / "sample.win").string() + "' > '" +
+    const std::string command = "exec '" + varnholt.string() + "' -debug -game '" + (dir / "sample.win").string() + "' > '" +
                                 (dir / "output.txt").string() + "' 2>&1";
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child = -1;
