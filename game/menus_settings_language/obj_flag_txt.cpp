@@ -45,7 +45,9 @@ GAME_EVENT(vhl_Object_obj_flag_txt_Other_10) {
     VHL_TRACE("vhl_Object_obj_flag_txt_Other_10");
     (void)other;
     if (!game::Gt(R(self, v_visible), 0.5)) vhl::SetReal(self, v_visible, 1);
-    vhl::SetReal(self, v_txt_y, 735);
+    // 15 higher than the layout's 735: at twice its size the line's descenders would pass the bottom
+    // of a 780-high view.
+    vhl::SetReal(self, v_txt_y, 720);
     game::SetAlarm(self, 0, 1);
     vhl::SetReal(self, v_txt_xscale, 2);
     const double lang = game::GReal(v_lang);

@@ -223,7 +223,7 @@ TEST_F(LanguageRoom, TheGreetingIsDrawnInTheLanguageAndBounces) {
         double y;
         double xscale;
     };
-    const Case cases[] = {{kEnglish, 735, 2}, {kArabic, 752, 2}, {kHindi, 755, 2}, {kIndonesian, 735, 1.8}};
+    const Case cases[] = {{kEnglish, 720, 2}, {kArabic, 737, 2}, {kHindi, 740, 2}, {kIndonesian, 720, 1.8}};
     CInstance* txt = One(asset::obj_flag_txt);
     for (const Case& c : cases) {
         K().RecordDraws(true);
