@@ -87,7 +87,13 @@ GAME_EVENT(vhl_Object_obj_board_Draw_0) {
     const double dotscale = R(self, v_dotscale);
     const double dotX[6] = {dotx1, R(self, v_dotx2), dotx1, dotx1, dotx1, dotx1};
     const double dotY[6] = {yydot, yydot, yydot + dotdis, yydot + 2 * dotdis, yydot + 3 * dotdis, yydot + 4 * dotdis};
-    for (int k = 0; k < 6; ++k) Text(self, other, dotX[k], dotY[k], "•", dotscale, dotscale);
+    // A bullet's advance stops short of its label (right of it in Arabic, left otherwise).
+    const bool rtl = game::Eq(game::GReal(v_lang), 0);
+    const double dotWidth = game::CallReal(b_string_width, self, other, {"•"}) * dotscale;
+    for (int k = 0; k < 6; ++k) {
+        const double x = rtl ? std::max(dotX[k], labelX[k] + dotWidth) : std::min(dotX[k], labelX[k] - dotWidth);
+        Text(self, other, x, dotY[k], "•", dotscale, dotscale);
+    }
 
     game::Call(b_draw_set_colour, self, other, {kGreen});
     const double xx1 = R(self, v_xx1), xx3 = R(self, v_xx3), yynum = R(self, v_yynum), ns = R(self, v_num_scale);

@@ -36,7 +36,9 @@ class text_fit : public KitchenTest, public ::testing::WithParamInterface<std::t
 protected:
     // The texts of the next drawn frame, checked against the view (and `inside`, when given), and
     // against each other; the picture written as `name`.
-    void Check(const std::string& name, const TextBox* inside = nullptr) {
+    // With `cover` (a card over the room), the texts drawn before the card's own that it covers are
+    // hidden and not compared, and the card's own (the last drawn, centred on it) stay inside it.
+    void Check(const std::string& name, const TextBox* inside = nullptr, const TextBox* cover = nullptr) {
         const size_t from = K().Record().size();
         kitchen::TextBox_Record(true);
         K().StepToPicture(1);
@@ -48,6 +50,26 @@ protected:
             if (kitchen::TextBox_Parse(K().Record()[i], &b)) boxes.push_back(b);
         }
         EXPECT_FALSE(boxes.empty()) << name << ": no text drawn";
+        if (cover) {
+            auto meets = [&](const TextBox& b) {
+                return b.right > cover->left && b.left < cover->right && b.bottom > cover->top && b.top < cover->bottom;
+            };
+            // The card draws last, its lines and price centred on it.
+            const double middle = (cover->left + cover->right) / 2;
+            size_t first = boxes.size();
+            while (first > 0 && std::abs((boxes[first - 1].left + boxes[first - 1].right) / 2 - middle) < 20) --first;
+            std::vector<TextBox> shown;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                if (i < first && meets(boxes[i])) continue;
+                if (i >= first && meets(boxes[i])) {
+                    EXPECT_TRUE(boxes[i].left >= cover->left && boxes[i].right <= cover->right)
+                        << name << ": \"" << boxes[i].text << "\" [" << boxes[i].left << ", " << boxes[i].right
+                        << "] leaves " << cover->text << " [" << cover->left << ", " << cover->right << "]";
+                }
+                shown.push_back(boxes[i]);
+            }
+            boxes = shown;
+        }
         const double x1 = K().Global("x1"), y1 = K().Global("y1"), x2 = K().Global("x2"), y2 = K().Global("y2");
         for (const TextBox& b : boxes) {
             // The leading lies mostly above the letters; below, the descenders reach nearly to the box.
@@ -129,7 +151,13 @@ TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
     CInstance* card = nullptr;
     Until([&] { return (card = Only(asset::obj_shop_box)) && K().Var(card, "image_alpha") >= 1; }, 60);
     K().Step(5);
-    Check("shop_card");
+    TextBox face;
+    face.text = "the card";
+    // The card as drawn (its mask is only the buy button): spr_shop_card, 900 x 340 about (450, 160).
+    const double cx = K().Var(card, "x"), cy = K().Var(card, "y"), sx = K().Var(card, "image_xscale"),
+                 sy = K().Var(card, "image_yscale");
+    face.left = cx - 450 * sx, face.right = cx + 450 * sx, face.top = cy - 160 * sy, face.bottom = cy + 180 * sy;
+    Check("shop_card", nullptr, &face);
 }
 
 std::string Name(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
