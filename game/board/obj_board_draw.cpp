@@ -1,5 +1,8 @@
 // obj_board: its drawing, and the two timers its set-up arms: alarm 9 shows it, alarm 4 starts its
 // looping music. In the last stretch of progress the balance shakes in orange over the goal sum.
+#include <algorithm>
+#include <cmath>
+
 #include "game/board/board_notice.h"
 #include "game/day_clock_end_pause/prize_label.h"
 
@@ -28,11 +31,11 @@ const VhlVariableLink kVariables[] = {
 game::Builtin b_draw_self{"draw_self"}, b_draw_set_halign{"draw_set_halign"}, b_draw_set_valign{"draw_set_valign"},
     b_draw_set_font{"draw_set_font"}, b_draw_set_alpha{"draw_set_alpha"}, b_draw_set_colour{"draw_set_colour"},
     b_draw_text{"draw_text"}, b_draw_text_transformed{"draw_text_transformed"}, b_random_range{"random_range"},
-    b_audio_play_sound{"audio_play_sound"}, b_audio_sound_gain{"audio_sound_gain"};
+    b_audio_play_sound{"audio_play_sound"}, b_audio_sound_gain{"audio_sound_gain"}, b_string_width{"string_width"};
 const VhlVariableLink kBuiltins[] = {b_draw_self.link(),      b_draw_set_halign.link(), b_draw_set_valign.link(),
                                      b_draw_set_font.link(),  b_draw_set_alpha.link(),  b_draw_set_colour.link(),
                                      b_draw_text.link(),      b_draw_text_transformed.link(), b_random_range.link(),
-                                     b_audio_play_sound.link(), b_audio_sound_gain.link()};
+                                     b_audio_play_sound.link(), b_audio_sound_gain.link(), b_string_width.link()};
 
 constexpr double kDarkBlue = 6177307, kGreen = 2915345, kOrange = 27903, kWhite = 16777215;
 
@@ -41,6 +44,14 @@ double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 void Text(QBObjectBase* self, QBObjectBase* other, double x, double y, const game::Arg& text, double xs, double ys,
           double angle = 0) {
     game::Call(b_draw_text_transformed, self, other, {x, y, text, xs, ys, angle});
+}
+// The label's x scale, narrowed where the label would reach its value `room` away (a space at least
+// between them, in either reading direction): the layout's per-language scales do not know our faces.
+double LabelScale(QBObjectBase* self, QBObjectBase* other, const game::Arg& text, double scale, double ys, double room) {
+    const double width = game::CallReal(b_string_width, self, other, {text});
+    const double space = game::CallReal(b_string_width, self, other, {" "}) * ys;
+    if (!(width > 0) || width * scale + space <= room) return scale;
+    return std::max(0.0, (room - space) / width);
 }
 std::string Shown(QBObjectBase* self, const char* prefix, const LocalValue& v) {
     return NumberText(self, prefix, *v.get());
@@ -64,15 +75,25 @@ GAME_EVENT(vhl_Object_obj_board_Draw_0) {
     const double x1 = R(self, v_x1), yytxt = R(self, v_yytxt), ydis = R(self, v_ydis), ys = R(self, v_txt_yscale);
     const double labelX[6] = {x1, R(self, v_x2), x1, x1, x1, x1};
     const double labelY[6] = {yytxt, yytxt, yytxt + ydis, yytxt + 2 * ydis, yytxt + 3 * ydis, yytxt + 4 * ydis};
-    for (int k = 0; k < 6; ++k)
-        Text(self, other, labelX[k], labelY[k], game::Value(self, v_txt[k]), R(self, v_txt_xscale[k]), ys);
+    const double valueX[6] = {R(self, v_xx1), R(self, v_xx2), R(self, v_xx3), R(self, v_xx3), R(self, v_xx3), R(self, v_xx3)};
+    for (int k = 0; k < 6; ++k) {
+        const LocalValue label = game::Value(self, v_txt[k]);
+        const double xs = LabelScale(self, other, label, R(self, v_txt_xscale[k]), ys, std::abs(valueX[k] - labelX[k]));
+        Text(self, other, labelX[k], labelY[k], label, xs, ys);
+    }
 
     game::Call(b_draw_set_font, self, other, {game::Value(self, v_fnt_num)});
     const double dotx1 = R(self, v_dotx1), yydot = R(self, v_yydot), dotdis = R(self, v_dotdis);
     const double dotscale = R(self, v_dotscale);
     const double dotX[6] = {dotx1, R(self, v_dotx2), dotx1, dotx1, dotx1, dotx1};
     const double dotY[6] = {yydot, yydot, yydot + dotdis, yydot + 2 * dotdis, yydot + 3 * dotdis, yydot + 4 * dotdis};
-    for (int k = 0; k < 6; ++k) Text(self, other, dotX[k], dotY[k], "•", dotscale, dotscale);
+    // A bullet's advance stops short of its label (right of it in Arabic, left otherwise).
+    const bool rtl = game::Eq(game::GReal(v_lang), 0);
+    const double dotWidth = game::CallReal(b_string_width, self, other, {"•"}) * dotscale;
+    for (int k = 0; k < 6; ++k) {
+        const double x = rtl ? std::max(dotX[k], labelX[k] + dotWidth) : std::min(dotX[k], labelX[k] - dotWidth);
+        Text(self, other, x, dotY[k], "•", dotscale, dotscale);
+    }
 
     game::Call(b_draw_set_colour, self, other, {kGreen});
     const double xx1 = R(self, v_xx1), xx3 = R(self, v_xx3), yynum = R(self, v_yynum), ns = R(self, v_num_scale);

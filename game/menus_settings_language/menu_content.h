@@ -9,3 +9,8 @@ enum LyricSet { kLyricsArabic, kLyricsEnglish, kLyricsChinese, kLyricsGerman, kL
 
 const std::vector<std::string>& MenuContent_Lyrics(LyricSet set);
 const char* MenuContent_Maker();
+
+// The credits' lines stand this far apart, the lowest 38 above the view's bottom, centred about this far
+// left of its right edge; the block reaches kMenuCreditsReach left of the edge, and the lyric line,
+// centred in the view on the same rows, keeps clear of it.
+inline constexpr double kMenuCreditsStep = 30, kMenuCreditsReach = 300;

@@ -1,6 +1,8 @@
 // obj_flag_txt: the greeting across the bottom of the language room. Its Create gives the eight
 // language fonts their drop shadow for the rest of the game; each flag press shows the greeting of
 // the new language with a bounce and restarts the wait (Alarm 1) for the continue button.
+#include <algorithm>
+
 #include "content/texts.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/flag_languages.h"
@@ -9,18 +11,21 @@
 
 namespace {
 int32_t v_f = -1, v_y_height = -1, v_txt = -1, v_font = -1, v_txt_y = -1, v_txt_y_was = -1, v_txt_xscale = -1;
-int32_t v_mode = -1, v_visible = -1, v_height = -1, v_lang = -1, v_depth = -1;
+int32_t v_mode = -1, v_visible = -1, v_height = -1, v_lang = -1, v_depth = -1, v_y2 = -1;
 const VhlVariableLink kVariables[] = {{"f", &v_f},         {"y_height", &v_y_height},     {"txt", &v_txt},
                                       {"font", &v_font},   {"txt_y", &v_txt_y},           {"txt_y_was", &v_txt_y_was},
                                       {"txt_xscale", &v_txt_xscale}, {"mode", &v_mode},   {"visible", &v_visible},
-                                      {"height", &v_height}, {"lang", &v_lang},           {"depth", &v_depth}};
+                                      {"height", &v_height}, {"lang", &v_lang},           {"depth", &v_depth},
+                                      {"y2", &v_y2}};
 game::Builtin b_round{"round"};
 game::Builtin b_instance_exists{"instance_exists"};
 game::Builtin b_instance_create_depth{"instance_create_depth"};
 game::Builtin b_draw_set_font{"draw_set_font"};
 game::Builtin b_draw_text_transformed{"draw_text_transformed"};
+game::Builtin b_string_height{"string_height"};
 const VhlVariableLink kBuiltins[] = {b_round.link(),          b_instance_exists.link(),
-                                     b_instance_create_depth.link(), b_draw_set_font.link(), b_draw_text_transformed.link()};
+                                     b_instance_create_depth.link(), b_draw_set_font.link(), b_draw_text_transformed.link(),
+                                     b_string_height.link()};
 
 constexpr const char* kShadowStruct = "vhl_Script____struct___23@vhl_Object_obj_flag_txt_Create_0";
 constexpr double kShadowFonts[] = {asset::fnt_arabic,  asset::fnt_latin,   asset::fnt_turkish,  asset::fnt_hindi,
@@ -45,7 +50,9 @@ GAME_EVENT(vhl_Object_obj_flag_txt_Other_10) {
     VHL_TRACE("vhl_Object_obj_flag_txt_Other_10");
     (void)other;
     if (!game::Gt(R(self, v_visible), 0.5)) vhl::SetReal(self, v_visible, 1);
-    vhl::SetReal(self, v_txt_y, 735);
+    // 15 higher than the layout's 735: at twice its size the line's descenders would pass the bottom
+    // of a 780-high view.
+    vhl::SetReal(self, v_txt_y, 720);
     game::SetAlarm(self, 0, 1);
     vhl::SetReal(self, v_txt_xscale, 2);
     const double lang = game::GReal(v_lang);
@@ -89,8 +96,12 @@ GAME_EVENT(vhl_Object_obj_flag_txt_Alarm_1) {
 GAME_EVENT(vhl_Object_obj_flag_txt_Draw_0) {
     VHL_TRACE("vhl_Object_obj_flag_txt_Draw_0");
     game::Call(b_draw_set_font, self, other, {game::Value(self, v_font)});
-    game::Call(b_draw_text_transformed, self, other,
-               {800, R(self, v_txt_y) + R(self, v_y_height), game::Value(self, v_txt), R(self, v_txt_xscale), 2, 0});
+    // Never lower than the line's whole height fits above the view's bottom: the Arabic face's line
+    // reaches far below its letters, whose dots a 780-high view would cut.
+    const LocalValue txt = game::Value(self, v_txt);
+    const double half = game::CallReal(b_string_height, self, other, {txt});
+    const double y = std::min(R(self, v_txt_y) + R(self, v_y_height), game::GReal(v_y2) - half);
+    game::Call(b_draw_text_transformed, self, other, {800, y, txt, R(self, v_txt_xscale), 2, 0});
 }
 
 namespace {

@@ -203,11 +203,13 @@ GAME_EVENT(vhl_Object_obj_mm_Draw_0) {
     const double x2 = game::GReal(v_x2), y2 = game::GReal(v_y2);
     game::Call(b_draw_set_alpha, self, other, {0.35});
     game::Call(b_draw_set_font, self, other, {asset::fnt_mm_mark});
-    game::Call(b_draw_text, self, other, {x2 - 252, y2 - 62, "\u00A9"});
+    // A line apart each, as the credits' font sets them (its lines are taller than the 20 of the design).
+    const double row = y2 - 38, step = kMenuCreditsStep;
+    game::Call(b_draw_text, self, other, {x2 - 252, row - step, "\u00A9"});
     game::Call(b_draw_set_font, self, other, {asset::fnt_mm_credits});
-    game::Call(b_draw_text_transformed, self, other, {x2 - 166, y2 - 80, "v1.0.46.0", 0.9, 0.9, 0});
-    game::Call(b_draw_text_transformed, self, other, {x2 - 151, y2 - 60, "Dunmarrow", 0.9, 0.9, 0});
-    game::Call(b_draw_text_transformed, self, other, {x2 - 165, y2 - 38, MenuContent_Maker(), 0.9, 0.9, 0});
+    game::Call(b_draw_text_transformed, self, other, {x2 - 166, row - 2 * step, "v1.0.46.0", 0.9, 0.9, 0});
+    game::Call(b_draw_text_transformed, self, other, {x2 - 151, row - step, "Dunmarrow", 0.9, 0.9, 0});
+    game::Call(b_draw_text_transformed, self, other, {x2 - 165, row, MenuContent_Maker(), 0.9, 0.9, 0});
     game::Call(b_draw_set_alpha, self, other, {1});
 }
 

@@ -1,6 +1,7 @@
 // obj_mm_lyrics: the menu song's words, a line at a time near the bottom of the view. Each line rises
 // at its cue, swells while it is sung and drops at the next; the cues follow the song's own playback
 // position (global.song), so the words keep with the audio. After the last cue the object goes.
+#include <algorithm>
 #include <vector>
 
 #include "game/menus_settings_language/drop_shadow.h"
@@ -9,18 +10,20 @@
 
 namespace {
 int32_t v_font = -1, v_finish = -1, v_yy = -1, v_scale = -1, v_show = -1, v_dor = -1, v_track = -1, v_txt = -1;
-int32_t v_lang = -1, v_y2 = -1, v_song = -1;
+int32_t v_lang = -1, v_y2 = -1, v_x2 = -1, v_song = -1;
 const VhlVariableLink kVariables[] = {{"font", &v_font}, {"finish", &v_finish}, {"yy", &v_yy},     {"scale", &v_scale},
                                       {"show", &v_show}, {"dor", &v_dor},       {"track", &v_track}, {"txt", &v_txt},
-                                      {"lang", &v_lang}, {"y2", &v_y2},         {"song", &v_song}};
+                                      {"lang", &v_lang}, {"y2", &v_y2},         {"x2", &v_x2},
+                                      {"song", &v_song}};
 game::Builtin b_audio_sound_get_track_position{"audio_sound_get_track_position"};
 game::Builtin b_event_user{"event_user"};
 game::Builtin b_instance_destroy{"instance_destroy"};
 game::Builtin b_draw_set_font{"draw_set_font"};
 game::Builtin b_draw_text_transformed_color{"draw_text_transformed_color"};
+game::Builtin b_string_width{"string_width"};
 const VhlVariableLink kBuiltins[] = {b_audio_sound_get_track_position.link(), b_event_user.link(),
                                      b_instance_destroy.link(), b_draw_set_font.link(),
-                                     b_draw_text_transformed_color.link()};
+                                     b_draw_text_transformed_color.link(), b_string_width.link()};
 
 constexpr const char* kShadow = "vhl_Script____struct___64@vhl_Object_obj_mm_lyrics_Create_0";
 
@@ -127,8 +130,13 @@ GAME_EVENT(vhl_Object_obj_mm_lyrics_Draw_0) {
     VHL_TRACE("vhl_Object_obj_mm_lyrics_Draw_0");
     game::Call(b_draw_set_font, self, other, {game::Value(self, v_font)});
     const double scale = R(self, v_scale), white = 16777215;
+    // A long line is narrowed to end short of the credits in the corner (it is centred on the view).
+    const LocalValue txt = game::Value(self, v_txt);
+    const double room = 2 * (game::GReal(v_x2) - 800 - kMenuCreditsReach - 10);
+    const double width = game::CallReal(b_string_width, self, other, {txt});
+    const double xscale = width * scale > room && width > 0 ? std::max(0.0, room / width) : scale;
     game::Call(b_draw_text_transformed_color, self, other,
-               {800, R(self, v_yy), game::Value(self, v_txt), scale, scale, 0, white, white, white, white, 1});
+               {800, R(self, v_yy), txt, xscale, scale, 0, white, white, white, white, 1});
 }
 
 namespace {

@@ -60,7 +60,8 @@ void Shop_DaysLeft(QBObjectBase* self, QBObjectBase* other, DaysLeftLabel label)
     const int k = label == DaysLeftLabel::Thief ? 0 : 1;
     const double n = game::GReal(k == 0 ? g_thief_day : g_sh7ad_day) - game::GReal(g_day);
     const double xKnife = game::Real(self, v_x_knife);
-    double x = k == 0 ? 316 + xKnife / 2 : 288 + xKnife, y = k == 0 ? 208 : 370, scale = 0.8;
+    // Level, beside the picture to its right (the drawing aligns it left there), not across it.
+    double x = k == 0 ? 386 + xKnife / 2 : 424 + xKnife, y = k == 0 ? 180 : 300, scale = 0.8;
     const double lang = game::GReal(g_lang);
     for (int language = 0; language < 14; ++language) {
         if (!game::Eq(lang, language)) continue;

@@ -38,9 +38,10 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"}, b_draw_set_font{"draw_set_font"},
+game::Builtin b_draw_sprite_ext{"draw_sprite_ext"}, b_draw_set_font{"draw_set_font"}, b_draw_set_halign{"draw_set_halign"},
     b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link(), b_draw_set_font.link(), b_draw_text_transformed.link()};
+const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link(), b_draw_set_font.link(), b_draw_text_transformed.link(),
+                                     b_draw_set_halign.link()};
 
 struct Scene {
     QBObjectBase* self;
@@ -54,10 +55,13 @@ struct Scene {
         game::Call(b_draw_sprite_ext, self, other,
                    {sprite, frame, x, y, xsign * S(i), S(i), angle, 0xFFFFFF, alpha < 0 ? A(i) : alpha});
     }
-    void Label(int k, double angle) {
+    // A locked item's days-left label, level and starting at its anchor beside the picture.
+    void Label(int k) {
         game::Call(b_draw_set_font, self, other, {vhl::Read(self, v_font)});
+        game::Call(b_draw_set_halign, self, other, {0});
         game::Call(b_draw_text_transformed, self, other,
-                   {R(v_text_x[k]), R(v_text_y[k]), vhl::Read(self, v_text[k]), R(v_text_scale[k]), 0.9, angle});
+                   {R(v_text_x[k]), R(v_text_y[k]), vhl::Read(self, v_text[k]), R(v_text_scale[k]), 0.9, 0});
+        game::Call(b_draw_set_halign, self, other, {1});
     }
 };
 }  // namespace
@@ -116,8 +120,8 @@ GAME_EVENT(vhl_Object_obj_shop_Draw_0) {
     s.Draw(Head2, asset::spr_shop_head2_2, 0, 336 + xKnife, 470 - 100 * s.D(Head2), 0, -1);
     if (game::Ge(day, 5)) s.Draw(Youtube, asset::spr_shop_youtube, 0, 826, 536 - 100 * s.D(Youtube), 0, 1, 1);
 
-    if (game::Eq(upThief, -1)) s.Label(0, -45);
-    if (game::Eq(upSh7ad, -1)) s.Label(1, -90);
+    if (game::Eq(upThief, -1)) s.Label(0);
+    if (game::Eq(upSh7ad, -1)) s.Label(1);
 }
 
 namespace {

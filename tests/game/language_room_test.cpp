@@ -222,8 +222,10 @@ TEST_F(LanguageRoom, TheGreetingIsDrawnInTheLanguageAndBounces) {
         double language;
         double y;
         double xscale;
+        double drawnY;  // the line's whole height kept above the view's bottom (780)
     };
-    const Case cases[] = {{kEnglish, 735, 2}, {kArabic, 752, 2}, {kHindi, 755, 2}, {kIndonesian, 735, 1.8}};
+    const Case cases[] = {
+        {kEnglish, 720, 2, 720}, {kArabic, 737, 2, 701}, {kHindi, 740, 2, 731}, {kIndonesian, 720, 1.8, 720}};
     CInstance* txt = One(asset::obj_flag_txt);
     for (const Case& c : cases) {
         K().RecordDraws(true);
@@ -233,7 +235,7 @@ TEST_F(LanguageRoom, TheGreetingIsDrawnInTheLanguageAndBounces) {
         EXPECT_TRUE(K().Var(txt, "visible"));
         EXPECT_EQ(K().Var(txt, "font"), K().Var(Flag(c.language), "font"));
         std::ostringstream drawn;
-        drawn << "draw draw_text_transformed 800 " << c.y << " \"" << text::flag_greeting[size_t(c.language)] << "\" "
+        drawn << "draw draw_text_transformed 800 " << c.drawnY << " \"" << text::flag_greeting[size_t(c.language)] << "\" "
               << c.xscale << " 2 0";
         EXPECT_EQ(K().Lines(drawn.str()).size(), 1u) << drawn.str();
         // Up 20 in 5 steps, back in 5, then resting.

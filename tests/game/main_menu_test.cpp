@@ -177,10 +177,10 @@ TEST_F(MainMenu, DrawsTheLayersTheHeadAndTheCredits) {
         layer(asset::spr_mm_lang_front, kGerman),
         "draw draw_set_alpha 0.35",
         "draw draw_set_font " + std::to_string(asset::fnt_mm_mark),
-        "draw draw_text " + at(x2 - 252, y2 - 62) + " \"\u00A9\"",
+        "draw draw_text " + at(x2 - 252, y2 - 68) + " \"\u00A9\"",
         "draw draw_set_font " + std::to_string(asset::fnt_mm_credits),
-        "draw draw_text_transformed " + at(x2 - 166, y2 - 80) + " \"v1.0.46.0\" 0.9 0.9 0",
-        "draw draw_text_transformed " + at(x2 - 151, y2 - 60) + " \"Dunmarrow\" 0.9 0.9 0",
+        "draw draw_text_transformed " + at(x2 - 166, y2 - 98) + " \"v1.0.46.0\" 0.9 0.9 0",
+        "draw draw_text_transformed " + at(x2 - 151, y2 - 68) + " \"Dunmarrow\" 0.9 0.9 0",
         "draw draw_text_transformed " + at(x2 - 165, y2 - 38) + " \"" + MenuContent_Maker() + "\" 0.9 0.9 0",
         "draw draw_set_alpha 1"};
     // The shine is drawn only while it moves: at rest here (its first sweep starts 60 steps in at the earliest).

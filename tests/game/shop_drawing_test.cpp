@@ -124,8 +124,7 @@ TEST_F(ShopDrawing, TheBeggarIsMirroredAndTheLockedLabelsFollow) {
     K().RecordDraws(false);
     const std::vector<std::string> labels = K().Lines(" draw draw_text_transformed ");
     ASSERT_EQ(labels.size(), 2u);  // both items locked in a new game
-    EXPECT_NE(labels[0].find("-45"), std::string::npos) << labels[0];
-    EXPECT_NE(labels[1].find("-90"), std::string::npos) << labels[1];
+    for (const std::string& l : labels) EXPECT_EQ(l.substr(l.size() - 6), " 0.9 0") << l;  // level
 }
 
 }  // namespace

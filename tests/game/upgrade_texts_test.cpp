@@ -12,6 +12,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/stack_trace.h"
 #include "runner/core/variable_names.h"
+#include "tools/content/content_texts.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -169,6 +170,17 @@ TEST_F(UpgradeTexts, EnglishRowsKeepTheirWordingAndFactors) {
     EXPECT_TRUE(Unset(card, "line3"));
 }
 
+// A Hindi line as the content build stores it (shaped), line n (0-based) of the key.
+const std::string& HindiStored(const char* key, size_t n) {
+    static const TextTables texts = ContentTexts_Read(VH_CONTENT_DIR);
+    static const std::string none;
+    for (const UpgradeTable& t : texts.upgrades)
+        if (kUpgradeLanguageList[size_t(t.language)].code == 8)
+            for (const UpgradeEntry& e : t.entries)
+                if (e.key == key) return e.stored.at(n);
+    return none;
+}
+
 TEST_F(UpgradeTexts, TranslationsKeepTheirFixedRowsAndFactors) {
     const Row rows[] = {
         {vhl_Script_scr_read_french, "t_2_1", .85, .82, nullptr, "de terre? Prends celle-ci, tu ne le regretteras pas."},
@@ -192,7 +204,8 @@ TEST_F(UpgradeTexts, TranslationsKeepTheirFixedRowsAndFactors) {
         {vhl_Script_scr_read_chinese, "t_17_2", 1, 1, "警报检测到小偷", " 你可以一击将他击倒！"},
         {vhl_Script_scr_read_hindi, "t_19_1", .77, .82, nullptr, nullptr},
         {vhl_Script_scr_read_hindi, "t_13_1", .84, .8, nullptr, nullptr},
-        {vhl_Script_scr_read_hindi, "t_8_1", 1, 1, nullptr, "इस गर्मी में बहुत स्वादिष्ट।"},
+        // Hindi as stored: the shaped glyphs of "इस गर्मी में बहुत स्वादिष्ट।" (the content build's own).
+        {vhl_Script_scr_read_hindi, "t_8_1", 1, 1, nullptr, HindiStored("t_8_1", 1).c_str()},
         {vhl_Script_scr_read_japanese, "t_2_1", .85, .87, nullptr, "  いですか？このフライヤーを使えば後悔はしません。"},
         {vhl_Script_scr_read_japanese, "t_10_1", 1, 1, nullptr, "  3ステップではなく2ステップで。"},
         {vhl_Script_scr_read_japanese, "t_16_2", 1, 1, "  もちろん、", nullptr},

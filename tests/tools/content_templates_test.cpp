@@ -202,14 +202,14 @@ TEST(ContentTemplates, TheArabicPlayWordIsDrawnJoined) {
     const fs::path file = content / "art" / "templates" / "board_word.svg";
     const std::string text = ReadAll(file);
 
-    const std::string joined = ContentSvgTemplate_Expand(file, text, {"spr_board_t1_0", 0, {{"word", "{{art_play}}"}}}, texts, faces);
+    const std::string joined = ContentSvgTemplate_Expand(file, text, {"spr_board_t1_0", 0, {{"word", "{{art_play}}"}, {"size", "32"}}}, texts, faces);
     std::string word;
     for (size_t k = 0; k < texts.keys.size(); ++k)
         if (texts.keys[k] == "art_play") word = texts.lines[0][k];
     ASSERT_EQ(word, "العب");
     std::string apart;
     for (size_t i = 0; i < word.size(); i += 2) apart += word.substr(i, 2) + (i + 2 < word.size() ? "\u200c" : "");
-    const std::string separate = ContentSvgTemplate_Expand(file, text, {"spr_board_t1_0", 0, {{"word", apart}}}, texts, faces);
+    const std::string separate = ContentSvgTemplate_Expand(file, text, {"spr_board_t1_0", 0, {{"word", apart}, {"size", "32"}}}, texts, faces);
 
     const ContentImage a = ContentSvg_RenderText("joined", joined, 200, 60, true);
     const ContentImage b = ContentSvg_RenderText("apart", separate, 200, 60, true);

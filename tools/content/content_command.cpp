@@ -44,11 +44,11 @@ void ContentCommand_WriteHeader(const fs::path& folder, const fs::path& file) {
 
 void ContentCommand_WriteTextHeader(const fs::path& folder, const fs::path& file) {
     // Every check runs before anything is written.
-    const std::string header = ContentTexts_Header(ContentTexts_Read(folder));
-    const std::vector<UpgradeTable> upgrades = Upgrade_ReadTables(folder);
-    Upgrade_CheckFit(folder, upgrades);
+    const TextTables texts = ContentTexts_Read(folder);
+    const std::string header = ContentTexts_Header(texts);
+    Upgrade_CheckFit(folder, Upgrade_ReadTables(folder));
     WriteIfChanged(file, header);
-    WriteIfChanged(fs::path(file).replace_filename("upgrade_texts.h"), Upgrade_Source(upgrades));
+    WriteIfChanged(fs::path(file).replace_filename("upgrade_texts.h"), Upgrade_Source(texts.upgrades));
 }
 
 std::string ContentCommand_FontCoverage(const fs::path& folder, const fs::path& file) {

@@ -196,12 +196,21 @@ TextTables ContentTexts_Read(const fs::path& folder) {
     t.lyrics = ContentLyrics_Read(folder);
     t.upgradeLines.resize(kTextLanguages);
     t.upgradeFiles.resize(kTextLanguages);
-    for (const UpgradeTable& u : Upgrade_ReadTables(folder)) {
+    t.upgrades = Upgrade_ReadTables(folder);
+    for (UpgradeTable& u : t.upgrades) {
         const int code = kUpgradeLanguageList[size_t(u.language)].code;
         t.upgradeFiles[size_t(code)] = u.file;
-        for (const UpgradeEntry& e : u.entries)
-            for (size_t n = 0; n < e.stored.size(); ++n)
+        // The card draws its lines as stored, like every other text: the shaped language's as glyphs.
+        const bool shape = shaper && code == t.shaped.language;
+        for (UpgradeEntry& e : u.entries)
+            for (size_t n = 0; n < e.stored.size(); ++n) {
+                if (shape) try {
+                        e.stored[n] = Devanagari_DrawingText(*shaper, e.lines[n], t.shaped.glyphs);
+                    } catch (const std::runtime_error& err) {
+                        throw ManifestError("content: texts/" + u.file + ": \"" + e.key + "\": " + err.what());
+                    }
                 t.upgradeLines[size_t(code)].emplace_back(e.key + ".line" + std::to_string(n + 1), e.stored[n]);
+            }
     }
     return t;
 }

@@ -15,6 +15,7 @@
 
 #include "tools/content/content_lyrics.h"
 #include "tools/content/devanagari_shaping.h"
+#include "tools/content/upgrade_tables.h"
 
 inline constexpr int kTextLanguages = 14;
 
@@ -31,6 +32,8 @@ struct TextTables {
     // the language's font draws as well.
     std::vector<std::vector<std::pair<std::string, std::string>>> upgradeLines;
     std::vector<std::string> upgradeFiles;
+    // The upgrade tables in script order, their lines stored as the game holds them.
+    std::vector<UpgradeTable> upgrades;
     // The language stored as shaped glyphs (-1 none), the font face and size they were shaped for, the
     // glyph of each private-use code (kShapedFirst + i) and, per key, the reading-order line of each
     // shaped line.

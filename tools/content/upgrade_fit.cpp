@@ -40,19 +40,25 @@ double Upgrade_CardTextWidth(const fs::path& folder) {
     throw ManifestError("content: sprites.json: \"spr_shop_card\" needs \"text_width\", the card's text width");
 }
 
-RasterFont Upgrade_Rasterise(const fs::path& folder, const UpgradeTable& table) {
+RasterFont Upgrade_Rasterise(const fs::path& folder, const UpgradeTable& table, const std::vector<ShapedGlyph>& shaped) {
     const JsonPtr fontsFile = ContentFile_Read(folder / kContentKinds[2].file);
     const std::vector<json_object*> fonts = ContentFile_Entries(fontsFile.get(), kContentKinds[2]);
     const int code = kUpgradeLanguageList[size_t(table.language)].code;
     json_object* font = FontOf(fonts, code);
     if (!font) throw ManifestError("content: texts/" + table.file + ": no font of fonts.json lists its language");
     std::set<uint32_t> used;
+    std::vector<IndexedGlyph> indexed;
     for (const UpgradeEntry& e : table.entries)
         for (const std::string& s : e.stored)
-            for (char32_t c : Upgrade_CodePoints(s)) used.insert(uint32_t(c));
+            for (char32_t c : Upgrade_CodePoints(s))
+                if (c >= kShapedFirst && c - kShapedFirst < shaped.size()) {
+                    const ShapedGlyph& g = shaped[c - kShapedFirst];
+                    if (used.insert(uint32_t(c)).second) indexed.push_back({uint32_t(c), g.index, g.advance, g.xOffset, g.yOffset});
+                } else used.insert(uint32_t(c));
+    for (const IndexedGlyph& g : indexed) used.erase(g.code);
     json_object* size = member(font, "size");
     return Font_Rasterise(ContentFonts_Faces(font), size ? float(json_object_get_double(size)) : 12.0f,
-                          std::vector<uint32_t>(used.begin(), used.end()), 1, 0);
+                          std::vector<uint32_t>(used.begin(), used.end()), 1, 0, false, indexed);
 }
 
 double Upgrade_LayOut(const RasterFont& font, const std::string& line,

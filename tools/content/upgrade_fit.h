@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/devanagari_shaping.h"
 #include "tools/gamedata/font_raster.h"
 
 struct UpgradeTable;
@@ -14,8 +15,10 @@ struct UpgradeTable;
 // W from folder/sprites.json; throws ManifestError when the card sprite does not give it.
 double Upgrade_CardTextWidth(const std::filesystem::path& folder);
 
-// The table's lines' glyphs in its language's font, as the data build renders them (no SDF).
-RasterFont Upgrade_Rasterise(const std::filesystem::path& folder, const UpgradeTable& table);
+// The table's lines' glyphs in its language's font, as the data build renders them (no SDF); lines
+// stored as shaped glyphs take theirs from `shaped` (TextTables::Shaped::glyphs).
+RasterFont Upgrade_Rasterise(const std::filesystem::path& folder, const UpgradeTable& table,
+                             const std::vector<ShapedGlyph>& shaped = {});
 
 // Lays a line out as the runner does (advances and kerning; a code point the font lacks draws
 // nothing), calling `place` (may be empty) with each glyph and its pen position; the line's width.

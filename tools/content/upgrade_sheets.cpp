@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/content_texts.h"
 #include "tools/content/upgrade_fit.h"
 #include "tools/content/upgrade_tables.h"
 
@@ -56,9 +57,10 @@ void DrawLine(Canvas& c, const RasterFont& font, const std::string& line, double
 
 void Upgrade_WriteCardSheets(const fs::path& folder, const fs::path& out) {
     const double cardWidth = Upgrade_CardTextWidth(folder);
-    for (const UpgradeTable& t : Upgrade_ReadTables(folder)) {
+    const TextTables texts = ContentTexts_Read(folder);
+    for (const UpgradeTable& t : texts.upgrades) {
         const UpgradeLanguage& language = kUpgradeLanguageList[size_t(t.language)];
-        const RasterFont font = Upgrade_Rasterise(folder, t);
+        const RasterFont font = Upgrade_Rasterise(folder, t, texts.shaped.glyphs);
         const fs::path dir = out / language.name;
         fs::create_directories(dir);
         const int panel = int(cardWidth) + 60, height = 220;

@@ -59,6 +59,7 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 #include "tests/game/harness/frame_drop_device.h"
+#include "tests/game/harness/text_boxes.h"
 
 namespace kitchen {
 
@@ -162,6 +163,9 @@ std::string ArgText(RValue* v) {
 }
 
 void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
+    TextBox box;
+    if (g_current && TextBox_Recording() && TextBox_Measure(Builtin_CurrentName(), argc, args, &box))
+        g_current->Add(TextBox_Line(box));
     if (g_current && g_current->RecordingDraws()) {
         std::string line = "draw " + std::string(Builtin_CurrentName());
         for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);

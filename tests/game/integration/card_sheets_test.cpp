@@ -1,7 +1,8 @@
 // Every upgrade card's text in every language, drawn as the card draws it: the description lines
 // with the language's interface font, the price with the card's price font (the interface font in
 // Arabic), after each language's description script has filled a card through the call gate. No
-// letter may lack its glyph.
+// letter may lack its glyph, and no Hindi line may reach the drawer unshaped: the drawer puts each code
+// point's glyph at the pen, so a virama before a consonant would show as a mark instead of a conjunct.
 #include <string>
 
 #include "runner/core/rvalue_string.h"
@@ -11,6 +12,23 @@
 namespace VH_UNITY_ID {
 
 namespace {
+// A virama (U+094D) followed by a Devanagari consonant (U+0915..U+0939, U+0958..U+095F): text the font
+// forms into a conjunct only when shaped.
+bool HasUnshapedConjunct(const std::string& line) {
+    std::u32string c;
+    for (size_t i = 0; i < line.size();) {
+        const unsigned char b = static_cast<unsigned char>(line[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t v = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + size_t(k) < line.size(); ++k) v = (v << 6) | (static_cast<unsigned char>(line[i + size_t(k)]) & 0x3F);
+        c += v;
+        i += size_t(n);
+    }
+    for (size_t i = 0; i + 1 < c.size(); ++i)
+        if (c[i] == 0x94D && ((c[i + 1] >= 0x915 && c[i + 1] <= 0x939) || (c[i + 1] >= 0x958 && c[i + 1] <= 0x95F))) return true;
+    return false;
+}
+
 
 const char* const kScripts[14] = {"scr_read_arabic",  "scr_read_english", "scr_read_spanish",    "scr_read_french",
                                   "scr_read_portuguese", "scr_read_german", "scr_read_italian",  "scr_read_turkish",
@@ -39,6 +57,7 @@ TEST_F(CardSheets, EveryCardInEveryLanguageDrawsWithoutAMissingGlyph) {
         script("scr_set_font");
         const double font = K().Var(card, "font"), price = lang == 0 ? font : asset::fnt_shop_price;
         int keys = 0, drawn = 0;
+        std::string unshaped;
         for (int item = 0; item < 22; ++item)
             for (int level = 1; level <= kTextLevels[item]; ++level, ++keys) {
                 const std::string key = "t_" + std::to_string(item) + "_" + std::to_string(level);
@@ -51,6 +70,7 @@ TEST_F(CardSheets, EveryCardInEveryLanguageDrawsWithoutAMissingGlyph) {
                     if (const std::string t = text(line); !t.empty()) {
                         K().Call("draw_text", {870, 308, t.c_str()});
                         ++drawn;
+                        if (lang == 8 && unshaped.empty() && HasUnshapedConjunct(t)) unshaped = key + " " + line + ": " + t;
                     }
                 // The card with a price, and without (an item at its top level shows none).
                 K().Call("draw_set_font", {price});
@@ -58,6 +78,7 @@ TEST_F(CardSheets, EveryCardInEveryLanguageDrawsWithoutAMissingGlyph) {
             }
         EXPECT_EQ(keys, 47);
         EXPECT_GE(drawn, 47) << "language " << lang << " drew no lines";
+        EXPECT_EQ(unshaped, "") << "a Hindi card line is drawn unshaped";
         const std::vector<std::string> misses = K().Glyphs();
         EXPECT_TRUE(misses.empty()) << "language " << lang << ": " << misses.size() << " missing, first " << misses[0];
     }

@@ -9,8 +9,10 @@ MW, MH = 1792, 1024
 STALL_L, STALL_R = 446, 1346   # the stall's posts
 AWNING_TOP, AWNING_BOTTOM = 190, 330
 COUNTER_TOP = 700
-# Where the two word signs sit: the title on the stall's roof, the counter's sign on its front.
-TITLE_TOP, SIGN_TOP = 60, 840
+# Where the two word signs sit: the title set into the awning's front, the counter's sign on its front.
+# The game fits the design to the view by its width, so a 21:9 window at 780 high shows the design only
+# from about y 251 down (a 16:9 one from 157): the title's top stays below that.
+TITLE_TOP, SIGN_TOP = 268, 840
 ORIGINS = {"spr_mm_lang_back": [300, MH - TITLE_TOP], "spr_mm_lang_front": [300, MH - SIGN_TOP]}
 
 W2 = 5  # outlines at the menu's design scale, which the game shows at about 0.75
@@ -66,7 +68,7 @@ def stall():
     # posts
     for x in (STALL_L, STALL_R - 40):
         thing(svg, rrect_d(x, AWNING_TOP + 40, 40, 900 - AWNING_TOP - 40, 6), "wood", shade=6, width=W2)
-    # the roof board the title sign stands on, and the awning
+    # the roof board and the awning, whose front carries the title sign
     thing(svg, rrect_d(STALL_L - 40, AWNING_TOP - 14, STALL_R - STALL_L + 80, 34, 8), "wood", shade=6, width=W2)
     top, bottom = AWNING_TOP + 20, AWNING_BOTTOM
     left, right = STALL_L - 60, STALL_R + 60
@@ -85,6 +87,13 @@ def stall():
     scallops += " Z"
     thing(svg, scallops, "tomato", width=W2)
     svg.add(path(awning, "none", OUT, W2))
+    # The game draws the title sign before this layer: a hole of the sign's shape (its rim's outline
+    # included) shows it set into the awning.
+    ox, oy = ORIGINS["spr_mm_lang_back"]
+    sx, sy = MW / 2 - ox, MH - oy
+    hole = "M0 0H%sV%sH0Z " % (MW, MH) + rrect_d(sx + 4.5, sy + 6.5, 591, 107, 13.5)
+    cid = svg.clip('<path d="%s" clip-rule="evenodd"/>' % hole)
+    svg.body = ['<g clip-path="url(#%s)">' % cid] + svg.body + ["</g>"]
     return svg
 
 

@@ -1,5 +1,9 @@
 """The templates: drawings that carry words, filled by the content build with each language's
 `art_*` texts in that language's Noto families (`{{font}}`), and the family of flags."""
+import glob
+import json
+import os
+
 from svg import Svg, W, OUT, c, f, path, thing, rrect_d, poly_d, circle_d, glint, mix
 
 DARK_BLUE = "#1b435e"   # the board's label colour
@@ -9,7 +13,7 @@ BOARD_GREEN = "#117c2c"  # the board's value colour
 def word(svg, x, y, size, fill, edge=None, edge_width=0, family="{{font}}", text="{{word}}"):
     """A centred word; an edge is a wider stroked copy under it."""
     attrs = ('font-family="%s" font-weight="bold" font-size="%s" text-anchor="middle" x="%s" y="%s"'
-             % (family, f(size), f(x), f(y)))
+             % (family, size if isinstance(size, str) else f(size), f(x), f(y)))
     if edge:
         svg.add('<text %s fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round">%s</text>'
                 % (attrs, c(edge), c(edge), f(edge_width), text))
@@ -17,10 +21,32 @@ def word(svg, x, y, size, fill, edge=None, edge_width=0, family="{{font}}", text
 
 
 def board_word():
-    """The play and shop buttons' words: light letters edged dark, sitting on the button."""
+    """The play and shop buttons' words: light letters edged dark, sitting on the button, at the size
+    that keeps the word within the button's rim (`board_word_size`)."""
     svg = Svg(200, 60)
-    word(svg, 100, 42, 32, "paper", OUT, 7)
+    word(svg, 100, 42, "{{size}}", "paper", OUT, 7)
     return svg
+
+
+TEXTS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "texts"))
+RIM_WIDTH = 88  # inside the round button's rim (100 across), edges included
+
+
+def board_word_size(text):
+    """32, or less where the word's estimated width passes the rim: ideographs, kana and hangul are a
+    full em wide, other bold letters about 0.62 of one."""
+    em = sum(1.0 if ord(ch) >= 0x3000 else 0.62 for ch in text)
+    return str(min(32, int(RIM_WIDTH / em)))
+
+
+def art_words():
+    """Each language's art_* texts by language index."""
+    out = {}
+    for file in glob.glob(os.path.join(TEXTS, "*.json")):
+        data = json.load(open(file, encoding="utf-8"))
+        if "language" in data:
+            out[data["language"]] = data["lines"]
+    return out
 
 
 def calendar_caption():
@@ -70,11 +96,11 @@ def logo():
 
 
 # Two colours each and no emblem: the flag carries a letter of its language's script and the label
-# under it names the language.
+# under it names the language. The white label crosses the lower band, so no band is light.
 FLAG_COLOURS = [
-    ("mint", "paper"), ("sky-deep", "paper"), ("fry-gold", "tomato"), ("sky-deep", "tomato"),
-    ("mint", "fry-gold"), ("char", "fry-gold"), ("mint", "tomato"), ("tomato", "paper"),
-    ("orange", "mint"), ("paper", "sky-deep"), ("tomato", "fry-gold"), ("paper", "tomato"),
+    ("mint", "char"), ("sky-deep", "char"), ("fry-gold", "tomato"), ("sky-deep", "tomato"),
+    ("fry-gold", "mint"), ("fry-gold", "char"), ("mint", "tomato"), ("tomato", "sky-deep"),
+    ("orange", "mint"), ("paper", "sky-deep"), ("tomato", "char"), ("paper", "tomato"),
     ("fry-gold", "sky-deep"), ("sky", "tomato"),
 ]
 
@@ -121,10 +147,12 @@ TEMPLATES = {
 def uses():
     """Each sprite drawn from a template: its template and entry members, as sprites.json must hold them."""
     out = {}
+    texts = art_words()
     for n in range(14):
         for k, key in ((1, "art_play"), (2, "art_shop")):
             out["spr_board_t%d_%d" % (k, n)] = {"template": "board_word", "language": n,
-                                                 "parameters": {"word": "{{%s}}" % key}}
+                                                 "parameters": {"word": "{{%s}}" % key,
+                                                                "size": board_word_size(texts[n][key])}}
     out["spr_calendar_caption"] = {"template": "calendar_caption", "frames_by_language": True}
     for name, (text, board, trim, ink, size) in SIGNS.items():
         out[name] = {"template": "sign", "frames_by_language": True,

@@ -56,12 +56,22 @@ def gauge(kind, frame):
 
 
 def slot(kind, frame):
-    """The hole in the counter around a pressed box, with a bounce mark at each side."""
+    """The hole in the counter around a pressed box: the cut's apricot lip, its wooden inner wall seen
+    deeper each frame, the dark gap below, and a bounce mark at each side (one more each frame)."""
     name, frames, size, (gx, gy), (rx0, rx1), colour, bname, (bx, by) = BOXES[kind]
     x0, x1 = rx0 - bx - 4, rx1 - bx + 4
     top = TOP - by - 4
-    out = [rect(x0, top, x1 - x0, BOTTOM - TOP + 4, CHAR, rx=8, op=0.85)]
-    out.append(rect(x0, top, x1 - x0, BOTTOM - TOP + 4, None, rx=8, stroke=True))
+    w, h = x1 - x0, BOTTOM - TOP + 4
+    wall = 10 + frame * 8
+    out = [rect(x0, top, w, h, APRICOT, rx=8)]
+    out.append(rect(x0 + 6, top + 6, w - 12, h - 12, CHAR, rx=6))
+    out.append(rect(x0 + 6, top + 6, w - 12, wall, WOOD, rx=6))
+    for x in range(int(x0 + 30), int(x1 - 20), 40):  # the planks of the inner wall
+        out.append(line([(x, top + 8), (x, top + 4 + wall)], sw=2, op=0.35))
+    out.append(rect(x0 + 6, top + 6 + wall - 4, w - 12, 4, OUT, op=0.22))
+    out.append(shade(f"M{f(x1 - 6)},{f(top + 6)} L{f(x1 - 6)},{f(top + h - 6)} L{f(x0 + w * 0.35)},{f(top + h - 6)} Z"))
+    out.append(rect(x0 + 6, top + 6, w - 12, h - 12, None, rx=6, stroke=True, sw=2))
+    out.append(rect(x0, top, w, h, None, rx=8, stroke=True))
     for n in range(frame + 1):
         dx = 8 + n * 7
         out.append(line([(x0 - dx, top + 10), (x0 - dx, top + 30)], sw=3, op=0.6))

@@ -1,0 +1,176 @@
+// Text that fits its place, measured from the running game: each room between days is shown through
+// the GL device in a window of 4:3, 16:9 or 21:9 and a language, and every text the pictured frame
+// draws is measured as the runner lays it out (text_boxes.h). Each box lies inside the view and, on
+// the board, inside the board; no two boxes overlap (their leading, above and below the letters, may).
+// The pictures are written to the build's text-fit-shots/<size>/<language>/ for a person to look at.
+// `make test` runs a slice (four scripts, each at one size); `make test-long` every language at every size.
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/game/harness/text_boxes.h"
+#include "tests/game/kitchen_fixture.h"
+#include "tests/game/replay/autoplay.h"
+
+namespace VH_UNITY_ID {
+
+namespace {
+
+const char* const kLanguages[14] = {"arabic", "english", "spanish", "french",  "portuguese", "german", "italian",
+                                    "turkish", "hindi",  "russian", "chinese", "japanese",   "korean", "indonesian"};
+struct Size {
+    int width, height;
+};
+constexpr Size kSizes[] = {{1024, 768}, {1600, 900}, {2560, 1080}};
+
+// A line's leading: the share of its box above and below the letters that another text may cover.
+constexpr double kLeading = 0.2, kBelow = 0.05;
+// Boxes run to the advance of their last letter and a bullet's side bearings: two that share this
+// much only touch.
+constexpr double kTouch = 4;
+
+using kitchen::TextBox;
+
+class text_fit : public KitchenTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    // The texts of the next drawn frame, checked against the view (and `inside`, when given), and
+    // against each other; the picture written as `name`.
+    // With `cover` (a card over the room), the texts drawn before the card's own that it covers are
+    // hidden and not compared, and the card's own (the last drawn, centred on it) stay inside it.
+    void Check(const std::string& name, const TextBox* inside = nullptr, const TextBox* cover = nullptr) {
+        const size_t from = K().Record().size();
+        kitchen::TextBox_Record(true);
+        K().StepToPicture(1);
+        kitchen::TextBox_Record(false);
+        K().Shot(name);
+        std::vector<TextBox> boxes;
+        for (size_t i = from; i < K().Record().size(); ++i) {
+            TextBox b;
+            if (kitchen::TextBox_Parse(K().Record()[i], &b)) boxes.push_back(b);
+        }
+        EXPECT_FALSE(boxes.empty()) << name << ": no text drawn";
+        if (cover) {
+            auto meets = [&](const TextBox& b) {
+                return b.right > cover->left && b.left < cover->right && b.bottom > cover->top && b.top < cover->bottom;
+            };
+            // The card draws last, its lines and price centred on it.
+            const double middle = (cover->left + cover->right) / 2;
+            size_t first = boxes.size();
+            while (first > 0 && std::abs((boxes[first - 1].left + boxes[first - 1].right) / 2 - middle) < 20) --first;
+            std::vector<TextBox> shown;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                if (i < first && meets(boxes[i])) continue;
+                if (i >= first && meets(boxes[i])) {
+                    EXPECT_TRUE(boxes[i].left >= cover->left && boxes[i].right <= cover->right)
+                        << name << ": \"" << boxes[i].text << "\" [" << boxes[i].left << ", " << boxes[i].right
+                        << "] leaves " << cover->text << " [" << cover->left << ", " << cover->right << "]";
+                }
+                shown.push_back(boxes[i]);
+            }
+            boxes = shown;
+        }
+        const double x1 = K().Global("x1"), y1 = K().Global("y1"), x2 = K().Global("x2"), y2 = K().Global("y2");
+        for (const TextBox& b : boxes) {
+            // The leading lies mostly above the letters; below, the descenders reach nearly to the box.
+            const double lead = b.lineHeight * kLeading, below = b.lineHeight * kBelow;
+            EXPECT_TRUE(b.left >= x1 - 1 && b.right <= x2 + 1 && b.top + lead >= y1 - 1 && b.bottom - below <= y2 + 1)
+                << name << ": \"" << b.text << "\" [" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom
+                << "] leaves the view [" << x1 << ", " << y1 << ", " << x2 << ", " << y2 << "]";
+            if (inside) {
+                EXPECT_TRUE(b.left >= inside->left && b.right <= inside->right && b.top + lead >= inside->top &&
+                            b.bottom - below <= inside->bottom)
+                    << name << ": \"" << b.text << "\" [" << b.left << ", " << b.top << ", " << b.right << ", "
+                    << b.bottom << "] leaves " << inside->text;
+            }
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const TextBox &a = boxes[i], &b = boxes[j];
+                const double la = a.lineHeight * kLeading, lb = b.lineHeight * kLeading;
+                const double w = std::min(a.right, b.right) - std::max(a.left, b.left);
+                const double h = std::min(a.bottom - la, b.bottom - lb) - std::max(a.top + la, b.top + lb);
+                // The same text drawn twice in one place is a drop shadow or an outline.
+                if (a.text == b.text && std::abs(a.left - b.left) < 8 && std::abs(a.top - b.top) < 8) continue;
+                EXPECT_FALSE(w > kTouch && h > kTouch) << name << ": \"" << a.text << "\" and \"" << b.text << "\" overlap by "
+                                             << w << " x " << h;
+            }
+    }
+    CInstance* Only(int object) {
+        const std::vector<CInstance*> all = K().Instances(object);
+        return all.size() == 1 ? all[0] : nullptr;
+    }
+};
+
+TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
+    const auto [lang, size] = GetParam();
+    K().Window(kSizes[size].width, kSizes[size].height);
+    K().NullDevice(false);
+    K().DrawFrames(false);
+    K().ShotFolder(std::filesystem::path(VH_KITCHEN_SHOTS) / ".." / "text-fit-shots" /
+                   (std::to_string(kSizes[size].width) + "x" + std::to_string(kSizes[size].height)) / kLanguages[lang]);
+    K().Seed(3);
+    K().Boot();
+    K().AwaitAnswers();
+    K().Network(true);
+
+    replay::ChooseLanguage(K(), lang);
+    K().Step(10);
+    Check("flags");
+    replay::ContinueToLogo(K());
+    Until([&] { return K().Room() == asset::room_mm && K().Instances(asset::obj_fade_out).empty(); }, 900);
+    // A lyric line risen to its place.
+    Until([&] {
+        CInstance* lyrics = Only(asset::obj_mm_lyrics);
+        return lyrics && K().Var(lyrics, "show") == 1 && K().Var(lyrics, "yy") <= K().Global("y2") - 60;
+    }, 1800);
+    Check("menu");
+    replay::MenuToBoard(K());
+    CInstance* board = nullptr;
+    Until([&] { return (board = Only(asset::obj_board)) && K().Var(board, "visible") == 1; }, 900);
+    K().Step(30);
+    TextBox plate;
+    plate.text = "the board";
+    plate.left = K().Var(board, "bbox_left"), plate.right = K().Var(board, "bbox_right");
+    plate.top = K().Var(board, "bbox_top"), plate.bottom = K().Var(board, "bbox_bottom");
+    Check("board", &plate);
+
+    // The shop with the cola's card open.
+    K().SetGlobal("coins", 1000);
+    ASSERT_TRUE(K().Goto(5));
+    Until([&] { return Only(asset::obj_shop_back) && K().Instances(asset::obj_fade_out).empty(); }, 600);
+    K().Step(10);
+    Check("shop");
+    for (CInstance* spot : K().Instances(asset::obj_shop_click))
+        if (K().Var(spot, "is") == 0) {
+            K().Press(0, (K().Var(spot, "bbox_left") + K().Var(spot, "bbox_right")) / 2,
+                      (K().Var(spot, "bbox_top") + K().Var(spot, "bbox_bottom")) / 2);
+            K().Step();
+            K().Release(0);
+        }
+    CInstance* card = nullptr;
+    Until([&] { return (card = Only(asset::obj_shop_box)) && K().Var(card, "image_alpha") >= 1; }, 60);
+    K().Step(5);
+    TextBox face;
+    face.text = "the card";
+    // The card as drawn (its mask is only the buy button): spr_shop_card, 900 x 340 about (450, 160).
+    const double cx = K().Var(card, "x"), cy = K().Var(card, "y"), sx = K().Var(card, "image_xscale"),
+                 sy = K().Var(card, "image_yscale");
+    face.left = cx - 450 * sx, face.right = cx + 450 * sx, face.top = cy - 160 * sy, face.bottom = cy + 180 * sy;
+    Check("shop_card", nullptr, &face);
+}
+
+std::string Name(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+    const Size s = kSizes[std::get<1>(info.param)];
+    return std::string(kLanguages[std::get<0>(info.param)]) + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+// Right to left, shaped glyphs, wide ideographs and Latin, at 4:3 and 21:9.
+INSTANTIATE_TEST_SUITE_P(Slice, text_fit,
+                         ::testing::Values(std::make_tuple(0, 0), std::make_tuple(1, 2), std::make_tuple(8, 1),
+                                           std::make_tuple(11, 0)),
+                         Name);
+INSTANTIATE_TEST_SUITE_P(Every, text_fit, ::testing::Combine(::testing::Range(0, 14), ::testing::Range(0, 3)), Name);
+
+}  // namespace
+}  // namespace VH_UNITY_ID
