@@ -1,6 +1,8 @@
 // Arbitrary text as one controller mapping string and as a mapping database: a string that parses
 // writes back to one that parses to the same bindings, and every element reads through it from
-// raw inputs without reading outside them; the database adds what parses and skips the rest.
+// raw inputs without reading outside them; the database adds what parses and skips the rest. A
+// hat's mask is read from the value's fourth character, as the format's readers do, so only hats
+// 0 to 9 write back as they read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@ namespace {
 bool SameBindings(const GamepadMapping& a, const GamepadMapping& b) {
     for (int e = 0; e < kMappingElements; ++e) {
         const MappingEntry &x = a.entries[e], &y = b.entries[e];
+        if (x.type == kMappingHat && x.index > 9) continue;
         if (x.type != y.type || (x.type != kMappingUnbound && (x.index != y.index || x.hatMask != y.hatMask))) return false;
     }
     return true;
