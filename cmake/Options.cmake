@@ -1,6 +1,11 @@
 # Compiler flags for our own targets (dependencies from Debian are untouched).
 add_library(vh_flags INTERFACE)
 target_compile_options(vh_flags INTERFACE -Wall -Wextra)
+# clang warns of `struct X;` against `class X` under -Wall; GCC only when asked, so the GCC build
+# catches what would break the clang (fuzz) build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(vh_flags INTERFACE -Wmismatched-tags)
+endif()
 if(VH_WERROR)
   target_compile_options(vh_flags INTERFACE -Werror)
 endif()

@@ -26,6 +26,7 @@ std::vector<RunningTransfer>& Table() {
 bool g_logErrors = false;
 constexpr int32_t kMaxConnectTimeoutMs = 600000;
 int32_t g_connectTimeoutMs = 60000;
+std::atomic<int32_t> g_stallTimeoutS{60};
 
 // libcurl's process-wide set-up, once; false when it failed.
 bool ClientReady() {
@@ -146,6 +147,9 @@ void HTTP_SetLogErrors(bool log) { g_logErrors = log; }
 
 int32_t HTTP_ConnectTimeout() { return g_connectTimeoutMs; }
 void HTTP_SetConnectTimeout(int32_t ms) { g_connectTimeoutMs = std::clamp(ms, 1, kMaxConnectTimeoutMs); }
+
+int32_t HTTP_StallTimeout() { return g_stallTimeoutS.load(); }
+void HTTP_SetStallTimeout(int32_t seconds) { g_stallTimeoutS = std::clamp(seconds, 1, 3600); }
 
 void HTTP_FormatError(HTTP_REQ_CONTEXT_CURL* request, const char* operation, const char* message) {
     std::string text = std::string(operation) + ": " + message + "\n";

@@ -65,6 +65,11 @@ int HTTP_RunningThreads();
 int32_t HTTP_ConnectTimeout();
 void HTTP_SetConnectTimeout(int32_t ms);
 
+// A transfer that receives nothing for this many seconds fails (60 at start; clamped to 1..3,600),
+// so a stalled peer cannot hold one of the eight threads for ever.
+int32_t HTTP_StallTimeout();
+void HTTP_SetStallTimeout(int32_t seconds);
+
 // The HTTP built-ins set it; the reaper prints request errors while it is set.
 void HTTP_SetLogErrors(bool log);
 

@@ -149,13 +149,16 @@ bool SetMethod(Transfer* t, curl_slist** headers) {
 
 void Run(HTTP_REQ_CONTEXT_CURL* r) {
     UrlParts parts;
+    // Requests that never reach a server have no HTTP status to report.
     if (!HTTP_CrackUrl(r->url.c_str(), &parts)) {
         HTTP_FormatError(r, "InternetConnect", "the URL could not be parsed");
+        r->statusCode = 0;
         return;
     }
     std::unique_ptr<CURL, EasyDeleter> curl(Curl().easy_init());
     if (!curl) {
         HTTP_FormatError(r, "HttpOpenRequest", "no transfer could be made");
+        r->statusCode = 0;
         return;
     }
     Transfer t;
@@ -172,6 +175,9 @@ void Run(HTTP_REQ_CONTEXT_CURL* r) {
     ok &= Curl().easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(r->connectTimeout)) == CURLE_OK;
+    // A peer that stops sending (or never answers) fails the transfer, so it frees its thread.
+    ok &= Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+    ok &= Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(HTTP_StallTimeout())) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_BUFFERSIZE, kReadChunk) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;

@@ -51,6 +51,8 @@ int32_t Physics_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CIns
                            Physics_Finite(b2Vec2(ox, oy)),
                        "b2IsValid(position)"))
         return -1;
+    if (!Physics_CheckFixtureDef(fixture->def)) return -1;
+    if (!instance->physicsObject && !Physics_CheckDamping(fixture->linearDamping, fixture->angularDamping)) return -1;
 
     b2Fixture* made = nullptr;
     CPhysicsObject* po = instance->physicsObject;

@@ -59,6 +59,18 @@ void Physics_SetAssertHandler() { Context().clear(); }
 bool Physics_Finite(float v) { return std::isfinite(v); }
 bool Physics_Finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+bool Physics_CheckDamping(float linear, float angular) {
+    return Physics_Check(Physics_Finite(angular) && angular >= 0, "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f") &&
+           Physics_Check(Physics_Finite(linear) && linear >= 0, "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f");
+}
+
+// NaN friction or restitution would pass into every contact's solver and from there into positions.
+bool Physics_CheckFixtureDef(const b2FixtureDef& def) {
+    return Physics_Check(Physics_Finite(def.density) && def.density >= 0, "b2IsValid(density) && density >= 0.0f") &&
+           Physics_Check(Physics_Finite(def.friction), "b2IsValid(friction)") &&
+           Physics_Check(Physics_Finite(def.restitution), "b2IsValid(restitution)");
+}
+
 bool Physics_CheckUnlocked(const b2World* world) { return Physics_Check(!world->IsLocked(), "IsLocked() == false"); }
 
 bool Physics_CheckPolygon(const b2Vec2* points, int count) {

@@ -12,6 +12,10 @@ void Physics_SetAssertHandler();
 
 bool Physics_Finite(float v);
 bool Physics_Finite(const b2Vec2& v);
+// The dampings a body is made or set with: finite and not negative.
+bool Physics_CheckDamping(float linear, float angular);
+// What a fixture is made with: a finite density of 0 or more, a finite friction and restitution.
+bool Physics_CheckFixtureDef(const b2FixtureDef& def);
 // No body, fixture or joint is made or destroyed while the world steps.
 bool Physics_CheckUnlocked(const b2World* world);
 // 3 to 8 finite points whose hull is convex with an area above the library's tolerance.

@@ -129,8 +129,12 @@ bool SetScaled(QBObjectBase* self, int32_t, const RValue* value) {
 
 void SetRotation(CPhysicsObject* o, float v) { o->SetRotation(v); }
 void SetAngularVelocity(CPhysicsObject* o, float v) { o->SetAngularVelocity(v); }
-void SetAngularDamping(CPhysicsObject* o, float v) { o->body->SetAngularDamping(v); }
-void SetLinearDamping(CPhysicsObject* o, float v) { o->body->SetLinearDamping(v); }
+void SetAngularDamping(CPhysicsObject* o, float v) {
+    if (Physics_CheckDamping(o->body->GetLinearDamping(), v)) o->body->SetAngularDamping(v);
+}
+void SetLinearDamping(CPhysicsObject* o, float v) {
+    if (Physics_CheckDamping(v, o->body->GetAngularDamping())) o->body->SetLinearDamping(v);
+}
 void SetBullet(CPhysicsObject* o, float v) { o->body->SetBullet(v > 0.5f); }
 void SetFixedRotation(CPhysicsObject* o, float v) { o->body->SetFixedRotation(v > 0.5f); }
 void SetActive(CPhysicsObject* o, float v) {

@@ -15,7 +15,7 @@
 
 class CInstance;
 class CSprite;
-class IBuffer;
+struct IBuffer;
 class CPhysicsObject;
 
 constexpr float kPhysicsPi = 3.1415927f;

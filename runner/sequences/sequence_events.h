@@ -6,7 +6,7 @@
 
 class CSequence;
 class CSequenceInstance;
-struct CRoom;
+class CRoom;
 
 // Appends the message keys the instance's head crossed in this update, in crossing order.
 void Sequence_CollectMessageEvents(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-struct CRoom;
+class CRoom;
 struct CRoomLayer;
 struct SequenceElement;
 

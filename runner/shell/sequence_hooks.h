@@ -3,7 +3,7 @@
 // and install these from their own area. Unset hooks do nothing.
 #include <cstdint>
 
-struct CRoom;
+class CRoom;
 class CInstance;
 
 struct SequenceHooks {

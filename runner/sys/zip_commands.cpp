@@ -2,11 +2,11 @@
 
 #include <zip.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "runner/core/async/async_events.h"
 #include "runner/core/base/console.h"
@@ -24,6 +24,11 @@
 namespace {
 constexpr int32_t kAsyncUnzip = 72;
 constexpr size_t kTargetCapacity = 1024;  // 1,023 characters and the terminator
+// Entries are streamed to their files, so these bound the disk an archive can fill, not memory.
+// Deflate cannot pass about 1,032 to 1; a larger ratio is another method's bomb.
+constexpr uint64_t kMaxEntrySize = uint64_t(2) << 30;
+constexpr uint64_t kMaxRatio = 1100;
+constexpr uint64_t kRatioFloor = uint64_t(1) << 20;  // smaller entries may have any ratio
 
 // folder "/" name, or false when it does not fit: a cut name could name another file.
 bool MakeTarget(const char* folder, const char* name, std::string& target) {
@@ -34,63 +39,71 @@ bool MakeTarget(const char* folder, const char* name, std::string& target) {
     return true;
 }
 
-// The target of entry i when it is safe; prints the suspicious-entry line otherwise.
-bool SafeTarget(zip_t* archive, zip_uint64_t i, const char* folder, std::string& target) {
-    const char* name = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
-    if (!name) return false;
-    if (MakeTarget(folder, name, target) && Zip_IsSafeEntryPath(folder, target.c_str())) return true;
-    Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", name);
-    return false;
+bool TooLarge(const char* name, const zip_stat_t& stat) {
+    const uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) && stat.comp_size ? stat.comp_size : 1;
+    if (stat.size <= kMaxEntrySize && (stat.size <= kRatioFloor || stat.size / packed <= kMaxRatio)) return false;
+    Console_Printf("UNZIP: Zip entry %s is too large to extract: %llu bytes from %llu (at most %llu bytes, %llu to 1)\n", name,
+                   (unsigned long long)stat.size, (unsigned long long)packed, (unsigned long long)kMaxEntrySize,
+                   (unsigned long long)kMaxRatio);
+    return true;
 }
 
-// The whole entry in a new memory-manager block, or null for an empty or unreadable entry.
-uint8_t* ReadEntry(zip_t* archive, zip_uint64_t i, int32_t* size) {
+struct EntryStream {
+    zip_file_t* file;
+    uint64_t left;
+    bool shortRead = false;
+};
+
+long long ReadEntryChunk(void* user, void* chunk, size_t capacity) {
+    auto* s = static_cast<EntryStream*>(user);
+    if (s->left == 0) return 0;
+    const zip_int64_t n = zip_fread(s->file, chunk, std::min<uint64_t>(capacity, s->left));
+    if (n <= 0) {
+        s->shortRead = true;
+        return -1;
+    }
+    s->left -= uint64_t(n);
+    return n;
+}
+
+enum class Extracted { Written, Empty, Skipped, WriteFailed };
+
+// Streams entry i to its target below folder, a piece at a time. Refused, oversized, unreadable and
+// damaged entries are skipped with a console line; entries of size 0 (folders, empty files) make no file.
+Extracted ExtractEntry(zip_t* archive, zip_uint64_t i, const char* folder, std::string& target) {
+    const char* name = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
+    if (!name) return Extracted::Skipped;
+    if (!MakeTarget(folder, name, target) || !Zip_IsSafeEntryPath(folder, target.c_str())) {
+        Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", name);
+        return Extracted::Skipped;
+    }
     zip_stat_t stat;
     zip_stat_init(&stat);
-    *size = 0;
-    if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size == 0) return nullptr;
-    if (stat.size > 0x7FFFFFF0u) return nullptr;  // buffers and saves are 32-bit
+    if (zip_stat_index(archive, i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || stat.size == 0) return Extracted::Empty;
+    if (TooLarge(name, stat)) return Extracted::Skipped;
     zip_file_t* file = zip_fopen_index(archive, i, 0);
-    if (!file) return nullptr;
-    auto* bytes = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(stat.size));
-    const zip_int64_t read = zip_fread(file, bytes, stat.size);
-    zip_fclose(file);
-    if (read < 0 || zip_uint64_t(read) != stat.size) {
-        Console_Printf("read underflow detected\n");
-        VH_FREE(bytes);
-        return nullptr;
+    if (!file) {  // encrypted, or a compression method this libzip cannot decode
+        Console_Printf("UNZIP: Zip entry %s skipped: %s\n", name, zip_error_strerror(zip_get_error(archive)));
+        return Extracted::Skipped;
     }
-    *size = int32_t(stat.size);
-    return bytes;
+    EntryStream stream{file, stat.size};
+    const bool written = LoadSave_WriteSaveFileFrom(target.c_str(), &ReadEntryChunk, &stream);
+    zip_fclose(file);
+    if (stream.shortRead) {
+        Console_Printf("read underflow detected\n");
+        return Extracted::Skipped;
+    }
+    return written ? Extracted::Written : Extracted::WriteFailed;
 }
-
-struct UnzipFile {
-    std::string target;
-    int32_t buffer = -1;
-    int32_t written = 0;
-};
 
 struct UnzipRequest {
     int32_t id = -1;
     std::string zipPath, folder;
     int32_t zipBuffer = -1;
-    std::atomic<int32_t> pending{0};
-    int32_t fileCount = 0;
     int32_t status = 0;
-    std::vector<UnzipFile> files;
 };
 
-void DropBuffer(int32_t& index) {
-    if (index < 0) return;
-    if (IBuffer* b = Buffer_Lookup(index)) {
-        Buffer_Release(b);
-        Buffer_Destroy(index);
-    }
-    index = -1;
-}
-
 void FreeRequest(UnzipRequest* request) {
-    for (UnzipFile& f : request->files) DropBuffer(f.buffer);
     if (request->zipBuffer >= 0) Buffer_Destroy(request->zipBuffer);
     delete request;
 }
@@ -106,44 +119,13 @@ void Fail(UnzipRequest* request) {
     Complete(request);
 }
 
-void OnFileSaved(BufferAsyncRequest* save, void* user) {
-    auto* request = static_cast<UnzipRequest*>(user);
-    for (UnzipFile& f : request->files) {
-        if (f.buffer != save->bufferIndex || f.written) continue;
-        f.written = 1;
-        if (save->status <= 0) {
-            Console_Printf("Couldn't write file: %s\n", f.target.c_str());
-            request->status = -1;
-        }
-        DropBuffer(f.buffer);
-        break;
-    }
-    if (request->pending.fetch_sub(1) == 1) Complete(request);
-}
-
-// Main thread: one asynchronous save per extracted file. The loop holds one count of its own, so a
-// save that completes at once cannot end the request while the loop still walks it.
-void WriteFilesJob(void* user) {
-    auto* request = static_cast<UnzipRequest*>(user);
-    const int32_t count = request->fileCount;
-    request->pending.store(count + 1);
-    for (int32_t i = 0; i < count; ++i) {
-        UnzipFile& f = request->files[size_t(i)];
-        if (Buffer_SaveAsync(f.buffer, f.target.c_str(), 0, -1, &OnFileSaved, request, nullptr) >= 0) continue;
-        Console_Printf("Couldn't write file: %s\n", f.target.c_str());
-        request->status = -1;
-        request->pending.fetch_sub(1);
-    }
-    // Nothing to write (only empty or refused entries) ends here too: the game still hears the end.
-    if (request->pending.fetch_sub(1) == 1) Complete(request);
-}
-
 void RunOnMainThread(void (*job)(void*), void* user) {
     if (g_pJobManager) g_pJobManager->Submit(job, 0, user, -1, nullptr, 0, true);
     else job(user);
 }
 
-// Worker: only this job touches the archive; each safe entry goes into a buffer of its own.
+// Worker: only this job touches the archive; each safe entry is streamed to its file here, so no
+// entry is ever held whole. The event follows on the main thread once every file is written.
 void ExtractJob(void* user) {
     auto* request = static_cast<UnzipRequest*>(user);
     IBuffer* zipBuffer = Buffer_Lookup(request->zipBuffer);
@@ -156,25 +138,12 @@ void ExtractJob(void* user) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::string target;
     for (zip_int64_t i = 0; i < count; ++i) {
-        if (!SafeTarget(archive, zip_uint64_t(i), request->folder.c_str(), target)) continue;
-        int32_t size = 0;
-        uint8_t* bytes = ReadEntry(archive, zip_uint64_t(i), &size);
-        if (!bytes) continue;
-        const int32_t index = Buffer_CreateFromData(bytes, size, true, eBuffer_Fixed, 1);
-        IBuffer* b = index >= 0 ? Buffer_Lookup(index) : nullptr;
-        if (!b) {
-            VH_FREE(bytes);
-            Console_Printf("Couldn't allocate buffer for file %s in zip %s\n", target.c_str(), request->zipPath.c_str());
-            continue;
-        }
-        Buffer_AddRef(b);
-        request->files.push_back({target, index, 0});
+        if (ExtractEntry(archive, zip_uint64_t(i), request->folder.c_str(), target) != Extracted::WriteFailed) continue;
+        Console_Printf("Couldn't write file: %s\n", target.c_str());
+        request->status = -1;
     }
     zip_close(archive);
-    Buffer_Destroy(request->zipBuffer);
-    request->zipBuffer = -1;
-    request->fileCount = int32_t(request->files.size());
-    RunOnMainThread(&WriteFilesJob, request);
+    RunOnMainThread([](void* r) { Complete(static_cast<UnzipRequest*>(r)); }, request);
 }
 
 void OnZipLoaded(BufferAsyncRequest* load, void* user) {
@@ -201,8 +170,18 @@ bool Zip_IsSafeEntryPath(const char* folder, const char* target) {
     const size_t n = std::strlen(folder);
     if (std::strlen(target) <= n || (target[n] != '/' && target[n] != '\\')) return false;
     if (strncasecmp(folder, target, n) != 0) return false;
-    const char* rest = target + n;
-    return !std::strstr(rest, "/../") && !std::strstr(rest, "\\..\\");
+    // The entry name as the save rules see it: either separator is a slash.
+    std::string name(target + n + 1);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name[0] == '/') return false;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 int32_t Command_Unzip(const char* zipPath, const char* folder) {
@@ -214,16 +193,14 @@ int32_t Command_Unzip(const char* zipPath, const char* folder) {
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::string target;
+    int32_t written = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        if (!SafeTarget(archive, zip_uint64_t(i), folder, target)) continue;
-        int32_t size = 0;
-        uint8_t* bytes = ReadEntry(archive, zip_uint64_t(i), &size);
-        if (!bytes) continue;
-        if (!LoadSave_WriteSaveFile(target.c_str(), bytes, size)) Console_Printf("UNZIP: Failed to write compressed file entry :o\n");
-        VH_FREE(bytes);
+        const Extracted result = ExtractEntry(archive, zip_uint64_t(i), folder, target);
+        if (result == Extracted::Written) ++written;
+        if (result == Extracted::WriteFailed) Console_Printf("UNZIP: Failed to write compressed file entry :o\n");
     }
     zip_close(archive);
-    return int32_t(count);
+    return written;
 }
 
 int32_t Command_UnzipAsync(const char* zipPath, const char* folder) {

@@ -116,5 +116,54 @@ TEST_F(HttpClientThreads, EightRunAtOnceAndStoppingEndsThemAll) {
     released.notify_all();
 }
 
+TEST_F(HttpClientThreads, ARequestThatNeverReachesAServerHasNoStatus) {
+    for (const char* url : {"http://[::1", "http://", "http://127.0.0.1:99999/"}) {
+        const int32_t id = HTTP_Get(url, nullptr, nullptr, nullptr, 5000);
+        HTTP_REQ_CONTEXT_CURL* r = static_cast<HTTP_REQ_CONTEXT_CURL*>(HttpRequests_Find(id));
+        ASSERT_NE(r, nullptr) << url;
+        for (int i = 0; i < 30000 && r->state != kHttpStateDone; ++i) {
+            HTTP_ReapThreads();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(r->state, kHttpStateDone) << url;
+        EXPECT_EQ(r->statusCode, 0) << url;
+        EXPECT_EQ(r->errorText, "InternetConnect: the URL could not be parsed\n") << url;
+    }
+}
+
+TEST_F(HttpClientThreads, PeersThatNeverAnswerFreeTheirThreadsForTheRequestsWaiting) {
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply&) {
+        std::unique_lock hold(lock);  // read the request, answer nothing
+        released.wait(hold, [&] { return release; });
+    });
+    HTTP_SetStallTimeout(1);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < kHttpMaxThreads + 2; ++i)
+        ids.push_back(HTTP_Get(server.Url("/stall").c_str(), nullptr, nullptr, nullptr, 5000));
+    const auto allDone = [&] {
+        for (int32_t id : ids)
+            if (HttpRequests_Find(id)->state != kHttpStateDone) return false;
+        return true;
+    };
+    for (int i = 0; i < 60000 && !allDone(); ++i) {
+        HTTP_ReapThreads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HTTP_SetStallTimeout(60);
+    EXPECT_TRUE(allDone()) << "the waiting requests got the stalled ones' threads";
+    EXPECT_EQ(server.Requests().size(), ids.size()) << "every request reached the server";
+    for (int32_t id : ids) {
+        auto* r = static_cast<HTTP_REQ_CONTEXT_CURL*>(HttpRequests_Find(id));
+        EXPECT_EQ(r->statusCode, 0);
+        EXPECT_NE(r->errorText.find("too slow"), std::string::npos) << r->errorText;
+    }
+    std::lock_guard hold(lock);
+    release = true;
+    released.notify_all();
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -3,6 +3,7 @@
 #include "runner/core/instance_variable_rows.h"
 #include "runner/core/rvalue.h"
 #include "tests/physics/physics_game.h"
+#include "tests/support/reported.h"
 
 namespace VH_UNITY_ID {
 
@@ -124,6 +125,55 @@ TEST_F(PhysicsBodyTest, ObjectsUsingPhysicsGetTheirShapeAtRoomStart) {
     EXPECT_EQ(made->physicsObject, nullptr);
     EXPECT_EQ(std::string(Error_LastText()),
               "Image scale for physics object using circle collision should not vary across axes: obj_ball\n");
+}
+
+// The library asserts on these (stopping the process): they are runtime errors, and nothing reaches it.
+TEST_F(PhysicsBodyTest, NegativeOrNaNDampingsAndBadFixtureValuesRaiseRuntimeErrors) {
+    Objects({{"crate", -1, {}}, {"slippery", -1, {}}}, [](std::vector<std::optional<ObjectRecord>>& objects) {
+        ObjectRecord& o = *objects[1];
+        o.usesPhysics = true;
+        o.shape = 1;
+        o.density = 1;
+        o.linearDamping = -0.5f;
+        o.points = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    });
+    const std::string linear = "b2IsValid(bd->linearDamping) && bd->linearDamping >= 0.0f ";
+    const std::string angular = "b2IsValid(bd->angularDamping) && bd->angularDamping >= 0.0f ";
+    std::string atStart;
+    CPhysicsWorld* world = nullptr;
+    atStart = vhtest::Reported([&] { world = StartRoom({At(0, 100001, 100, 100), At(1, 100002, 200, 100)}); });
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(atStart, linear) << "the object's own damping";
+    EXPECT_EQ(Instance(100002)->physicsObject, nullptr);
+    CInstance* a = Instance(100001);
+    struct Case {
+        const char* setter;
+        double value;
+        std::string error;
+    };
+    for (const Case& c : {Case{"physics_fixture_set_linear_damping", -1, linear},
+                          Case{"physics_fixture_set_linear_damping", NAN, linear},
+                          Case{"physics_fixture_set_angular_damping", -0.1, angular},
+                          Case{"physics_fixture_set_angular_damping", NAN, angular},
+                          Case{"physics_fixture_set_density", NAN, "b2IsValid(density) && density >= 0.0f "},
+                          Case{"physics_fixture_set_restitution", NAN, "b2IsValid(restitution) "}}) {
+        const double box = Box(a, 4, 4, 1);
+        Call(a, c.setter, {box, c.value});
+        Called bound = Call(a, "physics_fixture_bind", {box, 100001});
+        EXPECT_EQ(bound.error, c.error) << c.setter << " " << c.value;
+        EXPECT_EQ(bound.Real(), -1);
+        EXPECT_EQ(a->physicsObject, nullptr);
+    }
+    EXPECT_EQ(world->World()->GetBodyCount(), 0);
+
+    ASSERT_EQ(Call(a, "physics_fixture_bind", {Box(a, 4, 4, 1), 100001}).error, "");
+    ASSERT_TRUE(Set(a, "phy_linear_damping", 0.25));
+    for (double bad : {double(NAN), -2.0}) {
+        EXPECT_EQ(vhtest::Reported([&] { Set(a, "phy_linear_damping", bad); }), linear) << bad;
+        EXPECT_EQ(vhtest::Reported([&] { Set(a, "phy_angular_damping", bad); }), angular) << bad;
+    }
+    EXPECT_FLOAT_EQ(Get(a, "phy_linear_damping").real, 0.25f) << "the bad value is not kept";
+    EXPECT_EQ(vhtest::Reported([&] { Frames(3); }), "") << "and raises nothing on later steps";
 }
 
 }  // namespace

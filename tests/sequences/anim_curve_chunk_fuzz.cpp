@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/core/base/console.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/sequences/anim_curve.h"
@@ -15,6 +17,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Console_SetStdoutOutput(false);
+    // Sequences, tracks, keys and curves are collected objects: the tables only drop their roots.
+    // Without a collection after each input every run's objects stayed, and the fuzzer's memory
+    // grew by gigabytes in minutes.
+    static const bool collector = (GC_InitGlobals(), GC_SetThreadedFreeing(false), true);
+    (void)collector;
     static void (*volatile reader)(const GameDataFile&, const GameDataChunk&) = GameData_LoadAnimCurves;
     (void)reader;  // links the reader, which registers itself
     try {
@@ -31,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         AnimCurveManager::Clear();
     } catch (const GameDataError&) {
+        AnimCurveManager::Clear();
     }
+    GC_CollectAll();
+    GC_CollectAll();
     return 0;
 }

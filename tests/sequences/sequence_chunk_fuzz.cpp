@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/core/base/console.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/sequences/anim_curve_manager.h"
@@ -31,6 +33,11 @@ void Walk(CSequenceBaseTrack* t, float length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Console_SetStdoutOutput(false);
+    // Sequences, tracks, keys and curves are collected objects: the tables only drop their roots.
+    // Without a collection after each input every run's objects stayed, and the fuzzer's memory
+    // grew by gigabytes in minutes.
+    static const bool collector = (GC_InitGlobals(), GC_SetThreadedFreeing(false), true);
+    (void)collector;
     try {
         const GameDataFile file = GameDataFile::FromBytes(std::vector<uint8_t>(data, data + size));
         SequenceManager::Clear();
@@ -42,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SequenceManager::Clear();
         AnimCurveManager::Clear();
     } catch (const GameDataError&) {
+        SequenceManager::Clear();
+        AnimCurveManager::Clear();
     }
+    GC_CollectAll();
+    GC_CollectAll();
     return 0;
 }

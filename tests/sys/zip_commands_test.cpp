@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ZipCommands, UnzipWritesTheFilesWithBytesAndRefusesAnEntryLeavingTheFolder) {
     Archive("pack.zip", ziptest::FiveEntries());
-    EXPECT_EQ(Unzip("zip_unzip", "pack.zip", "out"), 5);
+    EXPECT_EQ(Unzip("zip_unzip", "pack.zip", "out"), 2) << "the files written";
     EXPECT_EQ(ReadFile(SaveFolder() / "out/a.txt"), "alpha");
     EXPECT_EQ(ReadFile(SaveFolder() / "out/sub/b.txt"), "bravo in a folder");
     EXPECT_EQ(SavedFiles(), (std::vector<std::string>{"out/a.txt", "out/sub/b.txt", "pack.zip"}))
@@ -99,7 +99,7 @@ TEST_F(ZipCommands, AFailedSaveMarksTheEventFailed) {
 TEST_F(ZipCommands, AnEntryWhoseTargetWouldBeCutIsRefusedNotShortened) {
     const std::string longName = std::string(1100, 'n') + ".txt";
     Archive("long.zip", {{longName, "long"}, {"ok.txt", "fine"}});
-    EXPECT_EQ(Unzip("zip_unzip", "long.zip", "out"), 2);
+    EXPECT_EQ(Unzip("zip_unzip", "long.zip", "out"), 1);
     EXPECT_TRUE(Printed("UNZIP: Suspicious zip entry file will be ignored: " + longName + "\n"));
     EXPECT_EQ(SavedFiles(), (std::vector<std::string>{"long.zip", "out/ok.txt"}));
 }
@@ -112,7 +112,9 @@ TEST(ZipSafeEntryPath, TargetsMustStayBelowTheFolder) {
     };
     for (const Case c : {Case{"out", "out/a", true}, Case{"out", "OUT/a", true}, Case{"out", "out\\a", true},
                          Case{"out", "out/../a", false}, Case{"out", "outx/a", false}, Case{"out", "out", false},
-                         Case{"out", "out/sub/../../a", false}, Case{"out", "out\\..\\a", false}})
+                         Case{"out", "out/sub/../../a", false}, Case{"out", "out\\..\\a", false},
+                         Case{"out", "out/..\\a", false}, Case{"out", "out/..", false}, Case{"out", "out/sub/..", false},
+                         Case{"out", "out//abs", false}, Case{"out", "out/C:\\x", false}, Case{"out", "out/a..b/.x", true}})
         EXPECT_EQ(Zip_IsSafeEntryPath(c.folder, c.target), c.safe) << c.folder << " " << c.target;
 }
 

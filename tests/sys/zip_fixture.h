@@ -24,6 +24,8 @@ struct Entry {
     std::string name;
     std::string bytes;
     bool folder = false;
+    zip_uint16_t encryption = ZIP_EM_NONE;  // with the password "secret"
+    zip_int32_t method = -1;                // -1: libzip's default
 };
 
 // The five entries every extraction check starts from.
@@ -43,7 +45,15 @@ inline void MakeArchive(const std::string& path, const std::vector<Entry>& entri
         }
         zip_source_t* source = zip_source_buffer(archive, e.bytes.data(), e.bytes.size(), 0);
         ASSERT_NE(source, nullptr);
-        ASSERT_GE(zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW), 0) << e.name;
+        const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << e.name;
+        if (e.method >= 0) {
+            ASSERT_EQ(zip_set_file_compression(archive, zip_uint64_t(index), e.method, 0), 0);
+        }
+        if (e.encryption != ZIP_EM_NONE) {
+            ASSERT_EQ(zip_file_set_encryption(archive, zip_uint64_t(index), e.encryption, "secret"), 0)
+                << zip_strerror(archive);
+        }
     }
     ASSERT_EQ(zip_close(archive), 0);  // copies the sources' bytes while they still live
 }

@@ -163,7 +163,7 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         for (size_t g = 0; !failed[k] && g < rasters[k]->GlyphCount(); g += kGlyphsPerPart) parts.emplace_back(k, g);
     std::vector<std::exception_ptr> partFailed(parts.size());
     BuildWorkers_ForEach(parts.size(), [&](size_t p) {
-        const auto [k, g] = parts[p];
+        const size_t k = parts[p].first, g = parts[p].second;
         partFailed[p] = attempt(k, [&] { rasters[k]->Render(g, g + kGlyphsPerPart); });
     });
     // A font's parts run in glyph order: its first failed part holds its first failed glyph.

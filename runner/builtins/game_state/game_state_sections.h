@@ -2,7 +2,9 @@
 // The sections of a saved game that this area writes itself: the run-state block and the rooms
 // block (rooms with their views, layers and instances).
 #include <cstdint>
+#include <unordered_set>
 
+class CRoom;
 struct IBuffer;
 
 constexpr int32_t kSavedGameMarker = 852;
@@ -17,3 +19,6 @@ void GameState_WriteRooms(IBuffer* buffer);
 // The rooms block is read whole before any live room is touched: false (with a console line, the
 // live rooms as they were) for a block that is cut short or holds counts its bytes cannot.
 bool GameState_ReadRooms(IBuffer* buffer, int32_t currentRoom);
+// False, with a console line, when a room read from a save names a shader, sprite, tileset or object
+// this game does not have, or an instance id already taken (by a room checked before with the same set).
+bool GameState_CheckRoomReferences(const CRoom& room, std::unordered_set<int32_t>& instanceIds);

@@ -227,6 +227,13 @@ bool GameState_ReadRooms(IBuffer* buffer, int32_t currentRoom) {
         rooms.emplace_back(present ? ReadRoom(buffer, slot) : nullptr);
         if (present && !rooms.back()) in.Fail();
     }
+    if (in.ok() && (currentRoom < 0 || currentRoom >= count || !rooms[size_t(currentRoom)])) {
+        Console_Printf("Game load: the save's current room %d is not among its rooms\n", currentRoom);
+        in.Fail();
+    }
+    std::unordered_set<int32_t> ids;
+    for (const ReadRoomPtr& room : rooms)
+        if (in.ok() && room && !GameState_CheckRoomReferences(*room, ids)) in.Fail();
     if (!in.ok()) {
         Console_Printf("Game load: the rooms of this save could not be read; the rooms are left as they were\n");
         return false;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "runner/builtins/game_state/game_state_sections.h"
+#include "runner/core/base/console.h"
 #include "runner/core/buffers/typed_fields.h"
+#include "runner/core/sprite_facts.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/draw/draw_switches.h"
 #include "runner/gfx/frame_facts.h"
@@ -66,6 +68,13 @@ bool GameState_ReadHeader(IBuffer* buffer, int32_t* currentRoom) {
     const int32_t cursor = in.S32(), frames = in.S32();
     const bool drawing = in.Bool();
     if (!in.ok()) return false;
+    // -1 none, -100 and -400 end, -200 restart, else a room of this game.
+    const bool pendingKnown = pending == -1 || pending == -100 || pending == -200 || pending == -400 || Room_Get(pending);
+    if (!pendingKnown || (cursor != -1 && !Sprite_Exists(cursor))) {
+        Console_Printf("Game load: the save names a room change %d or cursor sprite %d this game does not have\n", pending,
+                       cursor);
+        return false;
+    }
 
     GameRunValues& game = BuiltinVar_RunValues();
     CaptionValues& captions = BuiltinVar_Captions();

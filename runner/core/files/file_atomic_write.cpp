@@ -68,12 +68,14 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 void File_SetWriteHook(FileWriteHook hook) { g_writeHook = hook ? hook : PlainWrite; }
 
-bool File_WriteAtomic(const char* path, const void* bytes, size_t length) {
-    if (!path || !*path || (!bytes && length)) return false;
+namespace {
+// Creates the temporary, lets fill write into it, then flushes, syncs and renames it over path.
+template <typename Fill>
+bool WriteThroughTemporary(const char* path, Fill fill) {
     std::string tempPath;
     FILE* file = CreateTemporary(path, tempPath);
     if (!file) return false;
-    bool ok = length == 0 || g_writeHook.load()(bytes, length, file) == length;
+    bool ok = fill(file);
     ok = std::fflush(file) == 0 && ok;
     ok = ok && ::fsync(::fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
@@ -83,4 +85,22 @@ bool File_WriteAtomic(const char* path, const void* bytes, size_t length) {
     }
     ::unlink(tempPath.c_str());
     return false;
+}
+}  // namespace
+
+bool File_WriteAtomic(const char* path, const void* bytes, size_t length) {
+    if (!path || !*path || (!bytes && length)) return false;
+    return WriteThroughTemporary(path, [&](FILE* file) { return length == 0 || g_writeHook.load()(bytes, length, file) == length; });
+}
+
+bool File_WriteAtomicFrom(const char* path, FileChunkReader read, void* user) {
+    if (!path || !*path || !read) return false;
+    return WriteThroughTemporary(path, [&](FILE* file) {
+        char chunk[64 * 1024];
+        for (;;) {
+            const long long n = read(user, chunk, sizeof chunk);
+            if (n <= 0) return n == 0;
+            if (g_writeHook.load()(chunk, size_t(n), file) != size_t(n)) return false;
+        }
+    });
 }

@@ -7,6 +7,11 @@
 #include <cstdio>
 
 bool File_WriteAtomic(const char* path, const void* bytes, size_t length);
+// The same, the bytes coming in pieces: read fills at most capacity bytes of chunk and gives the
+// count, 0 at the end, or a negative count on failure (the old file then stays). Lets a large file
+// be written without holding it whole.
+using FileChunkReader = long long (*)(void* user, void* chunk, size_t capacity);
+bool File_WriteAtomicFrom(const char* path, FileChunkReader read, void* user);
 
 // The write step, replaceable so tests can fail it part-way. Returns the bytes written, as fwrite.
 using FileWriteHook = size_t (*)(const void* data, size_t size, FILE* file);

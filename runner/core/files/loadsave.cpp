@@ -68,14 +68,27 @@ bool File_Delete(const char* name) {
     return !path.empty() && std::remove(path.c_str()) == 0;
 }
 
+namespace {
+// The save-rule path of name with its folders made, or empty when refused.
+std::string PrepareSaveTarget(const char* name) {
+    std::string path = LoadSave_SavePath(name);
+    if (path.empty()) return path;
+    char* folder = Support_GetDirectory(path.c_str());
+    const bool haveFolder = !*folder || Directory_Create(folder);
+    VH_FREE(folder);
+    return haveFolder ? path : std::string();
+}
+}  // namespace
+
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int32_t length) {
     if (length < 0) return false;
-    std::string path = LoadSave_SavePath(name);
-    if (path.empty()) return false;
-    char* folder = Support_GetDirectory(path.c_str());
-    bool haveFolder = !*folder || Directory_Create(folder);
-    VH_FREE(folder);
-    return haveFolder && File_WriteAtomic(path.c_str(), bytes, static_cast<size_t>(length));
+    const std::string path = PrepareSaveTarget(name);
+    return !path.empty() && File_WriteAtomic(path.c_str(), bytes, static_cast<size_t>(length));
+}
+
+bool LoadSave_WriteSaveFileFrom(const char* name, FileChunkReader read, void* user) {
+    const std::string path = PrepareSaveTarget(name);
+    return !path.empty() && File_WriteAtomicFrom(path.c_str(), read, user);
 }
 
 namespace {

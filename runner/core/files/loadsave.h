@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runner/core/files/file_atomic_write.h"
+
 bool File_ExistsForRead(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
 
@@ -21,6 +23,8 @@ bool File_Delete(const char* name);
 // Resolves for saving, creates the folders and writes the bytes atomically (file_atomic_write.h).
 // False when refused or not written; the old file is then unchanged.
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int32_t length);
+// The same with the bytes read in pieces (File_WriteAtomicFrom), for files too large to hold whole.
+bool LoadSave_WriteSaveFileFrom(const char* name, FileChunkReader read, void* user);
 
 // Plain paths, not redirected. ReadFile reads regular files only and gives null for anything larger
 // than 2 GB - 2 bytes (the size is 32-bit). Opening for reading refuses anything but a regular file
