@@ -5,24 +5,32 @@
 
 #include "platform/flexlayout/flex_layout.h"
 
+// What a node asks of the layout. NaN (or an undefined unit) means unset: the default or what the
+// owner gives. Lengths are pixels unless a value's unit says percent of the owner's size.
 struct YGStyle {
-    YGDirection direction = YGDirectionInherit;
-    YGFlexDirection flexDirection = YGFlexDirectionColumn;
-    YGJustify justifyContent = YGJustifyFlexStart;
-    YGAlign alignContent = YGAlignFlexStart;
-    YGAlign alignItems = YGAlignStretch;
-    YGAlign alignSelf = YGAlignAuto;
-    YGPositionType positionType = YGPositionTypeRelative;
-    YGWrap flexWrap = YGWrapNoWrap;
-    YGDisplay display = YGDisplayFlex;
-    float flex = NAN, flexGrow = NAN, flexShrink = NAN, aspectRatio = NAN;
-    YGValue flexBasis{NAN, YGUnitAuto};
+    YGDirection direction = YGDirectionInherit;             // left-to-right or right-to-left; inherits
+    YGFlexDirection flexDirection = YGFlexDirectionColumn;  // the main axis of the children
+    YGJustify justifyContent = YGJustifyFlexStart;          // children along the main axis
+    YGAlign alignContent = YGAlignFlexStart;                // wrapped lines along the cross axis
+    YGAlign alignItems = YGAlignStretch;                    // children across, unless they set alignSelf
+    YGAlign alignSelf = YGAlignAuto;                        // this node across its owner; auto: the owner's items
+    YGPositionType positionType = YGPositionTypeRelative;  // absolute: out of the flow, placed by position[]
+    YGWrap flexWrap = YGWrapNoWrap;                         // whether children may break into lines
+    YGDisplay display = YGDisplayFlex;                      // none: no box, nor its children
+    float flex = NAN;         // shorthand: positive grows, negative shrinks; flexGrow/flexShrink win
+    float flexGrow = NAN;     // share of the free space along the main axis (unset: from flex, else 0)
+    float flexShrink = NAN;   // share of the overflow taken back (unset: from flex, else 0)
+    float aspectRatio = NAN;  // width / height, when one of them is free
+    YGValue flexBasis{NAN, YGUnitAuto};  // main size before growing and shrinking; auto: width or height
     YGValue width{NAN, YGUnitAuto}, height{NAN, YGUnitAuto};
     YGValue minWidth{NAN, YGUnitUndefined}, minHeight{NAN, YGUnitUndefined};
     YGValue maxWidth{NAN, YGUnitUndefined}, maxHeight{NAN, YGUnitUndefined};
+    // By YGEdge: left, top, right, bottom, start, end, horizontal, vertical, all. The most particular
+    // set edge wins: start/end (by direction), then the side, then horizontal/vertical, then all.
+    // position[] offsets a relative node from its place and places an absolute one.
     YGValue margin[9], padding[9], position[9];
-    float border[9];
-    float gap[3] = {NAN, NAN, NAN};
+    float border[9];              // by YGEdge, pixels
+    float gap[3] = {NAN, NAN, NAN};  // by YGGutter: between columns, between rows, both
 
     YGStyle() {
         for (int e = 0; e < 9; ++e) {

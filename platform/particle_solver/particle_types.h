@@ -30,26 +30,29 @@ struct ParticleColour {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
+// One particle to add (ParticleSystem::CreateParticle).
 struct ParticleDef {
-    uint32_t flags = 0;
-    b2Vec2 position{0, 0};
-    b2Vec2 velocity{0, 0};
-    ParticleColour colour;
-    intptr_t userData = 0;
+    uint32_t flags = 0;           // kParticle* bits; 0 is water
+    b2Vec2 position{0, 0};        // world position, metres
+    b2Vec2 velocity{0, 0};        // metres per second
+    ParticleColour colour;        // mixed with neighbours' under kParticleColourMixing; 0 is none
+    intptr_t userData = 0;        // the caller's value, kept with the particle and moved as it moves
 };
 
+// A group of particles filling a shape on a lattice of kParticleSpacing diameters
+// (ParticleSystem::CreateParticleGroup).
 struct ParticleGroupDef {
-    uint32_t flags = 0;
-    uint32_t groupFlags = 0;
-    b2Vec2 position{0, 0};
-    float angle = 0;
-    b2Vec2 linearVelocity{0, 0};
-    float angularVelocity = 0;
-    ParticleColour colour;
-    float strength = 1;  // of springs and elastic triads
-    const b2Shape* shape = nullptr;
-    bool destroyAutomatically = true;
-    intptr_t userData = 0;
+    uint32_t flags = 0;             // kParticle* bits given to every particle of the group
+    uint32_t groupFlags = 0;        // kParticleGroup* bits: solid (no inner pressure), rigid (moves as one)
+    b2Vec2 position{0, 0};          // where the shape's origin is placed, metres
+    float angle = 0;                // the shape's rotation about its origin, radians
+    b2Vec2 linearVelocity{0, 0};    // of the group's origin, metres per second
+    float angularVelocity = 0;      // about the origin, radians per second; adds to each particle's velocity
+    ParticleColour colour;          // every particle's colour
+    float strength = 1;             // of the springs and elastic triads made for kParticleSpring/Elastic
+    const b2Shape* shape = nullptr; // a circle or a polygon of 3 or more points (required; not owned)
+    bool destroyAutomatically = true;  // the group is freed when its last particle goes
+    intptr_t userData = 0;          // the caller's value, on the group and each of its particles
 };
 
 // Two spring particles and their rest distance.

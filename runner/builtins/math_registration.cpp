@@ -5,19 +5,11 @@
 #include "runner/builtins/string_builtins.h"
 #include "runner/builtins/type_builtins.h"
 
-namespace {
-struct MathRow {
-    const char* name;
-    BuiltinHandler handler;  // null: the owning family is not in this runner yet
-    int argCount;            // -1: any
-    bool flag = false;       // passed to the registry, which ignores it
-};
-}  // namespace
-
-// Registered arguments are what the registry records; the gate checks none (angle_difference reads two,
+// Rows without a handler belong to families not in this runner yet. Registered arguments are what the
+// registry records; the gate checks none (angle_difference reads two,
 // array_get up to three, the string_trim family one or two).
 void MathFunctions_Init() {
-    static const MathRow kRows[] = {
+    static const BuiltinFunctionEntry kRows[] = {
         {"is_bool", F_IsBool, 1},
         {"is_real", F_IsReal, 1},
         {"is_numeric", F_IsNumeric, 1},
@@ -131,8 +123,8 @@ void MathFunctions_Init() {
         {"mean", F_Mean, -1},
         {"median", F_Median, -1},
         {"choose", F_Choose, -1},
-        {"clamp", F_Clamp, 3, true},
-        {"lerp", F_Lerp, 3, true},
+        {"clamp", F_Clamp, 3},
+        {"lerp", F_Lerp, 3},
         {"real", F_Real, 1},
         {"bool", F_Bool, 1},
         {"string", F_String, -1},
@@ -198,8 +190,5 @@ void MathFunctions_Init() {
         {"weak_ref_any_alive", F_WeakRefAnyAlive, -1},
     };
     static_assert(sizeof(kRows) / sizeof(kRows[0]) == 178);
-    for (const MathRow& row : kRows) {
-        if (row.handler) Builtin_Register(row.name, row.handler, row.argCount, row.flag);
-        else Builtin_RegisterUnavailable(row.name, row.argCount);
-    }
+    Builtin_RegisterRows(kRows);
 }

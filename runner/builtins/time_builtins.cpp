@@ -143,15 +143,10 @@ TIME_HANDLER(F_CallCancel) { TimeSource_Cancel(SourceId(args, argc, 0)); }
 
 #undef TIME_HANDLER
 
-struct TimeRow {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;  // -1: any
-};
 }  // namespace
 
 void TimeFunctions_Init() {
-    static const TimeRow kRows[] = {
+    static const BuiltinFunctionEntry kRows[] = {
         {"time_source_create", F_TimeSourceCreate, -1},
         {"time_source_destroy", F_TimeSourceDestroy, -1},
         {"time_source_start", F_TimeSourceStart, 1},
@@ -174,5 +169,5 @@ void TimeFunctions_Init() {
         {"call_later", F_CallLater, -1},
         {"call_cancel", F_CallCancel, 1},
     };
-    for (const TimeRow& row : kRows) Builtin_Register(row.name, row.handler, row.argCount);
+    Builtin_RegisterRows(kRows);
 }

@@ -150,6 +150,11 @@ void Builtin_Unavailable(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
 
 void Builtin_RegisterUnavailable(const char* name, int argCount) { Builtin_Register(name, Builtin_Unavailable, argCount); }
 
+void Builtin_RegisterRows(const BuiltinFunctionEntry* rows, int count) {
+    for (int i = 0; i < count; ++i)
+        Builtin_Register(rows[i].name, rows[i].handler ? rows[i].handler : Builtin_Unavailable, rows[i].argCount);
+}
+
 void Builtin_CheckInstanceContext(QBObjectBase* self) {
     if (!self || Object_Kind(self) != kInstanceKind) Error_Raise("%s() must be called in an instance context", Builtin_CurrentName());
 }

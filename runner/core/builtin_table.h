@@ -24,6 +24,13 @@ constexpr int kFunctionIdExtensionBase = 500000;
 
 // Appends a row (no duplicate check); the fourth argument is ignored.
 void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bool unused = false);
+// Appends rows in table order, the way every area registers its built-ins. A row without a handler
+// keeps its name and id (compiled code links by name) and raises "not available" when called.
+void Builtin_RegisterRows(const BuiltinFunctionEntry* rows, int count);
+template <int N>
+void Builtin_RegisterRows(const BuiltinFunctionEntry (&rows)[N]) {
+    Builtin_RegisterRows(rows, N);
+}
 // The first row named exactly name gets handler; nothing when there is none.
 void Builtin_ReplaceHandler(const char* name, BuiltinHandler handler);
 // Fills the outputs for 0 <= index < count; leaves them untouched otherwise.

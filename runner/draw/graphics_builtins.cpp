@@ -10,12 +10,12 @@
 #include "runner/draw/draw_handlers.h"
 #include "runner/draw/draw_switches.h"
 #include "runner/draw/texture_builtins.h"
-#include "runner/gfx/gfx3d_builtins_rows.h"
+#include "runner/core/builtin_table.h"
 
 namespace {
 
 // clang-format off
-constexpr GfxBuiltinRow kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     // Display and window
     {"display_get_width", F_DisplayGetWidth, 0},
     {"display_get_height", F_DisplayGetHeight, 0},
@@ -352,7 +352,7 @@ bool Graphics_InstallRowFiller(GraphicsRowFiller filler) {
 }
 
 void Graphics_RegisterBuiltins() {
-    GfxBuiltin_RegisterRows(kRows);
+    Builtin_RegisterRows(kRows);
     for (int i = 0; i < g_rowFillerCount; ++i) g_rowFillers[i]();
     // A run starts drawing from the initial switches and circle precision, with no debug views.
     Draw_ResetSwitches();

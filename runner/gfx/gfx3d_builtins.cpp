@@ -2,7 +2,7 @@
 
 #include "runner/core/draw_state.h"
 #include "runner/gfx/gfx3d_builtins_handlers.h"
-#include "runner/gfx/gfx3d_builtins_rows.h"
+#include "runner/core/builtin_table.h"
 #include "runner/gfx/gpu_state_builtins.h"
 #include "runner/gfx/matrix_functions.h"
 #include "runner/gfx/vertex_format.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // clang-format off
-constexpr GfxBuiltinRow kMatrixRows[] = {
+constexpr BuiltinFunctionEntry kMatrixRows[] = {
     {"matrix_get", F_MatrixGet, 1},
     {"matrix_set", F_MatrixSet, 2},
     {"matrix_build_identity", F_MatrixBuildIdentity, 0},
@@ -26,7 +26,7 @@ constexpr GfxBuiltinRow kMatrixRows[] = {
 };
 
 // The handler reads an optional matrix although the registered count is 0 (counts are not checked).
-constexpr GfxBuiltinRow kStackRows[] = {
+constexpr BuiltinFunctionEntry kStackRows[] = {
     {"matrix_stack_push", F_MatrixStackPush, 0},
     {"matrix_stack_pop", F_MatrixStackPop, 0},
     {"matrix_stack_set", F_MatrixStackSet, 1},
@@ -35,7 +35,7 @@ constexpr GfxBuiltinRow kStackRows[] = {
     {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0},
 };
 
-constexpr GfxBuiltinRow kLightRows[] = {
+constexpr BuiltinFunctionEntry kLightRows[] = {
     {"draw_light_define_ambient", F_DrawLightDefineAmbient, 1},
     {"draw_light_define_direction", F_DrawLightDefineDirection, 5},
     {"draw_light_define_point", F_DrawLightDefinePoint, 6},
@@ -50,11 +50,11 @@ constexpr GfxBuiltinRow kLightRows[] = {
 }  // namespace
 
 void Graphics3DFunctions_Init() {
-    GfxBuiltin_RegisterRows(kMatrixRows);
+    Builtin_RegisterRows(kMatrixRows);
     g_DrawState.colour = 0xFFFFFFFFu;
-    GfxBuiltin_RegisterRows(kStackRows);
+    Builtin_RegisterRows(kStackRows);
     GpuState_RegisterRows();
-    GfxBuiltin_RegisterRows(kLightRows);
+    Builtin_RegisterRows(kLightRows);
     MatrixStack_Init();
 }
 

@@ -4,7 +4,7 @@
 // snapshot as a ds_map. Registered in their fixed order by Graphics3DFunctions_Init.
 #include <cstdint>
 
-#include "runner/gfx/gfx3d_builtins_rows.h"
+#include "runner/core/builtin_table.h"
 
 // Registers the rows in their fixed order (gpu_set_sprite_cull .. gpu_get_scissor).
 void GpuState_RegisterRows();

@@ -238,7 +238,7 @@ GFX3D_HANDLER(SamplerGetterExt) {
 }
 
 // clang-format off
-constexpr GfxBuiltinRow kGpuRows[] = {
+constexpr BuiltinFunctionEntry kGpuRows[] = {
     {"gpu_set_sprite_cull", F_GpuSetSpriteCull, 1},
     {"gpu_set_stencil_enable", RenderSetter<kSetStencilEnable>, 1},
     {"gpu_set_stencil_func", RenderSetter<kSetStencilFunc>, 1},
@@ -346,7 +346,7 @@ uint8_t g_spriteCullOff = 0;
 
 }  // namespace
 
-void GpuState_RegisterRows() { GfxBuiltin_RegisterRows(kGpuRows); }
+void GpuState_RegisterRows() { Builtin_RegisterRows(kGpuRows); }
 
 uint8_t GR_SpriteCullOff() { return g_spriteCullOff; }
 void GR_SetSpriteCullOff(uint8_t off) { g_spriteCullOff = off; }

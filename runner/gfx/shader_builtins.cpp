@@ -10,7 +10,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/gfx3d_builtins_handlers.h"
-#include "runner/gfx/gfx3d_builtins_rows.h"
+#include "runner/core/builtin_table.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/texture_device.h"
@@ -205,7 +205,7 @@ GFX3D_HANDLER(F_TextureGetTexelHeight) {
 }
 
 // clang-format off
-constexpr GfxBuiltinRow kShaderRows[] = {
+constexpr BuiltinFunctionEntry kShaderRows[] = {
     {"shader_set", F_ShaderSet, 1},
     {"shader_get_name", F_ShaderGetName, 1},
     {"shader_reset", F_ShaderReset, 1},
@@ -229,4 +229,4 @@ constexpr GfxBuiltinRow kShaderRows[] = {
 
 }  // namespace
 
-void ShaderFunctions_Init() { GfxBuiltin_RegisterRows(kShaderRows); }
+void ShaderFunctions_Init() { Builtin_RegisterRows(kShaderRows); }

@@ -7,7 +7,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/struct_members.h"
-#include "runner/gfx/gfx3d_builtins_rows.h"
+#include "runner/core/builtin_table.h"
 #include "runner/gfx/vertex_format.h"
 
 namespace {
@@ -82,7 +82,7 @@ VF_HANDLER(F_VertexFormatGetInfo) {
 }
 
 // Both names of the colour and texture-coordinate adders share a handler; messages name the first.
-constexpr GfxBuiltinRow kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"vertex_format_begin", F_VertexFormatBegin, 0},
     {"vertex_format_delete", F_VertexFormatDelete, 1},
     {"vertex_format_end", F_VertexFormatEnd, 0},
@@ -100,5 +100,5 @@ constexpr GfxBuiltinRow kRows[] = {
 }  // namespace
 
 void VertexFormatFunctions_Init() {
-    GfxBuiltin_RegisterRows(kRows);
+    Builtin_RegisterRows(kRows);
 }

@@ -169,7 +169,7 @@ void Interaction_ReleaseSyntheticKeys() {
     }
 }
 
-const InteractionRow kInteractionKeyRows[kInteractionKeyRowCount] = {
+const BuiltinFunctionEntry kInteractionKeyRows[kInteractionKeyRowCount] = {
     {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
     {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
     {"keyboard_key_press", F_KeyboardKeyPress, 1},

@@ -3,7 +3,7 @@
 
 namespace {
 // The rows before the key and button rows, in registration order.
-constexpr InteractionRow kDialogAndScoreRows[] = {
+constexpr BuiltinFunctionEntry kDialogAndScoreRows[] = {
     {"show_message", F_ShowMessage, 1},
     {"show_question", F_ShowQuestion, 1},
     {"show_message_async", F_ShowMessageAsync, 1},
@@ -30,6 +30,6 @@ constexpr InteractionRow kDialogAndScoreRows[] = {
 
 // The gesture built-ins follow these, registered by the system area (runner/app/composition.cpp).
 void InteractionFunctions_Register() {
-    for (const InteractionRow& row : kDialogAndScoreRows) Builtin_Register(row.name, row.handler, row.argCount);
-    for (const InteractionRow& row : kInteractionKeyRows) Builtin_Register(row.name, row.handler, row.argCount);
+    Builtin_RegisterRows(kDialogAndScoreRows);
+    Builtin_RegisterRows(kInteractionKeyRows);
 }

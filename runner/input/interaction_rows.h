@@ -5,15 +5,9 @@
 
 #define HANDLER(name) void name(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
 
-struct InteractionRow {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;
-};
-
 // keyboard_get_numlock to browser_input_capture, in registration order.
 constexpr int kInteractionKeyRowCount = 25;
-extern const InteractionRow kInteractionKeyRows[kInteractionKeyRowCount];
+extern const BuiltinFunctionEntry kInteractionKeyRows[kInteractionKeyRowCount];
 
 HANDLER(F_ShowMessage);
 HANDLER(F_ShowQuestion);

@@ -3,13 +3,7 @@
 namespace {
 using namespace particle_builtins;
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;
-};
-
-constexpr Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"part_type_create", TypeCreate, 0},
     {"part_type_destroy", TypeDestroy, 1},
     {"part_type_exists", TypeExists, 1},
@@ -92,7 +86,5 @@ constexpr Row kRows[] = {
 }  // namespace
 
 void ParticleFunctions_Init() {
-    for (const Row& r : kRows) {
-        Builtin_Register(r.name, r.handler, r.argCount);
-    }
+    Builtin_RegisterRows(kRows);
 }

@@ -99,9 +99,9 @@ void ParticleSystem_CreateParticles(int32_t system, int32_t emitter, float x, fl
         p->y = p->yprevious = y;
         p->alive = 1;
         p->type = type;
-        p->speed = RangeValue(t->speedMin, t->speedMax);
-        p->direction = RangeValue(t->dirMin, t->dirMax);
-        p->angle = RangeValue(t->angMin, t->angMax);
+        p->speed = RangeValue(t->speed.min, t->speed.max);
+        p->direction = RangeValue(t->dir.min, t->dir.max);
+        p->angle = RangeValue(t->ang.min, t->ang.max);
         p->life = int32_t(RangeValue(float(t->lifeMin), float(t->lifeMax)));
         p->age = 0;
         p->colourMode = t->colourMode;
@@ -109,8 +109,8 @@ void ParticleSystem_CreateParticles(int32_t system, int32_t emitter, float x, fl
         Particle_UpdateColour(p);
         p->alpha = t->alpha1;
         const double r = Rand();
-        p->xsize = float(t->sizeXMin + (t->sizeXMax - t->sizeXMin) * r);
-        p->ysize = float(t->sizeYMin + (t->sizeYMax - t->sizeYMin) * r);
+        p->xsize = float(t->sizeX.min + (t->sizeX.max - t->sizeX.min) * r);
+        p->ysize = float(t->sizeY.min + (t->sizeY.max - t->sizeY.min) * r);
         p->startFrame = t->random ? int32_t(Random_Int(10000)) : t->subimage;
         p->frame = float(p->startFrame);
         if (s->globalSpace) p->direction += float(std::atan2(s->matrix[4], s->matrix[0]) * kRadToDeg);

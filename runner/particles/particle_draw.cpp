@@ -97,9 +97,9 @@ void DrawEmitter(const CParticleSystem& s, const CParticleEmitter& e, uint32_t c
             if (!image) texture = ParticleShape_Texture(t->shape);
         }
         const float wiggleA = Tri(p->age + 2 * p->phase), wiggleS = Tri(p->age + p->phase);
-        float angle = p->angle + (t->angRelative ? p->direction : 0) + wiggleA * t->angWiggle;
-        const float w = t->xscale * (p->xsize + wiggleS * t->sizeXWiggle);
-        const float h = t->yscale * (p->ysize + wiggleS * t->sizeYWiggle);
+        float angle = p->angle + (t->angRelative ? p->direction : 0) + wiggleA * t->ang.wiggle;
+        const float w = t->xscale * (p->xsize + wiggleS * t->sizeX.wiggle);
+        const float h = t->yscale * (p->ysize + wiggleS * t->sizeY.wiggle);
         if (t->additive && !blend.additive) {
             g_RenderStateManager.SetBlendMode(1);
             blend.additive = true;

@@ -54,20 +54,20 @@ struct Type {
         return *this;
     }
     Type& Size(double min, double max, double incr) {
-        t.sizeXMin = t.sizeYMin = float(min), t.sizeXMax = t.sizeYMax = float(max);
-        t.sizeXIncr = t.sizeYIncr = float(incr), t.sizeXWiggle = t.sizeYWiggle = 0;
+        t.sizeX = t.sizeY = {float(min), float(max), float(incr), 0};
         return *this;
     }
     Type& Speed(double min, double max, double incr, double wiggle = 0) {
-        t.speedMin = float(min), t.speedMax = float(max), t.speedIncr = float(incr), t.speedWiggle = float(wiggle);
+        t.speed = {float(min), float(max), float(incr), float(wiggle)};
         return *this;
     }
     Type& Direction(double min, double max, double wiggle = 0) {
-        t.dirMin = float(min), t.dirMax = float(max), t.dirIncr = 0, t.dirWiggle = float(wiggle);
+        t.dir = {float(min), float(max), 0, float(wiggle)};
         return *this;
     }
     Type& Orientation(double min, double max, bool relative) {
-        t.angMin = float(min), t.angMax = float(max), t.angIncr = 0, t.angWiggle = 0, t.angRelative = relative;
+        t.ang = {float(min), float(max), 0, 0};
+        t.angRelative = relative;
         return *this;
     }
     Type& RandomOrientation() { return Orientation(0, 360, false); }

@@ -1,4 +1,5 @@
 // part_system_get_info and particle_get_info: a running system or a system asset as nested structs.
+#include <string>
 #include <vector>
 
 #include "runner/core/builtin_args.h"
@@ -20,6 +21,15 @@ constexpr uint32_t kSpriteRef = 0x1000001;
 
 using Members = StructBuilder;
 
+// name_min, name_max, name_incr and name_wiggle, in that order.
+void RangeMembers(Members& m, const char* name, const ParticleRange& r) {
+    const std::string base = name;
+    m.Real((base + "_min").c_str(), r.min);
+    m.Real((base + "_max").c_str(), r.max);
+    m.Real((base + "_incr").c_str(), r.incr);
+    m.Real((base + "_wiggle").c_str(), r.wiggle);
+}
+
 void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
     m.Ref("ind", kParticleTypeRef, index);
     m.Ref("sprite", kSpriteRef, t.sprite);
@@ -28,14 +38,14 @@ void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
     m.Bool("stretch", t.stretch);
     m.Bool("random", t.random);
     m.Real("shape", t.shape);
-    m.Real("size_xmin", t.sizeXMin);
-    m.Real("size_xmax", t.sizeXMax);
-    m.Real("size_ymin", t.sizeYMin);
-    m.Real("size_ymax", t.sizeYMax);
-    m.Real("size_xincr", t.sizeXIncr);
-    m.Real("size_yincr", t.sizeYIncr);
-    m.Real("size_xwiggle", t.sizeXWiggle);
-    m.Real("size_ywiggle", t.sizeYWiggle);
+    m.Real("size_xmin", t.sizeX.min);
+    m.Real("size_xmax", t.sizeX.max);
+    m.Real("size_ymin", t.sizeY.min);
+    m.Real("size_ymax", t.sizeY.max);
+    m.Real("size_xincr", t.sizeX.incr);
+    m.Real("size_yincr", t.sizeY.incr);
+    m.Real("size_xwiggle", t.sizeX.wiggle);
+    m.Real("size_ywiggle", t.sizeY.wiggle);
     m.Real("xscale", t.xscale);
     m.Real("yscale", t.yscale);
     m.Real("life_min", t.lifeMin);
@@ -44,20 +54,11 @@ void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
     m.Real("death_number", t.deathNumber);
     m.Ref("step_type", kParticleTypeRef, t.stepType);
     m.Real("step_number", t.stepNumber);
-    m.Real("speed_min", t.speedMin);
-    m.Real("speed_max", t.speedMax);
-    m.Real("speed_incr", t.speedIncr);
-    m.Real("speed_wiggle", t.speedWiggle);
-    m.Real("dir_min", t.dirMin);
-    m.Real("dir_max", t.dirMax);
-    m.Real("dir_incr", t.dirIncr);
-    m.Real("dir_wiggle", t.dirWiggle);
+    RangeMembers(m, "speed", t.speed);
+    RangeMembers(m, "dir", t.dir);
     m.Real("grav_amount", t.gravAmount);
     m.Real("grav_dir", t.gravDir);
-    m.Real("ang_min", t.angMin);
-    m.Real("ang_max", t.angMax);
-    m.Real("ang_incr", t.angIncr);
-    m.Real("ang_wiggle", t.angWiggle);
+    RangeMembers(m, "ang", t.ang);
     m.Bool("ang_relative", t.angRelative);
     m.Real("color1", t.colour[0]);
     m.Real("color2", t.colour[1]);

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+// A particle property drawn between min and max at birth, changed by incr every step and swung by up
+// to wiggle either way as the particle's wiggle runs.
+struct ParticleRange {
+    float min = 0, max = 0, incr = 0, wiggle = 0;
+};
+
 struct CParticleType {
     int32_t sprite = -1;
     int32_t subimage = 0;
@@ -12,16 +18,15 @@ struct CParticleType {
     bool stretch = false;
     bool random = false;
     int32_t shape = 0;
-    float sizeXMin = 1, sizeXMax = 1, sizeYMin = 1, sizeYMax = 1;
-    float sizeXIncr = 0, sizeYIncr = 0, sizeXWiggle = 0, sizeYWiggle = 0;
+    ParticleRange sizeX{1, 1, 0, 0}, sizeY{1, 1, 0, 0};  // multiples of the shape's or sprite's size
     float xscale = 1, yscale = 1;
     int32_t lifeMin = 100, lifeMax = 100;
     int32_t deathType = 0, deathNumber = 0;
     int32_t stepType = 0, stepNumber = 0;
-    float speedMin = 0, speedMax = 0, speedIncr = 0, speedWiggle = 0;
-    float dirMin = 0, dirMax = 0, dirIncr = 0, dirWiggle = 0;
+    ParticleRange speed;  // pixels per step
+    ParticleRange dir;    // degrees, anticlockwise from the right
     float gravAmount = 0, gravDir = 270;
-    float angMin = 0, angMax = 0, angIncr = 0, angWiggle = 0;
+    ParticleRange ang;    // the drawn orientation, degrees
     bool angRelative = false;
     int32_t colourMode = 0;
     int32_t colour[6] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, 0, 0};

@@ -74,12 +74,12 @@ void ReadEmitter(const GameDataFile& file, const GameDataChunk& chunk, size_t in
     t.lifeMin = W(112);
     t.lifeMax = W(116);
     t.xscale = F(120), t.yscale = F(124);
-    t.sizeXMin = F(128), t.sizeXMax = F(132), t.sizeYMin = F(136), t.sizeYMax = F(140);
-    t.sizeXIncr = F(144), t.sizeYIncr = F(148), t.sizeXWiggle = F(152), t.sizeYWiggle = F(156);
-    t.speedMin = F(160), t.speedMax = F(164), t.speedIncr = F(168), t.speedWiggle = F(172);
+    t.sizeX = {F(128), F(132), F(144), F(152)};
+    t.sizeY = {F(136), F(140), F(148), F(156)};
+    t.speed = {F(160), F(164), F(168), F(172)};
     t.gravAmount = F(176), t.gravDir = F(180);
-    t.dirMin = F(184), t.dirMax = F(188), t.dirIncr = F(192), t.dirWiggle = F(196);
-    t.angMin = F(200), t.angMax = F(204), t.angIncr = F(208), t.angWiggle = F(212);
+    t.dir = {F(184), F(188), F(192), F(196)};
+    t.ang = {F(200), F(204), F(208), F(212)};
     t.angRelative = B(216);
     t.deathType = I(220), t.deathNumber = I(224);
     t.stepType = I(228), t.stepNumber = I(232);

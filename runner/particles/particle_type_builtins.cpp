@@ -12,6 +12,15 @@ CParticleType* TypeOf(int argc, RValue* args) { return ParticleType_Get(Particle
 float F(RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
 int32_t I(RValue* args, int argc, int i) { return Arg_GetInt32(args, argc, i); }
 
+// Arguments 1-4: min, max, incr, wiggle.
+ParticleRange RangeArgs(RValue* args, int argc) {
+    return {F(args, argc, 1), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4)};
+}
+
+void SetRange(int argc, RValue* args, ParticleRange CParticleType::*range) {
+    if (CParticleType* t = TypeOf(argc, args)) t->*range = RangeArgs(args, argc);
+}
+
 void SetColours(int argc, RValue* args, int32_t mode, int n) {
     CParticleType* t = TypeOf(argc, args);
     if (!t) return;
@@ -47,25 +56,10 @@ BUILTIN_HANDLER(TypeSubimage) {
     if (CParticleType* t = TypeOf(argc, args)) t->subimage = I(args, argc, 1);
 }
 BUILTIN_HANDLER(TypeSize) {
-    if (CParticleType* t = TypeOf(argc, args)) {
-        t->sizeXMin = t->sizeYMin = F(args, argc, 1);
-        t->sizeXMax = t->sizeYMax = F(args, argc, 2);
-        t->sizeXIncr = t->sizeYIncr = F(args, argc, 3);
-        t->sizeXWiggle = t->sizeYWiggle = F(args, argc, 4);
-    }
+    if (CParticleType* t = TypeOf(argc, args)) t->sizeX = t->sizeY = RangeArgs(args, argc);
 }
-BUILTIN_HANDLER(TypeSizeX) {
-    if (CParticleType* t = TypeOf(argc, args)) {
-        t->sizeXMin = F(args, argc, 1), t->sizeXMax = F(args, argc, 2);
-        t->sizeXIncr = F(args, argc, 3), t->sizeXWiggle = F(args, argc, 4);
-    }
-}
-BUILTIN_HANDLER(TypeSizeY) {
-    if (CParticleType* t = TypeOf(argc, args)) {
-        t->sizeYMin = F(args, argc, 1), t->sizeYMax = F(args, argc, 2);
-        t->sizeYIncr = F(args, argc, 3), t->sizeYWiggle = F(args, argc, 4);
-    }
-}
+BUILTIN_HANDLER(TypeSizeX) { SetRange(argc, args, &CParticleType::sizeX); }
+BUILTIN_HANDLER(TypeSizeY) { SetRange(argc, args, &CParticleType::sizeY); }
 BUILTIN_HANDLER(TypeScale) {
     if (CParticleType* t = TypeOf(argc, args)) t->xscale = F(args, argc, 1), t->yscale = F(args, argc, 2);
 }
@@ -84,22 +78,11 @@ BUILTIN_HANDLER(TypeDeath) {
     const int32_t type = ParticleArg_TypeUnchecked(args, argc, 2);
     if (t) t->deathNumber = number, t->deathType = type;
 }
-BUILTIN_HANDLER(TypeSpeed) {
-    if (CParticleType* t = TypeOf(argc, args)) {
-        t->speedMin = F(args, argc, 1), t->speedMax = F(args, argc, 2);
-        t->speedIncr = F(args, argc, 3), t->speedWiggle = F(args, argc, 4);
-    }
-}
-BUILTIN_HANDLER(TypeDirection) {
-    if (CParticleType* t = TypeOf(argc, args)) {
-        t->dirMin = F(args, argc, 1), t->dirMax = F(args, argc, 2);
-        t->dirIncr = F(args, argc, 3), t->dirWiggle = F(args, argc, 4);
-    }
-}
+BUILTIN_HANDLER(TypeSpeed) { SetRange(argc, args, &CParticleType::speed); }
+BUILTIN_HANDLER(TypeDirection) { SetRange(argc, args, &CParticleType::dir); }
 BUILTIN_HANDLER(TypeOrientation) {
     if (CParticleType* t = TypeOf(argc, args)) {
-        t->angMin = F(args, argc, 1), t->angMax = F(args, argc, 2);
-        t->angIncr = F(args, argc, 3), t->angWiggle = F(args, argc, 4);
+        t->ang = RangeArgs(args, argc);
         t->angRelative = Arg_GetBool(args, argc, 5);
     }
 }

@@ -59,10 +59,10 @@ float Fold(float w) { return w > 2 ? 4 - w : w; }
 void Move(CParticle* p, const CParticleType* t) {
     p->xprevious = p->x;
     p->yprevious = p->y;
-    p->speed += t->speedIncr;
+    p->speed += t->speed.incr;
     if (p->speed < 0) p->speed = 0;
-    p->direction += t->dirIncr;
-    p->angle += t->angIncr;
+    p->direction += t->dir.incr;
+    p->angle += t->ang.incr;
     if (t->gravAmount != 0) {
         const float d = p->direction * kDegToRadF, g = t->gravDir * kDegToRadF;
         const float vx = p->speed * std::cos(d) + t->gravAmount * std::cos(g);
@@ -81,16 +81,16 @@ void Move(CParticle* p, const CParticleType* t) {
     }
     const float w1 = Fold(float((p->age + 3 * p->phase) % 24) / 6);
     const float w2 = Fold(float((p->age + 4 * p->phase) % 20) / 5);
-    const float dir = (p->direction + (w1 - 1) * t->dirWiggle) * kDegToRadF;
-    const float length = p->speed + (w2 - 1) * t->speedWiggle;
+    const float dir = (p->direction + (w1 - 1) * t->dir.wiggle) * kDegToRadF;
+    const float length = p->speed + (w2 - 1) * t->speed.wiggle;
     p->x += std::cos(dir) * length;
     p->y -= std::sin(dir) * length;
 }
 
 void Change(CParticle* p, const CParticleType* t) {
-    p->xsize += t->sizeXIncr;
+    p->xsize += t->sizeX.incr;
     if (p->xsize < 0) p->xsize = 0;
-    p->ysize += t->sizeYIncr;
+    p->ysize += t->sizeY.incr;
     if (p->ysize < 0) p->ysize = 0;
     Particle_UpdateColour(p);
     const float e = p->life < 1 ? 1.0f : 2.0f * float(p->age) / float(p->life);

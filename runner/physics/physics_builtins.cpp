@@ -310,13 +310,7 @@ BUILTIN_HANDLER(F_SetRestitution) {
     SetFixtureValue(result, self, args, argc, [](b2Fixture* f, float v) { f->SetRestitution(v); });
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;
-};
-
-constexpr Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"physics_world_create", F_WorldCreate, 1},
     {"physics_world_gravity", F_WorldGravity, 2},
     {"physics_world_update_speed", F_WorldUpdateSpeed, 1},
@@ -431,7 +425,7 @@ bool Physics_TestOverlap(CInstance* instance, CInstance* other, float x, float y
 }
 
 void Physics_RegisterBuiltins() {
-    for (const Row& r : kRows) Builtin_Register(r.name, r.handler, r.argCount);
+    Builtin_RegisterRows(kRows);
 }
 
 void Physics_FreeBuiltins() {

@@ -12,7 +12,7 @@
 BackendResult LocalBackend::Update() {
     if (!m_running && ((!m_manualStart && !m_usePlayerPrefs) || m_startRequested)) {
         SessionEvent event;
-        event.type = kEventGameRunning;
+        event.type = eSessionEvent_GameRunning;
         m_listener->OnEvent(event);
         m_running = true;
     }
@@ -27,7 +27,7 @@ BackendResult LocalBackend::StartGame() {
 
 BackendResult LocalBackend::SendChat(const char* text, int32_t recipient) {
     SessionEvent event;
-    event.type = kEventChat;
+    event.type = eSessionEvent_Chat;
     event.first = 0;
     event.second = recipient;
     // The text field is 128 bytes: at most 127 of the text and its zero byte.
@@ -41,7 +41,7 @@ BackendResult LocalBackend::SendPrefs(const uint8_t* bytes, uint32_t size, int32
     if (!m_usePlayerPrefs || m_running) return eBackend_Refused;
     if (size > PlayerPrefs::kCapacity) return eBackend_DataTooLong;
     SessionEvent event;
-    event.type = kEventPrefsSet;
+    event.type = eSessionEvent_PrefsSet;
     event.first = player;
     event.second = int32_t(size);
     if (size) std::memcpy(event.payload, bytes, size);

@@ -25,10 +25,6 @@ struct BackendPlayer {
 // What a back end may report after each update; the local back ends fill nothing.
 struct BackendStats {};
 
-// Session events the back ends send.
-constexpr int32_t kEventGameRunning = 1003;
-constexpr int32_t kEventChat = 1013;
-constexpr int32_t kEventPrefsSet = 1014;
 
 class Backend {
 public:

@@ -3,12 +3,35 @@
 // hold a pointer to it (not owned) and call it only through these operations, in this slot order.
 #include <cstdint>
 
-// One back-end event: a type, two values and a payload of up to 800 bytes.
+// What a back end reports to the listener. The codes are what game code reads back through
+// rollback_event_id, so they are fixed. A is `SessionEvent::first`, B `second`; "payload int" is the
+// payload's first four bytes.
+enum SessionEventType : int32_t {
+    eSessionEvent_Connected = 1000,          // A: the player now connected
+    eSessionEvent_Synchronizing = 1001,      // A: player, B: steps done, payload int: steps in all
+    eSessionEvent_Synchronized = 1002,       // A: player
+    eSessionEvent_GameRunning = 1003,        // none; starts play (no game event)
+    eSessionEvent_Disconnected = 1004,       // A: player who left
+    eSessionEvent_TimeSync = 1005,           // A: frames to wait (no game event)
+    eSessionEvent_Interrupted = 1006,        // A: player, B: time-out in ms
+    eSessionEvent_Resumed = 1007,            // A: player
+    eSessionEvent_GameFull = 1008,           // none; ends the session
+    eSessionEvent_PlayerNumber = 1009,       // A: local player, B: player count, payload int: join frame or -1
+    eSessionEvent_ClientUnsupported = 1010,  // none; ends the session
+    eSessionEvent_ProtocolUnsupported = 1011,  // payload text from byte 5; ends the session
+    eSessionEvent_GameEnded = 1012,          // payload text from byte 4; ends the session
+    eSessionEvent_Chat = 1013,               // A: sender, B: recipient or -1 for all, payload: text
+    eSessionEvent_PrefsSet = 1014,           // A: player, B: byte count, payload: the preference bytes
+    eSessionEvent_LatencyTooHigh = 1015,     // none; ends the session
+    eSessionEvent_PlayerJoined = 1016,       // A: player who joined late
+};
+
+// One back-end event.
 struct SessionEvent {
-    int32_t type = 0;
-    int32_t first = 0;
-    int32_t second = 0;
-    uint8_t payload[800] = {};
+    int32_t type = 0;            // a SessionEventType; other codes are passed to the game as they are
+    int32_t first = 0;           // A: per type above, usually a player id
+    int32_t second = 0;          // B: per type above
+    uint8_t payload[800] = {};   // per type above; texts end at a zero byte or the payload's end
 };
 
 class SessionListener {

@@ -41,7 +41,7 @@ TEST_F(ParticlePixels, ADiskIsWhiteInsideAndLeavesItsCornersAlone) {
     const int32_t pt = ParticleType_Create();
     CParticleType* t = ParticleType_Get(pt);
     t->shape = 1;
-    t->sizeXMin = t->sizeXMax = t->sizeYMin = t->sizeYMax = 0.25f;  // a disc of radius about 7 in a 16 x 16 quad
+    t->sizeX.min = t->sizeX.max = t->sizeY.min = t->sizeY.max = 0.25f;  // a disc of radius about 7 in a 16 x 16 quad
     ParticleSystem_CreateParticlesAt(ps, 16, 16, pt, 1);
     ParticleSystem_Draw(ps, 0xFFFFFF, 1);
     VertexBuilder_Flush();

@@ -90,12 +90,15 @@ TEST(UpgradeTables, TheProjectsTablesAreCompleteAndTheStandInsKnown) {
     EXPECT_EQ(ContentTexts_Where(texts, 1, "t_21_1.line2"), "the text \"t_21_1.line2\" of upgrades/english.json");
 }
 
+// The fixed rows are data beside the tables (fixed_rows.json): what they say is what a table is held to.
 TEST(UpgradeTables, RefusalsNameTheFileTheKeyAndTheReason) {
     struct Case {
         const char* name;
         const char* from;
         const char* to;
         const char* message;
+        const char* edited = "english.json";
+        const char* refused = "english.json";
     } cases[] = {
         {"missing_key", R"(  {"key": "t_5_2", )", R"(  {"key": "t_5_x", )", "\"t_5_2\": missing or out of order"},
         {"third_line", R"("line2": "digest it. Offer your customers cola!")",
@@ -114,13 +117,22 @@ TEST(UpgradeTables, RefusalsNameTheFileTheKeyAndTheReason) {
         {"english_hyphen", "it fills the cup much faster.", "it fills the cup super-fast.", "\"t_0_2\": line2: a hyphen outside"},
         {"english_dish_word", "they are very good with kavrasto.", "they are very good with Kavrasto.",
          "\"t_5_1\": line2: the dish word is written in lower case"},
+        {"fixed_row_moved", R"({"key": "t_16_2", "line1": "Sure!"})", R"({"key": "t_16_2", "line1": "Sure?"})",
+         "\"t_16_2\": line1 must read \"Sure?\"", "fixed_rows.json"},
+        {"fixed_factor_moved", R"({"key": "t_0_1", "scale1": 0.96})", R"({"key": "t_0_1", "scale1": 0.5})",
+         "\"t_0_1\": scale1 must be 0.5", "fixed_rows.json"},
+        {"fixed_line_as_number", R"({"key": "t_16_2", "line1": "Sure!"})", R"({"key": "t_16_2", "line1": 3})",
+         "\"t_16_2\": a line is a text and a factor a number", "fixed_rows.json", "fixed_rows.json"},
+        {"fixed_no_list", R"({"languages": [)", R"({"languagez": [)", "needs \"languages\", a list", "fixed_rows.json",
+         "fixed_rows.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = CopyContent(c.name);
-        const fs::path file = dir / "texts" / "upgrades" / "english.json";
-        Replace(file, c.from, c.to);
-        ExpectRefusal([&] { Upgrade_ReadTable(file, nullptr); }, "content: texts/upgrades/english.json: ", c.message);
+        const fs::path upgrades = dir / "texts" / "upgrades";
+        Replace(upgrades / c.edited, c.from, c.to);
+        ExpectRefusal([&] { Upgrade_ReadTable(upgrades / "english.json", nullptr); },
+                      std::string("content: texts/upgrades/") + c.refused + ": ", c.message);
     }
 }
 

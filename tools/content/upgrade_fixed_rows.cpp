@@ -1,265 +1,76 @@
-// Each language's fixed rows: the last key's numbers and the lines and factors its wording quotes.
-#include <map>
+// Each language's fixed rows (texts/upgrades/fixed_rows.json): the last key's numbers and the lines
+// and factors its wording quotes, read as data so translators keep them beside their tables.
+#include <json-c/json.h>
 
+#include "tools/content/content_files.h"
 #include "tools/content/upgrade_rules.h"
+#include "tools/gamedata/manifest.h"
 
-const std::vector<std::pair<std::string, double>>& Upgrade_LastKeyNumbers(int language) {
-    using Numbers = std::vector<std::pair<std::string, double>>;
-    // By language code: y1, y2, y3, then scale1 (Arabic leaves it to the card), scale2, scale3.
-    static const std::map<int, Numbers> kNumbers = [] {
-        auto row = [](double y1, double y2, double y3, double s1, double s2, double s3) {
-            Numbers n = {{"y1", y1}, {"y2", y2}, {"y3", y3}};
-            if (s1 >= 0) n.emplace_back("scale1", s1);
-            n.emplace_back("scale2", s2);
-            n.emplace_back("scale3", s3);
-            return n;
-        };
-        return std::map<int, Numbers>{
-            {0, row(-58, -4, 58, -1, .84, 1)},     {1, row(-65, -11, 51, .76, .79, .74)},
-            {2, row(-65, -11, 51, .83, .69, .82)}, {3, row(-65, -11, 51, .7, .64, .66)},
-            {4, row(-65, -11, 51, .76, .63, .75)}, {5, row(-65, -11, 51, .76, .64, .57)},
-            {6, row(-65, -11, 51, .69, .65, .65)}, {7, row(-63, -9, 53, .85, .69, .71)},
-            {8, row(-58, -4, 58, .91, .76, .74)},  {9, row(-63, -9, 53, .73, .59, .65)},
-            {10, row(-64, -10, 52, 1, .91, .82)},  {11, row(-65, -11, 51, .86, .62, .74)},
-            {12, row(-64, -10, 52, .9, .75, .8)},  {13, row(-65, -11, 51, .7, .65, .6)},
-        };
-    }();
-    return kNumbers.at(language);
+namespace {
+constexpr const char* kFile = "content: texts/upgrades/fixed_rows.json: ";
+
+[[noreturn]] void Fail(const std::string& what) { throw ManifestError(kFile + what); }
+
+json_object* Member(json_object* o, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(o, key, &v) ? v : nullptr;
 }
 
-const std::vector<UpgradeQuotedRow>& Upgrade_QuotedRows(int language) {
-    static const std::vector<UpgradeQuotedRow> kNone;
-    static const std::map<int, std::vector<UpgradeQuotedRow>> kRows = {
-        {1,
-         {
-             {"t_0_1", "scale1", nullptr, .96},
-             {"t_4_2", "line2", "and the best part is! it doesn't burn it.", 0},
-             {"t_4_3", "scale2", nullptr, .9},
-             {"t_16_2", "line1", "Sure!", 0},
-             {"t_16_2", "line2", "How many Basbousas do you want?", 0},
-             {"t_17_2", "line1", "An alarm detects the thief,", 0},
-             {"t_17_2", "line2", "You can knock him down with one hit!", 0},
-             {"t_17_3", "scale1", nullptr, .95},
-             {"t_17_3", "line1", "When customers pay, coins are automatically", 0},
-             {"t_17_3", "line2", " collected, no worries about the thief.", 0},
-             {"t_19_1", "scale1", nullptr, .91},
-             {"t_19_1", "scale2", nullptr, .86},
-             {"t_19_1", "line1", "Thats a beggar! He hasnt shown up for a while,", 0},
-             {"t_19_1", "line2", "but he disappears occasionally and then returns.", 0},
-             {"t_19_2", "scale1", nullptr, .9},
-             {"t_21_1", "line1", "My dream is for the game to achieve massive success! ", 0},
-             {"t_21_1", "line2", "Ask your favorite YouTuber to try Dunmarrow.", 0},
-             {"t_21_1", "line3", "With your support, we can achieve this dream together!", 0},
-         }},
-        {3,
-         {
-             {"t_1_2", "line2", "Oh, j'adore le Kibbeh!", 0},
-             {"t_2_1", "scale1", nullptr, .85},
-             {"t_2_1", "scale2", nullptr, .82},
-             {"t_2_1", "line2", "de terre? Prends celle-ci, tu ne le regretteras pas.", 0},
-             {"t_3_2", "scale1", nullptr, .89},
-             {"t_3_2", "scale2", nullptr, .8},
-             {"t_4_2", "scale1", nullptr, .8},
-             {"t_9_2", "scale1", nullptr, .95},
-             {"t_9_2", "line1", "Oubliez d'emballer le sandwich, ce dispositif ", 0},
-             {"t_14_1", "line1", "\xC3\x89largissez un peu votre restaurant", 0},
-             {"t_16_2", "line1", "Bien s\xC3\xBBr,", 0},
-             {"t_21_1", "line1", "Mon r\xC3\xAAve est que le jeu connaisse un succ\xC3\xA8s retentissant! ", 0},
-             {"t_21_1", "line2", "Demandez \xC3\xA0 votre YouTuber pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9 d'essayer Dunmarrow.", 0},
-             {"t_21_1", "line3", "Avec votre soutien, nous pouvons r\xC3\xA9" "aliser ce r\xC3\xAAve ensemble!", 0},
-         }},
-        {5,
-         {
-             {"t_2_1", "scale1", nullptr, .88},
-             {"t_2_1", "line1", "Braucht deine Fritteuse lange für Kartoffeln? ", 0},
-             {"t_2_1", "line2", "Nimm diese, du wirst es nicht bereuen.", 0},
-             {"t_7_1", "scale1", nullptr, .89},
-             {"t_7_1", "scale2", nullptr, .8},
-             {"t_7_1", "line1", "Ein kleines Gerät, das dir jedes Mal einen Laib", 0},
-             {"t_7_1", "line2", "Brot ausgibt, wenn es sieht, dass du einen brauchst.", 0},
-             {"t_11_1", "scale1", nullptr, .95},
-             {"t_11_1", "scale2", nullptr, .75},
-             {"t_11_1", "line1", "Nachdem du deinen ersten Cola-Automaten", 0},
-             {"t_11_1", "line2", "gekauft hast, erzähle ich dir von den Becher-Upgrades.", 0},
-             {"t_16_2", "line1", "Sicher,", 0},
-             {"t_16_2", "line2", "wie viele Stücke Basbousa möchtest du?", 0},
-             {"t_21_1", "line1", "Mein Traum ist es, dass das Spiel riesigen Erfolg hat! ", 0},
-             {"t_21_1", "line2", "Bitte deinen Lieblings-YouTuber, Dunmarrow auszuprobieren.", 0},
-             {"t_21_1", "line3", "Mit eurer Unterstützung können wir diesen Traum gemeinsam erreichen!", 0},
-         }},
-        {6,
-         {
-             {"t_4_3", "scale1", nullptr, .78},
-             {"t_4_3", "scale2", nullptr, .89},
-             {"t_4_3", "line1", "Una griglia fantastica! È utile per lavorare in fretta,", 0},
-             {"t_6_1", "line1", "Un po' di melassa di melograno all'interno", 0},
-             {"t_11_1", "scale1", nullptr, .85},
-             {"t_11_1", "scale2", nullptr, .84},
-             {"t_11_1", "line1", "Dopo aver acquistato la tua prima macchina della", 0},
-             {"t_13_1", "scale1", nullptr, .86},
-             {"t_13_1", "scale2", nullptr, .91},
-             {"t_13_1", "line1", "Manda il tuo lavoratore a fare formazione così ", 0},
-             {"t_16_2", "line1", "Certo,", 0},
-             {"t_21_1", "line1", "Il mio sogno è che il gioco raggiunga un successo strepitoso! ", 0},
-             {"t_21_1", "line2", "Chiedi al tuo YouTuber preferito di provare Dunmarrow.", 0},
-             {"t_21_1", "line3", "Con il tuo supporto, possiamo realizzare questo sogno insieme!", 0},
-         }},
-        {2,
-         {
-             {"t_2_2", "scale2", nullptr, .95},
-             {"t_2_2", "line1", "¡Una freidora rápida! Y si se acaba", 0},
-             {"t_2_2", "line2", "el plato frente a ti, ¡la vuelve a llenar por ti!", 0},
-             {"t_5_1", "line1", "¿Papas fritas?", 0},
-             {"t_5_1", "line2", "Mmm ¡muy deliciosas con kavrasto!", 0},
-             {"t_6_1", "scale1", nullptr, .97},
-             {"t_6_1", "scale2", nullptr, .83},
-             {"t_6_1", "line1", "¡Un poco de melaza de granada dentro del", 0},
-             {"t_6_1", "line2", "sándwich, hace que su sabor sea una obra maestra!", 0},
-             {"t_16_2", "line1", "Claro,", 0},
-             {"t_16_2", "line2", "¿cuántas piezas de Basbousa quieres?", 0},
-             {"t_21_1", "line1", "¡Mi sueño es que el juego tenga un éxito rotundo! ", 0},
-             {"t_21_1", "line2", "Pídele a tu YouTuber favorito que pruebe Dunmarrow.", 0},
-             {"t_21_1", "line3", "¡Con tu apoyo, podemos lograr este sueño juntos!", 0},
-         }},
-        {4,
-         {
-             {"t_11_2", "scale1", nullptr, .85},
-             {"t_11_2", "scale2", nullptr, .83},
-             {"t_11_2", "line1", "Não é necessário puxar o copo com a mão, ele irá ", 0},
-             {"t_11_2", "line2", "para a máquina de refrigerantes automaticamente.", 0},
-             {"t_11_3", "scale1", nullptr, .87},
-             {"t_11_3", "scale2", nullptr, .78},
-             {"t_11_3", "line1", "O copo se move para a máquina de refrigerante", 0},
-             {"t_11_3", "line2", "e começa a encher automaticamente com refrigerante.", 0},
-             {"t_16_1", "scale1", nullptr, .92},
-             {"t_16_1", "scale2", nullptr, .95},
-             {"t_16_1", "line1", "Quando um cliente fica chateado, dê a ele um ", 0},
-             {"t_16_1", "line2", "pedaço de Basbousa, isso acalma os nervos.", 0},
-             {"t_16_2", "line1", "Claro,", 0},
-             {"t_16_2", "line2", "quantas peças de Basbousa você quer?", 0},
-             {"t_21_1", "line1", "Meu sonho é que o jogo tenha um sucesso estrondoso! ", 0},
-             {"t_21_1", "line2", "Peça ao seu YouTuber favorito para experimentar Dunmarrow.", 0},
-             {"t_21_1", "line3", "Com o seu apoio, podemos realizar esse sonho juntos!", 0},
-         }},
-        {7,
-         {
-             {"t_1_2", "line1", "Bu manzaraya bakın, ne kadar güzel.", 0},
-             {"t_1_2", "line2", "Ah, Kibbeh'i seviyorum!", 0},
-             {"t_11_1", "scale2", nullptr, .86},
-             {"t_11_1", "line1", "İlk kola makinenizi aldıktan sonra, size", 0},
-             {"t_11_1", "line2", "bardak yükseltmeleri hakkında bilgi vereceğim.", 0},
-             {"t_13_1", "scale1", nullptr, .91},
-             {"t_13_1", "scale2", nullptr, .75},
-             {"t_13_1", "line1", "Çalışanınızı eğitime gönderin, böylece neye", 0},
-             {"t_13_1", "line2", "ihtiyacınız olduğunu bilir ve otomatik olarak doldurur.", 0},
-             {"t_16_2", "line1", "Tabii,", 0},
-             {"t_16_2", "line2", "kaç parça Basbousa istersiniz?", 0},
-             {"t_21_1", "line1", "Hayalim, oyunun büyük bir başarıya ulaşması! ", 0},
-             {"t_21_1", "line2", "En sevdiğin YouTuber’dan Dunmarrow’ni denemesini iste.", 0},
-             {"t_21_1", "line3", "Senin desteğinle, bu hayali birlikte gerçekleştirebiliriz!", 0},
-         }},
-        {13,
-         {
-             {"t_2_1", "scale1", nullptr, .92},
-             {"t_2_1", "line1", "Apakah penggorengan kentang Anda lambat? ", 0},
-             {"t_2_1", "line2", "Coba ini, Anda tak akan menyesal.", 0},
-             {"t_3_1", "scale1", nullptr, .89},
-             {"t_3_1", "line1", "Anda perlu meningkatkan. Saya bisa mengajari ", 0},
-             {"t_3_1", "line2", "Anda cara memotong kentang lebih cepat.", 0},
-             {"t_6_2", "scale1", nullptr, .73},
-             {"t_6_2", "scale2", nullptr, .73},
-             {"t_6_2", "line1", "Cara mudah untuk memasukkan molase ke dalam sandwich,", 0},
-             {"t_6_2", "line2", "cukup tekan pada botol, dan itu akan melakukan tugasnya.", 0},
-             {"t_11_1", "scale1", nullptr, .88},
-             {"t_11_1", "scale2", nullptr, .7},
-             {"t_11_1", "line1", "Setelah Anda membeli mesin cola pertama Anda,", 0},
-             {"t_11_1", "line2", "saya akan memberi tahu Anda tentang peningkatan cangkir.", 0},
-             {"t_16_2", "scale2", nullptr, .91},
-             {"t_16_2", "line1", "Tentu,", 0},
-             {"t_16_2", "line2", "berapa potong Basbousa yang Anda inginkan?", 0},
-             {"t_21_1", "line1", "Mimpi saya adalah agar game ini meraih kesuksesan besar! ", 0},
-             {"t_21_1", "line2", "Minta YouTuber favorit Anda untuk mencoba Dunmarrow.", 0},
-             {"t_21_1", "line3", "Dengan dukungan Anda, kita bisa mencapai mimpi ini bersama-sama!", 0},
-         }},
-        {9,
-         {
-             {"t_0_1", "scale1", nullptr, .92},
-             {"t_0_1", "scale2", nullptr, .73},
-             {"t_5_1", "line1", "Картофель фри?", 0},
-             {"t_5_3", "scale1", nullptr, .92},
-             {"t_5_3", "scale2", nullptr, .73},
-             {"t_9_2", "line1", "Забудьте о том, чтобы оборачивать бумагу вокруг ", 0},
-             {"t_9_2", "line2", "сэндвича, это устройство сделает это автоматически.", 0},
-             {"t_16_2", "line1", "Конечно,", 0},
-             {"t_16_2", "line2", "сколько кусочков басбусы вы хотите?", 0},
-             {"t_19_1", "line1", "Это мошенник-нищий! Он давно не появлялся,", 0},
-             {"t_21_1", "line1", "Моя мечта - чтобы игра достигла грандиозного успеха! ", 0},
-             {"t_21_1", "line3", "С вашей поддержкой мы сможем достичь этой мечты вместе!", 0},
-         }},
-        {12,
-         {
-             {"t_5_1", "line1", "프렌치 프라이?", 0},
-             {"t_13_1", "line1", "귀하의 필요를 알고 자동으로 채울", 0},
-             {"t_13_1", "line2", "수 있도록 근로자를 교육에 보내세요.", 0},
-             {"t_16_1", "line1", "손님이 화가 났을 때, 바스부사 ", 0},
-             {"t_16_2", "line1", "물론,", 0},
-             {"t_16_2", "line2", "바스부사 몇 조각을 원하시나요?", 0},
-             {"t_19_2", "scale1", nullptr, .88},
-             {"t_19_2", "scale2", nullptr, .94},
-             {"t_21_1", "line1", "저의 꿈은 이 게임이 엄청난 성공을 거두는 것입니다! ", 0},
-             {"t_21_1", "line3", "여러분의 지원으로 우리는 함께 이 꿈을 이룰 수 있습니다!", 0},
-         }},
-        {10,
-         {
-             {"t_2_1", "scale1", nullptr, .92},
-             {"t_2_1", "line1", "你的炸薯条机炸土豆花费太长时间了吗？", 0},
-             {"t_16_1", "line1", "当顾客感到不高兴时，给他们一块巴", 0},
-             {"t_16_1", "line2", "  斯布萨，它能平静他们的神经。", 0},
-             {"t_16_2", "line1", "当然，", 0},
-             {"t_17_2", "line1", "警报检测到小偷", 0},
-             {"t_17_2", "line2", " 你可以一击将他击倒！", 0},
-             {"t_19_1", "scale1", nullptr, .95},
-             {"t_21_1", "line1", " 我的梦想是让游戏取得巨大的成功！", 0},
-             {"t_21_1", "line3", "  有了你的支持，我们可以一起实现这个梦想！", 0},
-         }},
-        {11,
-         {
-             {"t_1_1", "scale1", nullptr, .94},
-             {"t_2_1", "scale1", nullptr, .85},
-             {"t_2_1", "scale2", nullptr, .87},
-             {"t_2_1", "line1", "ポテトを揚げるのに時間がかかるフライヤーをお使", 0},
-             {"t_2_1", "line2", "  いですか？このフライヤーを使えば後悔はしません。", 0},
-             {"t_5_2", "scale1", nullptr, .9},
-             {"t_5_2", "scale2", nullptr, .82},
-             {"t_5_2", "line2", "カートンをクリックして満たされるのを見てください！", 0},
-             {"t_10_1", "line2", "  3ステップではなく2ステップで。", 0},
-             {"t_16_2", "line1", "  もちろん、", 0},
-             {"t_19_2", "scale1", nullptr, .84},
-             {"t_21_1", "line1", "私の夢は、このゲームが大成功を収めることです！ ", 0},
-             {"t_21_1", "line3", "あなたのサポートがあれば、一緒にこの夢を叶えられます！", 0},
-         }},
-        {8,
-         {
-             {"t_1_1", "line1", "मेनू में एक नई चीज़ जोड़ें, मांस और", 0},
-             {"t_7_1", "line1", "एक छोटा उपकरण, जब भी यह देखता है कि आपको ", 0},
-             {"t_8_1", "line2", "इस गर्मी में बहुत स्वादिष्ट।", 0},
-             {"t_13_1", "scale1", nullptr, .84},
-             {"t_13_1", "scale2", nullptr, .8},
-             {"t_16_2", "line1", "बिलकुल,", 0},
-             {"t_19_1", "scale1", nullptr, .77},
-             {"t_19_1", "scale2", nullptr, .82},
-             {"t_21_1", "line1", "मेरा सपना है कि खेल जबरदस्त सफलता हासिल करे! ", 0},
-         }},
-        {0,
-         {
-             // Arabic rows as stored: joined and in drawing order.
-             {"t_1_2", "line2", ".ﺔّﺒِﻜﻟا ﻰﻠﺒﺗ ﺎﻣ يأ", 0},
-             {"t_3_1", "line1", "ﻒﻴﻛ ﻚﻤﻠﻌﺑ !رﻮﻄﺘﺗ مزﻻ ﺖﻧإ", 0},
-             {"t_10_1", "scale1", nullptr, .9},
-             {"t_10_1", "line2", "!تاﻮﻄﺧ 3 لﺪﺑ ﻦﻴﺗﻮﻄﺨﺑ", 0},
-             {"t_10_2", "line1", "،ﺔﺸﻳوﺪﻨﺴﻟا تﺎﻧﻮﻜﻣ ﺔﻳﺎﺒﻌﺘﻟ ﺔﻘﻳﺮﻃ عﺮﺳأ ", 0},
-         }},
-    };
-    auto it = kRows.find(language);
-    return it == kRows.end() ? kNone : it->second;
+bool IsNumber(json_object* v) { return json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int); }
+
+std::vector<std::pair<std::string, double>> LastKey(json_object* o, const std::string& language) {
+    if (!o || !json_object_is_type(o, json_type_object)) Fail(language + ": needs \"last_key\", an object of numbers");
+    std::vector<std::pair<std::string, double>> out;
+    json_object_object_foreach(o, name, value) {
+        if (!IsNumber(value)) Fail(language + ": \"last_key\": \"" + std::string(name) + "\" is not a number");
+        out.emplace_back(name, json_object_get_double(value));
+    }
+    return out;
+}
+
+// {"key": "t_0_1", "<field>": text or number}
+UpgradeQuotedRow Quoted(json_object* o, const std::string& language) {
+    UpgradeQuotedRow row;
+    const std::string where = language + ": \"fixed\": ";
+    if (!o || !json_object_is_type(o, json_type_object)) Fail(where + "a row is not an object");
+    json_object_object_foreach(o, name, value) {
+        const std::string n = name;
+        if (n == "key") {
+            if (!json_object_is_type(value, json_type_string)) Fail(where + "\"key\" is not a text");
+            row.key = json_object_get_string(value);
+        } else if (!row.field.empty()) {
+            Fail(where + "a row names one field, not \"" + row.field + "\" and \"" + n + "\"");
+        } else if (json_object_is_type(value, json_type_string)) {
+            row.field = n, row.isText = true, row.text = json_object_get_string(value);
+        } else if (IsNumber(value)) {
+            row.field = n, row.number = json_object_get_double(value);
+        } else {
+            Fail(where + "\"" + n + "\" is neither a text nor a number");
+        }
+    }
+    if (row.key.empty() || row.field.empty()) Fail(where + "a row needs \"key\" and one field");
+    const bool line = row.field.size() == 5 && row.field.rfind("line", 0) == 0 && row.field[4] >= '1' && row.field[4] <= '3';
+    if (row.isText != line) Fail(where + "\"" + row.key + "\": a line is a text and a factor a number");
+    return row;
+}
+}  // namespace
+
+UpgradeFixedRows Upgrade_ReadFixedRows(const std::filesystem::path& dir, const std::string& language) {
+    const JsonPtr root = ContentFile_Read(dir / "fixed_rows.json");
+    json_object* languages = Member(root.get(), "languages");
+    if (!languages || !json_object_is_type(languages, json_type_array)) Fail("needs \"languages\", a list");
+    for (size_t i = 0; i < json_object_array_length(languages); ++i) {
+        json_object* entry = json_object_array_get_idx(languages, i);
+        json_object* name = entry ? Member(entry, "language") : nullptr;
+        if (!name || language != json_object_get_string(name)) continue;
+        UpgradeFixedRows rows;
+        rows.lastKey = LastKey(Member(entry, "last_key"), language);
+        if (json_object* fixed = Member(entry, "fixed")) {
+            if (!json_object_is_type(fixed, json_type_array)) Fail(language + ": \"fixed\" is not a list");
+            for (size_t k = 0; k < json_object_array_length(fixed); ++k)
+                rows.quoted.push_back(Quoted(json_object_array_get_idx(fixed, k), language));
+        }
+        return rows;
+    }
+    Fail("no entry for " + language);
 }

@@ -82,10 +82,10 @@ std::string CLiteral(const std::string& s) {
     return out + "\"";
 }
 
-void CheckNumbers(const UpgradeTable& t, const UpgradeEntry& e) {
+void CheckNumbers(const UpgradeTable& t, const UpgradeFixedRows& fixed, const UpgradeEntry& e) {
     const std::string& f = t.file;
     if (e.key == "t_21_1") {
-        const auto& want = Upgrade_LastKeyNumbers(kUpgradeLanguageList[size_t(t.language)].code);
+        const auto& want = fixed.lastKey;
         if (e.numbers != want) {
             std::string list;
             for (const auto& [name, value] : want) list += (list.empty() ? "" : ", ") + name + " " + Number(value);
@@ -133,17 +133,19 @@ UpgradeEntry ReadEntry(const UpgradeTable& t, json_object* o, const std::string&
     return e;
 }
 
-void CheckQuoted(const UpgradeTable& t) {
+void CheckQuoted(const UpgradeTable& t, const UpgradeFixedRows& fixed) {
     if (t.standIn) return;
-    for (const UpgradeQuotedRow& q : Upgrade_QuotedRows(kUpgradeLanguageList[size_t(t.language)].code)) {
-        const std::string where = "\"" + std::string(q.key) + "\": " + q.field;
+    for (const UpgradeQuotedRow& q : fixed.quoted) {
+        const std::string where = "\"" + q.key + "\": " + q.field;
         if (!Upgrade_IsQuoted(t, q.key, q.field)) fail(t.file, where + " is a fixed row and belongs in \"quoted\"");
         const UpgradeEntry* e = nullptr;
         for (const UpgradeEntry& x : t.entries)
             if (x.key == q.key) e = &x;
-        if (q.text) {
+        if (!e) fail(t.file, where + ": no such key");
+        if (q.isText) {
             // Arabic rows are fixed in their stored form.
             const size_t n = size_t(q.field[4] - '1');
+            if (n >= e->lines.size()) fail(t.file, where + ": the key has no such line");
             const std::string& line = kUpgradeLanguageList[size_t(t.language)].code == 0 ? e->stored[n] : e->lines[n];
             if (line != q.text) fail(t.file, where + " must read " + Quote(q.text) + " byte for byte");
         } else {
@@ -246,8 +248,9 @@ UpgradeTable Upgrade_ReadTable(const fs::path& path, const UpgradeTable* english
         t.standIn = true;
         for (size_t i = 0; i < t.entries.size() && t.standIn; ++i) t.standIn = t.entries[i].lines == english->entries[i].lines;
     }
-    for (const UpgradeEntry& e : t.entries) CheckNumbers(t, e);
-    CheckQuoted(t);
+    const UpgradeFixedRows fixed = Upgrade_ReadFixedRows(path.parent_path(), name);
+    for (const UpgradeEntry& e : t.entries) CheckNumbers(t, fixed, e);
+    CheckQuoted(t, fixed);
     if (!t.standIn) {
         const std::string fault = Upgrade_FormFault(t);
         if (!fault.empty()) fail(t.file, fault);
@@ -260,7 +263,7 @@ std::vector<UpgradeTable> Upgrade_ReadTables(const fs::path& folder) {
     const fs::path dir = folder / "texts" / "upgrades";
     if (!fs::is_directory(dir)) return out;
     for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-        bool known = false;
+        bool known = e.path().filename() == "fixed_rows.json";
         for (const UpgradeLanguage& l : kUpgradeLanguageList) known |= e.path().filename() == std::string(l.name) + ".json";
         if (!known) throw ManifestError("content: texts/upgrades/" + e.path().filename().string() + ": not a language's table");
     }

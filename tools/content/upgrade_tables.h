@@ -1,6 +1,7 @@
 #pragma once
 // The shop's upgrade descriptions: content/texts/upgrades/<language>.json, one table per language
-// ({"language", "script", "entries": 47 rows in key order, "quoted"}). Reading checks every rule the
+// ({"language", "script", "entries": 47 rows in key order, "quoted"}), with the rows each language
+// must keep as written in fixed_rows.json beside them. Reading checks every rule the
 // game relies on and throws ManifestError naming the file, the key and the reason; the generated C++
 // gives each table's literals in script order.
 #include <array>

@@ -10,8 +10,6 @@
 
 using namespace qbal;
 
-extern int g_qbalFalloffModel;
-
 namespace {
 void Positional(ALuint s, float maxDistance, const float* pos, const float* vel, float ref, float rolloff) {
     qbalSourcef(s, AL_MAX_DISTANCE, maxDistance);

@@ -10,14 +10,8 @@
 #define DS_BUILTIN(name) \
     void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
-struct DsBuiltinRow {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;  // -1: any number
-};
-
 struct DsBuiltinGroup {
-    const DsBuiltinRow* rows;
+    const BuiltinFunctionEntry* rows;
     int count;
 };
 

@@ -23,8 +23,6 @@ void DsFunctions_Init() {
     Builtin_Register("ds_exists", F_DsExists, 2);
     const DsBuiltinGroup groups[] = {DsStack_Builtins(),    DsQueue_Builtins(),    DsList_Builtins(),
                                      DsMap_Builtins(),      DsPriority_Builtins(), DsGrid_Builtins()};
-    for (const DsBuiltinGroup& group : groups)
-        for (int i = 0; i < group.count; ++i)
-            Builtin_Register(group.rows[i].name, group.rows[i].handler, group.rows[i].argCount);
+    for (const DsBuiltinGroup& group : groups) Builtin_RegisterRows(group.rows, group.count);
     DsGrid_DeclareAccessors();
 }

@@ -163,7 +163,7 @@ void F_DsGridToMpGrid(RValue*, QBObjectBase* self, QBObjectBase* other, int argc
     MpGrid_FromDsGrid(mp, ds, callable);
 }
 
-const DsBuiltinRow kRows[] = {
+const BuiltinFunctionEntry kRows[] = {
     {"ds_grid_create", F_DsGridCreate, 2},
     {"ds_grid_destroy", F_DsDestroyChecked<DS_KIND_GRID>, 1},
     {"ds_grid_copy", F_DsGridCopy, 2},

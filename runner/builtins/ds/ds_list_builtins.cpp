@@ -131,7 +131,7 @@ DS_BUILTIN(F_DsListSetPre) {
     RValue_CopyInit(result, Ds_Val(args, argc, 2));
 }
 
-const DsBuiltinRow kRows[] = {
+const BuiltinFunctionEntry kRows[] = {
     {"ds_list_create", F_DsListCreate, 0},
     {"ds_list_destroy", F_DsListDestroy, 1},
     {"ds_list_clear", F_DsListClear, 1},

@@ -229,7 +229,7 @@ DS_BUILTIN(F_DsMapRead) {
     map->ReadFromString(text);
 }
 
-const DsBuiltinRow kRows[] = {
+const BuiltinFunctionEntry kRows[] = {
     {"ds_map_create", F_DsMapCreate, 0},
     {"ds_map_destroy", F_DsMapDestroy, 1},
     {"ds_map_clear", F_DsMapClear, 1},

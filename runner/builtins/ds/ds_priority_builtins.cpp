@@ -62,7 +62,7 @@ DS_BUILTIN(F_DsPriorityRead) {
     p->ReadFromString(text, argc == 3 && Arg_GetBool(args, argc, 2));
 }
 
-const DsBuiltinRow kRows[] = {
+const BuiltinFunctionEntry kRows[] = {
     {"ds_priority_create", F_DsPriorityCreate, 0},
     {"ds_priority_destroy", F_DsDestroyChecked<DS_KIND_PRIORITY>, 1},
     {"ds_priority_clear", F_DsPriorityClear, 1},

@@ -83,7 +83,7 @@ DS_BUILTIN(F_DsQueueTail) {
 DS_BUILTIN(F_DsQueueWrite) { Ds_ResultWrite(result, QueueArg(args, argc)); }
 DS_BUILTIN(F_DsQueueRead) { Read(QueueArg(args, argc), args, argc); }
 
-const DsBuiltinRow kStackRows[] = {
+const BuiltinFunctionEntry kStackRows[] = {
     {"ds_stack_create", F_DsStackCreate, 0},
     {"ds_stack_destroy", F_DsDestroyChecked<DS_KIND_STACK>, 1},
     {"ds_stack_clear", F_DsStackClear, 1},
@@ -97,7 +97,7 @@ const DsBuiltinRow kStackRows[] = {
     {"ds_stack_read", F_DsStackRead, 2},
 };
 
-const DsBuiltinRow kQueueRows[] = {
+const BuiltinFunctionEntry kQueueRows[] = {
     {"ds_queue_create", F_DsQueueCreate, 0},
     {"ds_queue_destroy", F_DsDestroyChecked<DS_KIND_QUEUE>, 1},
     {"ds_queue_clear", F_DsQueueClear, 1},

@@ -74,9 +74,9 @@ bool StepSlider(double value, double min, double max, double step, const char* s
 
 }  // namespace
 
-DBGDropDown::DBGDropDown(const char* label, int32_t ref, const char* spec)
+DBGDropDown::DBGDropDown(const char* label, int32_t ref, const char* choices)
     : DBGControl(label, ref, false), fromText(true) {
-    const std::string text = spec ? spec : "";
+    const std::string text = choices ? choices : "";
     int64_t next = 0;
     size_t at = 0;
     for (;;) {

@@ -83,7 +83,7 @@ public:
 class DBGDropDown final : public DBGControl {
 public:
     // Items from a choices text: "name[:value],..." (a value follows the previous one, 0 first).
-    DBGDropDown(const char* label, int32_t ref, const char* spec);
+    DBGDropDown(const char* label, int32_t ref, const char* choices);
     // Items from arrays: each a copy of its name and of its value.
     DBGDropDown(const char* label, int32_t ref, int32_t count, const std::string* names, const RValue* values);
     ~DBGDropDown() override;

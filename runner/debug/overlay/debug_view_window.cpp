@@ -207,8 +207,8 @@ public:
     void AddColour(const char* label, int32_t ref) override {
         if (Valid(ref)) Add(new DBGColour(label, ref));
     }
-    void AddDropDown(const char* label, int32_t ref, const char* spec) override {
-        if (Valid(ref)) Add(new DBGDropDown(label, ref, spec));
+    void AddDropDown(const char* label, int32_t ref, const char* choices) override {
+        if (Valid(ref)) Add(new DBGDropDown(label, ref, choices));
     }
     void AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
                            const RValue* values) override {

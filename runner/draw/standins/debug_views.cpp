@@ -44,8 +44,8 @@ void DebugView_AddCheckBox(const char* label, int32_t ref) {
 void DebugView_AddColour(const char* label, int32_t ref) {
     if (g_service) g_service->AddColour(label, ref);
 }
-void DebugView_AddDropDown(const char* label, int32_t ref, const char* spec) {
-    if (g_service) g_service->AddDropDown(label, ref, spec);
+void DebugView_AddDropDown(const char* label, int32_t ref, const char* choices) {
+    if (g_service) g_service->AddDropDown(label, ref, choices);
 }
 void DebugView_AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
                                  const RValue* values) {

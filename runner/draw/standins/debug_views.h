@@ -35,7 +35,7 @@ public:
     virtual void AddButton(const char* label, int32_t ref, int32_t width, int32_t height) = 0;
     virtual void AddCheckBox(const char* label, int32_t ref) = 0;
     virtual void AddColour(const char* label, int32_t ref) = 0;
-    virtual void AddDropDown(const char* label, int32_t ref, const char* spec) = 0;
+    virtual void AddDropDown(const char* label, int32_t ref, const char* choices) = 0;
     virtual void AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
                                    const RValue* values) = 0;
     virtual void AddSameLine() = 0;
@@ -77,7 +77,7 @@ bool DebugView_SectionExists(const void* section);
 void DebugView_AddButton(const char* label, int32_t ref, int32_t width, int32_t height);
 void DebugView_AddCheckBox(const char* label, int32_t ref);
 void DebugView_AddColour(const char* label, int32_t ref);
-void DebugView_AddDropDown(const char* label, int32_t ref, const char* spec);
+void DebugView_AddDropDown(const char* label, int32_t ref, const char* choices);
 void DebugView_AddDropDownValues(const char* label, int32_t ref, int32_t count, const std::string* names,
                                  const RValue* values);
 void DebugView_AddSameLine();

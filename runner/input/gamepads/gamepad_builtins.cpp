@@ -179,13 +179,7 @@ HANDLER(F_GetOption) {
     }
 }
 
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;
-};
-
-constexpr Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"gamepad_is_supported", F_IsSupported, 0},
     {"gamepad_get_device_count", F_GetDeviceCount, 0},
     {"gamepad_is_connected", F_IsConnected, 1},
@@ -220,7 +214,7 @@ constexpr Row kRows[] = {
 }  // namespace
 
 void Gamepad_RegisterBuiltins() {
-    for (const Row& row : kRows) Builtin_Register(row.name, row.handler, row.argCount);
+    Builtin_RegisterRows(kRows);
     GamepadMapping_LoadDatabase();
 }
 

@@ -207,7 +207,7 @@ BUILTIN_HANDLER(F_LayoutGetPosition) {
     s->SetMemberReal("marginBottom", YGNodeLayoutGetMargin(node, YGEdgeBottom), 0);
 }
 
-constexpr FlexPanelBuiltinRow kTreeRows[] = {
+constexpr BuiltinFunctionEntry kTreeRows[] = {
     {"flexpanel_create_node", F_CreateNode, -1},
     {"flexpanel_delete_node", F_DeleteNode, -1},
     {"flexpanel_node_insert_child", F_InsertChild, 3},
@@ -229,8 +229,8 @@ constexpr FlexPanelBuiltinRow kTreeRows[] = {
 }  // namespace
 
 void FlexPanel_RegisterBuiltins() {
-    for (const FlexPanelBuiltinRow& row : kTreeRows) Builtin_Register(row.name, row.handler, row.argCount);
+    Builtin_RegisterRows(kTreeRows);
     int count = 0;
-    const FlexPanelBuiltinRow* rows = FlexPanelStyleBuiltins_Rows(&count);
-    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, rows[i].handler, rows[i].argCount);
+    const BuiltinFunctionEntry* rows = FlexPanelStyleBuiltins_Rows(&count);
+    Builtin_RegisterRows(rows, count);
 }

@@ -144,7 +144,7 @@ BUILTIN_HANDLER(SetFlexBasis) {
 #undef VH_SET_EDGE_NUMBER
 #undef VH_SET_SIZE
 
-constexpr FlexPanelBuiltinRow kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"flexpanel_node_style_get_align_content", GetAlignContent, 1},
     {"flexpanel_node_style_get_align_items", GetAlignItems, 1},
     {"flexpanel_node_style_get_align_self", GetAlignSelf, 1},
@@ -200,7 +200,7 @@ static_assert(sizeof kRows / sizeof kRows[0] == 50);
 
 }  // namespace
 
-const FlexPanelBuiltinRow* FlexPanelStyleBuiltins_Rows(int* count) {
+const BuiltinFunctionEntry* FlexPanelStyleBuiltins_Rows(int* count) {
     *count = int(sizeof kRows / sizeof kRows[0]);
     return kRows;
 }

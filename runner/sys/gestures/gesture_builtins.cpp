@@ -41,12 +41,7 @@ void GetTapCount(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
 }
 
 using S = GestureSettings;
-struct Row {
-    const char* name;
-    BuiltinHandler handler;
-    int argCount;
-};
-const Row kRows[] = {
+const BuiltinFunctionEntry kRows[] = {
     {"gesture_drag_time", SetTime<&S::dragTime>, 1},
     {"gesture_drag_distance", SetFloat<&S::dragDistance>, 1},
     {"gesture_flick_speed", SetFloat<&S::flickSpeed>, 1},
@@ -74,5 +69,5 @@ const Row kRows[] = {
 }  // namespace
 
 void Gesture_RegisterBuiltins() {
-    for (const Row& row : kRows) Builtin_Register(row.name, row.handler, row.argCount);
+    Builtin_RegisterRows(kRows);
 }
