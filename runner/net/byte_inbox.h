@@ -6,7 +6,7 @@
 // "SocketMutex".
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // What an inbox keeps between messages without asking the budget.
 inline constexpr size_t kInboxAllowance = 65536;
@@ -18,9 +18,9 @@ public:
     ByteInbox(const ByteInbox&) = delete;
     ByteInbox& operator=(const ByteInbox&) = delete;
 
-    uint8_t* Data() { return bytes_.data() + start_; }
+    uint8_t* Data() { return bytes_.get() + start_; }
     size_t Size() const { return end_ - start_; }
-    size_t Capacity() const { return bytes_.size(); }
+    size_t Capacity() const { return capacity_; }
     // Room for at least n more bytes behind the held ones, to be followed by Added; null when the
     // receive budget refuses the storage (unless forced): the caller reads nothing now.
     uint8_t* Room(size_t n, bool force = false);
@@ -34,6 +34,7 @@ public:
 private:
     void Resize(size_t capacity);
 
-    std::vector<uint8_t> bytes_;
+    std::unique_ptr<uint8_t[]> bytes_;  // not cleared: only bytes read into it are looked at
+    size_t capacity_ = 0;
     size_t start_ = 0, end_ = 0;
 };
