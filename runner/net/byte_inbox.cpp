@@ -9,7 +9,9 @@ namespace {
 size_t Charge(size_t capacity) { return capacity > kInboxAllowance ? capacity - kInboxAllowance : 0; }
 }  // namespace
 
-ByteInbox::~ByteInbox() { ReceiveBudget_Charge(this, Charge(capacity_), 0); }
+ByteInbox::~ByteInbox() {
+    if (Charge(capacity_) > 0) ReceiveBudget_Charge(this, Charge(capacity_), 0);
+}
 
 void ByteInbox::Resize(size_t capacity) {
     // A new block with the held bytes alone: the dropped ones are not copied and the old block goes.

@@ -9,9 +9,10 @@ struct Budget {
     std::map<const void*, size_t> holders;
     size_t total = 0;
 };
+// Never destroyed: sockets still in the table at exit let go of their storage after static objects end.
 Budget& TheBudget() {
-    static Budget budget;
-    return budget;
+    static Budget* budget = new Budget;
+    return *budget;
 }
 
 // The holder that holds most (the lowest address among equals) always gets its storage.
