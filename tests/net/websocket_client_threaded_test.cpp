@@ -120,7 +120,8 @@ TEST_F(WebSocketClientPeer, AServerThatNeverStopsSendingIsDroppedAtTheQueueBound
     Network_Settings().maxQueuedMessages = 64;
     std::string burst;
     for (int i = 0; i < 512; ++i) burst += ServerFrame(2, "flood");
-    Serve([&](int fd, const std::string& request) {
+    // The thread keeps its own copy: it may still be sending after the test's body has ended.
+    Serve([&, burst](int fd, const std::string& request) {
         send(fd, Accepting(request).data(), Accepting(request).size(), MSG_NOSIGNAL);
         Flood(fd, burst, stop_);
     });
@@ -147,7 +148,7 @@ TEST_F(WebSocketClientPeer, DestroyingTheSocketWhileAServerFloodsItReturns) {
     std::string burst;
     for (int i = 0; i < 256; ++i) burst += ServerFrame(2, std::string(100, 'x'));
     std::atomic<bool> flooding{false};
-    Serve([&](int fd, const std::string& request) {
+    Serve([&, burst](int fd, const std::string& request) {
         send(fd, Accepting(request).data(), Accepting(request).size(), MSG_NOSIGNAL);
         flooding = true;
         Flood(fd, burst, stop_);
