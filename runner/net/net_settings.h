@@ -13,6 +13,11 @@ struct NetworkSettings {
     // The largest payload a packet header may announce; a larger one is treated as malformed, so a
     // peer cannot make a socket hold gigabytes while it waits for the rest.
     int64_t maxMessageBytes = int64_t(64) << 20;
+    // What all sockets together may hold for messages still arriving (receive_budget.h).
+    int64_t maxHeldBytes = int64_t(128) << 20;
+    // Whole messages a WebSocket client keeps for the game; a peer that sends more before the game
+    // takes them is dropped as lost.
+    int32_t maxQueuedMessages = 4096;
 };
 
 NetworkSettings& Network_Settings();

@@ -9,6 +9,7 @@
 #include "runner/core/standins/runner_shell.h"
 #include "runner/net/net_settings.h"
 #include "runner/net/qb_server.h"
+#include "runner/net/network_events.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/reliable_udp.h"
 #include "runner/net/socket_address.h"
@@ -16,7 +17,6 @@
 #include "runner/net/socket_table.h"
 
 namespace {
-constexpr uint32_t kBufferRefType = 0x8000001;
 constexpr int32_t kSendBinary = 1;
 constexpr int32_t kSendText = 2;
 

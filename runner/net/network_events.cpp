@@ -12,10 +12,6 @@
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_table.h"
 
-namespace {
-constexpr uint32_t kBufferRefType = 0x8000001;
-}
-
 void Network_PostConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,
                               bool connected) {
     int32_t map;

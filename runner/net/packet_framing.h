@@ -15,12 +15,41 @@ void PacketHeader_Write(uint8_t* out, uint32_t payloadLength);
 uint32_t Packet_ReadU32(const uint8_t* p);
 void Packet_WriteU32(uint8_t* p, uint32_t v);
 
-// The next message between *position and end. On success *position moves past it and the message
-// is [*start, *start + *size). When the socket holds bytes of an earlier read, the new bytes join
-// them and *position and *end move into the joined bytes (valid until the next call). Bytes of an
-// incomplete packet on a stream socket are kept on the socket for the next call; malformed bytes
-// (another magic, or a length above the settings' largest message) are dropped with a warning. A
-// server's client waiting for its upgrade gives all bytes as one message, one waiting for its login
-// its first 16 bytes.
-bool UnpackVHR(qbSocket* socket, const uint8_t** position, const uint8_t** end, const uint8_t** start,
-               int32_t* size);
+enum class PacketCut { Message, Incomplete, Malformed };
+
+// The first message of the n bytes at p. On Message it is [*start, *start + *size) and *used bytes
+// are taken. A stream socket's incomplete packet is Incomplete (the caller keeps its bytes for the
+// next read); another magic, or a length above the settings' largest message, is Malformed. A
+// datagram is never incomplete: one that is no whole packet is the message itself. A server's
+// client waiting for its upgrade gives all bytes as one message, one waiting for its login its
+// first 16 bytes; a logged-in debugger client's bytes are one request per chunk (a chunk holding
+// several is cut only where the third word ends one right before the next request's header).
+PacketCut Packet_Cut(const qbSocket& socket, const uint8_t* p, size_t n, const uint8_t** start, int32_t* size,
+                     size_t* used);
+
+// Hands every whole message of the n bytes at p to deliver, in order, while the socket stays open
+// (a server's handler may end it). The bytes used: all of them after malformed data, which is
+// dropped with the warning.
+template <class Deliver>
+size_t Packet_CutAll(qbSocket* socket, const uint8_t* p, size_t n, Deliver&& deliver);
+bool Packet_SocketOpen(const qbSocket& socket);
+void Packet_WarnMalformed(const qbSocket& socket);
+
+template <class Deliver>
+size_t Packet_CutAll(qbSocket* socket, const uint8_t* p, size_t n, Deliver&& deliver) {
+    size_t at = 0;
+    while (Packet_SocketOpen(*socket)) {
+        const uint8_t* start = nullptr;
+        int32_t size = 0;
+        size_t used = 0;
+        const PacketCut cut = Packet_Cut(*socket, p + at, n - at, &start, &size, &used);
+        if (cut == PacketCut::Malformed) {
+            Packet_WarnMalformed(*socket);
+            return n;
+        }
+        if (cut == PacketCut::Incomplete) break;
+        at += used;
+        deliver(start, size);
+    }
+    return at;
+}

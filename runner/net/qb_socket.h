@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/net/byte_inbox.h"
 #include "runner/net/websocket/websocket_url.h"
 
 // Kinds game code passes: 0 TCP, 1 UDP, 2 Bluetooth (refused), 3 a stream kind and 4, 5 datagram
@@ -75,7 +76,8 @@ public:
     void ReadPeerName();
 
     // Reads what is waiting and delivers every whole message, to the server's HandleMessage when
-    // one is given; false when nothing was read (for a server's client: it has gone).
+    // one is given; false when the peer has gone (or must go: a WebSocket close or overflow). A
+    // socket the receive budget holds back reads nothing and stays.
     bool ReceiveStream(qbServer* server = nullptr);
     void ReceiveDatagrams();
     // Posts the bytes (the receive buffer's when data is null) as a data event with a new buffer;
@@ -126,17 +128,14 @@ public:
     int64_t connectStart = 0;
     std::vector<uint8_t> recvBuffer;
     std::vector<uint8_t> sendBuffer;
-    std::vector<uint8_t> copyBuffer;  // the last delivered message
-    std::vector<uint8_t> pending;     // bytes of an incomplete message, kept for the next read
-    std::vector<uint8_t> unpacking;   // pending bytes joined with a new read while they are cut
+    ByteInbox inbox;         // a stream socket's bytes not yet cut into messages (or frames)
+    ByteInbox messageInbox;  // WebSocket message bytes not yet cut into packets
     int32_t id = -1;
     std::string address;
     int32_t port = 0;
     int32_t otherPort = 0;  // the peer's port of a server's client
     qbServer* owner = nullptr;  // the server that accepted this socket
     std::vector<uint8_t> replyBuffer;  // a debugger client's replies
-    std::vector<uint8_t> wsPending;    // bytes of an incomplete WebSocket frame
-    std::vector<uint8_t> wsJoined;     // wsPending joined with a new read while frames are cut
     std::vector<uint8_t> wsMessage;    // pieces of a WebSocket message being assembled
     std::vector<uint8_t> wsDelivered;  // the last assembled message, valid until the next cut
     bool wsText = false;
@@ -152,4 +151,10 @@ public:
 
 private:
     void PostHandshakeOrResult();
+    // One whole message to the server's handler, or as a data event.
+    void Hand(qbServer* server, const uint8_t* bytes, int32_t size, int32_t messageType);
+    // The packets of one WebSocket message (a packet may span messages); how many were whole.
+    int DeliverWebSocketMessage(qbServer* server, const uint8_t* payload, size_t size, int32_t messageType);
+    // The frames held in the inbox of a WebSocket server's client; false when the client must go.
+    bool CutWebSocketFrames(qbServer* server);
 };

@@ -22,14 +22,62 @@ void qbSocket::DeliverData(int32_t size, const uint8_t* data, int32_t messageTyp
         Console_Printf("RCV : ");
         Console_HexDump(data, size);
     }
-    if (size_t(size) > copyBuffer.size()) copyBuffer.resize(size_t(size));
-    if (size > 0) std::memcpy(copyBuffer.data(), data, size_t(size));
     const int32_t bufferId = Buffer_Create(size, eBuffer_Fixed, 1);
     IBuffer* buffer = Buffer_Lookup(bufferId);
     if (!buffer) return;
     if (size > 0) std::memcpy(buffer->m_pData, data, size_t(size));
     buffer->m_UsedSize = size;
     Network_PostDataEvent(id, bufferId, size, messageType);
+}
+
+void qbSocket::Hand(qbServer* server, const uint8_t* bytes, int32_t size, int32_t messageType) {
+    if (server) {
+        server->HandleMessage(this, bytes, size, messageType);
+    } else {
+        DeliverData(size, bytes, messageType);
+    }
+}
+
+int qbSocket::DeliverWebSocketMessage(qbServer* server, const uint8_t* payload, size_t size, int32_t messageType) {
+    int whole = 0;
+    const auto hand = [&](const uint8_t* start, int32_t n) {
+        ++whole;
+        Hand(server, start, n, messageType);
+    };
+    if (messageInbox.Size() == 0) {
+        const size_t used = Packet_CutAll(this, payload, size, hand);
+        if (used < size && state != kSocketClosed) messageInbox.Append(payload + used, size - used);
+    } else {
+        messageInbox.Append(payload, size);
+        messageInbox.Consume(Packet_CutAll(this, messageInbox.Data(), messageInbox.Size(), hand));
+    }
+    return whole;
+}
+
+bool qbSocket::CutWebSocketFrames(qbServer* server) {
+    size_t at = 0;
+    bool stays = true;
+    while (state != kSocketClosed && at < inbox.Size()) {
+        const uint8_t* payload = nullptr;
+        size_t size = 0, used = 0;
+        bool text = false;
+        const WsCut cut = WebSocket_CutFrame(this, inbox.Data() + at, inbox.Size() - at, &used, &payload, &size, &text);
+        if (cut == WsCut::Incomplete) break;
+        if (cut == WsCut::Unknown) {
+            at = inbox.Size();
+            break;
+        }
+        at += used;
+        if (cut == WsCut::Close || cut == WsCut::Overflow) {
+            stays = false;
+            break;
+        }
+        if (cut == WsCut::Message) DeliverWebSocketMessage(server, payload, size, text ? 2 : 1);
+    }
+    inbox.Consume(at);
+    // A large assembled message is not kept once it has been handed on.
+    if (wsDelivered.capacity() > kInboxAllowance) std::vector<uint8_t>().swap(wsDelivered);
+    return stays;
 }
 
 bool qbSocket::ReceiveStream(qbServer* server) {
@@ -41,63 +89,33 @@ bool qbSocket::ReceiveStream(qbServer* server) {
         bool any = false;
         while (wsClient->Receive(&message, &length, &text)) {
             any = true;
-            const uint8_t* position = message;
-            const uint8_t* end = message + length;
-            const uint8_t* start = nullptr;
-            int32_t size = 0;
-            if (!UnpackVHR(this, &position, &end, &start, &size)) {
+            if (DeliverWebSocketMessage(server, message, length, text ? 2 : 1) == 0)
                 Console_Printf("Got a WebSocket message, but UnpackVHR() didn't like it, dropping!\n");
-                continue;
-            }
-            if (server) {
-                server->HandleMessage(this, start, size, text ? 2 : 1);
-            } else {
-                DeliverData(size, start, text ? 2 : 1);
-            }
         }
         return any;
     }
     if (recvBuffer.empty() || handle < 0) return false;
     const int atStart = BytesAvailable();
     if (atStart <= 0) return false;
-    int total = 0;
-    for (;;) {
-        const int available = BytesAvailable();
-        if (available <= 0) break;
-        if (available > int(recvBuffer.size()) - total) recvBuffer.resize(size_t(total + available + 16384));
-        const int want = std::min(atStart, int(recvBuffer.size()) - total);
-        const int got = Read(recvBuffer.data() + total, want);
-        if (got < 1) break;
-        total += got;
-        if (got == atStart) break;
-    }
-    if (total == 0) return false;
-    // A server's handler may end the client (a failed login): what follows is not looked at.
-    const auto unpackAll = [&](const uint8_t* position, const uint8_t* end, int32_t messageType) {
-        const uint8_t* start = nullptr;
-        int32_t size = 0;
-        while (state != kSocketClosed && UnpackVHR(this, &position, &end, &start, &size)) {
-            if (server) {
-                server->HandleMessage(this, start, size, messageType);
-            } else {
-                DeliverData(size, start, messageType);
-            }
+    // What was there when the pass began, read straight behind the bytes already held.
+    size_t total = 0;
+    bool heldBack = false;
+    while (total < size_t(atStart)) {
+        uint8_t* room = inbox.Room(size_t(atStart) - total);
+        if (!room) {
+            heldBack = true;
+            break;
         }
-    };
-    const uint8_t* position = recvBuffer.data();
-    if (!owner || kind != kSocketWs) {
-        unpackAll(position, position + total, 0);
-        return true;
+        const int got = Read(room, atStart - int(total));
+        if (got < 1) break;
+        inbox.Added(size_t(got));
+        total += size_t(got);
     }
-    const uint8_t* payload = nullptr;
-    size_t size = 0;
-    bool text = false;
-    WsCut cut = WsCut::None;
-    while (state != kSocketClosed &&
-           (cut = WebSocket_ParseFrames(this, &position, recvBuffer.data() + total, &payload, &size, &text)) == WsCut::Message) {
-        unpackAll(payload, payload + size, text ? 2 : 1);
-    }
-    return cut != WsCut::Overflow;
+    if (total == 0) return heldBack;
+    if (owner && kind == kSocketWs && state != kSocketUpgradePending) return CutWebSocketFrames(server);
+    inbox.Consume(Packet_CutAll(this, inbox.Data(), inbox.Size(),
+                                [&](const uint8_t* start, int32_t size) { Hand(server, start, size, 0); }));
+    return true;
 }
 
 void qbSocket::ReceiveDatagrams() {
@@ -117,7 +135,8 @@ void qbSocket::ReceiveDatagrams() {
         if (reliable && !ReliableUdp_Receive(id, &position, end, address, port)) continue;
         const uint8_t* start = nullptr;
         int32_t size = 0;
-        if (UnpackVHR(this, &position, &end, &start, &size)) {
+        size_t used = 0;
+        if (Packet_Cut(*this, position, size_t(end - position), &start, &size, &used) == PacketCut::Message) {
             DeliverData(size, start);
         } else {
             Console_Printf("Got a UDP packet, but UnpackVHR() didn't like it, dropping!\n");

@@ -119,8 +119,8 @@ TEST_F(NetworkGame, AWebSocketServerUpgradesAndLogsInItsClients) {
     EXPECT_TRUE(console.Contains("Request data: P O S T   / 0d 0a\n"));
 }
 
-// Messages of a raw WebSocket server's client: pieces joined into one, pings answered, a close and
-// an opcode of no meaning reported; the server's own frames take the longer length forms when they
+// Messages of a raw WebSocket server's client: pieces joined into one, pings answered, a close
+// echoed (the client then leaves) and an opcode of no meaning reported; the server's own frames take the longer length forms when they
 // must. A frame above the largest message ends the client.
 TEST_F(NetworkGame, WebSocketFramesOfARawServersClients) {
     vhtest::ConsoleCapture console;
@@ -158,11 +158,12 @@ TEST_F(NetworkGame, WebSocketFramesOfARawServersClients) {
     });
     std::vector<std::string> arrivals;
     for (const Seen& s : g_seen) arrivals.push_back(std::to_string(int(s.Num("type"))) + " " + s.bytes);
-    EXPECT_EQ(arrivals, (std::vector<std::string>{"1 ", "1 ", "3 abcdef", "2 "}));
-    ASSERT_EQ(g_seen.size(), 4u);
+    EXPECT_EQ(arrivals, (std::vector<std::string>{"1 ", "1 ", "3 abcdef", "2 ", "2 "}));
+    ASSERT_EQ(g_seen.size(), 5u);
     EXPECT_EQ(g_seen[2].Num("message_type"), 2);
     EXPECT_EQ(g_seen[2].Num("id"), slot);
     EXPECT_NE(g_seen[3].Num("socket"), slot);  // the greedy client left
+    EXPECT_EQ(g_seen[4].Num("socket"), slot);  // the closing one after its Close was echoed
     EXPECT_EQ(pong, Unmasked(10, "pp"));
     EXPECT_EQ(Hex(medium.substr(0, 4)), "82 7E 00 7E ");
     EXPECT_EQ(medium.substr(4), bytes126);

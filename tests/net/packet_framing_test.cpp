@@ -31,17 +31,15 @@ Bytes Join(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-// Every message each read gives, one list per read.
+// Every message each read gives, one list per read, cut from the socket's inbox as its receive does.
 std::vector<std::vector<std::string>> Cut(qbSocket& socket, const std::vector<Bytes>& reads) {
     std::vector<std::vector<std::string>> out;
     for (const Bytes& read : reads) {
         out.emplace_back();
-        const uint8_t* position = read.data();
-        const uint8_t* end = position + read.size();
-        const uint8_t* start = nullptr;
-        int32_t size = 0;
-        while (UnpackVHR(&socket, &position, &end, &start, &size))
+        socket.inbox.Append(read.data(), read.size());
+        socket.inbox.Consume(Packet_CutAll(&socket, socket.inbox.Data(), socket.inbox.Size(), [&](const uint8_t* start, int32_t size) {
             out.back().emplace_back(reinterpret_cast<const char*>(start), size_t(size));
+        }));
     }
     return out;
 }
@@ -77,7 +75,7 @@ TEST(PacketFraming, StreamAndDatagramCuts) {
         qbSocket socket(c.kind);
         socket.raw = c.raw;
         EXPECT_EQ(Cut(socket, c.reads), c.expected);
-        EXPECT_TRUE(socket.pending.empty());
+        EXPECT_EQ(socket.inbox.Size(), 0u);
     }
 }
 

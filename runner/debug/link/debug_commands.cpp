@@ -1,9 +1,6 @@
 // The debugger's requests: {u32 magic, u32 44, u32 (not read), u32 command, payload}, one per
-// received chunk. Replies go back whole on the same socket; unknown commands send nothing.
-#include <poll.h>
-
-#include <cerrno>
-
+// received chunk. Replies go back whole on the same socket, in order (debug_replies.cpp); unknown
+// commands send nothing.
 #include "runner/core/base/console.h"
 #include "runner/core/debug/debug_packet.h"
 #include "runner/core/debug/profiler.h"
@@ -19,8 +16,6 @@
 #include "runner/shell/room_commands.h"
 
 namespace {
-
-constexpr int kSendWaitMs = 2000;  // a debugger that reads nothing for this long loses the reply
 
 enum Command : uint32_t {
     kHello = 2,
@@ -98,21 +93,9 @@ void Reply(qbSocket* client, DebugReply& reply) { DebugLink_Send(client, reply.F
 
 }  // namespace
 
-void DebugLink_Send(qbSocket* client, const std::vector<uint8_t>& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const int n = client->Write(bytes.data() + sent, int(bytes.size() - sent));
-        if (n > 0) {
-            sent += size_t(n);
-            continue;
-        }
-        if (n != -EAGAIN && n != -EWOULDBLOCK && n != -EINTR) return;
-        pollfd p{client->handle, POLLOUT, 0};
-        if (poll(&p, 1, kSendWaitMs) <= 0) return;
-    }
-}
-
 void ProcessDebugPacket(qbSocket* client, const uint8_t* packet, int size) {
+    // A debugger dropped for not reading is not answered while its connection winds down.
+    if (DebugLink().replyDropped && DebugLink().replyClient == client) return;
     DebugRequest request(packet, size_t(size > 0 ? size : 0));
     request.Skip(12);
     const uint32_t command = request.U32();

@@ -32,6 +32,7 @@ void OnConnected(qbSocket*) {
 }
 
 void OnDisconnected(qbSocket*) {
+    DebugLink_ForgetReplies();
     DebugLink_ClearAllBreakpoints();
     Debug_SetPaused(false);
     Debug_SetConnected(false);
@@ -76,6 +77,7 @@ void DestroyServer() {
     if (g_link.server) {
         std::lock_guard hold(SocketMutex());
         g_link.server.reset();
+        DebugLink_ForgetReplies();
     }
     g_link.step.connected = false;
 }
@@ -147,6 +149,7 @@ void Debug_CloseServer() {
     DestroyServer();
     g_link.connected = g_link.breakpointsReceived = g_link.quitRequested = false;
     Debug_ResetQueryState();
+    g_link.replyBound = kMaxWaitingReplyBytes;
     g_link.instanceUnderMouse = -1;
     g_link.mouseDownSeen = false;
     g_link.step = VMStepState{};
@@ -159,6 +162,7 @@ void Debug_Tick() {
     if (!ServerOpen()) return;
     // A breakpoint registered during the poll saves the instruction's own word.
     VM_RestoreBreakpoints();
+    DebugLink_FlushReplies();
     g_link.server->Process();
     Debug_ArmBreakCounters();
     if (Run_WaitingForDebugger() && !Debug_IsPaused()) Run_SetWaitingForDebugger(false);
@@ -203,6 +207,7 @@ int Debug_PausedLoop() {
     do {
         DebugLink_PickInstance();
         Window_ProcessMessages();
+        DebugLink_FlushReplies();
         if (g_link.server) g_link.server->Process();
         if (g_link.step.mode >= 0) return 1;
     } while (Debug_IsPaused() && g_link.server && !Window_QuitPosted() && Run_GetRunState() == 1);

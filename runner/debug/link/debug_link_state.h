@@ -14,6 +14,9 @@ class qbServer;
 class qbSocket;
 class CThread;
 
+// Replies waiting for a debugger that does not read; past this the link to it is dropped.
+inline constexpr size_t kMaxWaitingReplyBytes = size_t(32) << 20;
+
 struct DebugLinkState {
     std::unique_ptr<qbServer> server;
     // Announcing: the socket-table slot of its datagram socket (-1 none), the target and the time
@@ -34,6 +37,14 @@ struct DebugLinkState {
     // Condition bytes of the breakpoints, owned here while their slot is used.
     std::map<const uint8_t*, std::vector<uint8_t>> conditions;
 
+    // Replies the debugger has not read yet, oldest first (replySent of them already went); the
+    // main thread never waits for a slow debugger. replyDropped: the link to that client was cut.
+    qbSocket* replyClient = nullptr;
+    std::vector<uint8_t> replies;
+    size_t replySent = 0;
+    bool replyDropped = false;
+    size_t replyBound = kMaxWaitingReplyBytes;  // tests lower it
+
     VMStepState step;  // step.connected: a debug server exists (the interpreter checks only then)
     CThread* thread = nullptr;
 };
@@ -47,8 +58,13 @@ void DebugLink_Install();
 void DebugLink_PickInstance();
 // The announcement step of a tick.
 void DebugLink_Announce();
-// Sends a whole reply on a debugger socket.
+// Sends a whole reply on a debugger socket, or queues what does not go at once behind the replies
+// already waiting; a debugger that leaves more than replyBound bytes waiting is dropped.
 void DebugLink_Send(qbSocket* client, const std::vector<uint8_t>& bytes);
+// Writes what of the waiting replies the socket takes now (under "SocketMutex").
+void DebugLink_FlushReplies();
+// Forgets the waiting replies (the debugger left, the server went).
+void DebugLink_ForgetReplies();
 // Every breakpoint cleared (the code keeps its own words).
 void DebugLink_ClearAllBreakpoints();
 // True on the Debugger Thread.

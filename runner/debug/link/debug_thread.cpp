@@ -27,6 +27,7 @@ void Body(void* argument) {
     auto* control = static_cast<ThreadControl*>(argument);
     t_debuggerThread = true;
     for (;;) {
+        DebugLink_FlushReplies();
         if (qbServer* server = DebugLink().server.get()) server->Process();
         {
             std::lock_guard hold(control->termMutex);

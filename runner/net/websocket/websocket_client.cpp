@@ -10,17 +10,25 @@
 
 #include "runner/net/curl_library.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "runner/core/base/base64.h"
 #include "runner/core/base/console.h"
+#include "runner/net/net_settings.h"
 #include "runner/net/network_seam.h"
 #include "runner/net/socket_address.h"
 #include "runner/net/websocket/websocket_frame.h"
 #include "runner/net/websocket/websocket_upgrade.h"
 
 namespace {
+// A peer's answer head and the body of a refusal are read this far and no further.
+constexpr size_t kMaxAnswerHead = 16384;
+constexpr size_t kMaxRefusalBody = 65536;
+// One read between two looks at the stop flag, the send queue and the frames that are whole.
+constexpr size_t kReadChunk = 65536;
+
 // Keys and masks must be unpredictable to anything between client and server (RFC 6455 10.3).
 void RandomBytes(void* out, size_t n) {
     auto* p = static_cast<uint8_t*>(out);
@@ -100,9 +108,14 @@ bool WebSocketClient::Send(const uint8_t* bytes, size_t size, bool text) {
 bool WebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* text) {
     if (GetState() != kConnected) return false;
     std::lock_guard hold(receiveLock_);
-    if (lost_ || received_.empty()) return false;
+    // What came before a close is still handed out; the close is reported after it.
+    if (received_.empty()) {
+        ReportLost();
+        return false;
+    }
     handedOut_ = std::move(received_.front());
     received_.pop_front();
+    queuedBytes_ -= int64_t(handedOut_.bytes.size());
     *bytes = handedOut_.bytes.data();
     *size = handedOut_.bytes.size();
     *text = handedOut_.text;
@@ -125,9 +138,28 @@ void WebSocketClient::SetFailed() {
 
 void WebSocketClient::SetLost() {
     std::lock_guard hold(receiveLock_);
-    if (lost_) return;
-    Console_Printf("Socket(%d) - Lost connection to %s\n", id_, url_.host.c_str());
     lost_ = true;
+    if (received_.empty()) ReportLost();
+}
+
+void WebSocketClient::ReportLost() {
+    if (!lost_ || lostReported_) return;
+    lostReported_ = true;
+    Console_Printf("Socket(%d) - Lost connection to %s\n", id_, url_.host.c_str());
+}
+
+bool WebSocketClient::Queue(Message message) {
+    std::lock_guard hold(receiveLock_);
+    const NetworkSettings& settings = Network_Settings();
+    if (int64_t(received_.size()) >= settings.maxQueuedMessages ||
+        queuedBytes_ + int64_t(message.bytes.size()) > settings.maxHeldBytes) {
+        Console_Printf("Socket(%d): WebSocket peer sends more than the game takes (%d messages waiting), closing.\n", id_,
+                       int(received_.size()));
+        return false;
+    }
+    queuedBytes_ += int64_t(message.bytes.size());
+    received_.push_back(std::move(message));
+    return true;
 }
 
 bool WebSocketClient::WaitFor(int fd, short events) {
@@ -278,6 +310,13 @@ bool WebSocketClient::Upgrade(int fd) {
     size_t headEnd = std::string::npos;
     char b[4096];
     while (headEnd == std::string::npos) {
+        if (stop_) return false;
+        if (head.size() > kMaxAnswerHead) {
+            Console_Printf("Socket(%d): Bad response (the answer's head is longer than %u bytes)\n", id_,
+                           unsigned(kMaxAnswerHead));
+            SetFailed();
+            return false;
+        }
         const long got = RecvSome(fd, reinterpret_cast<uint8_t*>(b), sizeof b);
         if (got == 0 || got == -2) {
             Console_Printf("Socket(%d): Bad response (error code %u)\n", id_, got == 0 ? 0u : unsigned(errno));
@@ -301,9 +340,10 @@ bool WebSocketClient::Upgrade(int fd) {
     }
     if (status != 101) {
         Console_Printf("Socket(%d): Bad HTTP response code from server (%u)\n", id_, status);
+        // Without a length the body runs to the end of the connection; either way only its start is read.
         const std::string length = HeaderValue(head, "Content-Length");
-        const size_t want = length.empty() ? std::string::npos : size_t(std::strtoul(length.c_str(), nullptr, 10));
-        while (rest.size() < want) {
+        const size_t want = std::min(kMaxRefusalBody, length.empty() ? kMaxRefusalBody : size_t(std::strtoull(length.c_str(), nullptr, 10)));
+        while (rest.size() < want && !stop_) {
             const long got = RecvSome(fd, reinterpret_cast<uint8_t*>(b), sizeof b);
             if (got == 0 || got == -2) break;
             if (got > 0) {
@@ -312,6 +352,7 @@ bool WebSocketClient::Upgrade(int fd) {
                 break;
             }
         }
+        if (rest.size() > want) rest.resize(want);
         size_t at = 0;
         while (at < rest.size()) {
             size_t end = rest.find_first_of("\r\n", at);
@@ -350,8 +391,9 @@ void WebSocketClient::Exchange(int fd) {
         WebSocket_EncodeFrame(&frame, opcode, bytes, n, &mask);
         return WriteAll(fd, frame.data(), frame.size());
     };
-    for (;;) {
-        // Cut every whole frame out of what has arrived.
+    // A peer that never stops sending is read one chunk at a time: between two chunks the frames
+    // are cut, the queue is sent and the stop flag is looked at.
+    while (!stop_) {
         size_t at = 0;
         while (in.size() - at >= 2) {
             const uint8_t* p = in.data() + at;
@@ -390,13 +432,13 @@ void WebSocketClient::Exchange(int fd) {
                 }
                 assembling.insert(assembling.end(), body.begin(), body.end());
                 if (fin) {
-                    std::lock_guard hold(receiveLock_);
-                    received_.push_back({std::move(assembling), assemblingText});
-                    assembling.clear();
+                    if (!Queue({std::move(assembling), assemblingText})) return SetLost();
+                    assembling = {};
                 }
             }
         }
         in.erase(in.begin(), in.begin() + std::ptrdiff_t(at));
+        if (in.empty() && in.capacity() > kReadChunk) in = {};
         // One queued message at a time, in order.
         for (;;) {
             Message next;
@@ -408,18 +450,15 @@ void WebSocketClient::Exchange(int fd) {
             }
             if (!sendFrame(next.text ? kWsText : kWsBinary, next.bytes.data(), next.bytes.size())) return SetLost();
         }
-        // Everything waiting, TLS-buffered bytes included, is cut before the next wait; frames that
-        // came before the end are still handed out.
+        // Frames that came before the end are still handed out.
         if (ended) return SetLost();
-        uint8_t b[16384];
-        long got;
-        bool gotAny = false;
-        while ((got = RecvSome(fd, b, sizeof b)) > 0) {
-            in.insert(in.end(), b, b + got);
-            gotAny = true;
-        }
+        // TLS-buffered bytes count as waiting: the next read takes them before any wait.
+        const size_t held = in.size();
+        in.resize(held + kReadChunk);
+        const long got = RecvSome(fd, in.data() + held, kReadChunk);
+        in.resize(held + size_t(got > 0 ? got : 0));
         ended = got == 0 || got == -2;
-        if (gotAny || ended) continue;
+        if (got > 0 || ended) continue;
         if (!WaitFor(fd, POLLIN)) return;
         char drain[64];
         while (read(wake_[0], drain, sizeof drain) > 0) {

@@ -23,7 +23,8 @@ public:
     enum State { kConnecting = 0, kConnected = 1, kFailed = 2 };
 
     // Starts connecting at once; the sub-protocol, when not empty, is asked for in the upgrade.
-    // Messages above maxMessage bytes end the connection (the client counts as lost).
+    // Messages above maxMessage bytes end the connection (the client counts as lost), and so does a
+    // peer that leaves more messages waiting than the settings allow.
     WebSocketClient(int32_t socketId, const WebSocketUrl& url, const std::string& protocol, int64_t maxMessage);
     ~WebSocketClient();
     WebSocketClient(const WebSocketClient&) = delete;
@@ -58,7 +59,12 @@ private:
     // Waits for the handle (and the wake-up pipe); false when the client is being deleted.
     bool WaitFor(int fd, short events);
     void SetFailed();
+    // The connection has ended: messages already queued are still handed out, and the loss is
+    // printed once the game has taken them.
     void SetLost();
+    void ReportLost();  // under the receive lock
+    // Queues a whole received message; false (printed) when the game has left too many waiting.
+    bool Queue(Message message);
 
     const int32_t id_;
     const WebSocketUrl url_;
@@ -72,7 +78,9 @@ private:
     std::recursive_mutex receiveLock_;
     std::deque<Message> received_;
     Message handedOut_;
+    int64_t queuedBytes_ = 0;
     bool lost_ = false;
+    bool lostReported_ = false;
 
     std::recursive_mutex sendLock_;
     std::deque<Message> sendQueue_;

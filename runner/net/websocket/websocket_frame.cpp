@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/core/base/console.h"
+#include "runner/net/byte_inbox.h"
 #include "runner/net/net_settings.h"
 #include "runner/net/qb_socket.h"
 
@@ -63,89 +64,69 @@ void Unmask(uint8_t* payload, uint64_t length, const uint8_t* key) {
 }
 }  // namespace
 
-WsCut WebSocket_ParseFrames(qbSocket* s, const uint8_t** position, const uint8_t* end, const uint8_t** payload,
-                            size_t* size, bool* text) {
-    if (s->kind != kSocketWs || s->state == kSocketUpgradePending) {
-        if (*position >= end) return WsCut::None;
-        *payload = *position;
-        *size = size_t(end - *position);
-        *text = false;
-        *position = end;
-        return WsCut::Message;
-    }
-    if (!s->wsPending.empty()) {
-        s->wsPending.insert(s->wsPending.end(), *position, end);
-        s->wsJoined.swap(s->wsPending);
-        s->wsPending.clear();
-        *position = s->wsJoined.data();
-        end = *position + s->wsJoined.size();
-    }
+WsCut WebSocket_CutFrame(qbSocket* s, uint8_t* p, size_t n, size_t* used, const uint8_t** payload, size_t* size,
+                         bool* text) {
     const int64_t limit = Network_Settings().maxMessageBytes;
-    while (*position < end) {
-        // Frames are unmasked in place: the bytes are the socket's own receive or joined buffer.
-        uint8_t* p = const_cast<uint8_t*>(*position);
-        const size_t n = size_t(end - *position);
-        FrameHeader h{};
-        const bool headerWhole = ReadHeader(p, n, &h);
-        if (headerWhole && h.length > uint64_t(limit)) {
-            Console_Printf("Socket(%d): WebSocket frame of %llu bytes is above the largest message, closing.\n", s->id,
-                           static_cast<unsigned long long>(h.length));
-            return WsCut::Overflow;
-        }
-        if (!headerWhole || n - h.headerSize < h.length) {
-            s->wsPending.assign(*position, end);
-            *position = end;
-            return WsCut::None;
-        }
-        uint8_t* body = p + h.headerSize;
-        if (h.masked) Unmask(body, h.length, body - 4);
-        *position = body + h.length;
-        switch (h.opcode) {
-            case kWsContinuation:
-            case kWsText:
-            case kWsBinary:
-                if (h.opcode != kWsContinuation) s->wsText = h.opcode == kWsText;
-                if (h.fin && h.opcode != kWsContinuation) {
-                    *payload = body;
-                    *size = size_t(h.length);
-                    *text = s->wsText;
-                    return WsCut::Message;
-                }
-                if (h.opcode != kWsContinuation) s->wsMessage.clear();
-                if (int64_t(s->wsMessage.size() + h.length) > limit) {
-                    Console_Printf("Socket(%d): WebSocket message is above the largest message, closing.\n", s->id);
-                    return WsCut::Overflow;
-                }
-                s->wsMessage.insert(s->wsMessage.end(), body, body + h.length);
-                if (!h.fin) continue;
-                s->wsDelivered.swap(s->wsMessage);
-                s->wsMessage.clear();
-                *payload = s->wsDelivered.data();
-                *size = s->wsDelivered.size();
+    FrameHeader h{};
+    const bool headerWhole = ReadHeader(p, n, &h);
+    if (headerWhole && h.length > uint64_t(limit)) {
+        Console_Printf("Socket(%d): WebSocket frame of %llu bytes is above the largest message, closing.\n", s->id,
+                       static_cast<unsigned long long>(h.length));
+        return WsCut::Overflow;
+    }
+    if (!headerWhole || n - h.headerSize < h.length) return WsCut::Incomplete;
+    uint8_t* body = p + h.headerSize;
+    if (h.masked) Unmask(body, h.length, body - 4);
+    *used = h.headerSize + size_t(h.length);
+    switch (h.opcode) {
+        case kWsContinuation:
+        case kWsText:
+        case kWsBinary:
+            if (h.opcode != kWsContinuation) s->wsText = h.opcode == kWsText;
+            if (h.fin && h.opcode != kWsContinuation) {
+                *payload = body;
+                *size = size_t(h.length);
                 *text = s->wsText;
                 return WsCut::Message;
-            case kWsClose:
-                if (h.length >= 2) {
-                    Console_Printf("Socket(%d): Connection closed, error code %d.\n", s->id, int(body[0]) << 8 | body[1]);
-                } else {
-                    Console_Printf("Socket(%d): Connection closed, no error.\n", s->id);
-                }
-                *position = end;
-                return WsCut::None;
-            case kWsPing: {
-                std::vector<uint8_t> pong;
-                WebSocket_EncodeFrame(&pong, kWsPong, body, size_t(h.length), nullptr);
-                s->Write(pong.data(), int(pong.size()));
-                continue;
             }
-            case kWsPong:
-                continue;
-            default:
-                Console_Printf("Socket(%d): Unknown WebSocket opcode %d (header is 0x%x, length is %d)\n", s->id, h.opcode,
-                               unsigned(p[0]), int(n));
-                *position = end;
-                return WsCut::None;
+            if (h.opcode != kWsContinuation) s->wsMessage.clear();
+            if (int64_t(s->wsMessage.size() + h.length) > limit) {
+                Console_Printf("Socket(%d): WebSocket message is above the largest message, closing.\n", s->id);
+                return WsCut::Overflow;
+            }
+            s->wsMessage.insert(s->wsMessage.end(), body, body + h.length);
+            if (!h.fin) return WsCut::Skipped;
+            s->wsDelivered.swap(s->wsMessage);
+            s->wsMessage.clear();
+            // A large assembled message does not stay held after the next one.
+            if (s->wsMessage.capacity() > kInboxAllowance) std::vector<uint8_t>().swap(s->wsMessage);
+            *payload = s->wsDelivered.data();
+            *size = s->wsDelivered.size();
+            *text = s->wsText;
+            return WsCut::Message;
+        case kWsClose: {
+            if (h.length >= 2) {
+                Console_Printf("Socket(%d): Connection closed, error code %d.\n", s->id, int(body[0]) << 8 | body[1]);
+            } else {
+                Console_Printf("Socket(%d): Connection closed, no error.\n", s->id);
+            }
+            // The closing handshake (RFC 6455 5.5.1): the same code goes back before the connection ends.
+            std::vector<uint8_t> echo;
+            WebSocket_EncodeFrame(&echo, kWsClose, body, h.length >= 2 ? 2 : 0, nullptr);
+            s->Write(echo.data(), int(echo.size()));
+            return WsCut::Close;
         }
+        case kWsPing: {
+            std::vector<uint8_t> pong;
+            WebSocket_EncodeFrame(&pong, kWsPong, body, size_t(h.length), nullptr);
+            s->Write(pong.data(), int(pong.size()));
+            return WsCut::Skipped;
+        }
+        case kWsPong:
+            return WsCut::Skipped;
+        default:
+            Console_Printf("Socket(%d): Unknown WebSocket opcode %d (header is 0x%x, length is %d)\n", s->id, h.opcode,
+                           unsigned(p[0]), int(n));
+            return WsCut::Unknown;
     }
-    return WsCut::None;
 }

@@ -22,13 +22,16 @@ void WebSocket_EncodeFrame(std::vector<uint8_t>* out, uint8_t opcode, const uint
                            const uint32_t* maskKey);
 
 enum class WsCut {
-    Message,   // *payload holds one whole message
-    None,      // nothing whole yet, a close frame, or an opcode we do not know
-    Overflow,  // a frame or message above the largest message: the connection must end
+    Message,     // *payload holds one whole message
+    Skipped,     // a control frame (pings are answered) or a piece of a message: go on
+    Incomplete,  // the frame is not whole yet: its bytes stay for the next read
+    Close,       // the client closed: its Close frame is echoed, the connection must end
+    Overflow,    // a frame or message above the largest message: the connection must end
+    Unknown,     // an opcode we do not know: the rest of the bytes is dropped
 };
 
-// The next whole message between *position and end of a WebSocket server's client (bytes arrive
-// masked). A client still waiting for its upgrade gets all bytes as one message. The payload stays
-// valid until the next call on the socket.
-WsCut WebSocket_ParseFrames(qbSocket* socket, const uint8_t** position, const uint8_t* end, const uint8_t** payload,
-                            size_t* size, bool* text);
+// The first frame of the n bytes at p on a WebSocket server's client (bytes arrive masked and are
+// unmasked in place); *used bytes are taken, the whole frame for every result but Incomplete. The
+// payload stays valid until the bytes or the socket's next message change.
+WsCut WebSocket_CutFrame(qbSocket* socket, uint8_t* p, size_t n, size_t* used, const uint8_t** payload, size_t* size,
+                         bool* text);

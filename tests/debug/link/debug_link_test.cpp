@@ -28,6 +28,7 @@
 #include "runner/shell/room_instances.h"
 #include "runner/shell/room_run.h"
 #include "runner/shell/window_to_room.h"
+#include "tests/debug/link/debugger_link_fixture.h"
 #include "tests/debug/link/fake_debugger.h"
 #include "tests/shell/bytecode_game_fixture.h"
 #include "tests/shell/debugger_games.h"
@@ -106,36 +107,12 @@ int RecordDialog(const ErrorDialogParams& shown) {
     return kErrorDialogAbort;
 }
 
-class DebuggerLink : public vmtest::BytecodeGame {
+class DebuggerLink : public linktest::DebuggerLinkFixture {
 protected:
     void SetUp() override {
-        BytecodeGame::SetUp();
+        DebuggerLinkFixture::SetUp();
         g_dialogs.clear();
-        Run_Hooks().update = Run_Update;
-        Run_Hooks().changeRoom = Run_ChangeRoom;
-        // No graphics device here: the frame loop draws nothing, whatever of the drawing is linked.
-        Run_Hooks().drawFrame = nullptr;
-        Run_SetFrameLimiting(false);
     }
-    void TearDown() override {
-        debugger.Close();
-        Debug_CloseServer();
-        ErrorDialog_SetHandler(nullptr);
-        Run_ResetHooks();
-        BytecodeGame::TearDown();
-    }
-    void Open() { ASSERT_TRUE(Debug_OpenServer(0, nullptr, 0, false)); }
-    // Opens the link and logs in, the frame loop's tick serving it.
-    void Attach() {
-        Open();
-        debugger.SetPump(Run_Tick);
-        ASSERT_TRUE(debugger.Connect(Debug_ServerPort()));
-    }
-    // A request that has a reply has been handled once the reply is there, so are those before it.
-    void Sync() { ASSERT_TRUE(debugger.Request(15)); }
-
-    vhtest::ConsoleCapture console;
-    FakeDebugger debugger;
 };
 
 TEST_F(DebuggerLink, ClosedItDoesNothingAndErrorsShowTheirDialog) {

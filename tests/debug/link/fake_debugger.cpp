@@ -110,13 +110,22 @@ bool FakeDebugger::Connect(int port) {
 }
 
 void FakeDebugger::Send(uint32_t command, const std::vector<uint8_t>& payload) {
+    SendWithThirdWord(command, payload, uint32_t(16 + payload.size()));
+}
+
+bool FakeDebugger::SendWithThirdWord(uint32_t command, const std::vector<uint8_t>& payload, uint32_t third) {
     std::vector<uint8_t> packet;
     PutU32(packet, kMagic);
     PutU32(packet, kHeaderWord);
-    PutU32(packet, uint32_t(16 + payload.size()));
+    PutU32(packet, third);
     PutU32(packet, command);
     packet.insert(packet.end(), payload.begin(), payload.end());
-    send(fd_, packet.data(), packet.size(), MSG_NOSIGNAL);
+    for (size_t at = 0; at < packet.size();) {
+        const ssize_t n = send(fd_, packet.data() + at, packet.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return true;
 }
 
 std::optional<Reply> FakeDebugger::Receive(int timeoutMs) {

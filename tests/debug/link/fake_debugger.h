@@ -45,6 +45,9 @@ public:
     // Connects and runs the login; false when any step fails or times out.
     bool Connect(int port);
     void Send(uint32_t command, const std::vector<uint8_t>& payload = {});
+    // A request whose third word (not read by the link) is the given one; false when the
+    // connection refused the bytes. Blocks while the link does not read (call it from a thread).
+    bool SendWithThirdWord(uint32_t command, const std::vector<uint8_t>& payload, uint32_t third);
     // The next whole reply, or none within the time limit.
     std::optional<Reply> Receive(int timeoutMs = 5000);
     std::optional<Reply> Request(uint32_t command, const std::vector<uint8_t>& payload = {});
