@@ -44,5 +44,9 @@ echo "medians of $rounds rounds (load $(cut -d' ' -f1 /proc/loadavg)): first pre
 median() { sort -n | awk '{v[NR]=$1} END {print (NR ? v[int((NR+1)/2)] : "none")}'; }
 for label in $labels; do
     rows=$(grep "^$label " "$out" | grep -v none || true)
+    if [ -z "$rows" ]; then
+        echo "  $label none"
+        continue
+    fi
     echo "  $label $(echo "$rows" | cut -d' ' -f2 | median) $(echo "$rows" | cut -d' ' -f3 | median) $(echo "$rows" | cut -d' ' -f4 | median)"
 done
