@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
@@ -26,7 +27,16 @@ static void BM_ObjectLookupVar(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectLookupVar);
 
-// One frame's collector step with range(0) live structs and 100 new garbage structs per frame.
+// The processor time of every thread of the process, in seconds.
+static double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// One frame's collector step with range(0) live structs and 100 new garbage structs per frame: the
+// whole step's processor time, the marking on this thread and the freeing on the collector's
+// thread, so it compares with a collector that does both on the one thread.
 static void BM_GCStepPerFrame(benchmark::State& state) {
     GC_InitGlobals();
     QBObjectBase* holder = ObjectPool_NewStruct();
@@ -38,13 +48,14 @@ static void BM_GCStepPerFrame(benchmark::State& state) {
     }
     GC_CollectAll();
     for (auto _ : state) {
-        state.PauseTiming();
         for (int i = 0; i < 100; ++i) ObjectPool_NewStruct()->SetMemberInt("x", i, 0);
         GC_WaitForThread();
-        state.ResumeTiming();
+        const double before = ProcessCpuSeconds();
         GC_Step(-1);
+        GC_WaitForThread();
+        state.SetIterationTime(ProcessCpuSeconds() - before);
     }
     GC_RemoveRoot(holder);
     GC_CollectAll();
 }
-BENCHMARK(BM_GCStepPerFrame)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_GCStepPerFrame)->Arg(1000)->Arg(100000)->UseManualTime();

@@ -25,7 +25,7 @@ local function append(n)
 end
 
 -- A frame: 100 new tables with one field, then one generational step, with `live` tables held.
--- Only the step is timed, as BM_GCStepPerFrame times only GC_Step.
+-- Only the step is timed (its processor time), as BM_GCStepPerFrame times the whole step on both threads.
 local function gcstep(live)
   collectgarbage("generational")
   local holder = {}

@@ -1,7 +1,8 @@
 # Read by ctest (a test include file) for a program whose tests share one start-up per process: each
 # test suite becomes one ctest test running the suite's tests in one process, and each long or soak
-# test stays a test of its own with its label. Set by the caller: VH_PROGRAM, VH_WORKDIR, VH_LONG and
-# VH_SOAK (gtest filters "A.B:C.*").
+# test stays a test of its own with its label. A test named in VH_ALONE is a test of its own too,
+# with no label: one that would make its suite's process run for minutes. Set by the caller:
+# VH_PROGRAM, VH_WORKDIR, VH_LONG, VH_SOAK and VH_ALONE (gtest filters "A.B:C.*").
 
 # A gtest filter's patterns as one regular expression.
 function(vh_filter_regex filter out)
@@ -27,6 +28,7 @@ endif()
 
 vh_filter_regex("${VH_LONG}" long_regex)
 vh_filter_regex("${VH_SOAK}" soak_regex)
+vh_filter_regex("${VH_ALONE}" alone_regex)
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
@@ -46,6 +48,9 @@ foreach(line IN LISTS lines)
     if(label)
       add_test("${test}" "${VH_PROGRAM}" "--gtest_filter=${test}")
       set_tests_properties("${test}" PROPERTIES LABELS ${label} WORKING_DIRECTORY "${VH_WORKDIR}")
+    elseif(alone_regex AND test MATCHES "${alone_regex}")
+      add_test("${test}" "${VH_PROGRAM}" "--gtest_filter=${test}")
+      set_tests_properties("${test}" PROPERTIES WORKING_DIRECTORY "${VH_WORKDIR}")
     else()
       string(MAKE_C_IDENTIFIER "${suite}" key)
       if(NOT DEFINED members_${key})

@@ -25,7 +25,8 @@ endif()
 # the first entry of a list-valued ENVIRONMENT property).
 #
 # A program named in VH_SUITE_PROCESS_<program> runs each test suite in one process (long and soak
-# tests each in their own), so its tests share what it keeps between them.
+# tests each in their own, and those named in VH_ALONE_TESTS_<program>), so its tests share what it
+# keeps between them.
 #
 # Long runs are left to `make test-long` (label "long") and `make soak` (label "soak"): the caller
 # names them per program as gtest filters in VH_LONG_TESTS_<program> and VH_SOAK_TESTS_<program>
@@ -75,6 +76,7 @@ function(vh_add_test_program name label)
 set(VH_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(VH_LONG \"${VH_LONG_TESTS_${name}}\")
 set(VH_SOAK \"${VH_SOAK_TESTS_${name}}\")
+set(VH_ALONE \"${VH_ALONE_TESTS_${name}}\")
 include(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

@@ -10,7 +10,12 @@
 // the game's is, and the GL driver keeps its compiled shaders where the game's process keeps them
 // (the harness points the game's own folders at a scratch folder): the figure is a player's start
 // after the first one. MESA_SHADER_CACHE_DISABLE=true times a first start (every shader compiled).
-// Usage: kitchen_enter [steps]   (default 120)
+// With "player", the game goes the way a player takes instead of jumping to the loading room: the
+// flags (a flag and continue pressed), the logo, the menu, the board and play, pressed by the
+// autoplayer (tests/game/replay/), each step paced to the rooms' 60 frames a second as the frame
+// loop paces them. Both print the process's peak resident memory at the kitchen's first frame.
+// Usage: kitchen_enter [steps] [player]   (default 120 steps, the loading room's shortcut)
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/asset_indices.h"
@@ -29,7 +35,9 @@
 #include "runner/core/files/special_folders.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_page_keep.h"
+#include "runner/shell/main_loop.h"
 #include "tests/game/harness/kitchen.h"
+#include "tests/game/replay/autoplay.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -67,12 +75,37 @@ double CpuMs(int who = RUSAGE_THREAD) {
     const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
+
+// The process's peak resident memory in MiB (VmHWM), -1 when it cannot be read.
+double PeakResidentMiB() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    double kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+    std::fclose(f);
+    return kib < 0 ? -1 : kib / 1024.0;
+}
+
+// The player's path: each drawn frame waits for its turn at 60 frames a second, as the frame loop
+// sleeps between frames (one that comes late sets the next turn from now).
+void (*g_draw)() = nullptr;
+Clock::time_point g_due;
+void PacedDraw() {
+    g_draw();
+    const auto now = Clock::now();
+    g_due = g_due < now - std::chrono::milliseconds(50) ? now : g_due;
+    if (g_due > now) std::this_thread::sleep_until(g_due);
+    g_due += std::chrono::microseconds(16667);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     const int steps = argc > 1 ? std::atoi(argv[1]) : 120;
-    if (steps <= 0) {
-        std::fputs("usage: kitchen_enter [steps]\n", stderr);
+    const bool player = argc > 2 && std::strcmp(argv[2], "player") == 0;
+    if (steps <= 0 || (argc > 2 && !player)) {
+        std::fputs("usage: kitchen_enter [steps] [player]\n", stderr);
         return 2;
     }
     const std::filesystem::path scratch =
@@ -96,37 +129,57 @@ int main(int argc, char** argv) {
         h.Boot();
         TextureLoadManager_Get().asynchronous = true;
         TexturePageKeep_Enable(false);
+        TexturePageKeep_Clear();
+        // The harness keeps up to 1 GiB of freed heap for its next game; the game's process keeps what
+        // GpuHeap_KeepLargeBlocks sets, so the peak resident memory is the game's.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         h.Step(1);  // the start-up room's first frame
         const double boot = MsSince(start);
         const double bootCpu = CpuMs() - bootCpuBefore;
         start = Clock::now();
         const double cpuBefore = CpuMs();
-        h.Call("audio_group_load", {double(asset::ag_gameplay)});
-        h.SetGlobal("loading_to", 4);  // the kitchen's code in the loading room
-        h.Call("room_goto", {double(asset::room_loading)});
-        int loading = 0;
-        for (; h.Room() != asset::room_game && loading < 600; ++loading) h.Step(1);
+        const int stepsBefore = h.Steps();
+        if (player) {
+            g_draw = Run_Hooks().drawFrame;
+            Run_Hooks().drawFrame = PacedDraw;
+            g_due = Clock::now();
+            try {
+                replay::FirstStartToBoard(h);
+                replay::BoardToKitchen(h);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "kitchen_enter: %s\n", e.what());
+                code = 1;
+            }
+        } else {
+            h.Call("audio_group_load", {double(asset::ag_gameplay)});
+            h.SetGlobal("loading_to", 4);  // the kitchen's code in the loading room
+            h.Call("room_goto", {double(asset::room_loading)});
+            for (int n = 0; h.Room() != asset::room_game && n < 600; ++n) h.Step(1);
+        }
+        const int loading = h.Steps() - stepsBefore;
         const double enter = MsSince(start);
         const double enterCpu = CpuMs() - cpuBefore;
         std::vector<double> ms;
         std::string gaps;
-        double firstKitchenFrame = 0, firstKitchenCpu = 0;
+        double firstKitchenFrame = 0, firstKitchenCpu = 0, peak = -1;
         for (int i = 0; i < steps; ++i) {
             start = Clock::now();
             h.Step(1);
             ms.push_back(MsSince(start));
-            if (i == 0) firstKitchenFrame = MsSinceProcessStart(), firstKitchenCpu = CpuMs(RUSAGE_SELF);
+            if (i == 0) firstKitchenFrame = MsSinceProcessStart(), firstKitchenCpu = CpuMs(RUSAGE_SELF), peak = PeakResidentMiB();
             if (ms.back() > 50) gaps += " " + std::to_string(i + 1) + ":" + std::to_string(int(ms.back()));
         }
         for (const std::string& line : h.Errors()) std::fprintf(stderr, "kitchen_enter: %s\n", line.c_str()), code = 1;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        std::printf("kitchen_enter: boot %.1f ms (main thread %.1f ms of processor), %d steps to the kitchen %.1f ms "
+        const char* path = player ? "the player's path (flags, logo, menu, board)" : "the loading room's shortcut";
+        std::printf("kitchen_enter: boot %.1f ms (main thread %.1f ms of processor), %d steps to the kitchen by %s %.1f ms "
                     "(main thread %.1f ms of processor), then %d steps: median %.1f max %.1f ms\n",
-                    boot, bootCpu, loading, enter, enterCpu, steps, sorted[sorted.size() / 2], sorted.back());
+                    boot, bootCpu, loading, path, enter, enterCpu, steps, sorted[sorted.size() / 2], sorted.back());
         std::printf("kitchen_enter: the kitchen's first frame %.1f ms after the process started (%.1f ms of processor, "
-                    "every thread)\n",
-                    firstKitchenFrame, firstKitchenCpu);
+                    "every thread), by %s\n",
+                    firstKitchenFrame, firstKitchenCpu, path);
+        std::printf("kitchen_enter: peak resident memory at the kitchen's first frame %.1f MiB\n", peak);
         std::printf("kitchen_enter: steps over 50 ms (step:ms):%s\n", gaps.empty() ? " none" : gaps.c_str());
     }
     std::error_code ignored;

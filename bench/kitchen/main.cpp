@@ -3,7 +3,8 @@
 // its top level, the counter at five places, warmed up until five customers wait and the cook holds
 // out his task signs; then it times N frames (default 3000), the device recording clears without
 // filling pixels, and prints the runner's CPU per step and per draw (median, 95th percentile,
-// maximum, in microseconds) and the ten costliest object events.
+// maximum, in microseconds); then 1000 frames more with a per-event hook, for the ten costliest
+// object events.
 // A benchmark, not a test: it fails only on a runtime error.
 // Usage: kitchen [frames]
 #include <unistd.h>
@@ -40,6 +41,8 @@ std::map<const CCode*, std::pair<int64_t, int64_t>>& EventCosts() {  // total ns
     return costs;
 }
 bool g_profiling = false;
+// Frames run after the timed ones with the per-event hook on, for the costliest events.
+constexpr int kProfiledFrames = 1000;
 void Profile(const CCode* code, int64_t ns) {
     if (!g_profiling) return;
     auto& c = EventCosts()[code];
@@ -114,8 +117,6 @@ int main(int argc, char** argv) {
 
         g_drawFrame = Run_Hooks().drawFrame;
         Run_Hooks().drawFrame = TimedDraw;
-        Code_SetProfileHook(Profile);
-        g_profiling = true;
         std::vector<double> stepUs, drawUs;
         for (int i = 0; i < frames && code == 0; ++i) {
             g_drawNs = 0;
@@ -125,9 +126,14 @@ int main(int argc, char** argv) {
             drawUs.push_back(double(g_drawNs) / 1000.0);
             stepUs.push_back(total - drawUs.back());
         }
+        Run_Hooks().drawFrame = g_drawFrame;
+        // The events' costs from frames of their own: the hook's clock reads (about 10 us a frame)
+        // are no part of the timed frames.
+        Code_SetProfileHook(Profile);
+        g_profiling = true;
+        for (int i = 0; i < kProfiledFrames && code == 0; ++i) h.Step(1);
         g_profiling = false;
         Code_SetProfileHook(nullptr);
-        Run_Hooks().drawFrame = g_drawFrame;
         if (Failed(h)) code = 1;
 
         if (!stepUs.empty()) {
@@ -135,15 +141,15 @@ int main(int argc, char** argv) {
             std::printf("kitchen: %zu frames; %s\n", stepUs.size(), h.Mem().c_str());
             std::printf("kitchen step us: median %.1f p95 %.1f max %.1f\n", s.median, s.p95, s.max);
             std::printf("kitchen draw us: median %.1f p95 %.1f max %.1f\n", d.median, d.p95, d.max);
-            std::printf("kitchen step+draw median us: %.1f (goal 1000)\n", s.median + d.median);
+            std::printf("kitchen step+draw median us: %.1f (goal 250)\n", s.median + d.median);
             std::vector<std::pair<const CCode*, std::pair<int64_t, int64_t>>> costs(EventCosts().begin(),
                                                                                    EventCosts().end());
             std::sort(costs.begin(), costs.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
             std::printf("kitchen costliest events (us per frame, runs per frame):\n");
             for (size_t i = 0; i < costs.size() && i < 10; ++i)
                 std::printf("  %-56s %8.2f %6.1f\n", costs[i].first->name ? costs[i].first->name : "(unnamed)",
-                            double(costs[i].second.first) / 1000.0 / stepUs.size(),
-                            double(costs[i].second.second) / stepUs.size());
+                            double(costs[i].second.first) / 1000.0 / kProfiledFrames,
+                            double(costs[i].second.second) / kProfiledFrames);
         }
     }
     std::error_code ignored;

@@ -24,6 +24,7 @@
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wait_until.h"
 #include "tools/gamedata/sound_writers.h"
 
 namespace VH_UNITY_ID {
@@ -112,7 +113,8 @@ void FirstFrame() {
     g_seen.playingAfterStart = CallBuiltin("audio_is_playing", {g_seen.playId});
     // The audio stage of the frame loop turns the voice's end into event 80.
     void (*audioStage)() = Run_Hooks().audioUpdate;
-    for (int i = 0; i < 2000 && audioStage && g_seen.endedWasStopped < 0 && g_seen.playId > 0; ++i) {
+    const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+    while (std::chrono::steady_clock::now() < until && audioStage && g_seen.endedWasStopped < 0 && g_seen.playId > 0) {
         audioStage();
         for (const AsyncEventRecord& e : AsyncEvent_Drain())
             if (e.eventType == 80 && MapNumber(e.map, "sound_id") == g_seen.playId)

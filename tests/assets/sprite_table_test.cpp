@@ -45,6 +45,7 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/one_worker.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -368,7 +369,8 @@ TEST_F(SpriteTableTest, ABackgroundSkeletonDecodesItsPagesBeforeTheBuildOnlyWith
         ASSERT_GE(index, 0);
         const auto state = [&] { return TextureLoadManager_Get().SpriteRequestState(index); };
         std::vector<int> seen, waits;
-        for (int tries = 0; tries < 5000 && (seen.empty() || seen.back() != -1); ++tries) {
+        const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+        while (std::chrono::steady_clock::now() < until && (seen.empty() || seen.back() != -1)) {
             const int now = state();
             if (now == 1 || now == 3 || now == 5) {  // a worker is on it
                 if (waits.empty() || waits.back() != now) waits.push_back(now);

@@ -28,6 +28,7 @@
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wait_until.h"
 #include "tools/gamedata/manifest.h"
 
 namespace VH_UNITY_ID {
@@ -217,8 +218,7 @@ TEST_F(TextureGroupBuiltins, APageDecodedAheadIsQueuedOnceAndForgottenWithItsTex
     EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 0);
 
     TexturePredecode_Queue(page);
-    for (int i = 0; i < 5000 && !TexturePredecode_Settled(page); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); });
     const PredecodedPixels ahead = TexturePredecode_Take(page);
     ASSERT_NE(ahead.pixels, nullptr);
     EXPECT_EQ(ahead.width, 8);

@@ -10,6 +10,7 @@
 #include "runner/core/files/save_area.h"
 #include "runner/audio/gamedata_sound.h"
 #include "tests/audio/runner_audio_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -153,7 +154,8 @@ TEST_F(RunnerAudioTest, AGroupFileInTheSaveAreaLoadsAndPostsOneEvent) {
     EXPECT_FALSE(Audio_GroupLoad(1));
     EXPECT_TRUE(Printed("audio_group_load() -> Group 'music' is currently loading\n"));
     std::vector<AsyncEventRecord> loaded;
-    for (int i = 0; i < 500 && loaded.empty(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+    while (loaded.empty() && std::chrono::steady_clock::now() < until) {
         Audio_Tick();
         for (auto& e : Events())
             if (e.eventType == 72) loaded.push_back(e);
@@ -192,7 +194,8 @@ TEST_F(RunnerAudioTest, ShutDownFreesTheFilesOfGroupsStillLoaded) {
     WriteGameFile("audiogroup1.dat", GroupFile({m_wav}));
     ASSERT_TRUE(Audio_GroupLoad(1));
     int state = 0;
-    for (int i = 0; i < 500 && state != 2; ++i) {
+    const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+    while (state != 2 && std::chrono::steady_clock::now() < until) {
         Audio_Tick();
         QBAL_GroupGetState(1, &state);
         if (state != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));

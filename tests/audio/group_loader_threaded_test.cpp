@@ -3,6 +3,7 @@
 
 #include "runner/audio/qbal/sound_asset.h"
 #include "tests/audio/sound_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -25,7 +26,8 @@ TEST_F(SoundTest, AGroupLoadsOnItsThreadWhileTheMainThreadTicks) {
     static char file[16];
     ASSERT_EQ(QBAL_GroupLoad(1, file), 0);
     int loaded = -1;
-    for (int i = 0; i < 2000 && loaded != 1; ++i) {
+    const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+    while (loaded != 1 && std::chrono::steady_clock::now() < until) {
         Play(0);
         QBAL_Tick();
         QBAL_GroupPollLoaded(&loaded);

@@ -13,6 +13,7 @@
 #include "runner/audio/gamedata_sound.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/audio/sound_builtins_fixture.h"
+#include "tests/support/wait_until.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/sound_writers.h"
 
@@ -146,8 +147,7 @@ TEST_F(StreamTest, APauseWhileTheSourceRanDryHoldsUntilTheResume) {
         ASSERT_EQ(QBAL_AudioIsPaused(id, &paused), 0);
         EXPECT_EQ(paused, 1) << "paused from the call on";
         // The thread refills the source; it must not start it again.
-        for (int i = 0; i < 200 && Snapshot(source).buffersQueued < 2; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        vhtest::WaitUntil([&] { return Snapshot(source).buffersQueued >= 2; });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_NE(Snapshot(source).state, AL_PLAYING);
         ASSERT_EQ(QBAL_AudioIsPaused(id, &paused), 0);

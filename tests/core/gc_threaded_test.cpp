@@ -9,6 +9,7 @@
 #include "runner/core/gc_internal.h"
 #include "runner/core/rvalue_string.h"
 #include "tests/core/gc_graph.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -124,7 +125,7 @@ TEST(GCThread, PerFrameBatchesAreFreedWithoutAnyoneWaitingForTheThread) {
             GC_Step(-1);
         }
         ASSERT_TRUE(GCThread_Busy()) << "no batch was posted";
-        for (int ms = 0; ms < 5000 && GCThread_Busy(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        vhtest::WaitUntil([] { return !GCThread_Busy(); });
         EXPECT_FALSE(GCThread_Busy());
     };
     frames();

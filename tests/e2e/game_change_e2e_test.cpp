@@ -18,6 +18,7 @@
 #include "runner/shell/window.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wait_until.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 
@@ -86,10 +87,11 @@ TEST(GameChangeEndToEnd, TheOldRunnerLeavesOnceTheNewOneHasShownAFrame) {
         e2etest::RunSelf("VH_GAME_CHANGE_GAME='" + game.string() + "'", "GameChangeRunner.Runs", log);
     // The new runner goes on after the old one has gone; it shares the log.
     std::string output = old.output;
-    for (int i = 0; i < 400 && output.find("TRACE new exits") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        output = e2etest::ReadFile(log);
-    }
+    vhtest::WaitUntil([&] { return output.find("TRACE new exits") != std::string::npos; },
+                      [&] {
+                          std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                          output = e2etest::ReadFile(log);
+                      });
     EXPECT_EQ(old.code, 0) << output;
     EXPECT_NE(output.find("Setting workingdir to " + fs::current_path().string()), std::string::npos) << output;
     EXPECT_NE(output.find("TRACE old step 2 200x150"), std::string::npos) << output;

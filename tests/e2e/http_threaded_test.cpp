@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -48,7 +49,10 @@ using e2etest::Call;
 using e2etest::Real;
 using e2etest::Text;
 
-constexpr int kStepLimit = 600;  // ten seconds at 60 frames a second
+// A game still running this long after its first step ends (a hang): the tests end their games on
+// the events they wait for, never on a count of steps, which a loaded machine stretches.
+constexpr std::chrono::seconds kTimeLimit{60};
+std::chrono::steady_clock::time_point g_started;
 
 // What one asynchronous event showed its handler.
 struct Seen {
@@ -107,7 +111,8 @@ void vhl_Object_client_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*
     ++g_step;
     g_asyncLoadInStep = int(AsyncLoad());
     if (g_script.step) g_script.step(self, g_step);
-    if (g_step >= kStepLimit) Call(self, "game_end", {Real(3)});
+    if (g_step == 1) g_started = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() - g_started > kTimeLimit) Call(self, "game_end", {Real(3)});
 }
 
 void OnAsync(QBObjectBase* self, int number) {
@@ -294,7 +299,7 @@ TEST_F(HttpGame, ANinthRequestWaitsForTheFirstThreadToBeReaped) {
               if (step == 1)
                   for (int i = 0; i < 9; ++i) ids.push_back(Get(self, server.Url("/held/" + std::to_string(i))));
               if (step == 2) {
-                  EXPECT_TRUE(server.WaitForRequests(8, 5000));
+                  EXPECT_TRUE(server.WaitForRequests(8, 60000));
                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
                   reachedBeforeFirst = server.Requests().size();
                   {

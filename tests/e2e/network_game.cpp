@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,7 @@ std::vector<Seen> g_seen;
 
 namespace {
 std::function<void(QBObjectBase* self, int step)> g_script;
+std::chrono::steady_clock::time_point g_started;
 
 double Number(const RValue& v) {
     const uint32_t kind = RValue_Kind(&v);
@@ -51,7 +53,7 @@ double Number(const RValue& v) {
 void vhl_Object_client_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     ++g_step;
     if (g_script) g_script(self, g_step);
-    if (g_step >= kStepLimit) Call(self, "game_end", {Real(3)});
+    if (std::chrono::steady_clock::now() - g_started > std::chrono::seconds(kSecondsLimit)) Call(self, "game_end", {Real(3)});
 }
 
 void vhl_Object_client_Other_68(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
@@ -192,7 +194,7 @@ Peer::~Peer() {
 
 bool Peer::Accept() {
     pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) return false;
+    if (poll(&p, 1, kPeerWaitMs) <= 0) return false;
     conn_ = accept(fd_, nullptr, nullptr);
     if (conn_ >= 0) NoDelay(conn_);
     return conn_ >= 0;
@@ -200,11 +202,11 @@ bool Peer::Accept() {
 
 void Peer::Send(const std::string& bytes) { send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
-std::string Peer::Receive(size_t n) {
+std::string Peer::Receive(size_t n, int ms) {
     std::string out;
     while (out.size() < n) {
         pollfd p{conn_, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) break;
+        if (poll(&p, 1, ms) <= 0) break;
         char b[4096];
         const ssize_t got = recv(conn_, b, std::min(sizeof b, n - out.size()), 0);
         if (got <= 0) break;
@@ -215,7 +217,7 @@ std::string Peer::Receive(size_t n) {
 
 std::string Peer::ReceiveAll() {
     std::string out;
-    for (int wait = 1000;; wait = 100) {
+    for (int wait = kSameThreadMs;; wait = 100) {
         pollfd p{conn_, POLLIN, 0};
         if (poll(&p, 1, wait) <= 0) break;
         char b[4096];
@@ -236,7 +238,7 @@ size_t Peer::Waiting() const {
 bool Peer::Closed() {
     for (;;) {
         pollfd p{conn_, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return false;
+        if (poll(&p, 1, kSameThreadMs) <= 0) return false;
         char b[256];
         const ssize_t got = recv(conn_, b, sizeof b, 0);
         if (got <= 0) return true;
@@ -300,6 +302,7 @@ void NetworkGame::TearDown() {
 
 int NetworkGame::Play(std::function<void(QBObjectBase*, int)> script, std::vector<std::string> extra) {
     g_script = std::move(script);
+    g_started = std::chrono::steady_clock::now();
     CompiledCode_SetProvider(Provide);
     Runner_InstallLoop();
     std::vector<std::string> arguments = {"kavrasto", "-game", game.string()};

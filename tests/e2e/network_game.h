@@ -19,7 +19,15 @@ namespace nettest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr int kStepLimit = 300;
+// A game that has not ended after this long of wall-clock time ends (a hang): tests end their game on
+// the events they wait for, never on a count of steps, which a loaded machine stretches.
+inline constexpr int kSecondsLimit = 60;
+// How long the test's peer waits for what a thread of the game (a WebSocket client's worker, a
+// connect) does: only a hang runs it out.
+inline constexpr int kPeerWaitMs = 60000;
+// How long it waits for what the game's own thread sends: that thread is blocked in the script while
+// the peer waits, so what has not arrived will not (tests read what a step sent in the next step).
+inline constexpr int kSameThreadMs = 1000;
 
 // What one networking event showed its handler.
 struct Seen {
@@ -62,11 +70,11 @@ public:
     Peer(Peer&& other) noexcept;
     ~Peer();
     int Port() const { return port_; }
-    // Takes the waiting connection (up to a second).
+    // Takes the waiting connection (up to kPeerWaitMs).
     bool Accept();
     void Send(const std::string& bytes);
-    // Exactly n bytes, waiting up to a second for them; fewer when they do not come.
-    std::string Receive(size_t n);
+    // Exactly n bytes, waiting up to ms for them; fewer when they do not come.
+    std::string Receive(size_t n, int ms = kSameThreadMs);
     // What arrives within a second, until the peer closes or nothing more comes for 100 ms.
     std::string ReceiveAll();
     size_t Waiting() const;
@@ -74,7 +82,7 @@ public:
     bool Closed();
     void CloseConnection();
     void SendTo(int port, const std::string& bytes);
-    std::string ReceiveDatagram(int ms = 1000);
+    std::string ReceiveDatagram(int ms = kSameThreadMs);
     // The sender's port of the last datagram received.
     int LastSender() const { return lastSender_; }
 

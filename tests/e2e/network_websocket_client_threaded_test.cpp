@@ -28,11 +28,11 @@ std::string Unmasked(int opcode, const std::string& payload, bool fin = true) {
     return std::string(1, char((fin ? 0x80 : 0) | opcode)) + char(payload.size()) + payload;
 }
 
-// The client's upgrade request, up to its blank line.
+// The client's upgrade request, up to its blank line (written by the client's worker).
 std::string ReadRequest(Peer& peer) {
     std::string request;
     while (request.find("\r\n\r\n") == std::string::npos) {
-        const std::string more = peer.Receive(1);
+        const std::string more = peer.Receive(1, kPeerWaitMs);
         if (more.empty()) break;
         request += more;
     }
@@ -46,13 +46,13 @@ std::string Answer101(const std::string& request) {
            WebSocket_AcceptKey(key) + "\r\n\r\n";
 }
 
-// One frame of the client (short length form): its first byte and its unmasked payload; the mask
-// bit must be set.
+// One frame of the client (short length form, written by its worker): its first byte and its
+// unmasked payload; the mask bit must be set.
 std::pair<int, std::string> ReadClientFrame(Peer& peer) {
-    const std::string head = peer.Receive(2);
+    const std::string head = peer.Receive(2, kPeerWaitMs);
     if (head.size() < 2 || !(head[1] & 0x80)) return {-1, ""};
-    const std::string mask = peer.Receive(4);
-    std::string payload = peer.Receive(size_t(head[1] & 0x7F));
+    const std::string mask = peer.Receive(4, kPeerWaitMs);
+    std::string payload = peer.Receive(size_t(head[1] & 0x7F), kPeerWaitMs);
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(payload[i] ^ mask[i % 4]);
     return {uint8_t(head[0]), payload};
 }
@@ -69,12 +69,14 @@ TEST_F(NetworkGame, AWebSocketClientLogsInToAnEngineWebSocketServer) {
             connected = Net(self, "network_connect", {Real(client), Text("127.0.0.1"), Real(LocalPort(int(server)))}).number;
             sent = Net(self, "network_send_packet", {Real(client), BufferOf("0123456789"), Real(10)}).number;
         }
-        if (step == 4) {
+        // The client connects on its worker: the server answers once it has the client's packet, and
+        // the game ends on the answer's arrival.
+        if (slot < 0 && g_seen.size() == 2) {
             for (const Seen& s : g_seen)
                 if (s.Num("type") == 1) slot = s.Num("socket");
             Net(self, "network_send_packet", {Real(slot), BufferOf("back"), Real(4)});
         }
-        if (step == 8) End(self);
+        if (g_seen.size() == 3) End(self);
     });
     EXPECT_EQ(connected, 0);
     EXPECT_EQ(sent, 10);
@@ -98,6 +100,9 @@ TEST_F(NetworkGame, AWebSocketClientAgainstAScriptedServer) {
     std::string request;
     std::vector<double> sent;
     std::vector<std::pair<int, std::string>> frames;
+    int sentAt = 0;
+    // The client's worker reads and writes the connection: each stage waits for what the one before
+    // made happen, not for a step.
     Play([&](QBObjectBase* self, int step) {
         if (step == 1) {
             client = Net(self, "network_create_socket", {Real(6)}).number;
@@ -111,17 +116,20 @@ TEST_F(NetworkGame, AWebSocketClientAgainstAScriptedServer) {
             peer.Send(Answer101(request) + Unmasked(1, "hello"));
             peer.Send(Unmasked(2, "ab", false) + Unmasked(0, "cd", false) + Unmasked(0, "ef"));
         }
-        if (step == 6) {
+        if (sentAt == 0 && g_seen.size() == 3) {
             sent.push_back(Net(self, "network_send_raw", {Real(client), BufferOf("one"), Real(3), Real(1)}).number);
             sent.push_back(Net(self, "network_send_raw", {Real(client), BufferOf("two"), Real(3), Real(1)}).number);
             sent.push_back(Net(self, "network_send_raw", {Real(client), BufferOf("three"), Real(5), Real(2)}).number);
+            sentAt = step;
         }
-        if (step == 8) {
+        if (sentAt && step == sentAt + 1) {
             for (int i = 0; i < 3; ++i) frames.push_back(ReadClientFrame(peer));
             peer.CloseConnection();
         }
-        if (step == 12) afterClose = Net(self, "network_send_raw", {Real(client), BufferOf("late"), Real(4), Real(1)}).number;
-        if (step == 13) End(self);
+        if (sentAt && step > sentAt + 1 && console.Contains("Socket(" + std::to_string(int(client)) + ") - Lost connection")) {
+            afterClose = Net(self, "network_send_raw", {Real(client), BufferOf("late"), Real(4), Real(1)}).number;
+            End(self);
+        }
     });
     EXPECT_EQ(started, client);
     EXPECT_NE(request.find("GET /chat?room=1 HTTP/1.1\r\n"), std::string::npos) << request;
@@ -149,8 +157,9 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
     double refused = -1, timedOut = -1, unparsed = -999, flooded = -1;
     Play([&](QBObjectBase* self, int step) {
         if (step == 1) {
-            // Long enough for the refusal to come back on a loaded machine; the silent peer runs it out.
-            Net(self, "network_set_config", {Real(0), Real(1000)});
+            // The connect time-out is read as each step looks at a connect: long while the refusal and
+            // the flood come back (however loaded the machine), then short for the silent peer.
+            Net(self, "network_set_config", {Real(0), Real(kPeerWaitMs)});
             refused = Net(self, "network_create_socket", {Real(6)}).number;
             Net(self, "network_connect_async", {Real(refused), Text("127.0.0.1"), Real(refusing.Port())});
             timedOut = Net(self, "network_create_socket", {Real(6)}).number;
@@ -169,6 +178,7 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
         }
         // Over once every connect has its result and the flooded connection is gone.
         const auto results = std::count_if(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.Num("type") == 4; });
+        if (results == 2 && step > 2) Net(self, "network_set_config", {Real(0), Real(1000)});
         if (results == 3 && console.Contains("Socket(" + std::to_string(int(flooded)) + ") - Lost connection")) End(self);
     });
     EXPECT_EQ(unparsed, -1);
@@ -216,8 +226,7 @@ TEST_F(NetworkGame, SecureWebSocketConnectsVerifyTheServer) {
             sentAt = step;
         }
         // Queued messages go with a socket that is freed: the game ends once the listener has it.
-        if (sentAt && (trusted.finished || step > sentAt + 30)) End(self);
-        if (step == 200) End(self);
+        if (sentAt && trusted.finished) End(self);
     });
     trusted.Join();
     stranger.Join();

@@ -3,6 +3,7 @@
 // tests' HTTP server on 127.0.0.1, and the asynchronous event 60 each load reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,10 @@ using e2etest::Call;
 using e2etest::Real;
 using e2etest::Text;
 
-constexpr int kStepLimit = 600;
+// A game still running this long after its first step ends (a hang): the tests end their games on
+// the events they wait for, never on a count of steps, which a loaded machine stretches.
+constexpr std::chrono::seconds kTimeLimit{60};
+std::chrono::steady_clock::time_point g_started;
 
 // The image event's four keys as its handler read them.
 struct ImageEvent {
@@ -68,7 +72,8 @@ double InstanceVar(QBObjectBase* self, const char* name) {
 void vhl_Object_loader_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     ++g_steps;
     if (g_step) g_step(self, g_steps);
-    if (g_steps >= kStepLimit) Call(self, "game_end", {Real(3)});
+    if (g_steps == 1) g_started = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() - g_started > kTimeLimit) Call(self, "game_end", {Real(3)});
 }
 
 void vhl_Object_loader_Other_60(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {

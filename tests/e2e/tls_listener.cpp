@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "runner/net/websocket/websocket_upgrade.h"
+#include "tests/e2e/network_game.h"
 
 namespace nettest {
 
@@ -83,7 +84,7 @@ TlsListener::~TlsListener() {
 void TlsListener::Serve(const std::string& greeting) {
     thread_ = std::thread([this, greeting] {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 3000) <= 0) return;
+        if (poll(&p, 1, kPeerWaitMs) <= 0) return;
         const int conn = accept(fd_, nullptr, nullptr);
         SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context_));
         SSL_set_fd(ssl, conn);

@@ -14,7 +14,7 @@ public:
     explicit TlsListener(const std::filesystem::path& certificateFile);
     ~TlsListener();
     int Port() const { return port_; }
-    // On a thread: accepts one connection (waiting up to 3 s), does the TLS handshake, reads the
+    // On a thread: accepts one connection (waiting up to kPeerWaitMs), does the TLS handshake, reads the
     // upgrade request, answers it, sends one text frame `greeting`, reads one client frame into
     // `received` (unmasked) and closes. A failed handshake ends it early (`handshakeFailed`).
     void Serve(const std::string& greeting);

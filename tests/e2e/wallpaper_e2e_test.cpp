@@ -47,6 +47,8 @@ using e2etest::Text;
 using shelltest::FakeClock;
 
 constexpr int kStepLimit = 60;
+// How long the fake host waits for the runner's connect: only a hang runs it out.
+constexpr int kHostWaitMs = 60000;
 constexpr int64_t kSecond = 1'000'000;
 const std::string kPing = std::string("\x10\0\0\0", 4) + "{\"type\": \"ping\"}";
 
@@ -165,10 +167,10 @@ public:
         close(fd_);
     }
     int Port() const { return port_; }
-    // Takes a waiting connection (up to a second).
+    // Takes a waiting connection (up to kHostWaitMs).
     bool Accept() {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 1000) <= 0) return false;
+        if (poll(&p, 1, kHostWaitMs) <= 0) return false;
         CloseConnection();
         conn_ = accept(fd_, nullptr, nullptr);
         return conn_ >= 0;

@@ -2,6 +2,7 @@
 // size lands once the block is given back, and it is faulted in by the worker meanwhile.
 #include "platform/gpu/gpu_heap.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -19,10 +20,7 @@ namespace VH_UNITY_ID {
 namespace {
 
 bool Drained() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (GpuHeap_Pending() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return GpuHeap_Pending() == 0;
+    return vhtest::WaitUntil([] { return GpuHeap_Pending() == 0; });
 }
 
 TEST(GpuHeap, AHeldBlockIsWhereTheNextAllocationOfItsSizeIsCarved) {

@@ -15,6 +15,7 @@
 #include "runner/gfx/image/png_reader.h"
 #include "runner/core/base/job_manager.h"
 #include "tests/gfx/image_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -166,9 +167,7 @@ TEST_F(ImageDecodeOnWorkers, FailuresCallBackWithNullAndPrintOnTheDebugConsole) 
         EXPECT_EQ(o.height, -1);
     }
     // Printed after the callback; a worker never raises, so the main thread's error state is as it was.
-    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (console.Text().find(message) == std::string::npos && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    vhtest::WaitUntil([&] { return console.Text().find(message) != std::string::npos; });
     EXPECT_NE(console.Text().find(std::string(message) + "\n"), std::string::npos) << console.Text();
     EXPECT_EQ(console.Text().find("ERROR!!! :: "), std::string::npos);
     EXPECT_EQ(Error_LastText(), lastBefore);
@@ -184,9 +183,7 @@ TEST_F(ImageDecodeOnWorkers, DecodesHoldTheirTaskTokenUntilTheyHaveCalledBack) {
     m_jobs.ReleaseTaskToken(token);
     ASSERT_GE(m_jobs.Submit(CountDecodes, 0, &after, -1, &token, 1, false), 0);
     ASSERT_TRUE(results.WaitFor(4));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (after.seen.load() == ~size_t(0) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    vhtest::WaitUntil([&] { return after.seen.load() != ~size_t(0); });
     EXPECT_EQ(after.seen.load(), 4u);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "runner/net/qb_server.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_table.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -22,10 +24,11 @@ namespace {
 
 std::vector<std::string> g_calls;
 
-// Polls the server until the client has n bytes to read (at most a second), then reads them.
+// Polls the server until the client has n bytes to read (or a hang's time-out), then reads them.
 std::string PollAndRead(qbServer& server, int fd, size_t n) {
     std::string out;
-    for (int i = 0; i < 100 && out.size() < n; ++i) {
+    const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+    while (out.size() < n && std::chrono::steady_clock::now() < until) {
         server.Process();
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 10) <= 0) continue;
@@ -38,10 +41,11 @@ std::string PollAndRead(qbServer& server, int fd, size_t n) {
 }
 
 void PollUntil(qbServer& server, size_t calls) {
-    for (int i = 0; i < 100 && g_calls.size() < calls; ++i) {
-        server.Process();
-        usleep(10000);
-    }
+    vhtest::WaitUntil([&] { return g_calls.size() >= calls; },
+                      [&] {
+                          server.Process();
+                          usleep(10000);
+                      });
 }
 
 TEST(DebuggerServer, ClientsGoToTheHooksAndTakeNoSlot) {

@@ -18,6 +18,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/net/http_client.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -31,11 +32,12 @@ std::string HeaderValue(int32_t map, const char* name) {
     return e && RValue_Kind(&e->value) == KIND_STRING ? RValueString_Text(e->value.str) : "";
 }
 
-// Reaps once a millisecond until the request is done or five seconds passed; the progress seen.
+// Reaps once a millisecond until the request is done (or a hang's time-out); the progress seen.
 // `seen` is raised once progress was read, so a loaded machine cannot finish the body unobserved.
 std::vector<int32_t> ReapUntilDone(HTTP_REQ_CONTEXT* r, std::atomic<bool>& seen) {
     std::vector<int32_t> progress;
-    for (int i = 0; i < 5000 && r->state != kHttpStateDone; ++i) {
+    const auto until = std::chrono::steady_clock::now() + vhtest::kWaitLimit;
+    for (int i = 0; r->state != kHttpStateDone && std::chrono::steady_clock::now() < until; ++i) {
         HTTP_ReapThreads();
         if (r->state == kHttpStateInProgress) {
             progress.push_back(r->received);
@@ -64,7 +66,7 @@ TEST_F(HttpClientThreads, ATransferFillsItsRequestWhileTheMainThreadReadsAndOthe
         if (!reply.Write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 100000\r\n\r\n" +
                          body.substr(0, 8192)))
             return;
-        for (int i = 0; i < 5000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        vhtest::WaitUntil([&] { return seen.load(); });
         for (size_t at = 8192; at < body.size(); at += 8192) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (!reply.Write(body.substr(at, 8192))) return;

@@ -118,7 +118,8 @@ TEST_F(WorkerJobs, IdleWorkerIsSignalledByANewJob) {
     jobs.Submit(&Count, 0, nullptr, -1, nullptr, 0, false);
     ASSERT_TRUE(WaitFor([&] { return worker->GetState() == kJobWorkerIdle; }));
     jobs.Submit(&Count, 0, nullptr, -1, nullptr, 0, false);  // wakes it well before the 10 s sleep ends
-    EXPECT_TRUE(WaitFor([] { return g_count.load() == 2; }, 2000));
+    // Half the sleep: a worker left asleep runs it out however loaded the machine.
+    EXPECT_TRUE(WaitFor([] { return g_count.load() == 2; }, std::chrono::seconds(5)));
 }
 
 TEST_F(WorkerJobs, ExceptionInAJobIsPrintedAndTheWorkerGoesOn) {

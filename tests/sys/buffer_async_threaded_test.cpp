@@ -9,6 +9,7 @@
 #include "tests/shell/file_fixture.h"
 #include "tests/support/one_worker.h"
 #include "tests/sys/sys_test_util.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -47,10 +48,11 @@ TEST_F(BufferAsyncOnWorkers, LoadCompletesOnTheMainThreadAndHoldsTheBuffer) {
     Seen seen;
     ASSERT_GE(Buffer_LoadAsync(b.index, "in.bin", 0, -1, &Record, &seen, nullptr), 0);
     EXPECT_EQ(b->m_RefCount, 1);  // held until the completion has run here
-    for (int i = 0; i < 2000 && seen.calls.load() == 0; ++i) {
-        Jobs().UpdateMainThread(1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    vhtest::WaitUntil([&] { return seen.calls.load() != 0; },
+                      [&] {
+                          Jobs().UpdateMainThread(1000);
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      });
     ASSERT_EQ(seen.calls.load(), 1);
     EXPECT_EQ(seen.thread, std::this_thread::get_id());
     EXPECT_GT(seen.status, 0);
@@ -65,10 +67,11 @@ TEST_F(BufferAsyncOnWorkers, DestroyWhileHeldDeletesAfterTheJob) {
     ASSERT_GE(Buffer_LoadAsync(index, "in.bin", 0, -1, &Record, &seen, nullptr), 0);
     Buffer_Destroy(index);
     EXPECT_EQ(Buffer_Lookup(index), nullptr);
-    for (int i = 0; i < 2000 && seen.calls.load() == 0; ++i) {
-        Jobs().UpdateMainThread(1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    vhtest::WaitUntil([&] { return seen.calls.load() != 0; },
+                      [&] {
+                          Jobs().UpdateMainThread(1000);
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      });
     EXPECT_EQ(seen.calls.load(), 1);  // the address sanitizer checks the late delete
 }
 }  // namespace VH_UNITY_ID

@@ -6,6 +6,7 @@
 
 #include "tests/support/one_worker.h"
 #include "tests/sys/zip_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -24,11 +25,12 @@ protected:
     // Runs main-thread jobs, as the frame loop does each step, until an event arrives.
     std::vector<ziptest::Finished> Step() {
         std::vector<ziptest::Finished> events;
-        for (int i = 0; i < 3000 && events.empty(); ++i) {
-            Jobs().UpdateMainThread(1000);
-            events = Events();
-            if (events.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        vhtest::WaitUntil([&] { return !events.empty(); },
+                          [&] {
+                              Jobs().UpdateMainThread(1000);
+                              events = Events();
+                              if (events.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                          });
         return events;
     }
     JobManager& Jobs() { return worker_->Jobs(); }

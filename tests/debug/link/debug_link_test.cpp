@@ -35,6 +35,7 @@
 #include "tests/shell/sdl_input.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/sprite_facts_table.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -83,11 +84,7 @@ public:
     }
     // Waits (another thread) until n pauses were seen.
     bool WaitFor(size_t n) {
-        for (int i = 0; i < 5000; ++i) {
-            if (Pauses().size() >= n) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return vhtest::WaitUntil([&] { return Pauses().size() >= n; });
     }
 
 private:

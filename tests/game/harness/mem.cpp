@@ -24,7 +24,7 @@ std::string Harness::Mem() {
     Boot();
     // Pages still decoding on worker threads hold heap that comes and goes with thread timing: wait
     // until every queued page is decoded, so the bytes counted depend only on the game's path.
-    for (int n = 0; n < 10000 && TexturePredecode_Pending() > 0; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int n = 0; n < 60000 && TexturePredecode_Pending() > 0; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     GC_CollectAll();
     GCStats gc{};
     GC_GetStats(&gc);

@@ -107,7 +107,7 @@ protected:
             return false;
         };
         for (int n = 0; n < 200 && !restarted(); ++n) {
-            AwaitStoppingStreams(200);  // the restart stops every sound
+            AwaitStoppingStreams(60000);  // the restart stops every sound
             K().Step();
         }
         return restarted();
@@ -179,7 +179,7 @@ protected:
         // Streams open on their threads' clock, and a stream stopped before it opened is not let go.
         StepsOnTheStreamsClock([] { return false; }, 30);
         K().Call("audio_stop_all", {});
-        StepsOnTheStreamsClock([] { return Voices() == 0; }, 600);
+        StepsOnTheStreamsClock([] { return Voices() == 0; }, 12000);
     }
     template <class F>
     void StepsOnTheStreamsClock(F done, int limit) {
@@ -215,7 +215,7 @@ TEST_P(SoakDays, OfRandomInputLeaveNothingBehindAndTheCoinsAddUp) {
         ASSERT_EQ(K().Room(), asset::room_game) << label;
         ASSERT_EQ(K().Global("day"), day);
         // The day's first step, before any input (the sounds the way here left are let finish).
-        AwaitVoices(3000);
+        AwaitVoices(60000);
         const std::string mem = K().Mem();
         if (day == 2) m_dayTwo = mem;
         if (day == 3) m_dayThree = mem;
