@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "runner/audio/devices/null_device.h"
@@ -11,6 +12,7 @@
 #include "tests/audio/audio_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -65,6 +67,21 @@ TEST_F(DeviceTest, OnTheNullDeviceASecondLongSoundEndsAfterASecond) {
     EXPECT_LE(endedAt, 48000 + 2 * 1600);
 }
 
+// The samples the disk driver has written so far.
+std::vector<float> ReadSamples(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    return samples;
+}
+
+int Loud(const std::vector<float>& samples) {
+    int loud = 0;
+    for (float s : samples) loud += s != 0.0f;
+    return loud;
+}
+
 TEST_F(DeviceTest, SdlOutputBytesThroughTheDiskDriver) {
     std::string file = (vhtest::ScratchDir("sdl_disk") / "out.raw").string();
     {
@@ -77,19 +94,14 @@ TEST_F(DeviceTest, SdlOutputBytesThroughTheDiskDriver) {
         ASSERT_EQ(device->format, AL_FORMAT_STEREO_FLOAT32);
         ALuint source = PlayConstant(0.5f, 48000);
         qbalSourcei(source, AL_LOOPING, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The device thread writes as it mixes; a loaded machine only makes it take longer.
+        EXPECT_TRUE(vhtest::WaitUntil([&] { return Loud(ReadSamples(file)) >= 2048; },
+                                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }));
         QBAL_Shutdown();
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> samples;
-    float v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-    int loud = 0;
-    for (float s : samples) {
-        ASSERT_TRUE(s == 0.0f || s == 0.35355338f) << s;
-        loud += s != 0.0f;
-    }
-    EXPECT_GE(loud, 2048);
+    const std::vector<float> samples = ReadSamples(file);
+    for (float s : samples) ASSERT_TRUE(s == 0.0f || s == 0.35355338f) << s;
+    EXPECT_GE(Loud(samples), 2048);
 }
 
 }  // namespace
