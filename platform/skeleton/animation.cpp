@@ -45,6 +45,72 @@ void MixColor(spColor& c, const spColor& target, const spColor& setup, float alp
                 from.b + (target.b - from.b) * alpha, from.a + (target.a - from.a) * alpha};
 }
 
+// The bone fields a translate or scale timeline keys (the second null for one axis), with their setup.
+struct BoneAxes {
+    float* value[2] = {nullptr, nullptr};
+    float setup[2] = {0, 0};
+};
+
+bool IsBoneAxes(spTimelineType type) {
+    switch (type) {
+        case SP_TIMELINE_TRANSLATE:
+        case SP_TIMELINE_SCALE:
+        case SP_TIMELINE_TRANSLATEX:
+        case SP_TIMELINE_TRANSLATEY:
+        case SP_TIMELINE_SCALEX:
+        case SP_TIMELINE_SCALEY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+BoneAxes AxesOf(spTimelineType type, spBone* bone) {
+    BoneAxes a;
+    const spBoneData& d = *bone->data;
+    switch (type) {
+        case SP_TIMELINE_TRANSLATE:
+            a = BoneAxes{{&bone->x, &bone->y}, {d.x, d.y}};
+            break;
+        case SP_TIMELINE_SCALE:
+            a = BoneAxes{{&bone->scaleX, &bone->scaleY}, {d.scaleX, d.scaleY}};
+            break;
+        case SP_TIMELINE_TRANSLATEX:
+            a = BoneAxes{{&bone->x, nullptr}, {d.x, 0}};
+            break;
+        case SP_TIMELINE_TRANSLATEY:
+            a = BoneAxes{{&bone->y, nullptr}, {d.y, 0}};
+            break;
+        case SP_TIMELINE_SCALEX:
+            a = BoneAxes{{&bone->scaleX, nullptr}, {d.scaleX, 0}};
+            break;
+        case SP_TIMELINE_SCALEY:
+            a = BoneAxes{{&bone->scaleY, nullptr}, {d.scaleY, 0}};
+            break;
+        default:
+            break;
+    }
+    return a;
+}
+
+// The value at time on the Bézier from (t0, v0) through the controls c to (t1, v1): the curve's
+// parameter is found where its time equals time (the times of a key's curve only grow).
+float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, float time) {
+    auto cubic = [](double p0, double p1, double p2, double p3, double u) {
+        const double r = 1 - u;
+        return r * r * r * p0 + 3 * r * r * u * p1 + 3 * r * u * u * p2 + u * u * u * p3;
+    };
+    double low = 0, high = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (low + high) / 2;
+        if (cubic(t0, c[0], c[2], t1, mid) < time)
+            low = mid;
+        else
+            high = mid;
+    }
+    return static_cast<float>(cubic(v0, c[1], c[3], v1, (low + high) / 2));
+}
+
 }  // namespace
 
 bool spCurveTimeline::valuesAt(float time, float* out) const {
@@ -58,8 +124,17 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
         return true;
     }
     const size_t next = at + static_cast<size_t>(frameEntries);
-    const float span = frames[next] - frames[at];
-    const float t = span > 0 ? (time - frames[at]) / span : 1.0f;
+    const float t0 = frames[at], t1 = frames[next];
+    if (curves[static_cast<size_t>(key)] == SP_CURVE_BEZIER) {
+        for (int i = 0; i < values; ++i) {
+            const float* c = &bezier[(static_cast<size_t>(key) * static_cast<size_t>(values) + static_cast<size_t>(i)) * 4];
+            out[i] = BezierValueAt(t0, frames[at + 1 + static_cast<size_t>(i)], c, t1,
+                                   frames[next + 1 + static_cast<size_t>(i)], time);
+        }
+        return true;
+    }
+    const float span = t1 - t0;
+    const float t = span > 0 ? (time - t0) / span : 1.0f;
     for (int i = 0; i < values; ++i) {
         const float a = frames[at + 1 + static_cast<size_t>(i)], b = frames[next + 1 + static_cast<size_t>(i)];
         out[i] = a + (b - a) * t;
@@ -74,75 +149,83 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
         if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
         return;
     }
+    if (type == SP_TIMELINE_ROTATE) {
+        spBone* bone = BoneOf(skeleton, index);
+        if (!bone) return;
+        const float setup = bone->data->rotation;
+        if (blend == SP_MIX_BLEND_SETUP)
+            bone->rotation = setup + v[0] * alpha;
+        else
+            bone->rotation += ShortAngle(setup + v[0] - bone->rotation) * alpha;
+        return;
+    }
+    if (spBone* bone = BoneOf(skeleton, index); bone && IsBoneAxes(type)) {
+        BoneAxes axes = AxesOf(type, bone);
+        const bool translate = type == SP_TIMELINE_TRANSLATE || type == SP_TIMELINE_TRANSLATEX ||
+                               type == SP_TIMELINE_TRANSLATEY;
+        for (int i = 0; i < 2 && axes.value[i]; ++i) {
+            const float target = translate ? axes.setup[i] + v[i] : axes.setup[i] * v[i];
+            const float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
+            *axes.value[i] = from + (target - from) * alpha;
+        }
+        return;
+    }
+    spSlot* slot = SlotOf(skeleton, index);
+    if (!slot) return;
+    if (type == SP_TIMELINE_ALPHA) {
+        const float from = blend == SP_MIX_BLEND_SETUP ? slot->data->color.a : slot->color.a;
+        slot->color.a = from + (v[0] - from) * alpha;
+        return;
+    }
+    spColor light, dark;
     switch (type) {
-        case SP_TIMELINE_ROTATE: {
-            spBone* bone = BoneOf(skeleton, index);
-            if (!bone) return;
-            const float setup = bone->data->rotation;
-            if (blend == SP_MIX_BLEND_SETUP)
-                bone->rotation = setup + v[0] * alpha;
-            else
-                bone->rotation += ShortAngle(setup + v[0] - bone->rotation) * alpha;
-            return;
-        }
-        case SP_TIMELINE_TRANSLATE:
-        case SP_TIMELINE_SCALE: {
-            spBone* bone = BoneOf(skeleton, index);
-            if (!bone) return;
-            const bool translate = type == SP_TIMELINE_TRANSLATE;
-            float& x = translate ? bone->x : bone->scaleX;
-            float& y = translate ? bone->y : bone->scaleY;
-            const float setupX = translate ? bone->data->x : bone->data->scaleX;
-            const float setupY = translate ? bone->data->y : bone->data->scaleY;
-            const float targetX = translate ? setupX + v[0] : setupX * v[0];
-            const float targetY = translate ? setupY + v[1] : setupY * v[1];
-            const float fromX = blend == SP_MIX_BLEND_SETUP ? setupX : x;
-            const float fromY = blend == SP_MIX_BLEND_SETUP ? setupY : y;
-            x = fromX + (targetX - fromX) * alpha;
-            y = fromY + (targetY - fromY) * alpha;
-            return;
-        }
         case SP_TIMELINE_RGBA:
-        case SP_TIMELINE_RGBA2: {
-            spSlot* slot = SlotOf(skeleton, index);
-            if (!slot) return;
-            MixColor(slot->color, spColor{v[0], v[1], v[2], v[3]}, slot->data->color, alpha, blend);
-            if (type == SP_TIMELINE_RGBA2 && slot->hasDarkColor)
-                MixColor(slot->darkColor, spColor{v[4], v[5], v[6], 1}, slot->data->darkColor, alpha, blend);
-            return;
-        }
+        case SP_TIMELINE_RGBA2:
+            light = spColor{v[0], v[1], v[2], v[3]};
+            dark = spColor{v[4], v[5], v[6], 1};
+            break;
+        case SP_TIMELINE_RGB:
+        case SP_TIMELINE_RGB2:
+            // Alpha is not keyed: it stays as the pose has it (setup when mixing from setup).
+            light = spColor{v[0], v[1], v[2], blend == SP_MIX_BLEND_SETUP ? slot->data->color.a : slot->color.a};
+            dark = spColor{v[3], v[4], v[5], 1};
+            break;
         default:
             return;
     }
+    MixColor(slot->color, light, slot->data->color, alpha, blend);
+    if ((type == SP_TIMELINE_RGBA2 || type == SP_TIMELINE_RGB2) && slot->hasDarkColor)
+        MixColor(slot->darkColor, dark, slot->data->darkColor, alpha, blend);
 }
 
 void spCurveTimeline::setupToward(spSkeleton* skeleton, float alpha) const {
+    if (type == SP_TIMELINE_ROTATE) {
+        if (spBone* bone = BoneOf(skeleton, index))
+            bone->rotation += ShortAngle(bone->data->rotation - bone->rotation) * alpha;
+        return;
+    }
+    if (spBone* bone = BoneOf(skeleton, index); bone && IsBoneAxes(type)) {
+        BoneAxes axes = AxesOf(type, bone);
+        for (int i = 0; i < 2 && axes.value[i]; ++i) *axes.value[i] += (axes.setup[i] - *axes.value[i]) * alpha;
+        return;
+    }
+    spSlot* slot = SlotOf(skeleton, index);
+    if (!slot) return;
     switch (type) {
-        case SP_TIMELINE_ROTATE:
-            if (spBone* bone = BoneOf(skeleton, index))
-                bone->rotation += ShortAngle(bone->data->rotation - bone->rotation) * alpha;
-            return;
-        case SP_TIMELINE_TRANSLATE:
-            if (spBone* bone = BoneOf(skeleton, index)) {
-                bone->x += (bone->data->x - bone->x) * alpha;
-                bone->y += (bone->data->y - bone->y) * alpha;
-            }
-            return;
-        case SP_TIMELINE_SCALE:
-            if (spBone* bone = BoneOf(skeleton, index)) {
-                bone->scaleX += (bone->data->scaleX - bone->scaleX) * alpha;
-                bone->scaleY += (bone->data->scaleY - bone->scaleY) * alpha;
-            }
+        case SP_TIMELINE_ALPHA:
+            slot->color.a += (slot->data->color.a - slot->color.a) * alpha;
             return;
         case SP_TIMELINE_RGBA:
         case SP_TIMELINE_RGBA2:
-            if (spSlot* slot = SlotOf(skeleton, index)) {
-                MixColor(slot->color, slot->data->color, slot->data->color, alpha, SP_MIX_BLEND_CURRENT);
-                if (type == SP_TIMELINE_RGBA2 && slot->hasDarkColor)
-                    MixColor(slot->darkColor, slot->data->darkColor, slot->data->darkColor, alpha,
-                             SP_MIX_BLEND_CURRENT);
-            }
+        case SP_TIMELINE_RGB:
+        case SP_TIMELINE_RGB2: {
+            spColor setup = slot->data->color;
+            if (type == SP_TIMELINE_RGB || type == SP_TIMELINE_RGB2) setup.a = slot->color.a;
+            MixColor(slot->color, setup, setup, alpha, SP_MIX_BLEND_CURRENT);
+            if ((type == SP_TIMELINE_RGBA2 || type == SP_TIMELINE_RGB2) && slot->hasDarkColor)
+                MixColor(slot->darkColor, slot->data->darkColor, slot->data->darkColor, alpha, SP_MIX_BLEND_CURRENT);
             return;
+        }
         default:
             return;
     }

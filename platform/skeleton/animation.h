@@ -16,10 +16,18 @@ enum spTimelineType {
     SP_TIMELINE_RGBA = 4,
     SP_TIMELINE_RGBA2 = 5,  // colour and dark colour
     SP_TIMELINE_DRAWORDER = 6,
+    SP_TIMELINE_TRANSLATEX = 7,  // one axis of translate or scale
+    SP_TIMELINE_TRANSLATEY = 8,
+    SP_TIMELINE_SCALEX = 9,
+    SP_TIMELINE_SCALEY = 10,
+    SP_TIMELINE_RGB = 11,   // colour without alpha
+    SP_TIMELINE_ALPHA = 12,
+    SP_TIMELINE_RGB2 = 13,  // colour without alpha, and dark colour
     SP_TIMELINE_EVENT = 23,
 };
 
-enum spCurveType { SP_CURVE_LINEAR = 0, SP_CURVE_STEPPED = 1 };
+// From a key to the next: straight, held, or along a cubic Bézier per value.
+enum spCurveType { SP_CURVE_LINEAR = 0, SP_CURVE_STEPPED = 1, SP_CURVE_BEZIER = 2 };
 
 // How a timeline's value meets the pose: from the setup pose (the lowest track) or from the
 // current pose (higher tracks and mixing), by alpha.
@@ -44,6 +52,9 @@ struct spTimeline {
 // Rotate, translate, scale and colour timelines: values interpolated between keys.
 struct spCurveTimeline : spTimeline {
     std::vector<unsigned char> curves;  // per key: the curve to the next key
+    // Per key and value: the Bézier's control points (time, value, time, value), absolute; the curve
+    // runs from (key time, value) through them to (next key time, next value). Unused unless BEZIER.
+    std::vector<float> bezier;
     using spTimeline::spTimeline;
     // The interpolated values at time into out (frameEntries - 1 floats); false before the first key.
     bool valuesAt(float time, float* out) const;

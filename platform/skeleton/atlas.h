@@ -1,5 +1,5 @@
 #pragma once
-// Texture atlases: pages (one image each) and the regions cut from them, read from the line-based
+// Texture atlases: pages (one image each) and the regions cut from them, read from the editor's
 // atlas text (FORMAT.md). The engine loads page images through the texture callbacks it installs.
 #include <string>
 
@@ -9,6 +9,9 @@ struct spAtlasPage {
     spAtlas* atlas = nullptr;
     std::string name;
     int width = 0, height = 0;
+    // Read and kept for whoever makes the texture; the engine's page callbacks choose their own.
+    std::string format = "RGBA8888", minFilter = "Nearest", magFilter = "Nearest";
+    bool repeatU = false, repeatV = false, pma = false;
     void* rendererObject = nullptr;  // the engine's texture record for this page
     spAtlasPage* next = nullptr;
 };
@@ -19,9 +22,11 @@ struct spAtlasRegion {
     int x = 0, y = 0, width = 0, height = 0;
     // Texture coordinates of the region's top-left and bottom-right corners on its page.
     float u = 0, v = 0, u2 = 0, v2 = 0;
-    // Whitespace trimmed when packing: the region sits at offset inside the original size.
+    // x, y: the top-left pixel on the page (y down); width, height: the packed image, unrotated.
+    // Whitespace stripped when packing: the left and bottom strips and the original size.
     int offsetX = 0, offsetY = 0, originalWidth = 0, originalHeight = 0;
-    int rotate = 0;  // 0, or 90 when the region is stored turned clockwise on its page
+    int rotate = 0;  // degrees from 0 to 359 the image is stored turned counter-clockwise on its page
+    int index = -1;  // frame of a sequence of regions sharing the name; -1 for none
     spAtlasRegion* next = nullptr;
 };
 
@@ -29,6 +34,8 @@ struct spAtlas {
     spAtlasPage* pages = nullptr;
     spAtlasRegion* regions = nullptr;
     void* rendererObject = nullptr;
+    spAtlasPage* lastPage = nullptr;  // where the next page and region are linked
+    spAtlasRegion* lastRegion = nullptr;
 };
 
 // Called once per page after its header line and before its regions; may set the page's width and

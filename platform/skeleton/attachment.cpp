@@ -5,6 +5,7 @@
 #include "platform/skeleton/skeleton.h"
 #include "platform/skeleton/slot.h"
 
+#include <algorithm>
 #include <cmath>
 
 void spAttachment_reference(spAttachment* attachment) {
@@ -37,15 +38,21 @@ void spRegionAttachment_updateOffset(spRegionAttachment* a) {
 }
 
 void spRegionAttachment_setUVs(spRegionAttachment* a, float u, float v, float u2, float v2, int rotate) {
-    // Corners bottom-left, top-left, top-right, bottom-right; v grows downwards on the page.
-    if (rotate) {
-        // Stored turned clockwise: the image's left edge lies along the region's top.
-        const float uv[8] = {u, v, u2, v, u2, v2, u, v2};
-        for (int i = 0; i < 8; ++i) a->uvs[i] = uv[i];
-    } else {
-        const float uv[8] = {u, v2, u, v, u2, v, u2, v2};
-        for (int i = 0; i < 8; ++i) a->uvs[i] = uv[i];
+    // Corners bottom-left, top-left, top-right, bottom-right of the image; v grows down the page.
+    // The image is stored turned counter-clockwise by rotate; angles off the quarter turns keep the
+    // unturned mapping (the box on the page is unturned too).
+    float uv[8] = {u, v2, u, v, u2, v, u2, v2};
+    if (rotate == 90) {
+        const float turned[8] = {u2, v2, u, v2, u, v, u2, v};
+        std::copy(turned, turned + 8, uv);
+    } else if (rotate == 180) {
+        const float turned[8] = {u2, v, u2, v2, u, v2, u, v};
+        std::copy(turned, turned + 8, uv);
+    } else if (rotate == 270) {
+        const float turned[8] = {u, v, u2, v, u2, v2, u, v2};
+        std::copy(turned, turned + 8, uv);
     }
+    std::copy(uv, uv + 8, a->uvs);
 }
 
 void spRegionAttachment_computeWorldVertices(const spRegionAttachment* a, const spBone* bone, float* out, int offset,
@@ -95,18 +102,38 @@ void spVertexAttachment_computeWorldVertices(const spVertexAttachment* a, const 
 void spMeshAttachment_updateUVs(spMeshAttachment* a) {
     a->uvs.resize(a->regionUVs.size());
     const spAtlasRegion* region = static_cast<const spAtlasRegion*>(a->rendererObject);
-    const float u = region ? region->u : 0, v = region ? region->v : 0;
-    const float width = region ? region->u2 - region->u : 1, height = region ? region->v2 - region->v : 1;
-    const bool rotate = region && region->rotate;
+    if (!region || !region->page || region->page->width <= 0 || region->page->height <= 0) {
+        a->uvs = a->regionUVs;
+        return;
+    }
+    // Mesh uvs are fractions of the original image (v down); the packed image sits inside it after
+    // the stripped edges, and on the page turned by the region's angle.
+    const float pw = static_cast<float>(region->page->width), ph = static_cast<float>(region->page->height);
+    const float left = static_cast<float>(region->offsetX), bottom = static_cast<float>(region->offsetY);
+    const float w = static_cast<float>(region->width), h = static_cast<float>(region->height);
+    const float ow = static_cast<float>(region->originalWidth), oh = static_cast<float>(region->originalHeight);
+    const float top = oh - bottom - h, right = ow - left - w;
     for (size_t i = 0; i + 1 < a->regionUVs.size(); i += 2) {
-        const float ru = a->regionUVs[i], rv = a->regionUVs[i + 1];
-        if (rotate) {
-            // Turned clockwise on the page: the image's top-left corner is the region's top-right.
-            a->uvs[i] = u + (1 - rv) * width;
-            a->uvs[i + 1] = v + ru * height;
-        } else {
-            a->uvs[i] = u + ru * width;
-            a->uvs[i + 1] = v + rv * height;
+        const float s = a->regionUVs[i], t = a->regionUVs[i + 1];
+        float& U = a->uvs[i];
+        float& V = a->uvs[i + 1];
+        switch (region->rotate) {
+            case 90:
+                U = region->u - top / pw + t * oh / pw;
+                V = region->v - right / ph + (1 - s) * ow / ph;
+                break;
+            case 180:
+                U = region->u - right / pw + (1 - s) * ow / pw;
+                V = region->v - bottom / ph + (1 - t) * oh / ph;
+                break;
+            case 270:
+                U = region->u - bottom / pw + (1 - t) * oh / pw;
+                V = region->v - left / ph + s * ow / ph;
+                break;
+            default:
+                U = region->u - left / pw + s * ow / pw;
+                V = region->v - top / ph + t * oh / ph;
+                break;
         }
     }
 }

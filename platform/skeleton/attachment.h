@@ -80,7 +80,8 @@ void spAttachment_dispose(spAttachment* attachment);
 
 // Corner offsets from x, y, scale, rotation, size and the region's trim.
 void spRegionAttachment_updateOffset(spRegionAttachment* attachment);
-// Texture coordinates of the corners for a region at u, v .. u2, v2 (rotate: stored turned by 90).
+// Texture coordinates of the corners for a region at u, v .. u2, v2 stored turned counter-clockwise
+// by rotate degrees (0, 90, 180 or 270; other angles map as 0).
 void spRegionAttachment_setUVs(spRegionAttachment* attachment, float u, float v, float u2, float v2, int rotate);
 // The 4 corners in world space, x, y pairs stride floats apart from offset.
 void spRegionAttachment_computeWorldVertices(const spRegionAttachment* attachment, const spBone* bone, float* out,
@@ -90,5 +91,6 @@ void spRegionAttachment_computeWorldVertices(const spRegionAttachment* attachmen
 void spVertexAttachment_computeWorldVertices(const spVertexAttachment* attachment, const spSlot* slot, int start,
                                              int count, float* out, int offset, int stride);
 
-// Page texture coordinates from regionUVs and the region in rendererObject (identity without one).
+// Page texture coordinates from regionUVs (fractions of the original image, v down) and the region
+// in rendererObject, with its stripped edges and turn (identity without one).
 void spMeshAttachment_updateUVs(spMeshAttachment* attachment);

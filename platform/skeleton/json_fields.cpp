@@ -3,6 +3,8 @@
 #include "platform/skeleton/color.h"
 
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
@@ -85,17 +87,79 @@ bool JsonObjectAt(JsonReadContext& ctx, json_object* array, size_t i, json_objec
     return true;
 }
 
-bool JsonColour(JsonReadContext& ctx, json_object* object, const char* key, int channels, spColor* out,
-                const std::string& where) {
+bool JsonBool(JsonReadContext& ctx, json_object* object, const char* key, bool fallback, bool* out,
+              const std::string& where) {
     json_object* v = JsonMember(object, key);
-    if (!v) return true;
-    if (json_object_get_type(v) != json_type_array || json_object_array_length(v) != static_cast<size_t>(channels))
-        return ctx.Fail(where, Quoted(key) + " is not a list of " + std::to_string(channels) + " numbers");
-    float c[4] = {1, 1, 1, 1};
-    for (int i = 0; i < channels; ++i) {
-        if (!JsonFloatAt(ctx, v, static_cast<size_t>(i), &c[i], where + " " + Quoted(key))) return false;
-        if (c[i] < 0 || c[i] > 1) return ctx.Fail(where, Quoted(key) + " has a channel outside 0 to 1");
+    if (!v) {
+        *out = fallback;
+        return true;
     }
+    if (json_object_get_type(v) != json_type_boolean) return ctx.Fail(where, Quoted(key) + " is not true or false");
+    *out = json_object_get_boolean(v) != 0;
+    return true;
+}
+
+bool JsonChoice(JsonReadContext& ctx, json_object* object, const char* key, const char* fallback,
+                std::initializer_list<const char*> names, int* out, const std::string& where) {
+    std::string value = fallback;
+    if (!JsonString(ctx, object, key, false, &value, where)) return false;
+    int i = 0;
+    for (const char* name : names) {
+        if (strcasecmp(value.c_str(), name) == 0 && value.size() == std::strlen(name)) {
+            *out = i;
+            return true;
+        }
+        ++i;
+    }
+    return ctx.Fail(where, Quoted(key) + " has the unknown value " + Quoted(value));
+}
+
+bool JsonObject(JsonReadContext& ctx, json_object* object, const char* key, json_object** out,
+                const std::string& where) {
+    *out = JsonMember(object, key);
+    if (*out && json_object_get_type(*out) != json_type_object)
+        return ctx.Fail(where, Quoted(key) + " is not an object");
+    return true;
+}
+
+bool JsonFloats(JsonReadContext& ctx, json_object* object, const char* key, bool required, std::vector<float>* out,
+                const std::string& where) {
+    out->clear();
+    json_object* list = nullptr;
+    if (!JsonArray(ctx, object, key, required, &list, where)) return false;
+    const size_t n = list ? json_object_array_length(list) : 0;
+    out->resize(n);
+    for (size_t i = 0; i < n; ++i)
+        if (!JsonFloatAt(ctx, list, i, &(*out)[i], where + " " + Quoted(key))) return false;
+    return true;
+}
+
+bool JsonNames(JsonReadContext& ctx, json_object* object, const char* key, std::vector<std::string>* out,
+               const std::string& where) {
+    out->clear();
+    json_object* list = nullptr;
+    if (!JsonArray(ctx, object, key, false, &list, where)) return false;
+    for (size_t i = 0; list && i < json_object_array_length(list); ++i) {
+        json_object* n = json_object_array_get_idx(list, i);
+        if (json_object_get_type(n) != json_type_string)
+            return ctx.Fail(where, Quoted(key) + " element " + std::to_string(i) + " is not a text");
+        out->emplace_back(json_object_get_string(n), static_cast<size_t>(json_object_get_string_len(n)));
+    }
+    return true;
+}
+
+bool JsonColour(JsonReadContext& ctx, json_object* object, const char* key, bool alpha, bool required, spColor* out,
+                const std::string& where) {
+    std::string text;
+    if (!JsonMember(object, key)) return required ? ctx.Fail(where, Quoted(key) + " is missing") : true;
+    if (!JsonString(ctx, object, key, true, &text, where)) return false;
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    const size_t digits = alpha ? 8 : 6;
+    if (text.size() != digits || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return ctx.Fail(where, Quoted(key) + " is not a colour of " + std::to_string(digits) + " hexadecimal digits");
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < digits / 2; ++i)
+        c[i] = static_cast<float>(std::stoi(text.substr(i * 2, 2), nullptr, 16)) / 255.0f;
     *out = spColor{c[0], c[1], c[2], c[3]};
     return true;
 }
@@ -116,6 +180,21 @@ bool JsonEachNamed(JsonReadContext& ctx, json_object* parent, const char* key, c
         if (name.empty()) return ctx.Fail(where, "name is empty");
         if (taken(name)) return ctx.Fail(where, "name is used twice");
         if (!read(object, name, where)) return false;
+    }
+    return true;
+}
+
+bool JsonEachMember(JsonReadContext& ctx, json_object* parent, const char* key, const std::string& where,
+                    bool arrays,
+                    const std::function<bool(json_object*, const std::string& name, const std::string& where)>& read) {
+    json_object* map = parent;
+    if (key && !JsonObject(ctx, parent, key, &map, where)) return false;
+    if (!map) return true;
+    const std::string inside = !key ? where : where.empty() ? Quoted(key) : where + " " + Quoted(key);
+    json_object_object_foreach(map, name, value) {
+        if (json_object_get_type(value) != (arrays ? json_type_array : json_type_object))
+            return ctx.Fail(inside, Quoted(name) + (arrays ? " is not a list" : " is not an object"));
+        if (!read(value, name, inside + " " + Quoted(name))) return false;
     }
     return true;
 }

@@ -11,12 +11,17 @@ struct spSkin;
 struct spAnimation;
 
 struct spSkeletonData {
+    std::string hash, version;  // the editor's fingerprint and version ("4.0.64")
+    float x = 0, y = 0, width = 0, height = 0;  // the setup pose's bounding box
     std::vector<spBoneData*> bones;  // parents before children
     std::vector<spSlotData*> slots;  // setup draw order
     std::vector<spSkin*> skins;
     spSkin* defaultSkin = nullptr;  // the skin named "default", when there is one
     std::vector<spEventData*> events;
     std::vector<spAnimation*> animations;
+    // Names of the ik, transform and path constraints: kept so skins and timelines can name them,
+    // never applied (every bone takes its pose from its parent and the animations alone).
+    std::vector<std::string> ikConstraints, transformConstraints, pathConstraints;
 };
 
 spSkeletonData* spSkeletonData_create();

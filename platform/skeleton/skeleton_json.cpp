@@ -10,10 +10,35 @@
 
 namespace {
 
-// Nesting deeper than any skeleton text needs is refused by the tokenizer, not followed.
+// Nesting deeper than any skeleton text needs is refused by the tokenizer, not followed (deform
+// keys sit 7 deep).
 constexpr int kMaxDepth = 16;
 
-const char* const kBlendNames[] = {"normal", "additive", "multiply", "screen"};
+// The editor's version and box. Only 4.0 texts are read: other versions lay out skins, curves and
+// constraints differently, and a text without a version cannot be told apart.
+bool ReadHeader(JsonReadContext& ctx, json_object* root) {
+    const std::string where = "skeleton text";
+    json_object* info = nullptr;
+    if (!JsonObject(ctx, root, "skeleton", &info, where)) return false;
+    if (!info)
+        return ctx.Fail(where, "'skeleton' is missing: this is not a skeleton exported by the editor (version 4.0)");
+    spSkeletonData* data = ctx.data;
+    std::string images, audio;
+    float fps = 30;
+    if (!JsonString(ctx, info, "spine", true, &data->version, "'skeleton'") ||
+        !JsonString(ctx, info, "hash", false, &data->hash, "'skeleton'") ||
+        !JsonFloat(ctx, info, "x", 0, &data->x, "'skeleton'") || !JsonFloat(ctx, info, "y", 0, &data->y, "'skeleton'") ||
+        !JsonFloat(ctx, info, "width", 0, &data->width, "'skeleton'") ||
+        !JsonFloat(ctx, info, "height", 0, &data->height, "'skeleton'") ||
+        !JsonFloat(ctx, info, "fps", 30, &fps, "'skeleton'") ||
+        !JsonString(ctx, info, "images", false, &images, "'skeleton'") ||
+        !JsonString(ctx, info, "audio", false, &audio, "'skeleton'"))
+        return false;
+    const std::string& v = data->version;
+    if (v != "4.0" && v.compare(0, 4, "4.0.") != 0)
+        return ctx.Fail("'skeleton'", "'spine' is " + Quoted(v) + ": only texts of editor version 4.0 are read");
+    return true;
+}
 
 }  // namespace
 
@@ -84,8 +109,11 @@ spSkeletonData* spSkeletonJson_readSkeletonDataLength(spSkeletonJson* json, cons
     JsonReadContext ctx;
     ctx.data = spSkeletonData_create();
     ctx.loader = json->attachmentLoader;
-    const bool ok = ReadBones(ctx, root) && ReadSlots(ctx, root) && ReadEvents(ctx, root) && ReadSkins(ctx, root) &&
-                    ReadAnimations(ctx, root);
+    // References are resolved in dependency order: linked meshes after every skin, animations last
+    // (their keys name attachments).
+    const bool ok = ReadHeader(ctx, root) && ReadBones(ctx, root) && ReadSlots(ctx, root) &&
+                    ReadConstraints(ctx, root) && ReadSkins(ctx, root) && ResolveLinkedMeshes(ctx) &&
+                    ReadEvents(ctx, root) && ReadAnimations(ctx, root);
     json_object_put(root);
     if (!ok) {
         json->error = ctx.error;
@@ -94,75 +122,4 @@ spSkeletonData* spSkeletonJson_readSkeletonDataLength(spSkeletonJson* json, cons
     }
     ctx.data->defaultSkin = spSkeletonData_findSkin(ctx.data, "default");
     return ctx.data;
-}
-
-bool ReadBones(JsonReadContext& ctx, json_object* root) {
-    return JsonEachNamed(
-        ctx, root, "bones", "bone",
-        [&](const std::string& name) { return spSkeletonData_findBone(ctx.data, name.c_str()) != nullptr; },
-        [&](json_object* b, const std::string& name, const std::string& where) {
-            auto* bone = new spBoneData();
-            bone->index = static_cast<int>(ctx.data->bones.size());
-            bone->name = name;
-            ctx.data->bones.push_back(bone);
-            std::string parent;
-            if (!JsonString(ctx, b, "parent", false, &parent, where)) return false;
-            if (!parent.empty()) {
-                bone->parent = spSkeletonData_findBone(ctx.data, parent.c_str());
-                // Only bones listed before can be parents: no chain can loop back on itself.
-                if (!bone->parent || bone->parent == bone)
-                    return ctx.Fail(where, "parent bone " + Quoted(parent) + " not found before it");
-            }
-            return JsonFloat(ctx, b, "length", 0, &bone->length, where) && JsonFloat(ctx, b, "x", 0, &bone->x, where) &&
-                   JsonFloat(ctx, b, "y", 0, &bone->y, where) &&
-                   JsonFloat(ctx, b, "rotation", 0, &bone->rotation, where) &&
-                   JsonFloat(ctx, b, "scaleX", 1, &bone->scaleX, where) &&
-                   JsonFloat(ctx, b, "scaleY", 1, &bone->scaleY, where);
-        });
-}
-
-bool ReadSlots(JsonReadContext& ctx, json_object* root) {
-    return JsonEachNamed(
-        ctx, root, "slots", "slot",
-        [&](const std::string& name) { return spSkeletonData_findSlot(ctx.data, name.c_str()) != nullptr; },
-        [&](json_object* s, const std::string& name, const std::string& where) {
-            auto* slot = new spSlotData();
-            slot->index = static_cast<int>(ctx.data->slots.size());
-            slot->name = name;
-            ctx.data->slots.push_back(slot);
-            std::string bone, blend = "normal";
-            if (!JsonString(ctx, s, "bone", true, &bone, where)) return false;
-            slot->boneData = spSkeletonData_findBone(ctx.data, bone.c_str());
-            if (!slot->boneData) return ctx.Fail(where, "bone " + Quoted(bone) + " not found");
-            if (!JsonString(ctx, s, "attachment", false, &slot->attachmentName, where) ||
-                !JsonColour(ctx, s, "colour", 4, &slot->color, where) ||
-                !JsonString(ctx, s, "blend", false, &blend, where))
-                return false;
-            if (JsonMember(s, "dark")) {
-                slot->hasDarkColor = true;
-                slot->darkColor = spColor{0, 0, 0, 1};
-                if (!JsonColour(ctx, s, "dark", 3, &slot->darkColor, where)) return false;
-            }
-            for (int m = 0; m < 4; ++m)
-                if (blend == kBlendNames[m]) {
-                    slot->blendMode = static_cast<spBlendMode>(m);
-                    return true;
-                }
-            return ctx.Fail(where, "unknown blend " + Quoted(blend));
-        });
-}
-
-bool ReadEvents(JsonReadContext& ctx, json_object* root) {
-    return JsonEachNamed(
-        ctx, root, "events", "event",
-        [&](const std::string& name) { return spSkeletonData_findEvent(ctx.data, name.c_str()) != nullptr; },
-        [&](json_object* e, const std::string& name, const std::string& where) {
-            auto* event = new spEventData();
-            event->name = name;
-            ctx.data->events.push_back(event);
-            return JsonInt(ctx, e, "int", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                           &event->intValue, where) &&
-                   JsonFloat(ctx, e, "float", 0, &event->floatValue, where) &&
-                   JsonString(ctx, e, "string", false, &event->stringValue, where);
-        });
 }

@@ -25,16 +25,18 @@ namespace VH_UNITY_ID {
 namespace {
 
 const char* const kText = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10}],
   "slots": [{"name": "hit", "bone": "arm", "attachment": "box"}],
-  "events": [{"name": "step", "string": "thud"}, {"name": "jump"}],
-  "skins": [{"name": "default", "attachments": [
-    {"slot": "hit", "name": "box", "kind": "boundingbox", "vertices": [-1, -1, 1, -1, 1, 1, -1, 1]}]}],
-  "animations": [
-    {"name": "spin", "timelines": [{"kind": "rotate", "bone": "arm", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 360}]}]},
-    {"name": "walk", "duration": 0.5, "timelines": [{"kind": "event", "keys": [{"time": 0.1, "event": "step", "int": 4, "float": 0.5}, {"time": 0.4, "event": "step"}]}]},
-    {"name": "still"}
-  ]
+  "events": {"step": {"string": "thud"}, "jump": {}},
+  "skins": [{"name": "default", "attachments": {"hit": {
+    "box": {"type": "boundingbox", "vertexCount": 4, "vertices": [-1, -1, 1, -1, 1, 1, -1, 1]}}}}],
+  "animations": {
+    "spin": {"bones": {"arm": {"rotate": [{}, {"time": 1, "value": 360}]}}},
+    "walk": {"bones": {"root": {"rotate": [{"time": 0.5}]}},
+             "events": [{"time": 0.1, "name": "step", "int": 4, "float": 0.5}, {"time": 0.4, "name": "step"}]},
+    "still": {}
+  }
 })";
 
 class SkeletonAnimation : public ::testing::Test {

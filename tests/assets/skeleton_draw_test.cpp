@@ -70,33 +70,36 @@ std::string Sprites(const fs::path& texts) {
                "skeleton": {"json": ")" + (texts / "rig.json").string() + R"(", "atlas": ")" + (texts / "rig.atlas").string() + R"("}}])";
 }
 
-// back: a 4 x 4 region tinted (1, 0.5, 1), dark colour (0.5, 0.25, 1); glow: a 2 x 2 additive region; hidden: nothing in the
+// back: a 4 x 4 region tinted (1, 0x80, 1), dark colour (0x80, 0x40, 1); glow: a 2 x 2 additive region; hidden: nothing in the
 // default skin ("extra" only in "alt"); hit: an 8 x 8 bounding box on the arm, 10 to the right.
 const char* const kRig = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "length": 3}],
-  "slots": [{"name": "back", "bone": "root", "attachment": "back", "colour": [1, 0.5, 1, 1], "dark": [0.5, 0.25, 1]},
+  "slots": [{"name": "back", "bone": "root", "attachment": "back", "color": "ff80ffff", "dark": "8040ff"},
             {"name": "glow", "bone": "root", "attachment": "glow", "blend": "additive"},
             {"name": "hidden", "bone": "root"},
             {"name": "hit", "bone": "arm", "attachment": "hit"}],
-  "skins": [{"name": "default", "attachments": [
-              {"slot": "back", "name": "back", "width": 4, "height": 4},
-              {"slot": "glow", "name": "glow", "path": "front", "width": 2, "height": 2},
-              {"slot": "hit", "name": "hit", "kind": "boundingbox", "vertices": [-4, -4, 4, -4, 4, 4, -4, 4]}]},
-            {"name": "alt", "attachments": [{"slot": "hidden", "name": "extra", "path": "front", "width": 2, "height": 2}]}],
-  "animations": [{"name": "idle", "duration": 1}, {"name": "walk", "duration": 0.5}, {"name": "empty"}]
+  "skins": [{"name": "default", "attachments": {
+              "back": {"back": {"width": 4, "height": 4}},
+              "glow": {"glow": {"path": "front", "width": 2, "height": 2}},
+              "hit": {"hit": {"type": "boundingbox", "vertexCount": 4, "vertices": [-4, -4, 4, -4, 4, 4, -4, 4]}}}},
+            {"name": "alt", "attachments": {"hidden": {"extra": {"path": "front", "width": 2, "height": 2}}}}],
+  "animations": {"idle": {"bones": {"root": {"rotate": [{"time": 1}]}}},
+                 "walk": {"bones": {"root": {"rotate": [{"time": 0.5}]}}}, "empty": {}}
 })";
 
 // An 8 x 8 red square clipped to its left half (the clipping ends after it), then a 4 x 4 square
 // below it that is not clipped.
 const char* const kClipped = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "low", "parent": "root", "y": -8}],
   "slots": [{"name": "clip", "bone": "root", "attachment": "clip"},
             {"name": "body", "bone": "root", "attachment": "body"},
             {"name": "after", "bone": "low", "attachment": "after"}],
-  "skins": [{"name": "default", "attachments": [
-              {"slot": "clip", "name": "clip", "kind": "clipping", "end": "body", "vertices": [-4, -4, 0, -4, 0, 4, -4, 4]},
-              {"slot": "body", "name": "body", "path": "back", "width": 8, "height": 8},
-              {"slot": "after", "name": "after", "path": "back", "width": 4, "height": 4}]}]
+  "skins": [{"name": "default", "attachments": {
+              "clip": {"clip": {"type": "clipping", "end": "body", "vertexCount": 4, "vertices": [-4, -4, 0, -4, 0, 4, -4, 4]}},
+              "body": {"body": {"path": "back", "width": 8, "height": 8}},
+              "after": {"after": {"path": "back", "width": 4, "height": 4}}}}]
 })";
 
 // The current shader's tint-black constant as its own copy holds it; NaN without one.
@@ -173,15 +176,15 @@ protected:
         ResourceFunctions_Init();
         const fs::path texts = vhtest::ScratchDir("skeleton_texts");
         std::ofstream(texts / "rig.json") << kRig;
-        std::ofstream(texts / "rig.atlas") << "page 1 1 rig.png\nregion 0 0 4 4 back\nregion 4 0 4 4 front\n";
+        std::ofstream(texts / "rig.atlas") << "rig.png\nsize: 1, 1\nback\nbounds: 0, 0, 4, 4\nfront\nbounds: 4, 0, 4, 4\n";
         this->Load(kPage, Sprites(texts));
         GameClock::SetFPS(30);
         const fs::path game(Runner_GetGameFolder());
         fs::create_directories(game / "data");
         spritetest::WritePage(game / "data" / "rig.png", {"####++++", "####++++", "####++++", "####++++"});
-        std::ofstream(game / "data" / "rig.atlas") << "page 8 4 rig.png\nregion 0 0 4 4 back\nregion 4 0 4 4 front\n";
+        std::ofstream(game / "data" / "rig.atlas") << "rig.png\nsize: 8, 4\nback\nbounds: 0, 0, 4, 4\nfront\nbounds: 4, 0, 4, 4\n";
         std::ofstream(game / "data" / "rig.json") << kRig;
-        std::ofstream(game / "data" / "clip.atlas") << "page 8 4 rig.png\nregion 0 0 4 4 back\n";
+        std::ofstream(game / "data" / "clip.atlas") << "rig.png\nsize: 8, 4\nback\nbounds: 0, 0, 4, 4\n";
         std::ofstream(game / "data" / "clip.json") << kClipped;
         rig = Add();
         other = Add();
@@ -262,7 +265,7 @@ TEST_F(SkeletonSprites, AnInstanceDrawsOneBatchPerRegionWithItsColourWordThenIts
     inst->imageAngle = 90;
     drawn = DrawInstance();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].vertices[0].colour, 0xFFFF7FFFu);  // the slot's green 0.5 -> 127
+    EXPECT_EQ(drawn[0].vertices[0].colour, 0xFFFF80FFu);  // the slot's green 0x80
     // A quarter turn about the instance keeps the square on its centre.
     for (const DrawVertex24& v : drawn[0].vertices) {
         EXPECT_NEAR(std::abs(v.x - 50), 2, 1e-4);
@@ -332,7 +335,7 @@ TEST_F(SkeletonSprites, TheTintBlackColourGoesToTheShaderOnlyWhenItOrTheShaderCh
     inst->imageAlpha = 0.5f;
     std::vector<Batch> drawn = DrawInstance();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].tint, (std::vector<float>{0.5f, 0.25f, 1, 0.5f}));
+    EXPECT_EQ(drawn[0].tint, (std::vector<float>{128 / 255.0f, 64 / 255.0f, 1, 0.5f}));
     EXPECT_EQ(drawn[1].tint, (std::vector<float>{0, 0, 0, 0.5f})) << "a slot without a dark colour";
 
     // A black draw colour gives both slots one value: sent once, then kept while it and the shader

@@ -153,14 +153,15 @@ TEST(SkeletonTextScramble, TheWriterAndTheReaderMeetOnOneSeed) {
     EXPECT_EQ(bytes, text);
 }
 
-const char* const kSkeletonJson = R"({"bones": [{"name": "root"}],
+const char* const kSkeletonJson = R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}],
   "slots": [{"name": "body", "bone": "root", "attachment": "torso"}, {"name": "cape", "bone": "root"}],
-  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "torso", "width": 8, "height": 8},
-                                                {"slot": "cape", "name": "long", "path": "cape"}]},
-            {"name": "red", "attachments": [{"slot": "cape", "name": "short", "path": "cape"},
-                                            {"slot": "cape", "name": "long", "path": "cape"}]},
-            {"name": "blue", "attachments": [{"slot": "cape", "name": "long", "path": "cape"}]}]})";
-const char* const kSkeletonAtlas = "page 1 1 a.png\nregion 0 0 16 16 torso\npage 1 1 b.png\nregion 0 0 4 4 cape\n";
+  "skins": [{"name": "default", "attachments": {"body": {"torso": {"width": 8, "height": 8}},
+                                                "cape": {"long": {"path": "cape", "width": 4, "height": 4}}}},
+            {"name": "red", "attachments": {"cape": {"short": {"path": "cape", "width": 4, "height": 4},
+                                                     "long": {"path": "cape", "width": 4, "height": 4}}}},
+            {"name": "blue", "attachments": {"cape": {"long": {"path": "cape", "width": 4, "height": 4}}}}]})";
+const char* const kSkeletonAtlas =
+    "a.png\nsize: 1, 1\ntorso\nbounds: 0, 0, 16, 16\n\nb.png\nsize: 1, 1\ncape\nbounds: 0, 0, 4, 4\n";
 
 TEST_F(HandBuiltSprite, ASkeletonRecordLoadsWithItsPagesOnTheSpriteEntries) {
     vhtest::ConsoleCapture capture;
@@ -202,8 +203,8 @@ TEST_F(HandBuiltSprite, ASkeletonRecordLoadsWithItsPagesOnTheSpriteEntries) {
 }
 
 TEST_F(HandBuiltSprite, ASingleTextureSkeletonRecordPutsItsPageOnTheFirstEntry) {
-    const std::string json = Scrambled(kSkeletonJson), atlas = Scrambled("page 1 1 a.png\nregion 0 0 4 4 cape\n"
-                                                                          "region 4 0 4 4 torso\n");
+    const std::string json = Scrambled(kSkeletonJson), atlas = Scrambled("a.png\nsize: 1, 1\ncape\nbounds: 0, 0, 4, 4\n"
+                                                                          "torso\nbounds: 4, 0, 4, 4\n");
     Load([&](ChunkBuilder& s) {
         SkeletonHead(s);
         s.U32(1);
@@ -225,7 +226,7 @@ TEST_F(HandBuiltSprite, ASingleTextureSkeletonRecordPutsItsPageOnTheFirstEntry) 
 
 TEST_F(HandBuiltSprite, ASkeletonRecordThatDoesNotReadReportsTheKitsErrorAndStaysASkeletonSprite) {
     vhtest::ConsoleCapture capture;
-    const std::string json = Scrambled("{\"bones\": ["), atlas = Scrambled("page 4 4 a.png\n");
+    const std::string json = Scrambled("{\"bones\": ["), atlas = Scrambled("a.png\nsize: 4, 4\n");
     Load([&](ChunkBuilder& s) {
         SkeletonHead(s);
         s.U32(0);  // no atlas pages

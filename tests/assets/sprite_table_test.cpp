@@ -261,25 +261,24 @@ TEST(SkeletonFilePaths, TheDirectoryEndsAtTheLastSeparatorAndTheNameAtItsLastDot
     }
 }
 
-const char* const kHeroSkeleton = R"({"bones": [{"name": "root"}],
+const char* const kHeroSkeleton = R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}],
   "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "shadow", "bone": "root"}],
-  "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]},
-            {"name": "night"}],
-  "animations": [{"name": "idle", "duration": 1}, {"name": "walk"}]})";
+  "skins": [{"name": "default", "attachments": {"body": {"body": {"width": 16, "height": 8}}}}, {"name": "night"}],
+  "animations": {"idle": {"bones": {"root": {"rotate": [{"time": 1}]}}}, "walk": {}}})";
 
 // The skeleton sprite's files as a game ships them: atlas, skeleton text and page image.
 void WriteHero(const fs::path& game) {
     fs::create_directories(game / "data");
     spritetest::WritePage(game / "data" / "hero.png", Strip(32, 16));
-    std::ofstream(game / "data" / "hero.atlas") << "page 1 1 hero.png\nregion 2 3 16 8 body\n";
+    std::ofstream(game / "data" / "hero.atlas") << "hero.png\nsize: 1, 1\nbody\nbounds: 2, 3, 16, 8\n";
     std::ofstream(game / "data" / "hero.json") << kHeroSkeleton;
 }
 
 TEST_F(SpriteTableTest, ASkeletonJsonLoadsTheAtlasTextsAndPageImageBesideIt) {
     WriteHero(game);
-    std::ofstream(save / "data.run.atlas") << "page 4 4 none.png\nregion 0 0 4 4 body\n";
+    std::ofstream(save / "data.run.atlas") << "none.png\nsize: 4, 4\nbody\nbounds: 0, 0, 4, 4\n";
     std::ofstream(save / "data.run.json") << kHeroSkeleton;
-    std::ofstream(game / "data" / "bad.atlas") << "page 4 4 none.png\n";
+    std::ofstream(game / "data" / "bad.atlas") << "none.png\nsize: 4, 4\n";
     std::ofstream(game / "data" / "bad.json") << "{\"bones\": [";
 
     vhtest::ConsoleCapture console;

@@ -228,11 +228,11 @@ TEST_F(SpriteLoadGame, AStripLoadsInTheBackgroundAndIsCutIntoTrimmedFrames) {
 // pages decoded ahead: both are built as skeleton sprites whose page is the image's texture.
 TEST_F(SpriteLoadGame, ASkeletonLoadsItsTextsAndPagesInTheBackground) {
     WriteBytes(folder / "hero.png", imagetest::EncodePng(StripPixels(32, 16), 32, 16));
-    std::ofstream(folder / "hero.atlas") << "page 32 16 hero.png\nregion 2 3 16 8 body\n";
-    std::ofstream(folder / "hero.json") << R"({"bones": [{"name": "root"}],
+    std::ofstream(folder / "hero.atlas") << "hero.png\nsize: 32, 16\nbody\nbounds: 2, 3, 16, 8\n";
+    std::ofstream(folder / "hero.json") << R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name": "root"}],
       "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
-      "skins": [{"name": "default", "attachments": [{"slot": "body", "name": "body", "width": 16, "height": 8}]}],
-      "animations": [{"name": "idle", "duration": 1}]})";
+      "skins": [{"name": "default", "attachments": {"body": {"body": {"width": 16, "height": 8}}}}],
+      "animations": {"idle": {"bones": {"root": {"rotate": [{"time": 1}]}}}}})";
     double prefetched = -1, plain = -1;
     std::map<double, int> pageTexture, pageWidth;
     std::map<double, double> width;

@@ -14,6 +14,7 @@
 #include "tools/gamedata/manifest_json.h"
 #include "tools/gamedata/manifest_vector.h"
 #include "tools/gamedata/sequence_writers.h"
+#include "tools/gamedata/skeleton_texts.h"
 #include "tools/gamedata/sprite_writers.h"
 
 namespace {
@@ -160,6 +161,8 @@ ReadSpriteResult ReadSprite(const ManifestNode& n, const ManifestNode& tpes, con
             const std::vector<uint8_t> bytes = file.ReadFile(base / file.Text(""));
             text->assign(bytes.begin(), bytes.end());
         }
+        // Written as they stand, so they must be what the runner reads: the editor's 4.0 export.
+        if (std::string error; !GameData_CheckSkeletonTexts(w.json, w.atlas, &error)) k.Fail("skeleton: " + error);
         for (const Entry& e : entries) w.pageSizes.emplace_back(e.w, e.h);
         s.skeleton = std::move(w);
         s.collisionKind = int32_t(n["collision_kind"].Int(0));

@@ -6,17 +6,15 @@ namespace VH_UNITY_ID {
 namespace {
 
 const char* const kMoves = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}, {"name": "leg", "parent": "root", "x": 3}],
-  "events": [{"name": "step", "int": 1, "float": 0.25, "string": "thud"}, {"name": "other"}],
-  "animations": [
-    {"name": "a", "duration": 1, "timelines": [
-      {"kind": "rotate", "bone": "arm", "keys": [{"time": 0, "value": 30}]},
-      {"kind": "translate", "bone": "leg", "keys": [{"time": 0, "x": 10}]}]},
-    {"name": "b", "duration": 1, "timelines": [{"kind": "rotate", "bone": "arm", "keys": [{"time": 0, "value": 90}]}]},
-    {"name": "walk", "timelines": [
-      {"kind": "event", "keys": [{"time": 0.5, "event": "step", "int": 3, "float": 1.5},
-                                 {"time": 1, "event": "other"}]}]}
-  ]
+  "events": {"step": {"int": 1, "float": 0.25, "string": "thud"}, "other": {}},
+  "animations": {
+    "a": {"bones": {"arm": {"rotate": [{"value": 30}, {"time": 1, "value": 30}]},
+                    "leg": {"translate": [{"x": 10}, {"time": 1, "x": 10}]}}},
+    "b": {"bones": {"arm": {"rotate": [{"value": 90}, {"time": 1, "value": 90}]}}},
+    "walk": {"events": [{"time": 0.5, "name": "step", "int": 3, "float": 1.5}, {"time": 1, "name": "other"}]}
+  }
 })";
 
 class AnimationState : public ::testing::Test {

@@ -6,23 +6,24 @@ namespace VH_UNITY_ID {
 namespace {
 
 const char* const kPosed = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "rotation": 10, "x": 5, "scaleX": 2}],
   "slots": [{"name": "back", "bone": "root"},
-            {"name": "hand", "bone": "arm", "attachment": "fist", "colour": [1, 1, 1, 1], "dark": [0, 0, 0]}],
-  "skins": [{"name": "default", "attachments": [
-      {"slot": "hand", "name": "fist", "width": 8, "height": 8},
-      {"slot": "hand", "name": "open", "width": 8, "height": 8}]}],
-  "animations": [
-    {"name": "turn", "timelines": [{"kind": "rotate", "bone": "arm", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 90}]}]},
-    {"name": "jump", "timelines": [
-      {"kind": "translate", "bone": "arm", "keys": [{"time": 0, "x": 0, "y": 0, "curve": "stepped"}, {"time": 1, "x": 10, "y": 20}]},
-      {"kind": "scale", "bone": "arm", "keys": [{"time": 0, "x": 1, "y": 1}, {"time": 1, "x": 3, "y": 1}]}]},
-    {"name": "grab", "timelines": [
-      {"kind": "attachment", "slot": "hand", "keys": [{"time": 0.5, "name": "open"}, {"time": 0.75}]},
-      {"kind": "colour", "slot": "hand", "keys": [{"time": 0, "colour": [1, 1, 1, 1], "dark": [0, 0, 0]},
-                                                   {"time": 1, "colour": [0, 0.5, 1, 0], "dark": [1, 0.5, 0]}]},
-      {"kind": "draworder", "keys": [{"time": 0.25, "order": ["hand", "back"]}]}]}
-  ]
+            {"name": "hand", "bone": "arm", "attachment": "fist", "color": "ffffffff", "dark": "000000"}],
+  "skins": [{"name": "default", "attachments": {"hand": {"fist": {"width": 8, "height": 8}, "open": {"width": 8, "height": 8}}}}],
+  "animations": {
+    "turn": {"bones": {"arm": {"rotate": [{}, {"time": 1, "value": 90}]}}},
+    "jump": {"bones": {"arm": {"translate": [{"curve": "stepped"}, {"time": 1, "x": 10, "y": 20}],
+                               "scale": [{}, {"time": 1, "x": 3}]}}},
+    "grab": {"slots": {"hand": {"attachment": [{"time": 0.5, "name": "open"}, {"time": 0.75, "name": null}],
+                                "rgba2": [{"light": "ffffffff", "dark": "000000"},
+                                          {"time": 1, "light": "0080ff00", "dark": "ff8000"}]}},
+             "drawOrder": [{"time": 0.25, "offsets": [{"slot": "hand", "offset": -1}]}]},
+    "axes": {"bones": {"arm": {"translatey": [{"value": 2}, {"time": 1, "value": 4}],
+                               "scalex": [{"curve": [0.25, 1, 0.75, 3]}, {"time": 1, "value": 3}]}},
+             "slots": {"hand": {"rgb": [{"color": "000000"}, {"time": 1, "color": "ff0000"}],
+                                "alpha": [{"value": 1}, {"time": 1, "value": 0}]}}}
+  }
 })";
 
 TEST(Timelines, RotateInterpolatesLinearlyFromTheSetupRotation) {
@@ -63,11 +64,28 @@ TEST(Timelines, AttachmentColourAndDrawOrderKeys) {
     s.Step(0.01f);  // at the key's time
     EXPECT_EQ(s.Showing("hand"), "open");
     const spSlot* hand = s.Slot("hand");
-    EXPECT_NEAR(hand->color.g, 0.75f, 1e-5);
+    EXPECT_NEAR(hand->color.g, (1 + 128 / 255.0f) / 2, 1e-5);
     EXPECT_NEAR(hand->color.a, 0.5f, 1e-5);
     EXPECT_NEAR(hand->darkColor.r, 0.5f, 1e-5);
     s.Step(0.25f);  // a key without a name shows nothing
     EXPECT_EQ(s.Showing("hand"), "");
+}
+
+// One axis of translate and scale, colour without alpha and alpha alone each leave the rest as it is.
+TEST(Timelines, SingleAxisAndSingleChannelKeys) {
+    LoadedSkeleton s(kPosed);
+    ASSERT_NE(s.data, nullptr) << s.error;
+    s.Play("axes", false);
+    s.Step(0.5f);
+    EXPECT_FLOAT_EQ(s.Bone("arm")->x, 5);
+    EXPECT_NEAR(s.Bone("arm")->y, 3, 1e-5);
+    // The Bézier (0, 1) (0.25, 1) (0.75, 3) (1, 3) is symmetric about its middle: 2 at half time.
+    EXPECT_NEAR(s.Bone("arm")->scaleX, 2 * 2, 1e-4);
+    EXPECT_FLOAT_EQ(s.Bone("arm")->scaleY, 1);
+    const spSlot* hand = s.Slot("hand");
+    EXPECT_NEAR(hand->color.r, 0.5f, 1e-5);
+    EXPECT_NEAR(hand->color.g, 0, 1e-5);
+    EXPECT_NEAR(hand->color.a, 0.5f, 1e-5);
 }
 
 }  // namespace

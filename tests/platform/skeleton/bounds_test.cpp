@@ -6,10 +6,11 @@ namespace VH_UNITY_ID {
 namespace {
 
 const char* const kBoxes = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "body", "parent": "root", "x": 100, "y": 50}],
   "slots": [{"name": "hit", "bone": "body", "attachment": "square"}, {"name": "spare", "bone": "root"}],
-  "skins": [{"name": "default", "attachments": [
-    {"slot": "hit", "name": "square", "kind": "boundingbox", "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}]}]
+  "skins": [{"name": "default", "attachments": {"hit": {
+    "square": {"type": "boundingbox", "vertexCount": 4, "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}}}]
 })";
 
 TEST(Bounds, ASquareBoxAroundItsBoneAnswersPointAndSegmentTests) {

@@ -9,12 +9,13 @@ namespace VH_UNITY_ID {
 namespace {
 
 const char* const kClipped = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}],
   "slots": [{"name": "mask", "bone": "root", "attachment": "window"},
             {"name": "inside", "bone": "root"}, {"name": "after", "bone": "root"}, {"name": "ell", "bone": "root"}],
-  "skins": [{"name": "default", "attachments": [
-    {"slot": "mask", "name": "window", "kind": "clipping", "end": "inside", "vertices": [0, 0, 10, 0, 10, 10, 0, 10]},
-    {"slot": "ell", "name": "ell", "kind": "clipping", "vertices": [0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20]}]}]
+  "skins": [{"name": "default", "attachments": {
+    "mask": {"window": {"type": "clipping", "end": "inside", "vertexCount": 4, "vertices": [0, 0, 10, 0, 10, 10, 0, 10]}},
+    "ell": {"ell": {"type": "clipping", "vertexCount": 6, "vertices": [0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20]}}}}]
 })";
 
 float TrianglesArea(const spSkeletonClipping* c) {

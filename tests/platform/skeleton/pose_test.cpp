@@ -10,6 +10,7 @@ namespace VH_UNITY_ID {
 namespace {
 
 const char* const kChain = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root", "rotation": 90}, {"name": "arm", "parent": "root", "x": 10}]
 })";
 
@@ -61,17 +62,16 @@ TEST_F(YDown, SkeletonPositionAndScaleCarryIntoWorldAndBackToLocal) {
 }
 
 const char* const kSkins = R"({
+  "skeleton": {"spine": "4.0.64"},
   "bones": [{"name": "root"}, {"name": "a", "parent": "root", "x": -10}, {"name": "b", "parent": "root", "x": 10}],
   "slots": [{"name": "hand", "bone": "root", "attachment": "fist"},
             {"name": "skin", "bone": "root", "attachment": "web"}],
   "skins": [
-    {"name": "default", "attachments": [
-      {"slot": "hand", "name": "fist", "width": 20, "height": 10},
-      {"slot": "hand", "name": "open", "width": 4, "height": 4},
-      {"slot": "skin", "name": "web", "kind": "mesh", "uvs": [0, 0, 1, 0, 0, 1],
-       "triangles": [0, 1, 2], "weights": [1, 1, 0, 0, 1,  1, 2, 0, 0, 1,  2, 1, 0, 4, 0.5, 2, 0, 4, 0.5]}]},
-    {"name": "red", "attachments": [{"slot": "hand", "name": "fist", "path": "redfist", "width": 20, "height": 10}]},
-    {"name": "both", "include": ["red", "default"]}
+    {"name": "default", "attachments": {
+      "hand": {"fist": {"width": 20, "height": 10}, "open": {"width": 4, "height": 4}},
+      "skin": {"web": {"type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+                       "vertices": [1, 1, 0, 0, 1,  1, 2, 0, 0, 1,  2, 1, 0, 4, 0.5, 2, 0, 4, 0.5]}}}},
+    {"name": "red", "attachments": {"hand": {"fist": {"path": "redfist", "width": 20, "height": 10}}}}
   ]
 })";
 
@@ -101,17 +101,20 @@ TEST(Skins, ByNameThenDefaultSkinAndUnknownNamesChangeNothing) {
     EXPECT_EQ(s.Slot("hand")->attachment, redFist);
 }
 
-TEST(Skins, IncludedSkinsShareAttachmentsAndListTheirEntries) {
+TEST(Skins, SkinsMadeFromOthersShareAttachmentsAndListTheirEntries) {
     LoadedSkeleton s(kSkins);
     ASSERT_NE(s.data, nullptr) << s.error;
-    spSkin* both = spSkeletonData_findSkin(s.data, "both");
     spSkin* red = spSkeletonData_findSkin(s.data, "red");
     const int hand = spSkeleton_findSlotIndex(s.skeleton, "hand");
-    // The later include replaces the earlier one's entry of the same name.
+    // The later skin added replaces the earlier one's entry of the same name.
+    spSkin* both = spSkin_create("both");
+    spSkin_addSkin(both, red);
+    spSkin_addSkin(both, s.data->defaultSkin);
     EXPECT_EQ(spSkin_getAttachment(both, hand, "fist"), spSkin_getAttachment(s.data->defaultSkin, hand, "fist"));
     std::vector<std::string> names;
     for (const spSkinEntry* e = spSkin_getAttachments(both); e; e = e->next) names.push_back(e->name);
     EXPECT_EQ(names, (std::vector<std::string>{"fist", "open", "web"}));
+    spSkin_dispose(both);
 
     // A skin made at run time from others outlives nothing it shares.
     spSkin* made = spSkin_create("made");
