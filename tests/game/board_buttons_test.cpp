@@ -268,7 +268,7 @@ TEST_F(BoardButtons, ShopInvitesTheFirstPurchaseAndOpensTheShop) {
 
 TEST_F(BoardButtons, CalendarMovesWithTheViewAndSpacesItsDigits) {
     Boot();
-    const double placedX = 250, placedY = 330;  // its place in the room
+    const double placedX = 220, placedY = 330;  // its place in the room
     View(2000, 1080);
     CInstance* cal = (Enter(), One(asset::obj_calendar));
     ASSERT_NE(cal, nullptr);
