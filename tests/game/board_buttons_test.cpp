@@ -247,6 +247,7 @@ TEST_F(BoardButtons, ShopInvitesTheFirstPurchaseAndOpensTheShop) {
     }
     View(1828, 900);
     Enter();
+    K().Step(5);  // the room's camera is in place from its first drawn frame on
     CInstance* shop = One(asset::obj_board_shop);
     ASSERT_NE(shop, nullptr);
     PressAt(shop);

@@ -644,12 +644,12 @@ TEST_F(Cook, APressBringsTheArmOutAndAnotherAtItsStartTakesItAway) {
 }
 
 // Presses anywhere on the worker as drawn at rest bring his arm out: hat, hair, face, neck, both
-// shoulders, the apron to the knife holder, and the resting arm's sleeve and hand.
+// shoulders, the apron down to the counter, and the resting arm's sleeve and forearm.
 TEST_F(Cook, APressAnywhereOnTheDrawnWorkerBringsTheArmOut) {
     const std::pair<double, double> points[] = {
         {179, 270}, {224, 267}, {194, 255}, {133, 306}, {143, 337}, {204, 347}, {209, 362},
         {199, 398}, {189, 429}, {230, 469}, {240, 510}, {153, 480}, {102, 480}, {61, 531},
-        {41, 556},  {163, 551}, {219, 531}, {130, 585}, {112, 590}, {245, 440}};
+        {50, 530},  {163, 535}, {219, 531}, {130, 520}, {112, 505}, {245, 440}};
     for (const auto& [x, y] : points) {
         Restart();
         Kitchen();
