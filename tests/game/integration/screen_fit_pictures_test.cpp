@@ -97,14 +97,15 @@ TEST_P(ScreenFitPictures, TheBoardFitsInProportionWithItsControlsAndCalendar) {
         EXPECT_GT(w, 40) << "object " << object;
         EXPECT_LE(std::abs(w - h), 2) << "object " << object << " drawn " << w << " x " << h;
     }
-    // The day number's pixels, in the calendar's page, stand out from the paper.
+    // The day number's ink shows where the calendar writes it (the board's paper, lines and buttons
+    // have none of its dark blue).
     int nx = 0, ny = 0, dark = 0;
     K().RoomToWindow(K().Var(calendar, "xx"), K().Var(calendar, "yy"), &nx, &ny);
     for (int y = ny - 25; y <= ny + 25; ++y)
         for (int x = nx - 25; x <= nx + 25; ++x) {
             if (x < 0 || y < 0 || x >= s.width || y >= s.height) continue;
             const uint8_t* p = &shot.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4];
-            dark += p[0] + p[1] + p[2] < 300 ? 1 : 0;
+            dark += p[2] > p[0] + 40 && p[0] < 80 ? 1 : 0;  // the digits' ink, dark blue
         }
     EXPECT_GT(dark, 40) << "the calendar's day at window (" << nx << ", " << ny << ")";
 }
