@@ -1,5 +1,6 @@
-// The board room's creation code: the next day's sounds are loaded and the shop's are let go (the shop
-// button loaded them for the shop; unloading a group that is not loaded does nothing).
+// The board room's creation code: the room's camera takes the fitted view (the board lays itself out
+// for it), the next day's sounds are loaded and the shop's are let go (the shop button loaded them for
+// the shop; unloading a group that is not loaded does nothing).
 #include "game/board/board_scripts.h"
 #include "game/shell/language_groups.h"
 #include "game/shell/room_view.h"

@@ -1,7 +1,8 @@
 // The shop room's code: each hot-spot, price tag and arrow learns its item number `is` from its
 // instance creation code, after its Create event (codes 0-19 the hot-spots of items 0-19, 20-38 the
 // tags, 39-57 the arrows in the room's list order, 58 the video button's hot-spot); then the room
-// code moves the play area off a notch and gives the shop's fonts their drop shadow.
+// code gives the room's camera the fitted view (the shop lays itself out for it), moves the play area
+// off a notch and gives the shop's fonts their drop shadow.
 #include <string>
 #include <utility>
 #include <vector>
