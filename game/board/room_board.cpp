@@ -1,7 +1,9 @@
-// The board room's creation code: the next day's sounds are loaded and the shop's are let go (the shop
-// button loaded them for the shop; unloading a group that is not loaded does nothing).
+// The board room's creation code: the room's camera takes the fitted view (the board lays itself out
+// for it), the next day's sounds are loaded and the shop's are let go (the shop button loaded them for
+// the shop; unloading a group that is not loaded does nothing).
 #include "game/board/board_scripts.h"
 #include "game/shell/language_groups.h"
+#include "game/shell/room_view.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -15,6 +17,7 @@ const VhlVariableLink kBuiltins[] = {b_audio_group_unload.link()};
 
 GAME_EVENT(vhl_Room_room_board_Create) {
     VHL_TRACE("vhl_Room_room_board_Create");
+    Shell_ApplyView(self, other);
     if (!game::Eq(game::GReal(v_thisisos), 0)) game::SetG(v_rewarded_played_skip_int, 0);
     game::Run(vhl_Script_scr_load_ag_gameplay, self, other);
     game::Call(b_audio_group_unload, self, other, {asset::ag_shop});

@@ -33,8 +33,9 @@ const VhlVariableLink kBuiltins[] = {
     b_audio_stop_sound.link(), b_audio_sound_gain.link(),    b_random_range.link(),     b_irandom_range.link(),
     b_event_user.link(),       b_move_towards_point.link()};
 
-// Controls over the worker that keep a press for themselves.
-constexpr int32_t kOverlapping[] = {asset::obj_knife_click, asset::obj_debs_click, asset::obj_kavrerma};
+// Controls over the worker that keep a press for themselves: the arm's signs stand over his chest.
+constexpr int32_t kOverlapping[] = {asset::obj_knife_click, asset::obj_debs_click, asset::obj_kavrerma,
+                                    asset::obj_signs_click};
 
 bool Meets(QBObjectBase* self, QBObjectBase* other, int device, double target) {
     return game::CallBool(b_position_meeting, self, other,

@@ -1,5 +1,7 @@
 // scr_set_font: the caller's `font` becomes the interface font of global.lang; outside 0..13 it
-// keeps its font. Separate tests, each with the runtime's comparison, as the languages are numbered.
+// keeps its font, and a caller without one takes the English font, so that no room's text is left
+// without a font to draw in. Separate tests, each with the runtime's comparison, as the languages
+// are numbered.
 #include "game/shell/language_fonts.h"
 #include "game/shell/shell_scripts.h"
 
@@ -17,6 +19,7 @@ GAME_SCRIPT(vhl_Script_scr_set_font) {
     if ((game::Gt(lang, 0) && game::Lt(lang, 7)) || game::Eq(lang, 13)) vhl::SetReal(self, v_font, asset::fnt_latin);
     for (int language = 7; language <= 12; ++language)
         if (game::Eq(lang, language)) vhl::SetReal(self, v_font, kLanguageFont[language]);
+    if (RValue_Kind(vhl::Read(self, v_font).get()) == KIND_UNSET) vhl::SetReal(self, v_font, kLanguageFont[1]);
     return result;
 }
 

@@ -1,22 +1,24 @@
 // obj_shop_back: the way out of the shop, by a press or Escape. It shrinks, grows back over ten steps
 // with a click at each end, then fades to the results board, silencing the read-out and the loop, and
-// does a pending delayed save at once, since the controller will not live to do it. `pressed` stays 1
-// from the press on: the other shop objects ignore presses while the player is leaving.
+// does a pending delayed save at once, since the controller will not live to do it. A dessert refill
+// still flying to the counter is paid for: it is added before the room ends it, and saved. `pressed`
+// stays 1 from the press on: the other shop objects ignore presses while the player is leaving.
 #include <cmath>
 
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_pressed = -1, v_x = -1, v_y = -1, v_depth = -1, v_image_xscale = -1, v_image_yscale = -1, v_snd_read = -1,
-        g_width = -1, g_height = -1, g_thisisos = -1;
+        g_width = -1, g_height = -1, g_thisisos = -1, g_basbousas = -1;
 const VhlVariableLink kVariables[] = {
     {"pressed", &v_pressed},         {"x", &v_x},         {"y", &v_y},           {"depth", &v_depth},
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"snd_read", &v_snd_read},
-    {"width", &g_width},             {"height", &g_height}, {"thisisos", &g_thisisos}};
+    {"width", &g_width},             {"height", &g_height}, {"thisisos", &g_thisisos},
+    {"basbousas", &g_basbousas}};
 game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_exists{"instance_exists"},
-    b_audio_sound_gain{"audio_sound_gain"};
+    b_audio_sound_gain{"audio_sound_gain"}, b_instance_destroy{"instance_destroy"};
 const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(),
-                                     b_audio_sound_gain.link()};
+                                     b_audio_sound_gain.link(), b_instance_destroy.link()};
 constexpr double kBoard = 3, kPressed = 0.75, kGrow = 0.025;
 
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
@@ -45,6 +47,11 @@ void Leave(QBObjectBase* self, QBObjectBase* other) {
     });
     game::Call(b_audio_sound_gain, self, other, {asset::snd_shop_loop, 0, 500});
     bool pending = false;
+    game::With(self, other, asset::obj_shop_basbousa_add, [&](QBObjectBase* plus) {
+        game::SetG(g_basbousas, game::GReal(g_basbousas) + 1);
+        game::Call(b_instance_destroy, plus, other);
+        pending = true;
+    });
     game::With(self, other, asset::obj_shop, [&](QBObjectBase* shop) {
         if (!game::Gt(game::Alarm(shop, 2), 0)) return;
         game::SetAlarm(shop, 2, -1);

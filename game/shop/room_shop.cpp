@@ -1,13 +1,15 @@
 // The shop room's code: each hot-spot, price tag and arrow learns its item number `is` from its
 // instance creation code, after its Create event (codes 0-19 the hot-spots of items 0-19, 20-38 the
 // tags, 39-57 the arrows in the room's list order, 58 the video button's hot-spot); then the room
-// code moves the play area off a notch and gives the shop's fonts their drop shadow.
+// code gives the room's camera the fitted view (the shop lays itself out for it), moves the play area
+// off a notch and gives the shop's fonts their drop shadow.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/asset_indices.h"
 #include "game/menus_settings_language/menus_scripts.h"
+#include "game/shell/room_view.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -94,6 +96,7 @@ GAME_EVENT(vhl_RoomCC_room_shop_58_Create) {
 
 GAME_EVENT(vhl_Room_room_shop_Create) {
     VHL_TRACE("vhl_Room_room_shop_Create");
+    Shell_ApplyView(self, other);
     game::Run(vhl_Script_scr_unload_ag_gameplay, self, other);
     if (game::Eq(game::GReal(g_thisisos), 2) && game::Gt(game::GReal(g_width), 1600)) {
         game::SetG(g_x1, game::GReal(g_xx1) - game::GReal(g_notch));
@@ -102,8 +105,7 @@ GAME_EVENT(vhl_Room_room_shop_Create) {
     game::Run(vhl_Script_scr_set_font, self, other);
     LocalValue font = vhl::Read(self, v_font);
     LocalValue shadow = game::NewStruct(kShadowName[0], vhl_Script____struct___90_room_shop, self, {true, 12, 4, 4, 0.6});
-    // A language outside the game's fourteen (an edited save) leaves `font` unset: no font to shade.
-    if (RValue_Kind(font.get()) != KIND_UNSET) game::Call(b_font_enable_effects, self, other, {font, true, shadow});
+    game::Call(b_font_enable_effects, self, other, {font, true, shadow});
     if (!game::Eq(game::GReal(g_lang), 0)) {
         LocalValue price = game::NewStruct(kShadowName[1], vhl_Script____struct___91_room_shop, self, {true, 12, 4, 4, 0.6});
         game::Call(b_font_enable_effects, self, other, {asset::fnt_shop_price, true, price});

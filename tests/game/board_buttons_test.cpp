@@ -247,6 +247,7 @@ TEST_F(BoardButtons, ShopInvitesTheFirstPurchaseAndOpensTheShop) {
     }
     View(1828, 900);
     Enter();
+    K().Step(5);  // the room's camera is in place from its first drawn frame on
     CInstance* shop = One(asset::obj_board_shop);
     ASSERT_NE(shop, nullptr);
     PressAt(shop);
@@ -268,7 +269,7 @@ TEST_F(BoardButtons, ShopInvitesTheFirstPurchaseAndOpensTheShop) {
 
 TEST_F(BoardButtons, CalendarMovesWithTheViewAndSpacesItsDigits) {
     Boot();
-    const double placedX = 250, placedY = 330;  // its place in the room
+    const double placedX = 220, placedY = 330;  // its place in the room
     View(2000, 1080);
     CInstance* cal = (Enter(), One(asset::obj_calendar));
     ASSERT_NE(cal, nullptr);

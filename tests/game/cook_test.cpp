@@ -643,6 +643,21 @@ TEST_F(Cook, APressBringsTheArmOutAndAnotherAtItsStartTakesItAway) {
     EXPECT_EQ(V(One(asset::obj_man_click), "x"), 70);
 }
 
+// Presses anywhere on the worker as drawn at rest bring his arm out: hat, hair, face, neck, both
+// shoulders, the apron down to the counter, and the resting arm's sleeve and forearm.
+TEST_F(Cook, APressAnywhereOnTheDrawnWorkerBringsTheArmOut) {
+    const std::pair<double, double> points[] = {
+        {179, 270}, {224, 267}, {194, 255}, {133, 306}, {143, 337}, {204, 347}, {209, 362},
+        {199, 398}, {189, 429}, {230, 469}, {240, 510}, {153, 480}, {102, 480}, {61, 531},
+        {50, 530},  {163, 535}, {219, 531}, {130, 520}, {112, 505}, {245, 440}};
+    for (const auto& [x, y] : points) {
+        Restart();
+        Kitchen();
+        Click(x, y);
+        EXPECT_EQ(Now(" create obj_arm_left ").size(), 1u) << "a press at (" << x << ", " << y << ")";
+    }
+}
+
 TEST_F(Cook, PressesSendTheArmBackCallItOutAndFoldItsSigns) {
     Kitchen();
     PressWorker();

@@ -372,8 +372,10 @@ TEST_F(SaveReset, TheNumberResetsAndAnyOtherIsRefused) {
         K().Step(2);
         EXPECT_EQ(Played(asset::snd_save_done, from).size(), 1u) << typed;
         EXPECT_NE(Saved().find("\nday=1\n"), std::string::npos) << typed << " saves a new game's day";
+        EXPECT_NE(Saved().find("\nlang=1\n"), std::string::npos) << typed << " keeps the language";
         EXPECT_EQ(K().Instances(asset::obj_fade_in).size(), 1u) << typed;
         Restart();
+        std::filesystem::remove(SaveFile());  // a first start again, through the flags
         K().NullDevice(true);
         AtTheMenu();
         b = Button();

@@ -2,6 +2,8 @@
 // Escape through the input path, and the coin counter it places, measured, turned and pulsed as the
 // buying code pulses it (its user event through the call gate), with the frame loop running.
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,11 @@ namespace VH_UNITY_ID {
 namespace {
 
 constexpr double kBackX = 1530, kBackY = 60;  // the button's place in the room
+
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class ShopBack : public ShopVisit {
 protected:
@@ -132,6 +139,27 @@ TEST_F(ShopBack, TheLeaveDoesAPendingSaveAtOnceAndSilencesTheCard) {
     EXPECT_EQ(voice[0].step, t + 10);
     K().Step(30);
     EXPECT_EQ(From(t, " save ").size(), 1u) << "the delayed save does not come again";
+}
+
+// A dessert refill bought the step before Escape is paid once and delivered: the stock the board
+// and the save see holds it, though its "+" never reached the counter.
+TEST_F(ShopBack, ARefillStillFlyingWhenTheShopIsLeftIsDelivered) {
+    Visit({{"coins", 100}, {"up_basbousa", 0}, {"basbousas", 3}, {"upgrades", 3}});
+    ASSERT_TRUE(back);
+    CInstance* card = OpenCard(16);
+    ASSERT_NE(card, nullptr);
+    const double price = K().Var(card, "price");
+    K().Press(0, 884, 410);
+    K().Step();
+    K().Release(0);
+    K().Step();
+    ASSERT_EQ(K().Instances(asset::obj_shop_basbousa_add).size(), 1u) << "the refill is on its way";
+    EXPECT_EQ(K().Global("coins"), 100 - price);
+    K().Key(27);
+    ASSERT_TRUE(K().Until("room " + std::to_string(asset::room_board), 600));
+    EXPECT_EQ(K().Global("basbousas"), 4);
+    EXPECT_EQ(K().Global("coins"), 100 - price) << "charged once";
+    EXPECT_NE(Read(SaveFile()).find("\nbasbousas=4\n"), std::string::npos) << Read(SaveFile());
 }
 
 TEST_F(ShopBack, TheCounterMeasuresTheBalanceAtCreationAndAtEachPulse) {

@@ -57,6 +57,24 @@ protected:
     }
 };
 
+// A language outside the fourteen (none chosen yet) leaves no text without a font: the shop's
+// labels and a card are drawn in the English one, with no runtime error (the fixture's check).
+TEST_F(ShopDrawing, WithoutALanguageTheTextsTakeTheEnglishFont) {
+    Enter({{"lang", -1}, {"up_thief", -1}, {"up_sh7ad", -1}, {"day", 3}});
+    EXPECT_EQ(K().Var(shop, "font"), asset::fnt_latin);
+    K().Press(0, 1221, 560);  // the cola machine's card
+    K().Step();
+    K().Release(0);
+    K().Step(30);
+    const std::vector<CInstance*> cards = K().Instances(asset::obj_shop_box);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(K().Var(cards[0], "font"), asset::fnt_latin);
+    K().RecordDraws(true);
+    K().Step();
+    K().RecordDraws(false);
+    EXPECT_FALSE(K().Lines(" draw draw_set_font " + std::to_string(asset::fnt_latin)).empty());
+}
+
 TEST_F(ShopDrawing, PressedPicturesTiltAndSlide) {
     Enter({{"up_dont", 1}});
     const std::initializer_list<int> potato = {asset::spr_shop_patata_1, asset::spr_shop_patata_2, asset::spr_shop_patata_3};

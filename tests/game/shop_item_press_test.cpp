@@ -137,6 +137,16 @@ TEST_F(ShopItemPress, OverTheKnifeTheItemsUnderItOnlyClickAndPop) {
     EXPECT_EQ(K().Var(card, "is"), 20);
 }
 
+// In the knife layout the cutter's hot-spot stops at the beggar's picture beside it.
+TEST_F(ShopItemPress, InTheKnifeLayoutAPressOnTheBeggarOpensHisCard) {
+    Enter({{"up_knife", 1}, {"up_sh7ad", 0}, {"day", 12}});
+    ASSERT_EQ(K().Var(m_shop, "x_knife"), 40) << "the knife layout";
+    Tap(340, 410);
+    CInstance* card = One(asset::obj_shop_box);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(K().Var(card, "is"), 19);
+}
+
 TEST_F(ShopItemPress, NothingDuringTheEntryFadeOrOnceTheShopIsLeft) {
     Enter();
     CInstance* fade = K().Create(asset::obj_fade_out, 0, 0, -1000);

@@ -38,9 +38,10 @@ TEST_F(ShopKnifeArea, CoversTheKnifePicturesOfEachLayoutAndNotTheirNeighbours) {
           {130, 691, false, "the molasses bottle"}}},
         {asset::spr_shop_knife_area_2, 236, 164, 10, 50, 0,
          {{212, 388, true, "the cutter's top left"},
-          {356, 388, true, "its top right"},
+          {300, 500, true, "its column"},
           {242, 560, true, "the double-edged knife's block"},
           {328, 180, false, "the thief above"},
+          {340, 410, false, "the beggar beside it"},
           {284, 704, false, "a juice bottle"}}},
     };
     CInstance* area = K().Create(asset::obj_shop_click_knife, 0, 0, 0);

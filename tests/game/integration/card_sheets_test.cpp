@@ -34,7 +34,8 @@ const char* const kScripts[14] = {"scr_read_arabic",  "scr_read_english", "scr_r
                                   "scr_read_portuguese", "scr_read_german", "scr_read_italian",  "scr_read_turkish",
                                   "scr_read_hindi",   "scr_read_russian", "scr_read_chinese",    "scr_read_japanese",
                                   "scr_read_korean",  "scr_read_indonesian"};
-// Levels with a description, items 0 to 21: 47 keys "t_<item>_<level>".
+// Levels with a description, items 0 to 21: 47 keys "t_<item>_<level>"; each language's script
+// writes a text for each of them and for no level past them.
 constexpr int kTextLevels[22] = {3, 2, 2, 2, 3, 3, 2, 1, 1, 2, 2, 3, 2, 1, 3, 3, 2, 3, 2, 2, 2, 1};
 
 class CardSheets : public KitchenTest {};
@@ -56,28 +57,33 @@ TEST_F(CardSheets, EveryCardInEveryLanguageDrawsWithoutAMissingGlyph) {
         K().SetGlobal("lang", lang);
         script("scr_set_font");
         const double font = K().Var(card, "font"), price = lang == 0 ? font : asset::fnt_shop_price;
-        int keys = 0, drawn = 0;
+        // A key the card sets before its refresh; the lines a shorter text leaves out stay empty.
+        auto fill = [&](int item, int level) {
+            const std::string key = "t_" + std::to_string(item) + "_" + std::to_string(level);
+            vhl::SetString(card, Code_Variable_Find("t"), key.c_str());
+            for (const char* line : {"line1", "line2", "line3"}) vhl::SetString(card, Code_Variable_Find(line), "");
+            script(kScripts[lang]);
+            return key;
+        };
         std::string unshaped;
-        for (int item = 0; item < 22; ++item)
-            for (int level = 1; level <= kTextLevels[item]; ++level, ++keys) {
-                const std::string key = "t_" + std::to_string(item) + "_" + std::to_string(level);
-                // The key as the card sets it before its refresh; lines a shorter text leaves out stay empty.
-                vhl::SetString(card, Code_Variable_Find("t"), key.c_str());
-                for (const char* line : {"line1", "line2", "line3"}) vhl::SetString(card, Code_Variable_Find(line), "");
-                script(kScripts[lang]);
+        for (int item = 0; item < 22; ++item) {
+            for (int level = 1; level <= kTextLevels[item]; ++level) {
+                const std::string key = fill(item, level);
+                EXPECT_FALSE(text("line1").empty()) << "language " << lang << ": no text for " << key;
                 K().Call("draw_set_font", {font});
                 for (const char* line : {"line1", "line2", "line3"})
                     if (const std::string t = text(line); !t.empty()) {
                         K().Call("draw_text", {870, 308, t.c_str()});
-                        ++drawn;
                         if (lang == 8 && unshaped.empty() && HasUnshapedConjunct(t)) unshaped = key + " " + line + ": " + t;
                     }
                 // The card with a price, and without (an item at its top level shows none).
                 K().Call("draw_set_font", {price});
                 K().Call("draw_text", {884, 420, "-1,250"});
             }
-        EXPECT_EQ(keys, 47);
-        EXPECT_GE(drawn, 47) << "language " << lang << " drew no lines";
+            // The table's last level is the item's last text: the script has none past it.
+            fill(item, kTextLevels[item] + 1);
+            EXPECT_TRUE(text("line1").empty()) << "language " << lang << ": a text past the table for item " << item;
+        }
         EXPECT_EQ(unshaped, "") << "a Hindi card line is drawn unshaped";
         const std::vector<std::string> misses = K().Glyphs();
         EXPECT_TRUE(misses.empty()) << "language " << lang << ": " << misses.size() << " missing, first " << misses[0];

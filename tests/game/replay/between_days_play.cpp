@@ -181,16 +181,19 @@ int ShopVisit(kitchen::Harness& k) {
         const double top = w.V(spot, "bbox_top"), bottom = w.V(spot, "bbox_bottom");
         const bool box = !std::isnan(left) && right > left && bottom > top;
         w.Tap(box ? (left + right) / 2 : w.V(spot, "x"), box ? (top + bottom) / 2 : w.V(spot, "y"));
-        // The card opens (none before the card exists in this build: the visit only leaves).
+        // The card opens, and its buy button charges the tag's price once.
         CInstance* card = nullptr;
         for (int n = 0; n < 30 && !(card = w.First(asset::obj_shop_box)); ++n) k.Step();
-        if (card) {
-            for (int n = 0; n < 30 && w.V(card, "image_alpha") < 1; ++n) k.Step();
-            if (w.V(card, "image_index") == 0) {
-                w.Tap(w.V(card, "x") + 14, w.V(card, "button_y"), 2);
-                bought = int(is);
-                w.Until([&] { return k.Instances(asset::obj_shop_box).empty(); }, 120, "the card did not close out");
-            }
+        if (!card) throw std::runtime_error("autoplay: the item's card did not open");
+        for (int n = 0; n < 30 && w.V(card, "image_alpha") < 1; ++n) k.Step();
+        if (w.V(card, "image_index") == 0) {
+            const double coins = k.Global("coins");
+            w.Tap(w.V(card, "x") + 14, w.V(card, "button_y"), 2);
+            if (k.Global("coins") != coins - cheapest)
+                throw std::runtime_error("autoplay: the purchase of item " + std::to_string(int(is)) + " at " +
+                                         std::to_string(cheapest) + " took " + std::to_string(coins - k.Global("coins")));
+            bought = int(is);
+            w.Until([&] { return k.Instances(asset::obj_shop_box).empty(); }, 120, "the card did not close out");
         }
     }
     k.Step(10);
