@@ -5,11 +5,15 @@
 
 struct spSkeleton;
 
+// A bone as the skeleton text sets it up.
 struct spBoneData {
-    int index = 0;
-    std::string name;
-    spBoneData* parent = nullptr;
-    float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    int index = 0;                  // place in the skeleton's bone list; parents come first
+    std::string name;               // unique in the skeleton
+    spBoneData* parent = nullptr;   // null for the root
+    float length = 0;               // along the bone's x axis, in skeleton units; drawing only
+    float x = 0, y = 0;             // setup position in the parent's frame
+    float rotation = 0;             // setup rotation in degrees, anticlockwise
+    float scaleX = 1, scaleY = 1;   // setup scale along the bone's own axes
 };
 
 struct spBone {

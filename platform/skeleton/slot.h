@@ -9,13 +9,14 @@ struct spAttachment;
 
 enum spBlendMode { SP_BLEND_MODE_NORMAL = 0, SP_BLEND_MODE_ADDITIVE = 1, SP_BLEND_MODE_MULTIPLY = 2, SP_BLEND_MODE_SCREEN = 3 };
 
+// A slot as the skeleton text sets it up: where one attachment at a time is drawn.
 struct spSlotData {
-    int index = 0;
-    std::string name;
-    spBoneData* boneData = nullptr;
-    std::string attachmentName;  // shown in setup pose; empty for none
-    spColor color;
-    spColor darkColor{0, 0, 0, 0};
+    int index = 0;                   // place in the setup draw order (drawn first to last)
+    std::string name;                // unique in the skeleton
+    spBoneData* boneData = nullptr;  // the bone the attachment follows
+    std::string attachmentName;      // shown in setup pose; empty for none
+    spColor color;                   // setup tint, multiplied into the attachment's colour
+    spColor darkColor{0, 0, 0, 0};   // setup dark tint for two-colour tinting, when hasDarkColor
     bool hasDarkColor = false;
     spBlendMode blendMode = SP_BLEND_MODE_NORMAL;
 };

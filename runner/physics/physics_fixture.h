@@ -29,11 +29,13 @@ public:
     int32_t PointCapacity() const { return pointCapacity; }
     const std::vector<b2Vec2>& Points() const { return points; }
 
-    float linearDamping = 0, angularDamping = 0;
-    bool awake = true;
-    bool kinematic = false;
-    bool loop = false;
-    int32_t id = 0;
+    // Body settings, used when a binding makes the instance's body (a body that exists keeps its own).
+    float linearDamping = 0;   // velocity lost per second; finite and >= 0, checked at binding
+    float angularDamping = 0;  // likewise for the spin
+    bool awake = true;         // false: the new body starts asleep until something touches it
+    bool kinematic = false;    // a body with no density moves by its velocity alone (else it is static)
+    bool loop = false;         // a chain shape closes back to its first point
+    int32_t id = 0;            // the handle game code holds; from 1, never reused
     // The library definition: shape, friction, restitution, density, sensor; its filter's group
     // index is the template's group. The 32-bit category and mask are the binding's.
     b2FixtureDef def;

@@ -16,9 +16,9 @@ namespace VH_UNITY_ID {
 namespace {
 
 TEST(AssetTablesStartup, TheAssetChunksLoadAndTheTimeLinesArePrepared) {
-    startuptest::GameSpec spec;
-    spec.name = "asset_tables_startup";
-    spec.more = [](GameDataWriter& w) {
+    startuptest::GameToWrite want;
+    want.name = "asset_tables_startup";
+    want.more = [](GameDataWriter& w) {
         TimeLineWrite line;
         line.name = "tl_start";
         line.moments = {{0, -1}, {3, -1}};
@@ -29,7 +29,7 @@ TEST(AssetTablesStartup, TheAssetChunksLoadAndTheTimeLinesArePrepared) {
         GameData_WriteLanguages(w.Add(GameData_Tag("LANG")), {"k"}, {{"English", "en", {"Hi"}}});
         GameData_WriteTags(w.Add(GameData_Tag("TAGS")), {{7, 0, {"t"}}});
     };
-    const auto game = startuptest::WriteGame(vhtest::ScratchDir("asset_tables_startup") / "game.win", spec);
+    const auto game = startuptest::WriteGame(vhtest::ScratchDir("asset_tables_startup") / "game.win", want);
     vhtest::ConsoleCapture capture;
     RunnerEntryOptions options;
     options.installCrashHandler = false;

@@ -22,7 +22,7 @@
 namespace VH_UNITY_ID {
 
 namespace fs = std::filesystem;
-using startuptest::GameSpec;
+using startuptest::GameToWrite;
 using startuptest::WriteGame;
 
 namespace {
@@ -104,12 +104,12 @@ TEST_F(StartupTest, HeadlessWithoutAGameExitsWithOneAndNoBox) {
 
 TEST_F(StartupTest, UnknownFunctionOrChunkFailsTheRun) {
     const fs::path dir = vhtest::ScratchDir("startup_failures");
-    GameSpec unknownFunction;
+    GameToWrite unknownFunction;
     unknownFunction.functions = {{"no_such_fn", 0, 0}};
     EXPECT_EQ(Run({"-headless", "-game", WriteGame(dir / "fn.win", unknownFunction).string()}), 1);
     EXPECT_STREQ(Error_LastText(), "Error on load\nUnable to find function no_such_fn\n");
 
-    GameSpec unknownChunk;
+    GameToWrite unknownChunk;
     unknownChunk.unknownChunk = true;
     capture.Clear();
     EXPECT_EQ(Run({"-headless", "-game", WriteGame(dir / "chunk.win", unknownChunk).string()}), 1);
@@ -122,7 +122,7 @@ TEST_F(StartupTest, UnknownFunctionOrChunkFailsTheRun) {
 // Sizes the file declares are checked before anything is allocated for them.
 TEST_F(StartupTest, DeclaredSizesBeyondTheFileOrTheDeviceAreRefused) {
     const fs::path dir = vhtest::ScratchDir("startup_sizes");
-    GameSpec globals;  // a 60-byte variable chunk declaring 214 million globals
+    GameToWrite globals;  // a 60-byte variable chunk declaring 214 million globals
     globals.more = [](GameDataWriter& w) {
         ChunkBuilder& vari = w.Add(GameData_Tag("VARI"));
         vari.U32(0x0CCCCCCC);
@@ -135,7 +135,7 @@ TEST_F(StartupTest, DeclaredSizesBeyondTheFileOrTheDeviceAreRefused) {
               std::string::npos)
         << Error_LastText();
 
-    GameSpec shaders;
+    GameToWrite shaders;
     shaders.more = [](GameDataWriter& w) {
         const auto shader = [](const char* name, int32_t bufferSize) {
             ShaderWrite s;
@@ -158,26 +158,26 @@ TEST_F(StartupTest, DeclaredSizesBeyondTheFileOrTheDeviceAreRefused) {
 }
 
 TEST_F(StartupTest, AKnownBuiltinLinksAndTheGameRuns) {
-    GameSpec spec;
-    spec.functions = {{"sqrt", 0, 0}};
-    EXPECT_EQ(Run({"-headless", "-game", WriteGame(vhtest::ScratchDir("startup_link") / "g.win", spec).string()}), 0);
+    GameToWrite want;
+    want.functions = {{"sqrt", 0, 0}};
+    EXPECT_EQ(Run({"-headless", "-game", WriteGame(vhtest::ScratchDir("startup_link") / "g.win", want).string()}), 0);
     EXPECT_TRUE(capture.Contains("Run_Start\n"));
 }
 
 TEST_F(StartupTest, ExitRestartsOnceWithTheSecondGame) {
     const fs::path dir = vhtest::ScratchDir("startup_restart");
     const fs::path first = WriteGame(dir / "first.win");
-    GameSpec secondSpec;
-    secondSpec.name = "second_game";
-    const fs::path second = WriteGame(dir / "second game.win", secondSpec);
+    GameToWrite secondGame;
+    secondGame.name = "second_game";
+    const fs::path second = WriteGame(dir / "second game.win", secondGame);
     EXPECT_EQ(Run({"-headless", "-game", first.string(), "-exit", second.string()}), 0);
     EXPECT_EQ(Count("RunnerLoadGame: "), 2u);
     EXPECT_EQ(Count("RunnerLoadGame: " + second.string()), 1u);
 }
 
 TEST_F(StartupTest, ANewInstanceTakesAnIdAboveThePlacedOnesWhenTheHeaderLagsBehind) {
-    GameSpec spec;
-    spec.more = [](GameDataWriter& w) {
+    GameToWrite want;
+    want.more = [](GameDataWriter& w) {
         RoomRecord room;
         room.name = "rm";
         RoomInstanceRecord placed;
@@ -185,7 +185,7 @@ TEST_F(StartupTest, ANewInstanceTakesAnIdAboveThePlacedOnesWhenTheHeaderLagsBehi
         room.instances.push_back(placed);
         GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {room}, 17);
     };
-    const fs::path game = WriteGame(vhtest::ScratchDir("startup_ids") / "g.win", spec);
+    const fs::path game = WriteGame(vhtest::ScratchDir("startup_ids") / "g.win", want);
     static double made = 0;
     made = 0;
     // The first step of the game starts its room; then an instance is made as a game would.

@@ -68,7 +68,7 @@ TEST_F(DebugViews, ArgumentErrorsAreRaisedBeforeAnythingIsMade) {
     BuiltinVar_OutRef(bad.get(), 0x4000002, 999);
     EXPECT_NE(Call("dbg_watch", {bad}).error.find("invalid reference to (dbgref)"), std::string::npos);
     EXPECT_EQ(Call("dbg_button", {Text("four"), Text("not a function")}).error, "argument 1 needs to be function");
-    EXPECT_EQ(Call("dbg_drop_down", {bad, Text("spec"), List({Text("a")})}).error,
+    EXPECT_EQ(Call("dbg_drop_down", {bad, Text("red,green"), List({Text("a")})}).error,
               "dbg_drop_down :: when value array is not provided, label array is not supported.");
     EXPECT_EQ(RValue_Kind(Call("dbg_view_exists", {Num(5)}).value.get()), uint32_t(KIND_BOOL));
     EXPECT_EQ(Call("dbg_view_exists", {Num(5)}).value->real, 0);

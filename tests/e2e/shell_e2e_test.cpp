@@ -69,20 +69,20 @@ void Provide(CompiledCodeDescriptor* out) {
     out->functionCount = int32_t(std::size(kFunctions));
 }
 
-struct GameSpec {
+struct GameToWrite {
     uint32_t width = 320, height = 240, windowFlags = 0;
     const char* displayName = nullptr;
     std::vector<OptionPair> options;
 };
 
-fs::path WriteGame(const fs::path& path, const GameSpec& spec) {
+fs::path WriteGame(const fs::path& path, const GameToWrite& want) {
     GameDataWriter w;
     GeneralRecord header;
     header.projectName = "shell_e2e";
-    header.displayName = spec.displayName;
-    header.windowWidth = spec.width;
-    header.windowHeight = spec.height;
-    header.windowFlags = spec.windowFlags;
+    header.displayName = want.displayName;
+    header.windowWidth = want.width;
+    header.windowHeight = want.height;
+    header.windowFlags = want.windowFlags;
     header.fps = 60;
     header.hasFps = true;
     header.lastInstanceId = 100010;
@@ -90,7 +90,7 @@ fs::path WriteGame(const fs::path& path, const GameSpec& spec) {
     GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
     OptionsRecord options;
     options.flags = 1u << 4;  // show the cursor
-    options.pairs = spec.options;
+    options.pairs = want.options;
     GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), options);
     ObjectRecord probe;
     probe.name = "probe";
@@ -133,7 +133,7 @@ TEST(ShellE2EChild, Runs) {
 
 TEST(ShellE2E, TheWindowFollowsTheHeader) {
     const fs::path dir = vhtest::ScratchDir("shell_e2e_window");
-    GameSpec shaped;  // keep aspect, cursor, sizeable and borderless; wider than any screen
+    GameToWrite shaped;  // keep aspect, cursor, sizeable and borderless; wider than any screen
     shaped.width = 8192, shaped.height = 2048;
     shaped.windowFlags = (1u << 4) | (1u << 5) | (1u << 6) | (1u << 14);
     shaped.displayName = "Kavrasto Test";
@@ -149,7 +149,7 @@ TEST(ShellE2E, TheWindowFollowsTheHeader) {
                              std::to_string(sw) + "x" + std::to_string(sw / 4) + " screen=" + std::to_string(sw) +
                              "x" + std::to_string(sh));
 
-    GameSpec full;  // fullscreen, no cursor bit, no display name
+    GameToWrite full;  // fullscreen, no cursor bit, no display name
     full.windowFlags = 1u;
     const fs::path fullGame = WriteGame(dir / "full" / "game.win", full);
     for (const char* arguments : {"", "-inawindow"}) {  // "-inawindow" keeps the window windowed
@@ -185,9 +185,9 @@ TEST(ShellE2E, SleepMarginAndResolutionReachTheFrameWait) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameSpec spec;
-        if (c.chunkMargin) spec.options = {{"@@SleepMargin", c.chunkMargin}};
-        const fs::path game = WriteGame(dir / c.name / "game.win", spec);
+        GameToWrite want;
+        if (c.chunkMargin) want.options = {{"@@SleepMargin", c.chunkMargin}};
+        const fs::path game = WriteGame(dir / c.name / "game.win", want);
         if (c.ini) std::ofstream(dir / c.name / "options.ini", std::ios::binary) << c.ini;
         const e2etest::ChildRun r = RunGame(game, c.arguments);
         EXPECT_EQ(r.code, 0) << r.output;

@@ -11,7 +11,7 @@ struct Yuv {
     uint8_t y, u, v;
 };
 
-struct VideoSpec {
+struct VideoToWrite {
     int width = 64, height = 48;
     int framesPerSecond = 10;
     std::vector<Yuv> frames;  // one colour per picture
@@ -20,9 +20,9 @@ struct VideoSpec {
 };
 
 // Sample `index` of the file's tone (the sound is frames x sampleRate / framesPerSecond samples).
-int16_t ToneSample(const VideoSpec& spec, int64_t index);
+int16_t ToneSample(const VideoToWrite& want, int64_t index);
 // False when the file cannot be written.
-bool WriteVideo(const std::filesystem::path& path, const VideoSpec& spec);
+bool WriteVideo(const std::filesystem::path& path, const VideoToWrite& want);
 // The whole file's bytes.
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 

@@ -119,15 +119,15 @@ protected:
         return v;
     }
     static void End(QBObjectBase* self) { Call(self, "game_end", {Real(0)}); }
-    fs::path Video(const char* name, VideoSpec spec) {
+    fs::path Video(const char* name, VideoToWrite want) {
         const fs::path path = folder / name;
-        EXPECT_TRUE(WriteVideo(path, spec));
+        EXPECT_TRUE(WriteVideo(path, want));
         return path;
     }
-    static VideoSpec Clip(std::vector<Yuv> frames) {
-        VideoSpec spec;
-        spec.frames = std::move(frames);
-        return spec;
+    static VideoToWrite Clip(std::vector<Yuv> frames) {
+        VideoToWrite want;
+        want.frames = std::move(frames);
+        return want;
     }
 
     SoundRecord sound;

@@ -33,11 +33,11 @@ class VideoOddWidth : public VideoGame, public ::testing::WithParamInterface<Siz
 
 TEST_P(VideoOddWidth, PlaysWithItsLastColumnDrawn) {
     const Size size = GetParam();
-    VideoSpec spec = Clip({kWhite, kWhite, kWhite});
-    spec.width = size.width;
-    spec.height = size.height;
-    spec.amplitude = 0;
-    const fs::path file = Video("odd.mkv", spec);
+    VideoToWrite want = Clip({kWhite, kWhite, kWhite});
+    want.width = size.width;
+    want.height = size.height;
+    want.amplitude = 0;
+    const fs::path file = Video("odd.mkv", want);
     double width = -1, height = -1;
     std::vector<uint8_t> pixels;
     Play([&](QBObjectBase* self, int step) {
@@ -124,9 +124,9 @@ TEST_F(VideoGame, TheWholeSoundTrackReachesTheDeviceBeforeTheEndEvent) {
     vhtest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     vhtest::ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
     vhtest::ScopedEnv delay("SDL_DISKAUDIODELAY", "200");  // each 1024-sample block, 128 ms of sound
-    const VideoSpec spec = Clip(std::vector<Yuv>(8, kWhite));
-    const fs::path video = Video("tone.mkv", spec);
-    const size_t trackSamples = spec.frames.size() * size_t(spec.sampleRate / spec.framesPerSecond);
+    const VideoToWrite want = Clip(std::vector<Yuv>(8, kWhite));
+    const fs::path video = Video("tone.mkv", want);
+    const size_t trackSamples = want.frames.size() * size_t(want.sampleRate / want.framesPerSecond);
     std::vector<int16_t> atEnd;
     Play(
         [&](QBObjectBase* self, int step) {
@@ -143,7 +143,7 @@ TEST_F(VideoGame, TheWholeSoundTrackReachesTheDeviceBeforeTheEndEvent) {
     const size_t start = size_t(first - atEnd.begin()) - 1;  // the tone starts at 0
     ASSERT_GE(atEnd.size(), start + trackSamples) << "samples missing at the end";
     for (size_t i = 0; i < trackSamples; ++i)
-        ASSERT_EQ(atEnd[start + i], ToneSample(spec, int64_t(i))) << i;
+        ASSERT_EQ(atEnd[start + i], ToneSample(want, int64_t(i))) << i;
 }
 
 }  // namespace

@@ -188,9 +188,9 @@ TEST_F(VideoGame, OpeningDuringPlaybackOrAMissingFileIsRefusedAndThePlayingVideo
 }
 
 TEST_F(VideoGame, AVolumeSetBeforeTheSoundExistsIsAppliedOnceItDoes) {
-    VideoSpec spec = Clip(std::vector<Yuv>(30, kWhite));
-    spec.amplitude = 10000;
-    const fs::path file = Video("tone.mkv", spec);
+    VideoToWrite want = Clip(std::vector<Yuv>(30, kWhite));
+    want.amplitude = 10000;
+    const fs::path file = Video("tone.mkv", want);
     double volumeBefore = -1, volumeAfter = -1;
     int peak = -1;
     size_t chunksAtApply = 0;
@@ -264,11 +264,11 @@ TEST_F(VideoGame, SeekingASourceThatCannotSeekSaysSo) {
 }
 
 TEST_F(VideoGame, CopyingALargeFrameIntoASmallDestinationCopiesOnlyItsSize) {
-    VideoSpec spec = Clip({kWhite, kWhite});
-    spec.width = 1280;
-    spec.height = 720;
-    spec.amplitude = 0;
-    const fs::path file = Video("wide.mkv", spec);
+    VideoToWrite want = Clip({kWhite, kWhite});
+    want.width = 1280;
+    want.height = 720;
+    want.amplitude = 0;
+    const fs::path file = Video("wide.mkv", want);
     std::vector<uint8_t> destination(100 * 100 * 4 + 64, 7);
     bool copied = false;
     Play([&](QBObjectBase* self, int step) {

@@ -12,7 +12,7 @@ namespace VH_UNITY_ID {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using imagetest::GifSpec;
+using imagetest::GifToWrite;
 
 struct Decoded {
     Bytes pixels;
@@ -36,10 +36,10 @@ const uint8_t* At(const Decoded& d, int x, int y) { return &d.pixels[(size_t(y) 
 }  // namespace
 
 TEST(ImageGif, WithoutGraphicsControlBlockEveryPixelIsOpaque) {
-    GifSpec spec{3, 2};
-    spec.palette = kPalette;
-    spec.indices = {0, 1, 2, 3, 0, 1};
-    auto d = Read(imagetest::EncodeGif(spec), true);
+    GifToWrite want{3, 2};
+    want.palette = kPalette;
+    want.indices = {0, 1, 2, 3, 0, 1};
+    auto d = Read(imagetest::EncodeGif(want), true);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 3);
     EXPECT_EQ(d.height, 2);
@@ -50,14 +50,14 @@ TEST(ImageGif, WithoutGraphicsControlBlockEveryPixelIsOpaque) {
 
 TEST(ImageGif, TransparentIndexWithAndWithoutFill) {
     // Index 2 is transparent: with the fill it takes its opaque neighbours' average colour.
-    GifSpec spec{3, 1};
-    spec.palette = kPalette;
-    spec.indices = {0, 2, 1};
-    spec.transparent = 2;
-    auto plain = Read(imagetest::EncodeGif(spec), false);
+    GifToWrite want{3, 1};
+    want.palette = kPalette;
+    want.indices = {0, 2, 1};
+    want.transparent = 2;
+    auto plain = Read(imagetest::EncodeGif(want), false);
     ASSERT_TRUE(plain.ok);
     EXPECT_EQ(Bytes(At(plain, 1, 0), At(plain, 1, 0) + 4), (Bytes{0, 0, 0, 0}));
-    auto filled = Read(imagetest::EncodeGif(spec), true);
+    auto filled = Read(imagetest::EncodeGif(want), true);
     ASSERT_TRUE(filled.ok);
     EXPECT_EQ(Bytes(At(filled, 1, 0), At(filled, 1, 0) + 4), (Bytes{105, 60, 40, 0}));
     EXPECT_EQ(At(filled, 0, 0)[3], 255);
@@ -66,25 +66,25 @@ TEST(ImageGif, TransparentIndexWithAndWithoutFill) {
 TEST(ImageGif, FilledPixelsStayTransparentSoTheyFeedNoLaterFill) {
     // Two transparent pixels after one opaque pixel: the first takes its colour; the second's only
     // neighbour is the first, still at alpha 0, so it keeps its own.
-    GifSpec spec{3, 1};
-    spec.palette = kPalette;
-    spec.indices = {3, 2, 2};
-    spec.transparent = 2;
-    auto d = Read(imagetest::EncodeGif(spec), true);
+    GifToWrite want{3, 1};
+    want.palette = kPalette;
+    want.indices = {3, 2, 2};
+    want.transparent = 2;
+    auto d = Read(imagetest::EncodeGif(want), true);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(Bytes(At(d, 1, 0), At(d, 1, 0) + 4), (Bytes{255, 255, 255, 0}));
     EXPECT_EQ(Bytes(At(d, 2, 0), At(d, 2, 0) + 4), (Bytes{0, 0, 0, 0}));  // no opaque neighbour
 }
 
 TEST(ImageGif, FrameSmallerThanTheScreenStaysInside) {
-    GifSpec spec{4, 4};
-    spec.left = 1;
-    spec.top = 2;
-    spec.width = 2;
-    spec.height = 2;
-    spec.palette = kPalette;
-    spec.indices = {0, 1, 1, 0};
-    auto d = Read(imagetest::EncodeGif(spec), false);
+    GifToWrite want{4, 4};
+    want.left = 1;
+    want.top = 2;
+    want.width = 2;
+    want.height = 2;
+    want.palette = kPalette;
+    want.indices = {0, 1, 1, 0};
+    auto d = Read(imagetest::EncodeGif(want), false);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 4);
     EXPECT_EQ(d.height, 4);
@@ -95,14 +95,14 @@ TEST(ImageGif, FrameSmallerThanTheScreenStaysInside) {
 }
 
 TEST(ImageGif, FrameReachingPastTheScreenIsClipped) {
-    GifSpec spec{2, 2};
-    spec.left = 1;
-    spec.top = 1;
-    spec.width = 3;
-    spec.height = 3;
-    spec.palette = kPalette;
-    spec.indices = {1, 0, 0, 0, 0, 0, 0, 0, 0};
-    auto d = Read(imagetest::EncodeGif(spec), true);
+    GifToWrite want{2, 2};
+    want.left = 1;
+    want.top = 1;
+    want.width = 3;
+    want.height = 3;
+    want.palette = kPalette;
+    want.indices = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto d = Read(imagetest::EncodeGif(want), true);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(Bytes(At(d, 1, 1), At(d, 1, 1) + 4), (Bytes{200, 100, 50, 255}));
 }
@@ -110,7 +110,7 @@ TEST(ImageGif, FrameReachingPastTheScreenIsClipped) {
 TEST(ImageGif, IndexBeyondThePaletteReadsNoColour) {
     // A 4-entry palette image whose colour table is cut to 2 entries afterwards: index 3 stays in
     // the raster but has no colour.
-    GifSpec wide{2, 1};
+    GifToWrite wide{2, 1};
     wide.palette = kPalette;
     wide.indices = {3, 0};
     auto forged = imagetest::EncodeGif(wide);
@@ -126,12 +126,12 @@ TEST(ImageGif, IndexBeyondThePaletteReadsNoColour) {
 TEST(ImageGif, AnImagesLocalColourMapIsUsedWithOrWithoutAGlobalOne) {
     // The global table's entry 1 is green: a reader that prefers it draws the pixel green.
     for (const Bytes& global : {Bytes{}, Bytes{0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}}) {
-        GifSpec spec{2, 1};
-        spec.palette = kPalette;
-        spec.indices = {1, 3};
-        spec.localMap = true;
-        spec.globalPalette = global;
-        auto d = Read(imagetest::EncodeGif(spec), false);
+        GifToWrite want{2, 1};
+        want.palette = kPalette;
+        want.indices = {1, 3};
+        want.localMap = true;
+        want.globalPalette = global;
+        auto d = Read(imagetest::EncodeGif(want), false);
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(Bytes(At(d, 0, 0), At(d, 0, 0) + 4), (Bytes{200, 100, 50, 255})) << global.size();
         EXPECT_EQ(Bytes(At(d, 1, 0), At(d, 1, 0) + 4), (Bytes{255, 255, 255, 255})) << global.size();
@@ -139,10 +139,10 @@ TEST(ImageGif, AnImagesLocalColourMapIsUsedWithOrWithoutAGlobalOne) {
 }
 
 TEST(ImageGif, SizeAndFailures) {
-    GifSpec spec{5, 7};
-    spec.palette = kPalette;
-    spec.indices.assign(35, 1);
-    auto data = imagetest::EncodeGif(spec);
+    GifToWrite want{5, 7};
+    want.palette = kPalette;
+    want.indices.assign(35, 1);
+    auto data = imagetest::EncodeGif(want);
     int w = 0, h = 0;
     ASSERT_TRUE(ReadGIF_GetSize(data.data(), data.size(), &w, &h));
     EXPECT_EQ(w, 5);
@@ -172,11 +172,11 @@ void OnGif(uint8_t* pixels, int width, int height, void* user) {
 }  // namespace
 
 TEST(ImageGif, AsyncFillsTransparentColours) {
-    GifSpec spec{3, 1};
-    spec.palette = kPalette;
-    spec.indices = {0, 2, 1};
-    spec.transparent = 2;
-    auto data = imagetest::EncodeGif(spec);
+    GifToWrite want{3, 1};
+    want.palette = kPalette;
+    want.indices = {0, 2, 1};
+    want.transparent = 2;
+    auto data = imagetest::EncodeGif(want);
     Result r;
     ASSERT_TRUE(ReadGIF_Async(data.data(), data.size(), OnGif, &r, -1, 0));
     EXPECT_EQ(r.calls, 1);

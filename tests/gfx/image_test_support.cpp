@@ -29,32 +29,32 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
 }
 }  // namespace
 
-std::vector<uint8_t> EncodeGif(const GifSpec& spec) {
+std::vector<uint8_t> EncodeGif(const GifToWrite& want) {
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, GifWrite, &error);
-    int entries = static_cast<int>(spec.palette.size() / 3);
+    int entries = static_cast<int>(want.palette.size() / 3);
     ColorMapObject* map = GifMakeMapObject(entries, nullptr);
     for (int i = 0; i < entries; ++i)
-        map->Colors[i] = {spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2]};
+        map->Colors[i] = {want.palette[i * 3], want.palette[i * 3 + 1], want.palette[i * 3 + 2]};
     ColorMapObject* global = nullptr;
-    if (!spec.globalPalette.empty()) {
-        const int n = static_cast<int>(spec.globalPalette.size() / 3);
+    if (!want.globalPalette.empty()) {
+        const int n = static_cast<int>(want.globalPalette.size() / 3);
         global = GifMakeMapObject(n, nullptr);
         for (int i = 0; i < n; ++i)
-            global->Colors[i] = {spec.globalPalette[i * 3], spec.globalPalette[i * 3 + 1], spec.globalPalette[i * 3 + 2]};
+            global->Colors[i] = {want.globalPalette[i * 3], want.globalPalette[i * 3 + 1], want.globalPalette[i * 3 + 2]};
     }
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, spec.localMap ? global : map);
-    if (spec.transparent >= 0) {
-        GifByteType gce[4] = {1, 0, 0, static_cast<GifByteType>(spec.transparent)};
+    EGifPutScreenDesc(gif, want.screenWidth, want.screenHeight, 8, 0, want.localMap ? global : map);
+    if (want.transparent >= 0) {
+        GifByteType gce[4] = {1, 0, 0, static_cast<GifByteType>(want.transparent)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
     }
-    int w = spec.width ? spec.width : spec.screenWidth, h = spec.height ? spec.height : spec.screenHeight;
-    EGifPutImageDesc(gif, spec.left, spec.top, w, h, false, spec.localMap ? map : nullptr);
+    int w = want.width ? want.width : want.screenWidth, h = want.height ? want.height : want.screenHeight;
+    EGifPutImageDesc(gif, want.left, want.top, w, h, false, want.localMap ? map : nullptr);
     std::vector<GifPixelType> line(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) line[x] = spec.indices[static_cast<size_t>(y) * w + x];
+        for (int x = 0; x < w; ++x) line[x] = want.indices[static_cast<size_t>(y) * w + x];
         EGifPutLine(gif, line.data(), w);
     }
     EGifCloseFile(gif, &error);

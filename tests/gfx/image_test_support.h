@@ -15,8 +15,8 @@ using vhtest::ConsoleCapture;
 
 // A GIF of width x height indices with the given palette (RGB triples); optional transparent index
 // (-1 for no graphics-control block) and frame placement inside a larger screen.
-struct GifSpec {
-    GifSpec(int w, int h) : screenWidth(w), screenHeight(h) {}
+struct GifToWrite {
+    GifToWrite(int w, int h) : screenWidth(w), screenHeight(h) {}
     int screenWidth, screenHeight;
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<uint8_t> palette;  // RGB triples, a power of two entries
@@ -25,7 +25,7 @@ struct GifSpec {
     bool localMap = false;
     std::vector<uint8_t> globalPalette;  // the screen's table beside a local one
 };
-std::vector<uint8_t> EncodeGif(const GifSpec& spec);
+std::vector<uint8_t> EncodeGif(const GifToWrite& want);
 
 // A baseline JPEG from 1 (grey) or 3 (RGB) components.
 std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t>& samples, int width, int height, int components,

@@ -65,9 +65,9 @@ TEST_F(KavrastoExe, FailuresExitWithOne) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("Unable to find game!!: "), std::string::npos) << r.output;
 
-    startuptest::GameSpec spec;
-    spec.functions = {{"no_such_fn", 0, 0}};
-    r = RunKavrasto("-headless -game '" + startuptest::WriteGame(dir / "fn.win", spec).string() + "'", dir);
+    startuptest::GameToWrite want;
+    want.functions = {{"no_such_fn", 0, 0}};
+    r = RunKavrasto("-headless -game '" + startuptest::WriteGame(dir / "fn.win", want).string() + "'", dir);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("Error on load\nUnable to find function no_such_fn\n"), std::string::npos) << r.output;
 }
@@ -99,9 +99,9 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST_F(KavrastoExe, ALoadErrorGoesToStandardErrorOnce) {
     const fs::path dir = vhtest::ScratchDir("kavrasto_error_once");
-    startuptest::GameSpec spec;
-    spec.functions = {{"no_such_fn", 0, 0}};
-    const Streams r = RunApart("-headless -game '" + startuptest::WriteGame(dir / "fn.win", spec).string() + "'", dir);
+    startuptest::GameToWrite want;
+    want.functions = {{"no_such_fn", 0, 0}};
+    const Streams r = RunApart("-headless -game '" + startuptest::WriteGame(dir / "fn.win", want).string() + "'", dir);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Count(r.err, "Unable to find function no_such_fn"), 1u) << r.err;
     EXPECT_EQ(Count(r.out, "Unable to find function no_such_fn"), 0u) << r.out;

@@ -32,7 +32,7 @@ inline void WriteRawCode(GameDataWriter& w, const std::vector<uint32_t>& words) 
     for (uint32_t word : words) code.U32(word);
 }
 
-struct GameSpec {
+struct GameToWrite {
     std::string name = "startup_fixture";
     std::vector<FunctionLinkRecord> functions;  // FUNC records (no occurrences)
     bool unknownChunk = false;                  // adds a chunk "ZZZZ"
@@ -40,10 +40,10 @@ struct GameSpec {
 };
 
 // Writes a small game (header, options, objects, code and its function and variable links) to path.
-inline std::filesystem::path WriteGame(const std::filesystem::path& path, const GameSpec& spec = {}) {
+inline std::filesystem::path WriteGame(const std::filesystem::path& path, const GameToWrite& want = {}) {
     GameDataWriter w;
     GeneralRecord header;
-    header.projectName = spec.name.c_str();
+    header.projectName = want.name.c_str();
     header.windowWidth = 320;
     header.windowHeight = 240;
     header.fps = 60;
@@ -53,9 +53,9 @@ inline std::filesystem::path WriteGame(const std::filesystem::path& path, const 
     object.name = "obj_fixture";
     GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {object}, header.version);
     GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
-    if (!spec.functions.empty()) GameData_WriteFunctions(w.Add(GameData_Tag("FUNC")), spec.functions, header.version);
-    if (spec.unknownChunk) w.Add(GameData_Tag("ZZZZ")).U32(7);
-    if (spec.more) spec.more(w);
+    if (!want.functions.empty()) GameData_WriteFunctions(w.Add(GameData_Tag("FUNC")), want.functions, header.version);
+    if (want.unknownChunk) w.Add(GameData_Tag("ZZZZ")).U32(7);
+    if (want.more) want.more(w);
     w.WriteFile(path);
     return path;
 }

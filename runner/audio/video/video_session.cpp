@@ -54,43 +54,47 @@ CodecPtr OpenDecoder(AVFormatContext* format, int stream) {
 }  // namespace
 
 struct VideoSession::Impl {
-    VideoSessionListener* listener = nullptr;
-    std::string url;
-    VideoStreamInfo info;
-    AVFormatContext* format = nullptr;
-    int videoStream = -1, audioStream = -1;
-    CodecPtr video, audio;
-    SwsContext* scaler = nullptr;
-    SwrContext* resampler = nullptr;
-    int outChannels = 0, outRate = 0;
-    std::vector<uint8_t> picture;
-    std::vector<int16_t> samples;
-    double startOffsetMs = 0;  // the container's start time
+    // Set up by the session's thread when it opens the source; read by it only afterwards.
+    VideoSessionListener* listener = nullptr;  // not owned; outlives the session
+    std::string url;                           // the file or URL as the game gave it
+    VideoStreamInfo info;                      // what OnOpened reported
+    AVFormatContext* format = nullptr;         // the opened source (demuxer)
+    int videoStream = -1, audioStream = -1;    // stream indices in `format`; -1: none
+    CodecPtr video, audio;                     // the opened decoders, null where there is no stream
+    SwsContext* scaler = nullptr;              // decoded pictures to YUYV rows
+    SwrContext* resampler = nullptr;           // decoded sound to 16-bit interleaved at the sink's rate
+    int outChannels = 0, outRate = 0;          // the sink's format once it is open
+    std::vector<uint8_t> picture;              // one YUYV picture, Video_YuyvStride(width) * height bytes
+    std::vector<int16_t> samples;              // the resampler's output, reused between blocks
+    double startOffsetMs = 0;                  // the container's start time, taken off every timestamp
 
     // Commands, under `lock`.
     std::mutex lock;
     std::condition_variable wake;
-    std::optional<double> start;  // negative: from the current position
-    bool pause = false;
-    std::atomic<bool> closing{false};
-    std::atomic<int> pauseRequests{0};
+    std::optional<double> start;  // a Start waiting for the thread, ms; negative: from the current position
+    bool pause = false;            // a Pause waiting for the thread
+    std::atomic<bool> closing{false};   // set once by Close; every loop of the thread looks at it
+    std::atomic<int> pauseRequests{0};  // Pauses asked for, for PauseRequests
 
     // The presentation clock, under `clockLock`.
     mutable std::mutex clockLock;
-    double clockBase = 0;
-    Clock::time_point clockSince;
-    bool clockRunning = false;
+    double clockBase = 0;          // the position, ms, at clockSince
+    Clock::time_point clockSince;  // when clockBase was taken
+    bool clockRunning = false;     // false: the position stays at clockBase (paused, prerolling)
 
     // Thread-only state.
     std::thread thread;
-    bool playing = false, ended = false, endOfFile = false, prerolled = false;
-    double skipBeforeMs = 0;
-    double lastPictureEndMs = 0;
-    double soundEndMs = 0;  // where the sound queued since the last seek ends on the clock
-    std::deque<std::pair<double, FramePtr>> pictures;
-    std::unique_ptr<VideoAudioSink> sink;
-    std::atomic<bool> sinkOpen{false};
-    std::atomic<float> volume{1.0f};
+    bool playing = false;           // started and not paused
+    bool ended = false;             // EndOfPresentation has been reported
+    bool endOfFile = false;         // the demuxer has no more packets; the decoders are being drained
+    bool prerolled = false;         // the sound output has been opened (once, before the first start)
+    double skipBeforeMs = 0;        // after a seek: decoded frames before this are dropped, not shown
+    double lastPictureEndMs = 0;    // where the last decoded picture ends on the clock
+    double soundEndMs = 0;          // where the sound queued since the last seek ends on the clock
+    std::deque<std::pair<double, FramePtr>> pictures;  // decoded pictures waiting for their time, ms
+    std::unique_ptr<VideoAudioSink> sink;  // the sound output, opened while prerolling
+    std::atomic<bool> sinkOpen{false};     // read by HasVolumeService from the game's thread
+    std::atomic<float> volume{1.0f};       // the game's volume, applied by the sink
 
     ~Impl() {
         if (!Ffmpeg_Library()) return;  // nothing was made
