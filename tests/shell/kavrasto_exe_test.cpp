@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/shell/startup_fixture.h"
+#include "tests/support/built_exe.h"
 #include "tests/support/test_env.h"
 
 namespace VH_UNITY_ID {
@@ -17,24 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The executable lies in the build folder, one level above the test programs.
-fs::path Kavrasto() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "kavrasto"; }
+fs::path Kavrasto() { return vhtest::BuiltExe("kavrasto"); }
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using Result = vhtest::ExeResult;
 
 Result RunKavrasto(const std::string& arguments, const fs::path& dir) {
-    const fs::path log = dir / "kavrasto_output.txt";
     // The graphics driver the real window loads keeps a few blocks to process exit.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + Kavrasto().string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
+    return vhtest::RunLogged("ASAN_OPTIONS=detect_leaks=0 '" + Kavrasto().string() + "' " + arguments,
+                             dir / "kavrasto_output.txt");
 }
 
 class KavrastoExe : public ::testing::Test {

@@ -4,9 +4,7 @@
 // that did not exist.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,7 +13,7 @@
 #include "runner/gfx/image/png_reader.h"
 #include "tests/support/sample_bytecode_game.h"
 #include "tests/support/test_env.h"
-#include "tests/support/varnholt_exe.h"
+#include "tests/support/built_exe.h"
 #include "tools/gamedata/gamedata_writer.h"
 
 namespace VH_UNITY_ID {
@@ -26,23 +24,13 @@ namespace {
 
 fs::path Varnholt() { return vhtest::VarnholtBuilt(); }
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using Result = vhtest::ExeResult;
 
 // Runs varnholt in `dir` with its own data home; a hung run is killed after a generous while.
 Result RunVarnholt(const std::string& arguments, const fs::path& dir, const fs::path& exe = Varnholt()) {
-    const fs::path log = dir / "output.txt";
-    const std::string command = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
-                                "' ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 '" + exe.string() + "' " + arguments +
-                                " > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
+    return vhtest::RunLogged("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
+                                 "' ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 '" + exe.string() + "' " + arguments,
+                             dir / "output.txt");
 }
 
 fs::path WriteGame(const fs::path& dir, const samplegame::Options& options = {}) {

@@ -20,7 +20,7 @@
 #include "tests/debug/link/fake_debugger.h"
 #include "tests/support/sample_bytecode_game.h"
 #include "tests/support/test_env.h"
-#include "tests/support/varnholt_exe.h"
+#include "tests/support/built_exe.h"
 #include "tools/gamedata/gamedata_writer.h"
 
 extern char** environ;
