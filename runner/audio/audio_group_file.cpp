@@ -121,3 +121,10 @@ bool Audio_GroupLoad(int group) {
     ProcessPendingGroupLoads();
     return true;
 }
+
+bool Audio_GroupUnload(int group) {
+    // The default group and an unknown index still get the library's warning: those are the game's faults.
+    int state = 0;
+    if (group != 0 && Audio_ReportError(QBAL_GroupGetState(group, &state)) == QBAL_OK && state != 2) return false;
+    return Audio_ReportError(QBAL_GroupUnload(group)) == QBAL_OK;
+}

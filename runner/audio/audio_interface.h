@@ -32,6 +32,10 @@ inline void Audio_StepBookkeeping() {}
 void AudioPlayParams_Init(AudioPlayParams* params);
 int Audio_PlaySound(const AudioPlayParams& params);
 bool Audio_GroupLoad(int group);
+// Starts unloading a loaded group. A group that is not loaded (never loaded, still loading or already
+// unloading) is left as it is and false returned without a warning: the game lets go of groups it
+// may not hold.
+bool Audio_GroupUnload(int group);
 // A stream of the named file (the save area's copy first, else the game's): its sound index; -1
 // (raised) when neither exists.
 int32_t Audio_CreateStream(const char* name);

@@ -237,7 +237,7 @@ const std::vector<SoundRow>& Rows() {
          },
          1, N::Real, 0},
         {"audio_group_load", H { NOAUDIO; SoundResult_Bool(r, Audio_GroupLoad(I(0))); }, 1, N::Bool, 0},
-        {"audio_group_unload", H { NOAUDIO; SoundResult_Bool(r, R(QBAL_GroupUnload(I(0))) == QBAL_OK); }, 1,
+        {"audio_group_unload", H { NOAUDIO; SoundResult_Bool(r, Audio_GroupUnload(I(0))); }, 1,
          N::Bool, 0},
         {"audio_group_is_loaded",
          H {

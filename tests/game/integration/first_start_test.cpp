@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "runner/core/base/console.h"
 #include "runner/shell/input_recorder.h"
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
@@ -197,6 +198,23 @@ TEST_F(FirstStart, FromNoSaveToTheNextDayMeetsItsExpectationsTwiceAlike) {
         if (l.find(" takings day ") == std::string::npos) mine.push_back(l);
     ASSERT_EQ(mine.size(), again.Record().size());
     for (size_t i = 0; i < mine.size(); ++i) ASSERT_EQ(mine[i], again.Record()[i]) << "record line " << i;
+}
+
+// The board lets go of groups that are not loaded (the shop's, the welcome's on day 2): the
+// terminal says nothing of it.
+std::string& ConsoleText() {
+    static std::string text;
+    return text;
+}
+TEST_F(FirstStart, LettingGoOfAGroupNotLoadedPrintsNothing) {
+    const std::string script = Read(kScript);
+    ASSERT_FALSE(script.empty()) << kScript;
+    ConsoleText().clear();
+    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
+    Replay(script);
+    Console_SetOutputCallback(nullptr);
+    ASSERT_GE(K().Global("day"), 2);
+    EXPECT_EQ(ConsoleText().find("Failed to unload audio group"), std::string::npos) << ConsoleText();
 }
 
 TEST_F(FirstStart, WithoutItsPressesTheRunNeverLeavesTheFlags) {
