@@ -19,6 +19,11 @@ GCArrayThing::~GCArrayThing() {
     m_array = nullptr;
 }
 
+void GCArrayThing::ReleaseElements() {
+    for (int32_t i = 0; i < m_array->length; ++i) RValue_Destroy(&m_array->elements[i]);
+    m_array->length = 0;
+}
+
 RValue* GCArrayThing::ElementAt(int i) const { return m_array->elements + i; }
 int GCArrayThing::Length() const { return m_array ? m_array->length : 0; }
 

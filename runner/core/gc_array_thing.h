@@ -12,6 +12,9 @@ public:
     // Releases every element and frees the storage and the record.
     ~GCArrayThing() override;
 
+    // Releases every element and leaves the array empty; the record stays.
+    void ReleaseElements();
+
     bool GCMark(uint32_t* bitmap, int bits) override;
     void GCFree(bool keepMemberMap) override;
     void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override;

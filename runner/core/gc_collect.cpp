@@ -2,7 +2,9 @@
 // hand-over to the collector thread, remembered-set shift, compaction with promotion, statistics.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_internal.h"
 #include "runner/core/method.h"
 #include "runner/core/standins/runner_state.h"
@@ -106,6 +108,9 @@ struct SweepResult {
     QBObjectBase** freed = nullptr;
     int freedCount = 0;
     int freedRoom = 0;
+    // Arrays swept on the main thread: their records outlive the sweep, since an object swept
+    // later may still hold a reference whose release lowers the record's count.
+    std::vector<GCArrayThing*> arrays;
 };
 
 constexpr int kFreedChunk = 1024;
@@ -131,6 +136,8 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
             r.freedRoom = kFreedChunk;
         }
         r.freed[r.freedCount++] = o;
+    } else if (o->kind == OBJECT_KIND_ARRAY) {
+        r.arrays.push_back(static_cast<GCArrayThing*>(o));
     } else {
         o->Free(false);
     }
@@ -169,6 +176,10 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
         }
     }
     GCThread_CommitFreed(r.freedCount);
+    // Elements first, all records still there (a swept array may hold another), then the records.
+    for (GCArrayThing* a : r.arrays) a->ReleaseElements();
+    for (GCArrayThing* a : r.arrays) a->Free(false);
+    r.arrays.clear();
     return r;
 }
 
