@@ -1,5 +1,7 @@
 """The customers: 36 street people and the beggar, each as body, head (3 moods) and eyes (3 moods open,
-3 blinking) on one 160 x 220 canvas whose bottom centre is the customer's point. The head is drawn
+3 blinking). Head and eyes are 160 x 220 canvases whose bottom centre is the customer's point; the body's
+canvas is the same one carried on 180 px further down, with the hips, hands and trousers that stand
+behind the counter (its origin stays the customer's point, 220 px below its top). The head is drawn
 4.5 px above the body and moves half as much with the breath, so the body's neck reaches up behind
 the chin and the head carries no neck of its own."""
 
@@ -8,6 +10,10 @@ from svg import CLOTH, HAIR, OUTLINE, P, SHADE, SKIN, STROKE, Doc, circle, ellip
 
 W, H = 160, 220
 CX = 80
+# The body's canvas reaches BH - H below the customer's point: far enough that at the walk's 70 % size
+# the trousers still pass behind the counter's top edge, 120 px below the walking customer's point.
+BH = 400
+TROUSERS = [P["sky-deep"], P["iron"], P["char"]]
 
 # The glow's height by look (the game's table): a lower glow is a shorter person.
 GLOW_Y = [234, 215, 230, 214, 250, 230, 237, 210, 207, 205, 282, 282, 224, 202, 290, 244, 272, 236, 209,
@@ -48,7 +54,7 @@ LOOKS = {
     18: L(4, 1, "short", "cap", 4, "stubble", "tee", 1, 6),
     19: L(2, 1, "quiff", None, None, None, "jacket", 2, 6, glasses="dark", face="long"),
     20: L(2, 3, "long", None, None, None, "tee", 5, 6, extra={"necklace"}),
-    21: L(3, None, "bald", None, None, "moustache", "stripes", 3, 6, build=1.25, face="round"),
+    21: L(3, None, "bald", None, None, "moustache", "stripes", 3, 6, build=1.12, face="round"),
     22: L(3, None, None, "scarf", 4, None, "robe", 2, 4),
     23: L(1, 4, "spiky", None, None, None, "hoodie", 1, 1),
     24: L(1, 2, "bob", "beret", 1, None, "collar", 6, 1),
@@ -85,6 +91,9 @@ class Geo:
         self.ey = self.hy - 1  # eye line
         self.ex = 12.5  # eye distance from the middle
         self.my = self.hy + 20  # mouth
+        # The shirt's hem at the hips, the cuffs a little above it; children are shorter in the body.
+        self.hem = self.sy + (100 if lk["build"] < 0.9 else 122)
+        self.wrist = self.hem - 22
 
 
 # ---------------------------------------------------------------- body
@@ -92,7 +101,7 @@ class Geo:
 
 def body(n):
     lk, g = LOOKS[n], Geo(n)
-    doc = Doc(W, H)
+    doc = Doc(W, BH)
     sy, sw = g.sy, g.sw
     c1, c2 = lk["c1"], lk["c2"]
     clothes = lk["clothes"]
@@ -105,23 +114,32 @@ def body(n):
     # The neck reaches from behind the chin down into the collar.
     doc.add(shaded(doc, rect(CX - 12, g.hy + 8, 24, sy - g.hy + 4, 6), lk["skin"], d=5))
 
-    def torso(a):
-        return (f'<path d="M{f(CX-sw)} {H+6} L{f(CX-sw)} {f(sy+20)} Q{f(CX-sw)} {f(sy)} {f(CX-sw+22)} {f(sy-3)} '
-                f'L{f(CX+sw-22)} {f(sy-3)} Q{f(CX+sw)} {f(sy)} {f(CX+sw)} {f(sy+20)} L{f(CX+sw)} {H+6} Z" {a}/>')
+    long_cloth = clothes == "robe"  # the robe falls to the feet: no trousers show
+    hem = BH + 6 if long_cloth else g.hem
+    if not long_cloth:
+        doc.add(legs(doc, n, g, c1, lk["c1"] if clothes == "overalls" else None))
 
-    # Arms hang at the sides: seams from the armpits down, a little darker cloth.
+    def torso(a):
+        bottom = (f'L{f(CX+sw)} {f(hem)} Q{f(CX)} {f(hem+8)} {f(CX-sw)} {f(hem)}' if not long_cloth else
+                  f'L{f(CX+sw+6)} {f(hem)} L{f(CX-sw-6)} {f(hem)}')
+        return (f'<path d="M{f(CX-sw)} {f(sy+20)} Q{f(CX-sw)} {f(sy)} {f(CX-sw+22)} {f(sy-3)} '
+                f'L{f(CX+sw-22)} {f(sy-3)} Q{f(CX+sw)} {f(sy)} {f(CX+sw)} {f(sy+20)} {bottom} Z" {a}/>')
+
+    # Arms hang at the sides: seams from the armpits down to the cuffs at the wrists, the hands below.
     ax = sw - 17
-    arms = (line(f"M{f(CX-ax)} {f(sy+22)} Q{f(CX-ax-2)} {f(sy+60)} {f(CX-ax+1)} {H+4}", 2.5) +
-            line(f"M{f(CX+ax)} {f(sy+22)} Q{f(CX+ax+2)} {f(sy+60)} {f(CX+ax-1)} {H+4}", 2.5))
+    arms = (line(f"M{f(CX-ax)} {f(sy+22)} Q{f(CX-ax-2)} {f(sy+60)} {f(CX-ax+1)} {f(g.wrist)} L{f(CX-sw)} {f(g.wrist)}",
+                 2.5) +
+            line(f"M{f(CX+ax)} {f(sy+22)} Q{f(CX+ax+2)} {f(sy+60)} {f(CX+ax-1)} {f(g.wrist)} L{f(CX+sw)} {f(g.wrist)}",
+                 2.5))
     details = ""
     neck_open = f"M{f(CX-14)} {f(sy-3)} Q{f(CX)} {f(sy+14)} {f(CX+14)} {f(sy-3)} Z"
     if clothes in ("tee", "stripes", "overalls", "cardigan"):
         if clothes == "stripes":
-            for k in range(6):
+            for k in range(int((hem - sy) // 17) + 1):
                 yy = sy + 12 + k * 17
                 details += f'<rect x="0" y="{f(yy)}" width="{W}" height="7" fill="{c2}"/>'
         if clothes == "overalls":
-            details += (f'<rect x="{f(CX-28)}" y="{f(sy+48)}" width="56" height="{H}" rx="6" fill="{c1}" {STROKE}/>'
+            details += (f'<rect x="{f(CX-28)}" y="{f(sy+48)}" width="56" height="{f(hem-sy)}" rx="6" fill="{c1}" {STROKE}/>'
                         f'<rect x="{f(CX-26)}" y="{f(sy-2)}" width="10" height="54" fill="{c1}" {STROKE}/>'
                         f'<rect x="{f(CX+16)}" y="{f(sy-2)}" width="10" height="54" fill="{c1}" {STROKE}/>'
                         f'<circle cx="{f(CX-21)}" cy="{f(sy+46)}" r="3" fill="{P["fry-gold"]}"/>'
@@ -129,10 +147,10 @@ def body(n):
                         f'<rect x="{f(CX-12)}" y="{f(sy+58)}" width="24" height="18" rx="3" fill="none" {STROKE}/>')
             c1 = c2
         if clothes == "cardigan":
-            details += (f'<path d="M{f(CX-sw)} {f(sy)} L{f(CX-8)} {f(sy)} L{f(CX-4)} {H+4} L{f(CX-sw)} {H+4} Z" '
-                        f'fill="{c1}"/><path d="M{f(CX+sw)} {f(sy)} L{f(CX+8)} {f(sy)} L{f(CX+4)} {H+4} '
-                        f'L{f(CX+sw)} {H+4} Z" fill="{c1}"/>' +
-                        line(f"M{f(CX-8)} {f(sy)} L{f(CX-4)} {H+4}") + line(f"M{f(CX+8)} {f(sy)} L{f(CX+4)} {H+4}"))
+            details += (f'<path d="M{f(CX-sw)} {f(sy)} L{f(CX-8)} {f(sy)} L{f(CX-4)} {f(hem)} L{f(CX-sw)} {f(hem)} Z" '
+                        f'fill="{c1}"/><path d="M{f(CX+sw)} {f(sy)} L{f(CX+8)} {f(sy)} L{f(CX+4)} {f(hem)} '
+                        f'L{f(CX+sw)} {f(hem)} Z" fill="{c1}"/>' +
+                        line(f"M{f(CX-8)} {f(sy)} L{f(CX-4)} {f(hem)}") + line(f"M{f(CX+8)} {f(sy)} L{f(CX+4)} {f(hem)}"))
             for k in range(4):
                 details += f'<circle cx="{f(CX-10)}" cy="{f(sy+24+k*22)}" r="2.6" fill="{P["paper"]}" {STROKE}/>'
             c1 = c2
@@ -140,11 +158,11 @@ def body(n):
     elif clothes in ("collar", "tie", "vest"):
         inner = c2 if clothes == "vest" else c1
         if clothes == "vest":
-            details += (f'<path d="M{f(CX-sw)} {f(sy+6)} L{f(CX-6)} {f(sy+40)} L{f(CX-4)} {H+4} L{f(CX-sw)} {H+4} Z" '
-                        f'fill="{c2}"/><path d="M{f(CX+sw)} {f(sy+6)} L{f(CX+6)} {f(sy+40)} L{f(CX+4)} {H+4} '
-                        f'L{f(CX+sw)} {H+4} Z" fill="{c2}"/>' +
-                        line(f"M{f(CX-sw+14)} {f(sy-2)} L{f(CX-6)} {f(sy+40)} L{f(CX-4)} {H+4}") +
-                        line(f"M{f(CX+sw-14)} {f(sy-2)} L{f(CX+6)} {f(sy+40)} L{f(CX+4)} {H+4}"))
+            details += (f'<path d="M{f(CX-sw)} {f(sy+6)} L{f(CX-6)} {f(sy+40)} L{f(CX-4)} {f(hem)} L{f(CX-sw)} {f(hem)} Z" '
+                        f'fill="{c2}"/><path d="M{f(CX+sw)} {f(sy+6)} L{f(CX+6)} {f(sy+40)} L{f(CX+4)} {f(hem)} '
+                        f'L{f(CX+sw)} {f(hem)} Z" fill="{c2}"/>' +
+                        line(f"M{f(CX-sw+14)} {f(sy-2)} L{f(CX-6)} {f(sy+40)} L{f(CX-4)} {f(hem)}") +
+                        line(f"M{f(CX+sw-14)} {f(sy-2)} L{f(CX+6)} {f(sy+40)} L{f(CX+4)} {f(hem)}"))
             c1, c2 = c1, c2
         if clothes == "tie":
             details += (fillp(f"M{f(CX-5)} {f(sy+8)} L{f(CX+5)} {f(sy+8)} L{f(CX+8)} {f(sy+70)} L{f(CX)} {f(sy+80)} "
@@ -166,7 +184,7 @@ def body(n):
         lapels = (f"M{f(CX-17)} {f(sy-4)} L{f(CX-4)} {f(sy+52)} L{f(CX-26)} {f(sy+22)} L{f(CX-20)} {f(sy+14)} Z "
                   f"M{f(CX+17)} {f(sy-4)} L{f(CX+4)} {f(sy+52)} L{f(CX+26)} {f(sy+22)} L{f(CX+20)} {f(sy+14)} Z")
         details += fillp(lapels, c1) + line(lapels)
-        details += line(f"M{f(CX-3)} {f(sy+52)} L{f(CX-3)} {H+4}")
+        details += line(f"M{f(CX-3)} {f(sy+52)} L{f(CX-3)} {f(hem)}")
         for k in range(2):
             details += f'<circle cx="{f(CX+6)}" cy="{f(sy+70+k*24)}" r="3" fill="{P["grout"]}" {STROKE}/>'
         if "beggar" in lk["extra"]:
@@ -192,7 +210,23 @@ def body(n):
     if lk["hat"] == "scarf" or lk["hat"] == "wrap":
         pass
     doc.add(shaded(doc, torso, c1, d=10, details=details + arms))
+    for side in (-1, 1):  # the hands, just inside the sleeves' outer edge
+        doc.add(shaded(doc, ellipse(CX + side * (sw - 10), g.wrist + 10, 9, 11), lk["skin"], d=3))
     return doc
+
+
+def legs(doc, n, g, over, colour=None):
+    """Trousers from under the shirt's hem down past the canvas: the counter hides them at the counter,
+    the street shows them as the customer walks. Their colour follows the look, never the shirt's;
+    overalls are the trousers' own colour."""
+    if colour is None:
+        colour = TROUSERS[n % len(TROUSERS)]
+        if colour == over:
+            colour = TROUSERS[(n + 1) % len(TROUSERS)]
+    lw, top, crotch = g.sw * 0.8, g.hem - 12, g.hem + 34
+    d = (f"M{f(CX-lw)} {f(top)} L{f(CX+lw)} {f(top)} L{f(CX+lw+3)} {BH+6} L{f(CX+4)} {BH+6} L{f(CX+1)} {f(crotch)} "
+         f"L{f(CX-1)} {f(crotch)} L{f(CX-4)} {BH+6} L{f(CX-lw-3)} {BH+6} Z")
+    return shaded(doc, path(d), colour, d=6)
 
 
 # ---------------------------------------------------------------- head
