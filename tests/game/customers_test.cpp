@@ -735,10 +735,10 @@ TEST_F(Customers, AnItemBesideTheCustomerDoesNotKeepHimGlowing) {
         EXPECT_EQ(K().Var(customer, "glow"), 0) << item;
         K().Call("instance_destroy", {}, held);
     }
-    // A plate let go on its way home, as it hangs beside him.
+    // A plate let go on its way home, as it hangs over his side (his area reaches 62 either side).
     LocalValue plate = game::NewStruct("test {to, mo_i}", HeldStruct, Variable_GlobalObject(), {1, -1});
     LocalValue id = K().Call("instance_create_depth",
-                             {K().Var(customer, "x") + 100, 400, -30, double(asset::obj_kibbeh_take), plate});
+                             {K().Var(customer, "x") + 50, 400, -30, double(asset::obj_kibbeh_take), plate});
     CInstance* held = Instance_FindById(RValue_ToInt32(id.get()));
     ASSERT_NE(held, nullptr);
     K().SetVar(customer, "glow", 1);

@@ -16,6 +16,7 @@
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
 #include "tools/content/content_sheet.h"
+#include "tools/content/content_sheet_check.h"
 #include "tools/content/content_sprites.h"
 #include "tools/gamedata/build_workers.h"
 #include "tools/gamedata/manifest.h"
@@ -200,6 +201,34 @@ TEST(ContentBuild, TheSheetShowsTheFramesOfTheDataFile) {
 }
 
 // One build on a single worker and one on many write the same bytes.
+// The sheet's check names a sprite whose frames are all one picture and a frame that is one flat colour
+// filling a rectangle; drawn art, frames that differ and transparent hit areas pass.
+TEST(ContentBuild, TheSheetCheckNamesStandIns) {
+    const std::string art = "<rect x=\"1\" y=\"1\" width=\"14\" height=\"6\" rx=\"3\" fill=\"#b5652b\" "
+                            "stroke=\"#3b2418\" stroke-width=\"2\"/>";
+    const fs::path dir = ArtFolder(
+        "sheet_check",
+        {{"spr_same.0.svg", Svg(art)}, {"spr_same.1.svg", Svg(art)},
+         {"spr_a.0.svg", Svg(art)}, {"spr_a.1.svg", Svg("<circle cx=\"8\" cy=\"4\" r=\"3\" fill=\"#f6c945\"/>")},
+         {"spr_flat.svg", Svg("<rect x=\"2\" y=\"1\" width=\"10\" height=\"5\" fill=\"#b5652b\"/>")}},
+        R"({"sprites": [
+          {"index": 0, "name": "spr_same", "frames": 2, "size": [16, 8], "look": {}},
+          {"index": 1, "name": "spr_a", "frames": 2, "size": [16, 8], "look": {}},
+          {"index": 2, "name": "spr_flat", "size": [16, 8], "look": {}},
+          {"index": 3, "name": "spr_hit", "frames": 4, "size": [8, 8], "look": {"shape": "mask"}}]})");
+    const fs::path data = dir.parent_path() / "data.win";
+    ContentCommand_Build(dir, data);
+    EXPECT_EQ(ContentSheet_Check(data), (std::vector<std::string>{"spr_same: its 2 frames are all the same picture",
+                                                                  "spr_flat: frame 0 is a flat rectangle of one colour"}));
+}
+
+// The game's own data file, as `make sheet` reviews it.
+TEST(ContentBuild, TheGamesSheetShowsNoStandIn) {
+    std::string faults;
+    for (const std::string& f : ContentSheet_Check(VH_GAME_DATA)) faults += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
 TEST(ContentBuild, TheProjectFolderRebuildsByteForByte) {
     struct Workers {
         explicit Workers(unsigned count) { BuildWorkers_SetCount(count); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -232,6 +233,51 @@ std::vector<fs::path> ContentSheet_Write(const fs::path& data, const fs::path& p
     return written;
 }
 
+namespace {
+// A frame of sprite `s` as straight RGBA at the sprite's size (transparent where the page has none).
+SheetFrame readFrame(const GameDataFile& file, const std::map<int, Surface>& pages, const SheetSprite& s, uint32_t at) {
+    SheetFrame frame{s.width, s.height, std::vector<uint8_t>(size_t(s.width) * size_t(s.height) * 4)};
+    if (at == 0) return frame;
+    const TpeRecord e = GameData_ReadTpeAt(file, at);
+    const auto page = pages.find(e.texture);
+    if (page == pages.end()) return frame;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_rectangle(cr, e.xOffset, e.yOffset, e.w, e.h);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, page->second.get(), e.xOffset - e.x, e.yOffset - e.y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    const unsigned char* px = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint32_t argb = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
+            const uint32_t a = argb >> 24;
+            uint8_t* q = &frame.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t v = (argb >> (16 - 8 * c)) & 255;
+                q[c] = uint8_t(a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0);
+            }
+            q[3] = uint8_t(a);
+        }
+    return frame;
+}
+}  // namespace
+
+void ContentSheet_ForEachSprite(const fs::path& data,
+                                const std::function<void(const std::string&, const std::vector<SheetFrame>&)>& visit) {
+    const GameDataFile file = GameDataFile::Load(data);
+    const std::map<int, Surface> pages = readPages(file, data);
+    for (const SheetSprite& s : readSprites(file)) {
+        std::vector<SheetFrame> frames;
+        for (uint32_t at : s.frames) frames.push_back(readFrame(file, pages, s, at));
+        visit(s.name, frames);
+    }
+}
+
 std::map<std::string, std::vector<SheetFrame>> ContentSheet_ReadFrames(const fs::path& data,
                                                                        const std::vector<std::string>& names) {
     const GameDataFile file = GameDataFile::Load(data);
@@ -240,37 +286,7 @@ std::map<std::string, std::vector<SheetFrame>> ContentSheet_ReadFrames(const fs:
     for (const SheetSprite& s : readSprites(file)) {
         if (std::find(names.begin(), names.end(), s.name) == names.end()) continue;
         std::vector<SheetFrame>& frames = out[s.name];
-        for (uint32_t at : s.frames) {
-            SheetFrame frame{s.width, s.height, std::vector<uint8_t>(size_t(s.width) * size_t(s.height) * 4)};
-            if (at != 0) {
-                const TpeRecord e = GameData_ReadTpeAt(file, at);
-                if (const auto page = pages.find(e.texture); page != pages.end()) {
-                    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height));
-                    cairo_t* cr = cairo_create(surface.get());
-                    cairo_rectangle(cr, e.xOffset, e.yOffset, e.w, e.h);
-                    cairo_clip(cr);
-                    cairo_set_source_surface(cr, page->second.get(), e.xOffset - e.x, e.yOffset - e.y);
-                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                    cairo_paint(cr);
-                    cairo_destroy(cr);
-                    cairo_surface_flush(surface.get());
-                    const unsigned char* px = cairo_image_surface_get_data(surface.get());
-                    const int stride = cairo_image_surface_get_stride(surface.get());
-                    for (int y = 0; y < s.height; ++y)
-                        for (int x = 0; x < s.width; ++x) {
-                            const uint32_t argb = *reinterpret_cast<const uint32_t*>(px + y * stride + x * 4);
-                            const uint32_t a = argb >> 24;
-                            uint8_t* q = &frame.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4];
-                            for (int c = 0; c < 3; ++c) {
-                                const uint32_t v = (argb >> (16 - 8 * c)) & 255;
-                                q[c] = uint8_t(a ? std::min<uint32_t>(255, (v * 255 + a / 2) / a) : 0);
-                            }
-                            q[3] = uint8_t(a);
-                        }
-                }
-            }
-            frames.push_back(std::move(frame));
-        }
+        for (uint32_t at : s.frames) frames.push_back(readFrame(file, pages, s, at));
     }
     return out;
 }

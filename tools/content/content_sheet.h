@@ -3,6 +3,7 @@
 // by side (large frames scaled down to a cell), hit areas and other transparent frames shown empty.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,3 +23,7 @@ struct SheetFrame {
 // the file lacks is left out.
 std::map<std::string, std::vector<SheetFrame>> ContentSheet_ReadFrames(const std::filesystem::path& data,
                                                                        const std::vector<std::string>& names);
+// Every bitmap sprite of a built data file with its finished frames, one sprite at a time (the whole
+// file's frames at once would be large).
+void ContentSheet_ForEachSprite(const std::filesystem::path& data,
+                                const std::function<void(const std::string&, const std::vector<SheetFrame>&)>& visit);

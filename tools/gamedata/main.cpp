@@ -5,16 +5,19 @@
 //   gamedata texts CONTENT_FOLDER -o FILE   (and upgrade_texts.h beside FILE)
 //   gamedata fit CONTENT_FOLDER           (writes the upgrade descriptions' narrowing factors)
 //   gamedata dump FILE [CONTENT_FOLDER]   (with the folder: each font's code points its texts need and lacks)
-//   gamedata sheet FILE -o PNG            (every sprite's frames with its name, for review)
+//   gamedata sheet FILE -o PNG            (every sprite's frames with its name, for review; fails naming
+//                                          a sprite whose frames are all one picture or a flat rectangle)
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_sheet.h"
+#include "tools/content/content_sheet_check.h"
 #include "tools/content/upgrade_fit.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
@@ -52,7 +55,9 @@ int main(int argc, char** argv) {
         }
         if (argc == 5 && std::strcmp(argv[1], "sheet") == 0 && std::strcmp(argv[3], "-o") == 0) {
             ContentSheet_Write(argv[2], argv[4]);
-            return 0;
+            const std::vector<std::string> faults = ContentSheet_Check(argv[2]);
+            for (const std::string& f : faults) std::fprintf(stderr, "gamedata: sheet: %s\n", f.c_str());
+            return faults.empty() ? 0 : 1;
         }
         if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0) {
             int errors = 0;

@@ -162,7 +162,8 @@ TEST_P(kitchen_screenshots_window, TopLevelsFitTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, kitchen_screenshots_window,
-                         ::testing::Values(Size{2560, 1080, "window_2560x1080"}, Size{1600, 1000, "window_1600x1000"}),
+                         ::testing::Values(Size{2560, 1080, "window_2560x1080"}, Size{1600, 1000, "window_1600x1000"},
+                                           Size{1600, 900, "window_1600x900"}, Size{1024, 768, "window_1024x768"}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

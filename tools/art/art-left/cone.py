@@ -131,17 +131,20 @@ def electric_knife(w=140, h=40, spin=None, r=15, bx=94, x0=3):
     return out
 
 
-# The resting knife: its block, and the knife stuck in it at -37 degrees with its centre 15 right and
-# 18 up of the holder's point, where the taken knife appears.
-REST_W, REST_H = 180, 120  # the block keeps above the juice rack (room y 626..664)
+# The resting knife: its block, and the knife standing in it, blade down and the handle leaning a
+# little right, so that the handle rises clear of the cook in front of the block's left part (his
+# apron ends near room x 218) and left of the first filling box (x 262). The frame reaches 98 above the
+# holder's point (the origin) for the handle; the block sits where it always did, above the juice
+# rack (room y 626..664).
+REST_W, REST_H = 180, 150
 
 
 def rest(knife):
-    out = [box(46, 58, 90, 34, WOOD, rx=10)]
-    out.append(rect(58, 64, 66, 8, OUT, rx=4, op=0.5))
-    out.append(group(knife, transform=f"translate({REST_W / 2 + 15} {REST_H / 2 - 18}) rotate(37) translate(-70 -20)"))
-    out.append(box(46, 70, 90, 26, WOOD, rx=10))
-    out.append(line([(58, 84), (124, 84)], sw=2, op=0.5))
+    out = [box(46, 88, 90, 34, WOOD, rx=10)]
+    out.append(rect(58, 94, 66, 8, OUT, rx=4, op=0.5))
+    out.append(group(knife, transform="translate(114 78) rotate(100) translate(-70 -20)"))
+    out.append(box(46, 100, 90, 26, WOOD, rx=10))
+    out.append(line([(58, 114), (124, 114)], sw=2, op=0.5))
     return out
 
 

@@ -44,8 +44,6 @@ for shop, kitchen, frames in [
         ("spr_shop_man_1", "spr_man_head", [0]),             # the worker leaning in: head, eyes, pupils,
         ("spr_shop_man_2", "spr_worker_eyes", [0]),          # and his torso
         ("spr_shop_man_4", "spr_worker_torso", None),
-        ("spr_shop_knife_1", "spr_knife_rest_0", None),      # the plain knife in its block
-        ("spr_shop_knife_2", "spr_knife_rest_1", None),      # the double-edged knife
         ("spr_shop_fill_1", "spr_bread", None),              # the open bread ...
         ("spr_shop_fill_2", "spr_bread_meat", [0, 1, 2]),    # ... and what goes into it
         ("spr_shop_fill_3", "spr_bread_pickles", [0, 1, 2]),
@@ -56,6 +54,9 @@ for shop, kitchen, frames in [
         ("spr_shop_bread_3", "spr_feeder_front", None),      # of the loaf it throws
 ]:
     SPRITES[shop] = same_as(kitchen, frames)
+# The shop's two knives in their block (spr_shop_knife_1, _2) are not written here: they keep the
+# kitchen's earlier drawing, the knife leaning at -37 degrees, which the shop's knife hit area is cut
+# to; the kitchen's knife now stands up out of its block, clear of the cook.
 
 
 def man_pupils():
@@ -191,7 +192,7 @@ def thief():
 
 @sprite_def("spr_shop_head2_1", (160, 220), [80, 220])
 def beggar_body():
-    return [_one("spr_zbon_body_37", None)]
+    return [_one("spr_zbon_body_37", None, (160, 220))]  # down to his point, as the shop shows him
 
 
 @sprite_def("spr_shop_head2_2", (160, 220), [80, 220])

@@ -85,14 +85,21 @@ def torso():
 # ---------------------------------------------------------------- head
 
 
+# How far the chin drops with each mouth frame (see mouth()).
+JAW_DROP = {0: 0, 1: 1, 2: 3, 3: 5, 4: 8, 5: 4, 6: 2}
+
+
 def head_parts(doc, frame, silhouette=False):
     """The head from the neck joint up. With `silhouette` only the outline shapes, filled dark."""
     hair_back = path("M-50 -110 Q-52 -170 4 -176 Q58 -178 64 -128 L60 -120 Q20 -150 -18 -140 L-26 -70 "
                      "Q-44 -76 -50 -110 Z")
     neck = path("M-16 14 L-14 -48 L22 -48 L24 14 Z")
     ear = ellipse(-27, -100, 11, 16)
-    face = path("M-30 -120 Q-32 -160 14 -164 Q60 -164 64 -118 Q68 -80 58 -56 Q46 -28 16 -28 Q-12 -30 -24 -56 "
-                "Q-32 -80 -30 -120 Z")
+    # The jaw drops as the mouth opens, so the head's outline (and the dark copy behind it) follows
+    # the mouth's frame.
+    chin = -28 + JAW_DROP[frame]
+    face = path(f"M-30 -120 Q-32 -160 14 -164 Q60 -164 64 -118 Q68 -80 58 -56 Q46 {chin} 16 {chin} "
+                f"Q-12 {chin - 2} -24 -56 Q-32 -80 -30 -120 Z")
     cap = path("M-44 -150 Q-46 -172 -30 -186 L52 -192 Q70 -178 66 -150 Q10 -162 -44 -150 Z")
     shapes = [hair_back, neck, ear, face, cap]
     if silhouette:

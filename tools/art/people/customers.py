@@ -1,5 +1,8 @@
 """The customers: 36 street people and the beggar, each as body, head (3 moods) and eyes (3 moods open,
-3 blinking) on one 160 x 220 canvas whose bottom centre is the customer's point. The head is drawn
+3 blinking). Head and eyes are 160 x 220 canvases whose bottom centre is the customer's point; the body's
+canvas is the same one carried on 180 px further down, with the hips, hands and trousers that stand
+behind the counter (its origin stays the customer's point, 220 px below its top; customer_body.py draws
+it from the looks here). The head is drawn
 4.5 px above the body and moves half as much with the breath, so the body's neck reaches up behind
 the chin and the head carries no neck of its own."""
 
@@ -48,7 +51,7 @@ LOOKS = {
     18: L(4, 1, "short", "cap", 4, "stubble", "tee", 1, 6),
     19: L(2, 1, "quiff", None, None, None, "jacket", 2, 6, glasses="dark", face="long"),
     20: L(2, 3, "long", None, None, None, "tee", 5, 6, extra={"necklace"}),
-    21: L(3, None, "bald", None, None, "moustache", "stripes", 3, 6, build=1.25, face="round"),
+    21: L(3, None, "bald", None, None, "moustache", "stripes", 3, 6, build=1.12, face="round"),
     22: L(3, None, None, "scarf", 4, None, "robe", 2, 4),
     23: L(1, 4, "spiky", None, None, None, "hoodie", 1, 1),
     24: L(1, 2, "bob", "beret", 1, None, "collar", 6, 1),
@@ -85,114 +88,9 @@ class Geo:
         self.ey = self.hy - 1  # eye line
         self.ex = 12.5  # eye distance from the middle
         self.my = self.hy + 20  # mouth
-
-
-# ---------------------------------------------------------------- body
-
-
-def body(n):
-    lk, g = LOOKS[n], Geo(n)
-    doc = Doc(W, H)
-    sy, sw = g.sy, g.sw
-    c1, c2 = lk["c1"], lk["c2"]
-    clothes = lk["clothes"]
-
-    if clothes == "hoodie":  # the hood lies behind the neck
-        doc.add(shaded(doc, ellipse(CX, sy - 4, 34, 14), c1, d=4))
-    if lk["hat"] == "ghutra":  # the cloth falls behind the shoulders
-        doc.add(shaded(doc, path(f"M{f(CX-40)} {f(g.hy)} L{f(CX-50)} {f(sy+40)} L{f(CX+50)} {f(sy+40)} "
-                                 f"L{f(CX+40)} {f(g.hy)} Z"), P["paper"], d=5))
-    # The neck reaches from behind the chin down into the collar.
-    doc.add(shaded(doc, rect(CX - 12, g.hy + 8, 24, sy - g.hy + 4, 6), lk["skin"], d=5))
-
-    def torso(a):
-        return (f'<path d="M{f(CX-sw)} {H+6} L{f(CX-sw)} {f(sy+20)} Q{f(CX-sw)} {f(sy)} {f(CX-sw+22)} {f(sy-3)} '
-                f'L{f(CX+sw-22)} {f(sy-3)} Q{f(CX+sw)} {f(sy)} {f(CX+sw)} {f(sy+20)} L{f(CX+sw)} {H+6} Z" {a}/>')
-
-    # Arms hang at the sides: seams from the armpits down, a little darker cloth.
-    ax = sw - 17
-    arms = (line(f"M{f(CX-ax)} {f(sy+22)} Q{f(CX-ax-2)} {f(sy+60)} {f(CX-ax+1)} {H+4}", 2.5) +
-            line(f"M{f(CX+ax)} {f(sy+22)} Q{f(CX+ax+2)} {f(sy+60)} {f(CX+ax-1)} {H+4}", 2.5))
-    details = ""
-    neck_open = f"M{f(CX-14)} {f(sy-3)} Q{f(CX)} {f(sy+14)} {f(CX+14)} {f(sy-3)} Z"
-    if clothes in ("tee", "stripes", "overalls", "cardigan"):
-        if clothes == "stripes":
-            for k in range(6):
-                yy = sy + 12 + k * 17
-                details += f'<rect x="0" y="{f(yy)}" width="{W}" height="7" fill="{c2}"/>'
-        if clothes == "overalls":
-            details += (f'<rect x="{f(CX-28)}" y="{f(sy+48)}" width="56" height="{H}" rx="6" fill="{c1}" {STROKE}/>'
-                        f'<rect x="{f(CX-26)}" y="{f(sy-2)}" width="10" height="54" fill="{c1}" {STROKE}/>'
-                        f'<rect x="{f(CX+16)}" y="{f(sy-2)}" width="10" height="54" fill="{c1}" {STROKE}/>'
-                        f'<circle cx="{f(CX-21)}" cy="{f(sy+46)}" r="3" fill="{P["fry-gold"]}"/>'
-                        f'<circle cx="{f(CX+21)}" cy="{f(sy+46)}" r="3" fill="{P["fry-gold"]}"/>'
-                        f'<rect x="{f(CX-12)}" y="{f(sy+58)}" width="24" height="18" rx="3" fill="none" {STROKE}/>')
-            c1 = c2
-        if clothes == "cardigan":
-            details += (f'<path d="M{f(CX-sw)} {f(sy)} L{f(CX-8)} {f(sy)} L{f(CX-4)} {H+4} L{f(CX-sw)} {H+4} Z" '
-                        f'fill="{c1}"/><path d="M{f(CX+sw)} {f(sy)} L{f(CX+8)} {f(sy)} L{f(CX+4)} {H+4} '
-                        f'L{f(CX+sw)} {H+4} Z" fill="{c1}"/>' +
-                        line(f"M{f(CX-8)} {f(sy)} L{f(CX-4)} {H+4}") + line(f"M{f(CX+8)} {f(sy)} L{f(CX+4)} {H+4}"))
-            for k in range(4):
-                details += f'<circle cx="{f(CX-10)}" cy="{f(sy+24+k*22)}" r="2.6" fill="{P["paper"]}" {STROKE}/>'
-            c1 = c2
-        details += fillp(neck_open, lk["skin"]) + line(neck_open[:-2])
-    elif clothes in ("collar", "tie", "vest"):
-        inner = c2 if clothes == "vest" else c1
-        if clothes == "vest":
-            details += (f'<path d="M{f(CX-sw)} {f(sy+6)} L{f(CX-6)} {f(sy+40)} L{f(CX-4)} {H+4} L{f(CX-sw)} {H+4} Z" '
-                        f'fill="{c2}"/><path d="M{f(CX+sw)} {f(sy+6)} L{f(CX+6)} {f(sy+40)} L{f(CX+4)} {H+4} '
-                        f'L{f(CX+sw)} {H+4} Z" fill="{c2}"/>' +
-                        line(f"M{f(CX-sw+14)} {f(sy-2)} L{f(CX-6)} {f(sy+40)} L{f(CX-4)} {H+4}") +
-                        line(f"M{f(CX+sw-14)} {f(sy-2)} L{f(CX+6)} {f(sy+40)} L{f(CX+4)} {H+4}"))
-            c1, c2 = c1, c2
-        if clothes == "tie":
-            details += (fillp(f"M{f(CX-5)} {f(sy+8)} L{f(CX+5)} {f(sy+8)} L{f(CX+8)} {f(sy+70)} L{f(CX)} {f(sy+80)} "
-                              f"L{f(CX-8)} {f(sy+70)} Z", c2) +
-                        line(f"M{f(CX-5)} {f(sy+8)} L{f(CX+5)} {f(sy+8)} L{f(CX+8)} {f(sy+70)} L{f(CX)} {f(sy+80)} "
-                             f"L{f(CX-8)} {f(sy+70)} Z"))
-        else:
-            for k in range(4):
-                details += f'<circle cx="{CX}" cy="{f(sy+22+k*20)}" r="2.4" fill="{OUTLINE}"/>'
-        collar = (f"M{f(CX-14)} {f(sy-5)} L{f(CX-2)} {f(sy+12)} L{f(CX-18)} {f(sy+14)} Z "
-                  f"M{f(CX+14)} {f(sy-5)} L{f(CX+2)} {f(sy+12)} L{f(CX+18)} {f(sy+14)} Z")
-        details += fillp(collar, P["paper"] if inner != P["paper"] else P["cream"]) + line(collar)
-    elif clothes in ("jacket", "coat"):
-        # The shirt shows in a V between the lapels.
-        vee = f"M{f(CX-16)} {f(sy-3)} L{f(CX)} {f(sy+52)} L{f(CX+16)} {f(sy-3)} Z"
-        details += fillp(vee, c2)
-        if lk["clothes"] == "jacket":
-            details += fillp(f"M{f(CX-9)} {f(sy-3)} Q{f(CX)} {f(sy+8)} {f(CX+9)} {f(sy-3)} Z", lk["skin"])
-        lapels = (f"M{f(CX-17)} {f(sy-4)} L{f(CX-4)} {f(sy+52)} L{f(CX-26)} {f(sy+22)} L{f(CX-20)} {f(sy+14)} Z "
-                  f"M{f(CX+17)} {f(sy-4)} L{f(CX+4)} {f(sy+52)} L{f(CX+26)} {f(sy+22)} L{f(CX+20)} {f(sy+14)} Z")
-        details += fillp(lapels, c1) + line(lapels)
-        details += line(f"M{f(CX-3)} {f(sy+52)} L{f(CX-3)} {H+4}")
-        for k in range(2):
-            details += f'<circle cx="{f(CX+6)}" cy="{f(sy+70+k*24)}" r="3" fill="{P["grout"]}" {STROKE}/>'
-        if "beggar" in lk["extra"]:
-            details += (f'<rect x="{f(CX-sw+8)}" y="{f(sy+70)}" width="18" height="16" fill="{P["mint"]}" '
-                        f'transform="rotate(-8 {f(CX-sw+17)} {f(sy+78)})" {STROKE}/>'
-                        f'<rect x="{f(CX+22)}" y="{f(sy+30)}" width="15" height="14" fill="{P["sky-deep"]}" '
-                        f'transform="rotate(10 {f(CX+29)} {f(sy+37)})" {STROKE}/>' +
-                        line(f"M{f(CX+24)} {f(sy+33)} l11 8 M{f(CX+34)} {f(sy+32)} l-9 9", 1.5, P["paper"]) +
-                        line(f"M{f(CX-sw+10)} {f(sy+74)} l14 0 M{f(CX-sw+10)} {f(sy+80)} l14 0", 1.5, P["paper"]))
-    elif clothes == "hoodie":
-        details += fillp(neck_open, lk["skin"]) + line(neck_open[:-2])
-        details += (line(f"M{f(CX-7)} {f(sy+10)} L{f(CX-9)} {f(sy+44)}", 2.5, P["paper"]) +
-                    line(f"M{f(CX+7)} {f(sy+10)} L{f(CX+9)} {f(sy+44)}", 2.5, P["paper"]))
-        pocket = f"M{f(CX-30)} {f(sy+86)} L{f(CX-22)} {f(sy+64)} L{f(CX+22)} {f(sy+64)} L{f(CX+30)} {f(sy+86)}"
-        details += line(pocket)
-    elif clothes == "robe":
-        trim = f"M{f(CX-15)} {f(sy-3)} Q{f(CX)} {f(sy+20)} {f(CX+15)} {f(sy-3)}"
-        details += fillp(trim + " Z", lk["skin"]) + line(trim, 6, c2) + line(trim)
-        details += line(f"M{CX} {f(sy+14)} L{CX} {f(sy+60)}", 4, c2)
-    if "necklace" in lk["extra"]:
-        details += line(f"M{f(CX-13)} {f(sy-1)} Q{f(CX)} {f(sy+18)} {f(CX+13)} {f(sy-1)}", 2, P["fry-gold"])
-        details += f'<circle cx="{CX}" cy="{f(sy+10)}" r="3.5" fill="{P["fry-gold"]}" {STROKE.replace("3", "1.5", 1)}/>'
-    if lk["hat"] == "scarf" or lk["hat"] == "wrap":
-        pass
-    doc.add(shaded(doc, torso, c1, d=10, details=details + arms))
-    return doc
+        # The shirt's hem at the hips, the cuffs a little above it; children are shorter in the body.
+        self.hem = self.sy + (100 if lk["build"] < 0.9 else 122)
+        self.wrist = self.hem - 22
 
 
 # ---------------------------------------------------------------- head

@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cook  # noqa: E402
+import customer_body  # noqa: E402
 import customers  # noqa: E402
 import thief  # noqa: E402
 from svg import write  # noqa: E402
@@ -21,7 +22,7 @@ ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
 def main():
     out = os.path.normpath(ART)
     for n in range(1, 38):
-        write(out, f"spr_zbon_body_{n}.svg", customers.body(n))
+        write(out, f"spr_zbon_body_{n}.svg", customer_body.body(n))
         for mood in range(3):
             write(out, f"spr_zbon_head_{n}.{mood}.svg", customers.head(n, mood))
         for frame in range(6):
