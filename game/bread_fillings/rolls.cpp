@@ -64,8 +64,10 @@ void Rolls_DrawDontMarks(QBObjectBase* self, double x, double y, double dont1, d
 void Rolls_DrawHeat(QBObjectBase* roll, double amount, double colour, double fillAlpha, double edgeAlpha) {
     const double x = game::Real(roll, v_x), y = game::Real(roll, v_y);
     const double xs = game::Real(roll, v_image_xscale), ys = game::Real(roll, v_image_yscale);
-    game::Call(b_draw_sprite_part_ext, roll, roll,
-               {kHeatFill, 0, 0, 0, kHeatWidth, amount, x - 93, y + 30, xs, -ys, colour, fillAlpha});
+    // No heat yet is no fill: the runtime refuses a part without rows with an error line.
+    if (game::Gt(amount, 0))
+        game::Call(b_draw_sprite_part_ext, roll, roll,
+                   {kHeatFill, 0, 0, 0, kHeatWidth, amount, x - 93, y + 30, xs, -ys, colour, fillAlpha});
     game::Call(b_draw_sprite_part_ext, roll, roll,
                {kHeatEdge, 0, 0, 58 - amount, kHeatWidth, 3, x - 93, y + 29 - amount, xs, ys, colour, edgeAlpha});
 }

@@ -79,11 +79,14 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Draw_0) {
         game::With(self, other, asset::obj_cola_sab, [&](QBObjectBase* s) {
             const double sprite = Get(s, v_sprite_index), frame = Get(s, v_image_index), top = Get(s, v_top);
             const double sx = Get(s, v_x), sy = Get(s, v_y), mode = Get(s, v_mode);
-            if (game::Eq(mode, 0))
+            // A strip from the picture's last row on holds nothing (a stream's first step): the
+            // runtime refuses an empty part with an error line, so none is asked for.
+            const bool rows = game::Lt(top, kStripH);
+            if (game::Eq(mode, 0) && rows)
                 game::Call(b_draw_sprite_part, s, self, {sprite, frame, 0, top, kStripW, kStripH, sx - 1, sy + 1});
             else if (game::Eq(mode, 1))
                 game::Call(b_draw_sprite, s, self, {sprite, frame, sx - 1, sy});
-            else if (game::Eq(mode, 2))
+            else if (game::Eq(mode, 2) && rows)
                 game::Call(b_draw_sprite_part_ext, s, self,
                            {sprite, frame, 0, top, kStripW, kStripH, sx - 1, sy + kMirroredY, 1, -1, kWhite, 1});
         });

@@ -1,25 +1,34 @@
 // scr_load_ag_gameplay: loads the common gameplay group, then the gameplay group of the language in
 // force (the groups follow one another in language order). Separate tests, as the languages are
-// numbered: outside 0..13 only the common group loads.
+// numbered: outside 0..13 only the common group loads. The board runs it after every day, when the
+// groups are still loaded: a group already in memory is not asked for again.
 #include "game/menus_settings_language/menus_scripts.h"
-#include "game/shell/language_groups.h"
 
 namespace {
-game::Builtin b_audio_group_load{"audio_group_load"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_load.link()};
+int32_t v_lang = -1;
+const VhlVariableLink kVariables[] = {{"lang", &v_lang}};
+game::Builtin b_audio_group_load{"audio_group_load"}, b_audio_group_is_loaded{"audio_group_is_loaded"};
+const VhlVariableLink kBuiltins[] = {b_audio_group_load.link(), b_audio_group_is_loaded.link()};
+
+void LoadUnlessLoaded(QBObjectBase* self, QBObjectBase* other, double group) {
+    if (!game::CallBool(b_audio_group_is_loaded, self, other, {group}))
+        game::Call(b_audio_group_load, self, other, {group});
+}
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_load_ag_gameplay) {
     VHL_TRACE("vhl_Script_scr_load_ag_gameplay");
     (void)argc, (void)args;
-    game::Call(b_audio_group_load, self, other, {asset::ag_gameplay});
-    Shell_LanguageGroup(b_audio_group_load, self, other, asset::ag_gameplay_arabic);
+    LoadUnlessLoaded(self, other, asset::ag_gameplay);
+    const double lang = game::GReal(v_lang);
+    for (int n = 0; n <= 13; ++n)
+        if (game::Eq(lang, n)) LoadUnlessLoaded(self, other, asset::ag_gameplay_arabic + n);
     return result;
 }
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_load_ag_gameplay)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_load_ag_gameplay);

@@ -16,6 +16,7 @@ game::Builtin b_texture_prefetch{"texture_prefetch"};
 const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link(), b_texturegroup_get_status.link(), b_room_goto.link(),
                                      b_texture_prefetch.link()};
 constexpr double kGroupLoading = 1;
+constexpr int kLastLook = 2;
 
 constexpr double kRoomOfCode[] = {asset::room_flags, asset::room_logo, asset::room_mm,
                                   asset::room_board, asset::room_game, asset::room_shop};
@@ -29,7 +30,15 @@ std::vector<std::string> Groups() {
     if (game::Eq(code, 2)) return {"tg_mm"};
     if (game::Eq(code, 3)) return {"tg_board"};
     if (game::Eq(code, 4)) return {"tg_zbon", "tg_kavrasto", "tg_bg_" + std::to_string(int(game::GReal(v_up_bg)))};
-    if (game::Eq(code, 5)) return {"tg_shop"};
+    // The shop's wall shows the bought look and may keep the next one on its layer, transparent, to
+    // show it at once when bought: both are drawn from the first frame. The wall's switcher lets go
+    // of a next look the player cannot afford.
+    if (game::Eq(code, 5)) {
+        const int look = int(game::GReal(v_up_bg));
+        std::vector<std::string> groups = {"tg_shop", "tg_bg_" + std::to_string(look)};
+        if (look < kLastLook) groups.push_back("tg_bg_" + std::to_string(look + 1));
+        return groups;
+    }
     return {};
 }
 }  // namespace

@@ -297,14 +297,15 @@ TEST_F(Board, UnlocksOnTheirDaysWithASaveEach) {
 TEST_F(Board, RoomStartSwapsTheShopSoundsForTheDay) {
     Boot();
     K().SetGlobal("rewarded_played_skip_int", 1);
-    for (int visit = 0; visit < 2; ++visit) {  // asked for every time, loaded or not
+    for (int visit = 0; visit < 2; ++visit) {  // the gameplay groups asked for while not loaded only
         GroupCalls groups;
         Enter();
         K().Step(2);
-        const std::vector<std::string> want = {"load " + std::to_string(asset::ag_gameplay),
-                                               "load " + std::to_string(asset::ag_gameplay_english),
-                                               "unload " + std::to_string(asset::ag_shop),
-                                               "unload " + std::to_string(asset::ag_shop_reading_english)};
+        std::vector<std::string> want = {"unload " + std::to_string(asset::ag_shop),
+                                         "unload " + std::to_string(asset::ag_shop_reading_english)};
+        if (visit == 0)
+            want.insert(want.begin(), {"load " + std::to_string(asset::ag_gameplay),
+                                       "load " + std::to_string(asset::ag_gameplay_english)});
         EXPECT_EQ(GroupCalls::Calls(), want) << "visit " << visit;
     }
     EXPECT_NE(K().CallReal("audio_group_is_loaded", {double(asset::ag_gameplay)}), 0);

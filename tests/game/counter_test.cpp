@@ -7,11 +7,13 @@
 #include <iomanip>
 #include <map>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "content/texts.h"
 #include "game/sandwich_station/station.h"
 #include "game/shell/shell_scripts.h"
+#include "runner/core/base/console.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/method_invoke.h"
@@ -162,6 +164,37 @@ TEST_F(Counter, AtStartUpTheScriptsNameIsBoundToACallableMethod) {
 }
 
 // ---- the counter controller
+
+// The welcome loads its language's voice group and says its line, once, at the voice volume; before a
+// language is chosen there is no group and no line.
+std::string& WelcomeConsole() {
+    static std::string text;
+    return text;
+}
+TEST_F(Counter, TheWelcomeSaysItsLanguagesLineOnce) {
+    for (double lang : {-1.0, 0.0, 1.0, 8.0, 13.0}) {
+        SCOPED_TRACE(lang);
+        K().SetGlobal("day", 1);
+        K().SetGlobal("lang", lang);
+        K().SetGlobal("vol3", 0.4);
+        WelcomeConsole().clear();
+        Console_SetOutputCallback([](const char* text) { WelcomeConsole() += text; });
+        K().Start();
+        K().Step(240);
+        Console_SetOutputCallback(nullptr);
+        EXPECT_EQ(WelcomeConsole().find("audio group"), std::string::npos) << WelcomeConsole();
+        for (int n = 0; n <= 13; ++n) {
+            const std::vector<std::string> said = K().Lines(" sound " + std::to_string(asset::snd_welcome_0 + n) + " ");
+            if (n != int(lang)) {
+                EXPECT_TRUE(said.empty()) << n;
+                continue;
+            }
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(" 1 0 0.4"), std::string::npos) << said[0];
+        }
+        Restart();
+    }
+}
 
 TEST_F(Counter, AKitchenStartsWithEmptyBoxesFreePlacesAndTheWelcomeOnlyOnDayOne) {
     for (double day : {1.0, 2.0}) {

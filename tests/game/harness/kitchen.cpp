@@ -60,6 +60,7 @@
 #include "runner/shell/window_to_room.h"
 #include "tests/game/harness/frame_drop_device.h"
 #include "tests/game/harness/text_boxes.h"
+#include "tests/game/harness/texture_loads.h"
 
 namespace kitchen {
 
@@ -247,6 +248,11 @@ void Harness::Seed(uint32_t seed) {
     m_seed = seed;
 }
 
+void Harness::TexturesAsTheGameLoadsThem() {
+    if (m_booted) throw std::logic_error("textures: the game has started");
+    m_texturesAsGame = true;
+}
+
 void Harness::NullDevice(bool on) {
     if (m_booted) throw std::logic_error("device: the game has started");
     m_nullDevice = on;
@@ -317,9 +323,9 @@ void Harness::Boot() {
         (void)keptGl;
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         WrapDraws();
-        // Texture groups load in the step that asks for them: a worker's timing would make a run
-        // differ from the next.
-        TextureLoadManager_Get().asynchronous = false;
+        // Texture groups load in the step that asks for them (unless the run asks for the game's
+        // way): a worker's timing would make a run differ from the next.
+        TextureLoadManager_Get().asynchronous = g_current->m_texturesAsGame;
         g_current->Call("random_set_seed", {double(g_current->m_seed)});
     };
     Runner_ParseArguments({"kavrasto", "-game", m_data});
@@ -460,6 +466,7 @@ void Harness::Key(int key) {
 void Harness::Tick() {
     ++m_step;
     AwaitAudioLoads();
+    if (m_texturesAsGame) AwaitTextureWorkers();
     ClockToStep(m_step);
     if (Runner_RunState() != 1) {
         Add("error the game is not running");

@@ -46,6 +46,11 @@ public:
     // were. Shot needs the last step's frame drawn; a step that reads an undrawn frame into
     // something kept (a surface of the game's, a sprite, memory) is recorded as an error.
     void DrawFrames(bool on) { m_drawFrames = on; }
+    // Texture groups load as the game loads them, on workers over several frames, rather than in the
+    // step that asks (the default, for runs that replay alike): a picture drawn before its load is
+    // refused as in a player's game. Each step first waits (60 s at most) for the workers' reads and
+    // decodes, so the frames a load takes are the same in every run. Before the game starts.
+    void TexturesAsTheGameLoadsThem();
     // `count` steps, the last of them drawn whatever DrawFrames says: the frame a Shot then reads.
     void StepToPicture(int count);
     // Starts the game (room 0's start-up object runs); later calls do nothing. The calls below boot
@@ -104,7 +109,7 @@ public:
     bool RecordingDraws() const { return m_recordDraws; }
 
     // Runs the script's lines (seed, window, device null|gl, set global.<name>, start, press, move,
-    // release, key, step, draws on|off, until <text> <steps>, monkey n, shot <name>, mem, and the
+    // release, key, step, draws on|off, textures game, until <text> <steps>, monkey n, shot <name>, mem, and the
     // rooms between days' boot, goto c, answer TEXT|cancel, network on|off, glyphs);
     // false with the line and its fault in *error.
     bool RunScript(const std::string& text, std::string* error);
@@ -152,6 +157,7 @@ private:
     bool m_recordDraws = false;
     bool m_nullDevice = true;
     bool m_drawFrames = true;
+    bool m_texturesAsGame = false;
     std::filesystem::path m_shots = ".";
     uint32_t m_monkey = 0;  // the monkey's own random state, so the game's draws stay as they were
     bool m_monkeyDown[3] = {};

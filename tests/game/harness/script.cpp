@@ -68,6 +68,10 @@ bool Harness::RunScript(const std::string& text, std::string* error) {
                 Expect(w, 2);
                 if (w[1] != "null" && w[1] != "gl") throw std::invalid_argument("device takes null or gl");
                 NullDevice(w[1] == "null");
+            } else if (c == "textures") {
+                Expect(w, 2);
+                if (w[1] != "game") throw std::invalid_argument("textures takes game");
+                TexturesAsTheGameLoadsThem();
             } else if (c == "until") {
                 if (w.size() < 3) throw std::invalid_argument("until takes a record text and a step count");
                 std::string text = w[1];

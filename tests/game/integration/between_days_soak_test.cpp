@@ -2,18 +2,22 @@
 // `make test`, three in `make test-asan`, thirty in `make soak`): the flags, the logo and the menu,
 // then each day from the board's play button to the board again, the settings panel opened and
 // closed on the board every day, the menu and back every tenth day. No runtime error and no letter
-// drawn without its glyph; at every day's first step the `mem` counters equal day 2's, or after a
-// purchase those of the first day with the new station (the harness's sound is mixed step by step,
-// so its voices too); the last save holds the next day and the coins of every day's takings.
+// drawn without its glyph; at every day's first step the `mem` counters equal those of the last day
+// whose kitchen changed (day 2, the first day after an end of day, whose fonts and pools stay; after a
+// purchase or an unlock, the first day with the new station or visitor; the harness's sound is mixed
+// step by step, so its voices too); the last save holds the next day and the coins of every day's
+// takings, less what the shop took.
 //
-// The shop's purchase joins the loop once the shop's item card can sell: set kBuy below (the
-// autoplayer then buys the cheapest affordable upgrade at every board, and the coins and upgrades
-// checks count what it paid and bought).
+// The run starts with coins and visits the shop every third day, buying the cheapest and the dearest
+// affordable upgrade by turns, so its purchases span the price table; each charge is held to that
+// table's price for the item's level.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/shell/save_format.h"
 #include "tests/game/integration/mem_counters.h"
@@ -24,7 +28,25 @@ namespace VH_UNITY_ID {
 
 namespace {
 
-constexpr bool kBuy = true;
+constexpr double kStartCoins = 30000;
+constexpr bool ShopDay(int day) { return day % 3 == 2; }
+
+// The price of each item's next level, by item and level before the purchase (the platform's own).
+struct Priced {
+    const char* level;
+    std::map<int, double> price;
+};
+const std::map<int, Priced> kPrices = {
+    {0, {"up_cola", {{-1, 350}, {0, 1400}, {1, 3500}}}},   {1, {"up_kibbeh", {{-1, 500}}}},
+    {2, {"up_fryer", {{0, 1000}, {1, 4500}}}},             {3, {"up_patata", {{0, 150}, {1, 1600}}}},
+    {4, {"up_heater", {{-1, 250}, {0, 1600}, {1, 2700}}}}, {5, {"up_fries", {{-1, 1200}, {0, 2700}, {1, 4000}}}},
+    {6, {"up_debs", {{-1, 650}, {0, 1850}}}},              {7, {"up_bread", {{0, 650}}}},
+    {8, {"up_juice", {{-1, 150}}}},                        {9, {"up_paket", {{0, 800}, {1, 2400}}}},
+    {10, {"up_fill", {{0, 250}, {1, 2100}}}},              {11, {"up_cup", {{0, 800}, {1, 2100}}}},
+    {12, {"up_dont", {{0, 3100}, {1, 4500}}}},             {13, {"up_man", {{0, 1400}}}},
+    {14, {"up_wasa3", {{0, 1850}, {1, 4000}}}},            {15, {"up_bg", {{0, 1200}, {1, 3500}}}},
+    {16, {"up_basbousa", {{-1, 500}}}},                    {17, {"up_thief", {{-1, 1000}, {0, 1000}, {1, 3100}}}},
+    {20, {"up_knife", {{0, 350}, {1, 2400}}}}};
 // The GC heap may wander this far from the base day's; the collision tree keeps a node block more
 // once a day brings more instances at once than any before.
 constexpr long long kHeapSlack = 64 * 1024, kCollisionTreeBlock = 204800, kOldObjectsSlack = 8;
@@ -79,31 +101,43 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
     K().Seed(5);
     K().Boot();
     replay::FirstStartToBoard(K());
+    K().SetGlobal("coins", kStartCoins);
     double takings = 0, paid = 0, raised = 0;
     SaveReadResult firstSave;  // day 1's end, before any purchase
     int bought = 0;
-    const int lastDay = days;
-    for (int day = 1; day <= lastDay; ++day) {
+    std::vector<double> prices;
+    std::map<std::string, double> kitchenLevels;  // the levels the last day's kitchen was played with
+    for (int day = 1; day <= days; ++day) {
         const std::string label = "day " + std::to_string(day);
         const auto began = std::chrono::steady_clock::now();
-        bool boughtToday = false;
         if (day > 1) {
             replay::SettingsOpenAndClose(K());
             if (ThroughTheMenu(day)) replay::BoardToMenuAndBack(K());
-            if (kBuy) {
+            if (ShopDay(day)) {
                 const double coins = K().Global("coins");
                 const std::map<std::string, double> before = Levels(firstSave);
-                if (replay::ShopVisit(K()) >= 0) ++bought, paid += coins - K().Global("coins"), boughtToday = true;
-                for (const auto& [key, level] : Levels(firstSave)) raised += level - before.at(key);
+                const int is = replay::ShopVisit(K(), bought % 2 ? replay::ShopPick::Dearest : replay::ShopPick::Cheapest);
+                ASSERT_GE(is, 0) << label << ": nothing affordable with " << coins << " coins";
+                ++bought;
+                paid += coins - K().Global("coins");
+                ASSERT_TRUE(kPrices.count(is)) << label << ": item " << is << " has no price";
+                const Priced& item = kPrices.at(is);
+                const double level = before.at(item.level);
+                ASSERT_TRUE(item.price.count(int(level))) << label << ": item " << is << " bought at level " << level;
+                EXPECT_EQ(coins - K().Global("coins"), item.price.at(int(level))) << label << ": item " << is;
+                prices.push_back(coins - K().Global("coins"));
+                for (const auto& [key, now] : Levels(firstSave)) raised += now - before.at(key);
             }
         }
         replay::BoardToKitchen(K());
         ASSERT_EQ(K().Global("day"), day) << label;
         const std::string mem = K().Mem();
-        if (day == 2 || (day > 2 && boughtToday))
+        const std::map<std::string, double> levels = day == 1 ? kitchenLevels : Levels(firstSave);
+        if (day == 2 || (day > 2 && levels != kitchenLevels))
             Base(mem, day);
         else if (day > 2)
             ExpectSameAsBase(mem, day, label + " first step");
+        kitchenLevels = levels;
         // The day's seconds, its end and the way to the board.
         replay::PlayDay(K(), K().Steps() + int(60 * (K().Global("time") + 90)));
         ASSERT_EQ(K().Room(), asset::room_board) << label;
@@ -116,12 +150,15 @@ TEST_P(BetweenDaysSoak, DaysBetweenBoardsLeaveNothingBehindAndTheSaveAddsUp) {
         std::printf("%s: %.1f s, first step %s\n", label.c_str(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), mem.c_str());
         K().ClearRecord();
-        if (day == 1) firstSave = ReadSave();
+        if (day == 1) firstSave = ReadSave(), kitchenLevels = Levels(firstSave);
     }
+    std::string paidEach;
+    for (double p : prices) paidEach += " " + std::to_string(int(p));
+    std::printf("bought %d:%s\n", bought, paidEach.c_str());
     const SaveReadResult save = ReadSave();
     ASSERT_TRUE(save.ok) << save.error;
-    EXPECT_EQ(save.values.at("day"), lastDay + 1);
-    EXPECT_EQ(save.values.at("coins"), takings - paid) << "every day's takings, less what was paid";
+    EXPECT_EQ(save.values.at("day"), days + 1);
+    EXPECT_EQ(save.values.at("coins"), kStartCoins + takings - paid) << "every day's takings, less what was paid";
     // Each purchase raised one level by one (the board unlocks the thief and the beggar on their days
     // besides); the save holds the levels as the game has them, and the count of upgrades is worked
     // out from them on loading.

@@ -36,6 +36,8 @@ const std::filesystem::path kExpect = kFolder / "first_start.expect";
 // The kitchen replay's small window; no pixel is looked at.
 constexpr char kHeader[] = "seed 23\nwindow 320 156\ndevice null\nboot\n";
 constexpr double kCheapest = 150;
+// Coins enough for the wall's next look, which the shop then keeps ready on its layer.
+constexpr double kNextWall = 1300;
 
 std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -215,6 +217,36 @@ TEST_F(FirstStart, LettingGoOfAGroupNotLoadedPrintsNothing) {
     Console_SetOutputCallback(nullptr);
     ASSERT_GE(K().Global("day"), 2);
     EXPECT_EQ(ConsoleText().find("Failed to unload audio group"), std::string::npos) << ConsoleText();
+}
+
+// A first start played by the autoplayer with the texture groups loaded as the game loads them (on
+// workers, over frames): the shop from the first board with coins enough for the next wall, whose
+// looks no room has drawn yet, then three days with the cola machine and cups at their top level and the heater (streams pour
+// at once, rolls heat). The terminal names no sound group that failed to load
+// or to be let go, no group loaded twice and no picture drawn before its images loaded.
+TEST_F(FirstStart, ToDayThreeTheTerminalNamesNoGroupOrDrawingFault) {
+    K().TexturesAsTheGameLoadsThem();
+    K().Window(320, 156);
+    K().Seed(23);
+    ConsoleText().clear();
+    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
+    K().Boot();
+    replay::FirstStartToBoard(K());
+    K().SetGlobal("coins", kNextWall);
+    for (const char* station : {"up_cola", "up_cup"}) K().SetGlobal(station, 2);
+    K().SetGlobal("up_heater", 0);
+    replay::ShopVisit(K());
+    for (int day = 1; day <= 3; ++day) {
+        replay::BoardToKitchen(K());
+        K().Step(120);
+        if (day < 3) replay::PlayDay(K(), K().Steps() + int(60 * (K().Global("time") + 90)));
+    }
+    Console_SetOutputCallback(nullptr);
+    ASSERT_EQ(K().Global("day"), 3);
+    for (const char* fault : {"Failed to load audio group", "Failed to unload audio group", "already loaded",
+                              "Error attempting to draw sprite"})
+        EXPECT_EQ(ConsoleText().find(fault), std::string::npos) << fault << " in:\n" << ConsoleText();
+    EXPECT_TRUE(K().Errors().empty()) << K().Errors()[0];
 }
 
 TEST_F(FirstStart, WithoutItsPressesTheRunNeverLeavesTheFlags) {

@@ -31,11 +31,12 @@ void MenuToBoard(kitchen::Harness& k);
 void ReturningToBoard(kitchen::Harness& k);
 // At the board: play, through the loading room, until the kitchen is entered.
 void BoardToKitchen(kitchen::Harness& k);
-// At the board: the shop, where the cheapest item whose tag shows it affordable has its card opened
-// and bought (press and release of the card's buy button, then its close-out), and back to the
-// board. The item bought, -1 when none (no affordable tag); throws when the card does not open or the
-// purchase takes other than the tag's price.
-int ShopVisit(kitchen::Harness& k);
+// At the board: the shop, where the cheapest (or dearest) item whose tag shows it affordable has its
+// card opened and bought (press and release of the card's buy button, then its close-out), and back
+// to the board. The item bought, -1 when none (no affordable tag); throws when the card does not open
+// or the purchase takes other than the tag's price.
+enum class ShopPick { Cheapest, Dearest };
+int ShopVisit(kitchen::Harness& k, ShopPick pick = ShopPick::Cheapest);
 // At the board: the settings panel opened by its gear and closed again; each half.
 void SettingsOpenAndClose(kitchen::Harness& k);
 void SettingsOpen(kitchen::Harness& k);

@@ -1,7 +1,6 @@
 // The autoplayer between days: the flags, the logo, the menu, the board and the shop, played with the
 // pointer as a person would, every position on a multiple of 10 (see autoplay.h).
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -157,18 +156,21 @@ void BoardToMenuAndBack(kitchen::Harness& k) {
     MenuToBoard(w);
 }
 
-int ShopVisit(kitchen::Harness& k) {
+int ShopVisit(kitchen::Harness& k, ShopPick pick) {
     Walker w(k);
     w.TapInstance(BoardButton(w, asset::obj_board_shop));
     w.RoomIs(asset::room_shop, 900, "the shop was not entered from the board");
     CInstance* back = nullptr;
     w.Until([&] { return (back = w.First(asset::obj_shop_back)) && w.Calm(); }, 600, "no back button in the shop");
     k.Step(10);  // the tags' first refresh has set their price and frame
-    // The cheapest tag in its affordable frame, and its item's hot-spot.
+    // The cheapest (dearest) tag in its affordable frame, and its item's hot-spot.
     CInstance* tag = nullptr;
-    double cheapest = std::numeric_limits<double>::infinity();
-    for (CInstance* t : k.Instances(asset::obj_shop_tag))
-        if (w.V(t, "image_index") == 1 && w.V(t, "price") < cheapest) tag = t, cheapest = w.V(t, "price");
+    double price = 0;
+    for (CInstance* t : k.Instances(asset::obj_shop_tag)) {
+        if (w.V(t, "image_index") != 1) continue;
+        const double p = w.V(t, "price");
+        if (!tag || (pick == ShopPick::Cheapest ? p < price : p > price)) tag = t, price = p;
+    }
     int bought = -1;
     CInstance* spot = nullptr;
     if (tag)
@@ -189,9 +191,9 @@ int ShopVisit(kitchen::Harness& k) {
         if (w.V(card, "image_index") == 0) {
             const double coins = k.Global("coins");
             w.Tap(w.V(card, "x") + 14, w.V(card, "button_y"), 2);
-            if (k.Global("coins") != coins - cheapest)
+            if (k.Global("coins") != coins - price)
                 throw std::runtime_error("autoplay: the purchase of item " + std::to_string(int(is)) + " at " +
-                                         std::to_string(cheapest) + " took " + std::to_string(coins - k.Global("coins")));
+                                         std::to_string(price) + " took " + std::to_string(coins - k.Global("coins")));
             bought = int(is);
             w.Until([&] { return k.Instances(asset::obj_shop_box).empty(); }, 120, "the card did not close out");
         }
