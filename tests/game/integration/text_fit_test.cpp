@@ -54,7 +54,8 @@ protected:
             TextBox b;
             DrawnSprite d;
             if (kitchen::TextBox_Parse(K().Record()[i], &b)) boxes.push_back(b), over.emplace_back();
-            if (kitchen::DrawnSprite_Parse(K().Record()[i], &d))
+            // The menu's sandwiches fly across the whole menu, over whatever lies in their path.
+            if (kitchen::DrawnSprite_Parse(K().Record()[i], &d) && d.object != asset::obj_mm_sand)
                 for (std::vector<DrawnSprite>& sprites : over) sprites.push_back(d);
         }
         EXPECT_FALSE(boxes.empty()) << name << ": no text drawn";
