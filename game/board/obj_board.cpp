@@ -1,6 +1,8 @@
 // obj_board: the results board's set-up. It works out what the board shows (the next day's length,
 // the sandwich price, the progress), fits itself to the view, makes the buttons around it, arms its
 // show and music timers, and unlocks the beggar and the thief on their days with a save each.
+#include <algorithm>
+
 #include "game/board/board_notice.h"
 #include "game/board/board_scripts.h"
 #include "game/day_clock_end_pause/outline_text.h"
@@ -58,6 +60,12 @@ RValue* ScaleStart(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, 
     game::SetMember(self, "scale_start", vhl::Arg(argc, args, 0));
     return result;
 }
+
+// The settings sliders' bars end 368 right of the view's left edge (a gap of 12 after them) and
+// take the rows from 144 to 354 below its top.
+constexpr double kSettingsSliderEnd = 380, kSettingsSlidersTop = 144, kSettingsSlidersBottom = 354;
+// The Play button's drawn radius, glow included, per unit of the board's scale.
+constexpr double kPlayRadius = 52;
 
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
@@ -152,8 +160,14 @@ GAME_EVENT(vhl_Object_obj_board_Create_0) {
 
     const double sx = R(self, v_image_xscale), sy = R(self, v_image_yscale), x = R(self, v_x), y = R(self, v_y);
     const double depth = R(self, v_depth) - 1;
+    // Play stands clear of the settings panel's sliders where it shares their rows: the panel opens
+    // over the board's left side.
+    double playX = x - 403 - (sx - 0.88) * 457;
+    const double playY = y - 59 - (sy - 0.88) * 68, y1 = game::GReal(v_y1);
+    if (playY + kPlayRadius * sy > y1 + kSettingsSlidersTop && playY - kPlayRadius * sy < y1 + kSettingsSlidersBottom)
+        playX = std::max(playX, game::GReal(v_x1) + kSettingsSliderEnd + kPlayRadius * sx);
     game::Call(b_instance_create_depth, self, other,
-               {x - 403 - (sx - 0.88) * 457, y - 59 - (sy - 0.88) * 68, depth, asset::obj_board_play,
+               {playX, playY, depth, asset::obj_board_play,
                 game::NewStruct(kScaleStart, ScaleStart, self, {sx})});
     game::Call(b_instance_create_depth, self, other,
                {x - 77 - (sx - 0.88) * 61, y + 102 + (sy - 0.88) * 115, depth, asset::obj_board_shop,

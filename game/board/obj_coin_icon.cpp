@@ -4,6 +4,7 @@
 // over (draw_coins_timeout, x_timeout, y_timeout, spd_coin) and reads zbayen_today.
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/coin_turn.h"
+#include "game/day_clock_end_pause/number_plate.h"
 
 namespace {
 int32_t v_size = -1, v_font = -1, v_draw_coins_timeout = -1, v_zbayen_today = -1, v_x_timeout = -1, v_y_timeout = -1,
@@ -18,11 +19,9 @@ const VhlVariableLink kVariables[] = {
     {"coins_today", &v_coins_today}, {"up_basbousa", &v_up_basbousa}, {"minutes", &v_minutes},
     {"seconds", &v_seconds}};
 game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_exists{"instance_exists"},
-    b_draw_sprite_part{"draw_sprite_part"}, b_draw_self{"draw_self"}, b_draw_set_halign{"draw_set_halign"},
-    b_draw_set_font{"draw_set_font"}, b_draw_text{"draw_text"};
+    b_draw_sprite_part{"draw_sprite_part"}, b_draw_self{"draw_self"}, b_draw_set_font{"draw_set_font"};
 const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(), b_draw_sprite_part.link(),
-                                     b_draw_self.link(),             b_draw_set_halign.link(), b_draw_set_font.link(),
-                                     b_draw_text.link()};
+                                     b_draw_self.link(), b_draw_set_font.link()};
 
 double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
@@ -115,13 +114,11 @@ GAME_EVENT(vhl_Object_obj_coin_icon_Draw_0) {
     const double x = R(self, v_x), y = R(self, v_y), size = R(self, v_size);
     // The plate widens with the pop and still ends at x; the number moves with it, unscaled.
     const double e = game::Eq(R(self, v_image_xscale), 1) ? 0 : R(self, v_image_xscale) - 1;
-    game::Call(b_draw_sprite_part, self, other,
-               {asset::spr_coin_counter_plate, 0, 0, 0, 164 - size + 60 * e, 58, x - 164 + size - 60 * e, y - 25});
+    const double left = x - 164 + size - 60 * e;
+    game::Call(b_draw_sprite_part, self, other, {asset::spr_coin_counter_plate, 0, 0, 0, 164 - size + 60 * e, 58, left, y - 25});
     game::Call(b_draw_self, self, other);
-    game::Call(b_draw_set_halign, self, other, {2});
     game::Call(b_draw_set_font, self, other, {game::Value(self, v_font)});
-    game::Call(b_draw_text, self, other, {x - 21 - 30 * e, y + 17, total});
-    game::Call(b_draw_set_halign, self, other, {1});
+    Plate_DrawNumber(self, left, *game::Num(total).get());
 }
 
 namespace {

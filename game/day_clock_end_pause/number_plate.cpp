@@ -3,22 +3,30 @@
 #include "game/base/sprite_font.h"
 
 namespace {
-int32_t v_mode = -1, v_vspeed = -1, v_speed = -1, v_y = -1, v_ystart = -1, v_x = -1, v_font = -1;
+int32_t v_mode = -1, v_vspeed = -1, v_speed = -1, v_y = -1, v_ystart = -1, v_x = -1, v_font = -1,
+        v_sprite_index = -1;
 const VhlVariableLink kVariables[] = {{"mode", &v_mode}, {"vspeed", &v_vspeed}, {"speed", &v_speed},
                                       {"y", &v_y},       {"ystart", &v_ystart}, {"x", &v_x},
-                                      {"font", &v_font}};
+                                      {"font", &v_font}, {"sprite_index", &v_sprite_index}};
 game::Builtin b_draw_sprite_part{"draw_sprite_part"};
 game::Builtin b_draw_self{"draw_self"};
 game::Builtin b_draw_set_halign{"draw_set_halign"};
+game::Builtin b_draw_set_valign{"draw_set_valign"};
+game::Builtin b_sprite_get_bbox_left{"sprite_get_bbox_left"};
+game::Builtin b_sprite_get_xoffset{"sprite_get_xoffset"};
 game::Builtin b_draw_set_font{"draw_set_font"};
 game::Builtin b_draw_text{"draw_text"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_part.link(), b_draw_self.link(), b_draw_set_halign.link(),
-                                     b_draw_set_font.link(), b_draw_text.link()};
+const VhlVariableLink kBuiltins[] = {b_draw_sprite_part.link(),     b_draw_self.link(),
+                                     b_draw_set_halign.link(),      b_draw_set_valign.link(),
+                                     b_sprite_get_bbox_left.link(), b_sprite_get_xoffset.link(),
+                                     b_draw_set_font.link(),        b_draw_text.link()};
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
 
 constexpr double kFall = 0.22;
 constexpr double kPlateWidth = 164, kPlateHeight = 58;
-constexpr double kRight = 2, kCentre = 1;
+constexpr double kCentre = 1, kTop = 0;
+// The plate's face below its top edge's rim; the digits keep this clear of the icon's left edge.
+constexpr double kPlateTop = 25, kGap = 4;
 }  // namespace
 
 double PlateCut(double number) {
@@ -43,13 +51,23 @@ bool Plate_Fall(QBObjectBase* self) {
     return true;
 }
 
-void Plate_Draw(QBObjectBase* self, double cut, double numberX, const RValue& number) {
-    const double x = game::Real(self, v_x), y = game::Real(self, v_y);
+void Plate_Draw(QBObjectBase* self, double cut, const RValue& number) {
+    const double x = game::Real(self, v_x), y = game::Real(self, v_y), left = x - kPlateWidth + cut;
     game::Call(b_draw_sprite_part, self, self,
-               {asset::spr_number_plate, 0, 0, 0, kPlateWidth - cut, kPlateHeight, x - kPlateWidth + cut, y - 25});
+               {asset::spr_number_plate, 0, 0, 0, kPlateWidth - cut, kPlateHeight, left, y - kPlateTop});
     game::Call(b_draw_self, self, self);
-    game::Call(b_draw_set_halign, self, self, {kRight});
     game::Call(b_draw_set_font, self, self, {vhl::Read(self, v_font)});
-    game::Call(b_draw_text, self, self, {numberX, y + 17, number});
+    Plate_DrawNumber(self, left, number);
+}
+
+void Plate_DrawNumber(QBObjectBase* self, double left, const RValue& number) {
+    // By the icon's unscaled edge, so the number stays put while the coin turns or pops.
+    const double sprite = game::Real(self, v_sprite_index);
+    const double iconLeft = game::Real(self, v_x) + game::CallReal(b_sprite_get_bbox_left, self, self, {sprite}) -
+                            game::CallReal(b_sprite_get_xoffset, self, self, {sprite});
     game::Call(b_draw_set_halign, self, self, {kCentre});
+    game::Call(b_draw_set_valign, self, self, {kCentre});
+    game::Call(b_draw_text, self, self,
+               {(left + iconLeft - kGap) / 2, game::Real(self, v_y) - kPlateTop + kPlateHeight / 2, number});
+    game::Call(b_draw_set_valign, self, self, {kTop});
 }

@@ -9,6 +9,9 @@ double PlateCut(double number);
 void Plate_StartFall(QBObjectBase* self);
 // Step while falling: true in the step that lands it (mode 2, stopped).
 bool Plate_Fall(QBObjectBase* self);
-// The plate's left part ending at x, the object's sprite, and the number right-aligned at
-// (numberX, y + 17).
-void Plate_Draw(QBObjectBase* self, double cut, double numberX, const RValue& number);
+// The plate's left part ending at x, the object's sprite, and the number centred on the part of the
+// plate the sprite leaves showing.
+void Plate_Draw(QBObjectBase* self, double cut, const RValue& number);
+// The number in the current font, in the middle of a plate's face from `left` to the left edge of
+// the object's sprite (a plate 58 high whose top lies 25 above y); the text is then centred.
+void Plate_DrawNumber(QBObjectBase* self, double left, const RValue& number);

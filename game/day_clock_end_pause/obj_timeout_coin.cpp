@@ -70,8 +70,7 @@ GAME_EVENT(vhl_Object_obj_timeout_coin_Draw_0) {
     VHL_TRACE("vhl_Object_obj_timeout_coin_Draw_0");
     (void)other;
     const double sizeAdd = game::Real(self, v_size_add);
-    Plate_Draw(self, game::Real(self, v_size) + sizeAdd, game::Real(self, v_x) - 21 + sizeAdd,
-               *game::G(v_coins_today));
+    Plate_Draw(self, game::Real(self, v_size) + sizeAdd, *game::G(v_coins_today));
 }
 
 namespace {

@@ -29,7 +29,7 @@ GAME_EVENT(vhl_Object_obj_timeout_paper_Step_0) {
 GAME_EVENT(vhl_Object_obj_timeout_paper_Draw_0) {
     VHL_TRACE("vhl_Object_obj_timeout_paper_Draw_0");
     (void)other;
-    Plate_Draw(self, game::Real(self, v_size), game::Real(self, v_x) - 21, *vhl::Read(self, v_zbn));
+    Plate_Draw(self, game::Real(self, v_size), *vhl::Read(self, v_zbn));
 }
 
 namespace {

@@ -56,8 +56,9 @@ GAME_EVENT(vhl_Object_obj_shop_box_Create_0) {
     vhl::SetString(self, v_line1, "");
     vhl::SetString(self, v_line2, "");
     game::Call(b_event_user, self, other, {0});
+    // The speaker sits in the card's top corner, above the first line's letters.
     game::Call(b_instance_create_depth, self, other,
-               {1286, R(self, v_y) - 80, R(self, v_depth) - 1, asset::obj_shop_mute});
+               {1286, R(self, v_y) - 110, R(self, v_depth) - 1, asset::obj_shop_mute});
     Set(self, v_price_color, 16777215);
     Set(self, v_sold, 0);
     Set(self, v_scale_y, 1);

@@ -53,7 +53,9 @@ TEST_F(Board, FitsTheViewAndPlacesItsButtons) {
     CInstance* play = One(asset::obj_board_play);
     CInstance* shop = One(asset::obj_board_shop);
     ASSERT_TRUE(play && shop);
-    EXPECT_EQ(V(play, "x"), x - 403);
+    // 403 left of the middle would put Play on the settings sliders' rows, whose bars end 368 right
+    // of the view's left edge: it stands 12 past them.
+    EXPECT_NEAR(V(play, "x"), K().Global("x1") + 380 + 52 * 0.88, 1e-4);  // x is single precision
     EXPECT_EQ(V(play, "y"), y - 59);
     EXPECT_EQ(V(shop, "x"), x - 77);
     EXPECT_EQ(V(shop, "y"), y + 102);

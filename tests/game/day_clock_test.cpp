@@ -31,6 +31,14 @@ protected:
     void TearDown() override {
         KitchenTest::TearDown();
     }
+    // Where a plate's number is centred: between the plate's left end (164 - cut left of x) and its
+    // icon's left edge, 4 short of the icon.
+    double NumberX(CInstance* i, double cut) {
+        const double sprite = K().Var(i, "sprite_index");
+        const double icon = K().Var(i, "x") + K().CallReal("sprite_get_bbox_left", {sprite}) -
+                            K().CallReal("sprite_get_xoffset", {sprite});
+        return (K().Var(i, "x") - 164 + cut + icon - 4) / 2;
+    }
     // The kitchen on `day` with a day of `time` seconds; the draws are recorded from here on. A small
     // window of the kitchen's shape keeps the software renderer's frames cheap.
     void Day(double day, double time) {
@@ -464,8 +472,9 @@ TEST_F(DayClock, TheCoinAndThePaperShowTheDayOnPlatesAsWideAsTheirDigits) {
         K().SetGlobal("coins_today", t[0]);
         K().ClearRecord();
         K().Step();
-        EXPECT_EQ(K().Lines("draw draw_text " + N(K().Var(coin, "x") - 21) + " " + N(K().Var(coin, "y") + 17) + " " +
-                            N(t[0]))
+        // The number in the middle of the plate's face left of the coin.
+        EXPECT_EQ(K().Lines("draw draw_text " + N(NumberX(coin, K().Var(coin, "size"))) + " " +
+                            N(K().Var(coin, "y") + 4) + " " + N(t[0]))
                       .size(),
                   1u)
             << t[0];
@@ -500,7 +509,7 @@ TEST_F(DayClock, TheCoinAndThePaperShowTheDayOnPlatesAsWideAsTheirDigits) {
         K().ClearRecord();
         K().Step();
         const double px = K().Var(p, "x"), py = K().Var(p, "y");
-        EXPECT_EQ(K().Lines("draw draw_text " + N(px - 21) + " " + N(py + 17) + " " + N(c[0])).size(), 1u) << c[0];
+        EXPECT_EQ(K().Lines("draw draw_text " + N(NumberX(p, c[1])) + " " + N(py + 4) + " " + N(c[0])).size(), 1u) << c[0];
         EXPECT_EQ(K().Lines("draw draw_sprite_part " + N(asset::spr_number_plate) + " 0 0 0 " + N(164 - c[1]) +
                             " 58 " + N(px - 164 + c[1]) + " " + N(py - 25))
                       .size(),

@@ -922,8 +922,8 @@ TEST_F(Dessert, StockIconSizesItsStripByTheCountsDigits) {
         ASSERT_EQ(t.size(), 3u);
         EXPECT_NEAR(t[0], 600 - 53, 1e-3);
         EXPECT_EQ(t[2], c.stock);
-        // Set and set back once each by the icon, and once each by the coin counter.
-        EXPECT_EQ(K().Lines("draw draw_set_halign 2").size(), 2u);
+        // Set and set back once each by the icon; the coin counter centres its total.
+        EXPECT_EQ(K().Lines("draw draw_set_halign 2").size(), 1u);
         EXPECT_EQ(K().Lines("draw draw_set_halign 1").size(), 2u);
         K().Call("instance_destroy", {double(icon->id)});
     }

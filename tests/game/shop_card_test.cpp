@@ -32,7 +32,7 @@ TEST_F(ShopCard, OpensAtItsPlaceWithItsMuteButtonAndTakesTenSteps) {
     EXPECT_EQ(K().Var(card, "y2"), 18);
     EXPECT_EQ(K().Var(card, "price"), 350);  // the cola tag's
     EXPECT_EQ(K().Var(mute, "depth"), -61);
-    EXPECT_EQ(K().Var(mute, "y"), 228);
+    EXPECT_EQ(K().Var(mute, "y"), 198);  // above the first line
     // The tap's press made the card a step before its release: one opening step has run.
     const int opened = K().Steps() - 1;
     Until([&] { return K().Var(card, "first_show") == 0; }, 20);
@@ -55,7 +55,7 @@ TEST_F(ShopCard, TallViewsLiftTheCard) {
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(K().Var(card, "y"), y);
         EXPECT_EQ(K().Var(card, "button_y"), y + 102);
-        EXPECT_EQ(K().Var(One(asset::obj_shop_mute), "y"), y - 80);
+        EXPECT_EQ(K().Var(One(asset::obj_shop_mute), "y"), y - 110);
     }
 }
 

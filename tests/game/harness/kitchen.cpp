@@ -59,6 +59,7 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 #include "tests/game/harness/frame_drop_device.h"
+#include "tests/game/harness/sprite_boxes.h"
 #include "tests/game/harness/text_boxes.h"
 #include "tests/game/harness/texture_loads.h"
 
@@ -165,8 +166,11 @@ std::string ArgText(RValue* v) {
 
 void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
     TextBox box;
+    DrawnSprite drawn;
     if (g_current && TextBox_Recording() && TextBox_Measure(Builtin_CurrentName(), argc, args, &box))
         g_current->Add(TextBox_Line(box));
+    if (g_current && TextBox_Recording() && DrawnSprite_Measure(Builtin_CurrentName(), self, argc, args, &drawn))
+        g_current->Add(DrawnSprite_Line(drawn));
     if (g_current && g_current->RecordingDraws()) {
         std::string line = "draw " + std::string(Builtin_CurrentName());
         for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);
@@ -323,6 +327,9 @@ void Harness::Boot() {
         (void)keptGl;
         WrapAudio(std::make_integer_sequence<int, int(std::size(kRecorded))>());
         WrapDraws();
+        DrawnSprite_WrapDefaultDraws([](const std::string& line) {
+            if (g_current) g_current->Add(line);
+        });
         // Texture groups load in the step that asks for them (unless the run asks for the game's
         // way): a worker's timing would make a run differ from the next.
         TextureLoadManager_Get().asynchronous = g_current->m_texturesAsGame;

@@ -64,6 +64,8 @@ bool TextBox_Measure(const char* name, int argc, const RValue* args, TextBox* bo
     const double u0 = halign == 1 ? -w / 2 : halign == 2 ? -w : 0, v0 = valign == 1 ? -h / 2 : valign == 2 ? -h : 0;
     const double c = std::cos(angle), s = std::sin(angle);
     box->text = text;
+    box->x = x, box->y = y, box->angle = angle * 180 / 3.14159265358979;
+    box->u0 = u0, box->v0 = v0, box->width = w, box->height = h;
     box->left = box->top = 1e300, box->right = box->bottom = -1e300;
     for (const double u : {u0, u0 + w})
         for (const double v : {v0, v0 + h}) {
@@ -77,9 +79,10 @@ bool TextBox_Measure(const char* name, int argc, const RValue* args, TextBox* bo
 }
 
 std::string TextBox_Line(const TextBox& box) {
-    char head[160];
-    std::snprintf(head, sizeof head, "text-box %.2f %.2f %.2f %.2f %.2f \"", box.left, box.top, box.right, box.bottom,
-                  box.lineHeight);
+    char head[320];
+    std::snprintf(head, sizeof head, "text-box %.2f %.2f %.2f %.2f %.2f %.3f %.3f %.3f %.3f %.3f %.3f %.3f \"",
+                  box.left, box.top, box.right, box.bottom, box.lineHeight, box.x, box.y, box.angle, box.u0, box.v0,
+                  box.width, box.height);
     return head + box.text + "\"";
 }
 
@@ -87,12 +90,19 @@ bool TextBox_Parse(const std::string& line, TextBox* box) {
     const size_t at = line.find("text-box ");
     if (at == std::string::npos) return false;
     int used = 0;
-    if (std::sscanf(line.c_str() + at, "text-box %lf %lf %lf %lf %lf \"%n", &box->left, &box->top, &box->right,
-                    &box->bottom, &box->lineHeight, &used) != 5 || used == 0)
+    if (std::sscanf(line.c_str() + at, "text-box %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf \"%n", &box->left,
+                    &box->top, &box->right, &box->bottom, &box->lineHeight, &box->x, &box->y, &box->angle, &box->u0,
+                    &box->v0, &box->width, &box->height, &used) != 12 ||
+        used == 0)
         return false;
     box->text = line.substr(at + size_t(used));
     if (!box->text.empty()) box->text.pop_back();
     return true;
+}
+
+void TextBox_Point(const TextBox& box, double u, double v, double* x, double* y) {
+    const double a = box.angle * 3.14159265358979 / 180, c = std::cos(a), s = std::sin(a);
+    *x = box.x + u * c + v * s, *y = box.y - u * s + v * c;
 }
 
 }  // namespace kitchen

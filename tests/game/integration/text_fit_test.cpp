@@ -1,7 +1,8 @@
 // Text that fits its place, measured from the running game: each room between days is shown through
 // the GL device in a window of 4:3, 16:9 or 21:9 and a language, and every text the pictured frame
 // draws is measured as the runner lays it out (text_boxes.h). Each box lies inside the view and, on
-// the board, inside the board; no two boxes overlap (their leading, above and below the letters, may).
+// the board, inside the board; no two boxes overlap (their leading, above and below the letters, may),
+// and no sprite drawn after a text covers its letters (sprite_boxes.h).
 // The pictures are written to the build's text-fit-shots/<size>/<language>/ for a person to look at.
 // `make test` runs a slice (four scripts, each at one size); `make test-long` every language at every size.
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/game/harness/sprite_boxes.h"
 #include "tests/game/harness/text_boxes.h"
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
@@ -30,6 +32,7 @@ constexpr double kLeading = 0.2, kBelow = 0.05;
 // much only touch.
 constexpr double kTouch = 4;
 
+using kitchen::DrawnSprite;
 using kitchen::TextBox;
 
 class text_fit : public KitchenTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
@@ -45,9 +48,15 @@ protected:
         kitchen::TextBox_Record(false);
         K().Shot(name);
         std::vector<TextBox> boxes;
+        // Each text with the sprites drawn after it in the frame: those lie over its letters.
+        std::vector<std::vector<DrawnSprite>> over;
         for (size_t i = from; i < K().Record().size(); ++i) {
             TextBox b;
-            if (kitchen::TextBox_Parse(K().Record()[i], &b)) boxes.push_back(b);
+            DrawnSprite d;
+            if (kitchen::TextBox_Parse(K().Record()[i], &b)) boxes.push_back(b), over.emplace_back();
+            // The menu's sandwiches fly across the whole menu, over whatever lies in their path.
+            if (kitchen::DrawnSprite_Parse(K().Record()[i], &d) && d.object != asset::obj_mm_sand)
+                for (std::vector<DrawnSprite>& sprites : over) sprites.push_back(d);
         }
         EXPECT_FALSE(boxes.empty()) << name << ": no text drawn";
         if (cover) {
@@ -59,6 +68,7 @@ protected:
             size_t first = boxes.size();
             while (first > 0 && std::abs((boxes[first - 1].left + boxes[first - 1].right) / 2 - middle) < 20) --first;
             std::vector<TextBox> shown;
+            std::vector<std::vector<DrawnSprite>> shownOver;
             for (size_t i = 0; i < boxes.size(); ++i) {
                 if (i < first && meets(boxes[i])) continue;
                 if (i >= first && meets(boxes[i])) {
@@ -67,8 +77,10 @@ protected:
                         << "] leaves " << cover->text << " [" << cover->left << ", " << cover->right << "]";
                 }
                 shown.push_back(boxes[i]);
+                shownOver.push_back(over[i]);
             }
             boxes = shown;
+            over = shownOver;
         }
         const double x1 = K().Global("x1"), y1 = K().Global("y1"), x2 = K().Global("x2"), y2 = K().Global("y2");
         for (const TextBox& b : boxes) {
@@ -84,6 +96,11 @@ protected:
                     << b.bottom << "] leaves " << inside->text;
             }
         }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (const DrawnSprite& d : over[i])
+                EXPECT_FALSE(kitchen::DrawnSprite_Crosses(d, boxes[i]))
+                    << name << ": \"" << boxes[i].text << "\" lies under sprite " << d.sprite << " of object " << d.object
+                    << " at (" << d.x << ", " << d.y << ")";
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const TextBox &a = boxes[i], &b = boxes[j];
