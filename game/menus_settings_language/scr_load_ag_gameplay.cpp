@@ -1,12 +1,12 @@
 // scr_load_ag_gameplay: loads the common gameplay group, then the gameplay group of the language in
 // force (the groups follow one another in language order). Separate tests, as the languages are
 // numbered: outside 0..13 only the common group loads.
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/language_groups.h"
 
 namespace {
-game::Builtin b_audio_group_load{"audio_group_load"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_load.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_load_ag_gameplay) {
@@ -19,7 +19,7 @@ GAME_SCRIPT(vhl_Script_scr_load_ag_gameplay) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_load_ag_gameplay)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_load_ag_gameplay);

@@ -1,18 +1,13 @@
 // obj_welcome: the first day's welcome. It loads the welcome voice group of the language, holds the
 // worker's head still and moves its mouth while it speaks, then hands back the idle moods, leaves the
 // making hint and is gone.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_lang = -1, v_look = -1, v_image_index = -1;
 const VhlVariableLink kVariables[] = {{"lang", &v_lang}, {"look", &v_look}, {"image_index", &v_image_index}};
-game::Builtin b_audio_group_load{"audio_group_load"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_load.link(), b_event_user.link(), b_irandom_range.link(),
-                                     b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kSpeakSteps = 180;
 }  // namespace
 
@@ -45,5 +40,5 @@ GAME_EVENT(vhl_Object_obj_welcome_Alarm_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_welcome_Create_0), VHL_FN(vhl_Object_obj_welcome_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
