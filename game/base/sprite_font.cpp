@@ -3,16 +3,13 @@
 #include <map>
 #include <tuple>
 
+#include "game/base/builtins.h"
 #include "game/base/values.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/variable_names.h"
 
 namespace {
-game::Builtin b_font_add_sprite{"font_add_sprite"};
-game::Builtin b_font_exists{"font_exists"};
-game::Builtin b_font_get_info{"font_get_info"};
-const VhlVariableLink kBuiltins[] = {b_font_add_sprite.link(), b_font_exists.link(), b_font_get_info.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, nullptr, 0, GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
 
 using Key = std::tuple<double, double, bool, double>;
 

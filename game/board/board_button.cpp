@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/day_clock_end_pause/outline_text.h"
 
 namespace {
@@ -16,16 +18,11 @@ const VhlVariableLink kVariables[] = {
     {"glow_mode", &v_glow_mode},       {"txt", &v_txt},                           {"lang", &v_lang},
     {"x", &v_x},                       {"y", &v_y},                               {"mouse_x", &v_mouse_x},
     {"mouse_y", &v_mouse_y}};
-game::Builtin b_instance_exists{"instance_exists"}, b_position_meeting{"position_meeting"},
-    b_texturegroup_load{"texturegroup_load"}, b_audio_sound_gain{"audio_sound_gain"},
-    b_asset_get_index{"asset_get_index"}, b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),   b_position_meeting.link(), b_texturegroup_load.link(),
-                                     b_audio_sound_gain.link(),  b_asset_get_index.link(),
-                                     b_draw_sprite_ext.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 bool Exists(QBObjectBase* self, QBObjectBase* other, int object) {
     return game::CallBool(b_instance_exists, self, other, {object});
 }

@@ -3,16 +3,14 @@
 #include <set>
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/base/game_report.h"
 
 namespace {
 int32_t v_coins_today = -1;
 const VhlVariableLink kVariables[] = {{"coins_today", &v_coins_today}};
-game::Builtin b_asset_get_index{"asset_get_index"}, b_audio_play_sound{"audio_play_sound"},
-    b_irandom_range{"irandom_range"}, b_random_range{"random_range"}, b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_asset_get_index.link(), b_audio_play_sound.link(), b_irandom_range.link(),
-                                     b_random_range.link(), b_event_user.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 namespace coins {

@@ -3,6 +3,8 @@
 // show and music timers, and unlocks the beggar and the thief on their days with a save each.
 #include <algorithm>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/board_notice.h"
 #include "game/board/board_scripts.h"
 #include "game/day_clock_end_pause/outline_text.h"
@@ -29,12 +31,7 @@ const VhlVariableLink kVariables[] = {
     {"up_heater", &v_up_heater},         {"up_dont", &v_up_dont},     {"up_bg", &v_up_bg},
     {"up_thief", &v_up_thief},           {"up_sh7ad", &v_up_sh7ad},   {"thief_day", &v_thief_day},
     {"sh7ad_day", &v_sh7ad_day},         {"upgrades", &v_upgrades}};
-game::Builtin b_floor{"floor"}, b_round{"round"}, b_instance_create_depth{"instance_create_depth"},
-    b_audio_is_playing{"audio_is_playing"}, b_audio_stop_sound{"audio_stop_sound"},
-    b_font_enable_effects{"font_enable_effects"}, b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_floor.link(),           b_round.link(),
-                                     b_instance_create_depth.link(), b_audio_is_playing.link(),
-                                     b_audio_stop_sound.link(), b_font_enable_effects.link(), b_event_user.link()};
+using namespace game::builtins;
 
 // The struct literals the set-up builds: the font shadows and the buttons' starting scale.
 constexpr const char* kShadow = "vhl_Script____struct___20@vhl_Object_obj_board_Create_0";
@@ -67,8 +64,8 @@ constexpr double kSettingsSliderEnd = 380, kSettingsSlidersTop = 144, kSettingsS
 // The Play button's drawn radius, glow included, per unit of the board's scale.
 constexpr double kPlayRadius = 52;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 
 // "m:ss" of a length in seconds.
 LocalValue DayLength(QBObjectBase* self, QBObjectBase* other, double seconds) {
@@ -191,5 +188,5 @@ const VhlFunction kFunctions[] = {VhlFunction{kShadow, reinterpret_cast<void*>(&
                                   VhlFunction{kShadowNoOutline, reinterpret_cast<void*>(&ShadowNoOutline)},
                                   VhlFunction{kScaleStart, reinterpret_cast<void*>(&ScaleStart)},
                                   VHL_FN(vhl_Object_obj_board_Create_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/board_notice.h"
 #include "game/day_clock_end_pause/prize_label.h"
 
@@ -28,18 +30,11 @@ const VhlVariableLink kVariables[] = {
     {"txt4", &v_txt[3]},         {"txt5", &v_txt[4]},         {"txt6", &v_txt[5]},
     {"txt_xscale1", &v_txt_xscale[0]}, {"txt_xscale2", &v_txt_xscale[1]}, {"txt_xscale3", &v_txt_xscale[2]},
     {"txt_xscale4", &v_txt_xscale[3]}, {"txt_xscale5", &v_txt_xscale[4]}, {"txt_xscale6", &v_txt_xscale[5]}};
-game::Builtin b_draw_self{"draw_self"}, b_draw_set_halign{"draw_set_halign"}, b_draw_set_valign{"draw_set_valign"},
-    b_draw_set_font{"draw_set_font"}, b_draw_set_alpha{"draw_set_alpha"}, b_draw_set_colour{"draw_set_colour"},
-    b_draw_text{"draw_text"}, b_draw_text_transformed{"draw_text_transformed"}, b_random_range{"random_range"},
-    b_audio_play_sound{"audio_play_sound"}, b_audio_sound_gain{"audio_sound_gain"}, b_string_width{"string_width"};
-const VhlVariableLink kBuiltins[] = {b_draw_self.link(),      b_draw_set_halign.link(), b_draw_set_valign.link(),
-                                     b_draw_set_font.link(),  b_draw_set_alpha.link(),  b_draw_set_colour.link(),
-                                     b_draw_text.link(),      b_draw_text_transformed.link(), b_random_range.link(),
-                                     b_audio_play_sound.link(), b_audio_sound_gain.link(), b_string_width.link()};
+using namespace game::builtins;
 
 constexpr double kDarkBlue = 6177307, kGreen = 2915345, kOrange = 27903, kWhite = 16777215;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 
 void Text(QBObjectBase* self, QBObjectBase* other, double x, double y, const game::Arg& text, double xs, double ys,
           double angle = 0) {
@@ -139,5 +134,5 @@ GAME_EVENT(vhl_Object_obj_board_Alarm_4) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_board_Draw_0), VHL_FN(vhl_Object_obj_board_Alarm_9),
                                   VHL_FN(vhl_Object_obj_board_Alarm_4)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

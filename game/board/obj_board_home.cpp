@@ -1,5 +1,7 @@
 // obj_board_home: back to the main menu. It bobs (and the closed settings gear with it), tilts when
 // pressed, and on release springs back before the fade leaves the board.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/board_button.h"
 #include "game/shell/shell_scripts.h"
 
@@ -11,11 +13,10 @@ const VhlVariableLink kVariables[] = {{"clicked", &v_clicked},           {"scale
                                       {"move_mode", &v_move_mode},       {"image_xscale", &v_image_xscale},
                                       {"image_yscale", &v_image_yscale}, {"on", &v_on},
                                       {"x", &v_x},                       {"y", &v_y}};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 constexpr double kMainMenu = 2;  // scr_fade_in's code of the main menu
 }  // namespace
 
@@ -114,5 +115,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_board_home_Alarm_1),  VHL_FN(vhl_Object_obj_board_home_Step_0),
     VHL_FN(vhl_Object_obj_board_home_Mouse_4),  VHL_FN(vhl_Object_obj_board_home_Mouse_7),
     VHL_FN(vhl_Object_obj_board_home_Mouse_11), VHL_FN(vhl_Object_obj_board_home_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,7 @@
 // event uses, from the language's layout row at the base scale 0.88 grown with the board's scale.
 // Arabic is laid out mirrored: its x values are the right ends of right-aligned texts.
 #include "content/texts.h"
+#include "game/base/self_values.h"
 #include "game/day_clock_end_pause/outline_text.h"
 
 namespace {
@@ -44,7 +45,7 @@ constexpr Row kRows[text::kLanguages] = {
     {582, 216, 83, 45, 64, 56, 55, 308, {1.05, 1.05, 1.3, 0.92, 1.13, 1.03}, -2},
     {582, 215, 63, 45, 41, 98, 84, 366, {0.95, 0.95, 0.784, 0.92, 1.046, 0.9}, 0}};
 
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::Set;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_board_Other_10) {

@@ -2,6 +2,8 @@
 // player's language, a pulse when raised again, a fade-out 180 steps after, and the board's contents
 // fading back in. Alarms 0-3 of obj_board run it.
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/board_notice.h"
 #include "game/day_clock_end_pause/outline_text.h"
 
@@ -19,14 +21,10 @@ const VhlVariableLink kVariables[] = {
     {"wifi_txt_1_y", &v_wifi_txt_1_y}, {"wifi_txt_2_y", &v_wifi_txt_2_y}, {"board_alpha", &v_board_alpha},
     {"x", &v_x},                     {"y", &v_y},                         {"image_xscale", &v_image_xscale},
     {"image_yscale", &v_image_yscale}};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"}, b_draw_set_halign{"draw_set_halign"},
-    b_draw_set_valign{"draw_set_valign"}, b_draw_text_transformed_color{"draw_text_transformed_color"},
-    b_draw_set_colour{"draw_set_colour"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link(), b_draw_set_halign.link(), b_draw_set_valign.link(),
-                                     b_draw_text_transformed_color.link(), b_draw_set_colour.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
 constexpr double kDarkBlue = 6177307, kWhite = 16777215, kShownSteps = 180;
 
@@ -133,5 +131,5 @@ GAME_EVENT(vhl_Object_obj_board_Alarm_3) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_board_Alarm_0), VHL_FN(vhl_Object_obj_board_Alarm_1),
                                   VHL_FN(vhl_Object_obj_board_Alarm_2), VHL_FN(vhl_Object_obj_board_Alarm_3)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

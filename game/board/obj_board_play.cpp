@@ -2,7 +2,9 @@
 // (the rate button asks for it), and its release hides the notice again on the way out.
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/base/game_report.h"
+#include "game/base/self_values.h"
 #include "game/board/board_button.h"
 #include "game/shell/shell_scripts.h"
 
@@ -14,11 +16,10 @@ const VhlVariableLink kVariables[] = {
     {"wifi_scale", &v_wifi_scale},   {"wifi_scale_extra", &v_wifi_scale_extra},
     {"wifi_scale_times", &v_wifi_scale_times}, {"thisisos", &v_thisisos}, {"vol1", &v_vol1},
     {"coins", &v_coins},             {"day", &v_day}};
-game::Builtin b_audio_group_unload{"audio_group_unload"}, b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_unload.link(), b_audio_play_sound.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 constexpr double kKitchen = 4;  // scr_fade_in's code of the working day
 // No day pays more than this (a full day of the dearest sandwiches stays well below it).
 constexpr double kMostCoinsPerDay = 5000;
@@ -105,5 +106,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_board_play_Mouse_4),  VHL_FN(vhl_Object_obj_board_play_Mouse_7),
     VHL_FN(vhl_Object_obj_board_play_Mouse_11), VHL_FN(vhl_Object_obj_board_play_Other_10),
     VHL_FN(vhl_Object_obj_board_play_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

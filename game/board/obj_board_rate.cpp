@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/day_clock_end_pause/outline_text.h"
 #include "game/shell/shell_scripts.h"
 
@@ -19,19 +21,11 @@ const VhlVariableLink kVariables[] = {
     {"scale2", &v_scale2},   {"txt1", &v_txt1},     {"txt2", &v_txt2},     {"font", &v_font},
     {"x", &v_x},             {"y", &v_y},           {"depth", &v_depth},   {"image_xscale", &v_image_xscale},
     {"image_yscale", &v_image_yscale}, {"sprite_index", &v_sprite_index}, {"x2", &v_x2}, {"rated", &v_rated}};
-game::Builtin b_instance_exists{"instance_exists"}, b_instance_create_depth{"instance_create_depth"},
-    b_instance_destroy{"instance_destroy"}, b_os_is_network_connected{"os_is_network_connected"},
-    b_event_user{"event_user"}, b_rating_request{"extension_stubfunc_string"}, b_draw_sprite_ext{"draw_sprite_ext"},
-    b_draw_set_font{"draw_set_font"}, b_draw_set_halign{"draw_set_halign"},
-    b_draw_text_transformed_color{"draw_text_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),         b_instance_create_depth.link(),
-                                     b_instance_destroy.link(),        b_os_is_network_connected.link(),
-                                     b_event_user.link(),              b_rating_request.link(),
-                                     b_draw_sprite_ext.link(),         b_draw_set_font.link(),
-                                     b_draw_set_halign.link(),         b_draw_text_transformed_color.link()};
+using namespace game::builtins;
+game::Builtin& b_rating_request = b_extension_stubfunc_string;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
 constexpr double kWhite = 16777215, kBlack = 0;
 // The two lines' scales along the line, by language.
@@ -156,5 +150,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_board_rate_Mouse_4),  VHL_FN(vhl_Object_obj_board_rate_Alarm_0),
     VHL_FN(vhl_Object_obj_board_rate_Alarm_1),  VHL_FN(vhl_Object_obj_board_rate_Alarm_2),
     VHL_FN(vhl_Object_obj_board_rate_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

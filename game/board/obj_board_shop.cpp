@@ -1,5 +1,7 @@
 // obj_board_shop: opens the upgrade shop. Before the first purchase, once the cheapest upgrade is
 // affordable, rings invite a press; the shop's sounds are loaded once the fade to it has begun.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/board_button.h"
 #include "game/shell/language_groups.h"
 #include "game/shell/shell_scripts.h"
@@ -11,11 +13,10 @@ const VhlVariableLink kVariables[] = {{"clicked", &v_clicked},   {"yy", &v_yy}, 
                                       {"scale_start", &v_scale_start}, {"upgrades", &v_upgrades},
                                       {"coins", &v_coins},       {"thisisos", &v_thisisos}, {"lang", &v_lang},
                                       {"x", &v_x},               {"y", &v_y}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_audio_group_load{"audio_group_load"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_audio_group_load.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 constexpr double kShop = 5;  // scr_fade_in's code of the shop
 // The cheapest upgrades' price here and where prices are half as high again.
 constexpr double kCheapest = 150, kCheapestElsewhere = 225;
@@ -86,5 +87,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_board_shop_Alarm_1),  VHL_FN(vhl_Object_obj_board_shop_Mouse_4),
     VHL_FN(vhl_Object_obj_board_shop_Mouse_7),  VHL_FN(vhl_Object_obj_board_shop_Mouse_11),
     VHL_FN(vhl_Object_obj_board_shop_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_calendar: the day number in large tilted digits under a caption in the player's language. It
 // moves towards the top left on larger views; its digit font comes from the shared sprite fonts, so a
 // calendar made every day adds no font.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 
 namespace {
@@ -8,13 +10,10 @@ int32_t v_width = -1, v_height = -1, v_day = -1, v_lang = -1, v_x = -1, v_y = -1
 const VhlVariableLink kVariables[] = {{"width", &v_width}, {"height", &v_height}, {"day", &v_day},
                                       {"lang", &v_lang},   {"x", &v_x},           {"y", &v_y},
                                       {"xx", &v_xx},       {"yy", &v_yy},         {"font", &v_font}};
-game::Builtin b_round{"round"}, b_draw_self{"draw_self"}, b_draw_sprite{"draw_sprite"},
-    b_draw_set_font{"draw_set_font"}, b_draw_text_ext_transformed_color{"draw_text_ext_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_round.link(), b_draw_self.link(), b_draw_sprite.link(), b_draw_set_font.link(),
-                                     b_draw_text_ext_transformed_color.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 constexpr double kWhite = 16777215;
 }  // namespace
 
@@ -44,5 +43,5 @@ GAME_EVENT(vhl_Object_obj_calendar_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_calendar_Create_0), VHL_FN(vhl_Object_obj_calendar_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

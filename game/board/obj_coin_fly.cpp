@@ -1,6 +1,8 @@
 // obj_coin_fly: one coin of a payment. Thrown by the payout, it falls onto its own line of the counter
 // top, rebounds twice, slides and rests (rippling for attention on the first two days); gathered, it
 // flies straight to the coin counter, adds its worth to the day's takings and pops the counter.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/coin_pieces.h"
 #include "runner/core/instance.h"
 
@@ -18,17 +20,10 @@ const VhlVariableLink kVariables[] = {
     {"image_speed", &v_image_speed}, {"image_index", &v_image_index}, {"image_angle", &v_image_angle},
     {"depth", &v_depth},     {"x", &v_x},                     {"y", &v_y},
     {"vol1", &v_vol1},       {"up_cola", &v_up_cola},         {"day", &v_day}};
-game::Builtin b_instance_exists{"instance_exists"}, b_instance_create_depth{"instance_create_depth"},
-    b_instance_destroy{"instance_destroy"}, b_irandom_range{"irandom_range"}, b_place_meeting{"place_meeting"},
-    b_instance_place{"instance_place"}, b_point_distance{"point_distance"}, b_move_towards_point{"move_towards_point"},
-    b_event_user{"event_user"}, b_random_range{"random_range"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),  b_instance_create_depth.link(), b_instance_destroy.link(),
-                                     b_irandom_range.link(),    b_place_meeting.link(),         b_instance_place.link(),
-                                     b_point_distance.link(),   b_move_towards_point.link(),    b_event_user.link(),
-                                     b_random_range.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 bool Mode(QBObjectBase* self, double m) { return game::Eq(R(self, v_mode), m); }
 
 constexpr double kLeftWall = 426, kRestCola = 1120, kRestNoCola = 1312;
@@ -206,5 +201,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_coin_fly_Create_0), VHL_FN(vhl_Object_obj_coin_fly_Alarm_0),
                                   VHL_FN(vhl_Object_obj_coin_fly_Alarm_1),  VHL_FN(vhl_Object_obj_coin_fly_Step_0),
                                   VHL_FN(vhl_Object_obj_coin_fly_Other_10)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // the digits. Each arriving coin recounts and pops it; between pops its coin flips slowly back and
 // forth, and the dessert stock icon keeps its place left of the plate. The end of the day takes it
 // over (draw_coins_timeout, x_timeout, y_timeout, spd_coin) and reads zbayen_today.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/coin_turn.h"
 #include "game/day_clock_end_pause/number_plate.h"
@@ -18,13 +20,10 @@ const VhlVariableLink kVariables[] = {
     {"y", &v_y},                 {"depth", &v_depth},         {"coins", &v_coins},
     {"coins_today", &v_coins_today}, {"up_basbousa", &v_up_basbousa}, {"minutes", &v_minutes},
     {"seconds", &v_seconds}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_exists{"instance_exists"},
-    b_draw_sprite_part{"draw_sprite_part"}, b_draw_self{"draw_self"}, b_draw_set_font{"draw_set_font"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(), b_draw_sprite_part.link(),
-                                     b_draw_self.link(), b_draw_set_font.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 constexpr double kRest = 180, kAfterPop = 22, kPop = 1.4;
 
 // The plate's offset and the digits' separation by the digits of the total; the font is the shared
@@ -125,5 +124,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_coin_icon_Create_0), VHL_FN(vhl_Object_obj_coin_icon_Alarm_0),
                                   VHL_FN(vhl_Object_obj_coin_icon_Other_7),  VHL_FN(vhl_Object_obj_coin_icon_Step_0),
                                   VHL_FN(vhl_Object_obj_coin_icon_Other_10), VHL_FN(vhl_Object_obj_coin_icon_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

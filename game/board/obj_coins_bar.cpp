@@ -1,6 +1,7 @@
 // obj_coins_bar: the touch area over the counter top. A press on it (mouse or any of the pointer
 // slots) drops a collecting circle under the finger, one per finger; not while paused, and not over
 // the kibbeh station. At the top anti-thief level the hand gathers instead and the bar is gone.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "runner/core/instance.h"
 
@@ -12,12 +13,10 @@ const VhlVariableLink kVariables[] = {{"image_xscale", &v_image_xscale}, {"image
                                       {"vol1", &v_vol1},                 {"up_thief", &v_up_thief},
                                       {"up_cola", &v_up_cola},           {"up_basbousa", &v_up_basbousa},
                                       {"up_kibbeh", &v_up_kibbeh}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"}, b_mouse_x{"device_mouse_x"}, b_mouse_y{"device_mouse_y"},
-    b_position_meeting{"position_meeting"}, b_instance_create_depth{"instance_create_depth"},
-    b_instance_destroy{"instance_destroy"}, b_audio_play_sound{"audio_play_sound"}, b_random_range{"random_range"};
-const VhlVariableLink kBuiltins[] = {b_pressed.link(),          b_mouse_x.link(),           b_mouse_y.link(),
-                                     b_position_meeting.link(), b_instance_create_depth.link(), b_instance_destroy.link(),
-                                     b_audio_play_sound.link(), b_random_range.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 
 constexpr char kCircleStruct[] = "vhl_Script____struct___52@vhl_Object_obj_coins_bar_Step_1";
 
@@ -65,5 +64,5 @@ GAME_EVENT(vhl_Object_obj_coins_bar_Step_1) {
 namespace {
 const VhlFunction kFunctions[] = {VhlFunction{kCircleStruct, reinterpret_cast<void*>(&CircleStruct)},
                                   VHL_FN(vhl_Object_obj_coins_bar_Create_0), VHL_FN(vhl_Object_obj_coins_bar_Step_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,7 +1,9 @@
 // obj_coins_circle: the pulsing circle that gathers landed coins. A circle of the bar follows its
 // finger inside the counter area and, once the finger lifts, takes nothing more and shrinks away; a
 // circle of the hand is carried by the hand, which also ends it.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 #include "runner/core/instance.h"
 
 namespace {
@@ -14,14 +16,13 @@ const VhlVariableLink kVariables[] = {{"mo_i", &v_mo_i},       {"scale", &v_scal
                                       {"image_yscale", &v_image_yscale}, {"sprite_index", &v_sprite_index},
                                       {"mode", &v_mode},       {"bounce", &v_bounce},
                                       {"up_thief", &v_up_thief}, {"up_cola", &v_up_cola}};
-game::Builtin b_released{"device_mouse_check_button_released"}, b_mouse_x{"device_mouse_x"},
-    b_mouse_y{"device_mouse_y"}, b_instance_destroy{"instance_destroy"}, b_event_user{"event_user"},
-    b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_released.link(),         b_mouse_x.link(),    b_mouse_y.link(),
-                                     b_instance_destroy.link(), b_event_user.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 
 // The counter area where coins land.
 constexpr double kLeft = 420, kTop = 406, kBottom = 546, kWhite = 16777215;
@@ -97,5 +98,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_coins_circle_Create_0), VHL_FN(vhl_Object_obj_coins_circle_Step_1),
     VHL_FN(vhl_Object_obj_coins_circle_Step_0), VHL_FN(vhl_Object_obj_coins_circle_Collision_obj_coin_fly),
     VHL_FN(vhl_Object_obj_coins_circle_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/board/coin_pieces.h"
 #include "runner/core/instance.h"
 
@@ -24,15 +26,10 @@ const VhlVariableLink kVariables[] = {
     {"its_time", &v_its_time},   {"dele", &v_dele},
     {"vol1", &v_vol1},           {"up_thief", &v_up_thief},
     {"up_wasa3", &v_up_wasa3},   {"up_cola", &v_up_cola}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_exists{"instance_exists"},
-    b_instance_find{"instance_find"}, b_instance_destroy{"instance_destroy"}, b_choose{"choose"},
-    b_irandom_range{"irandom_range"}, b_random_range{"random_range"}, b_point_direction{"point_direction"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(), b_instance_find.link(),
-                                     b_instance_destroy.link(),      b_choose.link(),          b_irandom_range.link(),
-                                     b_random_range.link(),          b_point_direction.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 
 // A run splits and throws at most this many.
 constexpr int kMost = 999;
@@ -208,5 +205,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_coins_control_Other_10),
                                   VHL_FN(vhl_Object_obj_coins_control_Other_11),
                                   VHL_FN(vhl_Object_obj_coins_control_Other_12)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

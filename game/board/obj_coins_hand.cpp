@@ -1,7 +1,9 @@
 // obj_coins_hand: at the top anti-thief level the payout brings this hand instead of the bar. It pops
 // up, carries a gathering circle right and left across the counter until every coin is on its way,
 // then fades out with its circle.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 #include "runner/core/instance.h"
 
 namespace {
@@ -16,14 +18,11 @@ const VhlVariableLink kVariables[] = {{"grow", &v_grow},       {"go", &v_go},
                                       {"image_alpha", &v_image_alpha}, {"visible", &v_visible},
                                       {"mode", &v_mode},       {"vol1", &v_vol1},
                                       {"up_cola", &v_up_cola}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_destroy{"instance_destroy"},
-    b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link(),
-                                     b_audio_play_sound.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
-bool Is(QBObjectBase* self, int32_t id, double v) { return game::Eq(R(self, id), v); }
+using game::self_values::R;
+using game::self_values::Set;
+using game::self_values::Is;
 
 constexpr double kCruise = 14, kRightTurn = 1000, kRightTurnNoCola = 1192, kLeftTurn = 535;
 
@@ -150,5 +149,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_coins_hand_Create_0), VHL_FN(vhl_Object_obj_coins_hand_Alarm_0),
                                   VHL_FN(vhl_Object_obj_coins_hand_Alarm_1), VHL_FN(vhl_Object_obj_coins_hand_Alarm_2),
                                   VHL_FN(vhl_Object_obj_coins_hand_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

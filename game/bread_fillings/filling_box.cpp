@@ -1,5 +1,6 @@
 #include "game/bread_fillings/filling_box.h"
 
+#include "game/base/builtins.h"
 
 namespace {
 int32_t v_image_speed = -1, v_image_index = -1, v_image_xscale = -1, v_image_yscale = -1, v_image_alpha = -1,
@@ -13,21 +14,11 @@ const VhlVariableLink kVariables[] = {
     {"minutes", &v_minutes}, {"vol1", &v_vol1}, {"cap1", &v_cap[0]}, {"cap2", &v_cap[1]}, {"cap3", &v_cap[2]},
     {"cap4", &v_cap[3]}, {"fill_1", &v_fill[0]}, {"fill_2", &v_fill[1]}, {"fill_3", &v_fill[2]},
     {"fill_4", &v_fill[3]}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_pressed.link(),          b_mouse_x.link(),
-                                     b_mouse_y.link(),          b_position_meeting.link(),
-                                     b_instance_exists.link(),  b_instance_create_depth.link(),
-                                     b_instance_destroy.link(), b_audio_play_sound.link(),
-                                     b_event_user.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kFullPortion = 3, kRolling = 3, kPulse = 0.12;
 constexpr double kPressedY = 527, kPressedDepth = -1, kThrowDepth = -8, kHintDepth = -10;

@@ -1,5 +1,6 @@
 #include "game/bread_fillings/filling_throw.h"
 
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -12,10 +13,8 @@ const VhlVariableLink kVariables[] = {
     {"up_fill", &v_up_fill}, {"fill_1", &v_fill[0]}, {"fill_2", &v_fill[1]}, {"fill_3", &v_fill[2]},
     {"fill_4", &v_fill[3]}, {"fill_1_index", &v_fill_index[0]}, {"fill_2_index", &v_fill_index[1]},
     {"fill_3_index", &v_fill_index[2]}, {"fill_4_index", &v_fill_index[3]}};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_motion_set.link(), b_instance_destroy.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kGrowth = 0.01, kFullSize = 1;
 }  // namespace

@@ -1,4 +1,5 @@
 // obj_kbsh_m5lal: a scoop of pickles the cook throws into the pickles box.
+#include "game/base/builtins.h"
 #include "game/bread_fillings/refill_scoop.h"
 #include "game/sandwich_station/station.h"
 
@@ -7,9 +8,7 @@ int32_t v_image_speed = -1, v_image_index = -1, v_image_angle = -1, v_hspeed = -
 const VhlVariableLink kVariables[] = {{"image_speed", &v_image_speed}, {"image_index", &v_image_index},
                                       {"image_angle", &v_image_angle}, {"hspeed", &v_hspeed},
                                       {"vspeed", &v_vspeed},           {"lived_time", &v_lived_time}};
-game::Builtin b_irandom{"irandom"};
-game::Builtin b_irandom_range{"irandom_range"};
-const VhlVariableLink kBuiltins[] = {b_irandom.link(), b_irandom_range.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_kbsh_m5lal_Create_0) {
@@ -46,5 +45,5 @@ GAME_EVENT(vhl_Object_obj_kbsh_m5lal_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_kbsh_m5lal_Create_0), VHL_FN(vhl_Object_obj_kbsh_m5lal_Alarm_0),
                                   VHL_FN(vhl_Object_obj_kbsh_m5lal_Step_0), VHL_FN(vhl_Object_obj_kbsh_m5lal_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // claims its place in Create (below grill level 2 the first free one; at level 2 the one the toss
 // reserved, passed as `to`), flies there and lands with a sound. Lying, it swells and shows its
 // wrapped sprite while a dragged paper has chosen it, and a tap makes it bounce through the resolver.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/bread_fillings/rolls.h"
 #include "game/sandwich_station/station.h"
 
@@ -31,22 +33,15 @@ const VhlVariableLink kVariables[] = {
     {"place1", &v_place[0]},     {"place2", &v_place[1]},
     {"place3", &v_place[2]},     {"roll_1_ready", &v_ready[0]},
     {"roll_2_ready", &v_ready[1]}, {"roll_3_ready", &v_ready[2]}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_pressed.link(),           b_position_meeting.link(),
-                                     b_instance_exists.link(),   b_instance_create_depth.link(),
-                                     b_move_towards_point.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 constexpr const char* kResolverStruct = "vhl_Script____struct___0@vhl_Object_obj_roll_1_Step_1";
 
 constexpr double kStep = 0.02, kLift = 2, kLiftTop = -10, kKibbehTrayY = 634, kWhite = 16777215;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(R(self, id), value); }
+using game::self_values::Is;
 bool Unwrapped(double sprite) { return game::Eq(sprite, kRawRollSprite) || game::Eq(sprite, kToastedRollSprite); }
 bool Wrapped(double sprite) { return game::Eq(sprite, kWrappedRawSprite) || game::Eq(sprite, kWrappedToastedSprite); }
 double RestingDepth(QBObjectBase* self) { return -4 - R(self, v_placed); }
@@ -213,5 +208,5 @@ const VhlFunction kFunctions[] = {
     VhlFunction{kResolverStruct, reinterpret_cast<void*>(&vhl_Script____struct___0_obj_roll_1_Step_1)},
     VHL_FN(vhl_Object_obj_roll_1_Create_0), VHL_FN(vhl_Object_obj_roll_1_Step_1), VHL_FN(vhl_Object_obj_roll_1_Step_0),
     VHL_FN(vhl_Object_obj_roll_1_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // heats with its place's sizzle until toasted (and at level 0 on until burnt). The grill resolves
 // presses on it and picks it up; released over the counter with a place free it becomes a counter
 // roll, anywhere else it flies back. At level 2 a toasted roll tosses itself onto the counter.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/bread_fillings/rolls.h"
 #include "game/sandwich_station/station.h"
 #include "game/shell/shell_scripts.h"
@@ -37,22 +39,9 @@ const VhlVariableLink kVariables[] = {
     {"place_heat_3", &v_place_heat[2]}, {"light1", &v_light[0]}, {"light2", &v_light[1]},
     {"light3", &v_light[2]}, {"heat1", &v_heat[0]}, {"heat2", &v_heat[1]}, {"heat3", &v_heat[2]},
     {"angle2", &v_flap[1]}, {"angle3", &v_flap[2]}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_is_paused{"audio_is_paused"};
-game::Builtin b_audio_resume_sound{"audio_resume_sound"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {
-    b_pressed.link(),          b_released.link(),         b_position_meeting.link(), b_instance_create_depth.link(),
-    b_instance_destroy.link(), b_move_towards_point.link(), b_audio_stop_sound.link(), b_audio_sound_gain.link(),
-    b_audio_is_paused.link(),  b_audio_resume_sound.link(), b_draw_self.link(),        b_draw_sprite_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 constexpr const char* kTossStruct = "vhl_Script____struct___0@vhl_Object_obj_roll_2_Alarm_1";
 
 constexpr double kThrowSound = 1100, kBurntSound = 20, kTossSound1 = 105, kTossSound2 = 104;
@@ -60,10 +49,10 @@ constexpr double kToastedAt = 59, kWhite = 16777215, kBlack = 0;
 // Heating sound pitch factor by level 0, 1, 2.
 constexpr double kPitchFactor[3] = {1.0, 1.1, 1.2};
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(R(self, id), value); }
+using game::self_values::Is;
 double Level() { return game::GReal(v_up_heater); }
 int LevelIndex() { return game::Eq(Level(), 2) ? 2 : game::Eq(Level(), 1) ? 1 : 0; }
 int Place(QBObjectBase* self) { return Rolls_Place(R(self, v_placed)); }
@@ -420,5 +409,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_roll_2_Alarm_0),  VHL_FN(vhl_Object_obj_roll_2_Alarm_1),
     VHL_FN(vhl_Object_obj_roll_2_Step_0),   VHL_FN(vhl_Object_obj_roll_2_Step_2),
     VHL_FN(vhl_Object_obj_roll_2_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

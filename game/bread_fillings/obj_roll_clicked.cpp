@@ -4,6 +4,7 @@
 // Items at the same distance all react. Every press flag is cleared and the resolver ends.
 #include <algorithm>
 
+#include "game/base/builtins.h"
 #include "game/bread_fillings/rolls.h"
 #include "game/sandwich_station/station.h"
 
@@ -16,11 +17,7 @@ const VhlVariableLink kVariables[] = {
     {"x", &v_x},             {"y", &v_y},           {"yhold", &v_yhold},     {"mode", &v_mode},
     {"spd", &v_spd},         {"depth", &v_depth},   {"toasted", &v_toasted}, {"scale", &v_scale},
     {"dis_1", &v_dis[0]},    {"dis_2", &v_dis[1]},  {"dis_3", &v_dis[2]}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_create_depth.link(),
-                                     b_move_towards_point.link()};
+using namespace game::builtins;
 
 constexpr double kNone = 1000, kSandwichPickSound = 422, kBounce = 0.9;
 
@@ -116,5 +113,5 @@ GAME_EVENT(vhl_Object_obj_roll_clicked_Alarm_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_roll_clicked_Create_0),
                                   VHL_FN(vhl_Object_obj_roll_clicked_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

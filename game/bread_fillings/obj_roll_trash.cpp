@@ -1,5 +1,6 @@
 // obj_roll_trash: a burnt roll thrown off the grill. It flies up and to the right, spins clockwise,
 // falls under gravity and is gone once it has fallen below the screen.
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -7,9 +8,7 @@ int32_t v_image_angle = -1, v_speed = -1, v_direction = -1, v_angle = -1, v_vspe
 const VhlVariableLink kVariables[] = {{"image_angle", &v_image_angle}, {"speed", &v_speed},
                                       {"direction", &v_direction},     {"angle", &v_angle},
                                       {"vspeed", &v_vspeed},           {"y", &v_y}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 constexpr double kTrashSound = 19, kGone = 1250;
 }  // namespace
@@ -32,5 +31,5 @@ GAME_EVENT(vhl_Object_obj_roll_trash_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_roll_trash_Create_0), VHL_FN(vhl_Object_obj_roll_trash_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

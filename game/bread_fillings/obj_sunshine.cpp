@@ -1,13 +1,13 @@
 // obj_sunshine: a half-transparent patch of sunshine that sinks and turns slowly; once turned to 250
 // degrees it fades out and is gone.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
 int32_t v_image_alpha = -1, v_image_angle = -1, v_vspeed = -1;
 const VhlVariableLink kVariables[] = {
     {"image_alpha", &v_image_alpha}, {"image_angle", &v_image_angle}, {"vspeed", &v_vspeed}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kFadeAngle = 250;
 }  // namespace
 
@@ -28,5 +28,5 @@ GAME_EVENT(vhl_Object_obj_sunshine_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_sunshine_Create_0), VHL_FN(vhl_Object_obj_sunshine_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_table: the counter controller. It owns the four boxes' fill levels and gauge frames (kept by
 // scr_cap1..4), clears the counter places when the kitchen starts, starts the day-1 welcome and the
 // frame-rate probe, draws the counter with the gauges, and pulses when pressed.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/bread_fillings/gauges.h"
 
@@ -18,10 +19,7 @@ const VhlVariableLink kVariables[] = {
     {"cap1cuts", &v_cap1cuts}, {"place1", &v_place[0]}, {"place2", &v_place[1]}, {"place3", &v_place[2]},
     {"roll_1_ready", &v_roll_ready[0]}, {"roll_2_ready", &v_roll_ready[1]}, {"roll_3_ready", &v_roll_ready[2]},
     {"up_paket", &v_up_paket}, {"day", &v_day}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(), b_draw_sprite.link()};
+using namespace game::builtins;
 
 constexpr double kCounterSprite = 297, kCounterSideSprite = 295;
 constexpr double kPulseTop = 3, kPulseHold = 3;
@@ -80,5 +78,5 @@ GAME_EVENT(vhl_Object_obj_table_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_table_Create_0), VHL_FN(vhl_Object_obj_table_Mouse_4),
                                   VHL_FN(vhl_Object_obj_table_Alarm_0), VHL_FN(vhl_Object_obj_table_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

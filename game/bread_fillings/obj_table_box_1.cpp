@@ -1,5 +1,6 @@
 // obj_table_box_1: the meat box's press area. The meat cone refills it; at the top knife level a low
 // box starts the self-sweeping knife, below it an empty box points at the knife.
+#include "game/base/builtins.h"
 #include "game/bread_fillings/filling_box.h"
 
 namespace {
@@ -9,10 +10,9 @@ const VhlVariableLink kVariables[] = {{"sign3y", &v_sign3y},         {"up_knife"
                                       {"mode", &v_mode},             {"cutting", &v_cutting},
                                       {"played_snd_off", &v_played_snd_off}, {"image_index", &v_image_index},
                                       {"image_speed", &v_image_speed}};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-const VhlVariableLink kBuiltins[] = {b_mouse_x.link(), b_mouse_y.link(), b_position_meeting.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
 
 const boxes::Box kBox{1, vhl_Script_scr_cap1, asset::obj_throw_kavrerma, 356, 603, 217, -1};
 constexpr double kSignRaised = 50, kKnifeLow = 25, kKnifeLevel = 2;
@@ -81,5 +81,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_table_box_1_Create_0),
                                   VHL_FN(vhl_Object_obj_table_box_1_Step_1),
                                   VHL_FN(vhl_Object_obj_table_box_1_Other_10)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

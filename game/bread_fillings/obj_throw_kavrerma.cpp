@@ -1,6 +1,7 @@
 // obj_throw_kavrerma: meat slices thrown side by side from the meat box into the bread. The middle
 // slice is the throw's own sprite and grows; the others keep full size, and for a whole portion they
 // fan out as they fly.
+#include "game/base/builtins.h"
 #include "game/bread_fillings/filling_throw.h"
 
 namespace {
@@ -14,10 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"index5", &v_index[4]}, {"index6", &v_index[5]}, {"index7", &v_index[6]}, {"index8", &v_index[7]},
     {"angle1", &v_angle[0]}, {"angle2", &v_angle[1]}, {"angle3", &v_angle[2]}, {"angle4", &v_angle[3]},
     {"angle5", &v_angle[4]}, {"angle6", &v_angle[5]}, {"angle7", &v_angle[6]}, {"angle8", &v_angle[7]}};
-game::Builtin b_irandom{"irandom"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_irandom.link(), b_draw_self.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr throws::Launches kLaunches{{{45, 20}, {45, 18.8}, {45, 17.3}}, {{45, 19.8}, {45, 17.6}}, {46, 18.6}};
 constexpr int kMeat = 1;
@@ -113,5 +111,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_throw_kavrerma_Create_0),
                                   VHL_FN(vhl_Object_obj_throw_kavrerma_Step_0),
                                   VHL_FN(vhl_Object_obj_throw_kavrerma_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,13 +1,12 @@
 // obj_wall_left_1: the left wall far behind, at its fixed place, drawn between the two wall decor
 // pictures.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
 int32_t v_depth = -1, v_x = -1, v_y = -1;
 const VhlVariableLink kVariables[] = {{"depth", &v_depth}, {"x", &v_x}, {"y", &v_y}};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite.link(), b_draw_self.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_wall_left_1_Create_0) {
@@ -27,5 +26,5 @@ GAME_EVENT(vhl_Object_obj_wall_left_1_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_wall_left_1_Create_0), VHL_FN(vhl_Object_obj_wall_left_1_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

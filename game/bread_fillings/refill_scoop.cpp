@@ -1,5 +1,7 @@
 #include "game/bread_fillings/refill_scoop.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_lived_time = -1, v_vspeed = -1, v_image_angle = -1, v_y = -1;
 int32_t v_cap[4] = {-1, -1, -1, -1};
@@ -7,11 +9,8 @@ const VhlVariableLink kVariables[] = {{"lived_time", &v_lived_time}, {"vspeed", 
                                       {"image_angle", &v_image_angle}, {"y", &v_y},
                                       {"cap1", &v_cap[0]}, {"cap2", &v_cap[1]},
                                       {"cap3", &v_cap[2]}, {"cap4", &v_cap[3]}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_event_user.link(), b_draw_self.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kCookDraws = 5, kRefill = 10;
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -11,17 +12,10 @@ const VhlVariableLink kVariables[] = {{"vol1", &v_vol1},
                                       {"y", &v_y},
                                       {"image_xscale", &v_image_xscale},
                                       {"image_yscale", &v_image_yscale}};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_part_ext{"draw_sprite_part_ext"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link(),   b_mouse_x.link(),          b_mouse_y.link(),
-                                     b_asset_get_index.link(),  b_audio_play_sound.link(), b_draw_sprite.link(),
-                                     b_draw_sprite_part_ext.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 constexpr double kHeatingPriority = 3, kHeatingGain = 0.3, kHeatFill = 237, kHeatEdge = 236, kHeatWidth = 186;
 }  // namespace
 

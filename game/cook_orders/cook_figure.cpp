@@ -1,11 +1,12 @@
 #include "game/cook_orders/cook_figure.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_mzaj = -1, v_angle_new = -1, v_angle_speed = -1;
 const VhlVariableLink kVariables[] = {{"mzaj", &v_mzaj}, {"angle_new", &v_angle_new}, {"angle_speed", &v_angle_speed}};
-game::Builtin b_irandom_range{"irandom_range"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 namespace cook {

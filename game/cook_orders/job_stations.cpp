@@ -1,5 +1,7 @@
 #include "game/cook_orders/job_stations.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_cap2 = -1, v_cap3 = -1;
 int32_t v_j[4] = {-1, -1, -1, -1};
@@ -8,9 +10,8 @@ const VhlVariableLink kVariables[] = {{"cap2", &v_cap2}, {"cap3", &v_cap3}, {"j1
                                       {"j3", &v_j[2]},   {"j4", &v_j[3]},   {"k1", &v_k[0]}, {"k2", &v_k[1]},
                                       {"k3", &v_k[2]},   {"k4", &v_k[3]},   {"k5", &v_k[4]}, {"k6", &v_k[5]},
                                       {"k7", &v_k[6]},   {"k8", &v_k[7]}};
-game::Builtin b_instance_number{"instance_number"};
-const VhlVariableLink kBuiltins[] = {b_instance_number.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 namespace cook {

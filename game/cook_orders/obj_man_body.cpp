@@ -1,6 +1,7 @@
 // obj_man_body: the worker's torso and the root of his figure. It makes the head, the right arm, the
 // hit area and the meat spit, breathes (yy 0 to -4 and back), turns towards angle_new, and after a
 // step in which it moved puts the head and the right arm back on their joints.
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 #include <cmath>
 
@@ -18,15 +19,7 @@ const VhlVariableLink kVariables[] = {
     {"breath_full", &v_breath_full}, {"breath_mode", &v_breath_mode}, {"breath_times", &v_breath_times},
     {"glow", &v_glow}, {"event_u0", &v_event_u0}, {"angle", &v_angle}, {"hide", &v_hide}, {"blink", &v_blink},
     {"___struct___52", &v_struct_52}, {"___struct___53", &v_struct_53}, {"___struct___54", &v_struct_54}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_lengthdir_x{"lengthdir_x"};
-game::Builtin b_lengthdir_y{"lengthdir_y"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_irandom_range.link(), b_random_range.link(),
-                                     b_choose.link(), b_lengthdir_x.link(), b_lengthdir_y.link(), b_event_user.link()};
+using namespace game::builtins;
 
 constexpr const char* kMetalStruct = "vhl_Script____struct___52@vhl_Object_obj_man_body_Create_0";
 constexpr const char* kHeadStruct = "vhl_Script____struct___53@vhl_Object_obj_man_body_Create_0";
@@ -178,5 +171,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_man_body_Alarm_1),
     VHL_FN(vhl_Object_obj_man_body_Step_0),
     VHL_FN(vhl_Object_obj_man_body_Other_10)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_man_body's Draw: the whole figure back to front, since the arms and the arm box draw nothing
 // themselves: the left arm with its task signs, the glow outline, the torso, the right arm, the box's
 // back layer, the items just coming out of the box, the box's front layer.
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 
 namespace {
@@ -14,13 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"sign3y", &v_sign3y}, {"sign4y", &v_sign4y}, {"s1scale", &v_s1scale}, {"s2scale", &v_s2scale},
     {"s3scale", &v_s3scale}, {"col1", &v_col1}, {"col2", &v_col2}, {"col3", &v_col3},
     {"index_juice", &v_index_juice}, {"up_juice", &v_up_juice}, {"angle", &v_angle}, {"lived_time", &v_lived_time}};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_make_colour_rgb{"make_colour_rgb"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(), b_draw_sprite_ext.link(), b_draw_sprite.link(),
-                                     b_draw_self.link(), b_make_colour_rgb.link()};
+using namespace game::builtins;
 constexpr double kWhite = 16777215;
 
 // A sign's board at its scale, tinted green as its colour level falls.
@@ -106,5 +101,5 @@ GAME_EVENT(vhl_Object_obj_man_body_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_man_body_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_man_click: the hit area over the worker. A press brings his left arm out (he turns to the
 // station and speaks), folds or unfolds its signs, sends it back or calls it out again, or takes it
 // away while it still stands at its start; during the welcome it only answers with a sound.
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 #include "game/customers/cook_scripts.h"
 #include "game/shell/shell_scripts.h"
@@ -13,25 +14,8 @@ const VhlVariableLink kVariables[] = {
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"x", &v_x}, {"y", &v_y},
     {"xstart", &v_xstart}, {"ystart", &v_ystart}, {"mode", &v_mode}, {"xx", &v_xx}, {"yy", &v_yy},
     {"visible", &v_visible}, {"up_man", &v_up_man}, {"vol1", &v_vol1}, {"hide", &v_hide}};
-game::Builtin b_device_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_device_mouse_x{"device_mouse_x"};
-game::Builtin b_device_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-const VhlVariableLink kBuiltins[] = {
-    b_device_pressed.link(),   b_device_mouse_x.link(),      b_device_mouse_y.link(),   b_position_meeting.link(),
-    b_instance_exists.link(),  b_instance_create_depth.link(), b_instance_destroy.link(), b_audio_play_sound.link(),
-    b_audio_stop_sound.link(), b_audio_sound_gain.link(),    b_random_range.link(),     b_irandom_range.link(),
-    b_event_user.link(),       b_move_towards_point.link()};
+using namespace game::builtins;
+game::Builtin& b_device_pressed = b_device_mouse_check_button_pressed;
 
 // Controls over the worker that keep a press for themselves: the arm's signs stand over his chest.
 constexpr int32_t kOverlapping[] = {asset::obj_knife_click, asset::obj_debs_click, asset::obj_kavrerma,
@@ -152,5 +136,5 @@ GAME_EVENT(vhl_Object_obj_man_click_Step_1) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_man_click_Create_0), VHL_FN(vhl_Object_obj_man_click_Step_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

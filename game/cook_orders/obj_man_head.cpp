@@ -4,6 +4,7 @@
 // the station are in obj_man_head_eat.cpp.
 #include <cmath>
 
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 #include "game/cook_orders/man_head.h"
 
@@ -21,16 +22,7 @@ const VhlVariableLink kVariables[] = {
     {"last_mzaj", &v_last_mzaj}, {"mata2_times", &v_mata2_times}, {"haz_times", &v_haz_times},
     {"breath_times", &v_breath_times}, {"mode_7ak_a", &v_mode_7ak_a}, {"mode_7ak_b", &v_mode_7ak_b},
     {"angle_side", &v_angle_side}, {"x", &v_x}, {"y", &v_y}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_sprite_set_offset{"sprite_set_offset"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_random_range.link(), b_choose.link(),
-                                     b_event_user.link(), b_sprite_set_offset.link(), b_draw_sprite_ext.link(),
-                                     b_draw_self.link()};
+using namespace game::builtins;
 constexpr double kWhite = 16777215;
 
 using cook::IRange;
@@ -322,5 +314,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_man_head_Alarm_5),   VHL_FN(vhl_Object_obj_man_head_Alarm_11),
     VHL_FN(vhl_Object_obj_man_head_Step_0),    VHL_FN(vhl_Object_obj_man_head_Other_12),
     VHL_FN(vhl_Object_obj_man_head_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

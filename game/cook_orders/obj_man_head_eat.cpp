@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 #include "game/cook_orders/man_head.h"
 
@@ -26,14 +27,7 @@ const VhlVariableLink kVariables[] = {
     {"last_kalam_10", &v_last_kalam[9]}, {"last_snd_eat_1", &v_last_snd_eat[0]},
     {"last_snd_eat_2", &v_last_snd_eat[1]}, {"last_snd_eat_3", &v_last_snd_eat[2]},
     {"last_snd_eat_4", &v_last_snd_eat[3]}, {"last_snd_eat_5", &v_last_snd_eat[4]}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_instance_exists{"instance_exists"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(),    b_choose.link(),          b_asset_get_index.link(),
-                                     b_audio_play_sound.link(), b_audio_stop_sound.link(), b_instance_exists.link()};
+using namespace game::builtins;
 
 using cook::IRange;
 
@@ -212,5 +206,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_man_head_Other_10), VHL_FN(vhl_Object_obj_man_head_Other_11),
                                   VHL_FN(vhl_Object_obj_man_head_Alarm_6), VHL_FN(vhl_Object_obj_man_head_Alarm_7),
                                   VHL_FN(vhl_Object_obj_man_head_Alarm_8)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 
 namespace order {
 Ids ids;
@@ -40,14 +42,11 @@ const VhlVariableLink kVariables[] = {
     {"up_juice", &v_up_juice}, {"up_kibbeh", &v_up_kibbeh}};
 #undef ORDER_KIND_VARS
 
-game::Builtin b_choose{"choose"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-const VhlVariableLink kBuiltins[] = {b_choose.link(), b_irandom_range.link(), b_asset_get_index.link()};
+using namespace game::builtins;
 
 constexpr double kJuiceArabic = 214, kJuice = 215;
 
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 double Choose(QBObjectBase* self, std::initializer_list<game::Arg> args) {
     return game::CallReal(b_choose, self, self, args);
@@ -283,5 +282,5 @@ GAME_EVENT(vhl_Object_obj_order_Create_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_order_Create_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_order's drawing: the balloon, and once it is shown the ordered items in their rows, each in
 // its open or delivered frame, the sandwiches' leave-out marks and the tick of each completed kind.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/cook_orders/obj_order.h"
 
@@ -8,9 +9,7 @@ using order::ids;
 
 int32_t v_up_dont = -1;
 const VhlVariableLink kVariables[] = {{"up_dont", &v_up_dont}};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_draw_self.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kSandwichSide = 210, kSandwichStacked = 211, kFries = 212, kCola = 213, kKibbeh = 216;
 constexpr double kTick = 305, kMark = 127, kDoubleMark = 128;
@@ -110,5 +109,5 @@ GAME_EVENT(vhl_Object_obj_order_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_order_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,7 +1,9 @@
 // obj_order's life: it slides and fades in, pops its items in and pulses while it waits, pops the
 // tick of each completed kind, lets the pop of a delivered item decay, chimes when an order ends on
 // an item other than a sandwich, and closes once it is paid or the customer has gone.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/obj_order.h"
 
 namespace {
@@ -9,14 +11,11 @@ using order::ids;
 
 int32_t v_vol1 = -1;
 const VhlVariableLink kVariables[] = {{"vol1", &v_vol1}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_random_range{"random_range"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_audio_play_sound.link(), b_random_range.link()};
+using namespace game::builtins;
 
 constexpr double kOrderCompleteSound = 1114;
 
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, Get(self, id) + delta); }
 
@@ -112,5 +111,5 @@ GAME_EVENT(vhl_Object_obj_order_Alarm_2) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_order_Step_0), VHL_FN(vhl_Object_obj_order_Alarm_1),
                                   VHL_FN(vhl_Object_obj_order_Alarm_2)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

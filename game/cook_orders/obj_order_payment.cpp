@@ -2,6 +2,7 @@
 // raised by the wall decoration; the payout of the place, the customer sent away, his patience bar
 // turned into the heart that later throws the coins, and the balloon closing. It waits, a step at a
 // time, until the patience bar has landed.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/cook_orders/obj_order.h"
 
@@ -14,10 +15,7 @@ const VhlVariableLink kVariables[] = {{"up_dont", &v_up_dont},         {"up_bg",
                                       {"zbon_id", &v_zbon_id},         {"mood", &v_mood},
                                       {"zbayen_today", &v_zbayen_today}, {"heart_alpha", &v_heart_alpha},
                                       {"heart_yy", &v_heart_yy},       {"speed", &v_speed}};
-game::Builtin b_round{"round"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_round.link(), b_instance_create_depth.link(), b_event_user.link()};
+using namespace game::builtins;
 
 constexpr const char* kPayoutStruct = "vhl_Script____struct___63@vhl_Object_obj_order_Alarm_0";
 constexpr double kBeggar = 37;
@@ -98,5 +96,5 @@ namespace {
 const VhlFunction kFunctions[] = {
     VhlFunction{kPayoutStruct, reinterpret_cast<void*>(&vhl_Script____struct___63_obj_order_Alarm_0)},
     VHL_FN(vhl_Object_obj_order_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_rate_coins: the reward for rating the game. A coin rises from the board's button, "+50" slides
 // out from under it, and after a pause it flies up and fades; only then are the coins paid and saved.
+#include "game/base/builtins.h"
 #include "game/base/sprite_font.h"
 #include "game/shell/shell_scripts.h"
 
@@ -12,13 +13,7 @@ const VhlVariableLink kVariables[] = {{"fly", &v_fly},         {"txt_alpha", &v_
                                       {"vspeed", &v_vspeed},   {"x", &v_x},
                                       {"y", &v_y},             {"coins", &v_coins},
                                       {"vol1", &v_vol1}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed_color{"draw_text_transformed_color"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_instance_destroy.link(), b_draw_set_font.link(),
-                                     b_draw_text_transformed_color.link(), b_draw_self.link()};
+using namespace game::builtins;
 constexpr double kReward = 50, kPause = 60, kWhite = 16777215;
 
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
@@ -90,5 +85,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_rate_coins_Create_0), VHL_FN(vhl_Object_obj_rate_coins_Alarm_0),
                                   VHL_FN(vhl_Object_obj_rate_coins_Alarm_1), VHL_FN(vhl_Object_obj_rate_coins_Alarm_2),
                                   VHL_FN(vhl_Object_obj_rate_coins_Step_0),  VHL_FN(vhl_Object_obj_rate_coins_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

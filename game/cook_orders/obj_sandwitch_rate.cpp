@@ -1,6 +1,7 @@
 // obj_sandwitch_rate: the percentage that pops up over a sandwich a customer takes. The raw rating is
 // scaled to the upgrades owned, clamped and rounded, drawn in its band's colour with an outline and a
 // shadow; a perfect one gets its own sound. It rises and grows, then speeds up, fades and is gone.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/prize_label.h"
 
 namespace {
@@ -11,18 +12,7 @@ const VhlVariableLink kVariables[] = {{"rate", &v_rate},       {"dele", &v_dele}
                                       {"col", &v_col},         {"y", &v_y},               {"x", &v_x},
                                       {"thisisos", &v_thisisos}, {"up_debs", &v_up_debs}, {"up_heater", &v_up_heater},
                                       {"day", &v_day},         {"vol1", &v_vol1}};
-game::Builtin b_font_enable_effects{"font_enable_effects"};
-game::Builtin b_round{"round"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed_color{"draw_text_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_font_enable_effects.link(),  b_round.link(),
-                                     b_audio_stop_sound.link(),     b_audio_play_sound.link(),
-                                     b_random_range.link(),         b_instance_destroy.link(),
-                                     b_draw_set_font.link(),        b_draw_text_transformed_color.link()};
+using namespace game::builtins;
 
 constexpr char kEffectsStruct[] = "vhl_Script____struct___740@vhl_Object_obj_sandwitch_rate_Create_0";
 constexpr const char* kEffectNames[] = {"outlineEnable",     "outlineDistance",    "outlineColour",
@@ -140,5 +130,5 @@ const VhlFunction kFunctions[] = {VhlFunction{kEffectsStruct, reinterpret_cast<v
                                   VHL_FN(vhl_Object_obj_sandwitch_rate_Alarm_2),
                                   VHL_FN(vhl_Object_obj_sandwitch_rate_Step_0),
                                   VHL_FN(vhl_Object_obj_sandwitch_rate_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

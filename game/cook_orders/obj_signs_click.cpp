@@ -1,6 +1,7 @@
 // obj_signs_click: the hit area over the task signs, made by the left arm. At worker level 0 a press
 // on a sign runs one step of its job; at level 1 it is parked off screen and its alarm is the worker
 // himself, a job step every 10 steps, the most urgent job first, until nothing is needed.
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 #include "game/cook_orders/job_stations.h"
 #include "runner/core/instance.h"
@@ -15,16 +16,8 @@ const VhlVariableLink kVariables[] = {
     {"up_juice", &v_up_juice}, {"xstart", &v_xstart}, {"ystart", &v_ystart}, {"sign2y", &v_signy[0]},
     {"sign3y", &v_signy[1]}, {"sign4y", &v_signy[2]}, {"s1scale", &v_scale[0]}, {"s2scale", &v_scale[1]},
     {"s3scale", &v_scale[2]}, {"s4scale", &v_scale[3]}};
-game::Builtin b_device_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_device_mouse_x{"device_mouse_x"};
-game::Builtin b_device_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-const VhlVariableLink kBuiltins[] = {b_device_pressed.link(),   b_device_mouse_x.link(),  b_device_mouse_y.link(),
-                                     b_position_meeting.link(), b_instance_exists.link(), b_event_user.link(),
-                                     b_move_towards_point.link()};
+using namespace game::builtins;
+game::Builtin& b_device_pressed = b_device_mouse_check_button_pressed;
 
 // The lower edges of signs 1..3 in sign heights (image_yscale) below y, for two, three and four signs.
 constexpr double kBands[3][3] = {{4, 0, 0}, {2.8, 5.2, 0}, {2.2, 4, 5.9}};
@@ -148,5 +141,5 @@ GAME_EVENT(vhl_Object_obj_signs_click_Alarm_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_signs_click_Step_1), VHL_FN(vhl_Object_obj_signs_click_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,7 @@
 // glass of juice or a kibbeh out of the arm box with its sounds and the box's tip; a full station
 // gets the full answer instead (the sign flashes green), and the item that fills it the full signal,
 // except when the worker works by himself.
+#include "game/base/builtins.h"
 #include "game/cook_orders/cook_figure.h"
 #include "game/cook_orders/job_stations.h"
 #include "game/shell/shell_scripts.h"
@@ -12,10 +13,7 @@ int32_t v_col[4] = {-1, -1, -1, -1};
 const VhlVariableLink kVariables[] = {{"vol1", &v_vol1},     {"up_man", &v_up_man}, {"up_juice", &v_up_juice},
                                       {"angle", &v_angle},   {"angle_mode", &v_angle_mode}, {"col1", &v_col[0]},
                                       {"col2", &v_col[1]},   {"col3", &v_col[2]},   {"col4", &v_col[3]}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_random_range{"random_range"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_instance_create_depth.link(), b_random_range.link()};
+using namespace game::builtins;
 
 // {to: n}: the juice slot a glass goes to, one literal per slot.
 constexpr const char* kGlass1 = "vhl_Script____struct___100@vhl_Object_obj_signs_click_Other_13";
@@ -149,5 +147,5 @@ const VhlFunction kFunctions[] = {VhlFunction{kGlass1, reinterpret_cast<void*>(k
                                   VHL_FN(vhl_Object_obj_signs_click_Other_12),
                                   VHL_FN(vhl_Object_obj_signs_click_Other_13),
                                   VHL_FN(vhl_Object_obj_signs_click_Other_14)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_text_paid: what a shop purchase cost, "-" and the price, dropping out of the shop's coin counter,
 // waiting, then sliding off to the right as it fades and shrinks. A newer purchase hurries it away.
+#include "game/base/builtins.h"
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/prize_label.h"
 
@@ -8,13 +9,7 @@ int32_t v_value = -1, v_alpha = -1, v_scale = -1, v_times = -1, v_stay = -1, v_f
 const VhlVariableLink kVariables[] = {{"value", &v_value}, {"alpha", &v_alpha}, {"scale", &v_scale},
                                       {"times", &v_times}, {"stay", &v_stay},   {"font", &v_font},
                                       {"x", &v_x},         {"y", &v_y}};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_set_halign{"draw_set_halign"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_ext_transformed_color{"draw_text_ext_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_motion_set.link(), b_instance_destroy.link(), b_draw_set_halign.link(),
-                                     b_draw_set_font.link(), b_draw_text_ext_transformed_color.link()};
+using namespace game::builtins;
 constexpr double kTicks = 13, kStay = 120, kColour = 3496447;
 
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
@@ -72,5 +67,5 @@ GAME_EVENT(vhl_Object_obj_text_paid_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_text_paid_Create_0), VHL_FN(vhl_Object_obj_text_paid_Alarm_0),
                                   VHL_FN(vhl_Object_obj_text_paid_Alarm_1), VHL_FN(vhl_Object_obj_text_paid_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

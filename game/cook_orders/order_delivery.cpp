@@ -1,5 +1,6 @@
 #include "game/cook_orders/order_delivery.h"
 
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/base/values.h"
 #include "game/cook_orders/obj_order.h"
@@ -14,11 +15,8 @@ const VhlVariableLink kVariables[] = {{"x", &v_x},           {"y", &v_y},
                                       {"zbonx", &v_zbonx},   {"zbony", &v_zbony},
                                       {"spd", &v_spd},       {"image_xscale", &v_image_xscale},
                                       {"image_yscale", &v_image_yscale}, {"image_alpha", &v_image_alpha}};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link(), b_move_towards_point.link(), b_instance_destroy.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kCounterTop = 360, kCounterBottom = 410, kGlideSteps = 12;
 constexpr double kHomeSteps = 18, kHomeMin = 3, kHomeMax = 40;

@@ -5,6 +5,8 @@
 
 #include "runner/core/rvalue_string.h"
 
+#include "game/base/builtins.h"
+
 static_assert(asset::spr_zbon_eyes_37 == 382 && asset::spr_beggar_eyes == 383);
 
 namespace customers {
@@ -43,12 +45,7 @@ const VhlVariableLink kVariables[] = {{"zbon_count", &v_zbon_count},
                                       {"double_31_32", &v_double[15]},
                                       {"double_33_34", &v_double[16]},
                                       {"double_35_36", &v_double[17]}};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_string{"string"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-const VhlVariableLink kBuiltins[] = {b_random_range.link(), b_irandom_range.link(), b_string.link(),
-                                     b_asset_get_index.link()};
+using namespace game::builtins;
 
 constexpr int kTries = 1000;
 constexpr int kPartnerWindow = 7;
@@ -167,7 +164,7 @@ void ToggleEyes(QBObjectBase* self, QBObjectBase* other) {
 }
 
 namespace {
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 }  // namespace customers

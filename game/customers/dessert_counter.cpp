@@ -1,5 +1,7 @@
 #include "game/customers/dessert_counter.h"
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 
 namespace {
@@ -9,15 +11,12 @@ const VhlVariableLink kVariables[] = {
     {"size", &v_size},   {"font", &v_font},       {"scale", &v_scale}, {"grow", &v_grow},
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"image_speed", &v_image_speed},
     {"sprite_index", &v_sprite_index}, {"x", &v_x}, {"y", &v_y}, {"basbousas", &g_basbousas}};
-game::Builtin b_draw_sprite_part{"draw_sprite_part"}, b_draw_sprite_ext{"draw_sprite_ext"},
-    b_draw_set_halign{"draw_set_halign"}, b_draw_set_font{"draw_set_font"}, b_draw_text{"draw_text"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_part.link(), b_draw_sprite_ext.link(), b_draw_set_halign.link(),
-                                     b_draw_set_font.link(), b_draw_text.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 constexpr double kRest = 0.5, kRelax = 0.01, kSquashStep = 0.005, kSquashed = -0.125, kBar = 210, kWhite = 16777215;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void SetScale(QBObjectBase* self, double s) {
     Set(self, v_image_xscale, s);
     Set(self, v_image_yscale, s);

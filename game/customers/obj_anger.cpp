@@ -3,7 +3,9 @@
 // that beats faster as he grows angrier, and sends him off unserved when the last face runs out.
 // Paid, it calms, fades and lets the heart float up, throwing the coins of his place on the way
 // (and giving the thief his chance). A dessert steps the anger back down a face at a time.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -24,17 +26,7 @@ const VhlVariableLink kVariables[] = {
     {"zbon_id", &v_zbon_id}, {"coins", &v_coins}, {"thief_chance", &v_thief_chance}, {"day", &v_day},
     {"up_wasa3", &v_up_wasa3}, {"up_dont", &v_up_dont}, {"up_basbousa", &v_up_basbousa},
     {"up_thief", &v_up_thief}, {"width", &v_width}, {"vol1", &v_vol1}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_random{"random"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_exists.link(), b_event_user.link(),
-                                     b_audio_play_sound.link(), b_random.link(),           b_random_range.link(),
-                                     b_draw_self.link(),        b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kStormOffSound = 157, kCalmingTick = 430;
 constexpr double kFaces = 19, kHeart = 20;
@@ -44,7 +36,7 @@ constexpr double kBeggar = 37;
 constexpr double kWhite = 16777215;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, Get(self, id) + delta); }
 // Lowers a value by `step`, stopping exactly at `floor`.
 void Ease(QBObjectBase* self, int32_t id, double step, double floor) {
@@ -287,5 +279,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_anger_Create_0), VHL_FN(vhl_Object_obj_anger_Alarm_0),
                                   VHL_FN(vhl_Object_obj_anger_Alarm_1), VHL_FN(vhl_Object_obj_anger_Alarm_2),
                                   VHL_FN(vhl_Object_obj_anger_Step_0),  VHL_FN(vhl_Object_obj_anger_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

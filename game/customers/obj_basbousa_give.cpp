@@ -1,6 +1,8 @@
 // obj_basbousa_give: a dessert flying from below the screen to an upset customer. It slows and shrinks
 // on the way, lands exactly on its point, pops while it spins, calms the bar and the customer of its
 // own place, then shrinks and fades away.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -13,16 +15,10 @@ const VhlVariableLink kVariables[] = {{"to", &v_to},         {"xx", &v_xx},
                                       {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
                                       {"image_angle", &v_image_angle},   {"image_alpha", &v_image_alpha},
                                       {"mood", &v_mood},     {"vol1", &v_vol1}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_random_range.link(), b_point_distance.link(),
-                                     b_move_towards_point.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kLandY = 400, kShrinkBelowY = 790, kSmallest = 0.4, kPopped = 0.6;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
 void Grow(QBObjectBase* self, double by) {
     Add(self, v_image_xscale, by);
@@ -91,5 +87,5 @@ GAME_EVENT(vhl_Object_obj_basbousa_give_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_basbousa_give_Create_0),
                                   VHL_FN(vhl_Object_obj_basbousa_give_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -3,6 +3,7 @@
 // roll or sandwich (depth below -13) draws its own.
 #include "game/customers/obj_draw_dont.h"
 
+#include "game/base/builtins.h"
 #include "game/bread_fillings/rolls.h"
 
 namespace {
@@ -12,8 +13,7 @@ const VhlVariableLink kVariables[] = {
     {"placed", &v_placed}, {"depth", &v_depth},   {"x", &v_x},           {"y", &v_y},
     {"dont1", &v_dont1},   {"dont2", &v_dont2},   {"dont_x", &v_dont_x}, {"sprite_index", &v_sprite_index},
     {"image_angle", &v_image_angle}, {"image_alpha", &v_image_alpha}};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kMarkDepth = -13;
 constexpr double kWhite = 16777215;
@@ -64,5 +64,5 @@ GAME_EVENT(vhl_Object_obj_draw_dont_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_draw_dont_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,7 @@
 // obj_hint_basbousa_1: the fast ripple on the shop's dessert card. Each ring vibrates, grows and fades,
 // and starts the next ring once at scale 0.9.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -7,11 +9,9 @@ int32_t v_image_xscale = -1, v_image_yscale = -1, v_image_alpha = -1, v_x = -1, 
 const VhlVariableLink kVariables[] = {{"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
                                       {"image_alpha", &v_image_alpha},   {"x", &v_x},
                                       {"y", &v_y},                       {"depth", &v_depth}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
 }  // namespace
 
@@ -36,5 +36,5 @@ GAME_EVENT(vhl_Object_obj_hint_basbousa_1_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_hint_basbousa_1_Create_0),
                                   VHL_FN(vhl_Object_obj_hint_basbousa_1_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

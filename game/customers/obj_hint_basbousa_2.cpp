@@ -1,17 +1,17 @@
 // obj_hint_basbousa_2: the slow pulse on the shop's dessert card: one ring at a time grows and fades,
 // and hands over to the next as it goes.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 
 namespace {
 int32_t v_image_xscale = -1, v_image_yscale = -1, v_image_alpha = -1, v_x = -1, v_y = -1, v_depth = -1;
 const VhlVariableLink kVariables[] = {{"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
                                       {"image_alpha", &v_image_alpha},   {"x", &v_x},
                                       {"y", &v_y},                       {"depth", &v_depth}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
 }  // namespace
 
@@ -36,5 +36,5 @@ GAME_EVENT(vhl_Object_obj_hint_basbousa_2_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_hint_basbousa_2_Create_0),
                                   VHL_FN(vhl_Object_obj_hint_basbousa_2_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_sh7ad_click: the invisible tap area that runs along with a beggar carrying coins. A tap on it
 // catches him: he is hidden for a while, the coins fly back out from where he was, and a picture
 // stays in his place. On his first day a pulsing hand points at him.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/customers/street_taps.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
@@ -31,22 +33,10 @@ const VhlVariableLink kVariables[] = {{"mode", &v_mode},
                                       {"up_thief", &v_up_thief},
                                       {"vol1", &v_vol1},
                                       {"alarm", &v_alarm}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_random{"random"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_instance_exists{"instance_exists"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(), b_pressed.link(),          b_mouse_x.link(),       b_mouse_y.link(),
-                                     b_position_meeting.link(), b_instance_create_depth.link(), b_random.link(),
-                                     b_random_range.link(),     b_irandom_range.link(), b_audio_play_sound.link(),
-                                     b_event_user.link(),       b_draw_sprite.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 
 constexpr char kPayoutStruct[] = "vhl_Script____struct___741@vhl_Object_obj_sh7ad_click_Step_1";
 constexpr double kBeggar = 37, kHintDay = 11, kHintStep = 0.06, kHintTop = 1.9, kBackSteps = 120;
@@ -59,7 +49,7 @@ RValue* PayoutStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc
     return result;
 }
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 
 // A caught beggar may bring the thief: the spawner's chance sends him, or grows (unclamped here).
 void ThiefRoll(QBObjectBase* self, QBObjectBase* other) {
@@ -154,5 +144,5 @@ namespace {
 const VhlFunction kFunctions[] = {VhlFunction{kPayoutStruct, reinterpret_cast<void*>(&PayoutStruct)},
                                   VHL_FN(vhl_Object_obj_sh7ad_click_Create_0), VHL_FN(vhl_Object_obj_sh7ad_click_Alarm_0),
                                   VHL_FN(vhl_Object_obj_sh7ad_click_Step_1), VHL_FN(vhl_Object_obj_sh7ad_click_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

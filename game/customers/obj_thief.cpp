@@ -1,6 +1,8 @@
 // obj_thief: the thief who walks along the counter while paid coins fly, his hand taking the coins it
 // touches. Each counted tap is a punch that slows him; the last one knocks him down and throws the
 // taken coins back into play. Past the counter's end he escapes with them.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/customers/street_taps.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
@@ -22,27 +24,10 @@ const VhlVariableLink kVariables[] = {
     {"y", &v_y},                 {"ystart", &v_ystart},             {"up_thief", &v_up_thief},
     {"up_wasa3", &v_up_wasa3},   {"catched_thief", &v_catched_thief}, {"width", &v_width},
     {"vol1", &v_vol1}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_make_colour_rgb{"make_colour_rgb"};
-const VhlVariableLink kBuiltins[] = {
-    b_pressed.link(),         b_mouse_x.link(),           b_mouse_y.link(),          b_position_meeting.link(),
-    b_instance_create_depth.link(), b_instance_destroy.link(), b_event_user.link(), b_irandom_range.link(),
-    b_random_range.link(),    b_asset_get_index.link(),   b_audio_play_sound.link(), b_audio_sound_gain.link(),
-    b_draw_sprite.link(),     b_draw_sprite_ext.link(),   b_draw_self.link(),        b_make_colour_rgb.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 
 constexpr char kHandStruct[] = "vhl_Script____struct___742@vhl_Object_obj_thief_Create_0";
 constexpr double kDown = 5, kLeftOfCounter = 393, kSinkTo = 585, kBob = 5, kThiefCoins = 6;
@@ -54,10 +39,10 @@ RValue* HandStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, 
     return result;
 }
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
-bool Is(QBObjectBase* self, int32_t id, double v) { return game::Eq(R(self, id), v); }
+using game::self_values::Is;
 void Every(int32_t object, int32_t id, double v) { game::ObjSetQuiet(object, id, *game::Num(v).get()); }
 
 void DestroyEvery(QBObjectBase*& self, QBObjectBase*& other, int32_t object) {
@@ -271,5 +256,5 @@ const VhlFunction kFunctions[] = {VhlFunction{kHandStruct, reinterpret_cast<void
                                   VHL_FN(vhl_Object_obj_thief_Step_0),   VHL_FN(vhl_Object_obj_thief_Alarm_0),
                                   VHL_FN(vhl_Object_obj_thief_Alarm_1),  VHL_FN(vhl_Object_obj_thief_Other_10),
                                   VHL_FN(vhl_Object_obj_thief_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,7 @@
 // obj_thief_black: the alarm band of the anti-thief upgrade. It starts the looping alarm, closes in as
 // two mirrored half-transparent copies, holds, and slides away as it fades when the thief is done.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -10,18 +12,11 @@ const VhlVariableLink kVariables[] = {{"mode", &v_mode},     {"image_xscale", &v
                                       {"y", &v_y},           {"ystart", &v_ystart},
                                       {"sprite_index", &v_sprite_index}, {"alarm", &v_alarm},
                                       {"vol1", &v_vol1}};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_audio_stop_sound.link(), b_audio_sound_gain.link(), b_audio_play_sound.link(),
-                                     b_instance_destroy.link(), b_draw_self.link(),        b_draw_sprite_ext.link()};
+using namespace game::builtins;
 constexpr double kAlpha = 0.55, kStopAboveY = 430, kWhite = 16777215;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
 }  // namespace
 
@@ -64,5 +59,5 @@ GAME_EVENT(vhl_Object_obj_thief_black_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_thief_black_Create_0), VHL_FN(vhl_Object_obj_thief_black_Step_0),
                                   VHL_FN(vhl_Object_obj_thief_black_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_thief_hand: the thief's hand, at his pace beside him. It takes every flying coin it touches and
 // tells the thief its kind; past the counter's end it is gone.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "runner/core/instance.h"
 
@@ -8,8 +9,7 @@ int32_t v_x = -1, v_sprite_index = -1, v_silvers = -1, v_bronzes = -1, v_golds =
 const VhlVariableLink kVariables[] = {{"x", &v_x},           {"sprite_index", &v_sprite_index},
                                       {"silvers", &v_silvers}, {"bronzes", &v_bronzes},
                                       {"golds", &v_golds},   {"up_wasa3", &v_up_wasa3}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kGone = 1324;
 constexpr std::pair<int32_t, int32_t*> kKinds[] = {
     {asset::spr_coin_silver, &v_silvers}, {asset::spr_coin_bronze, &v_bronzes}, {asset::spr_coin_gold, &v_golds}};
@@ -36,5 +36,5 @@ GAME_EVENT(vhl_Object_obj_thief_hand_Collision_obj_coin_fly) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_thief_hand_Step_0),
                                   VHL_FN(vhl_Object_obj_thief_hand_Collision_obj_coin_fly)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_zbayen: the customer spawner of a working day. It keeps the day's place record p1..p5 that the
 // customers read and clear, sends newcomers to free places at random intervals, checks and sends the
 // thief, and plays the hey calls.
+#include "game/base/builtins.h"
 #include "game/customers/customer_look.h"
 #include "game/shell/shell_scripts.h"
 
@@ -39,26 +40,7 @@ const VhlVariableLink kVariables[] = {{"day", &v_day},
                                       {"y", &v_y},
                                       {"sprite_index", &v_sprite_index},
                                       {"visible", &v_visible}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random{"random"};
-game::Builtin b_round{"round"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_texturegroup_get_status{"texturegroup_get_status"};
-game::Builtin b_texturegroup_load{"texturegroup_load"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(),
-                                     b_random.link(),
-                                     b_round.link(),
-                                     b_choose.link(),
-                                     b_instance_create_depth.link(),
-                                     b_instance_exists.link(),
-                                     b_texturegroup_get_status.link(),
-                                     b_texturegroup_load.link(),
-                                     b_audio_play_sound.link(),
-                                     b_audio_stop_sound.link()};
+using namespace game::builtins;
 
 // One {to: to} constructor per creation site of Alarm 0: day 11, levels 0, 1 and 2.
 constexpr char kNewcomer110[] = "vhl_Script____struct___110@vhl_Object_obj_zbayen_Alarm_0";
@@ -287,5 +269,5 @@ const VhlFunction kFunctions[] = {VhlFunction{kNewcomer110, reinterpret_cast<voi
                                   VHL_FN(vhl_Object_obj_zbayen_Alarm_2),
                                   VHL_FN(vhl_Object_obj_zbayen_Alarm_3),
                                   VHL_FN(vhl_Object_obj_zbayen_Alarm_4)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_zbon: a customer waiting at his place `to`. He puts up his order balloon at once and his
 // patience bar 42 steps later, breathes and shakes his head by his mood, glows while a served item is
 // held over him, takes a dessert when tapped, and on User Event 1 hands over to the walk-out.
+#include "game/base/builtins.h"
 #include "game/customers/customer_look.h"
 #include "game/customers/unserved_return.h"
 #include "game/shell/shell_scripts.h"
@@ -62,24 +63,8 @@ const VhlVariableLink kVariables[] = {{"to", &v_to},
                                       {"p3", &v_p[2]},
                                       {"p4", &v_p[3]},
                                       {"p5", &v_p[4]}};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_device_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_device_mouse_x{"device_mouse_x"};
-game::Builtin b_device_mouse_y{"device_mouse_y"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {
-    b_random_range.link(),    b_irandom_range.link(),     b_instance_create_depth.link(), b_instance_destroy.link(),
-    b_instance_exists.link(), b_instance_position.link(), b_position_meeting.link(),      b_device_pressed.link(),
-    b_device_mouse_x.link(),  b_device_mouse_y.link(),    b_audio_play_sound.link(),      b_event_user.link(),
-    b_draw_sprite_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_device_pressed = b_device_mouse_check_button_pressed;
 
 constexpr char kOrderStruct[] = "vhl_Script____struct___115@vhl_Object_obj_zbon_Create_0";
 constexpr char kAngerStruct[] = "vhl_Script____struct___116@vhl_Object_obj_zbon_Alarm_3";
@@ -427,5 +412,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_zbon_Other_10),
     VHL_FN(vhl_Object_obj_zbon_Other_11),
     VHL_FN(vhl_Object_obj_zbon_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_zbon_come: a customer walking in from the street to his place `to`, bobbing at 70 % size; on
 // arrival he steps up to full size and, at the next top of his bob, hands over to the counter
 // customer obj_zbon.
+#include "game/base/builtins.h"
 #include "game/customers/customer_look.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
@@ -32,16 +33,7 @@ const VhlVariableLink kVariables[] = {{"to", &v_to},
                                       {"image_yscale", &v_image_yscale},
                                       {"up_wasa3", &v_up_wasa3},
                                       {"width", &v_width}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_sprite_get_width{"sprite_get_width"};
-game::Builtin b_sprite_get_height{"sprite_get_height"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {
-    b_irandom_range.link(),    b_motion_set.link(),        b_instance_create_depth.link(), b_instance_destroy.link(),
-    b_sprite_get_width.link(), b_sprite_get_height.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr char kCounterStruct[] = "vhl_Script____struct___114@vhl_Object_obj_zbon_come_Step_0";
 constexpr double kGrow = 0.0034;
@@ -183,5 +175,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_zbon_come_Alarm_1),
     VHL_FN(vhl_Object_obj_zbon_come_Step_0),
     VHL_FN(vhl_Object_obj_zbon_come_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -4,6 +4,7 @@
 // carrying a tap area along.
 #include <cmath>
 
+#include "game/base/builtins.h"
 #include "game/customers/customer_look.h"
 #include "game/shell/shell_scripts.h"
 
@@ -43,17 +44,7 @@ const VhlVariableLink kVariables[] = {{"to", &v_to},
                                       {"upgrades", &v_upgrades},
                                       {"day", &v_day},
                                       {"vol1", &v_vol1}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {
-    b_irandom_range.link(),    b_random_range.link(),    b_motion_set.link(),       b_instance_create_depth.link(),
-    b_instance_destroy.link(), b_instance_exists.link(), b_audio_play_sound.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr char kTapStruct[] = "vhl_Script____struct___119@vhl_Object_obj_zbon_leave_Step_0";
 constexpr double kTurnScale = 0.7, kShrink = 0.0035, kBeggarShrink = 0.00175;
@@ -230,5 +221,5 @@ const VhlFunction kFunctions[] = {VhlFunction{kTapStruct, reinterpret_cast<void*
                                   VHL_FN(vhl_Object_obj_zbon_leave_Alarm_2),
                                   VHL_FN(vhl_Object_obj_zbon_leave_Step_0),
                                   VHL_FN(vhl_Object_obj_zbon_leave_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/base/global_script.h"
 #include "game/customers/cook_scripts.h"
 #include "runner/core/rvalue_string.h"
@@ -17,14 +18,7 @@ const VhlVariableLink kVariables[] = {
     {"last_kalam_2", &v_last_kalam[1]}, {"last_kalam_3", &v_last_kalam[2]}, {"last_kalam_4", &v_last_kalam[3]},
     {"last_kalam_5", &v_last_kalam[4]}, {"last_kalam_6", &v_last_kalam[5]}, {"last_kalam_7", &v_last_kalam[6]},
     {"last_kalam_8", &v_last_kalam[7]}, {"last_kalam_9", &v_last_kalam[8]}, {"last_kalam_10", &v_last_kalam[9]}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_audio_sound_length{"audio_sound_length"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_game_get_speed{"game_get_speed"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(),      b_choose.link(),           b_asset_get_index.link(),
-                                     b_audio_sound_length.link(), b_audio_play_sound.link(), b_game_get_speed.link()};
+using namespace game::builtins;
 
 std::string Whole(double n) { return std::to_string(static_cast<long long>(std::llround(n))); }
 
@@ -98,5 +92,5 @@ GAME_GLOBAL_SCRIPT(scr_man_speak);
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_man_speak)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

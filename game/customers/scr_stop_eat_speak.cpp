@@ -1,5 +1,6 @@
 // scr_stop_eat_speak: cuts the cook short, from any instance: no more chewing, the voice stopped and
 // the mouth closed for good (its alarms off). The chewing sound plays out.
+#include "game/base/builtins.h"
 #include "game/base/global_script.h"
 #include "game/customers/cook_scripts.h"
 
@@ -9,8 +10,7 @@ const VhlVariableLink kVariables[] = {{"eating_mode", &v_eating_mode},
                                       {"open_times", &v_open_times},
                                       {"snd", &v_snd},
                                       {"image_index", &v_image_index}};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-const VhlVariableLink kBuiltins[] = {b_audio_stop_sound.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_stop_eat_speak) {
@@ -32,5 +32,5 @@ GAME_GLOBAL_SCRIPT(scr_stop_eat_speak);
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_stop_eat_speak)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,11 +1,12 @@
 #include "game/customers/street_taps.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_up_wasa3 = -1;
 const VhlVariableLink kVariables[] = {{"up_wasa3", &v_up_wasa3}};
-game::Builtin b_position_meeting{"position_meeting"};
-const VhlVariableLink kBuiltins[] = {b_position_meeting.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 constexpr int32_t kStations[] = {asset::obj_cola_machine, asset::obj_fryer, asset::obj_patata_click};
 }  // namespace
 

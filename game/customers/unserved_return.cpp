@@ -3,17 +3,16 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_glow = -1, v_glow_scale = -1, v_glow_scale_mode = -1, v_can_give = -1, v_to_zbon = -1, v_to = -1,
         v_x = -1, v_y = -1;
 const VhlVariableLink kVariables[] = {
     {"glow", &v_glow}, {"glow_scale", &v_glow_scale}, {"glow_scale_mode", &v_glow_scale_mode},
     {"can_give", &v_can_give}, {"to_zbon", &v_to_zbon}, {"to", &v_to}, {"x", &v_x}, {"y", &v_y}};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_position{"instance_position"};
-const VhlVariableLink kBuiltins[] = {b_event_user.link(), b_position_meeting.link(), b_instance_position.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kGlowLow = 0.8;
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/day_clock_end_pause/frozen_kitchen.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_xscale = -1, v_yscale = -1, v_width = -1, v_height = -1, v_display_w = -1, v_display_h = -1;
 int32_t v_ibg0 = -1, v_ibg00 = -1, v_ibg1 = -1, v_ibg2 = -1, v_surfaces = -1, v_thisisos = -1, v_isurface = -1;
@@ -12,22 +14,8 @@ const VhlVariableLink kVariables[] = {
     {"isurface", &v_isurface},   {"spr_surface_1", &v_spr_surface_1}, {"spr_surface_2", &v_spr_surface_2},
     {"lag", &v_lag},             {"x1", &v_x1},               {"y1", &v_y1},
     {"x2", &v_x2},               {"y2", &v_y2}};
-game::Builtin b_layer_background_get_id{"layer_background_get_id"};
-game::Builtin b_layer_get_id{"layer_get_id"};
-game::Builtin b_sprite_create_from_surface{"sprite_create_from_surface"};
-game::Builtin b_surface_free{"surface_free"};
-game::Builtin b_surface_exists{"surface_exists"};
-game::Builtin b_sprite_exists{"sprite_exists"};
-game::Builtin b_sprite_delete{"sprite_delete"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_set_alpha{"draw_set_alpha"};
-game::Builtin b_draw_rectangle_colour{"draw_rectangle_colour"};
-const VhlVariableLink kBuiltins[] = {
-    b_layer_background_get_id.link(), b_layer_get_id.link(),   b_sprite_create_from_surface.link(),
-    b_surface_free.link(),            b_surface_exists.link(), b_sprite_exists.link(),
-    b_sprite_delete.link(),           b_draw_sprite_ext.link(), b_draw_set_alpha.link(),
-    b_draw_rectangle_colour.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kVeilAlpha = 0.55;
 

@@ -1,12 +1,12 @@
 #include "game/day_clock_end_pause/music.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_music = -1;
 const VhlVariableLink kVariables[] = {{"music", &v_music}};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-const VhlVariableLink kBuiltins[] = {b_audio_sound_gain.link(), b_audio_stop_sound.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 bool Playing(LocalValue* music) {
     *music = game::G(v_music);

@@ -1,5 +1,6 @@
 #include "game/day_clock_end_pause/number_plate.h"
 
+#include "game/base/builtins.h"
 #include "game/base/sprite_font.h"
 
 namespace {
@@ -8,19 +9,8 @@ int32_t v_mode = -1, v_vspeed = -1, v_speed = -1, v_y = -1, v_ystart = -1, v_x =
 const VhlVariableLink kVariables[] = {{"mode", &v_mode}, {"vspeed", &v_vspeed}, {"speed", &v_speed},
                                       {"y", &v_y},       {"ystart", &v_ystart}, {"x", &v_x},
                                       {"font", &v_font}, {"sprite_index", &v_sprite_index}};
-game::Builtin b_draw_sprite_part{"draw_sprite_part"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_set_halign{"draw_set_halign"};
-game::Builtin b_draw_set_valign{"draw_set_valign"};
-game::Builtin b_sprite_get_bbox_left{"sprite_get_bbox_left"};
-game::Builtin b_sprite_get_xoffset{"sprite_get_xoffset"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text{"draw_text"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_part.link(),     b_draw_self.link(),
-                                     b_draw_set_halign.link(),      b_draw_set_valign.link(),
-                                     b_sprite_get_bbox_left.link(), b_sprite_get_xoffset.link(),
-                                     b_draw_set_font.link(),        b_draw_text.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kFall = 0.22;
 constexpr double kPlateWidth = 164, kPlateHeight = 58;

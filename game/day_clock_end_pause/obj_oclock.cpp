@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/music.h"
 #include "game/shell/sfx.h"
@@ -21,22 +22,7 @@ const VhlVariableLink kVariables[] = {
     {"font", &v_font},     {"width", &v_width},   {"height", &v_height},         {"time", &v_time},
     {"day", &v_day},       {"vol1", &v_vol1},     {"vol2", &v_vol2},             {"vol3", &v_vol3},
     {"ten_sec_left", &v_ten_sec_left}, {"alarm", &v_alarm}};
-game::Builtin b_round{"round"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_is_playing{"audio_is_playing"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_ext_transformed_color{"draw_text_ext_transformed_color"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-const VhlVariableLink kBuiltins[] = {
-    b_round.link(),           b_asset_get_index.link(), b_audio_play_sound.link(), b_audio_is_playing.link(),
-    b_audio_sound_gain.link(), b_instance_create_depth.link(), b_event_user.link(),
-    b_draw_self.link(),       b_draw_set_font.link(),   b_draw_text_ext_transformed_color.link(),
-    b_draw_sprite.link()};
+using namespace game::builtins;
 
 constexpr double kTick = 30;
 constexpr double kWhite = 0xFFFFFF;
@@ -157,5 +143,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_oclock_Create_0), VHL_FN(vhl_Object_obj_oclock_Alarm_0),
                                   VHL_FN(vhl_Object_obj_oclock_Alarm_1), VHL_FN(vhl_Object_obj_oclock_Alarm_2),
                                   VHL_FN(vhl_Object_obj_oclock_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,7 @@
 // Escape pauses: sound stops, the next frame is taken without the button, the cursor and the smoke,
 // the kitchen freezes into that picture under a veil, and resume, restart and leave fly in. The
 // resume button hands back through alarm 2. Two seconds before the day ends the button drifts away.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/frozen_kitchen.h"
 #include "game/shell/shell_scripts.h"
 
@@ -15,27 +16,7 @@ const VhlVariableLink kVariables[] = {
     {"image_alpha", &v_image_alpha},            {"paused", &v_paused},     {"width", &v_width},
     {"height", &v_height}, {"thisisos", &v_thisisos}, {"x1", &v_x1},       {"y1", &v_y1},
     {"minutes", &v_minutes}, {"seconds", &v_seconds}, {"vol1", &v_vol1}, {"id", &v_id}};
-game::Builtin b_round{"round"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_activate_object{"instance_activate_object"};
-game::Builtin b_device_mouse_check_button_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_device_mouse_check_button{"device_mouse_check_button"};
-game::Builtin b_device_mouse_x{"device_mouse_x"};
-game::Builtin b_device_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_audio_pause_all{"audio_pause_all"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {
-    b_round.link(),                     b_instance_create_depth.link(), b_instance_exists.link(),
-    b_instance_destroy.link(),          b_instance_activate_object.link(),
-    b_device_mouse_check_button_pressed.link(), b_device_mouse_check_button.link(),
-    b_device_mouse_x.link(),            b_device_mouse_y.link(),        b_position_meeting.link(),
-    b_audio_pause_all.link(),           b_audio_play_sound.link(),      b_event_user.link(),
-    b_draw_self.link()};
+using namespace game::builtins;
 constexpr const char* kLeaveStruct = "vhl_Script____struct___0@vhl_Object_obj_pause_Alarm_0";
 
 // {pressed: 0} for the leave button.
@@ -203,5 +184,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_pause_Alarm_2),    VHL_FN(vhl_Object_obj_pause_Alarm_3),
     VHL_FN(vhl_Object_obj_pause_Alarm_4),    VHL_FN(vhl_Object_obj_pause_Draw_0),
     VHL_FN(vhl_Object_obj_pause_Other_5)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

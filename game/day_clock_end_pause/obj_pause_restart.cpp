@@ -1,4 +1,5 @@
 // obj_pause_restart: gives up the day's coins and starts the day again; its veil restarts the room.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/pause_buttons.h"
 #include "game/day_clock_end_pause/press_button.h"
 #include "game/shell/shell_scripts.h"
@@ -6,9 +7,7 @@
 namespace {
 int32_t v_pressed = -1, v_coins_today = -1;
 const VhlVariableLink kVariables[] = {{"pressed", &v_pressed}, {"coins_today", &v_coins_today}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_audio_stop_all{"audio_stop_all"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_audio_stop_all.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_pause_restart_Create_0) {
@@ -57,5 +56,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_pause_restart_Create_0), VHL_FN(vhl_Object_obj_pause_restart_Step_0),
     VHL_FN(vhl_Object_obj_pause_restart_Mouse_4),  VHL_FN(vhl_Object_obj_pause_restart_Mouse_11),
     VHL_FN(vhl_Object_obj_pause_restart_Mouse_7),  VHL_FN(vhl_Object_obj_pause_restart_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

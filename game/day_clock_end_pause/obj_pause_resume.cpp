@@ -1,6 +1,7 @@
 // obj_pause_resume: back to the day. It moves the overlay's three buttons as one (fly-in, then the
 // fall-away after any release) and, released, brings the sound and the music back and has obj_pause
 // unfreeze the kitchen once it has grown back.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/music.h"
 #include "game/day_clock_end_pause/pause_buttons.h"
 #include "game/day_clock_end_pause/press_button.h"
@@ -14,9 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"mode", &v_mode},   {"add", &v_add},   {"speed", &v_speed},       {"vspeed", &v_vspeed},
     {"alpha", &v_alpha}, {"pressed", &v_pressed}, {"alarm", &v_alarm}, 
     {"vol2", &v_vol2},   {"ten_sec_left", &v_ten_sec_left}, {"day", &v_day}, {"gained_music", &v_gained_music}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_resume_all{"audio_resume_all"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_audio_resume_all.link()};
+using namespace game::builtins;
 
 void FlyIn(QBObjectBase*& self, QBObjectBase*& other) {
     const double add = game::Real(self, v_add);
@@ -104,5 +103,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_pause_resume_Create_0),  VHL_FN(vhl_Object_obj_pause_resume_Step_0),
     VHL_FN(vhl_Object_obj_pause_resume_Mouse_4),   VHL_FN(vhl_Object_obj_pause_resume_Mouse_11),
     VHL_FN(vhl_Object_obj_pause_resume_Mouse_7),   VHL_FN(vhl_Object_obj_pause_resume_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,13 +1,12 @@
 // obj_restart_fade_in: the restart's black veil. Opaque after 20 steps, it restarts the room once
 // the resume button has gone too.
+#include "game/base/builtins.h"
 #include "game/shell/veil.h"
 
 namespace {
 int32_t v_alpha = -1;
 const VhlVariableLink kVariables[] = {{"alpha", &v_alpha}};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_room_restart{"room_restart"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(), b_room_restart.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_restart_fade_in_Create_0) {
@@ -34,5 +33,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_restart_fade_in_Create_0),
                                   VHL_FN(vhl_Object_obj_restart_fade_in_Step_0),
                                   VHL_FN(vhl_Object_obj_restart_fade_in_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

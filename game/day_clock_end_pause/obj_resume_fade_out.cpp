@@ -1,11 +1,11 @@
 // obj_resume_fade_out: the resume's black veil, from 0.75 to nothing in 15 steps.
+#include "game/base/builtins.h"
 #include "game/shell/veil.h"
 
 namespace {
 int32_t v_alpha = -1, v_add = -1;
 const VhlVariableLink kVariables[] = {{"alpha", &v_alpha}, {"add", &v_add}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_resume_fade_out_Create_0) {
@@ -31,5 +31,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_resume_fade_out_Create_0),
                                   VHL_FN(vhl_Object_obj_resume_fade_out_Step_0),
                                   VHL_FN(vhl_Object_obj_resume_fade_out_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/texts.h"
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/frozen_kitchen.h"
 #include "game/day_clock_end_pause/outline_text.h"
 #include "game/shell/shell_scripts.h"
@@ -24,21 +25,7 @@ const VhlVariableLink kVariables[] = {
     {"time", &v_time},           {"coins", &v_coins},               {"coins_today", &v_coins_today},
     {"draw_coins_timeout", &v_draw_coins_timeout}, {"x_timeout", &v_x_timeout}, {"y_timeout", &v_y_timeout},
     {"spd_coin", &v_spd_coin}};
-game::Builtin b_round{"round"};
-game::Builtin b_font_enable_effects{"font_enable_effects"};
-game::Builtin b_instance_activate_object{"instance_activate_object"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_set_colour{"draw_set_colour"};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {
-    b_round.link(),           b_font_enable_effects.link(), b_instance_activate_object.link(),
-    b_instance_destroy.link(), b_instance_create_depth.link(), b_point_distance.link(),
-    b_move_towards_point.link(), b_draw_set_font.link(),    b_draw_set_colour.link(),
-    b_draw_text_transformed.link()};
+using namespace game::builtins;
 
 constexpr double kOutline = 0x9C8200;
 constexpr double kCounterX = 690, kCounterY = 400;
@@ -248,5 +235,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_timeout_Alarm_3),  VHL_FN(vhl_Object_obj_timeout_Alarm_4),
     VHL_FN(vhl_Object_obj_timeout_Alarm_5),  VHL_FN(vhl_Object_obj_timeout_Draw_0),
     VHL_FN(vhl_Object_obj_timeout_Other_5)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_timeout_bag: the prize bag, half the day's takings, where the platform offers it. It rides up
 // with the leave button, glows and pulses until clicked, opens, and 30 steps later hands its prize
 // to the prize display.
+#include "game/base/builtins.h"
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/press_button.h"
 #include "game/day_clock_end_pause/prize_label.h"
@@ -13,14 +14,7 @@ const VhlVariableLink kVariables[] = {
     {"scale", &v_scale}, {"alpha", &v_alpha}, {"pressed", &v_pressed}, {"mode", &v_mode},
     {"prize", &v_prize}, {"font", &v_font},   {"x", &v_x},             {"y", &v_y},
     {"depth", &v_depth}, {"coins_today", &v_coins_today}};
-game::Builtin b_round{"round"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {b_round.link(),      b_instance_create_depth.link(), b_instance_exists.link(),
-                                     b_event_user.link(), b_draw_set_font.link(),         b_draw_text_transformed.link()};
+using namespace game::builtins;
 
 constexpr double kOpened = 3;
 
@@ -131,5 +125,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_timeout_bag_Draw_0),
     VhlFunction{kPrizeStruct, reinterpret_cast<void*>(&PrizeMembers)},
     VhlFunction{kShadowStruct, reinterpret_cast<void*>(&ShadowMembers)}};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_timeout_coin: the day's takings. It drops out from under the coin counter, lands, puts the
 // customer paper down and from then on shows global.coins_today beside it while it turns over,
 // resting 180 steps between turns. The plate's width follows the digits only on user event 0.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/coin_turn.h"
 #include "game/day_clock_end_pause/number_plate.h"
 #include "game/shell/shell_scripts.h"
@@ -13,9 +14,7 @@ const VhlVariableLink kVariables[] = {
     {"image_yscale", &v_image_yscale}, {"size", &v_size},               {"size_add", &v_size_add},
     {"coins_today", &v_coins_today},   {"x", &v_x},                     {"y", &v_y},
     {"depth", &v_depth},               {"alarm", &v_alarm}};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_event_user.link(), b_instance_create_depth.link()};
+using namespace game::builtins;
 
 constexpr double kRest = 180;
 }  // namespace
@@ -78,5 +77,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_timeout_coin_Create_0), VHL_FN(vhl_Object_obj_timeout_coin_Other_10),
     VHL_FN(vhl_Object_obj_timeout_coin_Step_0),   VHL_FN(vhl_Object_obj_timeout_coin_Alarm_0),
     VHL_FN(vhl_Object_obj_timeout_coin_Other_7),  VHL_FN(vhl_Object_obj_timeout_coin_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_timeout_leave: the last end-of-day overlay. Hidden at first, it starts the banner's dance,
 // flies up from below and lands; a release on it fades over to the results board. Where a prize
 // bag is offered it brings the bag and will not leave while the bag's prize is undecided.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/press_button.h"
 #include "game/shell/shell_scripts.h"
 
@@ -11,12 +12,7 @@ const VhlVariableLink kVariables[] = {
     {"scale", &v_scale},     {"pressed", &v_pressed},   {"mode", &v_mode},         {"add", &v_add},
     {"x", &v_x},             {"y", &v_y},               {"vspeed", &v_vspeed},     {"visible", &v_visible},
     {"thisisos", &v_thisisos}, {"coins_today", &v_coins_today}, {"day", &v_day},   {"alarm", &v_alarm}};
-game::Builtin b_texturegroup_load{"texturegroup_load"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link(), b_instance_create_depth.link(),
-                                     b_instance_exists.link(), b_audio_sound_gain.link()};
+using namespace game::builtins;
 
 constexpr double kPressedRefused = 3, kPressedLeaving = 2;
 
@@ -121,5 +117,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_timeout_leave_Step_0),   VHL_FN(vhl_Object_obj_timeout_leave_Mouse_4),
     VHL_FN(vhl_Object_obj_timeout_leave_Mouse_11), VHL_FN(vhl_Object_obj_timeout_leave_Mouse_7),
     VHL_FN(vhl_Object_obj_timeout_leave_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

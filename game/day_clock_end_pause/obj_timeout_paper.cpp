@@ -1,5 +1,6 @@
 // obj_timeout_paper: today's customers, frozen at its creation. It drops out from under the
 // end-of-day coin and, landed, brings in the label column.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/number_plate.h"
 #include "game/shell/shell_scripts.h"
 
@@ -7,8 +8,7 @@ namespace {
 int32_t v_zbn = -1, v_zbayen_today = -1, v_size = -1, v_x = -1;
 const VhlVariableLink kVariables[] = {
     {"zbn", &v_zbn}, {"zbayen_today", &v_zbayen_today}, {"size", &v_size}, {"x", &v_x}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_timeout_paper_Create_0) {
@@ -36,5 +36,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_timeout_paper_Create_0),
                                   VHL_FN(vhl_Object_obj_timeout_paper_Step_0),
                                   VHL_FN(vhl_Object_obj_timeout_paper_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

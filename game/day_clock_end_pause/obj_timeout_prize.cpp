@@ -1,6 +1,7 @@
 // obj_timeout_prize: the bag's prize flying to the end-of-day coin. On arrival it adds the prize to
 // the day's and the total coins once, saves, and makes the coin and the counter refresh and pulse.
 // The bag hands it `prize` and `font` before its Create.
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/prize_label.h"
 #include "game/shell/shell_scripts.h"
 
@@ -15,14 +16,7 @@ const VhlVariableLink kVariables[] = {
     {"vol1", &v_vol1},           {"coins_today", &v_coins_today}, {"coins", &v_coins},
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"image_index", &v_image_index},
     {"image_speed", &v_image_speed},   {"size_add", &v_size_add}};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text{"draw_text"};
-const VhlVariableLink kBuiltins[] = {b_move_towards_point.link(), b_point_distance.link(), b_audio_play_sound.link(),
-                                     b_event_user.link(), b_draw_set_font.link(), b_draw_text.link()};
+using namespace game::builtins;
 
 void Arrive(QBObjectBase*& self, QBObjectBase*& other) {
     game::Call(b_audio_play_sound, self, other, {asset::snd_prize_arrive, 0, false, game::GReal(v_vol1)});
@@ -84,5 +78,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_timeout_prize_Create_0),
                                   VHL_FN(vhl_Object_obj_timeout_prize_Step_0),
                                   VHL_FN(vhl_Object_obj_timeout_prize_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

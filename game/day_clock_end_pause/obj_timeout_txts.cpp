@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/texts.h"
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/outline_text.h"
 #include "game/shell/shell_scripts.h"
 
@@ -15,15 +16,7 @@ const VhlVariableLink kVariables[] = {
     {"txt1", &v_txt1},   {"txt2", &v_txt2},   {"txt3", &v_txt3},   {"y1", &v_y1},    {"y2", &v_y2},
     {"y3", &v_y3},       {"scale", &v_scale}, {"alpha", &v_alpha}, {"font", &v_font}, {"x", &v_x},
     {"y", &v_y},         {"hspeed", &v_hspeed}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_set_halign{"draw_set_halign"};
-game::Builtin b_draw_set_alpha{"draw_set_alpha"};
-game::Builtin b_draw_set_colour{"draw_set_colour"};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_draw_set_font.link(), b_draw_set_halign.link(),
-                                     b_draw_set_alpha.link(), b_draw_set_colour.link(),
-                                     b_draw_text_transformed.link()};
+using namespace game::builtins;
 
 constexpr double kOutline = 0x9C8200;
 constexpr double kLeft = 0, kCentre = 1;
@@ -96,5 +89,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_timeout_txts_Create_0),
                                   VHL_FN(vhl_Object_obj_timeout_txts_Step_0),
                                   VHL_FN(vhl_Object_obj_timeout_txts_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

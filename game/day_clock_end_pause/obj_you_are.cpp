@@ -2,6 +2,8 @@
 // settles back, and every few seconds spins once round, each spin the other way. The firework draws it
 // from these variables and swells it on each burst.
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/day_clock_end_pause/outline_text.h"
 
 namespace {
@@ -12,16 +14,15 @@ const VhlVariableLink kVariables[] = {{"txt", &v_txt},     {"add", &v_add},     
                                       {"angle", &v_angle}, {"rotate", &v_rotate}, {"rotate_to", &v_rotate_to},
                                       {"xx", &v_xx},       {"yy", &v_yy},         {"x1", &v_x1},
                                       {"x2", &v_x2},       {"y2", &v_y2}};
-game::Builtin b_irandom_range{"irandom_range"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link()};
+using namespace game::builtins;
 
 // Growth of the entrance by language: longer titles grow less.
 constexpr double kAdd[text::kLanguages] = {0.08, 0.08,  0.08,  0.08, 0.08, 0.08, 0.08,
                                            0.08, 0.125, 0.135, 0.11, 0.09, 0.08, 0.08};
 constexpr double kFirstSpin = 120, kSpinStep = 10;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
 }  // namespace
 
@@ -89,5 +90,5 @@ GAME_EVENT(vhl_Object_obj_you_are_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_you_are_Create_0), VHL_FN(vhl_Object_obj_you_are_Step_0),
                                   VHL_FN(vhl_Object_obj_you_are_Alarm_0), VHL_FN(vhl_Object_obj_you_are_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,14 +1,14 @@
 #include "game/day_clock_end_pause/outline_text.h"
 
 #include "content/texts.h"
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_lang = -1;
 const VhlVariableLink kVariables[] = {{"lang", &v_lang}};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {b_draw_text_transformed.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 constexpr int kEnglish = 1;
 }  // namespace
 

@@ -1,14 +1,14 @@
 #include "game/day_clock_end_pause/press_button.h"
 
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_mode = -1, v_pressed = -1, v_scale = -1, v_sprite_index = -1, v_x = -1, v_y = -1;
 const VhlVariableLink kVariables[] = {{"mode", &v_mode}, {"pressed", &v_pressed}, {"scale", &v_scale},
                                       {"sprite_index", &v_sprite_index}, {"x", &v_x}, {"y", &v_y}};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 constexpr double kHeldScale = 0.8, kGrow = 0.0667;
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include "runner/core/rvalue_string.h"
 
+#include "game/base/builtins.h"
+
 namespace {
-game::Builtin b_string{"string"};
-const VhlVariableLink kBuiltins[] = {b_string.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, nullptr, 0, GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
 }  // namespace
 
 std::string NumberText(QBObjectBase* self, const char* prefix, const RValue& number) {

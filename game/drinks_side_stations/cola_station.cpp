@@ -1,19 +1,15 @@
 #include "game/drinks_side_stations/cola_station.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_vol1 = -1, v_id = -1;
 const VhlVariableLink kVariables[] = {{"vol1", &v_vol1}, {"id", &v_id}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_audio_sound_gain.link(), b_random_range.link(),
-                                     b_pressed.link(),           b_mouse_x.link(),           b_mouse_y.link(),
-                                     b_position_meeting.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 namespace cola {

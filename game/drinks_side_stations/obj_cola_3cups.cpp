@@ -1,6 +1,8 @@
 // obj_cola_3cups: the stack of empty cups beside the machine. A press sends a cup to the first free
 // place (a, then b); with the cup upgrade it sends them by itself and a press only nods. The picture
 // swings aside when a cup leaves, nods otherwise, and springs back.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -12,9 +14,7 @@ const VhlVariableLink kVariables[] = {
     {"angle_mode", &v_angle_mode}, {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
     {"x", &v_x},             {"y", &v_y},             {"depth", &v_depth},         {"to", &v_to},
     {"a_place", &v_a_place}, {"b_place", &v_b_place}, {"up_cup", &v_up_cup}, {"up_fries", &v_up_fries}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr char kTimedCup[] = "vhl_Script____struct___41@vhl_Object_obj_cola_3cups_Alarm_0";
 constexpr char kPressedCup[] = "vhl_Script____struct___42@vhl_Object_obj_cola_3cups_Step_1";
@@ -26,7 +26,7 @@ constexpr double kKick = 1.2, kTilt = -50, kShrink = 0.015, kTiltBack = 3;
 constexpr double kNoFriesPicture = 50, kNoFriesArea = 70, kNoFriesWiden = 1.25;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 double Machine(int32_t id) { return game::ObjReal(asset::obj_cola_machine, id); }
 
 RValue* ToMember(QBObjectBase* self, RValue* result, int argc, RValue** args) {
@@ -159,5 +159,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_cola_3cups_Alarm_0),
     VHL_FN(vhl_Object_obj_cola_3cups_Step_0),
     VHL_FN(vhl_Object_obj_cola_3cups_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,7 @@
 // obj_cola_bubbles: four bubbles rising in a poured cup, drawn at offsets from the instance so they go
 // wherever the cup moves them. They start 20 steps apart and each starts over once full-grown.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -10,16 +12,14 @@ const VhlVariableLink kVariables[] = {
     {"num", &v_num}, {"depth", &v_depth}, {"x", &v_x}, {"y", &v_y}, {"image_alpha", &v_image_alpha},
     {"i1x", &v_ix[0]}, {"i1y", &v_iy[0]}, {"i1s", &v_is[0]}, {"i2x", &v_ix[1]}, {"i2y", &v_iy[1]}, {"i2s", &v_is[1]},
     {"i3x", &v_ix[2]}, {"i3y", &v_iy[2]}, {"i3s", &v_is[2]}, {"i4x", &v_ix[3]}, {"i4y", &v_iy[3]}, {"i4s", &v_is[3]}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kWhite = 16777215, kCarriedDepth = -21;
 constexpr double kParkedY = 2000, kStartY = 50, kStartScale = 0.25, kGrow = 0.009, kRise = 0.8, kFullGrown = 0.98;
 constexpr double kNextStart = 20;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 
 void Start(QBObjectBase* self, QBObjectBase* other, int n) {
     Set(self, v_ix[n], game::CallReal(b_irandom_range, self, other, {-15, 15}));
@@ -74,5 +74,5 @@ GAME_EVENT(vhl_Object_obj_cola_bubbles_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_cola_bubbles_Create_0), VHL_FN(vhl_Object_obj_cola_bubbles_Alarm_0),
                                   VHL_FN(vhl_Object_obj_cola_bubbles_Step_0), VHL_FN(vhl_Object_obj_cola_bubbles_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_cola_cup_add: an empty cup on its way from the stack to place `to`. It tumbles out, flies to
 // the place while it turns upright, drops in, marks the place taken and goes; at the top cup upgrade
 // the landing also works that place's tap.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -13,23 +15,14 @@ const VhlVariableLink kVariables[] = {
     {"image_yscale", &v_image_yscale}, {"x", &v_x}, {"y", &v_y},      {"depth", &v_depth},
     {"speed", &v_speed}, {"sprite_index", &v_sprite_index}, {"a_place", &v_a_place}, {"b_place", &v_b_place},
     {"up_cup", &v_up_cup}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(),   b_motion_set.link(), b_move_towards_point.link(),
-                                     b_point_distance.link(),     b_event_user.link(), b_draw_self.link(),
-                                     b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kWhite = 16777215;
 constexpr double kStartAngle = 120, kStartScale = 1.2, kFallTurn = 5, kFallShrink = 0.02, kFallEnds = 800;
 constexpr double kFlyDepth = -12, kPlaceY = 45, kFlySpeed = 10, kDrop = 4, kDropDepth = 20;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 void Scale(QBObjectBase* self, double scale) {
     Set(self, v_image_xscale, scale);
     Set(self, v_image_yscale, scale);
@@ -108,5 +101,5 @@ GAME_EVENT(vhl_Object_obj_cola_cup_add_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_cola_cup_add_Create_0), VHL_FN(vhl_Object_obj_cola_cup_add_Step_0),
                                   VHL_FN(vhl_Object_obj_cola_cup_add_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

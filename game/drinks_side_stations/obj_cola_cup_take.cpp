@@ -2,6 +2,8 @@
 // pointer and hangs above it, lights the customer under it, and on release over a customer whose order
 // still wants its drink ticks the order and flies to him fading out; any other release sends it back
 // to its place. Its bubbles (same `is`) go with it.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/cola_station.h"
@@ -29,18 +31,10 @@ const VhlVariableLink kVariables[] = {
     {"o3_2_scale", &v_o3_2_scale}, {"tick3", &v_tick3}, {"ticks", &v_ticks}, {"balloon", &v_balloon},
     {"a_place", &v_a_place}, {"b_place", &v_b_place}, {"mirinda", &v_mirinda}, {"pepsi", &v_pepsi},
     {"alarm", &v_alarm}, {"thisisos", &v_thisisos}, {"up_cup", &v_up_cup}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_position.link(),
-                                     b_released.link(),          b_mouse_x.link(),
-                                     b_mouse_y.link(),          b_point_distance.link(),    b_move_towards_point.link(),
-                                     b_event_user.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kStartScale = 0.8, kReleaseScale = 1.2, kPop = 0.08, kSettle = 0.05, kServedScale = 0.95;
 constexpr double kHold = 30, kHoldOtherPlatform = 70, kDragSlack = 6, kCatchUp = 15;
@@ -49,7 +43,7 @@ constexpr double kReturnDepth = -17, kReturnBubblesDepth = -18, kPlaceY = 65, kB
 constexpr double kBubblesAbove = 8, kNextCupSteps = 4;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 void Scale(QBObjectBase* self, double scale) {
     Set(self, v_image_xscale, scale);
     Set(self, v_image_yscale, scale);
@@ -267,5 +261,5 @@ namespace {
 const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_cola_cup_take_Create_0), VHL_FN(vhl_Object_obj_cola_cup_take_Step_1),
     VHL_FN(vhl_Object_obj_cola_cup_take_Other_10), VHL_FN(vhl_Object_obj_cola_cup_take_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_cola_machine: the drinks machine with two taps and a cup place under each. A press above its y
 // works a tap, below it a cup: a full cup under a closed tap is taken out, a cup flying back is caught
 // again, any other cup only bounces. The stream it opens starts the fill count of the place.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -16,15 +18,9 @@ const VhlVariableLink kVariables[] = {
     {"visible", &v_visible}, {"placed", &v_placed},   {"mode", &v_mode},         {"scale", &v_scale},
     {"is", &v_is},           {"speed", &v_speed},     {"spd", &v_spd},           {"sprite_index", &v_sprite_index},
     {"up_cola", &v_up_cola}, {"up_heater", &v_up_heater}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_create_depth.link(),
-                                     b_mouse_x.link(),          b_mouse_y.link(),
-                                     b_position_meeting.link(), b_event_user.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
 
 constexpr char kStreamA[] = "vhl_Script____struct___44@vhl_Object_obj_cola_machine_Other_10";
 constexpr char kStreamB[] = "vhl_Script____struct___45@vhl_Object_obj_cola_machine_Other_11";
@@ -49,8 +45,8 @@ const Side kSides[3] = {
     {2, &v_b_place, &v_b_tap, &v_pepsi, &v_b_grow, 1, 1, 3, 33, asset::spr_cola_stream_b}};
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(Get(self, id), value); }
+using game::self_values::Set;
+using game::self_values::Is;
 
 RValue* SpriteMember(QBObjectBase* self, RValue* result, int argc, RValue** args) {
     vhl::Set(self, v_sprite_index, vhl::Arg(argc, args, 0));
@@ -277,5 +273,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_cola_machine_Alarm_2),
     VHL_FN(vhl_Object_obj_cola_machine_Alarm_3),
     VHL_FN(vhl_Object_obj_cola_machine_Alarm_4)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

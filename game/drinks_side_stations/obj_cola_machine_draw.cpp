@@ -1,6 +1,7 @@
 // The cola machine's Draw: body, the cups in their places with their drink, the streams, the cup
 // fronts over the streams, and the taps on top, all at the machine's depth. A full cup keeps its open
 // form while the first stream stands on its side.
+#include "game/base/builtins.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -11,14 +12,7 @@ const VhlVariableLink kVariables[] = {
     {"mirinda", &v_mirinda}, {"pepsi", &v_pepsi},     {"a_grow", &v_a_grow}, {"b_grow", &v_b_grow},
     {"image_index", &v_image_index}, {"x", &v_x},     {"y", &v_y},           {"sprite_index", &v_sprite_index},
     {"mode", &v_mode},       {"top", &v_top}};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_sprite_part{"draw_sprite_part"};
-game::Builtin b_draw_sprite_part_ext{"draw_sprite_part_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(), b_draw_self.link(),        b_draw_sprite.link(),
-                                     b_draw_sprite_ext.link(), b_draw_sprite_part.link(), b_draw_sprite_part_ext.link()};
+using namespace game::builtins;
 
 constexpr double kWhite = 16777215, kFull = 20;
 constexpr double kRestY = 65, kPressedY = 62, kPressedScale = 1.1, kDrinkY = 69;
@@ -101,5 +95,5 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_cola_machine_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_cola_sab: the stream from a tap (sprite_index tells which). It runs down, starts the pour and
 // fill sounds and the machine's fill count when it reaches the cup, and runs out once the machine
 // says so; then the tap closes and the sounds fade. The machine draws it.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -12,9 +14,7 @@ const VhlVariableLink kVariables[] = {
     {"image_index", &v_image_index}, {"sprite_index", &v_sprite_index}, {"alarm", &v_alarm},
     {"a_tap", &v_a_tap},             {"b_tap", &v_b_tap}, {"x", &v_x},         {"y", &v_y},
     {"depth", &v_depth},             {"is", &v_is},       {"up_cola", &v_up_cola}, {"lag", &v_lag}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_create_depth.link()};
+using namespace game::builtins;
 
 constexpr char kBubblesA[] = "vhl_Script____struct___46@vhl_Object_obj_cola_sab_Alarm_0";
 constexpr char kBubblesB[] = "vhl_Script____struct___47@vhl_Object_obj_cola_sab_Alarm_0";
@@ -37,7 +37,7 @@ const Tap kTaps[2] = {{asset::spr_cola_stream_a, asset::snd_pour_a, asset::snd_f
                       {asset::spr_cola_stream_b, asset::snd_pour_b, asset::snd_fill_b, 2, 1, &v_b_tap}};
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 // The tap of this stream; null for a picture that is neither.
 const Tap* TapOf(QBObjectBase* self) {
     for (const Tap& t : kTaps)
@@ -156,5 +156,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_cola_sab_Alarm_1),
     VHL_FN(vhl_Object_obj_cola_sab_Alarm_2),
     VHL_FN(vhl_Object_obj_cola_sab_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // takes up again the glass flying home), unless the game is paused or the press is the cook's sign's
 // or the knife holder's. It draws the glasses standing on it, and those coming down onto it, in one
 // fixed order under the cook's fourth sign.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/juice.h"
 #include "game/sandwich_station/station.h"
 
@@ -18,22 +20,10 @@ const VhlVariableLink kVariables[] = {
     {"visible", &v_visible}, {"signs", &v_signs}, {"sign3y", &v_sign3y}, {"sign4y", &v_sign4y},
     {"s4scale", &v_s4scale}, {"col4", &v_col4}, {"yy", &v_yy}, {"image_xscale", &v_image_xscale},
     {"image_yscale", &v_image_yscale}, {"up_juice", &v_up_juice}, {"lang", &v_lang}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_min{"min"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_make_colour_rgb{"make_colour_rgb"};
-const VhlVariableLink kBuiltins[] = {
-    b_pressed.link(),       b_mouse_x.link(),   b_mouse_y.link(),       b_position_meeting.link(),
-    b_point_distance.link(), b_min.link(),      b_instance_create_depth.link(), b_instance_destroy.link(),
-    b_draw_self.link(),     b_draw_sprite.link(), b_draw_sprite_ext.link(), b_make_colour_rgb.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 
 // {to: n, mo_i: mo_i}, one literal per place: 42..45 for the nearest glass, 46..49 for the fallback.
 RValue* Glass(QBObjectBase* self, int n, RValue* result, int argc, RValue** args) {
@@ -72,7 +62,7 @@ constexpr double kFar = 1000, kLowPress = 690, kSignOverRack = 50, kSignDrawn = 
 constexpr double kTakenDepth = -20, kRetakeGain = 0.7;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 bool Full(QBObjectBase* self, int n) { return game::Eq(Get(self, v_j[n]), juice::kFull); }
 
 // A press on a sign's area while the fourth sign hangs down over the rack is the sign's.
@@ -246,5 +236,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_juice_Create_0),
     VHL_FN(vhl_Object_obj_juice_Step_1),
     VHL_FN(vhl_Object_obj_juice_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,7 @@
 // obj_juice_add: a full glass the cook throws onto an empty place of the rack. It flies up in an arc,
 // turning once, stops sideways over its place and, coming down onto it, fills the place.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/juice.h"
 #include "game/sandwich_station/station.h"
 
@@ -11,10 +13,7 @@ const VhlVariableLink kVariables[] = {
     {"lived_time", &v_lived_time}, {"image_angle", &v_image_angle}, {"image_index", &v_image_index},
     {"image_speed", &v_image_speed}, {"x", &v_x},   {"y", &v_y},     {"hspeed", &v_hspeed},
     {"vspeed", &v_vspeed}};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_motion_set.link(), b_instance_destroy.link(), b_draw_self.link()};
+using namespace game::builtins;
 
 // The launch direction by place: each arc comes down just past its place's x.
 constexpr double kDirection[5] = {0, 84.5, 83.2, 82.3, 81};
@@ -23,7 +22,7 @@ constexpr double kLaunchSpeed = 26, kStartAngle = 20, kTurn = 7, kGravity = 1, k
 constexpr double kOwnDrawFrom = 4, kOwnDrawTo = 50;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_juice_add_Create_0) {
@@ -80,5 +79,5 @@ GAME_EVENT(vhl_Object_obj_juice_add_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_juice_add_Create_0), VHL_FN(vhl_Object_obj_juice_add_Alarm_0),
                                   VHL_FN(vhl_Object_obj_juice_add_Step_0), VHL_FN(vhl_Object_obj_juice_add_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // the pointer and hangs beside it, lights the customer under it, and on release over a customer whose
 // order still lacks juice ticks the order and glides to him fading out; any other release sends it
 // home to its place, where it can be taken up again on the way.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/juice.h"
@@ -25,20 +27,10 @@ const VhlVariableLink kVariables[] = {
     {"ystart", &v_ystart}, {"glow", &v_glow}, {"o4n", &v_o4n}, {"o4got", &v_o4got}, {"o4index_1", &v_o4index_1},
     {"o4index_2", &v_o4index_2}, {"o4_1_scale", &v_o4_1_scale}, {"o4_2_scale", &v_o4_2_scale},
     {"tick4", &v_tick4}, {"ticks", &v_ticks}, {"balloon", &v_balloon}, {"thisisos", &v_thisisos}};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_released.link(),        b_mouse_x.link(),          b_mouse_y.link(),
-                                     b_point_distance.link(),  b_move_towards_point.link(), b_position_meeting.link(),
-                                     b_instance_position.link(), b_event_user.link(),     b_instance_destroy.link(),
-                                     b_draw_self.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kStartScale = 0.6, kGrow = 0.03, kServedScale = 0.85, kShrink = 0.05;
 constexpr double kHoldX = 8, kHoldY = 35, kHoldXOtherPlatform = 30, kHoldYOtherPlatform = 90, kCatchUp = 15;
@@ -46,7 +38,7 @@ constexpr double kReturnDepth = -18;
 constexpr double kTakenGain = 0.7, kLandSpeedForFullGain = 25;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 void Scale(QBObjectBase* self, double scale) {
     Set(self, v_image_xscale, scale);
     Set(self, v_image_yscale, scale);
@@ -210,5 +202,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_juice_take_Create_0), VHL_FN(vhl_Object_obj_juice_take_Step_1),
     VHL_FN(vhl_Object_obj_juice_take_Other_10), VHL_FN(vhl_Object_obj_juice_take_Step_0),
     VHL_FN(vhl_Object_obj_juice_take_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // there in a straight line with a high arc laid over it while it spins upright, and lands: the place
 // holds a piece and the tray squashes. A place so near that the piece passes it during the arc is
 // landed on once the distance stops falling, so no place stays reserved for ever.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 #include "game/drinks_side_stations/kibbeh.h"
 
@@ -12,19 +14,14 @@ const VhlVariableLink kVariables[] = {
     {"xx", &v_xx},       {"yy", &v_yy},   {"to", &v_to},   {"curve_up", &v_curve_up}, {"curve_down", &v_curve_down},
     {"lived_time", &v_lived_time}, {"image_angle", &v_image_angle}, {"x", &v_x}, {"y", &v_y},
     {"speed", &v_speed}, {"dist_last", &v_dist_last}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_move_towards_point.link(),
-                                     b_point_distance.link(), b_draw_self.link()};
+using namespace game::builtins;
 
 constexpr double kSpeed = 16.8, kStartAngle = 350, kSpin = 7, kRise = 26, kFallEnds = 27;
 constexpr double kLivedTop = 5, kShownFrom = 4, kLeftSoundBelow = 1050, kGain = 0.9;
 constexpr double kTakenGrow = 0.01, kLandedScale = 0.94;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::Set;
 
 double Distance(QBObjectBase* self, QBObjectBase* other) {
     return game::CallReal(b_point_distance, self, other,
@@ -102,5 +99,5 @@ GAME_EVENT(vhl_Object_obj_kibbeh_add_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_kibbeh_add_Create_0), VHL_FN(vhl_Object_obj_kibbeh_add_Alarm_0),
                                   VHL_FN(vhl_Object_obj_kibbeh_add_Step_0), VHL_FN(vhl_Object_obj_kibbeh_add_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

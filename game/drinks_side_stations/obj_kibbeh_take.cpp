@@ -2,6 +2,8 @@
 // catches up with the pointer and hangs above it, lights the customer under it, and on release over a
 // customer whose order still wants kibbeh ticks the order and flies into him fading out; any other
 // release sends it home to its place, where a press on the tray can take it up again.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/cola_station.h"
@@ -27,25 +29,18 @@ const VhlVariableLink kVariables[] = {
     {"o5index_1", &v_o5index_1}, {"o5index_2", &v_o5index_2}, {"o5_1_scale", &v_o5_1_scale},
     {"o5_2_scale", &v_o5_2_scale}, {"tick5", &v_tick5}, {"ticks", &v_ticks}, {"balloon", &v_balloon},
     {"thisisos", &v_thisisos}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_position.link(),
-                                     b_released.link(),         b_mouse_x.link(),           b_mouse_y.link(),
-                                     b_point_distance.link(),   b_move_towards_point.link(), b_event_user.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kSmall = 0.82, kStartAngle = -45, kTurn = 7.5, kGrowStep = 0.025;
 constexpr double kHold = 30, kHoldOtherPlatform = 85, kDragSlack = 6;
 constexpr double kCatchUp = 18, kHomeDepth = -18, kLandGain = 12, kLandPitch = 80;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(Get(self, id), value); }
+using game::self_values::Set;
+using game::self_values::Is;
 void Scale(QBObjectBase* self, double scale) {
     Set(self, v_image_xscale, scale);
     Set(self, v_image_yscale, scale);
@@ -180,5 +175,5 @@ namespace {
 const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_kibbeh_take_Create_0), VHL_FN(vhl_Object_obj_kibbeh_take_Step_1),
     VHL_FN(vhl_Object_obj_kibbeh_take_Other_10), VHL_FN(vhl_Object_obj_kibbeh_take_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -3,6 +3,8 @@
 // the potatoes and keeps the progress; a tap while the fryer is busy is refused.
 #include <algorithm>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -21,27 +23,15 @@ const VhlVariableLink kVariables[] = {
     {"image_yscale", &v_image_yscale}, {"full", &v_full},       {"visible", &v_visible},
     {"up_patata", &v_up_patata}, {"day", &v_day},               {"width", &v_width},
     {"vol1", &v_vol1}};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_distance_to_point{"distance_to_point"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_sprite_part_ext{"draw_sprite_part_ext"};
-const VhlVariableLink kBuiltins[] = {
-    b_released.link(),       b_mouse_x.link(),       b_mouse_y.link(),         b_distance_to_point.link(),
-    b_instance_exists.link(), b_instance_create_depth.link(), b_irandom_range.link(), b_event_user.link(),
-    b_audio_play_sound.link(), b_draw_sprite.link(),  b_draw_sprite_ext.link(), b_draw_sprite_part_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kUp = -150, kLift = 15, kFull = 100, kWhite = 16777215;
 constexpr double kRestXScale = 14, kRestYScale = 21, kRestYScaleBesideFries = 18.75, kCutYScale = 36, kCutRaise = 152;
 
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+using game::self_values::Is;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
 bool Exists(QBObjectBase* self, QBObjectBase* other, double object) {
     return game::CallBool(b_instance_exists, self, other, {object});
@@ -270,5 +260,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_patata_click_Alarm_1),  VHL_FN(vhl_Object_obj_patata_click_Alarm_2),
     VHL_FN(vhl_Object_obj_patata_click_Alarm_11), VHL_FN(vhl_Object_obj_patata_click_Other_10),
     VHL_FN(vhl_Object_obj_patata_click_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

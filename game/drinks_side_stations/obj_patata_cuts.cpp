@@ -1,5 +1,6 @@
 // obj_patata_cuts: the cut potatoes. They play their cutting animation in place, then fly in an arc
 // into the fryer, start its run and let new potatoes slide into the cutter.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -11,9 +12,7 @@ const VhlVariableLink kVariables[] = {
     {"y", &v_y},             {"wid", &v_wid},                 {"dis1", &v_dis1},
     {"dis2", &v_dis2},       {"dis3", &v_dis3},               {"alpha1", &v_alpha1},
     {"alpha2", &v_alpha2},   {"alpha3", &v_alpha3}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_event_user.link()};
+using namespace game::builtins;
 
 constexpr double kLaunchFrame = 8, kFryerRim = 460;
 }  // namespace
@@ -50,5 +49,5 @@ GAME_EVENT(vhl_Object_obj_patata_cuts_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_patata_cuts_Create_0), VHL_FN(vhl_Object_obj_patata_cuts_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_pyrex: the kibbeh tray, eight places in two rows. A press takes the next piece out as a plate
 // (the lower row first, from the left), or takes up again a plate that lies unheld; a press on an
 // empty tray only squashes it.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 #include "game/drinks_side_stations/kibbeh.h"
 
@@ -15,20 +17,9 @@ const VhlVariableLink kVariables[] = {
     {"y", &v_y},             {"depth", &v_depth},   {"mode", &v_mode},
     {"placed", &v_placed},   {"visible", &v_visible}, {"sprite_index", &v_sprite_index},
     {"up_kibbeh", &v_up_kibbeh}, {"up_heater", &v_up_heater}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_create_depth.link(),
-                                     b_instance_exists.link(),  b_position_meeting.link(),
-                                     b_mouse_x.link(),          b_mouse_y.link(),
-                                     b_draw_self.link(),        b_draw_sprite.link(),
-                                     b_draw_sprite_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
 
 constexpr char kPlateStruct[] = "vhl_Script____struct___76@vhl_Object_obj_pyrex_Step_1";
 constexpr double kWhite = 16777215;
@@ -36,8 +27,8 @@ constexpr double kTaken = 0.94, kTakenGrow = 0.01, kEmptyPress = 0.86, kEmptyGro
 constexpr double kPlateDepth = -20, kPlateOffset = 2, kSandwichLine = 620;
 
 double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(Get(self, id), value); }
+using game::self_values::Set;
+using game::self_values::Is;
 
 // {to: to, mo_i: mo_i}
 RValue* vhl_Script____struct___76_obj_pyrex_Step_1(QBObjectBase* self, QBObjectBase*, RValue* result, int argc,
@@ -166,5 +157,5 @@ const VhlFunction kFunctions[] = {
     VhlFunction{kPlateStruct, reinterpret_cast<void*>(&vhl_Script____struct___76_obj_pyrex_Step_1)},
     VHL_FN(vhl_Object_obj_pyrex_Create_0), VHL_FN(vhl_Object_obj_pyrex_Step_1), VHL_FN(vhl_Object_obj_pyrex_Step_0),
     VHL_FN(vhl_Object_obj_pyrex_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,17 +1,17 @@
 #include "game/fries_station/fries.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_bag[3] = {-1, -1, -1};
 int32_t v_x = -1, v_y = -1, v_id = -1;
 const VhlVariableLink kVariables[] = {{"bag1", &v_bag[0]}, {"bag2", &v_bag[1]}, {"bag3", &v_bag[2]},
                                       {"x", &v_x},         {"y", &v_y},         {"id", &v_id}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-const VhlVariableLink kBuiltins[] = {b_pressed.link(), b_mouse_x.link(), b_mouse_y.link(),
-                                     b_position_meeting.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kSlotDx[3] = {53, 132, 211};
 

@@ -1,13 +1,14 @@
 #include "game/fries_station/fryer_empty.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_full = -1, v_timer = -1, v_light = -1, v_cap4 = -1, v_up_patata = -1, v_x = -1, v_y = -1;
 const VhlVariableLink kVariables[] = {{"full", &v_full}, {"timer", &v_timer}, {"light", &v_light},
                                       {"cap4", &v_cap4}, {"up_patata", &v_up_patata}, {"x", &v_x},
                                       {"y", &v_y}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kBatch = 6, kBoxFull = 100;
 }  // namespace

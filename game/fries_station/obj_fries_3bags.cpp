@@ -1,6 +1,7 @@
 // obj_fries_3bags: the stack of empty fries bags. A press (fries levels 0 and 1) or its own alarm (level
 // 2, while a slot is free and the box holds fries) sends one bag into the first free slot; the stack
 // wobbles after each press or send. Unlike the slots it takes presses during the pause.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -14,11 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"x", &v_x},                   {"y", &v_y},                     {"depth", &v_depth},
     {"cap4", &v_cap4},             {"cap4minus", &v_cap4minus},     {"up_fries", &v_up_fries},
     {"up_cola", &v_up_cola}};
-game::Builtin b_instance_number{"instance_number"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_number.link(), b_instance_create_depth.link(),
-                                     b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr const char* kTimedBags[3] = {"vhl_Script____struct___25@vhl_Object_obj_fries_3bags_Alarm_1",
                                        "vhl_Script____struct___26@vhl_Object_obj_fries_3bags_Alarm_1",
@@ -157,5 +154,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_fries_3bags_Step_1),
     VHL_FN(vhl_Object_obj_fries_3bags_Step_0),
     VHL_FN(vhl_Object_obj_fries_3bags_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_fries_bag_add: an empty bag on its way from the stack to its slot. It tumbles out, is caught and
 // glides onto the counter, squashes, springs open and flies into its slot; at the top fries level it
 // turns on the spot into a bag that fills itself at the box.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -14,18 +16,12 @@ const VhlVariableLink kVariables[] = {
     {"sprite_index", &v_sprite_index}, {"depth", &v_depth},         {"x", &v_x},
     {"y", &v_y},                   {"hspeed", &v_hspeed},           {"speed", &v_speed},
     {"up_fries", &v_up_fries},     {"up_cola", &v_up_cola}};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_motion_set.link(), b_move_towards_point.link(), b_point_distance.link(),
-                                     b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 constexpr const char* kHandOver = "vhl_Script____struct___31@vhl_Object_obj_fries_bag_add_Step_0";
 constexpr double kCatchX = 1360, kFrontY = 800, kFrontShift = 220;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
 void SetScale(QBObjectBase* self, double s) {
     vhl::SetReal(self, v_image_xscale, s);
@@ -131,5 +127,5 @@ namespace {
 const VhlFunction kFunctions[] = {
     VhlFunction{kHandOver, reinterpret_cast<void*>(&vhl_Script____struct___31_obj_fries_bag_add_Step_0)},
     VHL_FN(vhl_Object_obj_fries_bag_add_Create_0), VHL_FN(vhl_Object_obj_fries_bag_add_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

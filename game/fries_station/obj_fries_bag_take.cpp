@@ -4,6 +4,8 @@
 // bag flies to the box and fills itself.
 #include <algorithm>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/unserved_return.h"
 #include "game/fries_station/fries.h"
@@ -30,27 +32,15 @@ const VhlVariableLink kVariables[] = {
     {"tick2", &v_tick2},             {"ticks", &v_ticks},             {"balloon", &v_balloon},
     {"cap4", &v_cap4},               {"cap4minus", &v_cap4minus},     {"up_fries", &v_up_fries},
     {"vol1", &v_vol1},               {"thisisos", &v_thisisos}};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_place_meeting{"place_meeting"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {
-    b_released.link(),        b_mouse_x.link(),          b_mouse_y.link(),       b_irandom_range.link(),
-    b_move_towards_point.link(), b_point_distance.link(), b_position_meeting.link(), b_instance_position.link(),
-    b_place_meeting.link(),   b_event_user.link(),       b_instance_destroy.link(), b_audio_play_sound.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kBoxX = 820, kBoxY = 570, kPortion = 5, kSettle = 0.8;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(R(self, id), value); }
+using game::self_values::R;
+using game::self_values::Is;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
 void SetScale(QBObjectBase* self, double s) {
     vhl::SetReal(self, v_image_xscale, s);
@@ -287,5 +277,5 @@ namespace {
 const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_fries_bag_take_Create_0), VHL_FN(vhl_Object_obj_fries_bag_take_Step_1),
     VHL_FN(vhl_Object_obj_fries_bag_take_Other_10), VHL_FN(vhl_Object_obj_fries_bag_take_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

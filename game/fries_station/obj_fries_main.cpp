@@ -1,6 +1,7 @@
 // obj_fries_main: the fries station's three bag slots. A press on a slot picks up its bag (or, at fries
 // level 1, sends an empty bag off to be filled, refused while the box is empty), or catches the bag
 // flying back to it; the Draw shows the bags standing in the slots. It also sets up the bag stack.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -12,13 +13,8 @@ const VhlVariableLink kVariables[] = {
     {"depth", &v_depth}, {"x", &v_x},         {"y", &v_y},               {"is", &v_is},
     {"mode", &v_mode},   {"visible", &v_visible}, {"cap4", &v_cap4},     {"cap4minus", &v_cap4minus},
     {"up_fries", &v_up_fries}};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_mouse_x.link(), b_instance_destroy.link(), b_instance_create_depth.link(),
-                                     b_draw_sprite.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
 
 constexpr const char* kSlotStructs[3] = {"vhl_Script____struct___32@vhl_Object_obj_fries_main_Step_1",
                                          "vhl_Script____struct___33@vhl_Object_obj_fries_main_Step_1",
@@ -154,5 +150,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_fries_main_Alarm_0),
     VHL_FN(vhl_Object_obj_fries_main_Step_1),
     VHL_FN(vhl_Object_obj_fries_main_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

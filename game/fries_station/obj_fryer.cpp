@@ -1,6 +1,8 @@
 // obj_fryer: the deep fryer. Cut potatoes start a run of timer_set seconds; when it ends the basket
 // jumps up and waits, and a click (or, at the top fryer level, the fryer itself) throws the fries
 // into the box. The light, the basket and a seconds counter show the state.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 #include "game/fries_station/fries.h"
 #include "game/fries_station/fryer_empty.h"
@@ -18,28 +20,12 @@ const VhlVariableLink kVariables[] = {
     {"x", &v_x},                 {"y", &v_y},                     {"up_fryer", &v_up_fryer},
     {"up_patata", &v_up_patata}, {"day", &v_day},                 {"vol1", &v_vol1},
     {"lag", &v_lag},             {"cap4", &v_cap4}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_is_playing{"audio_is_playing"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_set_colour{"draw_set_colour"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text{"draw_text"};
-const VhlVariableLink kBuiltins[] = {
-    b_instance_create_depth.link(), b_instance_exists.link(),  b_instance_destroy.link(),
-    b_audio_play_sound.link(),      b_audio_stop_sound.link(), b_audio_is_playing.link(),
-    b_draw_sprite.link(),           b_draw_sprite_ext.link(),  b_draw_self.link(),
-    b_draw_set_colour.link(),       b_draw_set_font.link(),    b_draw_text.link()};
+using namespace game::builtins;
 
 constexpr double kTick = 60, kRaised = -26, kWaiting = -10, kBounce = 1.05, kWhite = 16777215;
 constexpr double kCounterRed = 10202, kCounterGrey = 4210752;
 
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+using game::self_values::Is;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
 void Ring(QBObjectBase* self, QBObjectBase* other, double x, double y) {
     game::Call(b_instance_create_depth, self, other, {x, y, -10, asset::obj_circle_hint});
@@ -263,5 +249,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_fryer_Alarm_2),   VHL_FN(vhl_Object_obj_fryer_Alarm_3),
     VHL_FN(vhl_Object_obj_fryer_Alarm_4),   VHL_FN(vhl_Object_obj_fryer_Alarm_5),
     VHL_FN(vhl_Object_obj_fryer_Alarm_11),  VHL_FN(vhl_Object_obj_fryer_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

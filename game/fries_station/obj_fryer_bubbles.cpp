@@ -1,5 +1,6 @@
 // obj_fryer_bubbles: fourteen bubbles boiling over the oil while a run lasts; each rises and shrinks
 // and is placed anew at a random point once it has shrunk away.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -13,9 +14,7 @@ const VhlVariableLink kVariables[] = {BUBBLE(1),  BUBBLE(2),  BUBBLE(3),  BUBBLE
                                       BUBBLE(11), BUBBLE(12), BUBBLE(13), BUBBLE(14), {"x", &v_x},
                                       {"y", &v_y}};
 #undef BUBBLE
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 // x, y, size, alpha: the draws keep this order.
 void Place(QBObjectBase* self, int n, double sizeLo, double sizeHi) {
@@ -58,5 +57,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_fryer_bubbles_Create_0),
                                   VHL_FN(vhl_Object_obj_fryer_bubbles_Step_0),
                                   VHL_FN(vhl_Object_obj_fryer_bubbles_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

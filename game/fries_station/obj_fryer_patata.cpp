@@ -1,5 +1,6 @@
 // obj_fryer_patata: the fried potatoes thrown from the basket in an arc into the fries box, which they
 // fill by 54 once they have fallen below the box's rim.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -9,10 +10,7 @@ const VhlVariableLink kVariables[] = {
     {"image_speed", &v_image_speed}, {"image_index", &v_image_index}, {"image_angle", &v_image_angle},
     {"hspeed", &v_hspeed},           {"vspeed", &v_vspeed},           {"y", &v_y},
     {"cap4", &v_cap4},               {"up_fries", &v_up_fries},       {"vol1", &v_vol1}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_event_user.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 constexpr double kLastFrame = 8, kFrameSteps = 3, kBoxRim = 580, kBatch = 54;
 
@@ -65,5 +63,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_fryer_patata_Create_0),
                                   VHL_FN(vhl_Object_obj_fryer_patata_Alarm_0),
                                   VHL_FN(vhl_Object_obj_fryer_patata_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_fryer_smokes: fourteen puffs of smoke over the fryer, released one by one, each fading in and
 // out over 36 steps and placed again; once the run is over the even puffs stand still unseen, and
 // once the end is scheduled no puff is placed again.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -16,13 +17,7 @@ const VhlVariableLink kVariables[] = {PUFF(1),  PUFF(2),  PUFF(3),  PUFF(4),  PU
                                       PUFF(13), PUFF(14), {"i1spd", &v_i1spd}, {"turn", &v_turn},
                                       {"x", &v_x},        {"y", &v_y},         {"timer", &v_timer}};
 #undef PUFF
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_irandom{"irandom"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_irandom.link(), b_choose.link(),
-                                     b_instance_destroy.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kFade = 0.05, kPeak = 0.9, kGrow = 0.005;
 
@@ -114,5 +109,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_fryer_smokes_Create_0), VHL_FN(vhl_Object_obj_fryer_smokes_Alarm_0),
     VHL_FN(vhl_Object_obj_fryer_smokes_Alarm_1), VHL_FN(vhl_Object_obj_fryer_smokes_Step_0),
     VHL_FN(vhl_Object_obj_fryer_smokes_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/cone.h"
 #include "game/shell/shell_scripts.h"
 
@@ -17,25 +19,12 @@ const VhlVariableLink kVariables[] = {
     {"zeit_to", &v_zeit_to}, {"add", &v_add}, {"knife_x", &v_knife_x}, {"knife_y", &v_knife_y},
     {"last_snd_cut", &v_last_snd_cut}, {"mode", &v_mode}, {"id", &v_id}, {"day", &v_day},
     {"up_knife", &v_up_knife}, {"vol2", &v_vol2}, {"lag", &v_lag}, {"music", &v_music}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_audio_is_playing{"audio_is_playing"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_tg_status{"texturegroup_get_status"};
-game::Builtin b_tg_load{"texturegroup_load"};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {
-    b_irandom_range.link(), b_choose.link(),         b_asset_get_index.link(),  b_audio_is_playing.link(),
-    b_audio_stop_sound.link(), b_audio_play_sound.link(), b_audio_sound_gain.link(), b_tg_status.link(),
-    b_tg_load.link(),       b_pressed.link(),        b_mouse_x.link(),          b_mouse_y.link(),
-    b_position_meeting.link(), b_instance_create_depth.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+game::Builtin& b_tg_load = b_texturegroup_load;
+game::Builtin& b_tg_status = b_texturegroup_get_status;
 
 constexpr const char* kGroup = "tg_kavrasto";
 constexpr double kTurnSpeed = 0.35, kLastFrame = 69, kHoldSteps = 20;
@@ -68,7 +57,7 @@ constexpr CompiledRoutine kSpotRoutines[8] = {DropSpot<0>, DropSpot<1>, DropSpot
 double Random(QBObjectBase* self, double lo, double hi) {
     return game::CallReal(b_irandom_range, self, self, {lo, hi});
 }
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+using game::self_values::Is;
 
 // The next spot away from the last one and the neighbours it splashed.
 double NextSpot(QBObjectBase* self, QBObjectBase* other, double last) {
@@ -252,5 +241,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_kavrerma_Alarm_4),
     VHL_FN(vhl_Object_obj_kavrerma_Other_7),
     VHL_FN(vhl_Object_obj_kavrerma_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_kavrerma_cuts: a slice cut off the cone. It is pulled against the cone where it was cut, flies
 // spinning into the meat box, fills the box by one on landing and fades away on top of it. While it
 // flies the player's knife draws it, over the knife.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -15,22 +17,12 @@ const VhlVariableLink kVariables[] = {
     {"hspeed", &v_hspeed},       {"vspeed", &v_vspeed},       {"speed", &v_speed},
     {"cap1", &v_cap1},           {"cap1cuts", &v_cap1cuts},   {"cap1add", &v_cap1add},
     {"up_knife", &v_up_knife}};
-game::Builtin b_place_meeting{"place_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_irandom{"irandom"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_place_meeting.link(), b_instance_exists.link(), b_instance_destroy.link(),
-                                     b_irandom.link(),       b_irandom_range.link(),   b_choose.link(),
-                                     b_random_range.link(),  b_draw_self.link()};
+using namespace game::builtins;
 
 constexpr int kMovesPerPass = 7;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 double IRange(QBObjectBase* self, double lo, double hi) { return game::CallReal(b_irandom_range, self, self, {lo, hi}); }
 
 bool OnCone(QBObjectBase* self) {
@@ -124,5 +116,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_kavrerma_cuts_Create_0),
                                   VHL_FN(vhl_Object_obj_kavrerma_cuts_Step_0),
                                   VHL_FN(vhl_Object_obj_kavrerma_cuts_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

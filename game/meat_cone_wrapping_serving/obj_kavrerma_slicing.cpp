@@ -4,6 +4,8 @@
 // Every cut, made or refused, squashes the cone, and a cone only takes a cut at full size.
 #include <cmath>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/cone.h"
 #include "game/sandwich_station/station.h"
 #include "game/shell/shell_scripts.h"
@@ -18,17 +20,11 @@ const VhlVariableLink kVariables[] = {
     {"cutting", &v_cutting}, {"x", &v_x}, {"y", &v_y}, {"spd", &v_spd}, {"knife_ok", &v_knife_ok},
     {"image_speed", &v_image_speed}, {"cap1", &v_cap1}, {"cap1cuts", &v_cap1cuts}, {"cap1add", &v_cap1add},
     {"up_knife", &v_up_knife}};
-game::Builtin b_choose{"choose"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_choose.link(), b_point_distance.link(), b_instance_create_depth.link(),
-                                     b_audio_sound_gain.link(), b_audio_play_sound.link()};
+using namespace game::builtins;
 
 constexpr double kSquashed = 0.95;
 
-bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+using game::self_values::Is;
 
 bool BoxHasRoom() {
     const double cap = game::ObjReal(asset::obj_table, v_cap1);
@@ -127,5 +123,5 @@ GAME_EVENT(vhl_Object_obj_kavrerma_Collision_obj_knife_3) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_kavrerma_Collision_obj_knife),
                                   VHL_FN(vhl_Object_obj_kavrerma_Collision_obj_knife_3)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // point by the pointer, follows it, saws while the cone reports a cut, and flies home when let go.
 // The cone's collision event does the cutting; the knife moves, hands the cone its contact point,
 // and draws the slices still flying off the cone over itself.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/cone.h"
 #include "game/sandwich_station/station.h"
 
@@ -21,27 +23,16 @@ const VhlVariableLink kVariables[] = {
     {"speed", &v_speed},         {"depth", &v_depth},         {"sprite_index", &v_sprite_index},
     {"image_index", &v_image_index}, {"image_angle", &v_image_angle}, {"visible", &v_visible},
     {"cap1", &v_cap1},           {"up_knife", &v_up_knife},   {"thisisos", &v_thisisos}};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_place_meeting{"place_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {
-    b_released.link(),        b_mouse_x.link(),          b_mouse_y.link(),         b_point_distance.link(),
-    b_move_towards_point.link(), b_place_meeting.link(), b_instance_exists.link(), b_instance_destroy.link(),
-    b_audio_sound_gain.link(), b_draw_sprite_ext.link(), b_draw_self.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kTurn = 18, kLowestGrip = -40, kHomeTurnEnd = 322;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
-bool Is(QBObjectBase* self, int32_t id, double v) { return game::Eq(R(self, id), v); }
+using game::self_values::R;
+using game::self_values::Set;
+using game::self_values::Is;
 
 struct Point {
     double x, y;
@@ -261,5 +252,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_knife_Create_0), VHL_FN(vhl_Object_obj_knife_Step_1),
                                   VHL_FN(vhl_Object_obj_knife_Alarm_0), VHL_FN(vhl_Object_obj_knife_Step_0),
                                   VHL_FN(vhl_Object_obj_knife_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

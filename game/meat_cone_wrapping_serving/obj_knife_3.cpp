@@ -2,6 +2,8 @@
 // out and sweeps the blade up and down over the cone, which cuts a slice at each touch; sent home on
 // a full box, it drops to rest, pulls its arm in and turns the blade back. The meat box restarts it.
 // The spit draws it.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/cone.h"
 #include "game/sandwich_station/station.h"
 
@@ -15,15 +17,13 @@ const VhlVariableLink kVariables[] = {
     {"knife_ok", &v_knife_ok}, {"played_snd_off", &v_played_snd_off}, {"y", &v_y},
     {"ystart", &v_ystart},     {"image_angle", &v_image_angle}, {"image_index", &v_image_index},
     {"image_speed", &v_image_speed}, {"up_knife", &v_up_knife}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_audio_sound_gain.link()};
+using namespace game::builtins;
 
 constexpr double kArmOut = 85, kArmIn = 35, kTop = 228, kBottom = 475, kDown = -90;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
-bool Is(QBObjectBase* self, int32_t id, double v) { return game::Eq(R(self, id), v); }
+using game::self_values::R;
+using game::self_values::Set;
+using game::self_values::Is;
 
 // Blade down, then the arm out; once both are there the sweep begins and the cone takes the knife.
 void TurnIntoPlace(QBObjectBase* self) {
@@ -148,5 +148,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_knife_3_Create_0), VHL_FN(vhl_Object_obj_knife_3_Alarm_0),
                                   VHL_FN(vhl_Object_obj_knife_3_Alarm_1), VHL_FN(vhl_Object_obj_knife_3_Step_0),
                                   VHL_FN(vhl_Object_obj_knife_3_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_knife_click: the knife holder. It shows the resting knife; a press hands the player the knife
 // (or catches the one flying home), unless the game is paused or the press belongs to the juice
 // rack or the cook's signs. At the top knife level the automatic knife replaces it.
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -15,21 +16,10 @@ const VhlVariableLink kVariables[] = {
     {"spd", &v_spd},           {"xhold", &v_xhold},     {"yhold", &v_yhold},
     {"up_knife", &v_up_knife}, {"up_man", &v_up_man},   {"up_debs", &v_up_debs},
     {"up_juice", &v_up_juice}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-const VhlVariableLink kBuiltins[] = {
-    b_pressed.link(),         b_mouse_x.link(),          b_mouse_y.link(),         b_position_meeting.link(),
-    b_instance_exists.link(), b_instance_create_depth.link(), b_instance_destroy.link(), b_move_towards_point.link(),
-    b_audio_stop_sound.link(), b_audio_sound_gain.link(), b_draw_sprite.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 
 constexpr const char* kKnife0 = "vhl_Script____struct___50@vhl_Object_obj_knife_click_Step_1";
 constexpr const char* kKnife1 = "vhl_Script____struct___51@vhl_Object_obj_knife_click_Step_1";
@@ -166,5 +156,5 @@ const VhlFunction kFunctions[] = {
     VhlFunction{kKnife1, reinterpret_cast<void*>(&vhl_Script____struct___51_obj_knife_click_Step_1)},
     VHL_FN(vhl_Object_obj_knife_click_Create_0), VHL_FN(vhl_Object_obj_knife_click_Alarm_0),
     VHL_FN(vhl_Object_obj_knife_click_Step_1), VHL_FN(vhl_Object_obj_knife_click_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_knife_hits: the mark of one stroke at the potato cutter. It asks for a short vibration, sounds
 // higher the faster it moves, fades in while it drifts off, and fades out after its time or fast once
 // the cutter is no longer held.
+#include "game/base/builtins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -11,12 +12,7 @@ const VhlVariableLink kVariables[] = {
     {"image_index", &v_image_index}, {"image_angle", &v_image_angle}, {"x", &v_x},
     {"y", &v_y},             {"speed", &v_speed},             {"pressed", &v_pressed},
     {"rjaj", &v_rjaj},       {"up_patata", &v_up_patata},     {"vol1", &v_vol1}};
-game::Builtin b_irandom{"irandom"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_irandom.link(), b_motion_set.link(), b_audio_play_sound.link(),
-                                     b_instance_destroy.link()};
+using namespace game::builtins;
 
 void Fade(QBObjectBase* self, QBObjectBase* other, double by) {
     vhl::SetReal(self, v_image_alpha, game::Real(self, v_image_alpha) - by);
@@ -78,5 +74,5 @@ GAME_EVENT(vhl_Object_obj_knife_hits_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_knife_hits_Create_0), VHL_FN(vhl_Object_obj_knife_hits_Alarm_0),
                                   VHL_FN(vhl_Object_obj_knife_hits_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -3,6 +3,7 @@
 // top knife level the automatic knife with its stand, its arm and the oil drops under the blade.
 #include <cmath>
 
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
@@ -10,12 +11,7 @@ int32_t v_image_spd = -1, v_image_speed = -1, v_image_index = -1, v_knife_x = -1
 const VhlVariableLink kVariables[] = {{"image_spd", &v_image_spd}, {"image_speed", &v_image_speed},
                                       {"image_index", &v_image_index}, {"knife_x", &v_knife_x},
                                       {"x", &v_x}, {"y", &v_y}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_random_range.link(), b_draw_sprite.link(),
-                                     b_draw_self.link()};
+using namespace game::builtins;
 
 constexpr double kLastFrame = 6;
 constexpr double kBehind = 231, kCaps = 232, kDecor = 430, kStand = 178, kArm = 179;
@@ -77,5 +73,5 @@ GAME_EVENT(vhl_Object_obj_metal_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_metal_Create_0), VHL_FN(vhl_Object_obj_metal_Alarm_0),
                                   VHL_FN(vhl_Object_obj_metal_Other_7), VHL_FN(vhl_Object_obj_metal_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

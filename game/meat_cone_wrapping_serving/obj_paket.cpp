@@ -1,6 +1,8 @@
 // obj_paket: a sheet of wrapping paper pulled off the stack. It flies to the finger, hangs under it
 // choosing the landed roll beneath, and let go over that roll turns it into a sandwich and flies to
 // wrap it; let go anywhere else it becomes falling trash, thrown the way its marker measured.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
@@ -18,20 +20,7 @@ const VhlVariableLink kVariables[] = {
     {"depth", &v_depth},     {"speed", &v_speed},     {"direction", &v_direction},     {"chosen", &v_chosen},
     {"done", &v_done},       {"sprite", &v_sprite},   {"placed", &v_placed},           {"toasted", &v_toasted},
     {"sprite_index", &v_sprite_index}, {"thisisos", &v_thisisos}, {"up_heater", &v_up_heater}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_nearest{"instance_nearest"};
-game::Builtin b_place_meeting{"place_meeting"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_point_direction{"point_direction"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_irandom_range{"irandom_range"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link(), b_instance_nearest.link(),
-                                     b_place_meeting.link(),         b_point_distance.link(),    b_point_direction.link(),
-                                     b_move_towards_point.link(),    b_motion_set.link(),        b_random_range.link(),
-                                     b_irandom_range.link()};
+using namespace game::builtins;
 
 constexpr const char* kDotStruct = "vhl_Script____struct___64@vhl_Object_obj_paket_Step_0";
 RValue* DotMembers(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
@@ -41,8 +30,8 @@ RValue* DotMembers(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, 
 
 constexpr double kMaxTrashSpeed = 13;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::R;
+using game::self_values::Set;
 double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
     return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
 }
@@ -225,5 +214,5 @@ namespace {
 const VhlFunction kFunctions[] = {VhlFunction{kDotStruct, reinterpret_cast<void*>(&DotMembers)},
                                   VHL_FN(vhl_Object_obj_paket_Create_0), VHL_FN(vhl_Object_obj_paket_Step_1),
                                   VHL_FN(vhl_Object_obj_paket_Step_0), VHL_FN(vhl_Object_obj_paket_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

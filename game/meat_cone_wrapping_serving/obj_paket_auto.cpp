@@ -1,5 +1,6 @@
 // obj_paket_auto: the sheet the wrapping machine sends to the sandwich at place `to`. It flies
 // straight at 15 px a step to where that sandwich's paper starts, and on arrival starts the wrapping.
+#include "game/base/builtins.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 
 namespace {
@@ -9,10 +10,7 @@ const VhlVariableLink kVariables[] = {{"to", &v_to},       {"xx", &v_xx},       
                                       {"image_speed", &v_image_speed}, {"image_angle", &v_image_angle},
                                       {"placed", &v_placed}, {"mode", &v_mode},  {"x", &v_x},
                                       {"y", &v_y},         {"speed", &v_speed}};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_move_towards_point.link(), b_point_distance.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 constexpr double kSpeed = 15;
 
@@ -64,5 +62,5 @@ GAME_EVENT(vhl_Object_obj_paket_auto_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_paket_auto_Create_0), VHL_FN(vhl_Object_obj_paket_auto_Step_0),
                                   VHL_FN(vhl_Object_obj_paket_auto_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

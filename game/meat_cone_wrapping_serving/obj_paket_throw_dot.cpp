@@ -1,14 +1,13 @@
 // obj_paket_throw_dot: trails its held sheet by a quarter of the gap each step and snaps onto it when
 // closer than 8 px, so that at a release the gap from the marker to the sheet measures the throw.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
 int32_t v_paper_id = -1, v_spd = -1, v_x = -1, v_y = -1, v_speed = -1;
 const VhlVariableLink kVariables[] = {
     {"paper_id", &v_paper_id}, {"spd", &v_spd}, {"x", &v_x}, {"y", &v_y}, {"speed", &v_speed}};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link(), b_move_towards_point.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_paket_throw_dot_Step_0) {
@@ -32,5 +31,5 @@ GAME_EVENT(vhl_Object_obj_paket_throw_dot_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_paket_throw_dot_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_paket_trash: a thrown-away sheet. It keeps the throw its sheet gave it, falls, spins the way it
 // flies, and below the screen is gone; on day 1 the first to fall while a roll waits brings up the
 // paper hint.
+#include "game/base/builtins.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 
 namespace {
@@ -9,13 +10,7 @@ int32_t v_image_speed = -1, v_angle = -1, v_hspeed = -1, v_vspeed = -1, v_image_
 const VhlVariableLink kVariables[] = {{"image_speed", &v_image_speed}, {"angle", &v_angle}, {"hspeed", &v_hspeed},
                                       {"vspeed", &v_vspeed},           {"image_angle", &v_image_angle},
                                       {"y", &v_y},                     {"depth", &v_depth}, {"day", &v_day}};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_random_range.link(), b_choose.link(), b_instance_exists.link(),
-                                     b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 constexpr double kFloor = 1250;
 
@@ -61,5 +56,5 @@ GAME_EVENT(vhl_Object_obj_paket_trash_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_paket_trash_Create_0), VHL_FN(vhl_Object_obj_paket_trash_Alarm_0),
                                   VHL_FN(vhl_Object_obj_paket_trash_Step_0), VHL_FN(vhl_Object_obj_paket_trash_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

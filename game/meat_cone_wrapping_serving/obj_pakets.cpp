@@ -1,6 +1,8 @@
 // obj_pakets: the paper stack. At wrapping level 0 a tap slides a sheet out into the tapping finger;
 // at level 1 a tap turns the first ready roll into a sandwich and sends it a sheet; at level 2 the
 // landing rolls are wrapped by alarm 1, one every 20 steps, and taps are refused.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 
 namespace {
@@ -24,13 +26,7 @@ const VhlVariableLink kVariables[] = {
     {"sprite_index", &v_sprite_index}, {"image_index", &v_image_index},
     {"up_paket", &v_up_paket}, {"up_heater", &v_up_heater},
     {"roll_1_ready", &v_ready[0]}, {"roll_2_ready", &v_ready[1]}, {"roll_3_ready", &v_ready[2]}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link(), b_event_user.link(),
-                                     b_draw_sprite.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kWhite = 16777215;
 constexpr double kSlideSteps = 10, kSlideRise = 4;  // per step, out to x + 100, y - 46
@@ -59,8 +55,8 @@ RValue* AutoMembers(QBObjectBase* self, QBObjectBase*, RValue* result, int argc,
     return result;
 }
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::R;
+using game::self_values::Set;
 
 void StartLift(QBObjectBase* self) {
     Set(self, v_xx1, 0), Set(self, v_yy1, 0), Set(self, v_scale, 1), Set(self, v_mode, 1), Set(self, v_count, 0);
@@ -276,5 +272,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_pakets_Step_0),
     VHL_FN(vhl_Object_obj_pakets_Other_10),
     VHL_FN(vhl_Object_obj_pakets_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

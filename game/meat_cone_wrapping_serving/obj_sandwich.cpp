@@ -2,6 +2,7 @@
 // until picked up, follows the pointer lighting up the customer or cook beneath it, flies home when
 // let go over nobody, and fades out once handed over. Its Begin Step (pick-up and serving) is in
 // obj_sandwich_serve.cpp.
+#include "game/base/builtins.h"
 #include "game/customers/obj_draw_dont.h"
 #include "game/meat_cone_wrapping_serving/sandwich.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
@@ -14,17 +15,7 @@ using sandwich::Set;
 using sandwich::v;
 using sandwich::DistanceTo;
 
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-const VhlVariableLink kBuiltins[] = {   b_move_towards_point.link(), b_instance_destroy.link(),
-                                     b_instance_position.link(), b_position_meeting.link(),  b_event_user.link(),
-                                     b_draw_self.link(),         b_draw_sprite.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, nullptr, 0, GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
 
 bool Is(QBObjectBase* self, int32_t id, std::initializer_list<double> values) {
     for (double value : values)

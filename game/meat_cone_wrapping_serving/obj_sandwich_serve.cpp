@@ -1,6 +1,7 @@
 // obj_sandwich's Begin Step: a press on a lying sandwich asks the pick resolver to carry it; a release
 // hands it to the customer beneath (counted into his order and rated), or to the cook, or sends it
 // home.
+#include "game/base/builtins.h"
 #include "game/customers/cook_scripts.h"
 #include "game/customers/unserved_return.h"
 #include "game/meat_cone_wrapping_serving/sandwich.h"
@@ -16,17 +17,7 @@ using sandwich::Set;
 using sandwich::v;
 using sandwich::DistanceTo;
 
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_number{"instance_number"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_event_user{"event_user"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),   b_instance_destroy.link(),   b_instance_create_depth.link(),
-                                     b_instance_number.link(),   b_instance_position.link(),  b_position_meeting.link(),
-                                         b_move_towards_point.link(), b_event_user.link()};
+using namespace game::builtins;
 
 constexpr const char* kPickStruct = "vhl_Script____struct___78@vhl_Object_obj_sandwich_Step_1";
 constexpr const char* kRateStruct = "vhl_Script____struct___79@vhl_Object_obj_sandwich_Step_1";
@@ -170,5 +161,5 @@ namespace {
 const VhlFunction kFunctions[] = {VhlFunction{kPickStruct, reinterpret_cast<void*>(&PickMembers)},
                                   VhlFunction{kRateStruct, reinterpret_cast<void*>(&RateMembers)},
                                   VHL_FN(vhl_Object_obj_sandwich_Step_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace

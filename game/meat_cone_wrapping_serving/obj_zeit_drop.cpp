@@ -1,5 +1,6 @@
 // obj_zeit_drop: a drop of oil from the cone. It fades in, falls faster and faster, and bursts into
 // two splashes below the spot it fell from.
+#include "game/base/builtins.h"
 #include "game/meat_cone_wrapping_serving/oil_drop.h"
 
 namespace {
@@ -8,12 +9,7 @@ int32_t v_to = -1, v_inst1 = -1, v_inst2 = -1, v_x = -1, v_y = -1, v_vspeed = -1
 const VhlVariableLink kVariables[] = {{"to", &v_to},         {"inst1", &v_inst1}, {"inst2", &v_inst2},
                                       {"x", &v_x},           {"y", &v_y},         {"vspeed", &v_vspeed},
                                       {"image_alpha", &v_image_alpha}, {"depth", &v_depth}, {"up_knife", &v_up_knife}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link(), b_motion_set.link(),
-                                     b_draw_self.link()};
+using namespace game::builtins;
 
 // The surface below each of the cone's eight spots.
 constexpr double kBurstBelow[8] = {518, 520, 525, 535, 526, 514, 513, 513};
@@ -66,5 +62,5 @@ void OilDrop_Draw(QBObjectBase* self, QBObjectBase* other) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_zeit_drop_Create_0), VHL_FN(vhl_Object_obj_zeit_drop_Step_0),
                                   VHL_FN(vhl_Object_obj_zeit_drop_Destroy_0), VHL_FN(vhl_Object_obj_zeit_drop_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

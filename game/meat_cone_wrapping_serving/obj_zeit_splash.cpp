@@ -1,11 +1,11 @@
 // obj_zeit_splash: half of a burst oil drop. It jumps, falls back and fades once it falls fast.
+#include "game/base/builtins.h"
 #include "game/meat_cone_wrapping_serving/oil_drop.h"
 
 namespace {
 int32_t v_vspeed = -1, v_image_alpha = -1;
 const VhlVariableLink kVariables[] = {{"vspeed", &v_vspeed}, {"image_alpha", &v_image_alpha}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_zeit_splash_Step_0) {
@@ -23,5 +23,5 @@ GAME_EVENT(vhl_Object_obj_zeit_splash_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_zeit_splash_Step_0), VHL_FN(vhl_Object_obj_zeit_splash_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,10 +1,10 @@
 #include "game/meat_cone_wrapping_serving/sandwich.h"
 
+#include "game/base/builtins.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 
 namespace {
-game::Builtin b_point_distance{"point_distance"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link()};
+using namespace game::builtins;
 }  // namespace
 
 namespace sandwich {
@@ -39,5 +39,5 @@ const VhlVariableLink kVariables[] = {
     {"dont_s1_index", &v.dont_s_index[1]}, {"dont_s2_index", &v.dont_s_index[2]}, {"rate", &v.rate},
     {"day", &v.day}, {"up_dont", &v.up_dont}, {"up_paket", &v.up_paket}, {"up_heater", &v.up_heater},
     {"thisisos", &v.thisisos}, {"place1", &v.place[1]}, {"place2", &v.place[2]}, {"place3", &v.place[3]}};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

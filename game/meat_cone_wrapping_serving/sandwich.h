@@ -2,6 +2,7 @@
 // The sandwich's record: the variable ids its events (lying, carrying, serving, rating) share, and the
 // point a carried sandwich hangs at.
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 
 namespace sandwich {
 
@@ -22,8 +23,8 @@ struct Ids {
 };
 extern Ids v;
 
-inline double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-inline void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+using game::self_values::R;
+using game::self_values::Set;
 
 // point_distance from the sandwich to (x, y).
 double DistanceTo(QBObjectBase* self, double x, double y);

@@ -1,5 +1,6 @@
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
@@ -13,17 +14,10 @@ const VhlVariableLink kVariables[] = {
     {"visible", &v_visible}, {"image_angle", &v_image_angle}, {"x", &v_x},           {"y", &v_y},
     {"sprite_index", &v_sprite_index}, {"inst", &v_inst},      {"up_dont", &v_up_dont}, {"fill_1", &v_fill[0]},
     {"fill_2", &v_fill[1]},  {"fill_3", &v_fill[2]},           {"fill_4", &v_fill[3]}, {"fill_5", &v_fill[4]}};
-game::Builtin b_device_mouse_x{"device_mouse_x"};
-game::Builtin b_device_mouse_y{"device_mouse_y"};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_self{"draw_self"};
-const VhlVariableLink kBuiltins[] = {b_device_mouse_x.link(), b_device_mouse_y.link(),   b_pressed.link(),
-                                     b_released.link(),       b_position_meeting.link(), b_draw_sprite_ext.link(),
-                                     b_draw_self.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+game::Builtin& b_released = b_device_mouse_check_button_released;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kLeftButton = 1;
 constexpr double kWhite = 16777215;

@@ -1,5 +1,7 @@
 #include "game/menus_settings_language/drop_shadow.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 // The members, linked so the struct holds them under the ids the runtime reads.
 const char* const kMembers[5] = {"dropShadowEnable", "dropShadowSoftness", "dropShadowOffsetX", "dropShadowOffsetY",
@@ -8,9 +10,8 @@ int32_t v_members[5] = {-1, -1, -1, -1, -1};
 const VhlVariableLink kVariables[] = {{kMembers[0], &v_members[0]}, {kMembers[1], &v_members[1]},
                                       {kMembers[2], &v_members[2]}, {kMembers[3], &v_members[3]},
                                       {kMembers[4], &v_members[4]}};
-game::Builtin b_font_enable_effects{"font_enable_effects"};
-const VhlVariableLink kBuiltins[] = {b_font_enable_effects.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 RValue* Menus_DropShadowStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {

@@ -2,6 +2,8 @@
 // it shows its frame and tilted label and lays its press button over itself; once pressed it pops
 // and settles back, then turns its label upright, and turns it back when another flag is chosen.
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/flag_languages.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/language_fonts.h"
@@ -17,18 +19,10 @@ const VhlVariableLink kVariables[] = {
     {"image_speed", &v_image_speed}, {"image_index", &v_image_index}, {"image_xscale", &v_image_xscale},
     {"image_yscale", &v_image_yscale}, {"x", &v_x},               {"y", &v_y},
     {"depth", &v_depth},         {"visible", &v_visible},         {"sprite_index", &v_sprite_index}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(),   b_instance_create_depth.link(),
-                                     b_draw_self.link(),       b_draw_set_font.link(),
-                                     b_draw_text_transformed.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr const char* kButtonStruct = "vhl_Script____struct___24@vhl_Object_obj_flag_Alarm_0";
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 
 // One step of the label's turn: up (+1) towards upright, back (-1) towards resting.
@@ -129,5 +123,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_flag_Create_0), VHL_FN(vhl_Object_obj_flag_Alarm_0), VHL_FN(vhl_Object_obj_flag_Alarm_1),
     VHL_FN(vhl_Object_obj_flag_Step_0),   VHL_FN(vhl_Object_obj_flag_Draw_0),
     VhlFunction{kButtonStruct, reinterpret_cast<void*>(&vhl_Script____struct___24_obj_flag_Alarm_0)}};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/base/game_report.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/sfx.h"
@@ -23,13 +24,7 @@ const VhlVariableLink kVariables[] = {{"flag", &v_flag},
                                       {"y", &v_y},
                                       {"ystart", &v_ystart},
                                       {"alarm", &v_alarm}};
-game::Builtin b_audio_group_stop_all{"audio_group_stop_all"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_string{"string"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_stop_all.link(), b_audio_play_sound.link(), b_asset_get_index.link(),
-                                     b_event_user.link(), b_string.link()};
+using namespace game::builtins;
 
 constexpr const char* kGreetingPrefix = "snd_lets_";
 }  // namespace
@@ -94,5 +89,5 @@ GAME_EVENT(vhl_Object_obj_flag_button_Alarm_1) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_flag_button_Create_0), VHL_FN(vhl_Object_obj_flag_button_Mouse_4),
                                   VHL_FN(vhl_Object_obj_flag_button_Alarm_0), VHL_FN(vhl_Object_obj_flag_button_Alarm_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

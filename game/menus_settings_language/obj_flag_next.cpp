@@ -1,6 +1,8 @@
 // obj_flag_next: the continue button of the language room. It hops in from the left over 12 steps
 // (no press counts until then); a press makes the choice final (the flag buttons go), saves, and
 // 30 steps later, having regrown and flown off, leaves for global.flags_after_goto.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
 namespace {
@@ -19,11 +21,9 @@ const VhlVariableLink kVariables[] = {{"times", &v_times},
                                       {"width", &v_width},
                                       {"height", &v_height},
                                       {"flags_after_goto", &v_flags_after_goto}};
-game::Builtin b_round{"round"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_round.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 }  // namespace
 
@@ -105,5 +105,5 @@ const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_flag_next_Create_0), VHL
                                   VHL_FN(vhl_Object_obj_flag_next_Mouse_4),  VHL_FN(vhl_Object_obj_flag_next_Alarm_1),
                                   VHL_FN(vhl_Object_obj_flag_next_Alarm_2),  VHL_FN(vhl_Object_obj_flag_next_Alarm_3),
                                   VHL_FN(vhl_Object_obj_flag_next_Alarm_4)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

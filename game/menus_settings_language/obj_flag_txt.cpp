@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/flag_languages.h"
 #include "game/menus_settings_language/menus_scripts.h"
@@ -17,21 +19,13 @@ const VhlVariableLink kVariables[] = {{"f", &v_f},         {"y_height", &v_y_hei
                                       {"txt_xscale", &v_txt_xscale}, {"mode", &v_mode},   {"visible", &v_visible},
                                       {"height", &v_height}, {"lang", &v_lang},           {"depth", &v_depth},
                                       {"y2", &v_y2}};
-game::Builtin b_round{"round"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-game::Builtin b_string_height{"string_height"};
-const VhlVariableLink kBuiltins[] = {b_round.link(),          b_instance_exists.link(),
-                                     b_instance_create_depth.link(), b_draw_set_font.link(), b_draw_text_transformed.link(),
-                                     b_string_height.link()};
+using namespace game::builtins;
 
 constexpr const char* kShadowStruct = "vhl_Script____struct___23@vhl_Object_obj_flag_txt_Create_0";
 constexpr double kShadowFonts[] = {asset::fnt_arabic,  asset::fnt_latin,   asset::fnt_turkish,  asset::fnt_hindi,
                                    asset::fnt_russian, asset::fnt_chinese, asset::fnt_japanese, asset::fnt_korean};
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_flag_txt_Create_0) {
@@ -110,5 +104,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_flag_txt_Alarm_0),  VHL_FN(vhl_Object_obj_flag_txt_Alarm_1),
     VHL_FN(vhl_Object_obj_flag_txt_Draw_0),
     MENUS_DROP_SHADOW_ROW(kShadowStruct)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

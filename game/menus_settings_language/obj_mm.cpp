@@ -1,6 +1,8 @@
 // obj_mm: the main menu. It fits the 1792 x 1024 art to the view, makes the shine, the head, the
 // Enter word and the settings gear, plays the menu song of the language and then its lyrics, sends
 // sand and clouds across, and draws the art in layers (the head between them) with the credits.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menu_content.h"
 #include "game/menus_settings_language/menus_scripts.h"
@@ -33,22 +35,7 @@ const VhlVariableLink kVariables[] = {
     {"y2", &v_y2},
     {"vol3", &v_vol3},
     {"song", &v_song}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_round{"round"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_set_alpha{"draw_set_alpha"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text{"draw_text"};
-game::Builtin b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {
-    b_instance_create_depth.link(), b_irandom_range.link(),      b_choose.link(),          b_round.link(),
-    b_audio_play_sound.link(),      b_audio_sound_gain.link(),   b_draw_sprite_ext.link(), b_draw_self.link(),
-    b_draw_set_alpha.link(),        b_draw_set_font.link(),      b_draw_text.link(),       b_draw_text_transformed.link()};
+using namespace game::builtins;
 
 constexpr const char* kScale1 = "vhl_Script____struct___59@vhl_Object_obj_mm_Create_0";
 constexpr const char* kScale2 = "vhl_Script____struct___60@vhl_Object_obj_mm_Create_0";
@@ -56,7 +43,7 @@ constexpr const char* kShadow1 = "vhl_Script____struct___61@vhl_Object_obj_mm_Cr
 constexpr const char* kShadow2 = "vhl_Script____struct___62@vhl_Object_obj_mm_Create_0";
 constexpr double kWhite = 16777215, kHeadTint = 9552895;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 void SetScale(QBObjectBase* self, double s) {
     vhl::SetReal(self, v_image_xscale, s);
@@ -221,5 +208,5 @@ const VhlFunction kFunctions[] = {
     VhlFunction{kScale1, reinterpret_cast<void*>(&vhl_Script____struct___59_obj_mm_Create_0)},
     VhlFunction{kScale2, reinterpret_cast<void*>(&vhl_Script____struct___60_obj_mm_Create_0)},
     MENUS_DROP_SHADOW_ROW(kShadow1), MENUS_DROP_SHADOW_ROW(kShadow2)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

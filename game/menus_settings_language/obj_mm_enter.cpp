@@ -2,6 +2,8 @@
 // pulse at the top, every 119 steps); a press and release on it leaves the menu through the zoom and
 // fades the menu songs out; a press dragged off it is undone. Presses count only with no fade on.
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
@@ -15,15 +17,7 @@ const VhlVariableLink kVariables[] = {
     {"clicked", &v_clicked},           {"font", &v_font},                 {"txt", &v_txt},
     {"alpha", &v_alpha},               {"lang", &v_lang},                 {"x", &v_x},
     {"y", &v_y},                       {"depth", &v_depth},               {"can_press_mm", &v_can_press_mm}};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_audio_is_playing{"audio_is_playing"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed_color{"draw_text_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),  b_instance_create_depth.link(),
-                                     b_audio_is_playing.link(), b_audio_sound_gain.link(),
-                                     b_draw_set_font.link(),    b_draw_text_transformed_color.link()};
+using namespace game::builtins;
 
 constexpr const char* kShadow = "vhl_Script____struct___63@vhl_Object_obj_mm_enter_Create_0";
 // The word's sideways nudge by language.
@@ -32,7 +26,7 @@ constexpr double kNudge[14] = {0, 0, -1, 0, 0, 0, -1, 1, -1, 0, 2, 1, 0, 0};
 constexpr double kSongs[] = {asset::snd_mm_song_ar, asset::snd_mm_song_en, asset::snd_mm_song_de,
                              asset::snd_mm_song_tr, asset::snd_mm_song_zh};
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 // The press's give, larger on a larger menu.
 double Give() { return 0.25 + 0.25 * (game::ObjReal(asset::obj_mm, v_image_xscale) - 0.9); }
@@ -136,5 +130,5 @@ const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_mm_enter_Create_0), VHL_
                                   VHL_FN(vhl_Object_obj_mm_enter_Mouse_4),  VHL_FN(vhl_Object_obj_mm_enter_Mouse_7),
                                   VHL_FN(vhl_Object_obj_mm_enter_Mouse_11), VHL_FN(vhl_Object_obj_mm_enter_Draw_0),
                                   MENUS_DROP_SHADOW_ROW(kShadow)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_mm_head: the cook's head on the menu art. It changes frames now and then (frame 3, the blink,
 // for 6 to 10 steps), and after each rest tilts slowly to 25 degrees, holds, tilts back and settles
 // at a new place near the menu's anchor. The menu draws it between its layers.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
 namespace {
@@ -11,11 +13,9 @@ const VhlVariableLink kVariables[] = {{"image_speed", &v_image_speed}, {"image_i
                                       {"angle_spd", &v_angle_spd},     {"image_angle", &v_image_angle},
                                       {"image_xscale", &v_image_xscale}, {"x", &v_x},
                                       {"y", &v_y}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_choose.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 double Frame(QBObjectBase* self, QBObjectBase* other) { return game::CallReal(b_choose, self, other, {0, 1, 2}); }
 }  // namespace
@@ -89,5 +89,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_mm_head_Create_0), VHL_FN(vhl_Object_obj_mm_head_Alarm_0),
                                   VHL_FN(vhl_Object_obj_mm_head_Alarm_1), VHL_FN(vhl_Object_obj_mm_head_Step_0),
                                   VHL_FN(vhl_Object_obj_mm_head_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menu_content.h"
 #include "game/menus_settings_language/menus_scripts.h"
@@ -15,15 +17,7 @@ const VhlVariableLink kVariables[] = {{"font", &v_font}, {"finish", &v_finish}, 
                                       {"show", &v_show}, {"dor", &v_dor},       {"track", &v_track}, {"txt", &v_txt},
                                       {"lang", &v_lang}, {"y2", &v_y2},         {"x2", &v_x2},
                                       {"song", &v_song}};
-game::Builtin b_audio_sound_get_track_position{"audio_sound_get_track_position"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed_color{"draw_text_transformed_color"};
-game::Builtin b_string_width{"string_width"};
-const VhlVariableLink kBuiltins[] = {b_audio_sound_get_track_position.link(), b_event_user.link(),
-                                     b_instance_destroy.link(), b_draw_set_font.link(),
-                                     b_draw_text_transformed_color.link(), b_string_width.link()};
+using namespace game::builtins;
 
 constexpr const char* kShadow = "vhl_Script____struct___64@vhl_Object_obj_mm_lyrics_Create_0";
 
@@ -59,7 +53,7 @@ Lyrics SetOf(double lang) {
     return l;
 }
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 }  // namespace
 
@@ -143,5 +137,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_mm_lyrics_Create_0), VHL_FN(vhl_Object_obj_mm_lyrics_Other_10),
                                   VHL_FN(vhl_Object_obj_mm_lyrics_Step_0), VHL_FN(vhl_Object_obj_mm_lyrics_Draw_0),
                                   MENUS_DROP_SHADOW_ROW(kShadow)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

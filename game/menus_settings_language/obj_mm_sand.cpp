@@ -1,5 +1,7 @@
 // obj_mm_sand: a sand cloud drifting right over the menu with a wandering speed, sinking and growing;
 // past x 5000 it arms the menu's next sand and goes, so one drifts at a time.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
 namespace {
@@ -9,12 +11,9 @@ const VhlVariableLink kVariables[] = {{"speed", &v_speed},           {"image_xsc
                                       {"image_yscale", &v_image_yscale}, {"image_alpha", &v_image_alpha},
                                       {"x", &v_x},                   {"y", &v_y},
                                       {"alarm", &v_alarm}};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_random_range.link(), b_irandom_range.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 }  // namespace
 
@@ -45,5 +44,5 @@ GAME_EVENT(vhl_Object_obj_mm_sand_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_mm_sand_Create_0), VHL_FN(vhl_Object_obj_mm_sand_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

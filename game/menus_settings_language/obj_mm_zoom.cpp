@@ -1,6 +1,8 @@
 // obj_mm_zoom: the exit zoom of the menu. From its 6th step camera 0's view loses 0.5 % of its size
 // a step, its centre held across and sinking slowly towards the bottom-anchored art, while the
 // cursor fades; the 40th zoom step asks for the fade to the board (unless a fade is already on).
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
 namespace {
@@ -12,17 +14,9 @@ const VhlVariableLink kVariables[] = {
     {"xx", &v_xx},         {"yy", &v_yy},         {"xx_add", &v_xx_add},         {"yy_add", &v_yy_add},
     {"count", &v_count},   {"width", &v_width},   {"height", &v_height},
     {"image_alpha", &v_image_alpha}, {"image_xscale", &v_image_xscale},    {"image_yscale", &v_image_yscale}};
-game::Builtin b_view_get_camera{"view_get_camera"};
-game::Builtin b_camera_get_view_x{"camera_get_view_x"};
-game::Builtin b_camera_get_view_y{"camera_get_view_y"};
-game::Builtin b_camera_set_view_size{"camera_set_view_size"};
-game::Builtin b_camera_set_view_pos{"camera_set_view_pos"};
-game::Builtin b_instance_exists{"instance_exists"};
-const VhlVariableLink kBuiltins[] = {b_view_get_camera.link(), b_camera_get_view_x.link(), b_camera_get_view_y.link(),
-                                     b_camera_set_view_size.link(), b_camera_set_view_pos.link(),
-                                     b_instance_exists.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
 // view_camera[0]
 LocalValue Camera0(QBObjectBase* self, QBObjectBase* other) { return game::Call(b_view_get_camera, self, other, {0}); }
@@ -65,5 +59,5 @@ GAME_EVENT(vhl_Object_obj_mm_zoom_Alarm_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_mm_zoom_Create_0), VHL_FN(vhl_Object_obj_mm_zoom_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

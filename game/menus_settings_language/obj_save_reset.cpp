@@ -4,6 +4,8 @@
 #include <string>
 
 #include "content/texts.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 
@@ -18,18 +20,10 @@ const VhlVariableLink kVariables[] = {
     {"y", &v_y},             {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
     {"thisisos", &v_thisisos}, {"lang", &v_lang},       {"vol1", &v_vol1},
     {"async_load", &v_async_load}};
-game::Builtin b_window_get_fullscreen{"window_get_fullscreen"};
-game::Builtin b_window_set_fullscreen{"window_set_fullscreen"};
-game::Builtin b_get_integer_async{"get_integer_async"};
-game::Builtin b_ds_map_find_value{"ds_map_find_value"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_window_get_fullscreen.link(), b_window_set_fullscreen.link(),
-                                     b_get_integer_async.link(),     b_ds_map_find_value.link(),
-                                     b_audio_play_sound.link(),      b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 LocalValue Reply(QBObjectBase* self, QBObjectBase* other, const char* key) {
     return game::Call(b_ds_map_find_value, self, other, {game::Value(self, v_async_load), game::Text(key)});
 }
@@ -135,5 +129,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_save_reset_Mouse_4),  VHL_FN(vhl_Object_obj_save_reset_Mouse_7),
     VHL_FN(vhl_Object_obj_save_reset_Mouse_11), VHL_FN(vhl_Object_obj_save_reset_Alarm_0),
     VHL_FN(vhl_Object_obj_save_reset_Other_63), VHL_FN(vhl_Object_obj_save_reset_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,12 +1,11 @@
 // obj_settings_exit: quits the game 10 steps after the release, once the click has sounded (the
 // gear saves an open panel's settings at the game's end).
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_toggle.h"
 
 namespace {
-game::Builtin b_window_get_fullscreen{"window_get_fullscreen"};
-game::Builtin b_game_end{"game_end"};
-const VhlVariableLink kBuiltins[] = {b_window_get_fullscreen.link(), b_game_end.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_settings_exit_Create_0) { (void)other, SettingsToggle_Create(self); }
@@ -37,5 +36,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_settings_exit_Mouse_4),  VHL_FN(vhl_Object_obj_settings_exit_Mouse_7),
     VHL_FN(vhl_Object_obj_settings_exit_Mouse_11), VHL_FN(vhl_Object_obj_settings_exit_Alarm_0),
     VHL_FN(vhl_Object_obj_settings_exit_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace

@@ -1,13 +1,12 @@
 // obj_settings_full: the fullscreen toggle; its frame shows the window's state, read every frame.
 // It does not enter fullscreen while the save-reset question is up, so the question stays visible.
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 #include "game/menus_settings_language/settings_toggle.h"
 
 namespace {
-game::Builtin b_window_get_fullscreen{"window_get_fullscreen"};
-game::Builtin b_window_set_fullscreen{"window_set_fullscreen"};
-const VhlVariableLink kBuiltins[] = {b_window_get_fullscreen.link(), b_window_set_fullscreen.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_settings_full_Create_0) { (void)other, SettingsToggle_Create(self); }
@@ -37,5 +36,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_settings_full_Create_0),  VHL_FN(vhl_Object_obj_settings_full_Step_0),
     VHL_FN(vhl_Object_obj_settings_full_Mouse_4),   VHL_FN(vhl_Object_obj_settings_full_Mouse_7),
     VHL_FN(vhl_Object_obj_settings_full_Mouse_11),  VHL_FN(vhl_Object_obj_settings_full_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // only the click area; the controls slide in from the left in 12 steps and out in 12 more, and are
 // removed one step later. While the panel is open `save_settings` is 1, so a room change saves first,
 // and so does the game's end (the exit button, or the window closed), which would lose the volumes.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
@@ -22,17 +24,12 @@ const VhlVariableLink kVariables[] = {
     {"add_xxx", &v_add_xxx},             {"spr", &v_spr},                   {"yy", &v_yy},
     {"x", &v_x},                         {"y", &v_y},                       {"depth", &v_depth},
     {"thisisos", &v_thisisos},           {"x1", &v_x1}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(),
-                                     b_instance_destroy.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr const char* kShadow = "vhl_Script____struct___63@vhl_Object_obj_settings_gear_Create_0";
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double d) { Set(self, id, R(self, id) + d); }
 bool Exists(QBObjectBase* self, QBObjectBase* other, double object) {
     return game::CallBool(b_instance_exists, self, other, {object});
@@ -226,5 +223,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_settings_gear_Mouse_4),  VHL_FN(vhl_Object_obj_settings_gear_Mouse_7),
     VHL_FN(vhl_Object_obj_settings_gear_Mouse_11), VHL_FN(vhl_Object_obj_settings_gear_Other_3),
     VHL_FN(vhl_Object_obj_settings_gear_Draw_0),   MENUS_DROP_SHADOW_ROW(kShadow)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_settings_lang: back to the language choice, which returns to the room it was left from. Held
 // back while the save-reset question is up; after leaving it stays inactive until the room changes.
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 #include "game/menus_settings_language/settings_toggle.h"
@@ -9,10 +10,7 @@ int32_t v_clicked = -1, v_scale = -1, v_angle = -1, v_x = -1, v_y = -1, v_day = 
 const VhlVariableLink kVariables[] = {{"clicked", &v_clicked}, {"scale", &v_scale}, {"angle", &v_angle},
                                       {"x", &v_x},             {"y", &v_y},         {"day", &v_day},
                                       {"flags_after_goto", &v_flags_after_goto}};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_group_load{"audio_group_load"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_audio_sound_gain.link(), b_audio_group_load.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_settings_lang_Create_0) { (void)other, SettingsToggle_Create(self); }
@@ -56,5 +54,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_settings_lang_Create_0), VHL_FN(vhl_Object_obj_settings_lang_Step_0),
     VHL_FN(vhl_Object_obj_settings_lang_Mouse_4),  VHL_FN(vhl_Object_obj_settings_lang_Mouse_7),
     VHL_FN(vhl_Object_obj_settings_lang_Mouse_11), VHL_FN(vhl_Object_obj_settings_lang_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

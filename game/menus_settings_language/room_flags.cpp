@@ -1,13 +1,13 @@
 // The language room's creation code and the creation codes of its 14 placed flags (their languages
 // in the room's instance order).
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/room_view.h"
 
 namespace {
 int32_t v_flags_after_goto = -1, v_flag = -1;
 const VhlVariableLink kVariables[] = {{"flags_after_goto", &v_flags_after_goto}, {"flag", &v_flag}};
-game::Builtin b_texturegroup_load{"texturegroup_load"};
-const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link()};
+using namespace game::builtins;
 }  // namespace
 
 // The view takes the screen fit, the gameplay sounds of the language in force go (the player may
@@ -58,5 +58,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_RoomCC_room_flags_9_Create),   VHL_FN(vhl_RoomCC_room_flags_10_Create),
     VHL_FN(vhl_RoomCC_room_flags_11_Create),  VHL_FN(vhl_RoomCC_room_flags_12_Create),
     VHL_FN(vhl_RoomCC_room_flags_13_Create)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,13 +2,13 @@
 // force (the groups follow one another in language order). Separate tests, as the languages are
 // numbered: outside 0..13 only the common group loads. The board runs it after every day, when the
 // groups are still loaded: a group already in memory is not asked for again.
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
 namespace {
 int32_t v_lang = -1;
 const VhlVariableLink kVariables[] = {{"lang", &v_lang}};
-game::Builtin b_audio_group_load{"audio_group_load"}, b_audio_group_is_loaded{"audio_group_is_loaded"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_load.link(), b_audio_group_is_loaded.link()};
+using namespace game::builtins;
 
 void LoadUnlessLoaded(QBObjectBase* self, QBObjectBase* other, double group) {
     if (!game::CallBool(b_audio_group_is_loaded, self, other, {group}))
@@ -28,7 +28,7 @@ GAME_SCRIPT(vhl_Script_scr_load_ag_gameplay) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_load_ag_gameplay)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_load_ag_gameplay);

@@ -1,11 +1,11 @@
 // scr_unload_ag_gameplay: unloads the common gameplay group, then the gameplay group of the language
 // in force, so a language change lets the old language's sounds go before global.lang changes.
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/language_groups.h"
 
 namespace {
-game::Builtin b_audio_group_unload{"audio_group_unload"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_unload.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_unload_ag_gameplay) {
@@ -18,7 +18,7 @@ GAME_SCRIPT(vhl_Script_scr_unload_ag_gameplay) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_unload_ag_gameplay)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_unload_ag_gameplay);

@@ -1,10 +1,10 @@
 // scr_unload_ag_welcome: unloads the welcome group of the language in force; outside 0..13 nothing.
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/language_groups.h"
 
 namespace {
-game::Builtin b_audio_group_unload{"audio_group_unload"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_unload.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_unload_ag_welcome) {
@@ -16,7 +16,7 @@ GAME_SCRIPT(vhl_Script_scr_unload_ag_welcome) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_unload_ag_welcome)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_unload_ag_welcome);

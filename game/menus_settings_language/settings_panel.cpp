@@ -1,5 +1,7 @@
 #include "game/menus_settings_language/settings_panel.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_clicked = -1, v_showing_question = -1, v_room = -1, v_lang = -1, v_vol1 = -1;
 const VhlVariableLink kVariables[] = {{"clicked", &v_clicked},
@@ -7,13 +9,8 @@ const VhlVariableLink kVariables[] = {{"clicked", &v_clicked},
                                       {"room", &v_room},
                                       {"lang", &v_lang},
                                       {"vol1", &v_vol1}};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_audio_is_playing{"audio_is_playing"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(), b_audio_is_playing.link(), b_audio_sound_gain.link(),
-                                     b_audio_play_sound.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 bool Exists(QBObjectBase* self, QBObjectBase* other, double object) {
     return game::CallBool(b_instance_exists, self, other, {object});

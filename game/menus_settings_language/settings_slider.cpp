@@ -3,6 +3,8 @@
 // slider lets the player hear the volume while held. It never saves: the gear does.
 #include "game/menus_settings_language/settings_slider.h"
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 
@@ -18,30 +20,15 @@ const VhlVariableLink kVariables[] = {
     {"image_yscale", &v_image_yscale}, {"x", &v_x},               {"y", &v_y},
     {"mouse_x", &v_mouse_x},         {"vol1", &v_vol1},           {"vol2", &v_vol2},
     {"vol3", &v_vol3}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-game::Builtin b_audio_pause_sound{"audio_pause_sound"};
-game::Builtin b_audio_resume_sound{"audio_resume_sound"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_sprite_part_ext{"draw_sprite_part_ext"};
-game::Builtin b_merge_color{"merge_color"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_set_halign{"draw_set_halign"};
-game::Builtin b_draw_text_color{"draw_text_color"};
-game::Builtin b_round{"round"};
-const VhlVariableLink kBuiltins[] = {
-    b_audio_play_sound.link(),     b_audio_stop_sound.link(), b_audio_sound_gain.link(), b_audio_pause_sound.link(),
-    b_audio_resume_sound.link(),   b_draw_sprite_ext.link(),  b_draw_sprite_part_ext.link(), b_merge_color.link(),
-    b_draw_set_font.link(),        b_draw_set_halign.link(),  b_draw_text_color.link(), b_round.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kWhite = 16777215, kAlignLeft = 0, kAlignCentre = 1;
 int32_t Volume(SettingsSlider kind) {
     return kind == SettingsSlider::Sound ? v_vol1 : kind == SettingsSlider::Piano ? v_vol2 : v_vol3;
 }
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Gain(QBObjectBase* self, QBObjectBase* other, double sound, double gain, double ms) {
     game::Call(b_audio_sound_gain, self, other, {sound, gain, ms});
 }

@@ -1,5 +1,7 @@
 #include "game/menus_settings_language/settings_toggle.h"
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 
@@ -11,11 +13,10 @@ const VhlVariableLink kVariables[] = {{"clicked", &v_clicked},         {"scale",
                                       {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
                                       {"can_press_mm", &v_can_press_mm}, {"x", &v_x},
                                       {"y", &v_y}};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 }  // namespace
 
 void SettingsToggle_Create(QBObjectBase* self) {

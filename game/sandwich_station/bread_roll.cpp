@@ -1,5 +1,6 @@
 #include "game/sandwich_station/bread_roll.h"
 
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -9,11 +10,8 @@ const VhlVariableLink kVariables[] = {
     {"roll", &v_roll}, {"y", &v_y}, {"ycut", &v_ycut}, {"rolling", &v_rolling}, {"mode", &v_mode},
     {"up_heater", &v_up_heater}, {"place1", &v_place[0]}, {"place2", &v_place[1]}, {"place3", &v_place[2]},
     {"place_heat_1", &v_place_heat[0]}, {"place_heat_2", &v_place_heat[1]}, {"place_heat_3", &v_place_heat[2]}};
-game::Builtin b_choose{"choose"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_choose.link(), b_instance_exists.link(), b_instance_create_depth.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 // Rows left out at the bottom of the flat picture at stages 0 to 8.
 constexpr double kCut[9] = {9, 15, 19, 25, 35, 50, 60, 75, 90};

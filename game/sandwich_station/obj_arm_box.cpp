@@ -1,6 +1,7 @@
 // obj_arm_box: the box the worker holds at the station. It slides in from (-148, 393) to (-53, 488)
 // turning to 75 degrees, tips when a job's item comes out of it, and slides back out when the work
 // ends. The body draws it, around the items coming out.
+#include "game/base/self_values.h"
 #include "game/cook_orders/cook_figure.h"
 
 namespace {
@@ -13,7 +14,7 @@ const VhlVariableLink kVariables[] = {{"image_speed", &v_image_speed}, {"image_a
                                       {"up_man", &v_up_man},           {"turn", &v_turn}};
 constexpr double kPlaceX = -53;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using cook::Add;
 
 // Up to 12 degrees in 3 steps, back in 12.

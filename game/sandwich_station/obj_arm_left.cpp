@@ -2,6 +2,8 @@
 // the station, swings in to its working place and unfolds its task signs (and at worker level 0 the
 // hit area over them); folded, it swings back and is gone. The signs' state lives here; the body
 // draws arm and signs.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/cook_figure.h"
 
 namespace {
@@ -21,20 +23,7 @@ const VhlVariableLink kVariables[] = {
     {"hide", &v_hide}, {"sign2y", &v_signy[0]}, {"sign3y", &v_signy[1]}, {"sign4y", &v_signy[2]},
     {"s1scale", &v_scale[0]}, {"s2scale", &v_scale[1]}, {"s3scale", &v_scale[2]}, {"s4scale", &v_scale[3]},
     {"col1", &v_col[0]}, {"col2", &v_col[1]}, {"col3", &v_col[2]}, {"col4", &v_col[3]}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-game::Builtin b_audio_sound_gain{"audio_sound_gain"};
-const VhlVariableLink kBuiltins[] = {
-    b_instance_create_depth.link(), b_instance_exists.link(), b_instance_destroy.link(), b_move_towards_point.link(),
-    b_point_distance.link(),        b_irandom_range.link(),   b_random_range.link(),     b_audio_play_sound.link(),
-    b_audio_stop_sound.link(),      b_audio_sound_gain.link()};
+using namespace game::builtins;
 
 // {image_xscale: 22, image_yscale: h}: the hit area over two, three or four signs.
 constexpr const char* kArea2 = "vhl_Script____struct___3@vhl_Object_obj_arm_left_Create_0";
@@ -51,7 +40,7 @@ const Area kAreas[] = {{kArea2, &cook::StructOf<&kArea2, kScales, 2>, 332, 26},
                        {kArea4, &cook::StructOf<&kArea4, kScales, 2>, 333, 48}};
 constexpr double kOut = 90;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 
 void Play(QBObjectBase* self, QBObjectBase* other, double sound, double gain) {
     game::Call(b_audio_play_sound, self, other,
@@ -240,5 +229,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_arm_left_Step_0),
     VHL_FN(vhl_Object_obj_arm_left_Destroy_0),
     VHL_FN(vhl_Object_obj_arm_left_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

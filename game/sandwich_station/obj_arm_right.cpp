@@ -3,6 +3,8 @@
 // sways while the worker nods, and swings down to leave the arm box when he works at the station.
 #include <cmath>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/cook_figure.h"
 
 namespace {
@@ -13,13 +15,10 @@ const VhlVariableLink kVariables[] = {
     {"angle", &v_angle}, {"angle_side", &v_angle_side}, {"hide", &v_hide}, {"mode_7ak_a", &v_mode_7ak_a},
     {"mode_7ak_b", &v_mode_7ak_b}, {"xx", &v_xx}, {"yy", &v_yy}, {"angle_new", &v_angle_new},
     {"angle_speed", &v_angle_speed}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_choose{"choose"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_choose.link(), b_instance_create_depth.link()};
+using namespace game::builtins;
 
 using cook::IRange;
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using cook::Add;
 void Face(double frame) { cook::SetOf(asset::obj_man_head, v_image_index, frame); }
 void FollowBody(QBObjectBase* self) {
@@ -230,5 +229,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_arm_right_Alarm_3),  VHL_FN(vhl_Object_obj_arm_right_Alarm_4),
     VHL_FN(vhl_Object_obj_arm_right_Alarm_5),  VHL_FN(vhl_Object_obj_arm_right_Step_0),
     VHL_FN(vhl_Object_obj_arm_right_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,14 +1,12 @@
 // obj_bag_shadow: an echo of the end-of-day prize bag that drifts off, grows and fades in 21 steps.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
 int32_t v_image_alpha = -1, v_image_xscale = -1, v_image_yscale = -1;
 const VhlVariableLink kVariables[] = {
     {"image_alpha", &v_image_alpha}, {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}};
-game::Builtin b_irandom{"irandom"};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_irandom.link(), b_motion_set.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_bag_shadow_Create_0) {
@@ -27,5 +25,5 @@ GAME_EVENT(vhl_Object_obj_bag_shadow_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_bag_shadow_Create_0), VHL_FN(vhl_Object_obj_bag_shadow_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

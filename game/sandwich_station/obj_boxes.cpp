@@ -2,6 +2,7 @@
 // filling sinks with it, cut at the bottom; for its short life it draws all four fillings, since the
 // counter draws them only while no press runs. A tap on the meat box also clears the fading slices
 // lying in it.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/bread_fillings/gauges.h"
 
@@ -14,12 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"add", &v_add}, {"count", &v_count}, {"mode", &v_mode}, {"image_alpha", &v_image_alpha},
     {"cap1_index", &v_cap_index[0]}, {"cap2_index", &v_cap_index[1]}, {"cap3_index", &v_cap_index[2]},
     {"cap4_index", &v_cap_index[3]}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_part{"draw_sprite_part"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_draw_self.link(), b_draw_sprite.link(),
-                                     b_draw_sprite_part.link()};
+using namespace game::builtins;
 
 // The pressed box's sprite of each gauge: meat, pickles, mayo, fries.
 constexpr double kBoxSprites[4] = {78, 79, 80, 81};
@@ -86,5 +82,5 @@ GAME_EVENT(vhl_Object_obj_boxes_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_boxes_Create_0), VHL_FN(vhl_Object_obj_boxes_Alarm_0),
                                   VHL_FN(vhl_Object_obj_boxes_Alarm_1), VHL_FN(vhl_Object_obj_boxes_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

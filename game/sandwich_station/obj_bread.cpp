@@ -2,6 +2,8 @@
 // upward drag roll it up a stage at a time (a long drag earns a second stage, stages earned while a
 // filling is still in the air wait), a drag down unrolls a stage. On day 1 the lesson keeps it flat
 // until every box has given its full portion.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/sandwich_station/bread_roll.h"
 #include "game/sandwich_station/station.h"
 
@@ -16,23 +18,17 @@ const VhlVariableLink kVariables[] = {
     {"fill_1", &v_fill[0]}, {"fill_2", &v_fill[1]}, {"fill_3", &v_fill[2]}, {"fill_4", &v_fill[3]},
     {"fill_5", &v_fill[4]}, {"fill_1_index", &v_fill_index[0]}, {"fill_2_index", &v_fill_index[1]},
     {"fill_3_index", &v_fill_index[2]}, {"fill_4_index", &v_fill_index[3]}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_position{"instance_position"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_pressed.link(),         b_released.link(),        b_mouse_x.link(),
-                                     b_mouse_y.link(),         b_position_meeting.link(), b_instance_position.link(),
-                                     b_instance_exists.link(), b_instance_create_depth.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kDragStep = 8, kLongDrag = 16, kPop = 0.12, kPopFall = 0.04;
 // The lesson's rings at the four boxes, in box order.
 constexpr double kBoxRingX[4] = {358, 512, 664, 819};
 
-bool Eq(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+using game::self_values::Eq;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
 double MouseY(QBObjectBase* self, QBObjectBase* other) {
     return game::CallReal(b_mouse_y, self, other, {game::Real(self, v_mo_i)});
@@ -152,5 +148,5 @@ GAME_EVENT(vhl_Object_obj_bread_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_bread_Create_0), VHL_FN(vhl_Object_obj_bread_Step_1),
                                   VHL_FN(vhl_Object_obj_bread_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // new bread, hidden until the roll lands. At level 0 the player taps it, and it refuses while a bread
 // is still being made (and, on day 1 at two minutes, while a bread or a counter roll waits); at level
 // 1 it throws by itself after each hand-over, blinks its light, and refuses every tap.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -13,18 +15,10 @@ const VhlVariableLink kVariables[] = {
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"image_angle", &v_image_angle},
     {"x", &v_x}, {"y", &v_y}, {"xstart", &v_xstart}, {"ystart", &v_ystart}, {"id", &v_id}, {"roll", &v_roll},
     {"minutes", &v_minutes}, {"up_bread", &v_up_bread}, {"day", &v_day}};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-const VhlVariableLink kBuiltins[] = {b_pressed.link(),          b_mouse_x.link(),
-                                     b_mouse_y.link(),          b_position_meeting.link(),
-                                     b_instance_exists.link(),  b_instance_create_depth.link(),
-                                     b_draw_self.link(),        b_draw_sprite.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 
 constexpr const char* kTimedBread = "vhl_Script____struct___10@vhl_Object_obj_bread_3_Alarm_0";
 constexpr const char* kTappedBread = "vhl_Script____struct___11@vhl_Object_obj_bread_3_Step_1";
@@ -33,7 +27,7 @@ constexpr double kSwingX = 9, kSwingY = 7, kSwingScale = 0.05, kSwingAngle = 7, 
 constexpr double kRefusedScale = 0.8, kRecover = 0.03;
 constexpr double kBehind = 88, kFront = 89, kLight = 90;
 
-bool Eq(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+using game::self_values::Eq;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
 void SetScale(QBObjectBase* self, double scale) {
     vhl::SetReal(self, v_image_xscale, scale);
@@ -206,5 +200,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_bread_3_Step_1),
     VHL_FN(vhl_Object_obj_bread_3_Step_0),
     VHL_FN(vhl_Object_obj_bread_3_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,7 @@
 // obj_bread_add: the roll the feeder throws. It leaves small and tilted, grows, rises and falls while
 // it turns, sounds once just before it lands, slides a little while its frames run back, and then puts
 // the hidden bread where it lies and shows it.
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -12,10 +13,7 @@ const VhlVariableLink kVariables[] = {
     {"image_yscale", &v_image_yscale}, {"image_speed", &v_image_speed}, {"image_angle", &v_image_angle},
     {"image_index", &v_image_index}, {"vspeed", &v_vspeed}, {"speed", &v_speed}, {"x", &v_x}, {"y", &v_y},
     {"depth", &v_depth}, {"visible", &v_visible}};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_round{"round"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_motion_set.link(), b_round.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 constexpr double kStartScale = 0.6, kGrow = 0.03, kGravity = 2, kLastFrame = 9, kSoundY = 680, kLandY = 700;
 
@@ -91,5 +89,5 @@ GAME_EVENT(vhl_Object_obj_bread_add_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_bread_add_Create_0), VHL_FN(vhl_Object_obj_bread_add_Alarm_0),
                                   VHL_FN(vhl_Object_obj_bread_add_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

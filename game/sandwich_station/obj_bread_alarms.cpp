@@ -1,6 +1,7 @@
 // obj_bread's alarms: the hand-over of the fully rolled bread as a roll on a free place (Alarm 0),
 // unrolling by itself when no place was free (Alarm 1), and the stages a drag earned beyond the one
 // it rolled at once, or while a filling was still in the air (Alarm 2).
+#include "game/base/builtins.h"
 #include "game/sandwich_station/bread_roll.h"
 #include "game/shell/shell_scripts.h"
 
@@ -14,9 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"x", &v_x}, {"y", &v_y}, {"inst", &v_inst}, {"roll", &v_roll}, {"saved_rolls", &v_saved_rolls},
     {"up_heater", &v_up_heater}, {"up_dont", &v_up_dont}, {"up_bread", &v_up_bread}, {"fill_1", &v_fill[0]},
     {"fill_2", &v_fill[1]}, {"fill_3", &v_fill[2]}, {"fill_4", &v_fill[3]}, {"fill_5", &v_fill[4]}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kNextBreadSteps = 6;
 }  // namespace
 
@@ -70,5 +69,5 @@ GAME_EVENT(vhl_Object_obj_bread_Alarm_2) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_bread_Alarm_0), VHL_FN(vhl_Object_obj_bread_Alarm_1),
                                   VHL_FN(vhl_Object_obj_bread_Alarm_2)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_bread's Draw: the flat bread (popping while `scale` falls), cut at the bottom while it is partly
 // rolled, the fillings it still shows at its stage, and the rolled part climbing it.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
@@ -10,10 +11,7 @@ const VhlVariableLink kVariables[] = {
     {"sprite_index", &v_sprite_index}, {"image_index", &v_image_index}, {"fill_5", &v_fill_5},
     {"fill_1_index", &v_fill_index[0]}, {"fill_2_index", &v_fill_index[1]}, {"fill_3_index", &v_fill_index[2]},
     {"fill_4_index", &v_fill_index[3]}};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-game::Builtin b_draw_sprite_part{"draw_sprite_part"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite.link(), b_draw_sprite_ext.link(), b_draw_sprite_part.link()};
+using namespace game::builtins;
 
 constexpr double kMolasses = 85, kFries = 86, kPickles = 87, kMayoRolling = 91, kMayo = 92, kRolled = 93, kMeat = 94;
 constexpr double kWidth = 181, kHeight = 145, kMolassesWidth = 169, kMolassesHeight = 28, kWhite = 16777215;
@@ -55,5 +53,5 @@ GAME_EVENT(vhl_Object_obj_bread_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_bread_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

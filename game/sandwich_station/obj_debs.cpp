@@ -1,5 +1,7 @@
 // obj_debs: the molasses bottle. Dragged (level 0) or sent by a tap (level 1) to the open bread, it
 // tilts, pours a line of molasses while it wobbles along the bread, and flies home to rest upright.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -16,17 +18,10 @@ const VhlVariableLink kVariables[] = {
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"depth", &v_depth},
     {"fill_5", &v_fill_5},     {"roll", &v_roll},         {"scale", &v_scale},
     {"up_debs", &v_up_debs},   {"thisisos", &v_thisisos}, {"vol1", &v_vol1}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_released{"device_mouse_check_button_released"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_point_distance{"point_distance"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_exists.link(), b_released.link(),
-                                     b_mouse_x.link(),          b_mouse_y.link(),         b_move_towards_point.link(),
-                                     b_point_distance.link(),   b_audio_play_sound.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_released = b_device_mouse_check_button_released;
 
 constexpr double kPourX = 663, kPourY = 673, kRolled = 3, kFull = 169, kPourEndX = 832, kMaxTilt = -140;
 constexpr double kDropLeft = 600, kDropRight = 885, kDropTop = 565, kDropBottom = 780;
@@ -40,10 +35,10 @@ struct Wobble {
 constexpr Wobble kWobble[] = {{-1e9, 30, -1, -2}, {30, 55, 1, 2},   {55, 80, -1, -2},  {80, 110, 1, 2},
                               {110, 130, -1, -2}, {130, 147, 1, 1}, {147, 1e9, -1, -1}};
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
-bool Is(QBObjectBase* self, int32_t id, double v) { return game::Eq(R(self, id), v); }
+using game::self_values::Is;
 
 double Distance(QBObjectBase* self, double x, double y) {
     return game::CallReal(b_point_distance, self, self, {R(self, v_x), R(self, v_y), x, y});
@@ -247,5 +242,5 @@ GAME_EVENT(vhl_Object_obj_debs_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_debs_Create_0), VHL_FN(vhl_Object_obj_debs_Step_1),
                                   VHL_FN(vhl_Object_obj_debs_Alarm_0), VHL_FN(vhl_Object_obj_debs_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_debs_click: the molasses bottle's tap area. It never moves; a press on it picks the bottle up
 // (drag level), sends it to pour by itself (tap level) or is refused with a bump.
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 #include "runner/core/instance.h"
 
@@ -14,16 +15,10 @@ const VhlVariableLink kVariables[] = {
     {"fill_5", &v_fill_5},   {"roll", &v_roll},       {"scale", &v_scale},
     {"visible", &v_visible}, {"image_alpha", &v_image_alpha}, {"image_xscale", &v_image_xscale},
     {"image_yscale", &v_image_yscale}, {"up_debs", &v_up_debs}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_exists{"instance_exists"};
-game::Builtin b_pressed{"device_mouse_check_button_pressed"};
-game::Builtin b_mouse_x{"device_mouse_x"};
-game::Builtin b_mouse_y{"device_mouse_y"};
-game::Builtin b_position_meeting{"position_meeting"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_exists.link(), b_pressed.link(),
-                                     b_mouse_x.link(),          b_mouse_y.link(),         b_position_meeting.link(),
-                                     b_move_towards_point.link()};
+using namespace game::builtins;
+game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
+game::Builtin& b_pressed = b_device_mouse_check_button_pressed;
 constexpr double kPourX = 663, kPourY = 673, kRolled = 3;
 
 void Lift(QBObjectBase* bottle) {
@@ -109,5 +104,5 @@ GAME_EVENT(vhl_Object_obj_debs_click_Step_1) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_debs_click_Create_0), VHL_FN(vhl_Object_obj_debs_click_Step_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -5,6 +5,8 @@
 // gives feedback. User event 0 releases a toss that waits for a free counter place.
 #include <algorithm>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/bread_fillings/rolls.h"
 #include "game/sandwich_station/station.h"
 #include "game/shell/shell_scripts.h"
@@ -27,17 +29,7 @@ const VhlVariableLink kVariables[] = {
     {"heat3", &v_heat[2]}, {"angle2", &v_angle[1]}, {"angle3", &v_angle[2]}, {"dis_1", &v_dis[0]},
     {"dis_2", &v_dis[1]}, {"dis_3", &v_dis[2]}, {"place_heat_1", &v_place_heat[0]},
     {"place_heat_2", &v_place_heat[1]}, {"place_heat_3", &v_place_heat[2]}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_audio_pause_sound{"audio_pause_sound"};
-game::Builtin b_move_towards_point{"move_towards_point"};
-game::Builtin b_draw_self{"draw_self"};
-game::Builtin b_draw_sprite{"draw_sprite"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(),     b_instance_create_depth.link(),
-                                     b_audio_pause_sound.link(),    b_move_towards_point.link(),
-                                     b_draw_self.link(),            b_draw_sprite.link(),
-                                     b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kLevel1Sprite = 158, kLevel2Sprite = 159, kBackPlate = 82, kBackPlate2 = 160, kGlow = 154,
                  kLamps1 = 155, kLamp2 = 156, kPlaceGlow = 161;
@@ -49,7 +41,7 @@ constexpr double kLamp2X[3] = {1207, 1225, 1243};
 constexpr double kFlapDy[3] = {0, 46, 92};
 constexpr double kGlowDx[3] = {104, 105, 104}, kGlowDy[3] = {-25, 21, 66};
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 double Level() { return game::GReal(v_up_heater); }
 // The flap angle of place k: the instance's own angle for place 1.
 int32_t FlapAngle(int k) { return k == 1 ? v_image_angle : v_angle[k - 1]; }
@@ -261,5 +253,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_heater_Create_0), VHL_FN(vhl_Object_obj_heater_Alarm_0),
                                   VHL_FN(vhl_Object_obj_heater_Alarm_1),  VHL_FN(vhl_Object_obj_heater_Step_0),
                                   VHL_FN(vhl_Object_obj_heater_Other_10), VHL_FN(vhl_Object_obj_heater_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,17 +1,14 @@
 // obj_hint_make: the first day's "make a sandwich" caption. It pops in with a bounce, stays until the
 // first sandwich is made (which sets mode 2), then floats up and fades away.
 #include "content/texts.h"
+#include "game/base/builtins.h"
 #include "game/day_clock_end_pause/outline_text.h"
 
 namespace {
 int32_t v_txt = -1, v_add = -1, v_alpha = -1, v_scale = -1, v_mode = -1, v_yy = -1, v_font = -1;
 const VhlVariableLink kVariables[] = {{"txt", &v_txt},     {"add", &v_add}, {"alpha", &v_alpha}, {"scale", &v_scale},
                                       {"mode", &v_mode},   {"yy", &v_yy},   {"font", &v_font}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_set_font{"draw_set_font"};
-game::Builtin b_draw_text_transformed_color{"draw_text_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_draw_set_font.link(),
-                                     b_draw_text_transformed_color.link()};
+using namespace game::builtins;
 
 // Growth of the pop-in by language: longer captions grow less.
 constexpr double kAdd[text::kLanguages] = {0.08,  0.055, 0.045, 0.03, 0.035, 0.065, 0.045,
@@ -66,5 +63,5 @@ GAME_EVENT(vhl_Object_obj_hint_make_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_hint_make_Create_0), VHL_FN(vhl_Object_obj_hint_make_Step_0),
                                   VHL_FN(vhl_Object_obj_hint_make_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,15 +1,13 @@
 // obj_hint_paket: the first day's paper hint. A wrapping paper with the hint's picture on it slides
 // off to the right, fading in, and fades out once its alarm has run.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
 int32_t v_alpha = -1, v_dele = -1, v_speed = -1, v_x = -1, v_y = -1, v_sprite_index = -1;
 const VhlVariableLink kVariables[] = {{"alpha", &v_alpha}, {"dele", &v_dele}, {"speed", &v_speed},
                                       {"x", &v_x},         {"y", &v_y},       {"sprite_index", &v_sprite_index}};
-game::Builtin b_motion_set{"motion_set"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_motion_set.link(), b_instance_destroy.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 constexpr double kShowSteps = 55, kTopSpeed = 6, kWhite = 16777215;
 
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
@@ -50,5 +48,5 @@ GAME_EVENT(vhl_Object_obj_hint_paket_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_hint_paket_Create_0), VHL_FN(vhl_Object_obj_hint_paket_Alarm_0),
                                   VHL_FN(vhl_Object_obj_hint_paket_Step_0), VHL_FN(vhl_Object_obj_hint_paket_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 // obj_how_to_wrap: the wrapping hand, tilted by 45 degrees. It grows in, shrinks back a little, then
 // rises ever faster and fades out once above the counter.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
@@ -12,8 +13,7 @@ const VhlVariableLink kVariables[] = {{"mode", &v_mode},
                                       {"image_yscale", &v_image_yscale},
                                       {"y", &v_y},
                                       {"vspeed", &v_vspeed}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kScaleStep = 0.05, kPeak = 1.6, kSettle = 1.2, kFadeAboveY = 650;
 
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
@@ -55,5 +55,5 @@ GAME_EVENT(vhl_Object_obj_how_to_wrap_Step_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_how_to_wrap_Create_0), VHL_FN(vhl_Object_obj_how_to_wrap_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

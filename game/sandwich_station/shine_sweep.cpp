@@ -1,12 +1,12 @@
 #include "game/sandwich_station/shine_sweep.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_image_alpha = -1, v_mode = -1, v_speed = -1;
 const VhlVariableLink kVariables[] = {{"image_alpha", &v_image_alpha}, {"mode", &v_mode}, {"speed", &v_speed}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_motion_set{"motion_set"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_motion_set.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 void ShineSweep_Create(QBObjectBase* self, QBObjectBase* other) {

@@ -1,13 +1,12 @@
 // The station's effect sounds, all scaled by the effects volume.
+#include "game/base/builtins.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
 int32_t v_vol1 = -1;
 const VhlVariableLink kVariables[] = {{"vol1", &v_vol1}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_random_range{"random_range"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_random_range.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 void Station_PlaySound(QBObjectBase* self, double sound, double factor, double pitch) {

@@ -2,16 +2,14 @@
 // 0.8 to 1.4 and drifts right at 0.4 to 0.9 a step until the deleter past the view takes it.
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_sprite_index = -1, v_image_xscale = -1, v_image_yscale = -1, v_hspeed = -1;
 const VhlVariableLink kVariables[] = {{"sprite_index", &v_sprite_index}, {"image_xscale", &v_image_xscale},
                                       {"image_yscale", &v_image_yscale}, {"hspeed", &v_hspeed}};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_random_range{"random_range"};
-game::Builtin b_asset_get_index{"asset_get_index"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link(), b_random_range.link(), b_asset_get_index.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_clouds_Create_0) {
@@ -27,5 +25,5 @@ GAME_EVENT(vhl_Object_obj_clouds_Create_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_clouds_Create_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

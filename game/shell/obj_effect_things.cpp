@@ -1,7 +1,9 @@
 // obj_effect_things: one sparkle piece. It is flung in a random direction at a random size and frame,
 // then shrinks and slows, is pulled upwards, fades once it rises and removes itself when faded out,
 // so a stream of them needs nothing to clean up after it.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 
 namespace {
 int32_t v_image_xscale = -1, v_image_yscale = -1, v_image_index = -1, v_image_speed = -1, v_image_alpha = -1,
@@ -10,11 +12,10 @@ const VhlVariableLink kVariables[] = {{"image_xscale", &v_image_xscale}, {"image
                                       {"image_index", &v_image_index},   {"image_speed", &v_image_speed},
                                       {"image_alpha", &v_image_alpha},   {"speed", &v_speed},
                                       {"direction", &v_direction},       {"vspeed", &v_vspeed}};
-game::Builtin b_random_range{"random_range"}, b_irandom_range{"irandom_range"}, b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_random_range.link(), b_irandom_range.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_effect_things_Create_0) {
@@ -41,5 +42,5 @@ GAME_EVENT(vhl_Object_obj_effect_things_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_effect_things_Create_0),
                                   VHL_FN(vhl_Object_obj_effect_things_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,16 +1,14 @@
 // obj_fade_in: the fade that ends a room. It covers the screen in 10 steps, saves first when an open
 // settings panel changed something, lets the greeting group go when it leaves the language room,
 // and goes to the loading room, which takes the player on to global.loading_to.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shell/veil.h"
 
 namespace {
 int32_t v_alpha = -1, v_save_settings = -1, v_room = -1;
 const VhlVariableLink kVariables[] = {{"alpha", &v_alpha}, {"save_settings", &v_save_settings}, {"room", &v_room}};
-game::Builtin b_room_goto{"room_goto"};
-game::Builtin b_audio_group_unload{"audio_group_unload"};
-game::Builtin b_instance_exists{"instance_exists"};
-const VhlVariableLink kBuiltins[] = {b_room_goto.link(), b_audio_group_unload.link(), b_instance_exists.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_fade_in_Create_0) {
@@ -42,5 +40,5 @@ GAME_EVENT(vhl_Object_obj_fade_in_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_fade_in_Create_0), VHL_FN(vhl_Object_obj_fade_in_Step_0),
                                   VHL_FN(vhl_Object_obj_fade_in_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

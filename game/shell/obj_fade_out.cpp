@@ -1,12 +1,12 @@
 // obj_fade_out: the fade that opens a room: the veil clears in 10 steps, then the fade is gone.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shell/veil.h"
 
 namespace {
 int32_t v_alpha = -1;
 const VhlVariableLink kVariables[] = {{"alpha", &v_alpha}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_fade_out_Create_0) {
@@ -30,5 +30,5 @@ GAME_EVENT(vhl_Object_obj_fade_out_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_fade_out_Create_0), VHL_FN(vhl_Object_obj_fade_out_Step_0),
                                   VHL_FN(vhl_Object_obj_fade_out_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "runner/core/instance.h"
 
@@ -18,12 +19,7 @@ const VhlVariableLink kVariables[] = {{"age", &v_age},     {"x1", &v_x1},       
                                       {"xx", &v_xx},       {"yy", &v_yy},       {"txt", &v_txt},
                                       {"scale", &v_scale}, {"angle", &v_angle}, {"alpha", &v_alpha},
                                       {"mode", &v_mode},   {"final_scale", &v_final_scale}};
-game::Builtin b_random_range{"random_range"}, b_irandom_range{"irandom_range"}, b_draw_set_colour{"draw_set_colour"},
-    b_draw_set_alpha{"draw_set_alpha"}, b_draw_rectangle{"draw_rectangle"}, b_draw_set_font{"draw_set_font"},
-    b_draw_text_transformed_colour{"draw_text_transformed_colour"}, b_draw_sprite_ext{"draw_sprite_ext"};
-const VhlVariableLink kBuiltins[] = {b_random_range.link(),   b_irandom_range.link(), b_draw_set_colour.link(),
-                                     b_draw_set_alpha.link(), b_draw_rectangle.link(), b_draw_set_font.link(),
-                                     b_draw_text_transformed_colour.link(), b_draw_sprite_ext.link()};
+using namespace game::builtins;
 
 constexpr double kShowSteps = 180, kBurstEvery = 30, kSparksPerBurst = 40;
 constexpr double kWhite = 16777215;
@@ -110,5 +106,5 @@ GAME_EVENT(vhl_Object_obj_firework_Draw_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_firework_Create_0), VHL_FN(vhl_Object_obj_firework_Alarm_0),
                                   VHL_FN(vhl_Object_obj_firework_Step_0), VHL_FN(vhl_Object_obj_firework_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

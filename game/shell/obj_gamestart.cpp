@@ -2,6 +2,7 @@
 // the view; Alarm 0 sets the resting draw state once for the whole game; Alarm 3 loads the common
 // audio group and goes on, through the loading room, to the language choice on a first start
 // (global.lang -1) or to the logo.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -10,16 +11,7 @@ int32_t v_banner_hidden = -1;
 const VhlVariableLink kVariables[] = {{"lang", &v_lang},         {"loading_to", &v_loading_to},
                                       {"flags_after_goto", &v_flags_after_goto}, {"lag", &v_lag},
                                       {"gained_music", &v_gained_music}, {"banner_hidden", &v_banner_hidden}};
-game::Builtin b_draw_set_colour{"draw_set_colour"};
-game::Builtin b_draw_set_halign{"draw_set_halign"};
-game::Builtin b_draw_set_valign{"draw_set_valign"};
-game::Builtin b_audio_group_load{"audio_group_load"};
-game::Builtin b_texturegroup_load{"texturegroup_load"};
-game::Builtin b_room_goto{"room_goto"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_draw_set_colour.link(),   b_draw_set_halign.link(), b_draw_set_valign.link(),
-                                     b_audio_group_load.link(),  b_texturegroup_load.link(), b_room_goto.link(),
-                                     b_instance_create_depth.link()};
+using namespace game::builtins;
 constexpr double kWhite = 16777215, kCentre = 1;
 }  // namespace
 
@@ -59,5 +51,5 @@ GAME_EVENT(vhl_Object_obj_gamestart_Alarm_3) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_gamestart_Create_0), VHL_FN(vhl_Object_obj_gamestart_Alarm_0),
                                   VHL_FN(vhl_Object_obj_gamestart_Alarm_3)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,12 +1,12 @@
 // obj_hint_novibrate: a pulse ring that grows from nothing while it fades, then is gone.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_image_xscale = -1, v_image_yscale = -1, v_image_alpha = -1;
 const VhlVariableLink kVariables[] = {
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"image_alpha", &v_image_alpha}};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_hint_novibrate_Create_0) {
@@ -27,5 +27,5 @@ GAME_EVENT(vhl_Object_obj_hint_novibrate_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_hint_novibrate_Create_0),
                                   VHL_FN(vhl_Object_obj_hint_novibrate_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

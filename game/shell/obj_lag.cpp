@@ -1,13 +1,13 @@
 // obj_lag: the frame-rate probe. Every second it compares the measured frame rate with the game's
 // speed; a device that stays below three quarters of it is slow (global.lag 1). A rate of 0 is not
 // measured yet and decides nothing, nor does a rate above the speed (an unpaced run).
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_lag = -1, v_fps = -1;
 const VhlVariableLink kVariables[] = {{"lag", &v_lag}, {"fps", &v_fps}};
-game::Builtin b_game_get_speed{"game_get_speed"};
-const VhlVariableLink kBuiltins[] = {b_game_get_speed.link()};
+using namespace game::builtins;
 constexpr double kSampleSteps = 60;
 }  // namespace
 
@@ -27,5 +27,5 @@ GAME_EVENT(vhl_Object_obj_lag_Alarm_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_lag_Create_0), VHL_FN(vhl_Object_obj_lag_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_loading_to = -1, v_up_bg = -1;
 const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to}, {"up_bg", &v_up_bg}};
-game::Builtin b_texturegroup_load{"texturegroup_load"};
-game::Builtin b_texturegroup_get_status{"texturegroup_get_status"};
-game::Builtin b_room_goto{"room_goto"};
-game::Builtin b_texture_prefetch{"texture_prefetch"};
-const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link(), b_texturegroup_get_status.link(), b_room_goto.link(),
-                                     b_texture_prefetch.link()};
+using namespace game::builtins;
 constexpr double kGroupLoading = 1;
 constexpr int kLastLook = 2;
 
@@ -67,5 +63,5 @@ GAME_EVENT(vhl_Object_obj_loading_Alarm_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_loading_Create_0), VHL_FN(vhl_Object_obj_loading_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

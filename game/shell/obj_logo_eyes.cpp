@@ -1,12 +1,12 @@
 // obj_logo_eyes: the logo's eyes. They blink (frame 1 shut for 8 steps, open 60 to 180 steps between)
 // and, 150 steps after the logo appeared, Alarm 4 takes the player on to the main menu.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_image_speed = -1, v_image_index = -1;
 const VhlVariableLink kVariables[] = {{"image_speed", &v_image_speed}, {"image_index", &v_image_index}};
-game::Builtin b_irandom_range{"irandom_range"};
-const VhlVariableLink kBuiltins[] = {b_irandom_range.link()};
+using namespace game::builtins;
 
 void OpenFor(QBObjectBase* self, QBObjectBase* other) {
     vhl::SetReal(self, v_image_index, 0);
@@ -41,5 +41,5 @@ GAME_EVENT(vhl_Object_obj_logo_eyes_Alarm_4) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_logo_eyes_Create_0), VHL_FN(vhl_Object_obj_logo_eyes_Alarm_0),
                                   VHL_FN(vhl_Object_obj_logo_eyes_Alarm_1), VHL_FN(vhl_Object_obj_logo_eyes_Alarm_4)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

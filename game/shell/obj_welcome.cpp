@@ -2,23 +2,14 @@
 // worker's head still and moves its mouth while it speaks, then hands back the idle moods, leaves the
 // making hint and is gone. The voice is said once its group has loaded (a few frames in); a group
 // that never loads leaves the welcome silent.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_lang = -1, v_look = -1, v_image_index = -1, v_vol3 = -1, v_said = -1;
 const VhlVariableLink kVariables[] = {{"lang", &v_lang},   {"look", &v_look}, {"image_index", &v_image_index},
                                       {"vol3", &v_vol3},   {"said", &v_said}};
-game::Builtin b_audio_group_load{"audio_group_load"};
-game::Builtin b_audio_group_is_loaded{"audio_group_is_loaded"};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_event_user{"event_user"};
-game::Builtin b_irandom_range{"irandom_range"};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_load.link(),     b_audio_group_is_loaded.link(),
-                                     b_audio_play_sound.link(),     b_event_user.link(),
-                                     b_irandom_range.link(),        b_instance_create_depth.link(),
-                                     b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kSpeakSteps = 180;
 }  // namespace
 
@@ -65,5 +56,5 @@ GAME_EVENT(vhl_Object_obj_welcome_Alarm_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_welcome_Create_0), VHL_FN(vhl_Object_obj_welcome_Step_0),
                                   VHL_FN(vhl_Object_obj_welcome_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,19 +1,13 @@
 // The kitchen's creation code: the view fitted to the window, the four filling-box press areas, in order, then only the wall of the
 // decoration level bought (global.up_bg) shows, "bg0_things" only with level 0; the room opens with
 // its fade.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_up_bg = -1;
 const VhlVariableLink kVariables[] = {{"up_bg", &v_up_bg}};
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-game::Builtin b_layer_get_id{"layer_get_id"};
-game::Builtin b_layer_background_get_id{"layer_background_get_id"};
-game::Builtin b_layer_background_visible{"layer_background_visible"};
-game::Builtin b_layer_set_visible{"layer_set_visible"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_layer_get_id.link(),
-                                     b_layer_background_get_id.link(), b_layer_background_visible.link(),
-                                     b_layer_set_visible.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_EVENT(vhl_RoomCC_room_game_0_Create) {
@@ -36,5 +30,5 @@ GAME_EVENT(vhl_RoomCC_room_game_0_Create) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_RoomCC_room_game_0_Create)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/shell/room_view.h"
 
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -9,14 +10,8 @@ const VhlVariableLink kVariables[] = {{"thisisos", &v_thisisos}, {"width", &v_wi
                                       {"x1", &v_x1},             {"y1", &v_y1},               {"x2", &v_x2},
                                       {"xx1", &v_xx1},           {"xx2", &v_xx2},             {"display_w", &v_display_w},
                                       {"display_h", &v_display_h}};
-game::Builtin b_view_get_camera{"view_get_camera"};
-game::Builtin b_camera_set_view_size{"camera_set_view_size"};
-game::Builtin b_camera_set_view_pos{"camera_set_view_pos"};
-game::Builtin b_view_set_wport{"view_set_wport"};
-game::Builtin b_view_set_hport{"view_set_hport"};
-const VhlVariableLink kBuiltins[] = {b_view_get_camera.link(), b_camera_set_view_size.link(), b_camera_set_view_pos.link(),
-                                     b_view_set_wport.link(), b_view_set_hport.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 void Shell_ApplyView(QBObjectBase* self, QBObjectBase* other) {

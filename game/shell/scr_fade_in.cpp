@@ -1,12 +1,12 @@
 // scr_fade_in(code): the room change through a fade and the loading room. The code names the
 // destination (0 flags, 1 logo, 2 main menu, 3 board, 4 kitchen, 5 shop), not a room index.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
 int32_t v_loading_to = -1;
-game::Builtin b_instance_create_depth{"instance_create_depth"};
+using namespace game::builtins;
 const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to}};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link()};
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_fade_in) {
@@ -18,7 +18,7 @@ GAME_SCRIPT(vhl_Script_scr_fade_in) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_fade_in)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_fade_in);

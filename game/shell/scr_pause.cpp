@@ -1,6 +1,7 @@
 // scr_pause: freezes the kitchen for the calling pause overlay, or lets it go again. The caller owns
 // paused, ibg0, ibg00, ibg1, ibg2 (the kitchen's background and layer ids), isurface, surfaces,
 // spr_surface_1/2 (the snapshot sprites its alarm 3 makes) and alarm 3.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -13,21 +14,7 @@ const VhlVariableLink kVariables[] = {
     {"surfaces", &v_surfaces},   {"spr_surface_1", &v_spr_surface_1}, {"spr_surface_2", &v_spr_surface_2},
     {"up_bg", &v_up_bg},         {"display_w", &v_display_w}, {"display_h", &v_display_h},
     {"application_surface", &v_application_surface}};
-game::Builtin b_layer_background_visible{"layer_background_visible"};
-game::Builtin b_layer_set_visible{"layer_set_visible"};
-game::Builtin b_surface_create{"surface_create"};
-game::Builtin b_surface_set_target{"surface_set_target"};
-game::Builtin b_surface_reset_target{"surface_reset_target"};
-game::Builtin b_draw_surface{"draw_surface"};
-game::Builtin b_instance_deactivate_all{"instance_deactivate_all"};
-game::Builtin b_instance_activate_all{"instance_activate_all"};
-game::Builtin b_sprite_exists{"sprite_exists"};
-game::Builtin b_sprite_delete{"sprite_delete"};
-const VhlVariableLink kBuiltins[] = {
-    b_layer_background_visible.link(), b_layer_set_visible.link(),      b_surface_create.link(),
-    b_surface_set_target.link(),       b_surface_reset_target.link(),   b_draw_surface.link(),
-    b_instance_deactivate_all.link(),  b_instance_activate_all.link(),  b_sprite_exists.link(),
-    b_sprite_delete.link()};
+using namespace game::builtins;
 
 // The background of the level in force shown (unfreeze) or hidden (freeze).
 void ShowKitchenBackground(QBObjectBase* self, QBObjectBase* other, bool show) {
@@ -75,7 +62,7 @@ GAME_SCRIPT(vhl_Script_scr_pause) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_pause)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_pause);

@@ -1,12 +1,12 @@
 // scr_reset_save: a new game's progress, saved at once, then the way back to the main menu. The
 // settings stay as the player left them.
+#include "game/base/builtins.h"
 #include "game/shell/saved_globals.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/variable_names.h"
 
 namespace {
-game::Builtin b_texturegroup_load{"texturegroup_load"};
-const VhlVariableLink kBuiltins[] = {b_texturegroup_load.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_reset_save) {
@@ -23,7 +23,7 @@ GAME_SCRIPT(vhl_Script_scr_reset_save) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_reset_save)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_reset_save);

@@ -1,6 +1,7 @@
 // scr_smart_view: fits the view to the window. The layouts are made for 1600 x 780: a wider window
 // keeps 780 high and widens the view, a taller one keeps 1600 wide and heightens it; the extra
 // room is shared evenly on both sides, so (0, 0)-(1600, 780) stays centred.
+#include "game/base/builtins.h"
 #include "game/shell/room_view.h"
 #include "game/shell/shell_scripts.h"
 
@@ -12,10 +13,7 @@ const VhlVariableLink kVariables[] = {
     {"y1", &v_y1},               {"x2", &v_x2},               {"y2", &v_y2},
     {"xx1", &v_xx1},             {"xx2", &v_xx2},             {"wh_ratio", &v_wh_ratio},
     {"display_w", &v_display_w}, {"display_h", &v_display_h}, {"application_surface", &v_application_surface}};
-game::Builtin b_window_get_width{"window_get_width"};
-game::Builtin b_window_get_height{"window_get_height"};
-game::Builtin b_surface_resize{"surface_resize"};
-const VhlVariableLink kBuiltins[] = {b_window_get_width.link(), b_window_get_height.link(), b_surface_resize.link()};
+using namespace game::builtins;
 constexpr double kLayoutWidth = 1600, kLayoutHeight = 780;
 }  // namespace
 
@@ -55,7 +53,7 @@ GAME_SCRIPT(vhl_Script_scr_smart_view) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_smart_view)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_smart_view);

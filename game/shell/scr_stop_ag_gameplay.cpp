@@ -1,12 +1,11 @@
 // scr_stop_ag_gameplay: stops the common gameplay group, the four sounds that may run on their own,
 // then the gameplay group of the language in force.
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shell/language_groups.h"
 
 namespace {
-game::Builtin b_audio_group_stop_all{"audio_group_stop_all"};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_stop_all.link(), b_audio_stop_sound.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_stop_ag_gameplay) {
@@ -21,7 +20,7 @@ GAME_SCRIPT(vhl_Script_scr_stop_ag_gameplay) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_stop_ag_gameplay)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_stop_ag_gameplay);

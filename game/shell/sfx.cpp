@@ -1,12 +1,12 @@
 #include "game/shell/sfx.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_vol1 = -1;
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-game::Builtin b_random_range{"random_range"};
+using namespace game::builtins;
 const VhlVariableLink kVariables[] = {{"vol1", &v_vol1}};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(), b_random_range.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 void Shell_PlaySfx(QBObjectBase* self, double sound, double pitch) {

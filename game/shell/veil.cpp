@@ -1,12 +1,12 @@
 #include "game/shell/veil.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_x1 = -1, v_y1 = -1, v_x2 = -1, v_y2 = -1;
 const VhlVariableLink kVariables[] = {{"x1", &v_x1}, {"y1", &v_y1}, {"x2", &v_x2}, {"y2", &v_y2}};
-game::Builtin b_draw_set_alpha{"draw_set_alpha"};
-game::Builtin b_draw_rectangle_colour{"draw_rectangle_colour"};
-const VhlVariableLink kBuiltins[] = {b_draw_set_alpha.link(), b_draw_rectangle_colour.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 void Shell_DrawVeil(QBObjectBase* self, double alpha) {

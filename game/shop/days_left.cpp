@@ -9,6 +9,8 @@
 #include "content/texts.h"
 #include "runner/core/rvalue_string.h"
 
+#include "game/base/builtins.h"
+
 namespace {
 int32_t v_x_knife = -1, g_thief_day = -1, g_sh7ad_day = -1, g_day = -1, g_lang = -1;
 int32_t v_text[2] = {-1, -1}, v_text_x[2] = {-1, -1}, v_text_y[2] = {-1, -1}, v_text_scale[2] = {-1, -1};
@@ -18,9 +20,8 @@ const VhlVariableLink kVariables[] = {
     {"head1_text_x", &v_text_x[0]},  {"head1_text_y", &v_text_y[0]},  {"head1_text_scale", &v_text_scale[0]},
     {"head2_text", &v_text[1]},      {"head2_text_x", &v_text_x[1]},  {"head2_text_y", &v_text_y[1]},
     {"head2_text_scale", &v_text_scale[1]}};
-game::Builtin b_string{"string"};
-const VhlVariableLink kBuiltins[] = {b_string.link()};
-const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 // A language's shift of a label's anchor and its width (0: the base width of 0.8 stays).
 struct Fit {

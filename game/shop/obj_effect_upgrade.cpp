@@ -2,15 +2,15 @@
 // places it once, at Create (the shop's layout offsets of that moment; 16.5 is the dessert counter),
 // and from the next step it throws one piece a step around that place, 300 in all, then goes; the
 // pieces end by themselves.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 
 namespace {
 int32_t v_is = -1, v_times = -1, v_x = -1, v_y = -1, v_wid = -1, v_wid2 = -1, v_hei2 = -1, v_x_knife = -1;
 const VhlVariableLink kVariables[] = {{"is", &v_is},   {"times", &v_times}, {"x", &v_x},       {"y", &v_y},
                                       {"wid", &v_wid}, {"wid2", &v_wid2},   {"hei2", &v_hei2}, {"x_knife", &v_x_knife}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_irandom_range{"irandom_range"},
-    b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_irandom_range.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kPieces = 300, kSpread = 25, kPieceDepth = -85;
 
 // An item's place: a fixed point, moved right and up by the shop's offsets its item moves with.
@@ -30,8 +30,8 @@ const Place kPlaces[] = {
     {21, 827, 550, nullptr, nullptr}};
 constexpr double kDessertCounter = 16.5;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 double Shop(int32_t id) { return game::ObjReal(asset::obj_shop, id); }
 }  // namespace
 
@@ -67,5 +67,5 @@ GAME_EVENT(vhl_Object_obj_effect_upgrade_Alarm_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_effect_upgrade_Create_0),
                                   VHL_FN(vhl_Object_obj_effect_upgrade_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

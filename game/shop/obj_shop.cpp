@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -68,12 +69,7 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_event_user{"event_user"}, b_instance_create_depth{"instance_create_depth"},
-    b_instance_exists{"instance_exists"}, b_audio_is_playing{"audio_is_playing"},
-    b_audio_play_sound{"audio_play_sound"}, b_audio_sound_gain{"audio_sound_gain"};
-const VhlVariableLink kBuiltins[] = {b_event_user.link(),       b_instance_create_depth.link(),
-                                     b_instance_exists.link(),  b_audio_is_playing.link(),
-                                     b_audio_play_sound.link(), b_audio_sound_gain.link()};
+using namespace game::builtins;
 
 // round() of game code: a half goes to the even neighbour.
 double RoundEven(double v) { return std::nearbyint(v); }
@@ -182,5 +178,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_shop_Create_0), VHL_FN(vhl_Object_obj_shop_Alarm_0), VHL_FN(vhl_Object_obj_shop_Alarm_1),
     VHL_FN(vhl_Object_obj_shop_Alarm_2),  VHL_FN(vhl_Object_obj_shop_Alarm_3), VHL_FN(vhl_Object_obj_shop_Alarm_4),
     VHL_FN(vhl_Object_obj_shop_Alarm_9),  VHL_FN(vhl_Object_obj_shop_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), nullptr, 0});
 }  // namespace

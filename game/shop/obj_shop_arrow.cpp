@@ -5,6 +5,7 @@
 // repeated alarm leaves them where they are.
 #include <string>
 
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "runner/core/rvalue_string.h"
 
@@ -17,8 +18,7 @@ const VhlVariableLink kVariables[] = {
     {"x", &v_x},             {"y", &v_y},                       {"xstart", &v_xstart},
     {"ystart", &v_ystart},   {"x_knife", &v_x_knife},           {"up_cola", &g_up_cola},
     {"up_thief", &g_up_thief}, {"day", &g_day}};
-game::Builtin b_asset_get_index{"asset_get_index"}, b_string{"string"};
-const VhlVariableLink kBuiltins[] = {b_asset_get_index.link(), b_string.link()};
+using namespace game::builtins;
 
 bool Is(QBObjectBase* self, double item) { return game::Eq(game::Real(self, v_is), item); }
 }  // namespace
@@ -66,5 +66,5 @@ GAME_EVENT(vhl_Object_obj_shop_arrow_Alarm_1) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_arrow_Create_0), VHL_FN(vhl_Object_obj_shop_arrow_Alarm_0),
                                   VHL_FN(vhl_Object_obj_shop_arrow_Alarm_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -5,6 +5,8 @@
 // stays 1 from the press on: the other shop objects ignore presses while the player is leaving.
 #include <cmath>
 
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -15,14 +17,11 @@ const VhlVariableLink kVariables[] = {
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"snd_read", &v_snd_read},
     {"width", &g_width},             {"height", &g_height}, {"thisisos", &g_thisisos},
     {"basbousas", &g_basbousas}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_exists{"instance_exists"},
-    b_audio_sound_gain{"audio_sound_gain"}, b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link(),
-                                     b_audio_sound_gain.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kBoard = 3, kPressed = 0.75, kGrow = 0.025;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void SetScale(QBObjectBase* self, double s) {
     Set(self, v_image_xscale, s);
     Set(self, v_image_yscale, s);
@@ -105,5 +104,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_back_Create_0), VHL_FN(vhl_Object_obj_shop_back_Mouse_4),
                                   VHL_FN(vhl_Object_obj_shop_back_KeyPress_27), VHL_FN(vhl_Object_obj_shop_back_Alarm_0),
                                   VHL_FN(vhl_Object_obj_shop_back_Alarm_1)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,6 +1,8 @@
 // obj_shop_basbousa_add: a refill's "+", flying from the dessert item to where the dessert counter
 // stood when it set off. It speeds up, swells over the first 40 % of the way and shrinks back, and on
 // arrival adds the dessert, pulses the counter and has the shop save 45 steps later.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -10,14 +12,11 @@ const VhlVariableLink kVariables[] = {
     {"xx", &v_xx}, {"yy", &v_yy}, {"distance", &v_distance}, {"x", &v_x}, {"y", &v_y}, {"speed", &v_speed},
     {"vspeed", &v_vspeed}, {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale},
     {"basbousas", &g_basbousas}};
-game::Builtin b_point_distance{"point_distance"}, b_move_towards_point{"move_towards_point"},
-    b_event_user{"event_user"}, b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_point_distance.link(), b_move_towards_point.link(), b_event_user.link(),
-                                     b_instance_destroy.link()};
+using namespace game::builtins;
 constexpr double kStart = 15, kSpeedUp = 0.4, kGrow = 0.04, kRest = 0.5, kSaveAfter = 45;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void SetScale(QBObjectBase* self, double s) {
     Set(self, v_image_xscale, s);
     Set(self, v_image_yscale, s);
@@ -55,5 +54,5 @@ GAME_EVENT(vhl_Object_obj_shop_basbousa_add_Step_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_basbousa_add_Create_0),
                                   VHL_FN(vhl_Object_obj_shop_basbousa_add_Step_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -1,11 +1,11 @@
 // obj_shop_basbousa_icon: the dessert stock beside the coin counter, which places it and squashes its
 // picture as the coin turns. It greets the first purchase with a pulse and sparkles, and pulses again
 // as each refill's "+" arrives; the number is the stock of the moment, drawn every frame.
+#include "game/base/builtins.h"
 #include "game/customers/dessert_counter.h"
 
 namespace {
-game::Builtin b_instance_create_depth{"instance_create_depth"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link()};
+using namespace game::builtins;
 constexpr double kGreeting = 0.9, kArrival = 0.7, kHere = 16.5;
 constexpr const char* kSparklesName = "vhl_Script____struct___95@vhl_Object_obj_shop_basbousa_icon_Alarm_1";
 }  // namespace
@@ -61,5 +61,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_shop_basbousa_icon_Alarm_1),  VHL_FN(vhl_Object_obj_shop_basbousa_icon_Other_10),
     VHL_FN(vhl_Object_obj_shop_basbousa_icon_Step_0),   VHL_FN(vhl_Object_obj_shop_basbousa_icon_Draw_0),
     VhlFunction{kSparklesName, reinterpret_cast<void*>(&vhl_Script____struct___95_obj_shop_basbousa_icon)}};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace

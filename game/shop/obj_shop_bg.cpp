@@ -2,23 +2,14 @@
 // layer at alpha 0 while the player can afford it (so a purchase shows it at once); looks that will
 // not be shown have their images unloaded, and the first look's element and decoration layer go once
 // the wall has been redone. At the top level nothing is left to switch, so it removes itself.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 
 namespace {
 int32_t v_price_bg_1 = -1, v_price_bg_2 = -1, g_up_bg = -1, g_coins = -1;
 const VhlVariableLink kVariables[] = {
     {"price_bg_1", &v_price_bg_1}, {"price_bg_2", &v_price_bg_2}, {"up_bg", &g_up_bg}, {"coins", &g_coins}};
-game::Builtin b_event_user{"event_user"}, b_layer_get_id{"layer_get_id"},
-    b_layer_background_get_id{"layer_background_get_id"}, b_layer_background_visible{"layer_background_visible"},
-    b_layer_background_alpha{"layer_background_alpha"}, b_layer_background_destroy{"layer_background_destroy"},
-    b_layer_destroy{"layer_destroy"}, b_texturegroup_unload{"texturegroup_unload"},
-    b_texturegroup_load{"texturegroup_load"}, b_texturegroup_get_status{"texturegroup_get_status"},
-    b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {
-    b_event_user.link(),          b_layer_get_id.link(),          b_layer_background_get_id.link(),
-    b_layer_background_visible.link(), b_layer_background_alpha.link(), b_layer_background_destroy.link(),
-    b_layer_destroy.link(),       b_texturegroup_unload.link(),   b_texturegroup_load.link(),
-    b_texturegroup_get_status.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
 struct Switch {
     QBObjectBase* self;
@@ -92,5 +83,5 @@ GAME_EVENT(vhl_Object_obj_shop_bg_Other_10) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_bg_Create_0), VHL_FN(vhl_Object_obj_shop_bg_Other_10)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

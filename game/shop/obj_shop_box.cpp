@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -19,12 +21,10 @@ const VhlVariableLink kVariables[] = {
     {"clicked", &v_clicked}, {"price_color", &v_price_color}, {"sold", &v_sold}, {"scale_y", &v_scale_y},
     {"font_price", &v_font_price}, {"x", &v_x}, {"y1", &v_y1}, {"y2", &v_y2}, {"scale1", &v_scale1},
     {"scale2", &v_scale2}, {"line1", &v_line1}, {"line2", &v_line2}, {"height", &g_height}, {"lang", &g_lang}};
-game::Builtin b_event_user{"event_user"}, b_instance_create_depth{"instance_create_depth"},
-    b_instance_destroy{"instance_destroy"};
-const VhlVariableLink kBuiltins[] = {b_event_user.link(), b_instance_create_depth.link(), b_instance_destroy.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double d) { Set(self, id, R(self, id) + d); }
 void Scale(QBObjectBase* self, double alpha, double scale) {
     Add(self, v_image_alpha, alpha);
@@ -132,5 +132,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_box_Create_0), VHL_FN(vhl_Object_obj_shop_box_Alarm_0),
                                   VHL_FN(vhl_Object_obj_shop_box_Alarm_1), VHL_FN(vhl_Object_obj_shop_box_Alarm_2),
                                   VHL_FN(vhl_Object_obj_shop_box_Alarm_3)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

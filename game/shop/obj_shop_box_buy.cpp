@@ -4,6 +4,8 @@
 // the picture's pop and the late thud, and a save. The dessert's later purchases are refills: one
 // more dessert flies to the stock and the card stays open.
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shop/scr_stop_reading.h"
 
@@ -49,19 +51,14 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_audio_play_sound{"audio_play_sound"}, b_event_user{"event_user"},
-    b_instance_create_depth{"instance_create_depth"}, b_instance_destroy{"instance_destroy"},
-    b_instance_number{"instance_number"}, b_random_range{"random_range"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link(),      b_event_user.link(),
-                                     b_instance_create_depth.link(), b_instance_destroy.link(),
-                                     b_instance_number.link(),       b_random_range.link()};
+using namespace game::builtins;
 
 constexpr const char* kPaidName = "vhl_Script____struct___104@vhl_Object_obj_shop_box_Mouse_7";
 constexpr const char* kEffectName = "vhl_Script____struct___105@vhl_Object_obj_shop_box_Mouse_7";
 constexpr double kRefusedColour = 3496447;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 
 void Play(QBObjectBase* self, QBObjectBase* other, double sound) {
     game::Call(b_audio_play_sound, self, other, {sound, 1, false, game::GReal(g_vol1)});
@@ -191,5 +188,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_shop_box_Mouse_7),
     VhlFunction{kPaidName, reinterpret_cast<void*>(&vhl_Script____struct___104_obj_shop_box_Mouse_7)},
     VhlFunction{kEffectName, reinterpret_cast<void*>(&vhl_Script____struct___105_obj_shop_box_Mouse_7)}};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // one, and the description lines, all fading with the card; a press shrinks the button and the price
 // until the release or the pointer leaving the card springs them back (alarm 2).
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/rvalue_string.h"
 
@@ -18,16 +20,11 @@ const VhlVariableLink kVariables[] = {
     {"scale2", &v_scale2}, {"scale3", &v_scale3}, {"scale_y", &v_scale_y}, {"is", &v_is}, {"price", &v_price},
     {"price_scale", &v_price_scale}, {"price_color", &v_price_color}, {"font_price", &v_font_price},
     {"pressed", &v_pressed}, {"lang", &g_lang}};
-game::Builtin b_draw_self{"draw_self"}, b_draw_sprite_ext{"draw_sprite_ext"}, b_draw_set_font{"draw_set_font"},
-    b_draw_text_ext_transformed_color{"draw_text_ext_transformed_color"}, b_instance_exists{"instance_exists"},
-    b_string{"string"};
-const VhlVariableLink kBuiltins[] = {b_draw_self.link(),     b_draw_sprite_ext.link(),
-                                     b_draw_set_font.link(), b_draw_text_ext_transformed_color.link(),
-                                     b_instance_exists.link(), b_string.link()};
+using namespace game::builtins;
 
 constexpr double kWhite = 16777215;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 // An item whose tag found no price for its level (an edited save) has none to show or ask.
 bool Priced(QBObjectBase* self) {
     LocalValue price = vhl::Read(self, v_price);
@@ -88,5 +85,5 @@ GAME_EVENT(vhl_Object_obj_shop_box_Mouse_11) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_box_Draw_0), VHL_FN(vhl_Object_obj_shop_box_Mouse_4),
                                   VHL_FN(vhl_Object_obj_shop_box_Mouse_11)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shop/scr_stop_reading.h"
 #include "game/upgrade_texts/upgrade_scripts.h"
@@ -40,10 +41,7 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_asset_get_index{"asset_get_index"}, b_audio_play_sound{"audio_play_sound"},
-    b_audio_sound_gain{"audio_sound_gain"}, b_string{"string"};
-const VhlVariableLink kBuiltins[] = {b_asset_get_index.link(), b_audio_play_sound.link(), b_audio_sound_gain.link(),
-                                     b_string.link()};
+using namespace game::builtins;
 
 // The language's description script and the offsets of lines 1 and 2 it starts from.
 struct Language {
@@ -183,5 +181,5 @@ GAME_EVENT(vhl_Object_obj_shop_box_Other_10) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_box_Other_10)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), nullptr, 0});
 }  // namespace

@@ -2,6 +2,8 @@
 // the item's card (item_press.h); two one-shot alarms move some hot-spots, with their tags and arrows,
 // for wide or tall screens and for the knife layout.
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shop/item_press.h"
 
 namespace {
@@ -16,15 +18,10 @@ const VhlVariableLink kVariables[] = {
     {"price_color", &v_price_color}, {"price", &v_price}, {"price_scale", &v_price_scale}, {"pressed", &v_pressed},
     {"wid", &v_wid}, {"wid2", &v_wid2}, {"hei2", &v_hei2}, {"mouse_x", &v_mouse_x}, {"mouse_y", &v_mouse_y},
     {"vol1", &g_vol1}};
-game::Builtin b_instance_exists{"instance_exists"}, b_position_meeting{"position_meeting"},
-    b_instance_create_depth{"instance_create_depth"}, b_instance_destroy{"instance_destroy"},
-    b_event_user{"event_user"}, b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_instance_exists.link(),       b_position_meeting.link(),
-                                     b_instance_create_depth.link(), b_instance_destroy.link(),
-                                     b_event_user.link(),            b_audio_play_sound.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 
 // The shop's press scale of each item, by item number (20 is the knife's own hot-spot's).
 struct PressScale {
@@ -210,5 +207,5 @@ const VhlFunction kFunctions[] = {
     VhlFunction{kPresetNames[0], reinterpret_cast<void*>(&vhl_Script____struct___95_obj_shop_click_Mouse_4)},
     VhlFunction{kPresetNames[1], reinterpret_cast<void*>(&vhl_Script____struct___96_obj_shop_click_Mouse_4)}};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kAllVariables.data(), int(kAllVariables.size()),
-                                    GAME_ROWS(kBuiltins)});
+                                    nullptr, 0});
 }  // namespace

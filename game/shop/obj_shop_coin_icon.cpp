@@ -1,6 +1,8 @@
 // obj_shop_coin_icon: the shop's coin balance on a bar that ends under a turning coin. Every purchase
 // attempt pulses it and re-measures the bar; it also owns the dessert counter's place, left of the bar
 // by the balance's length, and squashes the dessert picture as the coin starts to turn.
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/coin_turn.h"
 
@@ -11,14 +13,10 @@ const VhlVariableLink kVariables[] = {
     {"size", &v_size},       {"font", &v_font}, {"image_speed", &v_image_speed}, {"image_index", &v_image_index},
     {"image_xscale", &v_image_xscale}, {"image_yscale", &v_image_yscale}, {"x", &v_x},
     {"y", &v_y},             {"depth", &v_depth}, {"coins", &g_coins}, {"up_basbousa", &g_up_basbousa}};
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_draw_sprite_part{"draw_sprite_part"},
-    b_draw_self{"draw_self"}, b_draw_set_halign{"draw_set_halign"}, b_draw_set_font{"draw_set_font"},
-    b_draw_text{"draw_text"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_draw_sprite_part.link(), b_draw_self.link(),
-                                     b_draw_set_halign.link(),       b_draw_set_font.link(),    b_draw_text.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 constexpr double kRest = 180, kAfterPulse = 22, kPulse = 1.4, kBar = 164;
 
 // The bar's cut and the digits' separation by the balance's length; the font is the shared one of
@@ -103,5 +101,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_shop_coin_icon_Create_0), VHL_FN(vhl_Object_obj_shop_coin_icon_Alarm_0),
     VHL_FN(vhl_Object_obj_shop_coin_icon_Other_7),  VHL_FN(vhl_Object_obj_shop_coin_icon_Step_0),
     VHL_FN(vhl_Object_obj_shop_coin_icon_Other_10), VHL_FN(vhl_Object_obj_shop_coin_icon_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -2,6 +2,7 @@
 // frame at its item's opacity and press scale; a few tilt or slide while pressed. While the thief or
 // the beggar is locked, its days-left label follows. The event only reads.
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -38,10 +39,7 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_draw_sprite_ext{"draw_sprite_ext"}, b_draw_set_font{"draw_set_font"}, b_draw_set_halign{"draw_set_halign"},
-    b_draw_text_transformed{"draw_text_transformed"};
-const VhlVariableLink kBuiltins[] = {b_draw_sprite_ext.link(), b_draw_set_font.link(), b_draw_text_transformed.link(),
-                                     b_draw_set_halign.link()};
+using namespace game::builtins;
 
 struct Scene {
     QBObjectBase* self;
@@ -126,5 +124,5 @@ GAME_EVENT(vhl_Object_obj_shop_Draw_0) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), nullptr, 0});
 }  // namespace

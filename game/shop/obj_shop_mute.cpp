@@ -2,6 +2,8 @@
 // descriptions at once for the rest of the visit, and a press while muted lets the next refresh speak
 // again, five steps later. The frame follows the shop's `read_mute`.
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shop/scr_stop_reading.h"
 
@@ -13,11 +15,10 @@ const VhlVariableLink kVariables[] = {{"image_speed", &v_image_speed},   {"image
                                       {"image_yscale", &v_image_yscale}, {"x", &v_x},
                                       {"read_mute", &v_read_mute},       {"pressed", &v_pressed},
                                       {"vol1", &g_vol1}};
-game::Builtin b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_audio_play_sound.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 void Click(QBObjectBase* self, QBObjectBase* other, double sound, double pitch) {
     game::Call(b_audio_play_sound, self, other, {sound, 1, false, game::GReal(g_vol1), 0, pitch});
 }
@@ -83,5 +84,5 @@ namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_mute_Create_0), VHL_FN(vhl_Object_obj_shop_mute_Alarm_0),
                                   VHL_FN(vhl_Object_obj_shop_mute_Alarm_1),  VHL_FN(vhl_Object_obj_shop_mute_Alarm_2),
                                   VHL_FN(vhl_Object_obj_shop_mute_Alarm_3),  VHL_FN(vhl_Object_obj_shop_mute_Mouse_4)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
 GAME_SCRIPT(vhl_Script_scr_head1_text);
@@ -52,8 +53,7 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_instance_create_depth{"instance_create_depth"}, b_instance_exists{"instance_exists"};
-const VhlVariableLink kBuiltins[] = {b_instance_create_depth.link(), b_instance_exists.link()};
+using namespace game::builtins;
 
 constexpr const char* kGreeting[2] = {"vhl_Script____struct___93@vhl_Object_obj_shop_Other_10",
                                       "vhl_Script____struct___94@vhl_Object_obj_shop_Other_10"};
@@ -140,5 +140,5 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_Object_obj_shop_Other_10),
     VhlFunction{kGreeting[0], reinterpret_cast<void*>(&vhl_Script____struct___93_obj_shop_Other_10)},
     VhlFunction{kGreeting[1], reinterpret_cast<void*>(&vhl_Script____struct___94_obj_shop_Other_10)}};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), nullptr, 0});
 }  // namespace

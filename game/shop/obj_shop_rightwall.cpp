@@ -2,6 +2,7 @@
 // level moves it: 120 right after the first (more on wide screens, from the next visit on) and gone
 // after the second. Bought in the shop, it slides a pixel a step (level 1) or slides while fading
 // (level 2); the buying code starts the slide sound and the first alarm.
+#include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/shell/shell_scripts.h"
 
@@ -12,8 +13,7 @@ const VhlVariableLink kVariables[] = {
     {"x", &v_x},           {"y", &v_y},         {"xstart", &v_xstart},         {"image_alpha", &v_image_alpha},
     {"visible", &v_visible}, {"sprite_index", &v_sprite_index}, {"up_wasa3", &g_up_wasa3},
     {"wh_ratio", &g_wh_ratio}, {"thisisos", &g_thisisos}, {"vol1", &g_vol1}};
-game::Builtin b_audio_stop_sound{"audio_stop_sound"}, b_audio_play_sound{"audio_play_sound"};
-const VhlVariableLink kBuiltins[] = {b_audio_stop_sound.link(), b_audio_play_sound.link()};
+using namespace game::builtins;
 
 constexpr double kSlide = 120, kNoSprite = -4;
 
@@ -70,5 +70,5 @@ GAME_EVENT(vhl_Object_obj_shop_rightwall_Alarm_0) {
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_rightwall_Create_0),
                                   VHL_FN(vhl_Object_obj_shop_rightwall_Alarm_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

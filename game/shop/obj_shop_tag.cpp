@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 
 namespace {
@@ -58,16 +60,10 @@ std::vector<VhlVariableLink> Variables() {
 }
 const std::vector<VhlVariableLink> kVariables = Variables();
 
-game::Builtin b_event_user{"event_user"}, b_instance_destroy{"instance_destroy"}, b_irandom_range{"irandom_range"},
-    b_random_range{"random_range"}, b_lengthdir_x{"lengthdir_x"}, b_lengthdir_y{"lengthdir_y"},
-    b_draw_self{"draw_self"}, b_draw_set_font{"draw_set_font"},
-    b_draw_text_transformed_color{"draw_text_transformed_color"};
-const VhlVariableLink kBuiltins[] = {b_event_user.link(),  b_instance_destroy.link(), b_irandom_range.link(),
-                                     b_random_range.link(), b_lengthdir_x.link(),     b_lengthdir_y.link(),
-                                     b_draw_self.link(),    b_draw_set_font.link(),   b_draw_text_transformed_color.link()};
+using namespace game::builtins;
 
-double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Set(QBObjectBase* self, int32_t id, double v) { vhl::SetReal(self, id, v); }
+using game::self_values::R;
+using game::self_values::Set;
 double DigitFont(QBObjectBase* self, double separation) {
     return game::SpriteFont(self, asset::spr_price_digits, 48, true, separation);
 }
@@ -201,5 +197,5 @@ const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_shop_tag_Create_0), VHL_
                                   VHL_FN(vhl_Object_obj_shop_tag_Alarm_1),  VHL_FN(vhl_Object_obj_shop_tag_Alarm_2),
                                   VHL_FN(vhl_Object_obj_shop_tag_Step_0),   VHL_FN(vhl_Object_obj_shop_tag_Other_10),
                                   VHL_FN(vhl_Object_obj_shop_tag_Draw_0)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), kVariables.data(), int(kVariables.size()), nullptr, 0});
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/room_view.h"
 #include "game/shell/shell_scripts.h"
@@ -23,10 +24,7 @@ const VhlVariableLink kVariables[] = {{"is", &v_is},         {"x", &v_x},       
                                       {"width", &g_width},   {"x1", &g_x1},         {"x2", &g_x2},
                                       {"xx1", &g_xx1},       {"xx2", &g_xx2},       {"notch", &g_notch},
                                       {"lang", &g_lang},     {"shop_unlocked_youtube", &g_shop_unlocked_youtube}};
-game::Builtin b_instance_destroy{"instance_destroy"}, b_instance_create_depth{"instance_create_depth"},
-    b_font_enable_effects{"font_enable_effects"};
-const VhlVariableLink kBuiltins[] = {b_instance_destroy.link(), b_instance_create_depth.link(),
-                                     b_font_enable_effects.link()};
+using namespace game::builtins;
 
 constexpr const char* kShadowName[2] = {"vhl_Script____struct___90@vhl_Room_room_shop_Create",
                                         "vhl_Script____struct___91@vhl_Room_room_shop_Create"};
@@ -130,5 +128,5 @@ std::vector<VhlFunction> Rows(std::integer_sequence<int, N...>) {
     return rows;
 }
 const std::vector<VhlFunction> kFunctions = Rows(std::make_integer_sequence<int, kCoded>());
-const GameCodeRegistrar kRegistrar({kFunctions.data(), int(kFunctions.size()), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({kFunctions.data(), int(kFunctions.size()), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

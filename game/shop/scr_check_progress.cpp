@@ -1,6 +1,7 @@
 // scr_check_progress: the upgrade levels bought into global.upgrades and the caller's `progress` in
 // percent. Every level and both unlocks are a step of 2.5; once all are in, the last five points come
 // from the coin balance, and reaching 100 sets off the celebration.
+#include "game/base/builtins.h"
 #include "game/board/board_scripts.h"
 
 namespace {
@@ -15,8 +16,7 @@ const VhlVariableLink kVariables[] = {
     {"up_paket", &v_levels[9]},  {"up_fill", &v_levels[10]},     {"up_cup", &v_levels[11]},
     {"up_dont", &v_levels[12]},  {"up_man", &v_levels[13]},      {"up_wasa3", &v_levels[14]},
     {"up_bg", &v_levels[15]},    {"up_basbousa", &v_levels[16]}, {"up_knife", &v_levels[17]}};
-game::Builtin b_round{"round"}, b_instance_create_depth{"instance_create_depth"}, b_audio_group_load{"audio_group_load"};
-const VhlVariableLink kBuiltins[] = {b_round.link(), b_instance_create_depth.link(), b_audio_group_load.link()};
+using namespace game::builtins;
 // Seven of the levels start at -1 in a new game.
 constexpr double kStartBelow = 7;
 constexpr double kCelebrationGroup = 48;
@@ -47,7 +47,7 @@ GAME_SCRIPT(vhl_Script_scr_check_progress) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_check_progress)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_check_progress);

@@ -1,13 +1,13 @@
 // scr_stop_reading: silences every spoken upgrade description of the language in force, whichever
 // card started it, by stopping the language's whole read-out sound group.
 #include "content/asset_indices.h"
+#include "game/base/builtins.h"
 #include "game/base/global_script.h"
 #include "game/shell/language_groups.h"
 #include "game/shop/scr_stop_reading.h"
 
 namespace {
-game::Builtin b_audio_group_stop_all{"audio_group_stop_all"};
-const VhlVariableLink kBuiltins[] = {b_audio_group_stop_all.link()};
+using namespace game::builtins;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_stop_reading) {
@@ -19,7 +19,7 @@ GAME_SCRIPT(vhl_Script_scr_stop_reading) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Script_scr_stop_reading)};
-const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, GAME_ROWS(kBuiltins)});
+const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), nullptr, 0, nullptr, 0});
 }  // namespace
 
 GAME_GLOBAL_SCRIPT(scr_stop_reading);

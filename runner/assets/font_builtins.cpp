@@ -106,7 +106,7 @@ BUILTIN_HANDLER(F_FontGetUvs) {
     const CFontVH* f = FontArg(args, argc, kNoTextureFont);
     if (!f) return;
     const TexturePageEntry* e = f->GetTexture();
-    const TexturePage* page = e ? GR_Texture_Fetch(e->texture, true, false, false, true) : nullptr;
+    const TexturePage* page = e ? GR_Texture_Fetch(e->texture, {.pendingOk = true, .viaGroup = true}) : nullptr;
     if (!page || page->width <= 0 || page->height <= 0) {
         RValue_MakeRealArray(result, {0, 0, 1, 1});
         return;

@@ -29,7 +29,7 @@ bool PageOf(const CFontVH& font, GlyphPage* page) {
     if (font.IsFreeType()) {
         if (font.GetCacheTexture() >= 0) entry = GR_Texture_GetEntry(font.GetCacheTexture());
     } else if (const TexturePageEntry* tpe = font.GetTexture()) {
-        entry = GR_Texture_Fetch(tpe->texture, false, false, false, true);
+        entry = GR_Texture_Fetch(tpe->texture, {.viaGroup = true});
         page->originX = tpe->x;
         page->originY = tpe->y;
     }

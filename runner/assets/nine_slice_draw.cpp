@@ -40,7 +40,7 @@ constexpr int64_t kMaxTilesPerSlice = int64_t(1) << 20;
 constexpr int kVertexLayout = 24;
 
 TexturePage* Fetched(int id) {
-    TexturePage* e = GR_Texture_Fetch(id, false, false, false, true);
+    TexturePage* e = GR_Texture_Fetch(id, {.viaGroup = true});
     return e && e->texture ? e : nullptr;
 }
 

@@ -88,7 +88,7 @@ bool CSkeletonAnimation::CreateAttachment(const char* name, const CSprite* sprit
         return false;
     }
     const TexturePageEntry* e = sprite->tpes[frame % sprite->numTPEs];
-    const TexturePage* page = e ? GR_Texture_Fetch(e->texture, false, false, false, true) : nullptr;
+    const TexturePage* page = e ? GR_Texture_Fetch(e->texture, {.viaGroup = true}) : nullptr;
     if (!e || !page) return false;
     const float u = float(e->x) * page->texelWidth, v = float(e->y) * page->texelHeight;
     const float u2 = float(e->x + e->crop_width) * page->texelWidth, v2 = float(e->y + e->crop_height) * page->texelHeight;

@@ -77,7 +77,7 @@ PageImage ImageOf(const spAtlasPage* page) {
     if (!record) return image;
     const int id = record->entry ? record->entry->texture : record->textureId;
     if (id < 0) return image;
-    TexturePage* t = GR_Texture_Fetch(id, false, false, false, true);
+    TexturePage* t = GR_Texture_Fetch(id, {.viaGroup = true});
     if (!t || !t->texture) return image;
     image.texture = t->texture;
     if (const TexturePageEntry* e = record->entry) {

@@ -47,7 +47,7 @@ BUILTIN_HANDLER(F_SpriteGetUvs) {
     if (s->tpes && s->numFrames > 0) {
         const int32_t f = s->WrapFrame(frame);
         const TexturePageEntry* e = f < s->numTPEs ? s->tpes[f] : nullptr;
-        const TexturePage* page = e ? GR_Texture_Fetch(e->texture, false, false, false, false) : nullptr;
+        const TexturePage* page = e ? GR_Texture_Fetch(e->texture, {}) : nullptr;
         if (page && page->texture && page->texture->width > 0 && page->texture->height > 0) {
             const float iw = 1.0f / float(page->texture->width), ih = 1.0f / float(page->texture->height);
             RValue_MakeRealArray(result, {float(e->x) * iw, float(e->y) * ih, float(e->x + e->w) * iw,

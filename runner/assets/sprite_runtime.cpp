@@ -20,7 +20,7 @@ constexpr uint32_t kRGBA8 = 6;
 
 // The resident device texture of an id, or null (not loaded, or standing in with the fallback).
 GRTexture* Resident(int32_t id) {
-    TexturePage* page = GR_Texture_Fetch(id, false, true, true, false);
+    TexturePage* page = GR_Texture_Fetch(id, {.force = true, .synchronous = true});
     return page && !page->fallback ? page->texture : nullptr;
 }
 

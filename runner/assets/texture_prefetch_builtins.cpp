@@ -29,7 +29,7 @@ TexturePage* OwnEntry(int id) {
 // Requests the texture's load when it is not resident and brings a resident one in line with the
 // mip setting; gives its group (-1 for none).
 int FetchTexture(int id) {
-    TexturePage* e = GR_Texture_Fetch(id, true, true, false, false);
+    TexturePage* e = GR_Texture_Fetch(id, {.pendingOk = true, .force = true});
     if (!e || e->fallback) return -1;
     if (e->texture) GR_D3D_SyncTextureMips(e->texture);
     return e->group;

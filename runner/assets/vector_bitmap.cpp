@@ -123,6 +123,6 @@ void Vector_DecodeBitmap(VectorItem& item, int32_t kind, int32_t width, int32_t 
         return;
     item.textureId = GR_Texture_CreateFromPixels(p.width, p.height, p.rgba.data(), int(p.rgba.size()), 6);
     if (item.textureId < 0) return;
-    if (TexturePage* e = GR_Texture_Fetch(item.textureId, false, false, false, false)) item.texture = e->texture;
+    if (TexturePage* e = GR_Texture_Fetch(item.textureId, {})) item.texture = e->texture;
     item.width = p.width, item.height = p.height;
 }

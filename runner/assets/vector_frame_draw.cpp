@@ -91,7 +91,7 @@ void DrawPlacedObject(const CSprite& s, const VectorPlacedObject& o, const Frame
     a.mul = o.mul, a.add = o.add, a.fringeAdd = o.fringeAdd;
     if (s.tpes && s.numTPEs > 0 && s.tpes[0]) {
         const TexturePageEntry* e = s.tpes[0];
-        if (TexturePage* page = GR_Texture_Fetch(e->texture, false, false, false, true);
+        if (TexturePage* page = GR_Texture_Fetch(e->texture, {.viaGroup = true});
             page && page->texture && page->width > 0 && page->height > 0) {
             a.texture = page->texture;
             a.u = float(e->x) / float(page->width), a.v = float(e->y) / float(page->height);

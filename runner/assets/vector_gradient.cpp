@@ -45,5 +45,5 @@ void Vector_MakeGradientTexture(VectorFill& g) {
         return;
     }
     if (g.textureId >= 0)
-        if (TexturePage* e = GR_Texture_Fetch(g.textureId, false, false, false, false)) g.texture = e->texture;
+        if (TexturePage* e = GR_Texture_Fetch(g.textureId, {})) g.texture = e->texture;
 }

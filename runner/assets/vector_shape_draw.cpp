@@ -147,7 +147,7 @@ void SetAddress(uint32_t mode) {
 TexturePage* PageOf(const CSprite& s, int32_t index, const TexturePageEntry** entry) {
     if (index < 0 || index >= s.numTPEs || !s.tpes || !s.tpes[index]) return nullptr;
     *entry = s.tpes[index];
-    TexturePage* page = GR_Texture_Fetch((*entry)->texture, false, false, false, true);
+    TexturePage* page = GR_Texture_Fetch((*entry)->texture, {.viaGroup = true});
     return page && page->texture && page->width > 0 && page->height > 0 ? page : nullptr;
 }
 

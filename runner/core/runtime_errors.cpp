@@ -25,6 +25,23 @@ RValue g_lastError = {};  // a string once a report was recorded
 bool g_tablesExist = false;
 }  // namespace
 
+ErrorQuietScope::ErrorQuietScope()
+    : suppressed_(g_ErrorsSuppressed),
+      whileSuppressed_(g_ErrorWhileSuppressed),
+      occurred_(g_ErrorOccurred),
+      dialogs_(g_ShowErrorDialogs) {
+    g_ErrorsSuppressed = true;
+    g_ErrorWhileSuppressed = false;
+    g_ShowErrorDialogs = false;
+}
+
+ErrorQuietScope::~ErrorQuietScope() {
+    g_ShowErrorDialogs = dialogs_;
+    g_ErrorsSuppressed = suppressed_;
+    g_ErrorWhileSuppressed = whileSuppressed_;
+    g_ErrorOccurred = occurred_;
+}
+
 void Error_RaiseText(const char* text) { Error_Raise("%s", text ? text : ""); }
 
 void Error_Raise(const char* format, ...) {

@@ -33,6 +33,22 @@ extern bool g_ErrorEnding;           // a report ended the game; later reports a
 extern bool g_ShowErrorDialogs;      // on by default; "-noerrors" clears it
 extern bool g_Headless;              // "-headless": no dialogs
 
+// Runs code the game did not write (a debugger's watch expression) so that its errors are only
+// noted: while the scope lives errors are suppressed and dialogs are off; at its end the suppressed,
+// raised-while-suppressed, occurred and dialog flags are as they were, so the game sees none of them.
+class ErrorQuietScope {
+public:
+    ErrorQuietScope();
+    ~ErrorQuietScope();
+    ErrorQuietScope(const ErrorQuietScope&) = delete;
+    ErrorQuietScope& operator=(const ErrorQuietScope&) = delete;
+    // An error was raised inside the scope.
+    bool Failed() const { return g_ErrorWhileSuppressed; }
+
+private:
+    bool suppressed_, whileSuppressed_, occurred_, dialogs_;
+};
+
 // The message of the last recorded report ("" before the first).
 const char* Error_LastText();
 // The last error (error_last): the long text of the last recorded report; null before the first.

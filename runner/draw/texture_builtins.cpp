@@ -21,7 +21,7 @@ BUILTIN_HANDLER(F_TextureGetHeight) { RValue_AssignReal(result, GR_Texture_GetHe
 
 BUILTIN_HANDLER(F_TextureGetUvs) {
     const TexturePageEntry* e = GR_Texture_TpeFromHandle(HandleArg(args, argc));
-    const TexturePage* page = e ? GR_Texture_Fetch(e->texture, true, false, false, true) : nullptr;
+    const TexturePage* page = e ? GR_Texture_Fetch(e->texture, {.pendingOk = true, .viaGroup = true}) : nullptr;
     if (!page || page->width <= 0 || page->height <= 0) {
         RValue_MakeRealArray(result, {0, 0, 1, 1, 0, 0, 1, 1});
         return;

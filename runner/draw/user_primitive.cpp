@@ -24,7 +24,7 @@ UserPrimitive g_prim;
 
 bool Resident(int64_t value) {
     return value >= 0 && value < GR_Texture_SlotCount() &&
-           TextureLoadManager_Get().RequestTexture(int(value), false, false, false, true);
+           TextureLoadManager_Get().RequestTexture(int(value), {.viaGroup = true});
 }
 
 void Add(float x, float y, float u, float v, uint32_t colour) {
@@ -94,7 +94,7 @@ void GR_Draw_PrimitiveEnd() {
     if (p.kind < 1 || p.kind > 6 || Primitives(p.kind, p.count) <= 0) return;
     GRTexture* texture = nullptr;
     if (p.texture != -1)
-        if (TexturePage* page = GR_Texture_Fetch(p.texture, false, false, false, true)) texture = page->texture;
+        if (TexturePage* page = GR_Texture_Fetch(p.texture, {.viaGroup = true})) texture = page->texture;
     void* out = DrawBatch_Alloc(p.kind, texture, 24, p.count);
     std::memcpy(out, p.vertices, sizeof(DrawVertex24) * size_t(p.count));
     if (HasLeftover(p.kind, p.count)) VertexBuilder_Flush();

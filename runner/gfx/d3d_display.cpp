@@ -52,7 +52,7 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
     if (d.whiteTextureId < 0) {
         const uint32_t white = 0xFFFFFFFFu;
         d.whiteTextureId = GR_Texture_CreateFromPixels(1, 1, &white, 4, 6);
-        TexturePage* e = GR_Texture_Fetch(d.whiteTextureId, false, false, false, false);
+        TexturePage* e = GR_Texture_Fetch(d.whiteTextureId, {});
         d.whiteTexture = e ? e->texture : nullptr;
     }
     return ok;

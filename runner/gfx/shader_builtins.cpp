@@ -173,14 +173,15 @@ GFX3D_HANDLER(F_ShadersAreSupported) { RValue_AssignReal(result, 1); }
 TexturePage* ResolveTexture(int64_t value, bool* unbind) {
     *unbind = false;
     if (value >= INT32_MIN && value <= INT32_MAX) {
-        if (TexturePage* p = GR_Texture_Fetch(static_cast<int>(value), true, false, true, false)) return p;
+        if (TexturePage* p = GR_Texture_Fetch(static_cast<int>(value), {.pendingOk = true, .synchronous = true}))
+            return p;
         if (value == -1 || value < GR_Texture_SlotCount()) {
             *unbind = true;
             return nullptr;
         }
     }
     const TexturePageEntry* tpe = GR_Texture_TpeFromHandle(value);
-    return tpe ? GR_Texture_Fetch(tpe->texture, true, false, true, false) : nullptr;
+    return tpe ? GR_Texture_Fetch(tpe->texture, {.pendingOk = true, .synchronous = true}) : nullptr;
 }
 
 GFX3D_HANDLER(F_TextureSetStage) {

@@ -49,14 +49,14 @@ uint32_t Pack(uint32_t colour, float alpha, bool round, int corner) {
 
 // The entry to draw an id with: nothing unless the load manager says it may be drawn now.
 TexturePage* EntryForId(int id) {
-    if (!TextureLoadManager_Get().RequestTexture(id, false, false, false, true)) return nullptr;
-    TexturePage* e = GR_Texture_Fetch(id, false, false, false, true);
+    if (!TextureLoadManager_Get().RequestTexture(id, {.viaGroup = true})) return nullptr;
+    TexturePage* e = GR_Texture_Fetch(id, {.viaGroup = true});
     return e && e->texture ? e : nullptr;
 }
 
 TexturePage* EntryForTpe(const TexturePageEntry* tpe) {
     if (!tpe) return nullptr;
-    TexturePage* e = GR_Texture_Fetch(tpe->texture, false, false, false, true);
+    TexturePage* e = GR_Texture_Fetch(tpe->texture, {.viaGroup = true});
     return e && e->texture ? e : nullptr;
 }
 

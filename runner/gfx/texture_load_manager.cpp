@@ -92,19 +92,19 @@ bool TextureLoadManager::FindQueuedTextureRequest(int textureId) {
     return false;
 }
 
-bool TextureLoadManager::RequestTexture(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup) {
+bool TextureLoadManager::RequestTexture(int id, TextureFetch how) {
     std::lock_guard<Mutex> hold(lock_);
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return false;
     // With the manager set synchronous, a fetch a draw starts completes before the draw, as
     // texturegroup_load does: nothing is left to a worker's timing.
-    synchronous = synchronous || !asynchronous;
+    const bool synchronous = how.synchronous || !asynchronous;
     bool resident = Resident(e);
-    if (!force && !e->internalGroup && !automatic) return pendingOk || resident;
-    TextureGroup* g = viaGroup ? TextureGroup_Get(e->group) : nullptr;
+    if (!how.force && !e->internalGroup && !automatic) return how.pendingOk || resident;
+    TextureGroup* g = how.viaGroup ? TextureGroup_Get(e->group) : nullptr;
     if (g && g->type == 1) {
         if (g->status[0]) return true;
-        if (FindGroupRequest(e->group, true) >= 0) return pendingOk || resident;
+        if (FindGroupRequest(e->group, true) >= 0) return how.pendingOk || resident;
         auto* r = new TextureGroupLoadRequest;
         r->id = NextId(nextGroupId_);
         r->group = e->group;
@@ -112,15 +112,15 @@ bool TextureLoadManager::RequestTexture(int id, bool pendingOk, bool force, bool
         ProcessGroupRequest(r, !synchronous);
         resident = Resident(e);
         if (synchronous) delete r;
-        return pendingOk || resident;
+        return how.pendingOk || resident;
     }
     if (resident) return true;
-    if (FindQueuedTextureRequest(id)) return pendingOk;
+    if (FindQueuedTextureRequest(id)) return how.pendingOk;
     TextureLoadRequest* r = NewTextureRequest(id, true);
     ProcessTextureRequest(r, !synchronous);
     resident = Resident(e);
     if (synchronous) delete r;
-    return pendingOk || resident;
+    return how.pendingOk || resident;
 }
 
 bool TextureLoadManager::LoadGroup(int index, bool fetch, bool async) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/core/mutex.h"
+#include "runner/gfx/texture_fetch.h"
 
 struct TexturePage;
 struct SpriteLoadRequest;
@@ -49,7 +50,7 @@ public:
     void CreateMutex() {}  // the lock exists with the manager
     Mutex& Lock() { return lock_; }
 
-    bool RequestTexture(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup);
+    bool RequestTexture(int id, TextureFetch how);
     bool LoadGroup(int group, bool fetch, bool asynchronous);
     bool UnloadGroup(int group);
     void CancelGroupLoads(int group, bool withTextures);

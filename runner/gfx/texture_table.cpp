@@ -63,7 +63,7 @@ int HandleToId(int64_t handle) {
     if (handle == -1) return -1;
     if (handle >= 0 && handle < g_count) {
         TexturePage* e = g_slots[handle];
-        if (e->inUse && TextureLoadManager_Get().RequestTexture(int(handle), true, false, false, true))
+        if (e->inUse && TextureLoadManager_Get().RequestTexture(int(handle), {.pendingOk = true, .viaGroup = true}))
             return int(handle);
         return -2;
     }
@@ -80,7 +80,7 @@ float PageSize(int64_t handle, bool width) {
 float UV(int64_t handle, bool width) {
     const int id = HandleToId(handle);
     if (id == -1 || id == -2) return 1.0f;
-    TexturePage* e = GR_Texture_Fetch(id, true, false, false, true);
+    TexturePage* e = GR_Texture_Fetch(id, {.pendingOk = true, .viaGroup = true});
     if (!e) return 1.0f;
     return width ? float(e->width) * e->texelWidth : float(e->height) * e->texelHeight;
 }
@@ -158,7 +158,7 @@ int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* bytes) {
     auto* pixels = static_cast<uint32_t*>(VH_ALLOC(n * 4));
     for (size_t i = 0; i < n; ++i) pixels[i] = 0x00FFFFFFu | uint32_t(bytes[i]) << 24;
     const int id = GR_Texture_Create(width, height, false, 6);
-    TexturePage* e = GR_Texture_Fetch(id, false, false, false, false);
+    TexturePage* e = GR_Texture_Fetch(id, {});
     bool ok = e && !e->fallback && e->texture &&
               Graphics_CopySurface(e->texture, width, height, pixels, uint32_t(n * 4), 6);
     VH_FREE(pixels);
@@ -202,11 +202,11 @@ TexturePage* GR_Texture_GetEntry(int id) {
     return g_slots[id];
 }
 
-TexturePage* GR_Texture_Fetch(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup) {
+TexturePage* GR_Texture_Fetch(int id, TextureFetch how) {
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return nullptr;
     TextureLoadManager& m = TextureLoadManager_Get();
-    if (m.RequestTexture(id, pendingOk, force, synchronous, viaGroup)) return e;
+    if (m.RequestTexture(id, how)) return e;
     if (e->texture && !e->fallback) {
         Console_PrintfDebug("State error for texture %d\n", id);
         return e;
@@ -215,12 +215,12 @@ TexturePage* GR_Texture_Fetch(int id, bool pendingOk, bool force, bool synchrono
     int first = -1;
     if (m.fallbackSprite >= 0 && Sprite_FirstFrame(m.fallbackSprite, &tpe, &first)) {
         const int source = tpe ? tpe->texture : first;
-        m.RequestTexture(source, pendingOk, force, false, false);
+        m.RequestTexture(source, {.pendingOk = how.pendingOk, .force = how.force});
         if (Substitute(e, source)) return e;
     }
     if (g_fallback && g_fallback->tpe) {
         const int source = g_fallback->tpe->texture;
-        if (m.RequestTexture(source, false, force, false, false) && Substitute(e, source)) return e;
+        if (m.RequestTexture(source, {.force = how.force}) && Substitute(e, source)) return e;
     }
     return nullptr;
 }
@@ -231,7 +231,7 @@ GRTexture* GR_Texture_GetResident(int id) {
 }
 
 void GR_Texture_Prefetch(int id) {
-    TextureLoadManager_Get().RequestTexture(id, true, false, false, true);
+    TextureLoadManager_Get().RequestTexture(id, {.pendingOk = true, .viaGroup = true});
     if (GRTexture* t = GR_Texture_GetResident(id)) GR_D3D_PrefetchTexture(t);
 }
 
@@ -244,7 +244,7 @@ float GR_Texture_GetHeight(int64_t handle) { return PageSize(handle, false); }
 
 void GR_Texture_Touch(int64_t handle, int) {
     const int id = HandleToId(handle);
-    if (id >= 0) GR_Texture_Fetch(id, true, false, false, true);
+    if (id >= 0) GR_Texture_Fetch(id, {.pendingOk = true, .viaGroup = true});
 }
 
 float GR_Texture_GetUVWidth(int64_t handle) { return UV(handle, true); }

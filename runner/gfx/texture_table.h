@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/gfx/texture_fetch.h"
+
 struct GRTexture;
 class CBitmap32;
 
@@ -55,7 +57,7 @@ void GR_Texture_Free(int id);
 void GR_Texture_FreeAll();
 void GR_Texture_ResetTable();
 TexturePage* GR_Texture_GetEntry(int id);
-TexturePage* GR_Texture_Fetch(int id, bool pendingOk, bool force, bool synchronous, bool viaGroup);
+TexturePage* GR_Texture_Fetch(int id, TextureFetch how);
 GRTexture* GR_Texture_GetResident(int id);
 void GR_Texture_Prefetch(int id);
 void GR_Texture_SetPriority(int id, int priority);

@@ -27,7 +27,7 @@ bool ResolveTexture(int64_t value, GRTexture** out) {
         if (!tpe) return false;
         id = tpe->texture;
     }
-    TexturePage* page = GR_Texture_Fetch(static_cast<int>(id), true, false, false, true);
+    TexturePage* page = GR_Texture_Fetch(static_cast<int>(id), {.pendingOk = true, .viaGroup = true});
     if (!page) return false;
     *out = page->texture;
     return true;

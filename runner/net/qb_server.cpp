@@ -79,7 +79,7 @@ int qbServer::Init(int32_t kindIn, int32_t portIn, int32_t maxIn, bool debuggerM
     socklen_t length = sizeof local;
     getsockname(listener->handle, reinterpret_cast<sockaddr*>(&local), &length);
     listener->port = portIn != 0 ? portIn : ntohs(local.sin6_port);
-    set.Add(listener.get(), true, false, false);
+    set.AddReadable(listener.get());
     return 0;
 }
 
@@ -166,7 +166,7 @@ void qbServer::Accept() {
         SocketTable_Set(slot, client, this);
     }
     ++clients;
-    set.Add(client, true, false, false);
+    set.AddReadable(client);
     client->ReadPeerName();
     Console_Printf("Client(%d) Connected: %s\n", slot, client->address.c_str());
     client->port = listener->port;

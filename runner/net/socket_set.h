@@ -17,6 +17,8 @@ class SocketSet {
 public:
     // False when kSocketSetItems are registered.
     bool Add(qbSocket* socket, bool read, bool write, bool error);
+    // Add for reading only: a listener's accepts, a client's bytes.
+    bool AddReadable(qbSocket* socket) { return Add(socket, true, false, false); }
     // Waits at most ms milliseconds (negative: without limit) for any registered condition; poll's
     // result, so negative on an error.
     int Select(int ms);

@@ -12,7 +12,6 @@ extern const size_t kParticleShapeImageBlockSize;
 
 namespace {
 constexpr int kSize = 64;
-constexpr int kTextureCount = kParticleShapeCount + 2;  // the shapes, the PNG image, the white texture
 constexpr int kPngImage = 16;
 
 const char* const kNames[kParticleShapeCount] = {
@@ -25,10 +24,6 @@ uint32_t Word(size_t at) {
     std::memcpy(&v, kParticleShapeImageBlock + at, 4);
     return v;
 }
-
-int g_textures[kTextureCount];
-bool g_texturesMade = false;
-EmbeddedImage* g_embedded[kParticleShapeCount] = {};
 
 // Textures made from the block take its images as their source; their release must leave them.
 const bool g_borrowed = (GR_D3D_SetBorrowedImageTest(ShapeImage_Contains), true);
@@ -59,33 +54,42 @@ const uint8_t* ShapeImage_Get(int32_t index, uint32_t* size) {
     return kParticleShapeImageBlock + Word(8 + size_t(index) * 8);
 }
 
+ParticleShapeState& ParticleShape_State() {
+    static ParticleShapeState state;
+    return state;
+}
+
 void ParticleSystem_CreateShapeTextures() {
-    if (g_texturesMade) return;
+    ParticleShapeState& s = ParticleShape_State();
+    if (s.texturesMade) return;
     (void)g_borrowed;
-    for (int shape = 0; shape < kParticleShapeCount; ++shape) g_textures[shape] = CreateTexture(shape + 1);
-    g_textures[kParticleShapeCount] = CreateTexture(kPngImage);
+    for (int shape = 0; shape < kParticleShapeCount; ++shape) s.textures[shape] = CreateTexture(shape + 1);
+    s.textures[kParticleShapeCount] = CreateTexture(kPngImage);
     const std::vector<uint8_t> white(kSize * kSize * 4, 0xFF);
-    g_textures[kParticleShapeCount + 1] = GR_Texture_CreateFromPixels(kSize, kSize, white.data(), int(white.size()), 6);
-    g_texturesMade = true;
+    s.textures[kParticleShapeCount + 1] = GR_Texture_CreateFromPixels(kSize, kSize, white.data(), int(white.size()), 6);
+    s.texturesMade = true;
 }
 
 void ParticleSystem_FreeShapeTextures() {
-    if (!g_texturesMade) return;
-    for (int id : g_textures)
+    ParticleShapeState& s = ParticleShape_State();
+    if (!s.texturesMade) return;
+    for (int id : s.textures)
         if (id >= 0) GR_Texture_Free(id);
-    g_texturesMade = false;
+    s.texturesMade = false;
 }
 
 GRTexture* ParticleShape_Texture(int32_t shape) {
     if (shape < 0 || shape >= kParticleShapeCount) return nullptr;
     ParticleSystem_CreateShapeTextures();
-    return GR_Texture_GetResident(g_textures[shape]);
+    return GR_Texture_GetResident(ParticleShape_State().textures[shape]);
 }
 
 void ParticleSystem_BindShapeImages() {
-    for (int shape = 0; shape < kParticleShapeCount; ++shape) g_embedded[shape] = GR_Texture_FindEmbedded(kNames[shape], false);
+    EmbeddedImage** embedded = ParticleShape_State().embedded;
+    for (int shape = 0; shape < kParticleShapeCount; ++shape)
+        embedded[shape] = GR_Texture_FindEmbedded(kNames[shape], false);
 }
 
 EmbeddedImage* ParticleShape_Embedded(int32_t shape) {
-    return shape >= 0 && shape < kParticleShapeCount ? g_embedded[shape] : nullptr;
+    return shape >= 0 && shape < kParticleShapeCount ? ParticleShape_State().embedded[shape] : nullptr;
 }

@@ -31,7 +31,7 @@ bool SourceOf(CSprite* sprite, int32_t subimage, Source& out) {
     if (frame < 0) frame += sprite->numFrames;
     TexturePageEntry* tpe = frame < sprite->numTPEs ? sprite->tpes[frame] : nullptr;
     if (!tpe) return false;
-    TexturePage* page = GR_Texture_Fetch(tpe->texture, false, false, false, true);
+    TexturePage* page = GR_Texture_Fetch(tpe->texture, {.viaGroup = true});
     if (!page || !page->texture) return false;
     if (tpe->crop_width == 0) tpe->crop_width = 1;
     if (tpe->crop_height == 0) tpe->crop_height = 1;

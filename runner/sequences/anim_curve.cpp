@@ -3,12 +3,9 @@
 #include "runner/core/gc.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/anim_curve_manager.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-
-QBObjectBase* g_curveProto;
-QBObjectBase* g_channelProto;
-QBObjectBase* g_pointProto;
 
 // The children as a struct array (no index) or child i.
 template <class T>
@@ -128,13 +125,14 @@ const NativeClassMethod kPointRows[] = {
 
 CCurvePoint::CCurvePoint() {
     kind = OBJECT_KIND_CURVE_POINT;
-    InitNativeClass(&g_pointProto, "CurvePoint", "CurvePointPrototype", kPointRows, int(std::size(kPointRows)));
+    InitNativeClass(&Sequence_State().prototypes.curvePoint, "CurvePoint", "CurvePointPrototype", kPointRows,
+                    int(std::size(kPointRows)));
 }
 
 CAnimCurveChannel::CAnimCurveChannel() {
     kind = OBJECT_KIND_ANIMCURVE_CHANNEL;
-    InitNativeClass(&g_channelProto, "AnimationCurveChannel", "AnimationCurveChannelPrototype", kChannelRows,
-                    int(std::size(kChannelRows)));
+    InitNativeClass(&Sequence_State().prototypes.curveChannel, "AnimationCurveChannel",
+                    "AnimationCurveChannelPrototype", kChannelRows, int(std::size(kChannelRows)));
 }
 
 bool CAnimCurveChannel::GCMark(uint32_t* bitmap, int bits) {
@@ -156,7 +154,8 @@ void CAnimCurveChannel::CollectChildChanges() {
 
 CAnimCurve::CAnimCurve() {
     kind = OBJECT_KIND_ANIMCURVE;
-    InitNativeClass(&g_curveProto, "AnimationCurve", "AnimationCurvePrototype", kCurveRows, int(std::size(kCurveRows)));
+    InitNativeClass(&Sequence_State().prototypes.curve, "AnimationCurve", "AnimationCurvePrototype", kCurveRows,
+                    int(std::size(kCurveRows)));
 }
 
 bool CAnimCurve::GCMark(uint32_t* bitmap, int bits) {

@@ -7,11 +7,9 @@
 #include "runner/core/base/console.h"
 #include "runner/sequences/anim_curve.h"
 #include "runner/sequences/tracks.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-
-// Shared by every Catmull-Rom build; grown, never shrunk. Main thread only.
-std::vector<CurveSample> g_catmullScratch;
 
 // The sample count a build would make, or false (with a console line) above the limit.
 bool SampleCountAllowed(int64_t count) {
@@ -43,8 +41,8 @@ double KnotStep(P2 a, P2 b) {
 
 bool CAnimCurveChannel::NeedsRebuild() {
     if (samples.empty()) return true;
-    if (checkStamp >= SequenceChangeCounter) return false;
-    checkStamp = SequenceChangeCounter;
+    if (checkStamp >= Sequence_State().changeCounter) return false;
+    checkStamp = Sequence_State().changeCounter;
     return APointChangedSince(changeId);
 }
 
@@ -106,8 +104,8 @@ void CAnimCurveChannel::BuildCatmullRom() {
     const float range = hi - lo;
     const float scale = range > 1 ? range : 1;
     const float inv = 1 / scale;
-    if (g_catmullScratch.size() < n + 2) g_catmullScratch.resize(n + 2);
-    std::vector<CurveSample>& q = g_catmullScratch;
+    std::vector<CurveSample>& q = Sequence_State().catmullScratch;
+    if (q.size() < n + 2) q.resize(n + 2);
     for (size_t k = 0; k < n; ++k) {
         const CCurvePoint* p = points[k];
         q[k + 1] = p ? CurveSample{p->posx, (p->value - lo) * inv} : CurveSample{0, 0};

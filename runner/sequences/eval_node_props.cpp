@@ -11,10 +11,9 @@
 #include "runner/sequences/sequence_node_matrix.h"
 #include "runner/sequences/sequence_props.h"
 #include "runner/sequences/tracks.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-
-QBObjectBase* g_nodeProto;
 
 constexpr int32_t kGraphicTrack = 1, kAudioTrack = 2, kSequenceTrack = 7, kInstanceTrack = 14, kTextTrack = 17;
 
@@ -345,6 +344,6 @@ void TrackEvalNode_ReadList(RValue* result, const RValue* args, TrackEvalNode* f
 }
 
 void TrackEvalNode::InitProperties() {
-    InitNativeClass(&g_nodeProto, "SequenceEvalNode", "SequenceEvalNodePrototype", kNodeRows,
+    InitNativeClass(&Sequence_State().prototypes.evalNode, "SequenceEvalNode", "SequenceEvalNodePrototype", kNodeRows,
                     int(std::size(kNodeRows)));
 }

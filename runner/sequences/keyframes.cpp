@@ -11,10 +11,9 @@
 #include "runner/sequences/anim_curve.h"
 #include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence_props.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-
-QBObjectBase* g_keyframeProto;
 
 void GetFrames(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue* args);
 void SetFrames(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* args);
@@ -97,8 +96,8 @@ IKeyframeStore* NewStore() {
 
 CKeyframeBase::CKeyframeBase() : channels(new KeyChannelMap(1)) {
     kind = OBJECT_KIND_KEYFRAME;
-    InitNativeClass(&g_keyframeProto, "SequenceKeyframe", "SequenceKeyframePrototype", kKeyframeRows,
-                    int(std::size(kKeyframeRows)));
+    InitNativeClass(&Sequence_State().prototypes.keyframe, "SequenceKeyframe", "SequenceKeyframePrototype",
+                    kKeyframeRows, int(std::size(kKeyframeRows)));
 }
 
 CKeyframeBase::~CKeyframeBase() { delete channels; }

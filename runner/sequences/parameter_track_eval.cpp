@@ -6,6 +6,7 @@
 #include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/audio_effect_struct.h"
 #include "runner/sequences/tracks.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void CSequenceParameterTrack::SetRowCount(int32_t count) {
 void CSequenceParameterTrack::RefreshRows(int32_t r, float length) {
     // The keyframes are asked at most once per counter value.
     bool changed = false;
-    if (checkStamp < SequenceChangeCounter) {
+    if (checkStamp < Sequence_State().changeCounter) {
         changed = HaveKeyframesChangedSince(changeId);
-        checkStamp = SequenceChangeCounter;
+        checkStamp = Sequence_State().changeCounter;
     }
     const auto have = int32_t(rows.size());
     if (r < have && rows[size_t(r)].built && !rows[size_t(r)].points.empty() && !changed) return;

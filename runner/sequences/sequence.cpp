@@ -6,14 +6,13 @@
 #include "runner/core/gc.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/sequences/sequence_state.h"
 
 const char* const kSequenceEventMembers[8] = {"event_create",       "event_destroy",          "event_clean_up",
                                               "event_step",         "event_step_begin",       "event_step_end",
                                               "event_async_system", "event_broadcast_message"};
 
 namespace {
-
-QBObjectBase* g_sequenceProto;
 
 // "loopmode" and "playbackSpeedType": values outside 0..last are reported and not stored.
 template <int32_t CSequence::*F, int32_t Last>
@@ -112,7 +111,8 @@ const NativeClassMethod kSequenceRows[] = {
 
 CSequence::CSequence() {
     kind = OBJECT_KIND_SEQUENCE;
-    InitNativeClass(&g_sequenceProto, "Sequence", "SequencePrototype", kSequenceRows, int(std::size(kSequenceRows)));
+    InitNativeClass(&Sequence_State().prototypes.sequence, "Sequence", "SequencePrototype", kSequenceRows,
+                    int(std::size(kSequenceRows)));
     for (const char* member : kSequenceEventMembers)
         SetMemberReal(member, -1, MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
     messageEventKeyframes = KeyframeStore_New(15);

@@ -2,13 +2,13 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_internal.h"
-
-int32_t SequenceChangeCounter = 1;
+#include "runner/sequences/sequence_state.h"
 
 CSequenceBaseClass::CSequenceBaseClass() : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET) {
     GC_RegisterNew(this);
-    checkStamp = SequenceChangeCounter;
-    changeId = SequenceChangeCounter++;
+    int32_t& counter = Sequence_State().changeCounter;
+    checkStamp = counter;
+    changeId = counter++;
 }
 
 CSequenceBaseClass::~CSequenceBaseClass() {
@@ -30,16 +30,18 @@ void CSequenceBaseClass::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* de
 }
 
 bool CSequenceBaseClass::HasChangedSince(int32_t id) {
-    if (checkStamp < SequenceChangeCounter) {
+    const int32_t& counter = Sequence_State().changeCounter;
+    if (checkStamp < counter) {
         CollectChildChanges();
-        checkStamp = SequenceChangeCounter;
+        checkStamp = counter;
     }
     return id < changeId;
 }
 
 int32_t CSequenceBaseClass::MarkChanged() {
-    changeId = SequenceChangeCounter;
-    return ++SequenceChangeCounter;
+    int32_t& counter = Sequence_State().changeCounter;
+    changeId = counter;
+    return ++counter;
 }
 
 void CSequenceBaseClass::FoldChild(CSequenceBaseClass* child, int32_t since) {

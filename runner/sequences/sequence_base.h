@@ -1,8 +1,9 @@
 #pragma once
 // The sequence family's common base: every sequence, track, keyframe store, keyframe and track key is
-// a collected script object with change tracking. A global counter hands out increasing change ids;
-// each object keeps the id of its last change and asks its children lazily, at most once per counter
-// value, whether they changed later, so evaluation can skip unchanged data.
+// a collected script object with change tracking. The area's counter (Sequence_State().changeCounter)
+// hands out increasing change ids; each object keeps the id of its last change and asks its children
+// lazily, at most once per counter value, whether they changed later, so evaluation can skip
+// unchanged data.
 //
 // Where two descriptions name one operation apart, this area uses the first name:
 //   CollectChildChanges            (PropagateChanges)
@@ -21,9 +22,6 @@
 #include <cstdint>
 
 #include "runner/core/object.h"
-
-// The id the next change or construction takes; 1 at start-up, only grows.
-extern int32_t SequenceChangeCounter;
 
 class CSequenceBaseClass : public QBObjectBase {
 public:

@@ -28,6 +28,7 @@
 #include "runner/sequences/track_passes.h"
 #include "runner/sequences/tracks.h"
 #include "runner/shell/game_clock.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
 
@@ -244,9 +245,6 @@ void DrawNested(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* trac
     }
 }
 
-// The stencil value inside every clip mask being drawn (0: none).
-int32_t g_clipDepth = 0;
-
 constexpr int kClipStates[] = {RS::colorwriteenable, RS::zwriteenable,  RS::alphatestenable, RS::alphatestref,
                                RS::alphatestfunc,    RS::stencilenable, RS::stencilfunc,     RS::stencilref,
                                RS::stencilpass};
@@ -298,14 +296,15 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
         n = n->next;
     }
     if (!mask || !subject) return;
-    const int32_t level = g_clipDepth;
+    int32_t& depth = Sequence_State().clipDepth;
+    const int32_t level = depth;
     VertexBuilder_Flush();
     if (level == 0) g_RenderStateManager.PushState();
     uint32_t saved[kClipStateCount];
     for (int i = 0; i < kClipStateCount; ++i) saved[i] = g_RenderStateManager.GetRenderState(kClipStates[i]);
 
     MaskPassStates(level, 7);
-    g_clipDepth = level + 1;
+    depth = level + 1;
     DrawClipPart(w, mask, maskNode);
     for (int i = 0; i < 5; ++i) SetState(kClipStates[i], saved[i]);  // colour, depth and alpha test back
     SetState(RS::stencilref, uint32_t(level + 1));
@@ -313,7 +312,7 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
     DrawClipPart(w, subject, subjectNode);
     MaskPassStates(level + 1, 8);
     DrawClipPart(w, mask, maskNode);
-    g_clipDepth = level;
+    depth = level;
     if (level == 0) {
         g_RenderStateManager.PopState(false);
     } else {

@@ -4,32 +4,32 @@
 #include <cstring>
 
 #include "runner/core/memory_manager.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-struct EvalStack {
-    QBObjectBase** items = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
-EvalStack g_stack;
+SequenceEvalStackStore& Stack() { return Sequence_State().evalStack; }
 }  // namespace
 
 void SequenceEvalStack_PushObject(QBObjectBase* object) {
-    if (g_stack.count == g_stack.capacity) {
-        g_stack.capacity = std::max(g_stack.capacity * 2, 1);
-        g_stack.items = static_cast<QBObjectBase**>(
-            VH_REALLOC(g_stack.items, sizeof(QBObjectBase*) * uint64_t(g_stack.capacity)));
+    SequenceEvalStackStore& stack = Stack();
+    if (stack.count == stack.capacity) {
+        stack.capacity = std::max(stack.capacity * 2, 1);
+        stack.items = static_cast<QBObjectBase**>(
+            VH_REALLOC(stack.items, sizeof(QBObjectBase*) * uint64_t(stack.capacity)));
     }
-    g_stack.items[g_stack.count++] = object;
+    stack.items[stack.count++] = object;
 }
 
 void SequenceEvalStack_Pop() {
-    if (g_stack.count > 0) --g_stack.count;
+    if (Stack().count > 0) --Stack().count;
 }
 
-int32_t SequenceEvalStack_Count() { return g_stack.count; }
+int32_t SequenceEvalStack_Count() { return Stack().count; }
 
-QBObjectBase* SequenceEvalStack_At(int32_t i) { return i >= 0 && i < g_stack.count ? g_stack.items[i] : nullptr; }
+QBObjectBase* SequenceEvalStack_At(int32_t i) {
+    const SequenceEvalStackStore& stack = Stack();
+    return i >= 0 && i < stack.count ? stack.items[i] : nullptr;
+}
 
 SequencePath SequencePathKey::Copy(const SequencePath& path) {
     SequencePath copy;
@@ -40,7 +40,7 @@ SequencePath SequencePathKey::Copy(const SequencePath& path) {
     return copy;
 }
 
-SequencePath SequenceEvalStack_CopyPath() { return SequencePathKey::Copy({g_stack.count, g_stack.items}); }
+SequencePath SequenceEvalStack_CopyPath() { return SequencePathKey::Copy({Stack().count, Stack().items}); }
 
 void SequencePath_Free(SequencePath* path) {
     if (!path) return;
@@ -60,5 +60,6 @@ uint32_t SequencePathKey::Hash(const SequencePath& path) {
 }
 
 bool SequencePathKey::Equals(const SequencePath& a, const SequencePath& b) {
-    return a.count == b.count && (a.count <= 0 || std::memcmp(a.items, b.items, sizeof(QBObjectBase*) * size_t(a.count)) == 0);
+    return a.count == b.count && (a.count <= 0 || std::memcmp(a.items, b.items,
+                                  sizeof(QBObjectBase*) * size_t(a.count)) == 0);
 }

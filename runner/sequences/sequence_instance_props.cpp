@@ -18,10 +18,9 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/sequence_props.h"
 #include "runner/shell/room.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-
-QBObjectBase* g_instanceProto;
 
 CSequenceInstance* Self(QBObjectBase* self, const RValue* args, int at) {
     auto* s = Sequence_As<CSequenceInstance>(self);
@@ -172,6 +171,6 @@ const NativeClassMethod kInstanceRows[] = {
 }  // namespace
 
 void CSequenceInstance::InitProperties() {
-    InitNativeClass(&g_instanceProto, "SequenceInstance", "SequenceInstancePrototype", kInstanceRows,
-                    int(std::size(kInstanceRows)));
+    InitNativeClass(&Sequence_State().prototypes.instance, "SequenceInstance", "SequenceInstancePrototype",
+                    kInstanceRows, int(std::size(kInstanceRows)));
 }

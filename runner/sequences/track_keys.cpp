@@ -11,24 +11,9 @@
 #include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_manager.h"
+#include "runner/sequences/sequence_state.h"
 
 namespace {
-
-// One prototype slot per class.
-QBObjectBase* g_baseProto;
-QBObjectBase* g_graphicProto;
-QBObjectBase* g_audioProto;
-QBObjectBase* g_realProto;
-QBObjectBase* g_colourProto;
-QBObjectBase* g_boolProto;
-QBObjectBase* g_stringProto;
-QBObjectBase* g_sequenceProto;
-QBObjectBase* g_spriteFramesProto;
-QBObjectBase* g_instanceProto;
-QBObjectBase* g_textProto;
-QBObjectBase* g_particleProto;
-QBObjectBase* g_audioEffectProto;
-QBObjectBase* g_messageProto;
 
 #define CHANNEL_ROW SEQ_ROW("channel", (SeqGetInt<CTrackKeyBase, &CTrackKeyBase::channel>), \
                             (SeqSetInt<CTrackKeyBase, &CTrackKeyBase::channel>))
@@ -259,8 +244,10 @@ const NativeClassMethod kInstanceRows[] = {
                          (SeqSetInt<CInstanceTrackKey, &CInstanceTrackKey::objectIndex>))};
 const NativeClassMethod kTextRows[] = {
     CHANNEL_ROW,
-    SEQ_ROW("text", (SeqGetText<CTextTrackKey, &CTextTrackKey::text>), (SeqSetText<CTextTrackKey, &CTextTrackKey::text>)),
-    SEQ_ROW("wrap", (SeqGetBool<CTextTrackKey, &CTextTrackKey::wrap>), (SeqSetBool<CTextTrackKey, &CTextTrackKey::wrap>)),
+    SEQ_ROW("text", (SeqGetText<CTextTrackKey, &CTextTrackKey::text>), (SeqSetText<CTextTrackKey,
+            &CTextTrackKey::text>)),
+    SEQ_ROW("wrap", (SeqGetBool<CTextTrackKey, &CTextTrackKey::wrap>), (SeqSetBool<CTextTrackKey,
+            &CTextTrackKey::wrap>)),
     SEQ_ROW("alignmentV", GetAlignV, SetAlignV), SEQ_ROW("alignmentH", GetAlignH, SetAlignH),
     SEQ_ROW("fontIndex", (SeqGetInt<CTextTrackKey, &CTextTrackKey::fontIndex>),
             (SeqSetInt<CTextTrackKey, &CTextTrackKey::fontIndex>))};
@@ -274,9 +261,9 @@ const NativeClassMethod kAudioEffectRows[] = {
 const NativeClassMethod kMessageRows[] = {CHANNEL_ROW, SEQ_ROW("events", GetEvents, SetEvents)};
 
 template <int N>
-void Bind(CTrackKeyBase* key, QBObjectBase** slot, const char* name, const char* protoName,
+void Bind(CTrackKeyBase* key, QBObjectBase* SequencePrototypes::*slot, const char* name, const char* protoName,
           const NativeClassMethod (&rows)[N]) {
-    key->InitNativeClass(slot, name, protoName, rows, N);
+    key->InitNativeClass(&(Sequence_State().prototypes.*slot), name, protoName, rows, N);
 }
 
 bool MarkCurve(const KeyCurve& curve) {
@@ -289,52 +276,59 @@ bool MarkCurve(const KeyCurve& curve) {
 CTrackKeyBase::CTrackKeyBase() { kind = OBJECT_KIND_TRACK_KEY; }
 
 void CTrackKeyBase::InitProperties() {
-    Bind(this, &g_baseProto, "SequenceKeyframeData", "SequenceKeyframeDataPrototype", kBaseRows);
+    Bind(this, &SequencePrototypes::baseKey, "SequenceKeyframeData", "SequenceKeyframeDataPrototype", kBaseRows);
 }
 void CGraphicTrackKey::InitProperties() {
-    Bind(this, &g_graphicProto, "SequenceGraphicKeyframeData", "SequenceGraphicKeyframeDataPrototype", kGraphicRows);
+    Bind(this, &SequencePrototypes::graphicKey, "SequenceGraphicKeyframeData", "SequenceGraphicKeyframeDataPrototype",
+         kGraphicRows);
 }
 void CAudioTrackKey::InitProperties() {
-    Bind(this, &g_audioProto, "SequenceAudioKeyframeData", "SequenceAudioKeyframeDataPrototype", kAudioRows);
+    Bind(this, &SequencePrototypes::audioKey, "SequenceAudioKeyframeData", "SequenceAudioKeyframeDataPrototype",
+         kAudioRows);
 }
 void CRealTrackKey::InitProperties() {
-    Bind(this, &g_realProto, "SequenceRealKeyframeData", "SequenceRealKeyframeDataPrototype", kRealRows);
+    Bind(this, &SequencePrototypes::realKey, "SequenceRealKeyframeData", "SequenceRealKeyframeDataPrototype",
+         kRealRows);
 }
 void CColorTrackKey::InitProperties() {
-    Bind(this, &g_colourProto, "SequenceColourKeyframeData", "SequenceColourKeyframeDataPrototype", kColourRows);
+    Bind(this, &SequencePrototypes::colourKey, "SequenceColourKeyframeData", "SequenceColourKeyframeDataPrototype",
+         kColourRows);
 }
 void CBoolTrackKey::InitProperties() {
-    Bind(this, &g_boolProto, "SequenceBoolKeyframeData", "SequenceBoolKeyframeDataPrototype", kBoolRows);
+    Bind(this, &SequencePrototypes::boolKey, "SequenceBoolKeyframeData", "SequenceBoolKeyframeDataPrototype",
+         kBoolRows);
 }
 void CStringTrackKey::InitProperties() {
-    Bind(this, &g_stringProto, "SequenceStringKeyframeData", "SequenceStringKeyframeDataPrototype", kStringRows);
+    Bind(this, &SequencePrototypes::stringKey, "SequenceStringKeyframeData", "SequenceStringKeyframeDataPrototype",
+         kStringRows);
 }
 void CSequenceTrackKey::InitProperties() {
-    Bind(this, &g_sequenceProto, "SequenceSequenceKeyframeData", "SequenceSequenceKeyframeDataPrototype",
-         kSequenceRows);
+    Bind(this, &SequencePrototypes::sequenceKey, "SequenceSequenceKeyframeData",
+         "SequenceSequenceKeyframeDataPrototype", kSequenceRows);
 }
 void CSpriteFramesTrackKey::InitProperties() {
-    Bind(this, &g_spriteFramesProto, "SequenceSpriteFramesKeyframeData", "SequenceSpriteFramesKeyframeDataPrototype",
-         kSpriteFramesRows);
+    Bind(this, &SequencePrototypes::spriteFramesKey, "SequenceSpriteFramesKeyframeData",
+         "SequenceSpriteFramesKeyframeDataPrototype", kSpriteFramesRows);
 }
 void CInstanceTrackKey::InitProperties() {
-    Bind(this, &g_instanceProto, "SequenceInstanceKeyframeData", "SequenceInstanceKeyframeDataPrototype",
-         kInstanceRows);
+    Bind(this, &SequencePrototypes::instanceKey, "SequenceInstanceKeyframeData",
+         "SequenceInstanceKeyframeDataPrototype", kInstanceRows);
 }
 void CTextTrackKey::InitProperties() {
-    Bind(this, &g_textProto, "SequenceTextKeyframeData", "SequenceTextKeyframeDataPrototype", kTextRows);
+    Bind(this, &SequencePrototypes::textKey, "SequenceTextKeyframeData", "SequenceTextKeyframeDataPrototype",
+         kTextRows);
 }
 void CParticleTrackKey::InitProperties() {
-    Bind(this, &g_particleProto, "SequenceParticleKeyframeData", "SequenceParticleKeyframeDataPrototype",
-         kParticleRows);
+    Bind(this, &SequencePrototypes::particleKey, "SequenceParticleKeyframeData",
+         "SequenceParticleKeyframeDataPrototype", kParticleRows);
 }
 void CAudioEffectTrackKey::InitProperties() {
-    Bind(this, &g_audioEffectProto, "SequenceAudioEffectKeyframeData", "SequenceAudioEffectKeyframeDataPrototype",
-         kAudioEffectRows);
+    Bind(this, &SequencePrototypes::audioEffectKey, "SequenceAudioEffectKeyframeData",
+         "SequenceAudioEffectKeyframeDataPrototype", kAudioEffectRows);
 }
 void CMessageEventKey::InitProperties() {
-    Bind(this, &g_messageProto, "SequenceMessageEventKeyframeData", "SequenceMessageEventKeyframeDataPrototype",
-         kMessageRows);
+    Bind(this, &SequencePrototypes::messageKey, "SequenceMessageEventKeyframeData",
+         "SequenceMessageEventKeyframeDataPrototype", kMessageRows);
 }
 
 bool CRealTrackKey::GCMark(uint32_t* bitmap, int bits) {

@@ -7,8 +7,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/anim_curve.h"
 #include "runner/sequences/anim_curve_manager.h"
-
-int32_t SequenceTrackIdCounter = 0;
+#include "runner/sequences/sequence_state.h"
 
 CHashMap<int32_t, CSequenceBaseTrack*>& SequenceTrackTable() {
     static auto* table = new CHashMap<int32_t, CSequenceBaseTrack*>(8);
@@ -16,12 +15,6 @@ CHashMap<int32_t, CSequenceBaseTrack*>& SequenceTrackTable() {
 }
 
 namespace {
-
-QBObjectBase* g_trackProto;
-QBObjectBase* g_realTrackProto;
-QBObjectBase* g_colourTrackProto;
-QBObjectBase* g_audioEffectTrackProto;
-QBObjectBase* g_clipMaskTrackProto;
 
 using Track = CSequenceBaseTrack;
 
@@ -116,7 +109,8 @@ void SetInterpolation(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* a
     if (!t || SeqProp_RefuseIndex(args, 1)) return;
     int32_t v = RValue_ToInt32(&args[0]);
     if (v == 0 || v == 1) t->interpolation = v;
-    else Console_PrintfDebug("Trying to set interpolation property of track to out-of-bounds value %f\n", RValue_ToReal(&args[0]));
+    else Console_PrintfDebug("Trying to set interpolation property of track to out-of-bounds value %f\n",
+                             RValue_ToReal(&args[0]));
 }
 
 // The clip mask's "mask" (type 9) and "subject" (type 10): its first child of that type.
@@ -208,7 +202,7 @@ void TrackList::Replace(QBObjectBase* owner, const std::vector<CSequenceBaseTrac
     }
 }
 
-CSequenceBaseTrack::CSequenceBaseTrack(int32_t type_) : trackId(SequenceTrackIdCounter++), type(type_) {
+CSequenceBaseTrack::CSequenceBaseTrack(int32_t type_) : trackId(Sequence_State().nextTrackId++), type(type_) {
     kind = OBJECT_KIND_SEQUENCE_TRACK;
     SequenceTrackTable().Insert(trackId, this);
     inTrackTable = true;
@@ -262,23 +256,24 @@ bool CSequenceBaseTrack::GCMark(uint32_t* bitmap, int bits) {
 }
 
 void CSequenceBaseTrack::InitProperties() {
-    InitNativeClass(&g_trackProto, "SequenceTrack", "SequenceTrackPrototype", kTrackRows, int(std::size(kTrackRows)));
+    InitNativeClass(&Sequence_State().prototypes.track, "SequenceTrack", "SequenceTrackPrototype", kTrackRows,
+                    int(std::size(kTrackRows)));
 }
 void CSequenceRealTrack::InitProperties() {
-    InitNativeClass(&g_realTrackProto, "SequenceRealTrack", "SequenceRealTrackPrototype", kParameterTrackRows,
-                    int(std::size(kParameterTrackRows)));
-}
-void CSequenceColorTrack::InitProperties() {
-    InitNativeClass(&g_colourTrackProto, "SequenceColourTrack", "SequenceColourPrototype", kParameterTrackRows,
-                    int(std::size(kParameterTrackRows)));
-}
-void CSequenceAudioEffectTrack::InitProperties() {
-    InitNativeClass(&g_audioEffectTrackProto, "SequenceAudioEffectTrack", "SequenceAudioEffectTrackPrototype",
+    InitNativeClass(&Sequence_State().prototypes.realTrack, "SequenceRealTrack", "SequenceRealTrackPrototype",
                     kParameterTrackRows, int(std::size(kParameterTrackRows)));
 }
+void CSequenceColorTrack::InitProperties() {
+    InitNativeClass(&Sequence_State().prototypes.colourTrack, "SequenceColourTrack", "SequenceColourPrototype",
+                    kParameterTrackRows, int(std::size(kParameterTrackRows)));
+}
+void CSequenceAudioEffectTrack::InitProperties() {
+    InitNativeClass(&Sequence_State().prototypes.audioEffectTrack, "SequenceAudioEffectTrack",
+                    "SequenceAudioEffectTrackPrototype", kParameterTrackRows, int(std::size(kParameterTrackRows)));
+}
 void CSequenceClipMaskTrack::InitProperties() {
-    InitNativeClass(&g_clipMaskTrackProto, "SequenceClipMaskTrack", "SequenceClipMaskTrackPrototype", kClipMaskRows,
-                    int(std::size(kClipMaskRows)));
+    InitNativeClass(&Sequence_State().prototypes.clipMaskTrack, "SequenceClipMaskTrack",
+                    "SequenceClipMaskTrackPrototype", kClipMaskRows, int(std::size(kClipMaskRows)));
 }
 
 bool CSequenceAudioTrack::GCMark(uint32_t* bitmap, int bits) {

@@ -54,8 +54,6 @@ using TrackTagMap = CHashMap<int32_t, TrackTag*>;
 
 // Every live track by id (8 slots at first).
 CHashMap<int32_t, CSequenceBaseTrack*>& SequenceTrackTable();
-// The id the next track takes.
-extern int32_t SequenceTrackIdCounter;
 
 // A doubly linked list of tracks (through their next and previous), first and last held by the owner.
 struct TrackList {

@@ -133,7 +133,7 @@ TEST_F(TextDraw, CentredAndMiddleTextIsPlacedAsEachOperationPlacesIt) {
 TEST_F(TextDraw, AGlyphQuadTakesItsImageWithABorderAndTheClampedAlpha) {
     const FontGlyph* a = Text()->GetGlyph('A', false);
     const TexturePageEntry* tpe = Text()->GetTexture();
-    const TexturePage* page = GR_Texture_Fetch(tpe->texture, false, false, false, true);
+    const TexturePage* page = GR_Texture_Fetch(tpe->texture, {.viaGroup = true});
     ASSERT_NE(page, nullptr);
     Call("draw_set_colour", {double(0x123456)});
     const auto v = Drawn([] { Call("draw_text", {10.0, 20.0, "A"}); });

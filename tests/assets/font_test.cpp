@@ -433,7 +433,7 @@ TEST_F(ToolFonts, AToolWrittenFontLoadsWithItsPage) {
         ASSERT_GT(a->w, 0);
         const TexturePageEntry* tpe = f->GetTexture();
         ASSERT_NE(tpe, nullptr) << c.name;
-        TexturePage* page = GR_Texture_Fetch(tpe->texture, false, true, true, false);
+        TexturePage* page = GR_Texture_Fetch(tpe->texture, {.force = true, .synchronous = true});
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->texture, nullptr);
         ASSERT_TRUE(GR_D3D_PrepareTexture(page->texture));

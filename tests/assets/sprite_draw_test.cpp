@@ -281,7 +281,7 @@ TEST_F(SpriteDraw, UvsOfAKnownPageAndOfAnUnknownOne) {
     const RValueArray* a = uvs.value->arr;
     ASSERT_EQ(a->length, 8);
     const TexturePageEntry* e = Four()->tpes[1];
-    const GRTexture* page = GR_Texture_Fetch(e->texture, false, false, false, false)->texture;
+    const GRTexture* page = GR_Texture_Fetch(e->texture, {})->texture;
     EXPECT_FLOAT_EQ(float(a->elements[0].real), 4.0f / float(page->width));
     EXPECT_FLOAT_EQ(float(a->elements[2].real), 8.0f / float(page->width));
     EXPECT_EQ(a->elements[6].real, 1);

@@ -321,7 +321,7 @@ TEST_F(TextureGroupBuiltins, ModeSetsTheLoadManagersSettings) {
 
     // In explicit mode a drawn texture does not load, a prefetch still does.
     CallBuiltin("texturegroup_set_mode", {1.0});
-    EXPECT_EQ(GR_Texture_Fetch(Page(2), false, false, false, true), nullptr);
+    EXPECT_EQ(GR_Texture_Fetch(Page(2), {.viaGroup = true}), nullptr);
     CallBuiltin("texture_prefetch", {"Other"});
     EXPECT_TRUE(Frames([] { return Ready("Other") == 1; }));
 }

@@ -474,7 +474,7 @@ TEST_F(DebugViewsLoop, SpriteControlsShowTheirFrameCountingNegativeNumbersFromTh
     for (int i = 0; i < 3; ++i) {
         entries[i] = TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, GR_Texture_Create(32, 32, false, 6)};
         list[i] = &entries[i];
-        textures[i] = GR_Texture_Fetch(entries[i].texture, false, false, true, false)->texture;
+        textures[i] = GR_Texture_Fetch(entries[i].texture, {.synchronous = true})->texture;
     }
     sprite->numFrames = sprite->numTPEs = 3;
     sprite->tpes = list;

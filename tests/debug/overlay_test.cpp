@@ -392,7 +392,7 @@ TEST_F(DebugOverlay, QueuedGlyphFilesAreMergedIntoTheAtlasAndABadOneIsRefused) {
     EXPECT_NE(font->FindGlyphNoFallback(0x0416), nullptr) << "zhe";
     EXPECT_TRUE(DebugView_FontGlyphs().empty()) << "each request is taken once";
     EXPECT_NE(LogText_Get().find("a glyph file is not a TrueType or OpenType font"), std::string::npos);
-    EXPECT_EQ(ImGui::GetIO().Fonts->TexID, static_cast<ImTextureID>(Overlay_FontTexture())) << "a new texture";
+    EXPECT_EQ(ImGui::GetIO().Fonts->TexID, static_cast<ImTextureID>(Overlay_AtlasTexture())) << "a new texture";
 }
 
 int TexturesInUse() {

@@ -54,7 +54,7 @@ TEST_F(TextureLoadOnWorkers, GroupLoadsThroughWorkerReadsAndDecodes) {
 TEST_F(TextureLoadOnWorkers, CancelDuringDecodeFreesTheLateResult) {
     TextureLoadManager& m = TextureLoadManager_Get();
     const int id = PageId(1);
-    ASSERT_FALSE(m.RequestTexture(id, false, false, false, false));  // a fetching texture request
+    ASSERT_FALSE(m.RequestTexture(id, {}));  // a fetching texture request
     m.Update();  // reading: the file is read on the worker
     ASSERT_TRUE(shelltest::WaitFor([&] { return m.TextureRequestState(id) == 3; }))  // the decode is next
         << m.TextureRequestState(id);

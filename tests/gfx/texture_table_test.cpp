@@ -55,7 +55,7 @@ TEST_F(TextureTable, FreedRunTimeIdsAreReusedAndGameDataIdsKept) {
     GR_Texture_Free(green);
     ASSERT_NE(GR_Texture_GetEntry(green), nullptr);
     EXPECT_EQ(GR_Texture_GetEntry(green)->texture, nullptr);
-    TexturePage* again = GR_Texture_Fetch(green, false, false, true, false);
+    TexturePage* again = GR_Texture_Fetch(green, {.synchronous = true});
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->texture, nullptr);
     EXPECT_FALSE(again->fallback);
@@ -123,7 +123,7 @@ TEST_F(TextureTable, LoadingTexturesDrawTheFallbackThroughTpesOnly) {
     TextureLoadManager_Get().Clear();
     ASSERT_TRUE(TextureLoadManager_Get().UnloadGroup(1));
     TextureLoadManager_Get().automatic = false;
-    EXPECT_FALSE(TextureLoadManager_Get().RequestTexture(id, false, false, false, true));
+    EXPECT_FALSE(TextureLoadManager_Get().RequestTexture(id, {.viaGroup = true}));
     EXPECT_EQ(TextureLoadManager_Get().GroupRequestCount(), 0);
 }
 

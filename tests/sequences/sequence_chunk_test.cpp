@@ -16,6 +16,7 @@
 #include "runner/sequences/anim_curve_manager.h"
 #include "runner/sequences/sequence.h"
 #include "runner/sequences/sequence_chunk.h"
+#include "runner/sequences/sequence_state.h"
 #include "runner/sequences/sprite_sequence_reader.h"
 #include "runner/shell/prepare_steps.h"
 #include "tests/assets/asset_data.h"
@@ -191,7 +192,7 @@ TEST_F(SequenceChunk, AssetLookupFindsSequencesBeforeCurvesAndTheLowerIdOfAShare
 
 TEST_F(SequenceChunk, ALinkedTrackReadsItsKeyframesIntoTheLinkedStoreOfItsOwnType) {
     // Tracks take ids in reading order: the first track read gets the counter's next id.
-    const std::string first = std::to_string(SequenceTrackIdCounter);
+    const std::string first = std::to_string(Sequence_State().nextTrackId);
     const std::string key = R"("keyframes": [{"frame": 1, "channels": [{"channel": 0, "value": 1}]}])";
     const std::string manifest = R"(, "sequences": [{"name": "links", "tracks": [
         {"type": "BoolTrack", "name": "bools"},

@@ -6,6 +6,7 @@
 #include "runner/core/struct_init.h"
 #include "runner/sequences/keyframes.h"
 #include "runner/sequences/sequence_eval_stack.h"
+#include "runner/sequences/sequence_state.h"
 #include "runner/sequences/tracks.h"
 #include "tests/sequences/sequence_fixture.h"
 #include "tests/support/console_capture.h"
@@ -35,11 +36,11 @@ KeyChannelMap* OneKey(CTrackKeyBase* key) {
 }
 
 TEST_F(SequenceObjects, ANewObjectTakesTheCounterAndMovesItByOne) {
-    int32_t before = SequenceChangeCounter;
+    int32_t before = Sequence_State().changeCounter;
     auto* key = new CRealTrackKey();
     EXPECT_EQ(key->changeId, before);
     EXPECT_EQ(key->checkStamp, before);
-    EXPECT_EQ(SequenceChangeCounter, before + 1);
+    EXPECT_EQ(Sequence_State().changeCounter, before + 1);
     EXPECT_EQ(key->MarkChanged(), before + 2);
     EXPECT_EQ(key->changeId, before + 1);
 }
@@ -98,7 +99,7 @@ TEST_F(SequenceObjects, TracksTakeConsecutiveIdsAndAreInTheTrackTable) {
     ASSERT_NE(SequenceTrackTable().Find(ta->trackId), nullptr);
     EXPECT_EQ(SequenceTrackTable().Find(ta->trackId)->value, ta);
     EXPECT_EQ(SequenceTrackTable().Find(tb->trackId)->value, tb);
-    EXPECT_EQ(SequenceTrackIdCounter, tb->trackId + 1);
+    EXPECT_EQ(Sequence_State().nextTrackId, tb->trackId + 1);
 }
 
 TEST_F(SequenceObjects, TrackNamesSetTheParameterKind) {

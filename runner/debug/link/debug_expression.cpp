@@ -105,44 +105,39 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
     std::vector<const char*> strings;
     for (const std::string& s : expression.strings) strings.push_back(s.c_str());
 
-    const bool savedSuppressed = g_ErrorsSuppressed, savedWhile = g_ErrorWhileSuppressed, savedOccurred = g_ErrorOccurred;
-    const bool savedDialogs = g_ShowErrorDialogs, savedBadRefs = VM_BadRefsIgnored();
+    const bool savedBadRefs = VM_BadRefsIgnored();
     const VMDebugLink* link = VM_DebugLink();
     VMStepState* step = link ? link->state : nullptr;
     const int32_t savedMode = step ? step->mode : -1;
-    g_ErrorsSuppressed = true;
-    g_ErrorWhileSuppressed = false;
-    g_ShowErrorDialogs = false;
-    VM_SetBadRefsIgnored(true);
-    if (step) step->mode = -1;
-    VMCode_SetEvaluationStrings(strings.data(), uint32_t(strings.size()));
-
-    VMExecFrame* frame = g_CurrentFrame;
-    QBObjectBase* self = frame && frame->self ? frame->self : DummySelf();
-    QBObjectBase* other = frame && frame->other ? frame->other : self;
-    QBObjectBase* locals = frame ? frame->locals : nullptr;
     bool failed = false;
     {
-        CCode unit(-1, CODE_KIND_SCRIPT - 1);
-        unit.name = "watch";
-        unit.buffer = new VMBuffer(expression.code.data(), int32_t(size), 1, 0);
-        unit.localsCount = 1;  // a fresh Locals object when the frame has none
-        try {
-            VM_RunCode(&unit, self, other, result, locals, 0, nullptr);
-        } catch (...) {
-            failed = true;
-        }
-        unit.buffer->ReleaseDispatch();
-    }
-    failed |= g_ErrorWhileSuppressed;
+        ErrorQuietScope quiet;  // the game sees no error of the expression's
+        VM_SetBadRefsIgnored(true);
+        if (step) step->mode = -1;
+        VMCode_SetEvaluationStrings(strings.data(), uint32_t(strings.size()));
 
-    VMCode_SetEvaluationStrings(nullptr, 0);
-    if (step) step->mode = savedMode;
-    VM_SetBadRefsIgnored(savedBadRefs);
-    g_ShowErrorDialogs = savedDialogs;
-    g_ErrorsSuppressed = savedSuppressed;
-    g_ErrorWhileSuppressed = savedWhile;
-    g_ErrorOccurred = savedOccurred;  // the game saw no error of its own
+        VMExecFrame* frame = g_CurrentFrame;
+        QBObjectBase* self = frame && frame->self ? frame->self : DummySelf();
+        QBObjectBase* other = frame && frame->other ? frame->other : self;
+        QBObjectBase* locals = frame ? frame->locals : nullptr;
+        {
+            CCode unit(-1, CODE_KIND_SCRIPT - 1);
+            unit.name = "watch";
+            unit.buffer = new VMBuffer(expression.code.data(), int32_t(size), 1, 0);
+            unit.localsCount = 1;  // a fresh Locals object when the frame has none
+            try {
+                VM_RunCode(&unit, self, other, result, locals, 0, nullptr);
+            } catch (...) {
+                failed = true;
+            }
+            unit.buffer->ReleaseDispatch();
+        }
+        failed |= quiet.Failed();
+
+        VMCode_SetEvaluationStrings(nullptr, 0);
+        if (step) step->mode = savedMode;
+        VM_SetBadRefsIgnored(savedBadRefs);
+    }
     if (failed) SetUnable(result);
     return !failed;
 }

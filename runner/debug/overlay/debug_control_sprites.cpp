@@ -23,7 +23,7 @@ FrameImage ImageOf(CSprite* sprite, int32_t frame) {
     if (!sprite->tpes || frame >= sprite->numTPEs || !sprite->tpes[frame]) return image;
     image.tpe = sprite->tpes[frame];
     const TexturePage* entry = GR_Texture_GetEntry(image.tpe->texture);
-    if (entry && entry->inUse) image.page = GR_Texture_Fetch(image.tpe->texture, false, false, true, false);
+    if (entry && entry->inUse) image.page = GR_Texture_Fetch(image.tpe->texture, {.synchronous = true});
     if (image.page && (!image.page->texture || image.page->width <= 0 || image.page->height <= 0)) image.page = nullptr;
     return image;
 }

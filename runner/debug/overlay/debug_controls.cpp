@@ -11,10 +11,9 @@
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/debug/overlay/debug_ref.h"
+#include "runner/debug/overlay/overlay_state.h"
 
 namespace {
-int g_nextId = 0;
-
 // The reference's label when no label was given.
 std::string LabelFor(const char* label, int32_t ref) {
     if (label) return label;
@@ -24,7 +23,7 @@ std::string LabelFor(const char* label, int32_t ref) {
 }  // namespace
 
 DBGControl::DBGControl(const char* label, int32_t ref, bool fullWidth)
-    : fullWidth(fullWidth), id(g_nextId++), label(LabelFor(label, ref)), ref(ref) {}
+    : fullWidth(fullWidth), id(Overlay_State().nextControlId++), label(LabelFor(label, ref)), ref(ref) {}
 
 // Values are kept under the reference's label, whatever label the control shows.
 void DBGControl::SaveValue(json_object* object) {

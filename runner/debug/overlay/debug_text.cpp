@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/debug/overlay/overlay.h"
+#include "runner/debug/overlay/overlay_state.h"
 #include "runner/draw/draw_batch.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/image/raw_image.h"
@@ -16,15 +17,11 @@ namespace {
 constexpr int kFontImage = 15;
 constexpr int kFontWidth = 256, kFontHeight = 128, kCell = 16;
 constexpr int kFontLineHeight = 13;
-constexpr int kGlyphLimit = 137;  // characters from here on draw nothing
 constexpr int kSpaceWidth = 5;
 constexpr float kDepth = 0.7f;
 constexpr int kTriangleList = 4, kTriangleStrip = 5;
 
-DebugGlyph g_glyphs[kGlyphLimit] = {};
-int g_fontTextureId = -1;
-GRTexture* g_fontTexture = nullptr;
-OverlayScreenState* g_screen = nullptr;
+constexpr int kGlyphLimit = kDebugGlyphLimit;
 
 
 // Each character sits at the top left of its 16 x 16 cell; its width is its inked columns plus one
@@ -39,7 +36,7 @@ void MeasureGlyphs(const uint8_t* rgba) {
                     right = x + 1 > right ? x + 1 : right;
                     bottom = y + 1 > bottom ? y + 1 : bottom;
                 }
-        DebugGlyph& g = g_glyphs[c];
+        DebugGlyph& g = Overlay_State().glyphs[c];
         g.x = uint8_t(cx), g.y = uint8_t(cy);
         g.width = uint8_t(c == ' ' ? kSpaceWidth : right + 1);
         g.height = uint8_t(bottom > kFontLineHeight ? (bottom > 15 ? 15 : bottom) : kFontLineHeight);
@@ -58,33 +55,33 @@ void MakeFont() {
     uint32_t kind = 0;
     if (!image || !RawImage_GetInfo(image, size, &w, &h, &kind) || w != kFontWidth || h != kFontHeight) return;
     MeasureGlyphs(image + 16);
-    g_fontTextureId = GR_Texture_CreateFromImage(image, size);
-    TexturePage* page = g_fontTextureId >= 0 ? GR_Texture_Fetch(g_fontTextureId, false, false, true, false) : nullptr;
-    g_fontTexture = page ? page->texture : nullptr;
+    OverlayTexture& t = Overlay_State().debugFontTexture;
+    t.id = GR_Texture_CreateFromImage(image, size);
+    TexturePage* page = t.id >= 0 ? GR_Texture_Fetch(t.id, {.synchronous = true}) : nullptr;
+    t.texture = page ? page->texture : nullptr;
 }
 }  // namespace
 
-void Overlay_ForgetDebugFont() {
-    g_fontTextureId = -1;
-    g_fontTexture = nullptr;
-}
+void Overlay_ForgetDebugFont() { Overlay_State().debugFontTexture = {}; }
 
-GRTexture* Overlay_DebugFontTexture() { return g_fontTexture; }
+GRTexture* Overlay_DebugFontTexture() { return Overlay_State().debugFontTexture.texture; }
 int Debug_LineHeight() { return kFontLineHeight + 2; }
 const DebugGlyph& Debug_Glyph(int c) {
     static const DebugGlyph none{};
-    return c >= 0 && c < kGlyphLimit ? g_glyphs[c] : none;
+    return c >= 0 && c < kGlyphLimit ? Overlay_State().glyphs[c] : none;
 }
 
 void DebugOverlay_BeginScreenDraw() {
-    if (!g_fontTexture) MakeFont();
-    if (!g_screen) g_screen = Overlay_PushScreenState(g_fontTexture);
+    OverlayState& o = Overlay_State();
+    if (!o.debugFontTexture.texture) MakeFont();
+    if (!o.debugScreen) o.debugScreen = Overlay_PushScreenState(o.debugFontTexture.texture);
 }
 
 void DebugOverlay_EndScreenDraw() {
-    if (!g_screen) return;
-    Overlay_PopScreenState(g_screen);
-    g_screen = nullptr;
+    OverlayState& o = Overlay_State();
+    if (!o.debugScreen) return;
+    Overlay_PopScreenState(o.debugScreen);
+    o.debugScreen = nullptr;
 }
 
 void Debug_DrawRect(float x, float y, float w, float h, uint32_t colour) {
@@ -100,7 +97,8 @@ float Debug_DrawText(float x, float y, float scaleX, float scaleY, uint32_t colo
     if (!text) return 0;
     const int n = Length(text, maxChars);
     if (n == 0) return 0;
-    auto* v = static_cast<DrawVertex24*>(VertexBuilder_AllocVerts(kTriangleList, g_fontTexture, 24, n * 6));
+    GRTexture* font = Overlay_State().debugFontTexture.texture;
+    auto* v = static_cast<DrawVertex24*>(VertexBuilder_AllocVerts(kTriangleList, font, 24, n * 6));
     if (!v) return 0;
     int used = 0;
     float advance = 0;  // unscaled pixels from x
@@ -111,7 +109,7 @@ float Debug_DrawText(float x, float y, float scaleX, float scaleY, uint32_t colo
             continue;
         }
         if (c >= kGlyphLimit) continue;
-        const DebugGlyph& g = g_glyphs[c];
+        const DebugGlyph& g = Overlay_State().glyphs[c];
         if (c != ' ' && g.width > 0) {
             const float x0 = x + advance * scaleX, y0 = y;
             const float x1 = x0 + float(g.width) * scaleX, y1 = y0 + float(g.height) * scaleY;

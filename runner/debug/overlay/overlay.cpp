@@ -18,6 +18,7 @@
 #include "runner/debug/overlay/log_text.h"
 #include "runner/debug/overlay/overlay_windows.h"
 #include "runner/debug/overlay/debug_view_window.h"
+#include "runner/debug/overlay/overlay_state.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_group_info.h"
 #include "runner/gfx/texture_device.h"
@@ -25,11 +26,6 @@
 namespace {
 // The runner's own four-part version, shown in the menu bar.
 constexpr int kRunnerVersion[4] = {1, 0, 0, 0};
-
-bool g_ui = false;
-bool g_uiRendered = true;
-VHDebugWindowBase* g_windows = nullptr;
-uint32_t g_swapsAtStart = 0;
 
 void CreateUI() {
     // The layout of the library's structures must be the one these headers describe.
@@ -47,14 +43,15 @@ void CreateUI() {
     io.Fonts->AddFontDefault();
     Overlay_SetKeyMap();
     LogText_InstallConsoleHook();
-    g_windows = DebugWindows_Create();
-    g_ui = true;
+    Overlay_State().windows = DebugWindows_Create();
+    Overlay_State().uiMade = true;
 }
 
 void MainMenuBar() {
     if (!ImGui::BeginMainMenuBar()) return;
     if (ImGui::BeginMenu("Debug")) {
-        for (VHDebugWindowBase* w = g_windows; w; w = w->next) ImGui::MenuItem(w->name, nullptr, &w->open);
+        for (VHDebugWindowBase* w = Overlay_State().windows; w; w = w->next)
+            ImGui::MenuItem(w->name, nullptr, &w->open);
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Views")) {
@@ -102,16 +99,16 @@ void MainMenuBar() {
 }
 
 void BeginFrame() {
-    g_swapsAtStart = GR_D3D_TextureSwapCount();
-    if (!g_ui) CreateUI();
+    Overlay_State().swapsAtStart = GR_D3D_TextureSwapCount();
+    if (!Overlay_State().uiMade) CreateUI();
     // A UI frame begins only while the overlay is shown, so a game that never shows it makes no
     // atlas texture; a frame begun stays open while the overlay is hidden.
-    if (!g_uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
+    if (!Overlay_State().uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
     Overlay_ProcessFontRequests();
     Overlay_UpdateInput();
-    if (!Overlay_FontTexture()) Overlay_CreateFontTexture();
+    if (!Overlay_AtlasTexture()) Overlay_CreateAtlasTexture();
     ImGui::NewFrame();
-    g_uiRendered = false;
+    Overlay_State().uiRendered = false;
 }
 
 void CanvasText(void*, float x, float y, const char* text, uint32_t colour, uint32_t outline) {
@@ -134,20 +131,20 @@ void ScreenDrawings() {
 }
 
 void RenderUI() {
-    if (!g_ui || g_uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
-    if (!Overlay_FontTexture()) {
+    if (!Overlay_State().uiMade || Overlay_State().uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
+    if (!Overlay_AtlasTexture()) {
         // The device started again while the UI frame was open: its draw commands would name the
         // freed atlas texture, so that frame is dropped and the next one begins with a new texture.
         ImGui::EndFrame();
-        g_uiRendered = true;
+        Overlay_State().uiRendered = true;
         return;
     }
     {
         const float scale = DebugOverlay_Settings().scale;
         ImGui::GetIO().DisplayFramebufferScale = ImVec2(scale, scale);
-        for (VHDebugWindowBase* w = g_windows; w; w = w->next) w->SyncOpenFlag();
+        for (VHDebugWindowBase* w = Overlay_State().windows; w; w = w->next) w->SyncOpenFlag();
         MainMenuBar();
-        for (VHDebugWindowBase* w = g_windows; w; w = w->next) {
+        for (VHDebugWindowBase* w = Overlay_State().windows; w; w = w->next) {
             if (!w->open) continue;
             w->PrepareWindow();
             w->Draw();
@@ -155,8 +152,8 @@ void RenderUI() {
         }
         ImGui::Render();
         Overlay_RenderDrawData(ImGui::GetDrawData());
-        g_uiRendered = true;
-        for (VHDebugWindowBase* w = g_windows; w; w = w->next) w->StoreOpenFlag();
+        Overlay_State().uiRendered = true;
+        for (VHDebugWindowBase* w = Overlay_State().windows; w; w = w->next) w->StoreOpenFlag();
     }
 }
 
@@ -165,17 +162,19 @@ void EndFrame() {
     ScreenDrawings();
 }
 
-bool WantsMouse() { return g_ui && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureMouse; }
+bool WantsMouse() {
+    return Overlay_State().uiMade && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureMouse;
+}
 bool WantsKeyboard() {
-    return g_ui && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureKeyboard;
+    return Overlay_State().uiMade && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureKeyboard;
 }
 // Only a shown overlay's frame takes the queue: a hidden one would keep every typed character.
 void AddInputChar(uint32_t c) {
-    if (g_ui && (RunnerDebugFlags & kDebugOverlayShown)) ImGui::GetIO().AddInputCharacter(c);
+    if (Overlay_State().uiMade && (RunnerDebugFlags & kDebugOverlayShown)) ImGui::GetIO().AddInputCharacter(c);
 }
 
 void InitDevice() {
-    Overlay_ForgetFontTexture();
+    Overlay_ForgetAtlasTexture();
     Overlay_ForgetDebugFont();
 }
 
@@ -197,6 +196,6 @@ void DeviceRelease() {}
 }  // namespace
 
 bool DebugOverlay_Wiring() { return g_installed; }
-VHDebugWindowBase* DebugWindows_First() { return g_windows; }
-int Overlay_FrameTextureSwaps() { return int(GR_D3D_TextureSwapCount() - g_swapsAtStart); }
+VHDebugWindowBase* DebugWindows_First() { return Overlay_State().windows; }
+int Overlay_FrameTextureSwaps() { return int(GR_D3D_TextureSwapCount() - Overlay_State().swapsAtStart); }
 int Overlay_FrameVertexBatches() { return VertexBuilder_Stats().batches; }

@@ -14,11 +14,11 @@ void Overlay_SetKeyMap();
 
 // The renderer: the UI's draw lists as triangle lists through the batcher, one scissor per command.
 void Overlay_RenderDrawData(ImDrawData* data);
-// The font atlas as an RGBA device texture (made again after a font is merged in).
-void Overlay_CreateFontTexture();
-GRTexture* Overlay_FontTexture();
+// The UI's font atlas as an RGBA device texture (made again after a font is merged in).
+void Overlay_CreateAtlasTexture();
+GRTexture* Overlay_AtlasTexture();
 // The device's start empties the texture table: the next UI frame makes the texture again.
-void Overlay_ForgetFontTexture();
+void Overlay_ForgetAtlasTexture();
 // The queued glyph files merged into the atlas.
 void Overlay_ProcessFontRequests();
 

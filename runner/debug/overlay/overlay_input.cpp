@@ -6,6 +6,7 @@
 
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/debug/overlay/overlay.h"
+#include "runner/debug/overlay/overlay_state.h"
 #include "runner/input/input.h"
 #include "runner/input/input_state.h"
 #include "runner/shell/main_loop.h"
@@ -13,11 +14,6 @@
 
 namespace {
 constexpr int kVkShift = 16, kVkControl = 17, kVkAlt = 18, kVkLeftWindows = 91, kVkRightWindows = 92;
-
-// The UI reads keys as held or not, once a UI frame. A key pressed and let go within one step is
-// shown held for one UI frame and let go at the next, so a quick tap still reaches it.
-bool g_tapShown[256];
-int32_t g_tapStep = -1;  // the step whose presses were taken
 }  // namespace
 
 void Overlay_SetKeyMap() {
@@ -60,13 +56,16 @@ void Overlay_UpdateInput() {
     io.MouseWheelH = IO_GetWheelDeltaX(0);
 
     // The step's presses are taken once, however many UI frames a step has (a paused game has many).
+    // The UI reads keys as held or not, once a UI frame. A key pressed and let go within one step is
+    // shown held for one UI frame and let go at the next, so a quick tap still reaches it.
     const InputFrameState& f = IO_Frame();
-    const bool newStep = Run_GetFrameCounter() != g_tapStep;
-    g_tapStep = Run_GetFrameCounter();
+    OverlayState& o = Overlay_State();
+    const bool newStep = Run_GetFrameCounter() != o.tapStep;
+    o.tapStep = Run_GetFrameCounter();
     for (int vk = 0; vk < 256; ++vk) {
         bool down = p.keyHeld[vk] != 0;
-        if (g_tapShown[vk]) g_tapShown[vk] = false;
-        else if (newStep && f.keyPressed[vk] && !down) down = g_tapShown[vk] = true;
+        if (o.tapShown[vk]) o.tapShown[vk] = false;
+        else if (newStep && f.keyPressed[vk] && !down) down = o.tapShown[vk] = true;
         io.KeysDown[vk] = down;
     }
     io.KeyCtrl = p.keyHeld[kVkControl] != 0;

@@ -8,6 +8,7 @@
 #include "runner/core/base/console.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/debug/overlay/overlay.h"
+#include "runner/debug/overlay/overlay_state.h"
 #include "runner/draw/standins/debug_views.h"
 #include "runner/draw/virtual_key_draw.h"
 #include "runner/draw/draw_batch.h"
@@ -19,20 +20,9 @@
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/window.h"
 
-struct OverlayScreenState {
-    uint32_t states[4];
-    int viewport[4];
-    Matrix view, projection;
-};
-
 namespace {
 constexpr int kSavedStates[4] = {RS::ztestenable, RS::cullmode, RS::fogenable, RS::lightingenable};
 constexpr int kPrimTriangleList = 4;
-
-int g_fontTextureId = -1;
-GRTexture* g_fontTexture = nullptr;
-OverlayScreenState g_screenStates[2];
-int g_screenDepth = 0;
 
 void SetupScreen(GRTexture* texture) {
     for (int id : kSavedStates) g_RenderStateManager.SetRenderState(id, 0);
@@ -69,7 +59,8 @@ const ImWchar* GlyphRanges(int range) {
 OverlayScreenState* Overlay_PushScreenState(GRTexture* texture) {
     VertexBuilder_Flush();
     g_RenderStateManager.PushState();
-    OverlayScreenState* s = &g_screenStates[std::min(g_screenDepth++, 1)];
+    OverlayState& o = Overlay_State();
+    OverlayScreenState* s = &o.screenStates[std::min(o.screenDepth++, 1)];
     for (int i = 0; i < 4; ++i) s->states[i] = g_RenderStateManager.GetRenderState(kSavedStates[i]);
     GR_Matrix_Get(0, &s->view);
     GR_Matrix_Get(1, &s->projection);
@@ -87,7 +78,7 @@ void Overlay_PopScreenState(OverlayScreenState* s) {
     GR_Matrix_Set(1, s->projection);
     GR_D3D_SetViewport(s->viewport[0], s->viewport[1], s->viewport[2], s->viewport[3]);
     g_RenderStateManager.PopState(true);
-    g_screenDepth = std::max(g_screenDepth - 1, 0);
+    Overlay_State().screenDepth = std::max(Overlay_State().screenDepth - 1, 0);
 }
 
 void Overlay_RenderDrawData(ImDrawData* data) {
@@ -129,24 +120,22 @@ void Overlay_RenderDrawData(ImDrawData* data) {
     GR_D3D_SetScissor(0, 0, Window_ClientWidth(), Window_ClientHeight());
 }
 
-void Overlay_CreateFontTexture() {
+void Overlay_CreateAtlasTexture() {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
-    if (g_fontTextureId >= 0) GR_Texture_Free(g_fontTextureId);
-    g_fontTextureId = GR_Texture_CreateFromPixels(w, h, pixels, w * h * 4, 6);
-    TexturePage* page = g_fontTextureId >= 0 ? GR_Texture_Fetch(g_fontTextureId, false, false, true, false) : nullptr;
-    g_fontTexture = page ? page->texture : nullptr;
-    atlas->SetTexID(static_cast<ImTextureID>(g_fontTexture));
+    OverlayTexture& t = Overlay_State().atlasTexture;
+    if (t.id >= 0) GR_Texture_Free(t.id);
+    t.id = GR_Texture_CreateFromPixels(w, h, pixels, w * h * 4, 6);
+    TexturePage* page = t.id >= 0 ? GR_Texture_Fetch(t.id, {.synchronous = true}) : nullptr;
+    t.texture = page ? page->texture : nullptr;
+    atlas->SetTexID(static_cast<ImTextureID>(t.texture));
 }
 
-GRTexture* Overlay_FontTexture() { return g_fontTexture; }
+GRTexture* Overlay_AtlasTexture() { return Overlay_State().atlasTexture.texture; }
 
-void Overlay_ForgetFontTexture() {
-    g_fontTextureId = -1;
-    g_fontTexture = nullptr;
-}
+void Overlay_ForgetAtlasTexture() { Overlay_State().atlasTexture = {}; }
 
 void Overlay_ProcessFontRequests() {
     std::vector<DebugFontGlyphs> requests = DebugView_TakeFontGlyphs();
@@ -169,5 +158,5 @@ void Overlay_ProcessFontRequests() {
             Console_Printf("Debug overlay: a glyph file could not be merged\n");
     }
     atlas->Build();
-    Overlay_CreateFontTexture();
+    Overlay_CreateAtlasTexture();
 }

@@ -1,22 +1,13 @@
 #include "runner/debug/overlay/plot.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <map>
 
-namespace {
-struct Colormap {
-    std::string name;
-    std::vector<ImU32> colours;
-};
-std::vector<Colormap> g_maps;
+#include "runner/debug/overlay/overlay_state.h"
 
-// The data bounds each plot saw last frame, for fitted axes.
-struct Bounds {
-    float xMin = FLT_MAX, xMax = -FLT_MAX, yMin = FLT_MAX, yMax = -FLT_MAX;
-    bool Empty() const { return xMin > xMax; }
-};
-std::map<ImGuiID, Bounds> g_seen, g_seeing;
+namespace {
+using Bounds = PlotBounds;
+std::vector<PlotColormap>& Maps() { return Overlay_State().plotColormaps; }
 
 constexpr float kLegendSwatch = 8.0f, kLegendGap = 6.0f;
 }  // namespace
@@ -33,15 +24,17 @@ void ScrollingSeries::Add(float x, float y) {
 ImVec2 ScrollingSeries::At(int i) const { return points[size_t((offset + i) % int(points.size()))]; }
 
 int Plot_AddColormap(const char* name, const std::vector<ImU32>& colours) {
-    for (size_t i = 0; i < g_maps.size(); ++i)
-        if (g_maps[i].name == name) return int(i);
-    g_maps.push_back({name, colours});
-    return int(g_maps.size()) - 1;
+    std::vector<PlotColormap>& maps = Maps();
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i].name == name) return int(i);
+    maps.push_back({name, colours});
+    return int(maps.size()) - 1;
 }
-int Plot_ColormapCount() { return int(g_maps.size()); }
+int Plot_ColormapCount() { return int(Maps().size()); }
 ImU32 Plot_ColormapColour(int map, int index) {
-    if (map < 0 || map >= int(g_maps.size()) || g_maps[size_t(map)].colours.empty()) return IM_COL32_WHITE;
-    const std::vector<ImU32>& c = g_maps[size_t(map)].colours;
+    const std::vector<PlotColormap>& maps = Maps();
+    if (map < 0 || map >= int(maps.size()) || maps[size_t(map)].colours.empty()) return IM_COL32_WHITE;
+    const std::vector<ImU32>& c = maps[size_t(map)].colours;
     return c[size_t(index) % c.size()];
 }
 
@@ -59,14 +52,14 @@ bool Plot::Begin(const char* id, const PlotSetup& setup) {
     max_ = ImVec2(pos.x + size.x, pos.y + size.y);
 
     xMin_ = setup.xMin, xMax_ = setup.xMax, yMin_ = setup.yMin, yMax_ = setup.yMax;
-    const Bounds& seen = g_seen[id_];
+    const Bounds& seen = Overlay_State().plotSeen[id_];
     if (!seen.Empty()) {
         if (setup.fitX) xMin_ = seen.xMin, xMax_ = seen.xMax;
         if (setup.fitY) yMin_ = seen.yMin, yMax_ = seen.yMax;
     }
     if (xMax_ <= xMin_) xMax_ = xMin_ + 1;
     if (yMax_ <= yMin_) yMax_ = yMin_ + 1;
-    g_seeing[id_] = Bounds{};
+    Overlay_State().plotSeeing[id_] = Bounds{};
     if (!visible_) return false;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -94,7 +87,7 @@ ImVec2 Plot::Map(ImVec2 p) const {
 }
 
 void Plot::Fit(const std::vector<ImVec2>& pts) {
-    Bounds& b = g_seeing[id_];
+    Bounds& b = Overlay_State().plotSeeing[id_];
     for (const ImVec2& p : pts) {
         b.xMin = std::min(b.xMin, p.x), b.xMax = std::max(b.xMax, p.x);
         b.yMin = std::min(b.yMin, p.y), b.yMax = std::max(b.yMax, p.y);
@@ -139,7 +132,7 @@ void Plot::AddShaded(const char* name, const std::vector<ImVec2>& pts) {
 }
 
 void Plot::End() {
-    g_seen[id_] = g_seeing[id_];
+    Overlay_State().plotSeen[id_] = Overlay_State().plotSeeing[id_];
     if (!visible_) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     // Legend: entries side by side, ending at the plot's top right corner.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "runner/debug/overlay/overlay_state.h"
 #include "runner/debug/overlay/overlay_windows.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/render_state.h"
@@ -11,16 +12,15 @@
 #include "runner/gfx/texture_table.h"
 
 namespace {
-// Blend factors and stage-0 filters saved by the first callback, put back by the last.
-uint32_t g_saved[4];
-uint32_t g_savedFilters[2];
-
+// Blend factors and stage-0 filters are saved by the first callback and put back by the last.
 void SaveAndPoint(const ImDrawList*, const ImDrawCmd*) {
     VertexBuilder_Flush();
     RenderStateManager& r = g_RenderStateManager;
-    g_saved[0] = r.GetRenderState(RS::srcblend), g_saved[1] = r.GetRenderState(RS::destblend);
-    g_saved[2] = r.GetRenderState(RS::srcblendalpha), g_saved[3] = r.GetRenderState(RS::destblendalpha);
-    g_savedFilters[0] = r.GetSamplerState(0, SS::magfilter), g_savedFilters[1] = r.GetSamplerState(0, SS::minfilter);
+    uint32_t* blend = Overlay_State().textureBlend;
+    uint32_t* filters = Overlay_State().textureFilters;
+    blend[0] = r.GetRenderState(RS::srcblend), blend[1] = r.GetRenderState(RS::destblend);
+    blend[2] = r.GetRenderState(RS::srcblendalpha), blend[3] = r.GetRenderState(RS::destblendalpha);
+    filters[0] = r.GetSamplerState(0, SS::magfilter), filters[1] = r.GetSamplerState(0, SS::minfilter);
     r.SetSamplerState(0, SS::magfilter, 0);
     r.SetSamplerState(0, SS::minfilter, 0);
 }
@@ -38,15 +38,17 @@ void AlphaBlend(const ImDrawList*, const ImDrawCmd*) {
 void Restore(const ImDrawList*, const ImDrawCmd*) {
     VertexBuilder_Flush();
     RenderStateManager& r = g_RenderStateManager;
-    r.SetRenderState(RS::srcblend, g_saved[0]), r.SetRenderState(RS::destblend, g_saved[1]);
-    r.SetRenderState(RS::srcblendalpha, g_saved[2]), r.SetRenderState(RS::destblendalpha, g_saved[3]);
-    r.SetSamplerState(0, SS::magfilter, g_savedFilters[0]);
-    r.SetSamplerState(0, SS::minfilter, g_savedFilters[1]);
+    const uint32_t* blend = Overlay_State().textureBlend;
+    const uint32_t* filters = Overlay_State().textureFilters;
+    r.SetRenderState(RS::srcblend, blend[0]), r.SetRenderState(RS::destblend, blend[1]);
+    r.SetRenderState(RS::srcblendalpha, blend[2]), r.SetRenderState(RS::destblendalpha, blend[3]);
+    r.SetSamplerState(0, SS::magfilter, filters[0]);
+    r.SetSamplerState(0, SS::minfilter, filters[1]);
 }
 
 TexturePage* Page(int id) {
     const TexturePage* entry = GR_Texture_GetEntry(id);
-    return entry && entry->inUse ? GR_Texture_Fetch(id, false, false, true, false) : nullptr;
+    return entry && entry->inUse ? GR_Texture_Fetch(id, {.synchronous = true}) : nullptr;
 }
 
 ImU32 Colour(const float c[3]) { return ImGui::GetColorU32(ImVec4(c[0], c[1], c[2], 1)); }

@@ -122,7 +122,8 @@ void BindSampler(const EffectParameter& p, int32_t stage, int32_t dimensions, in
     int texture = -1;
     if (!Sprite_FirstFrame(sprite, &tpe, &texture) || !tpe) return;
     VertexBuilder_Flush();
-    if (TexturePage* page = GR_Texture_Fetch(tpe->texture, true, false, true, false); page && page->texture)
+    if (TexturePage* page = GR_Texture_Fetch(tpe->texture, {.pendingOk = true, .synchronous = true});
+        page && page->texture)
         GR_D3D_SetTexture(stage, page->texture);
     const double w = facts->width, h = facts->height;
     SetPair(dimensions, w, h);

@@ -1,0 +1,6 @@
+#include "runner/sequences/sequence_state.h"
+
+SequenceState& Sequence_State() {
+    static auto* state = new SequenceState;
+    return *state;
+}
