@@ -127,9 +127,6 @@ private:
     void StartLoader();
     void StopLoader();
     GpuResult CreateTextureOnLoader(const GpuTextureDesc& d, const void* init, uint32_t rowPitch, GpuTexture** out);
-    // A free loader context made current on this thread (waiting for one), or -1; and its release.
-    int AcquireLoader();
-    void ReleaseLoader(int slot);
     // Gen, bind and fill the levels of t->desc on the current context; false when GL ran out of memory.
     bool MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPitch);
     void ApplyBlend(const GpuBlendDesc& d);
