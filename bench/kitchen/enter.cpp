@@ -13,7 +13,9 @@
 // With "player", the game goes the way a player takes instead of jumping to the loading room: the
 // flags (a flag and continue pressed), the logo, the menu, the board and play, pressed by the
 // autoplayer (tests/game/replay/), each step paced to the rooms' 60 frames a second as the frame
-// loop paces them. Both print the process's peak resident memory at the kitchen's first frame.
+// loop paces them. Both print the process's peak resident memory at the kitchen's first frame, and at
+// that frame the resident memory, the device textures' storage (a software driver's share of it) and
+// the pages decoded ahead that nothing has drawn yet.
 // Usage: kitchen_enter [steps] [player]   (default 120 steps, the loading room's shortcut)
 #include <malloc.h>
 #include <sys/resource.h>
@@ -31,10 +33,13 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_heap.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_page_keep.h"
+#include "runner/gfx/texture_predecode.h"
 #include "runner/shell/main_loop.h"
 #include "tests/game/harness/kitchen.h"
 #include "tests/game/replay/autoplay.h"
@@ -76,16 +81,33 @@ double CpuMs(int who = RUSAGE_THREAD) {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-// The process's peak resident memory in MiB (VmHWM), -1 when it cannot be read.
-double PeakResidentMiB() {
+// A line of /proc/self/status in MiB (VmHWM: the peak resident memory, VmRSS: now), -1 when it cannot
+// be read.
+double StatusMiB(const char* key) {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return -1;
     char line[256];
     double kib = -1;
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+        if (std::strncmp(line, key, std::strlen(key)) == 0) kib = std::atof(line + std::strlen(key));
     std::fclose(f);
     return kib < 0 ? -1 : kib / 1024.0;
+}
+
+// The device textures alive and their storage in MiB (every level): a software driver holds that in
+// the process's memory, a graphics card in its own.
+double DeviceTextureMiB(int* count) {
+    double bytes = 0;
+    *count = 0;
+    for (const GRTexture* t = GR_D3D_TextureListHead(); t; t = t->next) {
+        if (!t->d3d || !t->d3d->texture) continue;
+        const GpuTextureDesc& d = t->d3d->desc;
+        double level = double(d.width) * d.height * Gpu_FormatBytes(d.format), all = 0;
+        for (int i = 0; i < std::max(1, d.mipLevels); ++i, level /= 4) all += level;
+        bytes += all;
+        *count += 1;
+    }
+    return bytes / (1024.0 * 1024.0);
 }
 
 // The player's path: each drawn frame waits for its turn at 60 frames a second, as the frame loop
@@ -161,12 +183,20 @@ int main(int argc, char** argv) {
         const double enterCpu = CpuMs() - cpuBefore;
         std::vector<double> ms;
         std::string gaps;
-        double firstKitchenFrame = 0, firstKitchenCpu = 0, peak = -1;
+        double firstKitchenFrame = 0, firstKitchenCpu = 0, peak = -1, resident = -1, textureMiB = 0, heapUsed = 0;
+        int textures = 0, aheadPages = 0;
         for (int i = 0; i < steps; ++i) {
             start = Clock::now();
             h.Step(1);
             ms.push_back(MsSince(start));
-            if (i == 0) firstKitchenFrame = MsSinceProcessStart(), firstKitchenCpu = CpuMs(RUSAGE_SELF), peak = PeakResidentMiB();
+            if (i == 0) {
+                firstKitchenFrame = MsSinceProcessStart(), firstKitchenCpu = CpuMs(RUSAGE_SELF);
+                peak = StatusMiB("VmHWM:"), resident = StatusMiB("VmRSS:");
+                textureMiB = DeviceTextureMiB(&textures);
+                const struct mallinfo2 heap = mallinfo2();
+                heapUsed = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+                aheadPages = TexturePredecode_Held();
+            }
             if (ms.back() > 50) gaps += " " + std::to_string(i + 1) + ":" + std::to_string(int(ms.back()));
         }
         for (const std::string& line : h.Errors()) std::fprintf(stderr, "kitchen_enter: %s\n", line.c_str()), code = 1;
@@ -180,6 +210,10 @@ int main(int argc, char** argv) {
                     "every thread), by %s\n",
                     firstKitchenFrame, firstKitchenCpu, path);
         std::printf("kitchen_enter: peak resident memory at the kitchen's first frame %.1f MiB\n", peak);
+        std::printf("kitchen_enter: at that frame: resident %.1f MiB; %d device textures of %.1f MiB (in the process's "
+                    "memory with a software driver); %d pages decoded ahead and not drawn yet; C heap in use %.1f MiB (the "
+                    "driver's texture storage included)\n",
+                    resident, textures, textureMiB, aheadPages, heapUsed);
         std::printf("kitchen_enter: steps over 50 ms (step:ms):%s\n", gaps.empty() ? " none" : gaps.c_str());
     }
     std::error_code ignored;

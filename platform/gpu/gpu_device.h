@@ -131,6 +131,9 @@ public:
     // init: top row first, rowPitch bytes apart (mip level 0 only).
     virtual GpuResult CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
                                       GpuTexture** out) = 0;
+    // Whether other threads may call CreateTexture2D (a shader-readable texture made with its pixels)
+    // while the device's own thread draws, and Release such a texture before that thread has used it.
+    virtual bool ConcurrentCreates() const { return false; }
     virtual GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) = 0;
     virtual GpuResult CreateShader(GpuStage stage, const char* source, size_t length, GpuShader** out) = 0;
     virtual GpuResult CreateInputLayout(const GpuInputElement* elements, int count, GpuShader* vs,

@@ -163,6 +163,7 @@ GpuResult GlDevice::Init(void* window) {
     // Every GL driver pays for a framebuffer switch, the software rasteriser a whole pass; with
     // VH_GL_ROOM_DIRECT=0 the display keeps its usual targets (for measuring the difference).
     if (const char* v = std::getenv("VH_GL_ROOM_DIRECT"); v && *v) fewerTargets_ = std::strcmp(v, "0") != 0;
+    StartLoader();
     return GPU_OK;
 }
 
@@ -229,6 +230,7 @@ GlDevice::~GlDevice() {
     for (GLsync f : presented_)
         if (f) gl.DeleteSync(f);
     stream_.Release(gl);
+    StopLoader();
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,11 +93,16 @@ public:
     bool BackBufferHoldsFrames() const override { return backBufferHoldsFrames_; }
     bool BackBufferTakesRedrawnFrames() const override { return backBufferTakesRedrawnFrames_; }
     bool PrefersFewerTargets() const override { return fewerTargets_; }
+    bool ConcurrentCreates() const override { return loader_ != nullptr; }
     void Flush() override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 
     // Used by this back end's objects and swap chain.
     void MakeCurrent();
+    // Whether the calling thread is the one the device's context belongs to.
+    bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+    // Deletes a texture name on the loader's context (another thread's texture, never bound here).
+    void DeleteTextureOnLoader(GLuint name);
     void ForgetShader(GlShader* s);
     void ForgetTexture(GlTexture* t);
     // A released render target's storage, kept for the next target of the same description (see
@@ -116,6 +122,13 @@ private:
     GlDevice() = default;
     GpuResult Init(void* window);
     void ProbeBackBuffer();
+    // The loader: a hidden window's context sharing this one's objects, on which other threads make
+    // textures (gpu_gl_loader.cpp).
+    void StartLoader();
+    void StopLoader();
+    GpuResult CreateTextureOnLoader(const GpuTextureDesc& d, const void* init, uint32_t rowPitch, GpuTexture** out);
+    // Gen, bind and fill the levels of t->desc on the current context; false when GL ran out of memory.
+    bool MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPitch);
     void ApplyBlend(const GpuBlendDesc& d);
     void ApplyDepthStencil(const GpuDepthStencilDesc& d, uint32_t ref);
     void ApplyRasterizer(const GpuRasterizerDesc& d);
@@ -137,6 +150,9 @@ private:
 
     void* window_ = nullptr;
     void* context_ = nullptr;
+    std::thread::id owner_ = std::this_thread::get_id();
+    struct Loader;
+    Loader* loader_ = nullptr;
     GpuFeatureLevel level_ = GpuFeatureLevel::L10_0;
     GpuAdapterDesc adapter_;
     GpuResult removedReason_ = GPU_OK;

@@ -77,10 +77,14 @@ GLuint GlBuffer::Storage(GLintptr* base) const {
 }
 
 GlTexture::~GlTexture() {
-    device->ForgetTexture(this);
-    if (name) {
-        device->MakeCurrent();
-        if (!device->KeepTargetStorage(desc, name)) device->gl.DeleteTextures(1, &name);
+    if (!device->OnOwnerThread()) {
+        device->DeleteTextureOnLoader(name);  // made there and never seen by the device's thread
+    } else {
+        device->ForgetTexture(this);
+        if (name) {
+            device->MakeCurrent();
+            if (!device->KeepTargetStorage(desc, name)) device->gl.DeleteTextures(1, &name);
+        }
     }
     device->Release();
 }
@@ -114,6 +118,7 @@ GpuResult GlDevice::CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBu
 
 GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
                                     GpuTexture** out) {
+    if (!OnOwnerThread()) return CreateTextureOnLoader(d, init, rowPitch, out);
     PixelFormat pf;
     GLint maxSize = 0;
     MakeCurrent();
@@ -142,20 +147,31 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
         *out = t;
         return GPU_OK;
     }
-    const int levels = d.mipLevels <= 0 ? FullMipCount(d.width, d.height) : d.mipLevels;
-    t->desc.mipLevels = levels;
+    t->desc.mipLevels = d.mipLevels <= 0 ? FullMipCount(d.width, d.height) : d.mipLevels;
     if (!init && (t->name = TakeTargetStorage(t->desc)) != 0) {
         *out = t;
         return GPU_OK;
     }
+    if (!MakeTextureStorage(t, init, rowPitch)) {
+        t->Release();
+        return GPU_E_OUTOFMEMORY;
+    }
+    *out = t;
+    return GPU_OK;
+}
+
+bool GlDevice::MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPitch) {
+    const GpuTextureDesc& d = t->desc;
+    PixelFormat pf;
+    if (!GlFormat(d.format, &pf)) return false;
     gl.GenTextures(1, &t->name);
     gl.ActiveTexture(GL_TEXTURE0 + 15);  // a unit the engine's stages never use
     gl.BindTexture(GL_TEXTURE_2D, t->name);
     // GL samples black from a texture whose levels are incomplete: declare exactly the levels made.
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, d.mipLevels - 1);
     int w = d.width, h = d.height;
-    for (int level = 0; level < levels; ++level) {
+    for (int level = 0; level < d.mipLevels; ++level) {
         const bool upload = init && level == 0;
         if (upload) gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(d.format)));
         gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(pf.internal), w, h, 0, pf.format, pf.type,
@@ -165,12 +181,7 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
         h = h > 1 ? h / 2 : 1;
     }
     gl.BindTexture(GL_TEXTURE_2D, 0);
-    if (gl.GetError() == GL_OUT_OF_MEMORY) {
-        t->Release();
-        return GPU_E_OUTOFMEMORY;
-    }
-    *out = t;
-    return GPU_OK;
+    return gl.GetError() != GL_OUT_OF_MEMORY;
 }
 
 GpuResult GlDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) {

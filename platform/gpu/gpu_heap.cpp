@@ -163,34 +163,30 @@ void GpuHeap_Warm(size_t bytes) {
     if (!ranges.empty()) TheFaulter().Queue(std::move(ranges));
 }
 
-struct GpuHeapBlock {
-    void* memory;
-    size_t size;
-};
-
-namespace {
-std::atomic<int> g_held{0};
-}
-
-GpuHeapBlock* GpuHeap_Hold(size_t bytes) {
-    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return nullptr;
+void GpuHeap_Ready(size_t bytes) {
+    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
     // The driver asks for a little more than the pixels (row and height alignment, its own
     // alignment): a block with room to spare is the one its request is carved from.
     const size_t size = bytes + bytes / 16 + (size_t(256) << 10);
-    if (size > kLargest) return nullptr;
+    if (size > kLargest) return;
     void* p = std::malloc(size);
-    if (!p) return nullptr;
+    if (!p) return;
     const auto at = reinterpret_cast<uintptr_t>(p);
-    TheFaulter().Queue({{at, at + size}});
-    g_held.fetch_add(1);
-    return new GpuHeapBlock{p, size};
+    const auto [largeBegin, largeEnd] = LargePart(at, at + size);
+    if (largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+    PopulateInSteps(at, at + size);
+    std::free(p);
 }
 
-void GpuHeap_Give(GpuHeapBlock* block) {
-    if (!block) return;
-    std::free(block->memory);
-    delete block;
-    g_held.fetch_sub(1);
+namespace {
+std::atomic<int> g_giveBack{0};  // calls not yet served; the thread runs while it is above 0
+}
+
+void GpuHeap_GiveBackFree() {
+    if (g_giveBack.fetch_add(1) > 0) return;
+    std::thread([] {
+        for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) malloc_trim(0);
+    }).detach();
 }
 
 void GpuHeap_PrefaultForWrite(void* p, size_t n) {
@@ -201,10 +197,4 @@ void GpuHeap_PrefaultForWrite(void* p, size_t n) {
     PopulateInSteps(at, at + n);
 }
 
-const void* GpuHeap_BlockMemory(const GpuHeapBlock* block, size_t* size) {
-    if (size) *size = block ? block->size : 0;
-    return block ? block->memory : nullptr;
-}
-
 int GpuHeap_Pending() { return TheFaulter().Pending(); }
-int GpuHeap_Held() { return g_held.load(); }

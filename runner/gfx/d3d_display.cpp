@@ -4,6 +4,7 @@
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
 #include "runner/gfx/matrix.h"
@@ -140,6 +141,7 @@ void GR_D3D_CreateDevice() {
     }
     GR_D3D_CheckResult(r, "", __FILE__, __LINE__);
     if (!d.device) return;
+    TexturePredecode_UseDevice(d.device);
     d.adapter = d.device->Adapter();
     // The renderer by its own name: the GL driver's renderer string, or the drawing-free stand-in.
     if (d.driver == GpuDriver::Hardware)
@@ -256,6 +258,7 @@ void GR_D3D_RecoverDevice() {
     GR_D3D_UnloadAllTextures(true);
     g_D3DStateShadow.ReleaseObjects();
     DebugOverlay_OnDeviceRelease();
+    TexturePredecode_UseDevice(nullptr);
     Gpu_SafeRelease(d.device);
     d.deviceReady = false;
     GR_D3D_CreateDevice();
@@ -287,6 +290,7 @@ void GR_D3D_Finalise() {
     Shader_ReleaseDeviceObjects();
     GR_D3D_UnloadAllTextures(true);
     DebugOverlay_OnDeviceRelease();
+    TexturePredecode_UseDevice(nullptr);
     Gpu_SafeRelease(d.device);
     d.deviceReady = false;
     d.frameOpen = false;

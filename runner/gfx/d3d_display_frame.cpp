@@ -5,7 +5,6 @@
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
-#include "runner/gfx/texture_storage_hold.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/texture_format.h"
 #include "runner/gfx/texture_readback.h"
@@ -185,7 +184,6 @@ bool GR_D3D_Present() {
     }
     TrackRefresh();
     g_presentedFrames += 1;
-    if (g_presentedFrames == 1) TextureStorage_HoldDeferred();
     return true;
 }
 

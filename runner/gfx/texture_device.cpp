@@ -1,6 +1,7 @@
 // Device textures: creation, CPU copies, making and dropping the device objects, freeing.
 #include "runner/gfx/texture_device.h"
 
+#include "platform/gpu/gpu_heap.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
@@ -17,7 +18,6 @@
 #include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/texture_page_keep.h"
 #include "runner/gfx/texture_predecode.h"
-#include "runner/gfx/texture_storage_hold.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/special_folders.h"
@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 GRTexture* g_list = nullptr;
@@ -40,21 +41,24 @@ bool Borrowed(const uint8_t* p) {
 bool Magic(const uint8_t* d, uint32_t n, const char* m) { return n >= 4 && std::memcmp(d, m, 4) == 0; }
 bool IsJpeg(const uint8_t* d, uint32_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
-// Decoded pixels and how to give them back.
+// Decoded pixels and how to give them back, or the device texture a worker made of them.
 struct Decoded {
     uint8_t* pixels = nullptr;
+    GpuTexture* ready = nullptr;
     int width = 0, height = 0;
     enum { None, Borrowed, Png, Image } release = None;
     uint32_t kind = 6;
     void Release() {
         if (release == Png) ReadPNG_Release();
         if (release == Image) Image_Free(pixels);
+        Gpu_SafeRelease(ready);
         pixels = nullptr;
         release = None;
     }
 };
 
-Decoded DecodeSource(const GRTexture* t) {
+// oneLevel: a device texture a worker made of the page serves (no mipmaps are to be made).
+Decoded DecodeSource(const GRTexture* t, bool oneLevel) {
     Decoded r;
     const uint8_t* d = t->source;
     const uint32_t n = t->sourceLength;
@@ -76,7 +80,15 @@ Decoded DecodeSource(const GRTexture* t) {
             r.release = Decoded::Borrowed;
             return r;
         }
-        if (const PredecodedPixels ahead = TexturePredecode_Take(t); ahead.pixels) {
+        PredecodedPixels ahead = TexturePredecode_Take(t);
+        if (ahead.texture && !oneLevel) Gpu_SafeRelease(ahead.texture);  // decoded again for its mipmaps
+        if (ahead.texture) {
+            r.ready = ahead.texture;
+            r.width = ahead.width;
+            r.height = ahead.height;
+            return r;
+        }
+        if (ahead.pixels) {
             r.pixels = ahead.pixels;
             r.width = ahead.width;
             r.height = ahead.height;
@@ -112,6 +124,8 @@ Decoded DecodeSource(const GRTexture* t) {
     if (!r.pixels) r.release = Decoded::None;
     return r;
 }
+
+bool MipsWanted(const GRTexture* t, int mode) { return mode == 1 || (mode == 2 && (t->flags & kTexWantsMips)); }
 
 int LevelCount(int w, int h, int mipLimit) {
     int levels = 1;
@@ -152,7 +166,6 @@ GRTexture::GRTexture(int w, int h, int limit) : width(w), height(h), mipLimit(li
 
 GRTexture::~GRTexture() {
     if (source) TexturePredecode_Forget(this);
-    TextureStorage_Give(this);
     GR_D3D_ReleaseTextureObjects(this);
     if (!Borrowed(source)) VH_FREE(const_cast<uint8_t*>(source));
     VH_FREE(cpu);
@@ -309,7 +322,7 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
             img.height = height;
             img.release = Decoded::Borrowed;
         } else {
-            img = DecodeSource(t);
+            img = DecodeSource(t, !MipsWanted(t, mode) && !t->IsRenderTarget());
             if (img.pixels) kind = img.kind;
         }
     } else if (t->cpu) {
@@ -319,7 +332,8 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
         img.release = Decoded::Borrowed;
     }
     const bool target = t->IsRenderTarget(), depth = t->flags & kTexDepth;
-    int w = img.pixels ? img.width : t->width, h = img.pixels ? img.height : t->height;
+    const bool made = img.ready != nullptr;
+    int w = img.pixels || made ? img.width : t->width, h = img.pixels || made ? img.height : t->height;
     if (w > kImageMaxDimension || h > kImageMaxDimension) {
         char text[300];
         std::snprintf(text, sizeof text,
@@ -340,7 +354,7 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
     o->desc.format = GR_Texture_GpuFormat(kind);
     o->desc.bind = GPU_BIND_SHADER_RESOURCE;
     if (kind == 6 && !target) o->flags |= kD3DMipsAllowed;
-    const bool mips = (o->flags & kD3DMipsAllowed) && (mode == 1 || (mode == 2 && (t->flags & kTexWantsMips)));
+    const bool mips = (o->flags & kD3DMipsAllowed) && MipsWanted(t, mode);
     o->desc.mipLevels = mips ? LevelCount(w, h, t->mipLimit) : 1;
     if (target) o->desc.bind |= GPU_BIND_RENDER_TARGET;
     const int bpp = GR_Texture_BytesPerPixel(kind);
@@ -358,11 +372,15 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
                   "GR_D3D_Device->CreateShaderResourceView", __LINE__);
         }
     } else {
-        // Made with its pixels: the device never fills storage that the upload would overwrite. The
-        // storage held for the page (if any) is given back now, for the driver to carve it from.
-        TextureStorage_Give(t);
-        Check(device->CreateTexture2D(o->desc, img.pixels, img.pixels ? uint32_t(bpp) * uint32_t(w) : 0, &o->texture),
-              "GR_D3D_Device->CreateTexture2D", __LINE__);
+        // Made with its pixels: the device never fills storage that the upload would overwrite.
+        if (made) {
+            o->texture = std::exchange(img.ready, nullptr);
+        } else {
+            if (img.pixels) GpuHeap_Ready(size_t(bpp) * size_t(w) * size_t(h));
+            Check(device->CreateTexture2D(o->desc, img.pixels, img.pixels ? uint32_t(bpp) * uint32_t(w) : 0,
+                                          &o->texture),
+                  "GR_D3D_Device->CreateTexture2D", __LINE__);
+        }
         if (o->texture && img.pixels && o->desc.mipLevels >= 2) UploadMips(device, o, img.pixels, w, h);
         if (o->texture) {
             Check(device->CreateView(GpuViewKind::ShaderResource, o->texture, &o->srv),

@@ -2,8 +2,8 @@
 // machines and the per-frame pass.
 #include "runner/gfx/texture_load_manager.h"
 
+#include "platform/gpu/gpu_heap.h"
 #include "runner/gfx/texture_predecode.h"
-#include "runner/gfx/texture_storage_hold.h"
 
 #include "runner/gfx/sprite_load_request.h"
 
@@ -68,7 +68,6 @@ GRTexture* CreateFromData(TextureLoadRequest* r) {
 }  // namespace
 
 TextureLoadRequest::~TextureLoadRequest() {
-    TextureStorage_Give(this);
     VH_FREE(data);
     Image_Free(pixels);
 }
@@ -273,7 +272,7 @@ bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
             else if (g->status[2]) r->state = gFailed;
             else if (g->status[0] && (!r->fetch || g->status[1])) r->state = gComplete;
             return false;
-        case gComplete:
+        case gComplete: GpuHeap_GiveBackFree(); [[fallthrough]];  // what the group's reads and decodes freed
         case gCancelled: r->state = gFinished; return true;
         case gBadGroup:
         case gFailed: r->state = gFinished; return false;
@@ -315,9 +314,6 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             // its device texture finds the pixels ready (or waits for the rest of the decode) instead
             // of decoding on the main thread. The request's steps stay as many as before.
             if (async && r->fetch && Resident(r->entry)) TexturePredecode_Queue(r->entry->texture);
-            // A page read from its file: its device storage is made ready while it reads and decodes.
-            else if (async && r->fetch && r->entry && !r->entry->texture)
-                TextureStorage_Hold(r, r->entry->width, r->entry->height);
             if (async) textures_.push_back(r);
             return false;
         case kRead: {
@@ -390,7 +386,6 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             if (!e) { r->state = kNoEntry; return false; }
             if (Resident(e)) { drop(); r->state = !pixels && r->fetch ? kUpload : kLoaded; return false; }
             if (!r->data) { failed(kFileFailed); return false; }
-            TextureStorage_Give(r);
             GRTexture* t = CreateFromData(r);
             if (!t) { drop(); failed(kFileFailed); return false; }
             if (pixels && r->pixels) {

@@ -1,7 +1,9 @@
-// Worker-thread decoding of texture pages. The lock guards the entries and the queue. A worker decodes
-// the page's bytes in place while a holder keeps them alive, else its own copy (the data file may go
-// before the decode ends), and a page forgotten while its decode runs loses the result: each entry
-// carries the serial of its job.
+// Worker-thread decoding of texture pages. The lock guards the entries, the queues and the device. A
+// worker decodes the page's bytes in place while a holder keeps them alive, else its own copy (the data
+// file may go before the decode ends), and a page forgotten while its decode runs loses the result:
+// each entry carries the serial of its job. With a device that makes textures on other threads, the
+// worker then makes the page's device texture and frees the pixels, so no page is held twice and the
+// main thread neither fills nor copies a page's storage.
 #include "runner/gfx/texture_predecode.h"
 
 #include <algorithm>
@@ -12,8 +14,11 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_heap.h"
 #include "runner/core/base/thread.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/image_halve.h"
@@ -21,7 +26,6 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_global_scale.h"
 #include "runner/gfx/texture_page_keep.h"
-#include "runner/gfx/texture_storage_hold.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ struct Entry {
     const uint8_t* source = nullptr;
     size_t length = 0;
     int scale = 1;
+    bool makeOnWorker = true;  // a worker may make the page's device texture (one level, no kept copy)
     PredecodedPixels out;
 };
 
@@ -53,6 +58,25 @@ PredecodedPixels Decode(const uint8_t* bytes, size_t length, int scale) {
     return r;
 }
 
+// Turns decoded pixels into a device texture (a worker); the pixels stay when the device cannot.
+void MakeDeviceTexture(GpuDevice* device, PredecodedPixels& r) {
+    GpuTextureDesc desc;
+    desc.width = r.width;
+    desc.height = r.height;
+    GpuTexture* made = nullptr;
+    GpuHeap_Ready(size_t(r.width) * size_t(r.height) * 4);
+    if (Gpu_Failed(device->CreateTexture2D(desc, r.pixels, uint32_t(r.width) * 4, &made)) || !made) return;
+    Image_Free(r.pixels);
+    r.pixels = nullptr;
+    r.texture = made;
+}
+
+void Drop(PredecodedPixels& r) {
+    Image_Free(r.pixels);
+    Gpu_SafeRelease(r.texture);
+    r = {};
+}
+
 class Pool {
 public:
     void Queue(const GRTexture* t, std::shared_ptr<const void> holder) {
@@ -65,6 +89,8 @@ public:
         e.source = t->source;
         e.length = t->sourceLength;
         e.scale = ScaleFor(t);
+        // Kept pages are kept as pixels, for the next game in the process.
+        e.makeOnWorker = !(t->flags & kTexWantsMips) && !TexturePageKeep_Enabled();
         queue_.push_back(t);
         StartWorkersLocked();
         wake_.notify_one();
@@ -89,9 +115,29 @@ public:
         const bool same = it->second.scale == ScaleFor(t) && it->second.source == t->source;
         it->second.out = {};
         entries_.erase(it);
+        uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), t), uploads_.end());
         if (same) return r;
-        Image_Free(r.pixels);
+        Drop(r);
         return {};
+    }
+
+    void UseDevice(GpuDevice* device) {
+        std::unique_lock<std::mutex> hold(lock_);
+        made_.wait(hold, [&] { return making_ == 0; });
+        for (auto& [t, e] : entries_)
+            if (e.out.texture) {
+                Drop(e.out);
+                e.state = State::Done;
+            }
+        uploads_.clear();
+        device_ = device && device->ConcurrentCreates() ? device : nullptr;
+        if (!device_) return;
+        for (auto& [t, e] : entries_)
+            if (e.state == State::Done && e.out.pixels && e.makeOnWorker) uploads_.push_back(t);
+        if (!uploads_.empty()) {
+            StartWorkersLocked();
+            wake_.notify_all();
+        }
     }
 
     void Forget(const GRTexture* t) {
@@ -100,9 +146,11 @@ public:
     }
 
     void Clear() {
-        std::lock_guard<std::mutex> hold(lock_);
+        std::unique_lock<std::mutex> hold(lock_);
+        made_.wait(hold, [&] { return making_ == 0; });
         queue_.clear();
-        for (auto& [t, e] : entries_) Image_Free(e.out.pixels);
+        uploads_.clear();
+        for (auto& [t, e] : entries_) Drop(e.out);
         entries_.clear();
     }
 
@@ -121,7 +169,8 @@ public:
 private:
     void DropLocked(std::unordered_map<const GRTexture*, Entry>::iterator it) {
         queue_.erase(std::remove(queue_.begin(), queue_.end(), it->first), queue_.end());
-        Image_Free(it->second.out.pixels);
+        uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), it->first), uploads_.end());
+        Drop(it->second.out);
         entries_.erase(it);
     }
 
@@ -136,35 +185,59 @@ private:
     void Work() {
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
-            wake_.wait(hold, [&] { return !queue_.empty(); });
-            const GRTexture* t = queue_.front();
-            queue_.pop_front();
-            Entry& e = entries_.at(t);  // a dropped entry leaves the queue with it
+            wake_.wait(hold, [&] { return !queue_.empty() || !uploads_.empty(); });
+            const bool decode = !queue_.empty();
+            const GRTexture* t = decode ? queue_.front() : uploads_.front();
+            if (decode) queue_.pop_front();
+            else uploads_.pop_front();
+            Entry& e = entries_.at(t);  // a dropped or taken entry leaves the queues with it
+            if (!decode && (e.state != State::Done || !e.out.pixels)) continue;
             e.state = State::Running;
             const uint64_t serial = e.serial;
-            const std::vector<uint8_t> bytes = std::move(e.bytes);
-            const std::shared_ptr<const void> holder = std::move(e.holder);
-            const uint8_t* source = holder ? e.source : bytes.data();
-            const size_t length = e.length;
-            const int scale = e.scale;
-            hold.unlock();
-            const PredecodedPixels out = Decode(source, length, scale);
-            hold.lock();
+            PredecodedPixels out = decode ? PredecodedPixels{} : std::exchange(e.out, {});
+            if (decode) {
+                const std::vector<uint8_t> bytes = std::move(e.bytes);
+                const std::shared_ptr<const void> holder = std::move(e.holder);
+                const uint8_t* source = holder ? e.source : bytes.data();
+                const size_t length = e.length;
+                const int scale = e.scale;
+                hold.unlock();
+                out = Decode(source, length, scale);
+                hold.lock();
+            }
             auto it = entries_.find(t);
+            if (it != entries_.end() && it->second.serial == serial && out.pixels && device_ && it->second.makeOnWorker) {
+                // The device stays while a texture is under way (UseDevice waits for it).
+                GpuDevice* device = device_;
+                ++making_;
+                hold.unlock();
+                MakeDeviceTexture(device, out);
+                hold.lock();
+                it = entries_.find(t);
+                // Forgotten meanwhile: dropped while the device is sure to stay.
+                if (it == entries_.end() || it->second.serial != serial) Drop(out);
+                --making_;
+                made_.notify_all();
+            }
             if (it == entries_.end() || it->second.serial != serial) {  // forgotten meanwhile
-                Image_Free(out.pixels);
+                Drop(out);
                 continue;
             }
             it->second.out = out;
             it->second.state = State::Done;
             done_.notify_all();
+            // The last page of a burst is done: the pixels the workers freed need not stay resident.
+            if (queue_.empty() && uploads_.empty() && making_ == 0 && !out.pixels) GpuHeap_GiveBackFree();
         }
     }
 
     std::mutex lock_;
-    std::condition_variable wake_, done_;
+    std::condition_variable wake_, done_, made_;
     std::unordered_map<const GRTexture*, Entry> entries_;
     std::deque<const GRTexture*> queue_;
+    std::deque<const GRTexture*> uploads_;  // decoded before the device came, to be made into textures
+    GpuDevice* device_ = nullptr;
+    int making_ = 0;  // workers making a device texture
     std::vector<std::thread> workers_;
     uint64_t serial_ = 0;
 };
@@ -182,10 +255,10 @@ void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> hold
     // A page kept from an earlier game in this process is made from the kept pixels.
     if (TexturePageKeep_Find(t->source, t->sourceLength, ScaleFor(t)).pixels) return;
     ThePool().Queue(t, std::move(holder));
-    TextureStorage_Hold(t, t->width, t->height);
 }
 bool TexturePredecode_Settled(const GRTexture* t) { return ThePool().Settled(t); }
 PredecodedPixels TexturePredecode_Take(const GRTexture* t) { return ThePool().Take(t); }
+void TexturePredecode_UseDevice(GpuDevice* device) { ThePool().UseDevice(device); }
 void TexturePredecode_Forget(const GRTexture* t) { ThePool().Forget(t); }
 void TexturePredecode_Clear() { ThePool().Clear(); }
 int TexturePredecode_Pending() { return ThePool().Pending(); }

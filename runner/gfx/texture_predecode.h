@@ -7,10 +7,15 @@
 #include <memory>
 
 struct GRTexture;
+class GpuDevice;
+struct GpuTexture;
 
+// A page decoded ahead: its pixels, or (on a device that makes textures on other threads) its device
+// texture, made by the worker that decoded it, whose pixels are then freed at once.
 struct PredecodedPixels {
     uint8_t* pixels = nullptr;  // released with Image_Free
     int width = 0, height = 0;
+    GpuTexture* texture = nullptr;  // one level of RGBA8; the taker owns the reference
 };
 
 // Queues the texture's encoded page for decoding (main thread): read in place while `holder` keeps it
@@ -19,9 +24,13 @@ struct PredecodedPixels {
 void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder = {});
 // Whether the texture has no decode waiting or running (decoded, failed or never queued).
 bool TexturePredecode_Settled(const GRTexture* t);
-// Hands over the decoded pixels, waiting while the decode runs; empty when the page was not decoded
-// ahead (never queued, still queued, failed, or decoded at another global scale or sampling size).
+// Hands over the decoded pixels or device texture, waiting while the decode runs; empty when the page
+// was not decoded ahead (never queued, still queued, failed, or decoded at another global scale).
 PredecodedPixels TexturePredecode_Take(const GRTexture* t);
+// The display's device (main thread), or null before it goes: where it can, the workers make each
+// page's device texture, those of pages already decoded too. Waits for a texture under way; device
+// textures made on a device before are dropped (their pages decode again when taken).
+void TexturePredecode_UseDevice(GpuDevice* device);
 // The texture is going away: drops its pixels; a decode still running throws its result away.
 void TexturePredecode_Forget(const GRTexture* t);
 // Drops everything queued or decoded (game end, tests).

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace VH_UNITY_ID {
 
@@ -399,6 +401,39 @@ TEST_F(GlDeviceTest, InputLayoutMustFeedEveryShaderInput) {
     GpuInputLayout* l = nullptr;
     EXPECT_EQ(device_->CreateInputLayout(onlyPosition, 1, vs_, &l), GPU_E_INVALIDARG);
     EXPECT_EQ(l, nullptr);
+}
+
+// Textures made on other threads while this one keeps the device: each reads back whole here, one
+// released on its own thread goes cleanly, and what a worker may not make is refused.
+TEST_F(GlDeviceTest, OtherThreadsMakeTexturesTheDeviceThreadReads) {
+    ASSERT_TRUE(device_->ConcurrentCreates());
+    std::vector<uint32_t> pixels(size_t(300) * 200);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    GpuTextureDesc desc;
+    desc.width = 300;
+    desc.height = 200;
+    GpuTexture* made[3] = {};
+    GpuResult refused[2] = {};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([&, i] { device_->CreateTexture2D(desc, pixels.data(), 300 * 4, &made[i]); });
+    workers.emplace_back([&] {
+        GpuTexture* dropped = nullptr;
+        if (device_->CreateTexture2D(desc, pixels.data(), 300 * 4, &dropped) == GPU_OK) dropped->Release();
+        GpuTextureDesc target = desc;
+        target.bind |= GPU_BIND_RENDER_TARGET;
+        GpuTexture* none = nullptr;
+        refused[0] = device_->CreateTexture2D(target, pixels.data(), 300 * 4, &none);
+        refused[1] = device_->CreateTexture2D(desc, nullptr, 0, &none);
+    });
+    for (std::thread& w : workers) w.join();
+    for (GpuTexture* t : made) {
+        ASSERT_NE(t, nullptr);
+        keep_.push_back(t);
+        EXPECT_EQ(Read(t), pixels);
+    }
+    EXPECT_EQ(refused[0], GPU_E_INVALIDARG) << "a render target";
+    EXPECT_EQ(refused[1], GPU_E_INVALIDARG) << "storage without pixels";
 }
 
 TEST_F(GlDeviceTest, InjectedLossFailsPresent) {

@@ -1,5 +1,5 @@
-// The heap made ready for the driver's storage: a held block is where an allocation of the page's
-// size lands once the block is given back, and it is faulted in by the worker meanwhile.
+// The heap made ready for the driver's storage: memory readied for a size is where the next allocation
+// of that size lands, mapped in, and a warmed heap hands out mapped memory.
 #include "platform/gpu/gpu_heap.h"
 #include "tests/support/test_env.h"
 #include "tests/support/wait_until.h"
@@ -23,29 +23,6 @@ bool Drained() {
     return vhtest::WaitUntil([] { return GpuHeap_Pending() == 0; });
 }
 
-TEST(GpuHeap, AHeldBlockIsWhereTheNextAllocationOfItsSizeIsCarved) {
-    if (vhtest::kSanitized)
-        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    GpuHeap_KeepLargeBlocks();
-    // A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned.
-    const size_t pixels = size_t(2046) * 2048 * 4;
-    GpuHeapBlock* block = GpuHeap_Hold(pixels);
-    if (!block) GTEST_SKIP() << "this kernel cannot map pages ahead";
-    EXPECT_EQ(GpuHeap_Held(), 1);
-    size_t size = 0;
-    const auto* memory = static_cast<const uint8_t*>(GpuHeap_BlockMemory(block, &size));
-    EXPECT_GE(size, pixels + 64 * 1024);
-    ASSERT_TRUE(Drained()) << "the worker faults the block in";
-    GpuHeap_Give(block);
-    EXPECT_EQ(GpuHeap_Held(), 0);
-    void* storage = nullptr;
-    ASSERT_EQ(posix_memalign(&storage, 64, size_t(2048) * 2048 * 4), 0);
-    const auto* at = static_cast<const uint8_t*>(storage);
-    EXPECT_TRUE(at >= memory && at + size_t(2048) * 2048 * 4 <= memory + size) << "carved from the held block";
-    std::memset(storage, 0xAB, size_t(2048) * 2048 * 4);  // sound memory to write
-    std::free(storage);
-}
-
 // Whether every page of [p, p + n) is mapped in.
 bool Resident(const void* p, size_t n) {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -67,6 +44,25 @@ bool KernelPrefaults() {
     return ok;
 }
 
+// A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned, then filled.
+TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    GpuHeap_KeepLargeBlocks();
+    // On a thread of its own, as a worker making a texture: its heap starts without free memory.
+    std::thread([] {
+        for (size_t pixels : {size_t(2046) * 2048 * 4, size_t(1000) * 1001 * 4}) {
+            GpuHeap_Ready(pixels);
+            void* storage = nullptr;
+            ASSERT_EQ(posix_memalign(&storage, 64, pixels + 4096), 0);
+            EXPECT_TRUE(Resident(storage, pixels + 4096)) << pixels << " bytes, mapped in before the driver writes them";
+            std::memset(storage, 0xAB, pixels + 4096);  // sound memory to write
+            std::free(storage);
+        }
+    }).join();
+}
+
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
@@ -80,32 +76,6 @@ TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     EXPECT_TRUE(Resident(p, n)) << "mapped in before the thread writes it";
     std::memset(p, 0x3C, n);
     std::free(p);
-}
-
-TEST(GpuHeap, EveryPageOfHeldBlocksIsMappedInByTheWorkers) {
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
-    GpuHeap_KeepLargeBlocks();
-    // Blocks of many large pages with unaligned ends, shared out among the workers page by page.
-    std::vector<GpuHeapBlock*> blocks;
-    for (size_t bytes : {size_t(2046) * 2048 * 4, size_t(1000) * 1001 * 4, size_t(3) << 20})
-        blocks.push_back(GpuHeap_Hold(bytes));
-    ASSERT_TRUE(Drained());
-    for (GpuHeapBlock* block : blocks) {
-        ASSERT_NE(block, nullptr);
-        size_t size = 0;
-        const void* memory = GpuHeap_BlockMemory(block, &size);
-        EXPECT_TRUE(Resident(memory, size)) << size << " bytes";
-    }
-    for (GpuHeapBlock* block : blocks) GpuHeap_Give(block);
-    EXPECT_EQ(GpuHeap_Held(), 0);
-}
-
-TEST(GpuHeap, NothingIsHeldForNoBytesOrABlockTheHeapWouldNotServe) {
-    GpuHeap_KeepLargeBlocks();
-    EXPECT_EQ(GpuHeap_Hold(0), nullptr);
-    EXPECT_EQ(GpuHeap_Hold(size_t(64) << 20), nullptr) << "a block this large is a mapping of its own";
-    GpuHeap_Give(nullptr);
-    EXPECT_EQ(GpuHeap_Held(), 0);
 }
 
 TEST(GpuHeap, ABufferFaultedInForWritingKeepsItsBytes) {

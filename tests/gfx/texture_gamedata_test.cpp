@@ -1,5 +1,6 @@
 // A data file written by the gamedata tool, with a Default and a Dynamic texture group, drawn on
 // the GL device under the offscreen driver.
+#include "platform/gpu/gpu_device.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
@@ -14,6 +15,7 @@
 #include "runner/gfx/view.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,21 @@ TEST_F(TexturePagesOnGl, DefaultAndDynamicPagesDraw) {
     EXPECT_EQ(px[size_t(18) * kWidth + 19], vhgfx::kGreen) << "the Dynamic page, offset by (2, 1) in its frame";
     EXPECT_EQ(px[size_t(16) * kWidth + 17], 0xFF000000u) << "its cropped border stays empty";
     GR_D3D_EndFrame(false);
+}
+
+// On a device that makes textures on other threads, the worker that decoded a page makes its device
+// texture and frees the pixels: the main thread neither fills nor copies the page, nor is it held twice.
+TEST_F(TexturePagesOnGl, AWorkerMakesAPagesDeviceTextureAndKeepsNoPixels) {
+    ASSERT_TRUE(g_Display.device->ConcurrentCreates());
+    const GRTexture* page = GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(0)->texture)->texture;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    PredecodedPixels made = TexturePredecode_Take(page);
+    EXPECT_EQ(made.pixels, nullptr);
+    ASSERT_NE(made.texture, nullptr);
+    EXPECT_EQ(made.width, 8);
+    EXPECT_EQ(Read(made.texture)[size_t(8) * 7 + 7], vhgfx::kRed) << "the pixels reached the device's context";
+    made.texture->Release();
 }
 
 // A mapped data file's pages decode in place on the workers: the mapping outlives the file object

@@ -5,7 +5,6 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
-#include "runner/gfx/texture_storage_hold.h"
 #include "runner/gfx/texture_table.h"
 #include "tests/gfx/texture_fixture.h"
 
@@ -69,38 +68,21 @@ TEST_F(TextureGroups, FetchUploadsAndReachesFetched) {
     EXPECT_STREQ(TextureGroup_StatusText(1), "Fetched");
 }
 
-TEST_F(TextureGroups, AFetchedPageHoldsItsStorageUntilItsTextureIsMade) {
-    GpuHeap_KeepLargeBlocks();
-    TextureStorage_HoldDeferred();  // the data file's pages, queued as the fixture loaded them
-    const int keys = TextureStorage_Held(), blocks = GpuHeap_Held();
+TEST_F(TextureGroups, AnAsynchronousFetchMakesItsTextureAndAnUnloadMidwayEndsIt) {
     TextureLoadManager& m = TextureLoadManager_Get();
     ASSERT_TRUE(m.LoadGroup(1, true, true));
-    EXPECT_EQ(TextureStorage_Held(), keys + 1);
-    // Before the process's first present the hold waits for it, as at start-up.
-    if (Debug_PresentedFrameCount() == 0) {
-        EXPECT_EQ(GpuHeap_Held(), blocks);
-    }
-    TextureStorage_HoldDeferred();
-    if (GpuHeap_Held() == blocks) GTEST_SKIP() << "this kernel cannot map pages ahead";
-    EXPECT_EQ(GpuHeap_Held(), blocks + 1);
     for (int frame = 0; frame < 10 && TextureGroup_GetStatus(1) != 3; ++frame) m.Update();
     ASSERT_EQ(TextureGroup_GetStatus(1), 3);
     EXPECT_NE(GR_Texture_GetResident(PageId(1))->d3d, nullptr);
-    EXPECT_EQ(TextureStorage_Held(), keys) << "given back for the device texture";
-    EXPECT_EQ(GpuHeap_Held(), blocks);
     for (int frame = 0; frame < 3; ++frame) m.Update();
     ASSERT_EQ(m.GroupRequestCount(), 0);
 
-    // Unloaded while it loads: the request goes, and its hold with it.
+    // Unloaded while it loads: the request goes.
     ASSERT_TRUE(m.UnloadGroup(1));
     ASSERT_TRUE(m.LoadGroup(1, true, true));
-    TextureStorage_HoldDeferred();
-    EXPECT_EQ(GpuHeap_Held(), blocks + 1);
     ASSERT_TRUE(m.UnloadGroup(1));
     for (int frame = 0; frame < 5; ++frame) m.Update();
     EXPECT_EQ(m.TextureRequestCount(), 0);
-    EXPECT_EQ(TextureStorage_Held(), keys);
-    EXPECT_EQ(GpuHeap_Held(), blocks);
 }
 
 TEST_F(TextureGroups, MissingFileKeepsTheGroupBelowLoaded) {
