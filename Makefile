@@ -27,10 +27,11 @@ sheet: build
 	./build/gamedata sheet build/data.win -o build/sheet.png
 
 # `make test` leaves out the long runs: `make test-long` runs them (before a release), `make soak`
-# the soaks (ten kitchen days, thirty days from a first start).
+# the soaks (ten kitchen days, thirty days from a first start). The time-out only catches a hang: the
+# longest entries take about a minute alone and ten times that on a runner shared with other work.
 test: build
 	cmake --build build --target game_data
-	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600 -LE 'long|soak'
+	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 1200 -LE 'long|soak'
 
 test-long: build
 	cmake --build build --target game_data

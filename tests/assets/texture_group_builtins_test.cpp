@@ -9,12 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gpu/gpu_device.h"
 #include "runner/assets/resource_builtins.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/game_options_state.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/standins/game_header.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_gamedata.h"
@@ -219,13 +221,20 @@ TEST_F(TextureGroupBuiltins, APageDecodedAheadIsQueuedOnceAndForgottenWithItsTex
 
     TexturePredecode_Queue(page);
     vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); });
+    // The GL device makes textures on other threads: the worker hands over a device texture, not pixels.
     const PredecodedPixels ahead = TexturePredecode_Take(page);
-    ASSERT_NE(ahead.pixels, nullptr);
     EXPECT_EQ(ahead.width, 8);
-    uint32_t texel = 0;
-    std::memcpy(&texel, ahead.pixels, 4);
-    EXPECT_EQ(texel, vhgfx::kRed);
-    Image_Free(ahead.pixels);
+    if (g_Display.device->ConcurrentCreates()) {
+        EXPECT_EQ(ahead.pixels, nullptr);
+        ASSERT_NE(ahead.texture, nullptr);
+        ahead.texture->Release();
+    } else {
+        ASSERT_NE(ahead.pixels, nullptr);
+        uint32_t texel = 0;
+        std::memcpy(&texel, ahead.pixels, 4);
+        EXPECT_EQ(texel, vhgfx::kRed);
+        Image_Free(ahead.pixels);
+    }
     EXPECT_EQ(TexturePredecode_Held(), 0);
 }
 
