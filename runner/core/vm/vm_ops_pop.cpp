@@ -217,6 +217,12 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFram
         valueAt = sp;
         sp += size;
     }
+    // A value the damaged code never pushed is not read (the guard may hold a stale one).
+    if (type != VM_DELETE && valueAt + size > f->stackStart) {
+        VM_StackUnderflow(f);
+        VM_ReleaseVariableRef(&r);
+        return f->stackStart;
+    }
     RValue v;
     v.i64 = 0;
     v.flags = 0;

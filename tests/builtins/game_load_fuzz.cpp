@@ -1,0 +1,124 @@
+// Arbitrary bytes as a saved game, loaded as game_load_buffer queues it and the next game step reads
+// it, then one game step on what was loaded. The game is a small one of three rooms (one persistent)
+// with a controller, placed instances, views and a background layer. A damaged save fails its
+// load step with a console line and the game plays on: nothing is read outside the buffer, and no
+// saved index or handle reaches a table it is outside of.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/builtins/game_state/game_state.h"
+#include "runner/core/base/console.h"
+#include "runner/core/buffers/buffer_table.h"
+#include "runner/core/builtin_variable_table.h"
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/core/memory_manager.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/layers/gamedata_layers.h"
+#include "runner/shell/chunk_dispatch.h"
+#include "runner/shell/event_passes.h"
+#include "runner/shell/loaded_game.h"
+#include "runner/shell/main_loop.h"
+#include "runner/shell/object_event_lists.h"
+#include "runner/shell/room.h"
+#include "runner/shell/room_run.h"
+#include "tools/gamedata/gamedata_writer.h"
+#include "tools/gamedata/record_writers.h"
+
+namespace {
+
+RoomInstanceRecord Placed(int32_t object, int32_t id, int32_t x, int32_t y) {
+    RoomInstanceRecord r;
+    r.objectIndex = object, r.id = id, r.x = x, r.y = y;
+    return r;
+}
+
+RoomLayerRecord InstanceLayer(std::vector<int32_t> ids) {
+    RoomLayerRecord l;
+    l.name = "Instances";
+    l.id = 1;
+    l.type = eRoomLayer_Instances;
+    l.instances = std::move(ids);
+    return l;
+}
+
+std::vector<uint8_t> Game() {
+    GameDataWriter w;
+    GeneralRecord header;
+    header.projectName = "game_load_fuzz";
+    header.windowWidth = 320;
+    header.windowHeight = 240;
+    header.fps = 60;
+    header.lastInstanceId = 100010;
+    header.roomOrder = {0, 1, 2};
+    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
+    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
+    ObjectRecord ctl;
+    ctl.name = "ctl";
+    ctl.persistent = true;
+    ObjectRecord thing;
+    thing.name = "thing";
+    GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {ctl, thing}, header.version);
+    RoomRecord a;
+    a.name = "rmA";
+    a.speed = 60;
+    a.flags = 1;  // views enabled
+    RoomViewRecord view;
+    view.visible = 1, view.viewWidth = 320, view.viewHeight = 240, view.portWidth = 320, view.portHeight = 240;
+    a.views = {view};
+    a.instances = {Placed(0, 100001, 0, 0), Placed(1, 100002, 10, 20), Placed(1, 100003, 50, 60)};
+    RoomLayerRecord back;
+    back.name = "Back";
+    back.id = 2;
+    back.type = eRoomLayer_Background;
+    back.depth = 100;
+    RoomRecord b;
+    b.name = "rmB";
+    b.speed = 60;
+    b.persistent = true;
+    b.instances = {Placed(1, 100004, 70, 80)};
+    RoomRecord c;
+    c.name = "rmC";
+    c.speed = 60;
+    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {a, b, c}, header.version,
+                        {{InstanceLayer({100001, 100002, 100003}), back}, {InstanceLayer({100004})}, {InstanceLayer({})}});
+    GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
+    return w.Finish();
+}
+
+// The game loaded as the runner loads it, its first room started.
+bool Start() {
+    if (BuiltinVar_Count() == 0) BuiltinVar_InitTable();
+    g_ShowErrorDialogs = false;
+    Run_SetRunning(true);
+    Runner_LoadedGame().data = GameDataFile::FromBytes(Game());
+    Runner_GetHeaderInformation(Runner_LoadedGame());
+    if (!GameData_ProcessChunks(Runner_LoadedGame())) std::abort();
+    Error_SetVariableTablesExist(false);  // reports are recorded, not thrown
+    Object_BuildEventLists();
+    Run_StartRoom(0, true);
+    // The rooms go before the game's data at exit: their layer names point into it.
+    std::atexit([] {
+        Run_FreeLiveRooms();
+        Room_FreeAll();
+    });
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console_SetStdoutOutput(false);
+    static const bool started = Start();
+    (void)started;
+    void* copy = VH_ALLOC(size ? size : 1);
+    if (size) std::memcpy(copy, data, size);
+    const int32_t buffer = Buffer_CreateFromData(copy, int(size), true, eBuffer_Grow, 1);
+    if (!GameLoad_FromBuffer(buffer)) std::abort();
+    Run_PerformQueuedLoad();
+    Buffer_Destroy(buffer);
+    Run_Update();
+    return 0;
+}

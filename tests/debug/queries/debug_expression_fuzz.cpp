@@ -1,0 +1,30 @@
+// A hostile expression package, as a breakpoint's condition is evaluated by the interpreter: names,
+// code, variable and function places, strings and string places of any value. A damaged package or
+// code the checker refuses cannot be evaluated; nothing is read or patched outside the code, and an
+// evaluation that raises an error leaves the game's error state as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "runner/core/base/console.h"
+#include "runner/core/gc.h"
+#include "runner/core/gc_globals.h"
+#include "runner/core/runtime_errors.h"
+#include "runner/debug/link/debug_link.h"
+#include "runner/debug/link/debug_queries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Console_SetStdoutOutput(false);
+    static const bool ready = [] {
+        GC_InitGlobals();
+        GC_SetThreadedFreeing(false);
+        g_ShowErrorDialogs = false;
+        return DebugLink_Wiring();
+    }();
+    (void)ready;
+    double result = 0;
+    Debug_ExecuteExpression(data, int32_t(size), &result);
+    if (g_ErrorOccurred) std::abort();  // the game saw an error it did not make
+    GC_CollectAll();
+    return 0;
+}
