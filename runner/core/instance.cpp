@@ -57,8 +57,12 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 CInstance::~CInstance() {
     // Only touches the shared lists when still on one (a detached instance may die on the collector thread).
     if (collisionLists || (instanceFlags & INSTANCE_FLAG_IN_TREE)) RemoveFromCollisionTree();
-    Instance_RemoveFromPendingLists(this);
-    Instance_RemoveFromIdMap(this);  // a freed instance must not stay reachable by its id
+    // A freed instance must not stay reachable by its id. A swept one left the main thread's tables
+    // when it was swept, and may be deleted on the collector thread, which must not read them.
+    if (!detachedFromEngine) {
+        Instance_RemoveFromPendingLists(this);
+        Instance_RemoveFromIdMap(this);
+    }
     if (physicsObject) PhysicsHooks_Get().destroyBody(this);
     FreeSkeleton();
     FreeMaskSkeleton();
@@ -87,6 +91,12 @@ void CInstance::GCFree(bool keepMemberMap) {
 void CInstance::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) {
     ReleaseMembers(keepMemberMap, deferred);
     delete this;
+}
+
+void CInstance::DetachFromEngine() {
+    DetachFromRoom();
+    Instance_RemoveFromIdMap(this);
+    detachedFromEngine = true;
 }
 
 void CInstance::ClearWeakRefs() {

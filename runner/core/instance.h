@@ -76,7 +76,8 @@ public:
     void GCFree(bool keepMemberMap) override;
     void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override;
     void ClearWeakRefs() override;
-    void DetachFromEngine() override { DetachFromRoom(); }
+    // On the main thread when swept: off the room, the pending lists and the id map.
+    void DetachFromEngine() override;
     void DetachRootResources() override;
 
     // --- object ---
@@ -232,6 +233,7 @@ public:
     float lastFrameCount = -1;
     int32_t checkStamp = -1;
     uint8_t collisionLists = 0;  // bit 0: on the dirty list, bit 1: on the check list, bits 2-3: entry's tree
+    bool detachedFromEngine = false;  // swept: the destructor may run on the collector thread
 };
 
 // The instance behind an object of kind 1, or null (a bare object of kind 1 is not one).

@@ -4,9 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_internal.h"
+#include "runner/core/instance.h"
+#include "runner/core/instance_lists.h"
 #include "runner/core/rvalue_string.h"
 #include "tests/core/gc_graph.h"
 #include "tests/support/wait_until.h"
@@ -133,5 +136,37 @@ TEST(GCThread, PerFrameBatchesAreFreedWithoutAnyoneWaitingForTheThread) {
     frames();
     GC_CollectAll();
     EXPECT_EQ(DetachProbe::destroyed.load(), made);
+}
+
+// A room start fills the id map while the thread frees the last room's instances: the thread must
+// leave the map to the main thread, and no freed instance may stay reachable by its id.
+TEST(GCThread, InstancesFreedOnTheThreadLeaveTheIdMapToTheMainThread) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+    constexpr int kCount = 6000;
+    int32_t nextId = 700000;
+    std::vector<CInstance*> live;
+    for (int round = 0; round < 4; ++round) {
+        const int32_t firstDead = nextId;
+        for (int i = 0; i < kCount; ++i) Instance_AddToIdMap(new CInstance(0, 0, nextId++, 0, false));
+        // Still in the map when swept, as an instance let go with its room can be.
+        GC_Step(0);
+        for (int i = 0; i < kCount; ++i) {
+            auto* kept = new CInstance(0, 0, nextId++, 0, false);
+            GC_AddRoot(kept);
+            Instance_AddToIdMap(kept);
+            live.push_back(kept);
+        }
+        GC_WaitForThread();
+        for (int32_t id = firstDead; id < firstDead + kCount; ++id)
+            ASSERT_EQ(Instance_FindById(id), nullptr) << "round " << round << ", id " << id;
+    }
+    for (CInstance* i : live) EXPECT_EQ(Instance_FindById(i->id), i);
+    for (CInstance* i : live) {
+        Instance_RemoveFromIdMap(i);
+        GC_RemoveRoot(i);
+    }
+    GC_CollectAll();
 }
 }  // namespace VH_UNITY_ID

@@ -40,6 +40,11 @@ int main(int argc, char** argv) {
     SetDefault("XDG_CACHE_HOME", (scratch / "cache").string(), true);
     SetDefault("TMPDIR", (scratch / "tmp").string(), true);
     SetDefault("VH_SHARED_DIR", VH_SOURCE_DIR "/../shared", false);
+#if defined(__SANITIZE_THREAD__)
+    // Runner processes a test starts draw through the same driver: they read the suppressions file.
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    SetDefault("TSAN_OPTIONS", std::string(tsan ? tsan : "") + " suppressions=" VH_SOURCE_DIR "/tools/tsan.supp", true);
+#endif
     MemoryManager::Init();
     Win32_SetMessageBoxesShown(false);  // a test never waits on a dialog
     ::testing::InitGoogleTest(&argc, argv);
