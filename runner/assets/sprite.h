@@ -10,6 +10,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/sprite_facts.h"
+#include "runner/gfx/image/bitmap_import.h"
 
 class CBitmap32;
 class IBitmapLoader;
@@ -83,7 +84,7 @@ public:
     bool LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
                            int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX, int32_t originY,
                            bool direct);
-    void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames, bool direct);
+    void LoadStrip(IBitmapLoader* loader, const BitmapImport& import, int32_t frames);
     bool LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
                          bool smoothEdges, int32_t originX, int32_t originY, bool direct);
     bool LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
@@ -104,9 +105,9 @@ public:
     // --- run-time frames ---
     void Assign(const CSprite& source);
     void AddFromSprite(const CSprite& source);
-    void AddFromSurface(TBitmap* bitmap, bool removeBackground, bool smooth, bool direct);
-    void CreateFromBitmap(TBitmap* bitmap, int32_t kind, bool transparentImage, bool smoothEdges, bool preloadTextures,
-                          int32_t originX, int32_t originY, bool direct);
+    void AddFromSurface(TBitmap* bitmap, const BitmapImport& import);
+    // One frame from the image; its texture is made here, so the sprite is marked not to preload.
+    void CreateFromBitmap(TBitmap* bitmap, int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY);
     void CreateTextures(bool raw);
     void RebuildTPEs();
     void FreeTextures();

@@ -119,7 +119,7 @@ bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32
                                 int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX,
                                 int32_t originY, bool direct) {
     BitmapLoader* loader = BitmapLoader::CreateFromPixels(pixels, imageWidth, imageHeight);
-    LoadStrip(loader, removeBackground, smoothEdges, frames, direct);
+    LoadStrip(loader, {.removeBackground = removeBackground, .smooth = smoothEdges, .direct = direct}, frames);
     delete loader;
     bboxMode = SPRITE_BBOX_AUTOMATIC;
     preload = true;
@@ -132,14 +132,14 @@ bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32
     return true;
 }
 
-void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames, bool direct) {
+void CSprite::LoadStrip(IBitmapLoader* loader, const BitmapImport& import, int32_t frames) {
     TBitmap* image = loader ? loader->GetBitmap(0) : nullptr;
     const char* keptName = name;
     const int32_t keptIndex = index;
     Clear();
     name = keptName;
     index = keptIndex;
-    transparent = removeBackground, smooth = smoothEdges;
+    transparent = import.removeBackground, smooth = import.smooth;
     numFrames = frames;
     if (!image) {
         Console_PrintfDebug("CSprite::LoadStrip :: Unable to load sprite data\n");
@@ -149,7 +149,7 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoot
     numFrames = std::clamp(frames, 1, std::max(1, image->GetWidth()));
     width = image->GetWidth() / numFrames;
     height = image->GetHeight();
-    CBitmap32* whole = CBitmap32::FromTBitmap(image, removeBackground, smoothEdges, direct);
+    CBitmap32* whole = CBitmap32::FromTBitmap(image, import);
     delete image;
     SetBitmapCount(0);
     bitmaps = new CBitmap32*[size_t(numFrames)]();

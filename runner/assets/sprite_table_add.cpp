@@ -151,7 +151,8 @@ int32_t Sprite_MakeCircle(int32_t index) {
     GR_Surface_ResetTarget();
     GR_Surface_Free(surface, true);
     CSprite* sprite = Sprite_Get(index);
-    if (picture && sprite) sprite->CreateFromBitmap(picture, SPRITE_COLLISION_PRECISE, true, false, false, 0, 0, false);
+    if (picture && sprite)
+        sprite->CreateFromBitmap(picture, SPRITE_COLLISION_PRECISE, {.removeBackground = true}, 0, 0);
     delete picture;
     return index;
 }
