@@ -70,8 +70,8 @@ public:
     // --- image files (sprite_load_file.cpp) ---
     // A horizontal strip of frames from a file of the save area, else of the game's folders: PNG, JPEG
     // or GIF by its first bytes. False when the file is in neither place or does not decode.
-    bool LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
-                      bool preloadTextures, int32_t originX, int32_t originY, bool direct);
+    bool LoadFromFile(const char* path, int32_t frames, int32_t kind, const BitmapImport& import, int32_t originX,
+                      int32_t originY);
     // A skeleton sprite from the files beside a ".json" path; false (and nothing kept) when it does
     // not load.
     bool LoadSkeletonFromFile(const char* path);
@@ -82,15 +82,14 @@ public:
     // Becomes the skeleton sprite of a loaded skeleton (taking it), sized by its setup pose.
     void TakeSkeleton(CSkeletonSprite* skeleton);
     bool LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
-                           int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX, int32_t originY,
-                           bool direct);
+                           int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY);
     void LoadStrip(IBitmapLoader* loader, const BitmapImport& import, int32_t frames);
-    bool LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                         bool smoothEdges, int32_t originX, int32_t originY, bool direct);
-    bool LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                          bool smoothEdges, int32_t originX, int32_t originY, bool direct);
-    bool LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                         bool smoothEdges, int32_t originX, int32_t originY, bool direct);
+    bool LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                         int32_t originX, int32_t originY);
+    bool LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                          int32_t originX, int32_t originY);
+    bool LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                         int32_t originX, int32_t originY);
 
     // --- background loads (sprite_async_load.cpp) ---
     // Queues a load request for this sprite and starts reading the file: on a worker for a file of

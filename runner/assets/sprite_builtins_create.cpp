@@ -25,11 +25,9 @@ void SpriteResult(RValue* result, int32_t index) { Resource_AssignRef(result, kS
 
 bool Flag(const RValue* args, int argc, int i) { return Arg_GetInt32(args, argc, i) > 0; }
 
-// The remove-background and smooth flags at `first`: a capture keeps its alpha unless its background
-// is removed, when it is read as opaque pixels first.
+// The remove-background and smooth flags at `first`.
 BitmapImport SurfaceImport(const RValue* args, int argc, int first) {
-    const bool remove = Flag(args, argc, first);
-    return {.removeBackground = remove, .smooth = Flag(args, argc, first + 1), .direct = !remove};
+    return KeyedImport(Flag(args, argc, first), Flag(args, argc, first + 1));
 }
 
 // The surface region as a new bitmap, or null.

@@ -70,8 +70,8 @@ void CSprite::TakeSkeleton(CSkeletonSprite* skeleton) {
     s.ComputeBoundingBox();
 }
 
-bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
-                           bool, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, const BitmapImport& import,
+                           int32_t originX, int32_t originY) {
     if (!path) return false;
     const size_t length = std::strlen(path);
     // A skeleton file that does not load as one is tried as an image.
@@ -86,13 +86,13 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool 
     bool loaded = false;
     switch (KindOf(bytes, n)) {
     case ImageKind::Jpeg:
-        loaded = LoadFromJPEGData(bytes, n, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        loaded = LoadFromJPEGData(bytes, n, frames, kind, import, originX, originY);
         break;
     case ImageKind::Gif:
-        loaded = LoadFromGIFData(bytes, n, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        loaded = LoadFromGIFData(bytes, n, frames, kind, import, originX, originY);
         break;
     case ImageKind::Png:
-        loaded = LoadFromPNGData(bytes, n, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        loaded = LoadFromPNGData(bytes, n, frames, kind, import, originX, originY);
         break;
     case ImageKind::Unknown:
         break;
@@ -116,10 +116,9 @@ bool CSprite::LoadVectorFromFile(const char* path, int32_t originX, int32_t orig
 }
 
 bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
-                                int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX,
-                                int32_t originY, bool direct) {
+                                int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY) {
     BitmapLoader* loader = BitmapLoader::CreateFromPixels(pixels, imageWidth, imageHeight);
-    LoadStrip(loader, {.removeBackground = removeBackground, .smooth = smoothEdges, .direct = direct}, frames);
+    LoadStrip(loader, import, frames);
     delete loader;
     bboxMode = SPRITE_BBOX_AUTOMATIC;
     preload = true;
@@ -162,36 +161,35 @@ namespace {
 
 // Decodes with `decode` and loads the pixels as a strip; `release` gives the pixels back.
 template <class Decode, class Release>
-bool LoadDecoded(CSprite& sprite, Decode decode, Release release, int32_t frames, int32_t kind, bool removeBackground,
-                 bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool LoadDecoded(CSprite& sprite, Decode decode, Release release, int32_t frames, int32_t kind,
+                 const BitmapImport& import, int32_t originX, int32_t originY) {
     int w = 0, h = 0;
     uint8_t* pixels = decode(&w, &h);
-    const bool loaded = pixels && sprite.LoadFromImageData(pixels, w, h, frames, kind, removeBackground, smoothEdges,
-                                                           originX, originY, direct);
+    const bool loaded = pixels && sprite.LoadFromImageData(pixels, w, h, frames, kind, import, originX, originY);
     release(pixels);
     return loaded;
 }
 
 }  // namespace
 
-bool CSprite::LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                              bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                              int32_t originX, int32_t originY) {
     return LoadDecoded(
         *this, [&](int* w, int* h) { return ReadGIF(data, size, w, h, 0, true); }, Image_Free, frames, kind,
-        removeBackground, smoothEdges, originX, originY, direct);
+        import, originX, originY);
 }
 
-bool CSprite::LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                               bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                               int32_t originX, int32_t originY) {
     return LoadDecoded(
-        *this, [&](int* w, int* h) { return ReadJPEG(data, size, w, h); }, Image_Free, frames, kind, removeBackground,
-        smoothEdges, originX, originY, direct);
+        *this, [&](int* w, int* h) { return ReadJPEG(data, size, w, h); }, Image_Free, frames, kind, import,
+        originX, originY);
 }
 
 // The PNG reader keeps the decoded image until it is released.
-bool CSprite::LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                              bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                              int32_t originX, int32_t originY) {
     return LoadDecoded(
         *this, [&](int* w, int* h) { return ReadPNG_Downscaled(data, size, w, h, false); },
-        [](uint8_t*) { ReadPNG_Release(); }, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        [](uint8_t*) { ReadPNG_Release(); }, frames, kind, import, originX, originY);
 }

@@ -8,3 +8,9 @@ struct BitmapImport {
     bool direct = false;            // a 32-bit image is copied as is, alpha kept; other depths give an
                                     // invalid bitmap
 };
+
+// How images loaded or captured by the game are read: their alpha is kept unless their background is
+// removed, when they are read as opaque pixels first.
+inline BitmapImport KeyedImport(bool removeBackground, bool smooth) {
+    return {.removeBackground = removeBackground, .smooth = smooth, .direct = !removeBackground};
+}
