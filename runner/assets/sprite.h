@@ -10,6 +10,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/sprite_facts.h"
+#include "runner/gfx/image/bitmap_import.h"
 
 class CBitmap32;
 class IBitmapLoader;
@@ -69,8 +70,8 @@ public:
     // --- image files (sprite_load_file.cpp) ---
     // A horizontal strip of frames from a file of the save area, else of the game's folders: PNG, JPEG
     // or GIF by its first bytes. False when the file is in neither place or does not decode.
-    bool LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
-                      bool preloadTextures, int32_t originX, int32_t originY, bool direct);
+    bool LoadFromFile(const char* path, int32_t frames, int32_t kind, const BitmapImport& import, int32_t originX,
+                      int32_t originY);
     // A skeleton sprite from the files beside a ".json" path; false (and nothing kept) when it does
     // not load.
     bool LoadSkeletonFromFile(const char* path);
@@ -81,15 +82,14 @@ public:
     // Becomes the skeleton sprite of a loaded skeleton (taking it), sized by its setup pose.
     void TakeSkeleton(CSkeletonSprite* skeleton);
     bool LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
-                           int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX, int32_t originY,
-                           bool direct);
-    void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames, bool direct);
-    bool LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                         bool smoothEdges, int32_t originX, int32_t originY, bool direct);
-    bool LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                          bool smoothEdges, int32_t originX, int32_t originY, bool direct);
-    bool LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                         bool smoothEdges, int32_t originX, int32_t originY, bool direct);
+                           int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY);
+    void LoadStrip(IBitmapLoader* loader, const BitmapImport& import, int32_t frames);
+    bool LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                         int32_t originX, int32_t originY);
+    bool LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                          int32_t originX, int32_t originY);
+    bool LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                         int32_t originX, int32_t originY);
 
     // --- background loads (sprite_async_load.cpp) ---
     // Queues a load request for this sprite and starts reading the file: on a worker for a file of
@@ -104,9 +104,9 @@ public:
     // --- run-time frames ---
     void Assign(const CSprite& source);
     void AddFromSprite(const CSprite& source);
-    void AddFromSurface(TBitmap* bitmap, bool removeBackground, bool smooth, bool direct);
-    void CreateFromBitmap(TBitmap* bitmap, int32_t kind, bool transparentImage, bool smoothEdges, bool preloadTextures,
-                          int32_t originX, int32_t originY, bool direct);
+    void AddFromSurface(TBitmap* bitmap, const BitmapImport& import);
+    // One frame from the image; its texture is made here, so the sprite is marked not to preload.
+    void CreateFromBitmap(TBitmap* bitmap, int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY);
     void CreateTextures(bool raw);
     void RebuildTPEs();
     void FreeTextures();

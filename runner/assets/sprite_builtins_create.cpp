@@ -25,6 +25,11 @@ void SpriteResult(RValue* result, int32_t index) { Resource_AssignRef(result, kS
 
 bool Flag(const RValue* args, int argc, int i) { return Arg_GetInt32(args, argc, i) > 0; }
 
+// The remove-background and smooth flags at `first`.
+BitmapImport SurfaceImport(const RValue* args, int argc, int first) {
+    return KeyedImport(Flag(args, argc, first), Flag(args, argc, first + 1));
+}
+
 // The surface region as a new bitmap, or null.
 TBitmap* Capture(const RValue* args, int argc, int first) {
     const int32_t surface = Arg_GetRefValidated(args, argc, first, kSurfaceRef, nullptr, false, false);
@@ -89,9 +94,8 @@ BUILTIN_HANDLER(F_SpriteCreateFromSurface) {
     SpriteResult(result, index);
     TBitmap* bitmap = Capture(args, argc, 0);
     if (!bitmap) return;
-    const bool remove = Flag(args, argc, 5), smooth = Flag(args, argc, 6);
     const int32_t x = Arg_GetInt32(args, argc, 7), y = Arg_GetInt32(args, argc, 8);
-    Sprite_Get(index)->CreateFromBitmap(bitmap, SPRITE_COLLISION_PRECISE, remove, smooth, false, x, y, !remove);
+    Sprite_Get(index)->CreateFromBitmap(bitmap, SPRITE_COLLISION_PRECISE, SurfaceImport(args, argc, 5), x, y);
     delete bitmap;
 }
 
@@ -109,8 +113,7 @@ BUILTIN_HANDLER(F_SpriteAddFromSurface) {
     }
     TBitmap* bitmap = Capture(args, argc, 1);
     if (!bitmap) return;
-    const bool remove = Flag(args, argc, 6), smooth = Flag(args, argc, 7);
-    s->AddFromSurface(bitmap, remove, smooth, !remove);
+    s->AddFromSurface(bitmap, SurfaceImport(args, argc, 6));
     delete bitmap;
 }
 

@@ -70,8 +70,8 @@ void CSprite::TakeSkeleton(CSkeletonSprite* skeleton) {
     s.ComputeBoundingBox();
 }
 
-bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool removeBackground, bool smoothEdges,
-                           bool, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, const BitmapImport& import,
+                           int32_t originX, int32_t originY) {
     if (!path) return false;
     const size_t length = std::strlen(path);
     // A skeleton file that does not load as one is tried as an image.
@@ -86,13 +86,13 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, bool 
     bool loaded = false;
     switch (KindOf(bytes, n)) {
     case ImageKind::Jpeg:
-        loaded = LoadFromJPEGData(bytes, n, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        loaded = LoadFromJPEGData(bytes, n, frames, kind, import, originX, originY);
         break;
     case ImageKind::Gif:
-        loaded = LoadFromGIFData(bytes, n, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        loaded = LoadFromGIFData(bytes, n, frames, kind, import, originX, originY);
         break;
     case ImageKind::Png:
-        loaded = LoadFromPNGData(bytes, n, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        loaded = LoadFromPNGData(bytes, n, frames, kind, import, originX, originY);
         break;
     case ImageKind::Unknown:
         break;
@@ -116,10 +116,9 @@ bool CSprite::LoadVectorFromFile(const char* path, int32_t originX, int32_t orig
 }
 
 bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
-                                int32_t kind, bool removeBackground, bool smoothEdges, int32_t originX,
-                                int32_t originY, bool direct) {
+                                int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY) {
     BitmapLoader* loader = BitmapLoader::CreateFromPixels(pixels, imageWidth, imageHeight);
-    LoadStrip(loader, removeBackground, smoothEdges, frames, direct);
+    LoadStrip(loader, import, frames);
     delete loader;
     bboxMode = SPRITE_BBOX_AUTOMATIC;
     preload = true;
@@ -132,14 +131,14 @@ bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32
     return true;
 }
 
-void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames, bool direct) {
+void CSprite::LoadStrip(IBitmapLoader* loader, const BitmapImport& import, int32_t frames) {
     TBitmap* image = loader ? loader->GetBitmap(0) : nullptr;
     const char* keptName = name;
     const int32_t keptIndex = index;
     Clear();
     name = keptName;
     index = keptIndex;
-    transparent = removeBackground, smooth = smoothEdges;
+    transparent = import.removeBackground, smooth = import.smooth;
     numFrames = frames;
     if (!image) {
         Console_PrintfDebug("CSprite::LoadStrip :: Unable to load sprite data\n");
@@ -149,7 +148,7 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoot
     numFrames = std::clamp(frames, 1, std::max(1, image->GetWidth()));
     width = image->GetWidth() / numFrames;
     height = image->GetHeight();
-    CBitmap32* whole = CBitmap32::FromTBitmap(image, removeBackground, smoothEdges, direct);
+    CBitmap32* whole = CBitmap32::FromTBitmap(image, import);
     delete image;
     SetBitmapCount(0);
     bitmaps = new CBitmap32*[size_t(numFrames)]();
@@ -162,36 +161,35 @@ namespace {
 
 // Decodes with `decode` and loads the pixels as a strip; `release` gives the pixels back.
 template <class Decode, class Release>
-bool LoadDecoded(CSprite& sprite, Decode decode, Release release, int32_t frames, int32_t kind, bool removeBackground,
-                 bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool LoadDecoded(CSprite& sprite, Decode decode, Release release, int32_t frames, int32_t kind,
+                 const BitmapImport& import, int32_t originX, int32_t originY) {
     int w = 0, h = 0;
     uint8_t* pixels = decode(&w, &h);
-    const bool loaded = pixels && sprite.LoadFromImageData(pixels, w, h, frames, kind, removeBackground, smoothEdges,
-                                                           originX, originY, direct);
+    const bool loaded = pixels && sprite.LoadFromImageData(pixels, w, h, frames, kind, import, originX, originY);
     release(pixels);
     return loaded;
 }
 
 }  // namespace
 
-bool CSprite::LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                              bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromGIFData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                              int32_t originX, int32_t originY) {
     return LoadDecoded(
         *this, [&](int* w, int* h) { return ReadGIF(data, size, w, h, 0, true); }, Image_Free, frames, kind,
-        removeBackground, smoothEdges, originX, originY, direct);
+        import, originX, originY);
 }
 
-bool CSprite::LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                               bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromJPEGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                               int32_t originX, int32_t originY) {
     return LoadDecoded(
-        *this, [&](int* w, int* h) { return ReadJPEG(data, size, w, h); }, Image_Free, frames, kind, removeBackground,
-        smoothEdges, originX, originY, direct);
+        *this, [&](int* w, int* h) { return ReadJPEG(data, size, w, h); }, Image_Free, frames, kind, import,
+        originX, originY);
 }
 
 // The PNG reader keeps the decoded image until it is released.
-bool CSprite::LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, bool removeBackground,
-                              bool smoothEdges, int32_t originX, int32_t originY, bool direct) {
+bool CSprite::LoadFromPNGData(const void* data, size_t size, int32_t frames, int32_t kind, const BitmapImport& import,
+                              int32_t originX, int32_t originY) {
     return LoadDecoded(
         *this, [&](int* w, int* h) { return ReadPNG_Downscaled(data, size, w, h, false); },
-        [](uint8_t*) { ReadPNG_Release(); }, frames, kind, removeBackground, smoothEdges, originX, originY, direct);
+        [](uint8_t*) { ReadPNG_Release(); }, frames, kind, import, originX, originY);
 }

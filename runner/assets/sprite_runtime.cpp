@@ -101,7 +101,7 @@ CBitmap32* CSprite::GenerateBitmapDataForFrame(int32_t frame) const {
     }
     out->Unlock();
     MemoryManager::Free(pixels);
-    CBitmap32* bitmap = CBitmap32::FromTBitmap32(out, false, false);
+    CBitmap32* bitmap = CBitmap32::FromTBitmap(out, {.direct = true});
     delete out;
     return bitmap;
 }
@@ -261,10 +261,9 @@ void CSprite::AddFromSprite(const CSprite& source) {
     RebuildPreciseMasks();
 }
 
-void CSprite::AddFromSurface(TBitmap* bitmap, bool removeBackground, bool smoothEdges, bool direct) {
+void CSprite::AddFromSurface(TBitmap* bitmap, const BitmapImport& import) {
     if (numFrames == 0 && bitmap) width = bitmap->GetWidth(), height = bitmap->GetHeight();
-    CBitmap32* frame = direct ? CBitmap32::FromTBitmap32(bitmap, removeBackground, smoothEdges)
-                              : CBitmap32::FromTBitmapConverted(bitmap, removeBackground, smoothEdges);
+    CBitmap32* frame = CBitmap32::FromTBitmap(bitmap, import);
     CBitmap32** grown = new CBitmap32*[size_t(numFrames + 1)]();
     std::copy(bitmaps, bitmaps + std::min(numBitmaps, numFrames), grown);
     for (int32_t i = numFrames; i < numBitmaps; ++i) delete bitmaps[i];
@@ -282,8 +281,8 @@ void CSprite::AddFromSurface(TBitmap* bitmap, bool removeBackground, bool smooth
     RebuildPreciseMasks();
 }
 
-void CSprite::CreateFromBitmap(TBitmap* bitmap, int32_t kind, bool transparentImage, bool smoothEdges,
-                               bool preloadTextures, int32_t originX, int32_t originY, bool direct) {
+void CSprite::CreateFromBitmap(TBitmap* bitmap, int32_t kind, const BitmapImport& import, int32_t originX,
+                               int32_t originY) {
     const char* keptName = name;
     const int32_t keptIndex = index;
     Clear();
@@ -293,12 +292,11 @@ void CSprite::CreateFromBitmap(TBitmap* bitmap, int32_t kind, bool transparentIm
     width = bitmap ? bitmap->GetWidth() : 1;
     height = bitmap ? bitmap->GetHeight() : 1;
     bboxMode = SPRITE_BBOX_AUTOMATIC;
-    transparent = transparentImage, smooth = smoothEdges, preload = preloadTextures;
+    transparent = import.removeBackground, smooth = import.smooth, preload = false;
     collisionKind = kind;
     xOrigin = originX, yOrigin = originY;
     bitmaps = new CBitmap32*[1];
-    bitmaps[0] = direct ? CBitmap32::FromTBitmap32(bitmap, transparentImage, smoothEdges)
-                        : CBitmap32::FromTBitmapConverted(bitmap, transparentImage, smoothEdges);
+    bitmaps[0] = CBitmap32::FromTBitmap(bitmap, import);
     numBitmaps = 1;
     CreateTextures(false);
     RebuildTPEs();

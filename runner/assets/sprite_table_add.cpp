@@ -69,8 +69,8 @@ int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool removeBackgrou
     } else if (Locate(name) != Found::None) {
         loaded = HasExtension(name, ".qbs")
                      ? sprite.LoadSkeletonFile(name, xOrigin, yOrigin)
-                     : sprite.LoadFromFile(name, frames, SPRITE_COLLISION_BOX, removeBackground, smooth, false,
-                                           xOrigin, yOrigin, !removeBackground);
+                     : sprite.LoadFromFile(name, frames, SPRITE_COLLISION_BOX,
+                                           KeyedImport(removeBackground, smooth), xOrigin, yOrigin);
     }
     if (!loaded) {
         Sprite_TakeBack(index);
@@ -118,8 +118,8 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool remove
     }
     if (Locate(name) == Found::None) return false;
     CSprite* sprite = Sprite_GetOrMake(index);
-    const bool loaded = sprite->LoadFromFile(name, frames, SPRITE_COLLISION_PRECISE, removeBackground, smooth, true,
-                                             xOrigin, yOrigin, !removeBackground);
+    const bool loaded = sprite->LoadFromFile(name, frames, SPRITE_COLLISION_PRECISE,
+                                             KeyedImport(removeBackground, smooth), xOrigin, yOrigin);
     Sprite_SetIdentity(index);
     Sprite_MarkInstancesDirty(index);
     return loaded;
@@ -151,7 +151,8 @@ int32_t Sprite_MakeCircle(int32_t index) {
     GR_Surface_ResetTarget();
     GR_Surface_Free(surface, true);
     CSprite* sprite = Sprite_Get(index);
-    if (picture && sprite) sprite->CreateFromBitmap(picture, SPRITE_COLLISION_PRECISE, true, false, false, 0, 0, false);
+    if (picture && sprite)
+        sprite->CreateFromBitmap(picture, SPRITE_COLLISION_PRECISE, {.removeBackground = true}, 0, 0);
     delete picture;
     return index;
 }

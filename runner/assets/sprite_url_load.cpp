@@ -33,18 +33,17 @@ bool Starts(const uint8_t* data, int32_t size, const char* magic, int32_t length
 // JPEG, GIF and PNG by their first bytes; the first loader that accepts the data wins.
 bool Decode(CSprite& sprite, const uint8_t* data, int32_t size, const SpriteURLRequest& r) {
     const int32_t kind = (r.flags & kSpriteUrlPrecise) ? SPRITE_COLLISION_PRECISE : SPRITE_COLLISION_BOX;
-    const bool removeBackground = (r.flags & kSpriteUrlRemoveBackground) != 0;
-    const bool smooth = (r.flags & kSpriteUrlSmooth) != 0;
+    const BitmapImport import =
+        KeyedImport((r.flags & kSpriteUrlRemoveBackground) != 0, (r.flags & kSpriteUrlSmooth) != 0);
     const size_t n = size_t(size);
     if (Starts(data, size, "\xFF\xD8\xFF", 3) &&
-        sprite.LoadFromJPEGData(data, n, r.frames, kind, removeBackground, smooth, r.xOrigin, r.yOrigin, !removeBackground))
+        sprite.LoadFromJPEGData(data, n, r.frames, kind, import, r.xOrigin, r.yOrigin))
         return true;
     if (Starts(data, size, "GIF8", 4) &&
-        sprite.LoadFromGIFData(data, n, r.frames, kind, removeBackground, smooth, r.xOrigin, r.yOrigin, !removeBackground))
+        sprite.LoadFromGIFData(data, n, r.frames, kind, import, r.xOrigin, r.yOrigin))
         return true;
     return Starts(data, size, "\x89PNG", 4) &&
-           sprite.LoadFromPNGData(data, n, r.frames, kind, removeBackground, smooth, r.xOrigin, r.yOrigin,
-                                  !removeBackground);
+           sprite.LoadFromPNGData(data, n, r.frames, kind, import, r.xOrigin, r.yOrigin);
 }
 
 int32_t Sprite_OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {

@@ -127,14 +127,14 @@ TBitmap* Bitmap(int w, int h, uint32_t word) {
 TEST_F(RuntimeSprite, AlphaComesFromTheSourceFrameModuloItsCount) {
     CSprite dest, src;
     TBitmap* white = Bitmap(2, 2, 0xFFFFFFFFu);
-    dest.CreateFromBitmap(white, 1, false, false, false, 0, 0, true);
-    for (int i = 0; i < 3; ++i) dest.AddFromSurface(white, false, false, true);
+    dest.CreateFromBitmap(white, 1, {.direct = true}, 0, 0);
+    for (int i = 0; i < 3; ++i) dest.AddFromSurface(white, {.direct = true});
     const uint32_t shades[3] = {0xFF000000u, 0xFF808080u, 0xFFFFFFFFu};  // black, grey, white
     TBitmap* first = Bitmap(2, 2, shades[0]);
-    src.CreateFromBitmap(first, 1, false, false, false, 0, 0, true);
+    src.CreateFromBitmap(first, 1, {.direct = true}, 0, 0);
     for (int i = 1; i < 3; ++i) {
         TBitmap* b = Bitmap(2, 2, shades[i]);
-        src.AddFromSurface(b, false, false, true);
+        src.AddFromSurface(b, {.direct = true});
         delete b;
     }
     ASSERT_EQ(dest.numFrames, 4);
@@ -162,7 +162,7 @@ TEST_F(RuntimeSprite, AlphaComesFromTheSourceFrameModuloItsCount) {
 TEST_F(RuntimeSprite, RunTimeEntriesKeepTheWholeTextureId) {
     TBitmap* b = Bitmap(3, 2, 0xFF0000FFu);
     CSprite s;
-    s.CreateFromBitmap(b, 1, true, false, false, 1, 1, true);
+    s.CreateFromBitmap(b, 1, {.removeBackground = true, .direct = true}, 1, 1);
     delete b;
     ASSERT_TRUE(s.ownsTPEs);
     EXPECT_EQ(s.tpes[0]->texture, s.textures[0]);
@@ -178,8 +178,9 @@ TEST_F(RuntimeSprite, MergingBitmapSpritesResizesTheSourceFramesAndRecomputesThe
     CSprite a, b;
     TBitmap* small = Bitmap(2, 2, 0xFF00FF00u);
     TBitmap* large = Bitmap(4, 4, 0xFF0000FFu);
-    a.CreateFromBitmap(small, 1, true, false, false, 0, 0, true);  // transparent: precise masks are made
-    b.CreateFromBitmap(large, 1, true, false, false, 0, 0, true);
+    // transparent: precise masks are made
+    a.CreateFromBitmap(small, 1, {.removeBackground = true, .direct = true}, 0, 0);
+    b.CreateFromBitmap(large, 1, {.removeBackground = true, .direct = true}, 0, 0);
     a.AddFromSprite(b);
     EXPECT_EQ(a.numFrames, 2);
     EXPECT_EQ(a.bitmaps[1]->GetWidth(), 2);
@@ -203,7 +204,7 @@ TEST_F(RuntimeSprite, AutomaticGenerationTrimsOwnedEntriesToTheOpaquePixelsOnce)
     const uint32_t red = 0xFF0000FFu;
     std::memcpy(row + stride + 8, &red, 4);  // the one opaque pixel, at (2, 1)
     CSprite s;
-    s.CreateFromBitmap(b, 1, false, false, false, 0, 0, true);
+    s.CreateFromBitmap(b, 1, {.direct = true}, 0, 0);
     delete b;
     for (int pass = 0; pass < 2; ++pass) {
         s.GenerateMasks(true, SPRITE_BBOX_AUTOMATIC, {}, SPRITE_SHAPE_PRECISE, 0);
@@ -267,7 +268,7 @@ TEST_F(ReadBack, AnAssignedRunTimeSpriteDuplicatesItsTextures) {
     Load({"#"}, R"(, "tpes": [{"x": 0, "y": 0, "w": 1, "h": 1, "texture": 0}])");
     CSprite source;
     TBitmap* b = Bitmap(2, 1, 0xFF00FF00u);
-    source.CreateFromBitmap(b, 1, false, false, false, 0, 0, true);
+    source.CreateFromBitmap(b, 1, {.direct = true}, 0, 0);
     delete b;
     // As a sprite completed from a load request: its own textures and entries, no bitmaps.
     delete source.bitmaps[0];

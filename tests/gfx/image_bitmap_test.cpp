@@ -83,7 +83,7 @@ TEST(ImageBitmap, LoaderHandsOutIndependentCopies) {
     EXPECT_NE(a->Block(), b->Block());
     EXPECT_EQ(a->GetWidth(), 2);
     EXPECT_EQ(a->GetFormat(), kBitmapFormat32);
-    std::unique_ptr<CBitmap32> c(CBitmap32::FromTBitmap(a.get(), false, false, true));
+    std::unique_ptr<CBitmap32> c(CBitmap32::FromTBitmap(a.get(), {.direct = true}));
     ASSERT_TRUE(c->IsValid());
     EXPECT_EQ(std::memcmp(c->GetBits(nullptr), pixels, sizeof pixels), 0);
 }
@@ -112,10 +112,10 @@ TEST(ImageBitmap, MagentaBackgroundIsKeyedOutAndFilledFromNeighbours) {
     const std::vector<uint8_t> rgb = {10, 20, 30, 255, 0, 255, 40, 50, 60,  //
                                       255, 0, 255, 70, 80, 90, 255, 0, 255};
     auto bmp = Bitmap24(3, 2, rgb);
-    std::unique_ptr<CBitmap32> kept(CBitmap32::FromTBitmap(bmp.get(), false, false, false));
+    std::unique_ptr<CBitmap32> kept(CBitmap32::FromTBitmap(bmp.get(), {}));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(kept->GetBits(nullptr)[i] >> 24, 255u);
 
-    std::unique_ptr<CBitmap32> keyed(CBitmap32::FromTBitmap(bmp.get(), true, false, false));
+    std::unique_ptr<CBitmap32> keyed(CBitmap32::FromTBitmap(bmp.get(), {.removeBackground = true}));
     const uint32_t* px = keyed->GetBits(nullptr);
     EXPECT_EQ(px[0], Px(10, 20, 30, 255));
     EXPECT_EQ(px[1], Px(10, 20, 30, 0));  // left neighbour first
@@ -131,9 +131,10 @@ TEST(ImageBitmap, SmoothingTakes32PerTransparentNeighbour) {
     for (int i = 0; i < 9; ++i) px[i] = Px(9, 9, 9, 255);
     px[4] = Px(1, 1, 1, 255);
     std::unique_ptr<TBitmap> t(b->ToTBitmap());
-    std::unique_ptr<CBitmap32> s(CBitmap32::FromTBitmap(t.get(), true, true, true));
+    std::unique_ptr<CBitmap32> s(
+        CBitmap32::FromTBitmap(t.get(), {.removeBackground = true, .smooth = true, .direct = true}));
     EXPECT_EQ(s->GetBits(nullptr)[4] >> 24, 255u - 7 * 32);
-    std::unique_ptr<CBitmap32> n(CBitmap32::FromTBitmap(t.get(), true, false, true));
+    std::unique_ptr<CBitmap32> n(CBitmap32::FromTBitmap(t.get(), {.removeBackground = true, .direct = true}));
     EXPECT_EQ(n->GetBits(nullptr)[4] >> 24, 255u);
 }
 
@@ -143,16 +144,16 @@ TEST(ImageBitmap, OtherDepthsConvertOnlyWhenTheBlockSays32Bits) {
     b->SetWidth(4);
     b->SetHeight(2);
     b->Lock(0, nullptr, nullptr);
-    std::unique_ptr<CBitmap32> c(CBitmap32::FromTBitmapConverted(b.get(), false, false));
+    std::unique_ptr<CBitmap32> c(CBitmap32::FromTBitmap(b.get(), {}));
     EXPECT_FALSE(c->IsValid());
-    std::unique_ptr<CBitmap32> none(CBitmap32::FromTBitmapConverted(nullptr, false, false));
+    std::unique_ptr<CBitmap32> none(CBitmap32::FromTBitmap(nullptr, {}));
     EXPECT_FALSE(none->IsValid());
 }
 
 TEST(ImageBitmap, RowsBeyondTheBlockAreNotRead) {
     auto bmp = Bitmap24(2, 2, std::vector<uint8_t>(12, 1));
     bmp->SetHeight(50);  // the block still holds two rows
-    std::unique_ptr<CBitmap32> c(CBitmap32::FromTBitmapConverted(bmp.get(), false, false));
+    std::unique_ptr<CBitmap32> c(CBitmap32::FromTBitmap(bmp.get(), {}));
     EXPECT_FALSE(c->IsValid());
 }
 

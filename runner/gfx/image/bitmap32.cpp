@@ -60,24 +60,23 @@ CBitmap32* CBitmap32::Copy(const CBitmap32& source) {
     return copy;
 }
 
-CBitmap32* CBitmap32::FromTBitmap(TBitmap* bitmap, bool removeBackground, bool smooth, bool direct) {
-    return direct ? FromTBitmap32(bitmap, removeBackground, smooth)
-                  : FromTBitmapConverted(bitmap, removeBackground, smooth);
+CBitmap32* CBitmap32::FromTBitmap(TBitmap* bitmap, const BitmapImport& import) {
+    return import.direct ? FromTBitmap32(bitmap, import) : FromTBitmapConverted(bitmap, import);
 }
 
-CBitmap32* CBitmap32::FromTBitmapConverted(TBitmap* bitmap, bool removeBackground, bool smooth) {
+CBitmap32* CBitmap32::FromTBitmapConverted(TBitmap* bitmap, const BitmapImport& import) {
     if (!bitmap) return new CBitmap32();
     int format = bitmap->GetFormat();
-    if (format == kBitmapFormat24 || format == kBitmapFormat32) return ConvertingCopy(bitmap, removeBackground, smooth);
+    if (format == kBitmapFormat24 || format == kBitmapFormat32) return ConvertingCopy(bitmap, import);
     // Other depths are copied first; the copy takes its format from the block's own bit count.
     TBitmap* copy = TBitmap::Create();
     copy->Assign(bitmap);
-    CBitmap32* result = ConvertingCopy(copy, removeBackground, smooth);
+    CBitmap32* result = ConvertingCopy(copy, import);
     delete copy;
     return result;
 }
 
-CBitmap32* CBitmap32::ConvertingCopy(TBitmap* bitmap, bool removeBackground, bool smooth) {
+CBitmap32* CBitmap32::ConvertingCopy(TBitmap* bitmap, const BitmapImport& import) {
     auto* result = new CBitmap32();
     int format = bitmap->GetFormat();
     int w = bitmap->GetWidth(), h = bitmap->GetHeight();
@@ -96,11 +95,11 @@ CBitmap32* CBitmap32::ConvertingCopy(TBitmap* bitmap, bool removeBackground, boo
         }
     }
     bitmap->Unlock();
-    result->PostProcess(removeBackground, smooth);
+    result->PostProcess(import);
     return result;
 }
 
-CBitmap32* CBitmap32::FromTBitmap32(TBitmap* bitmap, bool removeBackground, bool smooth) {
+CBitmap32* CBitmap32::FromTBitmap32(TBitmap* bitmap, const BitmapImport& import) {
     auto* result = new CBitmap32();
     if (!bitmap || bitmap->GetFormat() != kBitmapFormat32) return result;
     int w = bitmap->GetWidth(), h = bitmap->GetHeight();
@@ -113,12 +112,12 @@ CBitmap32* CBitmap32::FromTBitmap32(TBitmap* bitmap, bool removeBackground, bool
     for (int y = 0; y < h; ++y, row += stride)
         std::memcpy(result->m_pixels + static_cast<size_t>(y) * w, row, static_cast<size_t>(w) * 4);
     bitmap->Unlock();
-    result->PostProcess(removeBackground, smooth);
+    result->PostProcess(import);
     return result;
 }
 
-void CBitmap32::PostProcess(bool removeBackground, bool smooth) {
-    if (!removeBackground || !m_valid || m_width == 0 || m_height == 0) return;
+void CBitmap32::PostProcess(const BitmapImport& import) {
+    if (!import.removeBackground || !m_valid || m_width == 0 || m_height == 0) return;
     const int w = m_width, h = m_height;
     uint32_t* px = m_pixels;
     const uint32_t key = px[static_cast<size_t>(h - 1) * w] & kColourMask;
@@ -143,7 +142,7 @@ void CBitmap32::PostProcess(bool removeBackground, bool smooth) {
         }
     }
 
-    if (!smooth) return;
+    if (!import.smooth) return;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (AlphaOf(px[y * w + x])) continue;

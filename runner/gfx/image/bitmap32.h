@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runner/core/memory_manager.h"
+#include "runner/gfx/image/bitmap_import.h"
 
 class TBitmap;
 
@@ -24,9 +25,8 @@ public:
     CBitmap32(const CBitmap32&) = delete;
     CBitmap32& operator=(const CBitmap32&) = delete;
 
-    static CBitmap32* FromTBitmap(TBitmap* bitmap, bool removeBackground, bool smooth, bool direct);
-    static CBitmap32* FromTBitmapConverted(TBitmap* bitmap, bool removeBackground, bool smooth);
-    static CBitmap32* FromTBitmap32(TBitmap* bitmap, bool removeBackground, bool smooth);
+    // New bitmap owned by the caller; invalid (never null) when the image cannot be read.
+    static CBitmap32* FromTBitmap(TBitmap* bitmap, const BitmapImport& import);
     static CBitmap32* Copy(const CBitmap32& source);
 
     bool IsValid() const { return m_valid; }
@@ -44,8 +44,10 @@ public:
 
 private:
     void Allocate(int width, int height);
-    void PostProcess(bool removeBackground, bool smooth);
-    static CBitmap32* ConvertingCopy(TBitmap* bitmap, bool removeBackground, bool smooth);
+    static CBitmap32* FromTBitmapConverted(TBitmap* bitmap, const BitmapImport& import);
+    static CBitmap32* FromTBitmap32(TBitmap* bitmap, const BitmapImport& import);
+    void PostProcess(const BitmapImport& import);
+    static CBitmap32* ConvertingCopy(TBitmap* bitmap, const BitmapImport& import);
 
     bool m_valid = false;
     int32_t m_width = 0;
