@@ -1,6 +1,7 @@
 // Effect types from the data file's descriptions, from "<type>_info" globals and from the naming
 // rules, and the defaults they give an FX object's host, made through fx_create as game code does.
 #include <cmath>
+#include <string>
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/core/rvalue_array.h"
@@ -145,6 +146,31 @@ TEST_F(EffectTypes, NamesWithoutADescriptionFollowTheNamingRules) {
         EXPECT_EQ(fx.error, "") << name;
         EXPECT_EQ(fx.value->real, -1) << name;
     }
+}
+
+// Value counts past what any parameter holds, directly and through a product past 32 bits: the
+// parameter is refused by name and the rest of the description loads.
+TEST_F(EffectTypes, AParameterAskingForTooManyValuesIsSkipped) {
+    AddConstructor("_effect_huge", vhl_Script_Empty);
+    vhtest::ConsoleCapture console;
+    StartGame(Game("[]", R"([{"name": "_effect_huge", "description": {"type": "effect", "parameters": [
+      {"name": "g_Long", "type": "float", "elements": 4, "arraysize": 1000000, "defaults": [1]},
+      {"name": "g_Wrap", "type": "int", "elements": 65536, "arraysize": 65536, "defaults": [1]},
+      {"name": "g_Last", "type": "float", "elements": 4, "arraysize": 16384, "defaults": [2]}]}}])"));
+    for (const char* name : {"g_Long", "g_Wrap"})
+        EXPECT_TRUE(console.Contains(std::string("Parameter \"") + name +
+                                     "\" of filter/effect _effect_huge has more than 65536 values; skipped\n"))
+            << name << ": " << console.Text();
+    CallResult fx = FxCall("fx_create", {Text("_effect_huge")});
+    ASSERT_EQ(fx.error, "");
+    EffectInstance* instance = EffectInstance_From(fx.value.get());
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->Type()->parameters.size(), 1u);
+    const RValue* last = instance->Host()->FindMember("g_Last");
+    ASSERT_EQ(RValue_Kind(last), KIND_ARRAY);
+    EXPECT_EQ(last->arr->length, 65536);
+    EXPECT_EQ(Element(last, 0), 2);
+    EXPECT_EQ(instance->Host()->FindMember("g_Long"), nullptr);
 }
 
 // "FEDS" with one good record and records whose offsets point outside the chunk or the file.
