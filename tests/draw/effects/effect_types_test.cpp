@@ -2,6 +2,7 @@
 // rules, and the defaults they give an FX object's host, made through fx_create as game code does.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/core/rvalue_array.h"
@@ -9,6 +10,7 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/draw/effects/effects_fixture.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/process_memory.h"
 #include "tools/gamedata/chunk_builder.h"
 #include "tools/gamedata/gamedata_writer.h"
 
@@ -171,6 +173,41 @@ TEST_F(EffectTypes, AParameterAskingForTooManyValuesIsSkipped) {
     EXPECT_EQ(last->arr->length, 65536);
     EXPECT_EQ(Element(last, 0), 2);
     EXPECT_EQ(instance->Host()->FindMember("g_Long"), nullptr);
+}
+
+// A type described again replaces the one before; an FX object made from the old one keeps it, and
+// replaced types nothing points at are given back, so loading descriptions again holds no more memory.
+TEST_F(EffectTypes, ReplacedTypesAreKeptOnlyWhileFxObjectsUseThem) {
+    AddConstructor("_effect_wide", vhl_Script_Empty);
+    StartGame(Game("[]", R"([{"name": "_effect_wide", "description": {"type": "effect", "parameters": [
+      {"name": "g_Old", "type": "float", "elements": 1, "default": 3}]}}])"));
+    CallResult fx = FxCall("fx_create", {Text("_effect_wide")});
+    ASSERT_EQ(fx.error, "");
+    EffectInstance* old = EffectInstance_From(fx.value.get());
+    ASSERT_NE(old, nullptr);
+
+    GameDataWriter w;
+    ChunkBuilder& c = w.Add(GameData_Tag("FEDS"));
+    c.U32(0);
+    c.I32(1);
+    const ChunkBuilder::Label record = c.NewLabel();
+    c.Ref(record);
+    c.Bind(record);
+    c.String("_effect_wide");
+    // 65536 values of half a MiB, every load.
+    c.String(R"({"type": "effect", "parameters": [{"name": "g_Wide", "type": "float", "elements": 65536,
+        "defaults": [1]}]})");
+    const GameDataFile file = GameDataFile::FromBytes(w.Finish());
+    if (!vhtest::ResetPeakResident()) GTEST_SKIP() << "no /proc/self/clear_refs";
+    const long before = vhtest::StatusKiB("VmRSS:");
+    for (int i = 0; i < 400; ++i) EffectsManager::LoadChunk(file, *file.Find(GameData_Tag("FEDS")));
+    const long peak = vhtest::StatusKiB("VmHWM:");
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+    EXPECT_EQ(EffectsManager::GetType("_effect_wide")->parameters.at(0).name, "g_Wide");
+    ASSERT_EQ(old->Type()->parameters.size(), 1u);
+    EXPECT_EQ(old->Type()->parameters[0].name, "g_Old");
+    EXPECT_EQ(old->Type()->parameters[0].defaults, std::vector<double>{3});
 }
 
 // "FEDS" with one good record and records whose offsets point outside the chunk or the file.
