@@ -11,6 +11,7 @@
 #include "tests/draw/effects/effects_fixture.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/process_memory.h"
+#include "tests/support/test_env.h"
 #include "tools/gamedata/chunk_builder.h"
 #include "tools/gamedata/gamedata_writer.h"
 
@@ -203,7 +204,10 @@ TEST_F(EffectTypes, ReplacedTypesAreKeptOnlyWhileFxObjectsUseThem) {
     for (int i = 0; i < 400; ++i) EffectsManager::LoadChunk(file, *file.Find(GameData_Tag("FEDS")));
     const long peak = vhtest::StatusKiB("VmHWM:");
     ASSERT_GT(before, 0);
-    EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+    // A sanitizer's allocator holds freed blocks back for a while, so only the plain one shows it.
+    if (!vhtest::kSanitized) {
+        EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+    }
     EXPECT_EQ(EffectsManager::GetType("_effect_wide")->parameters.at(0).name, "g_Wide");
     ASSERT_EQ(old->Type()->parameters.size(), 1u);
     EXPECT_EQ(old->Type()->parameters[0].name, "g_Old");
