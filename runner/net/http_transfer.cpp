@@ -3,6 +3,7 @@
 // error text, which the main thread reads only after the thread ended.
 #include "runner/net/curl_library.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr long kReadChunk = 32768;
+// The body is made ready up to this much from its announced length; past it the body grows as bytes
+// arrive, so a length announced but never sent costs nothing.
+constexpr int64_t kPreallocLimit = int64_t(4) << 20;
 constexpr long kMaxRedirects = 10;
 constexpr const char* kUserAgent = "Varnholt HTTP";
 
@@ -43,7 +47,7 @@ void HeadersDone(Transfer* t) {
     if (Curl().easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
         length < INT32_MAX) {
         r->contentLength = int32_t(length);
-        if (r->dataSize < length + 1) r->GrowData(int32_t(length + 1));
+        r->GrowData(int32_t(std::min<int64_t>(length + 1, kPreallocLimit)));
     }
     r->state = kHttpStateInProgress;
 }

@@ -11,6 +11,7 @@
 #include "runner/core/ds/ds_priority.h"
 #include "runner/core/ds/ds_queue.h"
 #include "runner/core/ds/ds_stack.h"
+#include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/base/console.h"
 
@@ -49,6 +50,7 @@ void RoundTripMap(const char* text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         GC_InitGlobals();
+        GC_SetThreadedFreeing(false);
         Console_SetStdoutOutput(false);
         return true;
     }();
@@ -84,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RoundTripMap(text.c_str());
         break;
     }
+    GC_CollectAll();  // arrays and structs read into the containers are collected objects
     return 0;
 }

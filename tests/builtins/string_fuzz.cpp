@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/builtins/string_builtins.h"
+#include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
@@ -102,6 +103,7 @@ void Splits(const std::string& text, const std::string& delimiter, const std::ve
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         GC_InitGlobals();
+        GC_SetThreadedFreeing(false);
         Console_SetStdoutOutput(false);
         g_ErrorsSuppressed = true;  // string_set_byte_at past the end only notes its error
         return true;
@@ -121,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (...) {
         Require(false);  // strings and numbers raise nothing here
     }
+    GC_CollectAll();  // the split arrays are collected objects: without it every run's stayed
     return 0;
 }

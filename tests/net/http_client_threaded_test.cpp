@@ -18,6 +18,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/net/http_client.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
@@ -93,6 +94,44 @@ TEST_F(HttpClientThreads, ATransferFillsItsRequestWhileTheMainThreadReadsAndOthe
     const std::vector<AsyncEventRecord> posted = AsyncEvent_Drain();
     EXPECT_EQ(posted.size(), 60u);
     for (const AsyncEventRecord& e : posted) DsMap_Destroy(e.map);
+}
+
+TEST_F(HttpClientThreads, AnAnnouncedLengthNeverSentCostsOnlyWhatArrives) {
+    const std::string sent(1000, 's');
+    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
+        reply.Write("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n" + sent);
+    });
+    if (!vhtest::ResetPeakResident()) GTEST_SKIP() << "no /proc/self/clear_refs";
+    const long before = vhtest::StatusKiB("VmRSS:");
+    const int32_t id = HTTP_Get(server.Url("/huge").c_str(), nullptr, nullptr, nullptr, 5000);
+    HTTP_REQ_CONTEXT* r = HttpRequests_Find(id);
+    ASSERT_NE(r, nullptr);
+    std::atomic<bool> seen{false};
+    ReapUntilDone(r, seen);
+    const long peak = vhtest::StatusKiB("VmHWM:");
+    ASSERT_EQ(r->state, kHttpStateDone);
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+    EXPECT_EQ(r->contentLength, 2000000000);
+    ASSERT_EQ(r->received, int32_t(sent.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->data.get()), sent.size()), sent);
+}
+
+TEST_F(HttpClientThreads, ABodyLongerThanItsHeadStartArrivesWhole) {
+    std::string body((size_t(5) << 20) + 4097, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = char((i * 131 + i / 7919) & 0xFF);
+    vhtest::HttpTestServer server(
+        [&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) { reply.Send(200, body); });
+    const int32_t id = HTTP_Get(server.Url("/big").c_str(), nullptr, nullptr, nullptr, 5000);
+    HTTP_REQ_CONTEXT* r = HttpRequests_Find(id);
+    ASSERT_NE(r, nullptr);
+    std::atomic<bool> seen{false};
+    ReapUntilDone(r, seen);
+    ASSERT_EQ(r->state, kHttpStateDone);
+    EXPECT_EQ(r->statusCode, 200);
+    EXPECT_EQ(r->contentLength, int32_t(body.size()));
+    ASSERT_EQ(r->received, int32_t(body.size()));
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(r->data.get()), body.size()) == body);
 }
 
 TEST_F(HttpClientThreads, EightRunAtOnceAndStoppingEndsThemAll) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/process_memory.h"
 #include "tests/sys/zip_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -130,13 +131,6 @@ zip_int64_t ZerosSource(void* user, void* data, zip_uint64_t length, zip_source_
     }
 }
 
-long StatusKiB(const char* field) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return -1;
-}
-
 TEST_F(ZipRefusals, AGibibyteEntryIsStreamedWithinBoundedMemory) {
     constexpr uint64_t kSize = uint64_t(1) << 30;
     fs::create_directories(SaveFolder());
@@ -156,10 +150,10 @@ TEST_F(ZipRefusals, AGibibyteEntryIsStreamedWithinBoundedMemory) {
         SCOPED_TRACE(builtin);
         fs::remove_all(SaveFolder() / "out");
         // Resets the peak resident size to the present one, so the peak read after is this call's.
-        if (!(std::ofstream("/proc/self/clear_refs") << "5")) GTEST_SKIP() << "no /proc/self/clear_refs";
-        const long before = StatusKiB("VmRSS:");
+        if (!vhtest::ResetPeakResident()) GTEST_SKIP() << "no /proc/self/clear_refs";
+        const long before = vhtest::StatusKiB("VmRSS:");
         EXPECT_EQ(Extract(builtin, "big.zip"), std::strcmp(builtin, "zip_unzip") == 0 ? 2 : 0);
-        const long peak = StatusKiB("VmHWM:");
+        const long peak = vhtest::StatusKiB("VmHWM:");
         ASSERT_GT(before, 0);
         EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
         EXPECT_EQ(fs::file_size(SaveFolder() / "out/zeros.bin"), kSize);

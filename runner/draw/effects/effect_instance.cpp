@@ -82,6 +82,11 @@ EffectInstance::EffectInstance(QBObjectBase* host, const EffectType* type)
     className = "EffectInstance";
     m_host = host;
     if (host) GC_WriteBarrier(this, host);
+    if (m_type) m_type->users.count.fetch_add(1, std::memory_order_relaxed);
+}
+
+EffectInstance::~EffectInstance() {
+    if (m_type) m_type->users.count.fetch_sub(1, std::memory_order_release);
 }
 
 bool EffectInstance::GCMark(uint32_t* bitmap, int bits) {

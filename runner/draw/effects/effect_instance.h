@@ -10,6 +10,7 @@ struct EffectType;
 class EffectInstance : public QBObjectBase {
 public:
     EffectInstance(QBObjectBase* host, const EffectType* type);
+    ~EffectInstance() override;
     bool GCMark(uint32_t* bitmap, int bits) override;
     void GCFree(bool keepMemberMap) override;
     void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// A parameter's values are a shader uniform's, far fewer than this; a description asking for more
+// would only make the game fill memory with zeros.
+constexpr int64_t kMaxParameterValues = 65536;
+
 using JsonPtr = std::unique_ptr<json_object, decltype(&json_object_put)>;
 
 json_object* Member(json_object* object, const char* key) {
@@ -64,8 +68,8 @@ void ReadNumbers(json_object* p, const EffectParameter& e, const char* key, cons
     ReadValues(p, e, key, fallback, [&](json_object* v) { out.push_back(v ? Number(v, e.kind) : 0); });
 }
 
-EffectParameter ReadParameter(json_object* p) {
-    EffectParameter e;
+// False when the parameter asks for more values than any parameter holds.
+bool ReadParameter(json_object* p, EffectParameter& e) {
     e.name = Text(p, "name", "");
     e.displayName = Text(p, "displayname", "");
     if (json_object* t = Member(p, "convertValueToTimeModulated")) e.timePeriod = float(json_object_get_double(t));
@@ -73,7 +77,8 @@ EffectParameter ReadParameter(json_object* p) {
     e.kind = Kind(Text(p, "type", ""));
     if (json_object* v = Member(p, "elements")) e.elements = json_object_get_int(v);
     if (json_object* v = Member(p, "arraysize")) e.arraySize = json_object_get_int(v);
-    if (e.kind == EFFECT_VALUE_NONE) return e;
+    if (int64_t(std::max(e.elements, 0)) * std::max(e.arraySize, 1) > kMaxParameterValues) return false;
+    if (e.kind == EFFECT_VALUE_NONE) return true;
     if (e.kind == EFFECT_VALUE_SAMPLER) {
         ReadValues(p, e, "defaults", "default", [&](json_object* v) {
             const char* s = v && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : "";
@@ -88,14 +93,14 @@ EffectParameter ReadParameter(json_object* p) {
             if (token == "filter") e.filter = true;
             start = bar + 1;
         }
-        return e;
+        return true;
     }
     ReadNumbers(p, e, "defaults", "default", e.defaults);
     if (e.kind == EFFECT_VALUE_FLOAT || e.kind == EFFECT_VALUE_INT) {
         ReadNumbers(p, e, "min", "min", e.min);
         ReadNumbers(p, e, "max", "max", e.max);
     }
-    return e;
+    return true;
 }
 
 }  // namespace
@@ -138,7 +143,13 @@ bool EffectType_ParseInfo(EffectType& type, const char* text) {
             Console_Printf("Malformed parameter in filter/effect %s\n", type.name.c_str());
             continue;
         }
-        type.parameters.push_back(ReadParameter(p));
+        EffectParameter e;
+        if (!ReadParameter(p, e)) {
+            Console_Printf("Parameter \"%s\" of filter/effect %s has more than %lld values; skipped\n", e.name.c_str(),
+                           type.name.c_str(), static_cast<long long>(kMaxParameterValues));
+            continue;
+        }
+        type.parameters.push_back(std::move(e));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Effect types: a named filter (drawn through a shader) or script effect (a struct built by a
 // constructor script) with typed parameters and their defaults, read from a JSON description.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,12 +34,22 @@ struct EffectParameter {
     bool HasDefaults() const { return !defaults.empty() || !samplerDefaults.empty(); }
 };
 
+// How many FX objects and filter hosts point at a type. A type copied or assigned keeps its own count:
+// the objects point at the type, not at its contents.
+struct EffectTypeUsers {
+    std::atomic<int32_t> count{0};
+    EffectTypeUsers() = default;
+    EffectTypeUsers(const EffectTypeUsers&) {}
+    EffectTypeUsers& operator=(const EffectTypeUsers&) { return *this; }
+};
+
 struct EffectType {
     std::string name;
     std::string displayName;
     std::string target;  // the shader for a filter, the constructor script for a script effect
     int32_t kind = EFFECT_KIND_NONE;
     std::vector<EffectParameter> parameters;
+    mutable EffectTypeUsers users;
 
     // The parameter declared first under name, or null.
     const EffectParameter* Find(const char* name) const;

@@ -1,5 +1,6 @@
 #include "runner/draw/effects/effects_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ namespace {
 
 struct Registry {
     std::unordered_map<std::string, std::unique_ptr<EffectType>> types;
-    // Replaced types stay: FX objects made from them still point at them.
+    // Replaced types stay while FX objects made from them still point at them.
     std::vector<std::unique_ptr<EffectType>> retired;
     CInstance* constructorSelf = nullptr;
     int32_t frame = 0;
@@ -55,8 +56,12 @@ EffectType* Register(const std::string& name) {
     auto type = std::make_unique<EffectType>();
     type->name = name;
     EffectType* made = type.get();
+    auto& retired = R().retired;
+    retired.erase(std::remove_if(retired.begin(), retired.end(),
+                                 [](const auto& t) { return t->users.count.load(std::memory_order_acquire) == 0; }),
+                  retired.end());
     auto& slot = R().types[name];
-    if (slot) R().retired.push_back(std::move(slot));
+    if (slot && slot->users.count.load(std::memory_order_acquire) > 0) retired.push_back(std::move(slot));
     slot = std::move(type);
     return made;
 }

@@ -164,6 +164,11 @@ FilterHost::FilterHost(int32_t shader, const EffectType* type)
     const Shader* s = Shader_Get(m_shader);
     for (int i = 0; i < BUILTIN_COUNT; ++i) m_builtins[i] = s ? Shader_FindUniform(s, kBuiltinNames[i]) : -1;
     if (s && m_type) FindParameterUniforms();
+    if (m_type) m_type->users.count.fetch_add(1, std::memory_order_relaxed);
+}
+
+FilterHost::~FilterHost() {
+    if (m_type) m_type->users.count.fetch_sub(1, std::memory_order_release);
 }
 
 void FilterHost::GCFree(bool keepMemberMap) {

@@ -16,6 +16,7 @@ class FilterHost : public QBObjectBase {
 public:
     // The shader is kept by index: a reloaded shader table must not leave the host a dangling pointer.
     FilterHost(int32_t shader, const EffectType* type);
+    ~FilterHost() override;
     void GCFree(bool keepMemberMap) override;
     void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override;
 

@@ -1,6 +1,8 @@
 // Effect types from the data file's descriptions, from "<type>_info" globals and from the naming
 // rules, and the defaults they give an FX object's host, made through fx_create as game code does.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/core/rvalue_array.h"
@@ -8,6 +10,8 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/draw/effects/effects_fixture.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/process_memory.h"
+#include "tests/support/test_env.h"
 #include "tools/gamedata/chunk_builder.h"
 #include "tools/gamedata/gamedata_writer.h"
 
@@ -145,6 +149,69 @@ TEST_F(EffectTypes, NamesWithoutADescriptionFollowTheNamingRules) {
         EXPECT_EQ(fx.error, "") << name;
         EXPECT_EQ(fx.value->real, -1) << name;
     }
+}
+
+// Value counts past what any parameter holds, directly and through a product past 32 bits: the
+// parameter is refused by name and the rest of the description loads.
+TEST_F(EffectTypes, AParameterAskingForTooManyValuesIsSkipped) {
+    AddConstructor("_effect_huge", vhl_Script_Empty);
+    vhtest::ConsoleCapture console;
+    StartGame(Game("[]", R"([{"name": "_effect_huge", "description": {"type": "effect", "parameters": [
+      {"name": "g_Long", "type": "float", "elements": 4, "arraysize": 1000000, "defaults": [1]},
+      {"name": "g_Wrap", "type": "int", "elements": 65536, "arraysize": 65536, "defaults": [1]},
+      {"name": "g_Last", "type": "float", "elements": 4, "arraysize": 16384, "defaults": [2]}]}}])"));
+    for (const char* name : {"g_Long", "g_Wrap"})
+        EXPECT_TRUE(console.Contains(std::string("Parameter \"") + name +
+                                     "\" of filter/effect _effect_huge has more than 65536 values; skipped\n"))
+            << name << ": " << console.Text();
+    CallResult fx = FxCall("fx_create", {Text("_effect_huge")});
+    ASSERT_EQ(fx.error, "");
+    EffectInstance* instance = EffectInstance_From(fx.value.get());
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->Type()->parameters.size(), 1u);
+    const RValue* last = instance->Host()->FindMember("g_Last");
+    ASSERT_EQ(RValue_Kind(last), KIND_ARRAY);
+    EXPECT_EQ(last->arr->length, 65536);
+    EXPECT_EQ(Element(last, 0), 2);
+    EXPECT_EQ(instance->Host()->FindMember("g_Long"), nullptr);
+}
+
+// A type described again replaces the one before; an FX object made from the old one keeps it, and
+// replaced types nothing points at are given back, so loading descriptions again holds no more memory.
+TEST_F(EffectTypes, ReplacedTypesAreKeptOnlyWhileFxObjectsUseThem) {
+    AddConstructor("_effect_wide", vhl_Script_Empty);
+    StartGame(Game("[]", R"([{"name": "_effect_wide", "description": {"type": "effect", "parameters": [
+      {"name": "g_Old", "type": "float", "elements": 1, "default": 3}]}}])"));
+    CallResult fx = FxCall("fx_create", {Text("_effect_wide")});
+    ASSERT_EQ(fx.error, "");
+    EffectInstance* old = EffectInstance_From(fx.value.get());
+    ASSERT_NE(old, nullptr);
+
+    GameDataWriter w;
+    ChunkBuilder& c = w.Add(GameData_Tag("FEDS"));
+    c.U32(0);
+    c.I32(1);
+    const ChunkBuilder::Label record = c.NewLabel();
+    c.Ref(record);
+    c.Bind(record);
+    c.String("_effect_wide");
+    // 65536 values of half a MiB, every load.
+    c.String(R"({"type": "effect", "parameters": [{"name": "g_Wide", "type": "float", "elements": 65536,
+        "defaults": [1]}]})");
+    const GameDataFile file = GameDataFile::FromBytes(w.Finish());
+    if (!vhtest::ResetPeakResident()) GTEST_SKIP() << "no /proc/self/clear_refs";
+    const long before = vhtest::StatusKiB("VmRSS:");
+    for (int i = 0; i < 400; ++i) EffectsManager::LoadChunk(file, *file.Find(GameData_Tag("FEDS")));
+    const long peak = vhtest::StatusKiB("VmHWM:");
+    ASSERT_GT(before, 0);
+    // A sanitizer's allocator holds freed blocks back for a while, so only the plain one shows it.
+    if (!vhtest::kSanitized) {
+        EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+    }
+    EXPECT_EQ(EffectsManager::GetType("_effect_wide")->parameters.at(0).name, "g_Wide");
+    ASSERT_EQ(old->Type()->parameters.size(), 1u);
+    EXPECT_EQ(old->Type()->parameters[0].name, "g_Old");
+    EXPECT_EQ(old->Type()->parameters[0].defaults, std::vector<double>{3});
 }
 
 // "FEDS" with one good record and records whose offsets point outside the chunk or the file.
