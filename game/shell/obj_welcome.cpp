@@ -2,6 +2,8 @@
 // worker's head still and moves its mouth while it speaks, then hands back the idle moods, leaves the
 // making hint and is gone. The voice is said once its group has loaded (a few frames in); a group
 // that never loads leaves the welcome silent.
+#include <cmath>
+
 #include "game/base/builtins.h"
 #include "game/shell/shell_scripts.h"
 
@@ -33,12 +35,11 @@ GAME_EVENT(vhl_Object_obj_welcome_Step_0) {
     VHL_TRACE("vhl_Object_obj_welcome_Step_0");
     if (!game::Eq(game::Real(self, v_said), 0)) return;
     const double lang = game::GReal(v_lang);
-    for (int n = 0; n <= 13; ++n) {
-        if (!game::Eq(lang, n) || !game::CallBool(b_audio_group_is_loaded, self, other, {asset::ag_welcome_arabic + n}))
-            continue;
-        game::Call(b_audio_play_sound, self, other, {asset::snd_welcome_0 + n, 1, false, game::GReal(v_vol3)});
-        vhl::SetReal(self, v_said, 1);
-    }
+    if (game::Lt(lang, 0) || game::Gt(lang, 13)) return;  // no language chosen: no group, no line
+    const int n = int(std::lround(lang));
+    if (!game::CallBool(b_audio_group_is_loaded, self, other, {asset::ag_welcome_arabic + n})) return;
+    game::Call(b_audio_play_sound, self, other, {asset::snd_welcome_0 + n, 1, false, game::GReal(v_vol3)});
+    vhl::SetReal(self, v_said, 1);
 }
 
 GAME_EVENT(vhl_Object_obj_welcome_Alarm_0) {
