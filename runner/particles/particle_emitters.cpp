@@ -6,10 +6,10 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/base/random.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_systems.h"
 
 namespace {
-int32_t g_globalCount = 0;
 
 // An emitter in use, or null.
 CParticleEmitter* InUse(int32_t system, int32_t emitter) {
@@ -42,8 +42,8 @@ double DrawTime(double min, double max, int32_t unit) {
 }
 }  // namespace
 
-int32_t ParticleEmitter_GlobalCount() { return g_globalCount; }
-void ParticleEmitter_AdjustGlobalCount(int32_t by) { g_globalCount += by; }
+int32_t ParticleEmitter_GlobalCount() { return Particle_State().emittersInUse; }
+void ParticleEmitter_AdjustGlobalCount(int32_t by) { Particle_State().emittersInUse += by; }
 
 CParticleEmitter* ParticleEmitter_Get(int32_t system, int32_t emitter) {
     CParticleSystem* s = ParticleSystem_Get(system);
@@ -60,7 +60,7 @@ int32_t ParticleEmitter_Create(int32_t system) {
     CParticleEmitter* e = s->emitters[slot];
     e->inUse = true;
     Reset(e);
-    ++g_globalCount;
+    ++Particle_State().emittersInUse;
     return int32_t(slot);
 }
 
@@ -69,7 +69,7 @@ void ParticleEmitter_Destroy(int32_t system, int32_t emitter) {
     if (!e) return;
     e->inUse = false;
     e->pendingDestroy = true;
-    --g_globalCount;
+    --Particle_State().emittersInUse;
 }
 
 void ParticleEmitter_DestroyAll(int32_t system) {

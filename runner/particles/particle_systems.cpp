@@ -7,17 +7,12 @@
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
 #include "runner/particles/particle_emitters.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_table.h"
 
 namespace {
-ParticleTable<CParticleSystem>& Table() {
-    static ParticleTable<CParticleSystem> table;
-    return table;
-}
-std::vector<int32_t>& PendingDepths() {
-    static std::vector<int32_t> pending;
-    return pending;
-}
+ParticleTable<CParticleSystem>& Table() { return Particle_State().systems; }
+std::vector<int32_t>& PendingDepths() { return Particle_State().pendingDepths; }
 
 // Adds element at depth of the current room (a dynamic layer is made when none has that depth).
 int32_t AddAtDepth(ParticleSystemElement* element, float depth) {

@@ -44,8 +44,8 @@ uint32_t Captured(int32_t code) {
 
 // Members named more than once take the first non-zero value of one struct build.
 struct SetOnce {
-    QBObjectBase* object;
-    std::map<std::string, double> memory;
+    QBObjectBase* object;  // the input struct being built
+    std::map<std::string, double> memory;  // member -> the value set so far in this build
     void operator()(const std::string& name, double value) {
         auto it = memory.find(name);
         if (it != memory.end() && it->second != 0) return;

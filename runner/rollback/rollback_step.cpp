@@ -39,7 +39,7 @@ public:
     RandomSwap& operator=(const RandomSwap&) = delete;
 
 private:
-    RandomState m_outside{};
+    RandomState m_outside{};  // the runner's generator, put back when the frame ends
 };
 
 // Managed instances may not change while held; the reason ends the runner's messages.
@@ -57,7 +57,7 @@ public:
     ManagedLock& operator=(const ManagedLock&) = delete;
 
 private:
-    const char* m_previous;
+    const char* m_previous;  // the reason of an enclosing lock, put back on release
 };
 
 void Reset() {

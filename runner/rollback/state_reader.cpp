@@ -32,7 +32,7 @@ CInstance* LiveInstance(int32_t id) {
 
 // A string read from the buffer, freed with the holder.
 struct ReadText {
-    char* text = nullptr;
+    char* text = nullptr;  // owned; VH_FREE'd by the destructor
     ~ReadText() { VH_FREE(text); }
 };
 
