@@ -15,8 +15,8 @@
 namespace {
 
 struct RunningTransfer {
-    std::thread thread;
-    HTTP_REQ_CONTEXT_CURL* request;
+    std::thread thread;              // runs HTTP_RunTransfer; joined by the reaper once the request says it ended
+    HTTP_REQ_CONTEXT_CURL* request;  // not owned: the request list keeps it
 };
 
 std::vector<RunningTransfer>& Table() {

@@ -22,11 +22,11 @@ constexpr long kMaxRedirects = 10;
 constexpr const char* kUserAgent = "Varnholt HTTP";
 
 struct Transfer {
-    HTTP_REQ_CONTEXT_CURL* request = nullptr;
-    CURL* curl = nullptr;
+    HTTP_REQ_CONTEXT_CURL* request = nullptr;  // the request being transferred; its data takes the body
+    CURL* curl = nullptr;  // the easy handle, owned by the transfer's thread
     std::string headerText;  // the header lines of the latest response
     int32_t status = -1;     // from the latest status line; -1 while none arrived
-    bool headersDone = false;
+    bool headersDone = false;  // HeadersDone ran for this response: the status and headers are handed on once
 };
 
 struct EasyDeleter {

@@ -28,9 +28,9 @@ struct NetworkInterfaceState {
 };
 
 struct NetworkState {
-    HttpClientState http;
-    NetworkInterfaceState interfaces;
-    std::unique_ptr<NetworkManager> wallpaperLink;  // null outside wallpaper mode
+    HttpClientState http;                              // the switches of HTTP requests (http_client.h)
+    NetworkInterfaceState interfaces;                  // read by multicast sends and joins
+    std::unique_ptr<NetworkManager> wallpaperLink;     // null outside wallpaper mode
     NetworkMessageHandler wallpaperHandler = nullptr;  // installed from above; null drops messages
     int32_t wallpaperTestPort = 0;                     // tests only: the port the next link uses (0: the host's)
     DebuggerServerHooks debuggerHooks;                 // for servers opened with the debugger's mark

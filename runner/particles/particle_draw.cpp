@@ -27,8 +27,8 @@ float Tri(int32_t n) {
 }
 
 struct BlendStates {
-    uint32_t src, dest, srcAlpha, destAlpha;
-    bool additive = false;
+    uint32_t src, dest, srcAlpha, destAlpha;  // the blend factors before the draw, put back after
+    bool additive = false;                    // the additive blend is set now
     void Keep() {
         src = g_RenderStateManager.GetRenderState(RS::srcblend);
         dest = g_RenderStateManager.GetRenderState(RS::destblend);

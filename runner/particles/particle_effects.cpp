@@ -42,8 +42,8 @@ int32_t EnsureSystem(int32_t& index, float depth) {
 
 // Setters in the shape the table of kinds is written in.
 struct Type {
-    CParticleType& t;
-    double e;
+    CParticleType& t;  // the type being set
+    double e;          // the speed factor: lives are divided by it (L), speeds multiplied at the call
     // The nearest integer to n / e, ties to even.
     int32_t L(double n) const { return int32_t(std::nearbyint(n / e)); }
     Type& Shape(int32_t shape) {

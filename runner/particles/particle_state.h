@@ -17,9 +17,9 @@
 struct ParticleEffectState {
     int32_t below = -1;  // the system drawn below the instances (depth 50)
     int32_t above = -1;  // the system drawn above them (depth -15000)
-    // Kind 0: two per size (first 0..2, second 3..5); kinds 1..9: one per size.
+    // Kind 0: two types per size (the first 0..2, the second 3..5).
     int32_t kind0[6] = {};
-    int32_t sized[9][3] = {};
+    int32_t sized[9][3] = {};      // kinds 1..9, one per size
     int32_t rain = -1, snow = -1;  // kinds 10 and 11, one type whatever the size
     // ParticleState::typesFreed when the types were made; -1 before. Freeing every type makes it stale.
     int32_t typesMade = -1;
@@ -36,9 +36,9 @@ struct ParticleState {
     int32_t emittersInUse = 0;  // over every system
     // The designed assets: emitters by their "PSEM" index (empty slots null), systems in "PSYS" order.
     std::vector<std::unique_ptr<ParticleEmitterAsset>> emitterAssets;
-    std::vector<std::unique_ptr<CParticleSystemAsset>> systemAssets;
-    ParticleEffectState effects;
-    ParticleShapeState shapes;
+    std::vector<std::unique_ptr<CParticleSystemAsset>> systemAssets;  // index = the asset's id
+    ParticleEffectState effects;  // the ready-made effects' private systems and types
+    ParticleShapeState shapes;  // the built-in shapes' textures and their game-data replacements
 };
 // Made on first use and never destroyed, so records freed at exit still find it.
 ParticleState& Particle_State();

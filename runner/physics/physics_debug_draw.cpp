@@ -23,7 +23,7 @@ public:
     InColour& operator=(const InColour&) = delete;
 
 private:
-    uint32_t saved;
+    uint32_t saved;  // the draw colour before, put back on leaving
 };
 
 class CPhysicsDebugRender : public b2Draw {
@@ -80,7 +80,7 @@ private:
         GR_Draw_Ellipse((c.x - r) * k, (c.y - r) * k, (c.x + r) * k, (c.y + r) * k, outline);
     }
 
-    CPhysicsWorld* world;
+    CPhysicsWorld* world;  // for its scale: the library draws in metres
 };
 
 void Line(b2Vec2 a, b2Vec2 b, float k) { GR_Draw_Line(a.x * k, a.y * k, b.x * k, b.y * k); }

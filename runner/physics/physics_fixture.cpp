@@ -6,11 +6,15 @@
 #include "runner/physics/physics_check.h"
 
 namespace {
-std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>>& Table() {
-    static std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>> table;
+struct FixtureTable {
+    std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>> records;  // by id
+    int32_t lastId = 0;  // the id last handed out; kept past FreeAll so an old handle never finds a new template
+};
+FixtureTable& Fixtures() {
+    static FixtureTable table;
     return table;
 }
-int32_t g_lastId = 0;
+std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>>& Table() { return Fixtures().records; }
 }  // namespace
 
 CPhysicsFixture::CPhysicsFixture() {
@@ -149,7 +153,7 @@ void CPhysicsFixture::TranslateShape(float dx, float dy) {
 
 CPhysicsFixture* PhysicsFixture_Create() {
     auto fixture = std::make_unique<CPhysicsFixture>();
-    fixture->id = ++g_lastId;
+    fixture->id = ++Fixtures().lastId;
     CPhysicsFixture* made = fixture.get();
     Table()[made->id] = std::move(fixture);
     return made;

@@ -11,8 +11,9 @@ namespace {
 constexpr float kOpenLength = 100000.0f;  // metres
 
 struct Table {
+    // By id; buckets for a busy room made up front.
     std::unordered_map<int32_t, std::unique_ptr<CPhysicsJoint>> records{512};
-    int32_t lastId = 0;
+    int32_t lastId = 0;  // the id last handed out; back to 0 only when every joint goes
 };
 Table& T() {
     static Table table;

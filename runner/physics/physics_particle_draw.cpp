@@ -11,9 +11,9 @@
 namespace {
 
 struct Vertex {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
+    float u, v;       // texture coordinates of the corner
+    uint32_t colour;  // the corner's colour and alpha, packed as the batch takes them
+    float x, y, z;    // room pixels; z is the draw depth
 };
 constexpr int kTriangleList = 4;
 constexpr int kVertexLayout = 24;
@@ -21,8 +21,8 @@ constexpr int kQuadsPerRequest = 16380 / 6;
 
 // The sprite frame's texture and corner offsets; false when nothing can be drawn.
 struct Source {
-    GRTexture* texture = nullptr;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    GRTexture* texture = nullptr;                    // the frame's page; null when the sprite has none
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;            // the frame's corners on its page
     float left = 0, top = 0, width = 0, height = 0;  // crop rectangle relative to the origin
 };
 bool SourceOf(CSprite* sprite, int32_t subimage, Source& out) {

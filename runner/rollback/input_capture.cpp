@@ -44,7 +44,7 @@ uint32_t Captured(int32_t code) {
 
 // Members named more than once take the first non-zero value of one struct build.
 struct SetOnce {
-    QBObjectBase* object;  // the input struct being built
+    QBObjectBase* object;                  // the input struct being built
     std::map<std::string, double> memory;  // member -> the value set so far in this build
     void operator()(const std::string& name, double value) {
         auto it = memory.find(name);

@@ -19,7 +19,7 @@ constexpr uint32_t kTriggerScale = 250, kAxisScale = 500;
 struct RollbackInputState {
     std::vector<InputDefinition> definitions;  // sorted by key code
     int32_t inputSize = 0;                     // bytes per player
-    // by player id: read from the local devices in the sync test
+    // By player id: read from the local devices in the sync test.
     std::unordered_map<int32_t, std::vector<InputDefinition>> mocks;
     int32_t playerCount = 0;  // players with a current and previous block
     InputBlock local;  // the local devices packed this step

@@ -13,20 +13,20 @@ class RollbackSession;
 // Serialised bytes of one script value; a value longer than the data area is never held.
 struct PlayerPrefs {
     static constexpr uint32_t kCapacity = 800;
-    uint32_t size = 0;  // bytes the value needs; above kCapacity nothing of it is held
-    bool valid = false;  // a value was set (else the player has no preferences)
+    uint32_t size = 0;             // bytes the value needs; above kCapacity nothing of it is held
+    bool valid = false;            // a value was set (else the player has no preferences)
     uint8_t data[kCapacity] = {};  // the serialised value, size bytes of it
 
     bool Fits() const { return size <= kCapacity; }
 };
 
 struct PlayerInfo {
-    std::string name;  // the display name ("player N" until the service names them)
-    std::string avatarUrl;  // where the service keeps the avatar image; empty when none
+    std::string name;           // the display name ("player N" until the service names them)
+    std::string avatarUrl;      // where the service keeps the avatar image; empty when none
     int32_t avatarSprite = -1;  // a round sprite made from the avatar; -1 until one is made
-    std::string status;  // "JOINED" on arrival, then as back-end events report it
-    bool guest = false;  // a guest rather than a signed-in user ("player_type")
-    std::string userId;  // the service's user id; empty for guests and local players
+    std::string status;         // "JOINED" on arrival, then as back-end events report it
+    bool guest = false;         // a guest rather than a signed-in user ("player_type")
+    std::string userId;         // the service's user id; empty for guests and local players
 };
 
 enum SessionType : int32_t {
@@ -38,7 +38,7 @@ enum SessionType : int32_t {
 
 struct RollbackConfig {
     RollbackSession* session = nullptr;  // owned; made by the first create or join, null before
-    // chosen by rollback_create_game from its player count and sync-test flag
+    // Chosen by rollback_create_game from its player count and sync-test flag.
     SessionType sessionType = eSession_None;
     bool created = false;  // a create or join ran: the define and use calls are refused from then on
     bool connected = false;  // the back end told the local player number (online sessions wait for it)

@@ -18,5 +18,5 @@ public:
 
 private:
     int32_t m_frame = -1;  // the last frame finished; -1 before the first
-    GameInput m_input;  // the submissions of the frame being built, ORed; cleared when it finishes
+    GameInput m_input;     // the submissions of the frame being built, ORed; cleared when it finishes
 };

@@ -35,12 +35,12 @@ namespace {
 constexpr int kWorldMatrix = 2;
 
 struct DrawWalk {
-    const CRoomLayer* layer;
-    const SequenceElement* element;
-    CSequenceInstance* instance;
-    const CSequence* sequence;
-    float head, previousHead, direction;
-    int32_t nesting;
+    const CRoomLayer* layer;              // the layer the element is drawn on
+    const SequenceElement* element;       // the element playing the outermost sequence
+    CSequenceInstance* instance;          // its playing instance (nested sequences share it)
+    const CSequence* sequence;            // the sequence whose tracks are drawn now
+    float head, previousHead, direction;  // this sequence's head, last update's head (frames) and +1 or -1
+    int32_t nesting;                      // sequences played by sequence tracks above this one
 };
 
 void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node);
@@ -59,7 +59,7 @@ public:
     WorldScope& operator=(const WorldScope&) = delete;
 
 private:
-    Matrix m_saved;
+    Matrix m_saved;  // the world matrix before, put back on leaving
 };
 
 // The active key's first channel data of the track, or null.

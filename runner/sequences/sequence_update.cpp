@@ -60,14 +60,14 @@ void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
 }
 
 struct TrackWalk {
-    const SequenceElement* element;
-    CSequence* sequence;
-    CSequenceInstance* instance;
-    float head;
-    float previousHead;
-    float direction;
-    double fps;
-    int32_t nesting;  // sequences played by sequence tracks above this one
+    const SequenceElement* element;  // the layer element playing the outermost sequence
+    CSequence* sequence;             // the sequence whose tracks are walked now
+    CSequenceInstance* instance;     // the playing instance (nested sequences share it)
+    float head;                      // this sequence's head, in its frames
+    float previousHead;              // the head at the last update
+    float direction;                 // +1 forwards, -1 backwards (ping-pong, negative speed)
+    double fps;                      // the game's frame rate, for speeds given per second
+    int32_t nesting;                 // sequences played by sequence tracks above this one
 };
 
 void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* owner, Matrix* world,

@@ -142,7 +142,7 @@ namespace {
 // becomes a negative scale, in x (turned round by 180 degrees) unless the node's own rotation
 // explains the angle.
 struct InstancePose {
-    float x, y, angle, xscale, yscale;
+    float x, y, angle, xscale, yscale;  // room pixels, degrees, multiples
 };
 
 InstancePose PoseOf(const Matrix& world, float rotation) {
