@@ -72,10 +72,13 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
     // A box has a polygon shape but no point array to write into.
     if (pointCapacity == 0) return false;
     if (shape->GetType() == b2Shape::e_polygon) {
+        // The library's polygons hold at most b2_maxPolygonVertices (8) points.
         if (points.size() >= 8) return false;
         points.push_back(b2Vec2(x, y));
         const size_t n = points.size();
         if (n < 3) return true;
+        // Checked as each point arrives, so the point that breaks the shape is the one refused: every other point
+        // must lie on the inner side of every edge (within a small tolerance for collinear points).
         for (size_t i = 0; i < n; ++i) {
             const b2Vec2& a = points[i];
             const b2Vec2& b = points[(i + 1) % n];
@@ -92,6 +95,7 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
     }
     if (shape->GetType() == b2Shape::e_chain) {
         if (int32_t(points.size()) >= pointCapacity) {
+            // Chains have no point limit; the capacity only tells a shape with a point array from one without.
             pointCapacity = int32_t(points.size()) * 3 / 2;
             points.reserve(size_t(pointCapacity));
         }
@@ -116,6 +120,7 @@ bool CPhysicsFixture::FinishShape(const char* objectName) {
         if (!Physics_CheckChain(points.data(), int(points.size()), loop)) return false;
         // A chain's vertices can be made only once: each binding builds a fresh one.
         auto* chain = new b2ChainShape();
+        // An open chain's ends are their own ghost neighbours: nothing lies beyond them for edges to meet.
         if (loop)
             chain->CreateLoop(points.data(), int32(points.size()));
         else

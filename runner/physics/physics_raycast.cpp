@@ -51,6 +51,7 @@ bool CPhysicsObject::RayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, float* fra
             b2RayCastOutput out;
             if (!f->RayCast(&out, in, child)) continue;
             hit = true;
+            // Later children only count when nearer: the ray is cut at this hit.
             in.maxFraction = out.fraction;
             *fraction = out.fraction;
             *normal = out.normal;
