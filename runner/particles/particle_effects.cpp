@@ -17,6 +17,7 @@ ParticleEffectState& Effects() { return Particle_State().effects; }
 
 void EnsureTypes() {
     ParticleEffectState& fx = Effects();
+    // Made again after every type was freed (a game reset): the old indices may now be the game's own.
     if (fx.typesMade == ParticleType_FreeAllCount()) return;
     for (int32_t& t : fx.kind0) t = ParticleType_Create();
     for (auto& kind : fx.sized)
@@ -34,6 +35,7 @@ namespace {
 
 int32_t EnsureSystem(int32_t& index, float depth) {
     if (!ParticleSystem_Exists(index)) {
+        // Persistent: the effects' systems live across rooms, made once and reused.
         index = ParticleSystem_CreateOnLayer(-1, true);
         ParticleSystem_SetDepth(index, depth);
     }
@@ -101,6 +103,7 @@ void OverRoom(int32_t system, int32_t type, int32_t count, double shift, int32_t
     CRoom* room = Room_Current();
     if (!room) return;
     for (int32_t i = 0; i < count; ++i) {
+        // A little past the right edge: the slanted fall carries drops in from beyond it.
         const double u = Random_Real(1) * double(1.2f);
         const double v = Random_Real(20);
         ParticleSystem_CreateParticlesColour(system, float(room->width * u - shift), float(v - 30), type, colour, 1);
@@ -121,6 +124,7 @@ int32_t Effect_AboveSystem() { return EnsureSystem(Effects().above, -15000); }
 double Effect_CurrentSpeedFactor() { return Effect_SpeedFactor(GameClock::GetFPS(), Run_GetFps()); }
 
 void Effect_Create(int32_t system, int32_t kind, float x, float y, int32_t size, int32_t colour, double e) {
+    // Both systems and the types exist before any kind is made, whatever the kind.
     Effect_BelowSystem();
     Effect_AboveSystem();
     EnsureTypes();
@@ -195,6 +199,7 @@ void Effect_Create(int32_t system, int32_t kind, float x, float y, int32_t size,
             const double height = room ? room->height : 0;
             if (kind == 10) {
                 Type t = type(fx.rain);
+                // Lives from the room's height, so the drops last until they have crossed it.
                 const int32_t life = int32_t(std::nearbyint(height * 0.2 / e));
                 t.Shape(3).Size(0.2, 0.3, 0).Orientation(0, 0, true).Speed(7 * e, 7 * e, 0).Direction(260, 260);
                 t.Alpha3(0.4, 0.4, 0.4).Life(life, life);

@@ -37,6 +37,7 @@ void Reset(CParticleEmitter* e) {
 double DrawTime(double min, double max, int32_t unit) {
     const double lo = std::min(min, max), hi = std::max(min, max);
     if (hi - lo == 0) return lo;
+    // Steps are whole: the draw is an integer below the span (clamped so the conversion cannot overflow).
     if (unit == 1) return lo + double(Random_Int(int32_t(std::min(hi - lo, double(INT32_MAX)))));
     return lo + Random_Real(hi - lo);
 }
@@ -55,8 +56,10 @@ int32_t ParticleEmitter_Create(int32_t system) {
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s) return -1;
     size_t slot = 0;
+    // A destroyed emitter whose particles still live keeps its slot until they are gone.
     while (slot < s->emitters.size() && (s->emitters[slot]->inUse || s->emitters[slot]->pendingDestroy)) ++slot;
     if (slot == s->emitters.size()) s->emitters.push_back(new CParticleEmitter());
+    // A reused record keeps its particle pool: only the settings are reset.
     CParticleEmitter* e = s->emitters[slot];
     e->inUse = true;
     Reset(e);
@@ -124,6 +127,7 @@ void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, fl
         Console_Printf("part_emitter_stream :: particle system does not exist!\n");
         return;
     }
+    // Unlike the other setters this one also takes a destroyed emitter's slot: only the index is checked.
     if (emitter < 0 || size_t(emitter) >= s->emitters.size()) {
         Console_Printf("part_emitter_stream :: specified emitter does not exist\n");
         return;

@@ -29,6 +29,8 @@ void RemoveElementOf(CParticleSystem* s) {
 }
 
 void ResetFields(CParticleSystem* s) {
+    // The layer placement and persistence belong to where the system lives, not to its settings: they survive the
+    // reset.
     const int32_t element = s->layerElement;
     const bool destroyAtEnd = s->destroyAtRoomEnd;
     s->emitters.clear();
@@ -39,6 +41,7 @@ void ResetFields(CParticleSystem* s) {
 
 void FreeEmitters(CParticleSystem* s) {
     for (CParticleEmitter* e : s->emitters) {
+        // Destroyed emitters were counted off when destroyed; only those in use leave the count now.
         if (e->inUse) ParticleEmitter_AdjustGlobalCount(-1);
         delete e;
     }

@@ -94,6 +94,8 @@ float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* 
     const float t = std::clamp(w.head, start, std::max(start, end)) - start;
     const CSequence* own = sprite->sequence;
     double rate;
+    // A sprite with its own sequence runs that sequence's frames track at its own speed, measured in
+    // the playing sequence's frames.
     if (own) {
         rate = double(own->playbackSpeed) / double(w.sequence->playbackSpeed);
         if (own->playbackSpeedType != 0) rate *= GameClock::GetFPS();
@@ -101,8 +103,10 @@ float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* 
         rate = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
         if (sprite->playbackSpeedType == 0) rate /= double(w.sequence->playbackSpeed);
     }
+    // A speed of 0 on either side would give an infinite rate: the sprite then stays on its first frame.
     if (!std::isfinite(rate)) rate = 0;
     double position = rate * t;
+    // An animated image speed integrates into imagePosition; a set image index wins over both.
     if ((node->explicitFlags & kNodeExplicitImageSpeed) && node->imagePosition >= 0) position = node->imagePosition * rate;
     if (node->explicitFlags & kNodeExplicitImageIndex) return std::clamp(node->imageindex, 0.0f, float(frames - 1));
     if (own) {
@@ -196,6 +200,7 @@ void DrawInstances(const DrawWalk& w, CSequenceBaseTrack* track) {
     SequenceEvalStack_PushObject(keyframe);
     Matrix saved;
     GR_Matrix_Get(kWorldMatrix, &saved);
+    // Instances draw in room coordinates: the track's matrix is already in their x, y, angle and scale.
     GR_Matrix_Set(kWorldMatrix, Matrix_Identity());
     keyframe->channels->ForEach([&](const KeyChannelMap::Element& c) {
         if (!c.value) return;
@@ -298,6 +303,7 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
     if (!mask || !subject) return;
     int32_t& depth = Sequence_State().clipDepth;
     const int32_t level = depth;
+    // Vertices already queued belong to the states before the mask: drawn now, before those change.
     VertexBuilder_Flush();
     if (level == 0) g_RenderStateManager.PushState();
     uint32_t saved[kClipStateCount];
@@ -355,6 +361,7 @@ void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* nod
 }  // namespace
 
 void Draw_SequenceElement(const CRoomLayer* layer, SequenceElement* element) {
+    // Draw-only: what changed since the step (a moved element) is evaluated again; the head stays.
     SequenceManager::UpdateElement(element, true);
     CSequenceInstance* instance = SequenceManager::GetInstance(element->instanceId);
     CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
