@@ -232,7 +232,7 @@ void CPhysicsJoint::SetValue(int32_t value, float v) {
         }
         return;
     case 21:
-        // Game code's true is 1; anything from 0.5 up counts.
+        // Game code's true is 1; anything above 0.5 counts.
         if (revolute) revolute->EnableLimit(v > 0.5f);
         return;
     case 22:

@@ -32,7 +32,7 @@ void CPhysicsObject::Orphan() {
 
 int32_t CPhysicsObject::AddFixture(b2Fixture* fixture) {
     const int32_t id = nextFixtureId++;
-    // Only a fixture the body really holds is entered; the id is used up either way, so ids stay in binding order.
+    // Only a fixture the body really holds is entered; the id is used up either way.
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (f == fixture) {
             fixtures[id] = fixture;

@@ -21,10 +21,15 @@ public:
     // The world is going with its bodies: the instance loses this object, which frees itself.
     void Orphan();
 
+    // The binding's id (the next one, taken even when the fixture is not the body's).
     int32_t AddFixture(b2Fixture* fixture);
+    // Destroys the fixture of that id; false for an unknown id or while the world steps.
     bool RemoveFixture(int32_t id);
+    // The fixture of that id, or null.
     b2Fixture* Fixture(int32_t id) const;
 
+    // Forces and impulses at a point (metres), in world or (Local) body axes; dynamic bodies only,
+    // and non-finite values are refused with the library's check text.
     void ApplyForce(float px, float py, float fx, float fy);
     void ApplyImpulse(float px, float py, float ix, float iy);
     void ApplyLocalForce(float px, float py, float fx, float fy);

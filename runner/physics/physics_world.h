@@ -56,13 +56,17 @@ public:
     // Gives a fixture the slot's 32-bit words (kept in its user data) and re-filters its contacts.
     static void SetFilterWords(b2Fixture* fixture, uint32_t categoryBits, uint32_t maskBits);
 
+    // Records one touching pair's manifold: a pair already listed this frame gains a manifold (one per
+    // sub-step, at most kPhysicsManifoldsPerContact), a new pair takes the next record.
     void PushContact(b2Contact* contact);
     // The last record, or null; its storage is reused.
     PhysicsContact* PopContact();
+    // A fixture about to be freed leaves every record (and the running event's) as null.
     void ForgetFixture(b2Fixture* fixture);
     int32_t ContactCount() const { return contactCount; }
 
-    // Valid while a Collision event runs, for one of the contact's two instances.
+    // Valid while a Collision event runs, for one of the contact's two instances. Points are counted
+    // over all the pair's manifolds of the frame, in recording order; room units, normals unscaled.
     int32_t GetCollisionPointCount(const CInstance* instance) const;
     bool GetCollisionPoint(const CInstance* instance, int32_t index, float* x, float* y) const;
     bool GetCollisionNormal(const CInstance* instance, int32_t index, float* nx, float* ny) const;
@@ -86,9 +90,11 @@ public:
     void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xVelocity,
                             float yVelocity, float angularVelocity, int32_t colour, float alpha, float strength,
                             int32_t category);
+    // The shape of the group being defined, replacing the previous one (room units).
     void SetGroupShapeBox(float halfWidth, float halfHeight);
     void SetGroupShapeCircle(float radius);
     void SetGroupShapePolygon();
+    // A polygon point; past the library's eight, or for another shape, nothing.
     void AddGroupShapePoint(float x, float y);
     // The group's table index; -1 when the definition has no usable shape.
     int32_t EndParticleGroup();

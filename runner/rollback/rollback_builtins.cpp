@@ -83,8 +83,7 @@ BUILTIN_HANDLER(F_Chat) {
                         "rollback_game_info event.");
         return;
     }
-    // Only an online session carries chat, and none runs here: the arguments are still checked as game code gave
-    // them, so a wrong call fails the same way everywhere.
+    // The arguments are read and checked; nothing is sent, as no session here has a peer to send it to.
     Arg_GetString(args, argc, 0);
     if (argc > 1) Arg_GetInt32(args, argc, 1);
 }

@@ -22,7 +22,6 @@
 namespace {
 
 void Float(int index, const char* name, const std::string& path, float a, float b) {
-    // A NaN is reported even on both sides: it is where a mismatch usually starts.
     if (a != b || std::isnan(a) || std::isnan(b))
         Console_Printf("Instance %d (%s) diff in %s: %f %f\n", index, name, path.c_str(), double(a), double(b));
 }

@@ -18,8 +18,8 @@ struct TextEffectRecord {
     uint32_t coreColour = 0xFFFFFFFFu;           // the glyph body's colour
     float coreAlpha = 1;                         // 0..1
     bool glowEnabled = false;                    // a glow around the glyphs
-    float glowStart = 0;                         // where the glow is full, pixels out from the edge
-    float glowEnd = 32;                          // where it has faded out
+    float glowStart = 0;                         // the glow's inner distance from the glyph edge, pixels
+    float glowEnd = 32;                          // its outer distance
     uint32_t glowColour = 0xFFFFFFFFu;           // the glow's colour
     float glowAlpha = 1;                         // 0..1
     bool outlineEnabled = false;                 // an outline around the glyphs

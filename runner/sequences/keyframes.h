@@ -23,7 +23,7 @@ public:
     // audio-effect keyframes ask these in place of their keys).
     void FoldKeyCurves(int32_t since);
 
-    float frame = 0;          // the first frame covered, in sequence frames; unique in its store
+    float frame = 0;          // the first frame covered, in sequence frames
     float length = 0;         // frames covered when not stretched
     bool stretch = false;     // the keyframe lasts until the next one starts (length is ignored)
     bool disabled = false;    // kept for scripts ("disabled"); the runner evaluates the keyframe anyway

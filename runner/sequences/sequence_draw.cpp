@@ -103,7 +103,7 @@ float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* 
         rate = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
         if (sprite->playbackSpeedType == 0) rate /= double(w.sequence->playbackSpeed);
     }
-    // A speed of 0 on either side would give an infinite rate: the sprite then stays on its first frame.
+    // A playing sequence of speed 0 gives no finite rate: the sprite then stays on its first frame.
     if (!std::isfinite(rate)) rate = 0;
     double position = rate * t;
     // An animated image speed integrates into imagePosition; a set image index wins over both.
