@@ -96,6 +96,7 @@ void ReadEmitter(const GameDataFile& file, const GameDataChunk& chunk, size_t in
     e.intervalMin = F(32), e.intervalMax = F(36), e.intervalUnit = I(40);
     e.distribution = I(44);
     e.shape = I(48);
+    // Stored as a centre and a size; the emitter keeps the region's edges.
     const float x = F(52), y = F(56), w = F(60), h = F(64);
     e.xmin = x - w / 2, e.xmax = x + w / 2, e.ymin = y - h / 2, e.ymax = y + h / 2;
     e.type = typeIndex;
@@ -154,6 +155,8 @@ const bool g_registered = [] {
 void ParticleEmitterAsset_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
     const std::vector<uint32_t> offsets = Entries(file, chunk, "PSEM");
     Emitters().clear();
+    // Sized to the entry list before reading, so an emitter's index is its entry's even when one before it is empty
+    // or damaged (system assets name emitters by that index).
     Emitters().resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
@@ -204,6 +207,7 @@ int32_t CParticleSystemAsset::CreateInstance(int32_t layerId, bool persistent, P
     s->asset = id;
     s->oldToNew = drawOrder == 0;
     s->globalSpace = globalSpace;
+    // Walked from the last: the asset's last emitter becomes the system's emitter 0.
     for (size_t k = emitters.size(); k-- > 0;) {
         const ParticleEmitterAsset* a = ParticleEmitterAsset_Get(emitters[k]);
         if (!a) continue;
@@ -220,10 +224,12 @@ int32_t CParticleSystemAsset::CreateInstance(int32_t layerId, bool persistent, P
         e->shape = from.shape;
         e->xmin = from.xmin, e->xmax = from.xmax, e->ymin = from.ymin, e->ymax = from.ymax;
         e->type = from.type;
+        // Through the setters, so the first delay and interval are drawn from their ranges now.
         ParticleEmitter_SetDelay(ps, em, from.delayMin, from.delayMax, from.delayUnit);
         ParticleEmitter_SetInterval(ps, em, from.intervalMin, from.intervalMax, from.intervalUnit);
         if (!e->enabled) continue;
         if (e->mode == 0) ParticleEmitter_SetStream(ps, em, from.type, from.number);
+        // A burst emitter with no delay fires at once; with one, the update fires it when the delay ends.
         else if (e->delayRemaining <= 0) ParticleEmitter_Burst(ps, em, from.type, from.number);
     }
     return ps;

@@ -183,6 +183,7 @@ void ParticleSystem_SetLayer(int32_t index, int32_t layerId) {
     ParticleSystemElement* element = RoomLayerManager_NewParticleSystemElement();
     element->systemId = index;
     CRoomLayer* layer = RoomLayerManager::GetLayerFromID(target, layerId);
+    // A layer of the room being switched to is not there yet: the system is placed by depth instead.
     if (layer && target == current) {
         const int32_t id = RoomLayerManager::AddNewElement(current, layer, element, true);
         if (id != -1) {
@@ -212,6 +213,7 @@ void ParticleSystem_ClearParticles(int32_t index) {
     for (CParticleEmitter* e : s->emitters) {
         for (CParticle* p : e->particles) delete p;
         e->particles.clear();
+        // The pool itself goes too: a large burst's storage is not kept by a cleared system.
         e->particles.shrink_to_fit();
         e->count = 0;
     }
@@ -220,6 +222,7 @@ void ParticleSystem_ClearParticles(int32_t index) {
 int32_t ParticleSystem_ParticleCount(int32_t index) {
     CParticleSystem* s = ParticleSystem_Get(index);
     if (!s) return 0;
+    // Counted in 64 bits: the emitters together may hold more than an int counts.
     int64_t n = 0;
     for (const CParticleEmitter* e : s->emitters) n += e->count;
     return int32_t(std::min<int64_t>(n, INT32_MAX));
