@@ -35,6 +35,6 @@ private:
     void Resize(size_t capacity);
 
     std::unique_ptr<uint8_t[]> bytes_;  // not cleared: only bytes read into it are looked at
-    size_t capacity_ = 0;
-    size_t start_ = 0, end_ = 0;
+    size_t capacity_ = 0;               // bytes the storage holds
+    size_t start_ = 0, end_ = 0;        // the held bytes are [start_, end_)
 };

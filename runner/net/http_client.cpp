@@ -1,6 +1,7 @@
 #include "runner/net/http_client.h"
 
 #include "runner/net/curl_library.h"
+#include "runner/net/network_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,8 @@
 namespace {
 
 struct RunningTransfer {
-    std::thread thread;
-    HTTP_REQ_CONTEXT_CURL* request;
+    std::thread thread;              // runs HTTP_RunTransfer; joined by the reaper once the request says it ended
+    HTTP_REQ_CONTEXT_CURL* request;  // not owned: the request list keeps it
 };
 
 std::vector<RunningTransfer>& Table() {
@@ -23,10 +24,8 @@ std::vector<RunningTransfer>& Table() {
     return table;
 }
 
-bool g_logErrors = false;
 constexpr int32_t kMaxConnectTimeoutMs = 600000;
-int32_t g_connectTimeoutMs = 60000;
-std::atomic<int32_t> g_stallTimeoutS{60};
+HttpClientState& Http() { return Network_State().http; }
 
 // libcurl's process-wide set-up, once; false when it failed.
 bool ClientReady() {
@@ -120,7 +119,7 @@ void HTTP_ReapThreads() {
             continue;
         }
         table[i].thread.join();
-        if (!r->errorText.empty() && g_logErrors) Console_Printf("HttpError:%s\n", r->errorText.c_str());
+        if (!r->errorText.empty() && Http().logErrors) Console_Printf("HttpError:%s\n", r->errorText.c_str());
         r->state = kHttpStateDone;
         table[i] = std::move(table.back());
         table.pop_back();
@@ -143,13 +142,13 @@ void HTTP_StopAll() {
 
 int HTTP_RunningThreads() { return int(Table().size()); }
 
-void HTTP_SetLogErrors(bool log) { g_logErrors = log; }
+void HTTP_SetLogErrors(bool log) { Http().logErrors = log; }
 
-int32_t HTTP_ConnectTimeout() { return g_connectTimeoutMs; }
-void HTTP_SetConnectTimeout(int32_t ms) { g_connectTimeoutMs = std::clamp(ms, 1, kMaxConnectTimeoutMs); }
+int32_t HTTP_ConnectTimeout() { return Http().connectTimeoutMs; }
+void HTTP_SetConnectTimeout(int32_t ms) { Http().connectTimeoutMs = std::clamp(ms, 1, kMaxConnectTimeoutMs); }
 
-int32_t HTTP_StallTimeout() { return g_stallTimeoutS.load(); }
-void HTTP_SetStallTimeout(int32_t seconds) { g_stallTimeoutS = std::clamp(seconds, 1, 3600); }
+int32_t HTTP_StallTimeout() { return Http().stallTimeoutS.load(); }
+void HTTP_SetStallTimeout(int32_t seconds) { Http().stallTimeoutS = std::clamp(seconds, 1, 3600); }
 
 void HTTP_FormatError(HTTP_REQ_CONTEXT_CURL* request, const char* operation, const char* message) {
     std::string text = std::string(operation) + ": " + message + "\n";

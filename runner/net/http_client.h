@@ -17,9 +17,9 @@ enum class HttpMethod { Get, Post, Full };
 
 struct HTTP_REQ_CONTEXT_CURL : HTTP_REQ_CONTEXT {
     using HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT;
-    HttpMethod method = HttpMethod::Get;
-    int32_t bodyLength = 0;
-    int32_t connectTimeout = 0;
+    HttpMethod method = HttpMethod::Get;  // Full: verb, headers and cookies from the FULL record
+    int32_t bodyLength = 0;               // bytes of body sent
+    int32_t connectTimeout = 0;           // milliseconds the connect may take
     // The body to send (POST and FULL), apart from data, where the response lands.
     std::string body;
     // "<operation>: <libcurl's text>\n", at most 511 bytes; empty while nothing failed. Written by
@@ -27,14 +27,14 @@ struct HTTP_REQ_CONTEXT_CURL : HTTP_REQ_CONTEXT {
     std::string errorText;
     // Set by the thread as its last act; set by the main thread to stop the transfer.
     std::atomic<bool> threadEnded{false};
-    std::atomic<bool> abort{false};
+    std::atomic<bool> abort{false};  // the transfer's callbacks stop it when set (main thread writes, transfer reads)
 };
 
 struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT_CURL {
     using HTTP_REQ_CONTEXT_CURL::HTTP_REQ_CONTEXT_CURL;
-    std::string verb;
-    std::string headers;  // lines of "Name: value", each ending in CR LF
-    bool noCookies = false;
+    std::string verb;        // the method sent as it stands ("GET", "PUT"...)
+    std::string headers;     // lines of "Name: value", each ending in CR LF
+    bool noCookies = false;  // as asked; transfers never switch libcurl's cookie engine on in any case
 };
 
 // Each lists a new request at the head of the list and returns its id, or -1 when no request could

@@ -22,11 +22,11 @@ constexpr long kMaxRedirects = 10;
 constexpr const char* kUserAgent = "Varnholt HTTP";
 
 struct Transfer {
-    HTTP_REQ_CONTEXT_CURL* request = nullptr;
-    CURL* curl = nullptr;
+    HTTP_REQ_CONTEXT_CURL* request = nullptr;  // the request being transferred; its data takes the body
+    CURL* curl = nullptr;  // the easy handle, owned by the transfer's thread
     std::string headerText;  // the header lines of the latest response
     int32_t status = -1;     // from the latest status line; -1 while none arrived
-    bool headersDone = false;
+    bool headersDone = false;  // HeadersDone ran for this response: the status and headers are handed on once
 };
 
 struct EasyDeleter {
@@ -74,9 +74,11 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
     HeadersDone(t);
     const int64_t length = int64_t(size * count);
     const int64_t received = r->received.load(std::memory_order_relaxed);
+    // The game's buffers are 32-bit: a body that would pass 2 GiB fails the transfer instead.
     if (received + length >= INT32_MAX) return 0;
     if (received + length > r->dataSize) {
         int64_t grown = r->dataSize;
+        // Grown by half at a time: a body of unannounced length is copied a bounded number of times.
         while (grown < received + length) grown += grown / 2 + 1;
         r->GrowData(int32_t(std::min<int64_t>(grown, INT32_MAX - 1)));
     }
@@ -112,6 +114,8 @@ curl_slist* FullHeaders(const HTTP_REQ_CONTEXT_FULL* r) {
         }
         start = end + 1;
     }
+    // An empty "Name:" line makes libcurl leave that header out: no form type and no "Expect: 100-continue" wait
+    // are added to what the game asked for.
     if (!contentType) list = Curl().slist_append(list, "Content-Type:");
     return Curl().slist_append(list, "Expect:");
 }
@@ -173,6 +177,7 @@ void Run(HTTP_REQ_CONTEXT_CURL* r) {
     const std::string url = UrlParts_TransferUrl(parts);
     bool ok = Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    // Only HTTP(S), redirects included: a URL or a Location header cannot reach file: or other schemes.
     ok &= Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
@@ -183,6 +188,7 @@ void Run(HTTP_REQ_CONTEXT_CURL* r) {
     ok &= Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(HTTP_StallTimeout())) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_BUFFERSIZE, kReadChunk) == CURLE_OK;
+    // Many threads: libcurl must not use signals for its time-outs, which would hit any thread.
     ok &= Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok &= Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;

@@ -7,12 +7,12 @@ constexpr int32_t kUrlSchemePlain = 3;
 constexpr int32_t kUrlSchemeSecure = 4;
 
 struct UrlParts {
-    std::string host;
-    std::string path;  // the path followed by the query, "/" when the URL has none
-    std::string user;
-    std::string password;
-    uint16_t port = 0;
-    int32_t scheme = kUrlSchemePlain;
+    std::string host;                  // as written in the URL
+    std::string path;                  // the path followed by the query, "/" when the URL has none
+    std::string user;                  // from "user:password@"; empty when absent
+    std::string password;              // likewise
+    uint16_t port = 0;                 // the URL's, else 443 for https and 80 for http
+    int32_t scheme = kUrlSchemePlain;  // kUrlSchemePlain or kUrlSchemeSecure
     // TLS is used for the secure scheme and for port 443 whatever the scheme.
     bool Secure() const { return scheme == kUrlSchemeSecure || port == 443; }
 };

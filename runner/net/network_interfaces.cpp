@@ -10,14 +10,11 @@
 
 #include "runner/core/base/console.h"
 #include "runner/net/network_seam.h"
+#include "runner/net/network_state.h"
 #include "runner/net/socket_table.h"
 
 namespace {
-bool g_started = false;
-int g_notices = -1;
-// Raised at start so that the first pass builds the set.
-std::atomic<bool> g_changed{true};
-std::set<uint32_t> g_interfaces;
+NetworkInterfaceState& Interfaces() { return Network_State().interfaces; }
 
 void OpenNotices() {
     const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
@@ -29,30 +26,32 @@ void OpenNotices() {
         if (fd >= 0) close(fd);
         return;
     }
-    g_notices = fd;
+    Interfaces().notices = fd;
 }
 
 void ReadNotices() {
-    if (g_notices < 0) return;
+    NetworkInterfaceState& s = Interfaces();
+    if (s.notices < 0) return;
     char buffer[8192];
-    while (recv(g_notices, buffer, sizeof buffer, MSG_DONTWAIT) > 0) g_changed = true;
+    while (recv(s.notices, buffer, sizeof buffer, MSG_DONTWAIT) > 0) s.changed = true;
 }
 }  // namespace
 
 void Winsock_Init() {
     std::lock_guard hold(SocketMutex());
-    if (g_started) return;
-    g_started = true;
+    if (Interfaces().started) return;
+    Interfaces().started = true;
     OpenNotices();
 }
 
-void Network_MarkInterfacesChanged() { g_changed = true; }
+void Network_MarkInterfacesChanged() { Interfaces().changed = true; }
 
 bool Network_RefreshInterfaces() {
     ReadNotices();
-    if (!g_changed.exchange(false)) return false;
-    g_interfaces = NetworkSeam_Get().linkLocalInterfaces();
+    NetworkInterfaceState& s = Interfaces();
+    if (!s.changed.exchange(false)) return false;
+    s.interfaces = NetworkSeam_Get().linkLocalInterfaces();
     return true;
 }
 
-const std::set<uint32_t>& Network_Interfaces() { return g_interfaces; }
+const std::set<uint32_t>& Network_Interfaces() { return Interfaces().interfaces; }

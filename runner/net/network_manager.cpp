@@ -9,14 +9,12 @@
 #include "runner/core/base/console.h"
 #include "runner/core/base/timing.h"
 #include "runner/net/net_settings.h"
+#include "runner/net/network_state.h"
 #include "runner/net/packet_framing.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_table.h"
 
 namespace {
-std::unique_ptr<NetworkManager> g_link;
-NetworkMessageHandler g_handler = nullptr;
-int32_t g_testPort = 0;
 
 constexpr char kPing[] = "{\"type\": \"ping\"}";
 
@@ -101,7 +99,7 @@ bool NetworkManager::CutMessages() {
         // Taken off before the handler runs: a handler that raises leaves no message half-handled.
         pending_.erase(pending_.begin(), pending_.begin() + 4 + n);
         Console_Printf("NetworkManager::Process, processing message of %i bytes: %s.\n", n, text.c_str());
-        if (g_handler) g_handler(text.c_str());
+        if (NetworkMessageHandler handler = Network_State().wallpaperHandler) handler(text.c_str());
     }
     return true;
 }
@@ -140,18 +138,19 @@ void NetworkManager::Process() {
 }
 
 void NetworkManager_Create() {
-    if (g_link) return;
-    g_link = std::make_unique<NetworkManager>();
-    if (g_testPort > 0) g_link->port = g_testPort;
+    NetworkState& net = Network_State();
+    if (net.wallpaperLink) return;
+    net.wallpaperLink = std::make_unique<NetworkManager>();
+    if (net.wallpaperTestPort > 0) net.wallpaperLink->port = net.wallpaperTestPort;
     // The first attempt is now; the next ones come one ping interval after the previous one.
-    g_link->lastPingTime = Timing_GetTime();
-    g_link->Connect();
+    net.wallpaperLink->lastPingTime = Timing_GetTime();
+    net.wallpaperLink->Connect();
 }
 
-NetworkManager* NetworkManager_Get() { return g_link.get(); }
+NetworkManager* NetworkManager_Get() { return Network_State().wallpaperLink.get(); }
 
-void NetworkManager_SetMessageHandler(NetworkMessageHandler handler) { g_handler = handler; }
+void NetworkManager_SetMessageHandler(NetworkMessageHandler handler) { Network_State().wallpaperHandler = handler; }
 
-void NetworkManager_SetPortForTests(int32_t port) { g_testPort = port; }
+void NetworkManager_SetPortForTests(int32_t port) { Network_State().wallpaperTestPort = port; }
 
-void NetworkManager_Destroy() { g_link.reset(); }
+void NetworkManager_Destroy() { Network_State().wallpaperLink.reset(); }

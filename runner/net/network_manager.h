@@ -33,11 +33,11 @@ public:
     // One message: -1 without a socket, else the send's byte count or negative error.
     int32_t Send(const char* text, int32_t length);
 
-    std::string host = "127.0.0.1";
-    int32_t port = kWallpaperHostPort;
-    int32_t bufferSize = kWallpaperBufferSize;
-    int64_t pingInterval = kWallpaperPingIntervalUs;
-    int64_t lastPingTime = 0;
+    std::string host = "127.0.0.1";  // the host program is on this machine
+    int32_t port = kWallpaperHostPort;  // the host's port (tests put their own)
+    int32_t bufferSize = kWallpaperBufferSize;  // the largest message accepted; a larger count drops the link
+    int64_t pingInterval = kWallpaperPingIntervalUs;  // microseconds between pings
+    int64_t lastPingTime = 0;  // Timing_GetTime microseconds of the last ping (or connect attempt)
 
 private:
     void DropSocket();
@@ -45,7 +45,7 @@ private:
     // Hands every whole message in pending_ to the handler; false when a count is impossible.
     bool CutMessages();
 
-    std::unique_ptr<qbSocket> socket_;
+    std::unique_ptr<qbSocket> socket_;  // null while not connected; remade by the next ping
     // Bytes of a message that has not fully arrived, kept for the next pass.
     std::vector<uint8_t> pending_;
 };

@@ -11,6 +11,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/net/login_handshake.h"
 #include "runner/net/network_events.h"
+#include "runner/net/network_state.h"
 #include "runner/net/packet_framing.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_report.h"
@@ -18,14 +19,12 @@
 #include "runner/net/websocket/websocket_upgrade.h"
 
 namespace {
-DebuggerServerHooks g_hooks;
-
 bool IsDebugPacket(const uint8_t* bytes, int size) {
     return size >= 8 && Packet_ReadU32(bytes) == kDebugPacketMagic && Packet_ReadU32(bytes + 4) == kDebugPacketHeaderSize;
 }
 }  // namespace
 
-void Network_SetDebuggerHooks(const DebuggerServerHooks& hooks) { g_hooks = hooks; }
+void Network_SetDebuggerHooks(const DebuggerServerHooks& hooks) { Network_State().debuggerHooks = hooks; }
 
 qbServer::qbServer(bool raw) : raw(raw) {
     std::lock_guard hold(SocketMutex());
@@ -198,7 +197,8 @@ void qbServer::Leave(qbSocket* client) {
     const int32_t wasState = client->state;
     const int32_t slot = client->id, port = client->port, otherPort = client->otherPort;
     const std::string address = client->address;
-    if (client->debugger && g_hooks.disconnected) g_hooks.disconnected(client);
+    const DebuggerServerHooks& hooks = Network_State().debuggerHooks;
+    if (client->debugger && hooks.disconnected) hooks.disconnected(client);
     RemoveClient(client);
     client->Close();
     client->state = kSocketClosed;
@@ -234,7 +234,7 @@ void qbServer::HandleMessage(qbSocket* client, const uint8_t* bytes, int size, i
     if (datagram || client->state == kSocketConnected) {
         if (client->debugger && IsDebugPacket(bytes, size)) {
             client->replyBuffer.clear();
-            if (g_hooks.packet) g_hooks.packet(client, bytes, size);
+            if (auto packet = Network_State().debuggerHooks.packet) packet(client, bytes, size);
             return;
         }
         if (datagram && size > 11 && Packet_ReadU32(bytes) == kPacketMagic && Packet_ReadU32(bytes + 4) == kPacketHeaderSize &&
@@ -276,7 +276,7 @@ void qbServer::HandleMessage(qbSocket* client, const uint8_t* bytes, int size, i
     SendLoginMessage(client, ack, kLoginAckSize);
     client->state = kSocketConnected;
     if (client->debugger) {
-        if (g_hooks.connected) g_hooks.connected(client);
+        if (auto connected = Network_State().debuggerHooks.connected) connected(client);
     } else {
         Connected(client);
     }

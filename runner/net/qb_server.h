@@ -42,14 +42,14 @@ public:
     // The clients in the set (a freed server's slots go with it).
     std::vector<qbSocket*> Clients() const;
 
-    std::unique_ptr<qbSocket> listener;
-    SocketSet set;
-    std::vector<uint8_t> recvBuffer;
-    int32_t id = -1;
-    bool raw = false;
-    int32_t kind = 0;
-    int32_t maxClients = kServerMaxClients;
-    int32_t clients = 0;
+    std::unique_ptr<qbSocket> listener;      // the listening (or, for UDP, the receiving) socket; null when Init failed
+    SocketSet set;                           // the listener and every client, polled together
+    std::vector<uint8_t> recvBuffer;         // a UDP server's datagram area, kServerDatagramSize bytes
+    int32_t id = -1;                         // the socket table slot game code knows the server by
+    bool raw = false;                        // clients skip the login handshake
+    int32_t kind = 0;                        // a SocketKind; Bluetooth and kinds above 7 are refused
+    int32_t maxClients = kServerMaxClients;  // further clients are accepted and then refused
+    int32_t clients = 0;                     // clients in the set now
 
 private:
     void ProcessDatagrams();

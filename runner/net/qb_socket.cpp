@@ -33,6 +33,7 @@ qbSocket::qbSocket(int32_t kind) : kind(kind) {}
 
 qbSocket::qbSocket(int acceptedHandle, int32_t kind, bool withReceiveBuffer) : handle(acceptedHandle), kind(kind) {
     fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) | O_NONBLOCK);
+    // Accepted clients send small packets too: no waiting to coalesce them.
     SetInt(handle, IPPROTO_TCP, TCP_NODELAY, 1);
     if (withReceiveBuffer) AllocReceiveBuffer(kSocketAcceptedReceiveSize);
 }
@@ -69,6 +70,7 @@ int qbSocket::Create() {
             Console_Printf("Error (0x%8x): Could not set socket option\n", unsigned(rc));
             return rc;
         }
+        // An ordinary close: queued bytes are still sent (SetHardClose and connects turn this into a reset).
         const linger off{0, 0};
         if (const int rc = SetOption(handle, SOL_SOCKET, SO_LINGER, &off, sizeof off)) {
             Console_Printf("Error (0x%08x): Could not set socket option\n", unsigned(rc));
@@ -88,6 +90,7 @@ int qbSocket::Bind(uint16_t localPort, bool loopbackOnly) {
     sockaddr_in6 local{};
     local.sin6_family = AF_INET6;
     local.sin6_addr = in6addr_any;
+    // The IPv4 loopback, in the mapped form the dual-stack socket takes.
     if (loopbackOnly || NetworkSeam_Get().loopbackBinds) inet_pton(AF_INET6, "::ffff:127.0.0.1", &local.sin6_addr);
     local.sin6_port = htons(localPort);
     const auto attempt = [&] { return bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 ? 0 : errno; };
@@ -95,6 +98,7 @@ int qbSocket::Bind(uint16_t localPort, bool loopbackOnly) {
     if (rc == 0) return 0;
     Console_Printf("Error (0x%8x): Can't bind port\n", unsigned(rc));
     Console_Printf("Setting SO_REUSEADDR and retrying...");
+    // A port a just-closed server left in TIME_WAIT can be taken again this way.
     SetInt(handle, SOL_SOCKET, SO_REUSEADDR, 1);
     rc = attempt();
     if (rc != 0) Console_Printf("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n", unsigned(rc));
@@ -153,6 +157,7 @@ int qbSocket::ReadExact(uint8_t* buffer, int n) {
         std::memcpy(buffer, bytes, size);
         return 2;
     }
+    // Read only when the whole record is there, so a record is never split over two reads.
     if (BytesAvailable() < n) return 1;
     return Read(buffer, n) == n ? 2 : 0;
 }

@@ -110,40 +110,40 @@ public:
     // Kinds 6 and 7: makes the WebSocket client for wsUrl; the connect goes on on its thread.
     void StartWebSocket();
 
-    int handle = -1;
-    int32_t kind = 0;
-    sockaddr_in6 peer{};
-    int32_t state = kSocketNew;
+    int handle = -1;  // the operating-system socket; -1 when none (not made, closed, or a WebSocket client's)
+    int32_t kind = 0;  // a SocketKind (4 and 5 have no socket of their own)
+    sockaddr_in6 peer{};  // the address accept gave for a server's client
+    int32_t state = kSocketNew;  // a SocketState
     bool debugger = false;  // the debugger link's: no table slot, replies into replyBuffer
-    bool connecting = false;
+    bool connecting = false;  // a non-blocking connect is under way; UpdateConnect finishes it
     bool wsConnecting = false;  // a WebSocket client is connecting
-    bool wantHandshake = false;
-    bool handshaking = false;
-    bool reliable = false;
-    bool raw = false;
-    bool multicast = false;
-    bool broadcastEnabled = false;
-    int32_t handshakeStep = 0;
-    int64_t handshakeStart = 0;
-    int64_t connectStart = 0;
-    std::vector<uint8_t> recvBuffer;
-    std::vector<uint8_t> sendBuffer;
+    bool wantHandshake = false;  // the login handshake follows the connect (not for raw sockets)
+    bool handshaking = false;  // the login handshake is under way; UpdateConnect steps it
+    bool reliable = false;  // UDP sends are numbered, acknowledged and resent (reliable_udp.h)
+    bool raw = false;  // connected or accepted raw (no login); the sends warn when the other kind is used
+    bool multicast = false;  // broadcasts also go to the all-nodes group ff02::1 on every link-local interface
+    bool broadcastEnabled = false;  // SO_BROADCAST was set, by the first broadcast send
+    int32_t handshakeStep = 0;  // 0 not started, 1 waiting for the greeting, 3 waiting for the acknowledgement
+    int64_t handshakeStart = 0;  // Timing_GetTime microseconds the current handshake step began
+    int64_t connectStart = 0;  // Timing_GetTime microseconds the connect began
+    std::vector<uint8_t> recvBuffer;  // what one read takes in; datagram sockets grow it to the largest waiting
+    std::vector<uint8_t> sendBuffer;  // a framed packet or WebSocket frame being written, reused
     ByteInbox inbox;         // a stream socket's bytes not yet cut into messages (or frames)
     ByteInbox messageInbox;  // WebSocket message bytes not yet cut into packets
-    int32_t id = -1;
-    std::string address;
-    int32_t port = 0;
+    int32_t id = -1;  // the socket table slot game code knows it by
+    std::string address;  // the peer's address text: the connect target, a client's peer, a datagram's sender
+    int32_t port = 0;  // the target's or a datagram sender's port; for a server's client, the listening port
     int32_t otherPort = 0;  // the peer's port of a server's client
     qbServer* owner = nullptr;  // the server that accepted this socket
     std::vector<uint8_t> replyBuffer;  // a debugger client's replies
     std::vector<uint8_t> wsMessage;    // pieces of a WebSocket message being assembled
     std::vector<uint8_t> wsDelivered;  // the last assembled message, valid until the next cut
-    bool wsText = false;
-    int32_t readTimeout = kSocketTimeoutMs;
-    int32_t writeTimeout = kSocketTimeoutMs;
-    std::string wsProtocol;
-    std::optional<WebSocketUrl> wsUrl;
-    std::unique_ptr<WebSocketClient> wsClient;
+    bool wsText = false;  // the WebSocket message being assembled is text (else binary)
+    int32_t readTimeout = kSocketTimeoutMs;  // SO_RCVTIMEO in ms, applied by Create
+    int32_t writeTimeout = kSocketTimeoutMs;  // SO_SNDTIMEO in ms, applied by Create
+    std::string wsProtocol;  // the Sec-WebSocket-Protocol a client asks for; empty: none
+    std::optional<WebSocketUrl> wsUrl;  // kinds 6 and 7: the target, parsed at connect
+    std::unique_ptr<WebSocketClient> wsClient;  // kinds 6 and 7: the client running the connection on its thread
     std::set<uint32_t> groups;  // interfaces whose multicast group this socket joined
 
     // More than the connect time-out since connectStart.

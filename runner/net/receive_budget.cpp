@@ -6,8 +6,8 @@
 
 namespace {
 struct Budget {
-    std::map<const void*, size_t> holders;
-    size_t total = 0;
+    std::map<const void*, size_t> holders;  // inbox -> bytes charged to it above its allowance
+    size_t total = 0;  // the sum over holders; only the largest holder may take it past maxHeldBytes
 };
 // Never destroyed: sockets still in the table at exit let go of their storage after static objects end.
 Budget& TheBudget() {

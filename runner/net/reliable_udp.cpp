@@ -14,32 +14,33 @@
 namespace {
 
 struct Peer {
-    std::string address;
-    int32_t port = 0;
-    int32_t socketId = -1;
-    uint32_t ring[kReliableRingSize] = {};
-    uint8_t read = 0;   // first id not yet acknowledged
-    uint8_t write = 0;  // next free entry
-    int64_t lastAck = 0;
-    uint64_t heard = 0;  // order of the last datagram from this peer
+    std::string address;                    // the sender's address text
+    int32_t port = 0;                       // and port
+    int32_t socketId = -1;                  // the socket slot it reached
+    uint32_t ring[kReliableRingSize] = {};  // the last ids received, to drop repeats
+    uint8_t read = 0;                       // first id not yet acknowledged
+    uint8_t write = 0;                      // next free entry
+    int64_t lastAck = 0;                    // Timing_GetTime microseconds of the last acknowledgement
+    uint64_t heard = 0;                     // order of the last datagram from this peer
 
     int Waiting() const { return (write - read + kReliableRingSize) % kReliableRingSize; }
 };
 
+// A datagram sent and not yet acknowledged: resent as it is until its id comes back.
 struct Pending {
-    uint32_t packetId;
-    std::vector<uint8_t> datagram;
-    std::string address;
+    uint32_t packetId;              // the id in its header
+    std::vector<uint8_t> datagram;  // header and body, ready to send again
+    std::string address;            // where it went
     int32_t port;
-    int32_t socketId;
-    int64_t lastSend;
+    int32_t socketId;  // the slot whose socket sends it
+    int64_t lastSend;  // Timing_GetTime microseconds of the last send
 };
 
 struct State {
-    std::list<Peer> peers;
+    std::list<Peer> peers;       // at most kReliableMaxPeers
     std::list<Pending> pending;  // in the order of sending
-    uint32_t nextId = 1;
-    uint64_t heard = 0;
+    uint32_t nextId = 1;         // the id the next datagram takes; one counter for every peer
+    uint64_t heard = 0;          // counts datagrams received, to find the peer heard from least recently
 };
 
 State& Rely() {

@@ -50,13 +50,17 @@ int qbSocket::Connect(const char* host, int32_t toPort) {
         if (const int rc = Create()) return rc < 0 ? rc : -rc;
     }
     const int on = 1, off = 0;
+    // Game packets are small and wanted now: no waiting to coalesce them.
     setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // A close resets the connection at once instead of lingering in TIME_WAIT with the port held.
     const linger hard{1, 0};
     if (setsockopt(handle, SOL_SOCKET, SO_LINGER, &hard, sizeof hard) != 0)
         Console_Printf("Error (0x%08x): Could not set socket option\n", unsigned(errno));
+    // Dual stack: IPv4 hosts are reached as ::ffff:a.b.c.d through the same socket.
     setsockopt(handle, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
     if (fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) | O_NONBLOCK) != 0)
         Console_Printf("ioctlsocket failed with error: %ld\n", long(errno));
+    // Non-blocking, so the wait below has a time-out (a blocking connect waits as long as the system likes).
     if (connect(handle, reinterpret_cast<const sockaddr*>(&*to), sizeof *to) != 0 && errno != EINPROGRESS) {
         const int error = errno;
         Console_Printf("Socket(%d): Connection to %s failed (%u)\n", id, host, unsigned(error));
@@ -208,6 +212,7 @@ int ConnectWrap(qbSocket* s, const char* target, int32_t port, bool handshake) {
         Console_Printf("Socket(%d): Waiting for synchronous connection to %s to complete...\n", s->id, s->wsUrl->host.c_str());
         int state = WebSocketClient::kConnecting;
         while (state == WebSocketClient::kConnecting && !s->ConnectTimedOut()) {
+            // In short waits with this process's servers polled between: one of them may be the peer.
             state = s->wsClient->Wait(50);
             Network_ProcessServers();
         }

@@ -22,6 +22,7 @@ void qbSocket::DeliverData(int32_t size, const uint8_t* data, int32_t messageTyp
         Console_Printf("RCV : ");
         Console_HexDump(data, size);
     }
+    // A buffer of its own per event: the game may keep it after the socket's storage has moved on.
     const int32_t bufferId = Buffer_Create(size, eBuffer_Fixed, 1);
     IBuffer* buffer = Buffer_Lookup(bufferId);
     if (!buffer) return;
@@ -44,6 +45,7 @@ int qbSocket::DeliverWebSocketMessage(qbServer* server, const uint8_t* payload, 
         ++whole;
         Hand(server, start, n, messageType);
     };
+    // Nothing held over: packets are cut straight from the payload, and only a trailing part is copied.
     if (messageInbox.Size() == 0) {
         const size_t used = Packet_CutAll(this, payload, size, hand);
         if (used < size && state != kSocketClosed) messageInbox.Append(payload + used, size - used);
@@ -63,6 +65,7 @@ bool qbSocket::CutWebSocketFrames(qbServer* server) {
         bool text = false;
         const WsCut cut = WebSocket_CutFrame(this, inbox.Data() + at, inbox.Size() - at, &used, &payload, &size, &text);
         if (cut == WsCut::Incomplete) break;
+        // An unknown opcode leaves nothing to resynchronise on: what is held is dropped.
         if (cut == WsCut::Unknown) {
             at = inbox.Size();
             break;
@@ -97,7 +100,8 @@ bool qbSocket::ReceiveStream(qbServer* server) {
     if (recvBuffer.empty() || handle < 0) return false;
     const int atStart = BytesAvailable();
     if (atStart <= 0) return false;
-    // What was there when the pass began, read straight behind the bytes already held.
+    // What was there when the pass began (a peer that keeps sending cannot hold the frame here), read
+    // straight behind the bytes already held.
     size_t total = 0;
     bool heldBack = false;
     while (total < size_t(atStart)) {
@@ -122,6 +126,7 @@ void qbSocket::ReceiveDatagrams() {
     if (handle < 0) return;
     for (;;) {
         const int available = BytesAvailable();
+        // A datagram is read whole or its rest is lost: the buffer grows to the largest one waiting.
         while (available > int(recvBuffer.size())) recvBuffer.resize(recvBuffer.size() + 32768);
         if (available <= 0) break;
         std::string from;

@@ -13,6 +13,7 @@ bool SocketSet::Add(qbSocket* socket, bool read, bool write, bool error) {
 }
 
 int SocketSet::Select(int ms) {
+    // Built for each call: poll writes into its array, and the set changes between calls.
     std::vector<pollfd> fds(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) fds[i] = {items_[i].socket->handle, items_[i].events, 0};
     const int rc = poll(fds.data(), fds.size(), ms < 0 ? -1 : ms);
@@ -26,6 +27,7 @@ bool SocketSet::IsSet(int i, SocketCondition condition) const {
     if (i < 0 || i >= Count() || members_[condition] == 0) return false;
     const Item& item = items_[size_t(i)];
     switch (condition) {
+        // A hang-up or error counts as readable: the read that follows reports the end.
         case kSocketRead: return (item.events & POLLIN) && (item.ready & (POLLIN | POLLHUP | POLLERR));
         case kSocketWrite: return (item.events & POLLOUT) && (item.ready & POLLOUT);
         case kSocketError: return (item.events & POLLPRI) && (item.ready & (POLLPRI | POLLERR));
@@ -39,6 +41,7 @@ bool SocketSet::Remove(const qbSocket* socket) {
         if (items_[i].events & POLLIN) --members_[kSocketRead];
         if (items_[i].events & POLLOUT) --members_[kSocketWrite];
         if (items_[i].events & POLLPRI) --members_[kSocketError];
+        // Swap-remove: order is not kept (see the header), but removal costs no shifting.
         items_[i] = items_.back();
         items_.pop_back();
         return true;

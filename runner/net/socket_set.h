@@ -34,10 +34,10 @@ public:
 
 private:
     struct Item {
-        qbSocket* socket;
-        short events;
-        short ready;
+        qbSocket* socket;  // not owned
+        short events;      // what poll waits for (POLLIN, POLLOUT)
+        short ready;       // what the last Select found
     };
     std::vector<Item> items_;
-    int members_[3] = {0, 0, 0};
+    int members_[3] = {0, 0, 0};  // items registered per SocketCondition
 };

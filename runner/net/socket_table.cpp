@@ -12,10 +12,10 @@ namespace {
 
 // A slot holds a socket or a server; a server's client sits in a slot of its own with owner set.
 struct Slot {
-    bool inUse = false;
-    std::unique_ptr<qbSocket> socket;
-    std::unique_ptr<qbServer> server;
-    qbServer* owner = nullptr;
+    bool inUse = false;                // taken by SocketTable_Alloc, even before a socket or server is put in
+    std::unique_ptr<qbSocket> socket;  // owned; null for a server's slot
+    std::unique_ptr<qbServer> server;  // owned; null for a socket's slot
+    qbServer* owner = nullptr;         // the server whose client the socket is; null for a socket of its own
 };
 
 std::array<Slot, kSocketSlots>& Slots() {

@@ -29,6 +29,7 @@ bool Reserve(CParticleEmitter* e, int64_t n) {
         Console_Printf("Particle emitter cannot hold %lld particles: creation refused\n", static_cast<long long>(wanted));
         return false;
     }
+    // A hundred spare slots, so a steady stream does not resize the pool every step.
     if (wanted >= int64_t(e->particles.size())) e->particles.resize(size_t(std::min<int64_t>(wanted + 100, INT32_MAX)), nullptr);
     return true;
 }
@@ -39,6 +40,8 @@ float Sample(float min, float max, int32_t distribution) {
     if (distribution != 1 && distribution != 2) return float(min + Rand() * range);
     double g, p;
     do {
+        // Rejection sampling of a normal curve over three standard deviations either side, mapped onto the range;
+        // the inverse one swaps the halves, so the edges are likeliest.
         g = (Rand() - 0.5) * 6;
         p = std::exp(-g * g * 0.5);
     } while (!(p > Rand()));
@@ -114,6 +117,7 @@ void ParticleSystem_CreateParticles(int32_t system, int32_t emitter, float x, fl
         p->startFrame = t->random ? int32_t(Random_Int(10000)) : t->subimage;
         p->frame = float(p->startFrame);
         if (s->globalSpace) p->direction += float(std::atan2(s->matrix[4], s->matrix[0]) * kRadToDeg);
+        // Each particle's wiggles start at its own phase, so a burst does not swing in step.
         p->phase = int32_t(Random_Int(100000));
         if (overrideColour) {
             p->colourMode = 0;
@@ -165,9 +169,12 @@ void ParticleSystem_EmitInRegion(int32_t system, int32_t emitter, float xmin, fl
     }
     int64_t count = int64_t(std::trunc(amount));
     const double fraction = amount - double(count);
+    // The fraction is a chance of one more: 0.5 a step averages one particle every two steps.
     if (fraction > 0 && Rand() <= fraction) ++count;
     if (count <= 0 || !Reserve(e, count)) return;
     float ox = xmin, oy = ymin, wx = width, wy = 0, hx = 0, hy = height;
+    // In global space the region goes through the system's last draw transform, so particles start where the system
+    // is seen and then stay in room coordinates.
     if (s->globalSpace) {
         const float* m = s->matrix;
         const float gx = xmin + s->x, gy = ymin + s->y;
@@ -185,10 +192,12 @@ void ParticleSystem_EmitInRegion(int32_t system, int32_t emitter, float xmin, fl
                 if (Rand() < 0.5) u = float(Rand());
                 else v = float(Rand());
             }
+            // Ellipse and diamond: a point outside is drawn again, which keeps the spread even inside the shape.
             if (shape == 1 && (u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f) > 0.25f) continue;
             if (shape == 2 && std::fabs(u - 0.5f) + std::fabs(v - 0.5f) > 0.5f) continue;
             break;
         }
+        // A line runs corner to corner across the region.
         if (shape == 3) v = u;
         ParticleSystem_CreateParticles(system, emitter, ox + u * wx + v * hx, oy + u * wy + v * hy, type, 1, false, 0);
     }

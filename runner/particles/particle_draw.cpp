@@ -27,8 +27,8 @@ float Tri(int32_t n) {
 }
 
 struct BlendStates {
-    uint32_t src, dest, srcAlpha, destAlpha;
-    bool additive = false;
+    uint32_t src, dest, srcAlpha, destAlpha;  // the blend factors before the draw, put back after
+    bool additive = false;                    // the additive blend is set now
     void Keep() {
         src = g_RenderStateManager.GetRenderState(RS::srcblend);
         dest = g_RenderStateManager.GetRenderState(RS::destblend);
@@ -84,11 +84,13 @@ void DrawEmitter(const CParticleSystem& s, const CParticleEmitter& e, uint32_t c
         if (sprite) {
             if (sprite->numFrames <= 0) break;
             if (t->animate) {
+                // The frame moves on when drawn, not when updated: a system that is not drawn does not animate.
                 if (t->stretch) p->frame = float(p->startFrame) + float(p->age) * float(sprite->numFrames) / float(p->life);
                 else p->frame += 1;
             }
         } else {
             if (t->shape < 0 || t->shape >= kParticleShapeCount) break;
+            // The embedded replacement is looked up once per shape per emitter, not once per particle.
             if (!looked[t->shape]) {
                 embedded[t->shape] = ParticleShape_Embedded(t->shape);
                 looked[t->shape] = true;
@@ -100,6 +102,7 @@ void DrawEmitter(const CParticleSystem& s, const CParticleEmitter& e, uint32_t c
         float angle = p->angle + (t->angRelative ? p->direction : 0) + wiggleA * t->ang.wiggle;
         const float w = t->xscale * (p->xsize + wiggleS * t->sizeX.wiggle);
         const float h = t->yscale * (p->ysize + wiggleS * t->sizeY.wiggle);
+        // The blend mode changes only where the particles' types change it, not for every particle.
         if (t->additive && !blend.additive) {
             g_RenderStateManager.SetBlendMode(1);
             blend.additive = true;
@@ -122,6 +125,7 @@ void ParticleSystem_Draw(int32_t system, uint32_t colour, float alpha) {
     if (!s) return;
     Matrix kept;
     if (s->globalSpace) {
+        // Global-space particles are in room coordinates: drawn without the caller's world transform.
         GR_Matrix_Get(2, &kept);
         GR_Matrix_Set(2, Matrix_Identity());
     }

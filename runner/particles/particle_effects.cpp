@@ -4,6 +4,7 @@
 
 #include "runner/core/base/random.h"
 #include "runner/particles/particle_emitters.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 #include "runner/shell/game_clock.h"
@@ -12,31 +13,29 @@
 
 namespace {
 
-int32_t g_below = -1, g_above = -1;
-// Kind 0: two per size (first 0..2, second 3..5); kinds 1..9: one per size; kinds 10 and 11: one.
-int32_t g_kind0[6];
-int32_t g_sized[9][3];
-int32_t g_rain = -1, g_snow = -1;
-int32_t g_typesMade = -1;  // ParticleType_FreeAllCount when made; -1 before
+ParticleEffectState& Effects() { return Particle_State().effects; }
 
 void EnsureTypes() {
-    if (g_typesMade == ParticleType_FreeAllCount()) return;
-    for (int32_t& t : g_kind0) t = ParticleType_Create();
-    for (auto& kind : g_sized)
+    ParticleEffectState& fx = Effects();
+    // Made again after every type was freed (a game reset): the old indices may now be the game's own.
+    if (fx.typesMade == ParticleType_FreeAllCount()) return;
+    for (int32_t& t : fx.kind0) t = ParticleType_Create();
+    for (auto& kind : fx.sized)
         for (int32_t& t : kind) t = ParticleType_Create();
-    g_rain = ParticleType_Create();
-    g_snow = ParticleType_Create();
-    g_typesMade = ParticleType_FreeAllCount();
+    fx.rain = ParticleType_Create();
+    fx.snow = ParticleType_Create();
+    fx.typesMade = ParticleType_FreeAllCount();
 }
 
 }  // namespace
 
-void Effect_Reset() { g_below = g_above = -1; }
+void Effect_Reset() { Effects().below = Effects().above = -1; }
 
 namespace {
 
 int32_t EnsureSystem(int32_t& index, float depth) {
     if (!ParticleSystem_Exists(index)) {
+        // Persistent: the effects' systems live across rooms, made once and reused.
         index = ParticleSystem_CreateOnLayer(-1, true);
         ParticleSystem_SetDepth(index, depth);
     }
@@ -45,8 +44,8 @@ int32_t EnsureSystem(int32_t& index, float depth) {
 
 // Setters in the shape the table of kinds is written in.
 struct Type {
-    CParticleType& t;
-    double e;
+    CParticleType& t;  // the type being set
+    double e;          // the speed factor: lives are divided by it (L), speeds multiplied at the call
     // The nearest integer to n / e, ties to even.
     int32_t L(double n) const { return int32_t(std::nearbyint(n / e)); }
     Type& Shape(int32_t shape) {
@@ -104,6 +103,7 @@ void OverRoom(int32_t system, int32_t type, int32_t count, double shift, int32_t
     CRoom* room = Room_Current();
     if (!room) return;
     for (int32_t i = 0; i < count; ++i) {
+        // A little past the right edge: the slanted fall carries drops in from beyond it.
         const double u = Random_Real(1) * double(1.2f);
         const double v = Random_Real(20);
         ParticleSystem_CreateParticlesColour(system, float(room->width * u - shift), float(v - 30), type, colour, 1);
@@ -118,33 +118,35 @@ double Effect_SpeedFactor(double gameSpeed, double measuredRate) {
     return s / f < 1.2 ? 30 / s : 30 / f;
 }
 
-int32_t Effect_BelowSystem() { return EnsureSystem(g_below, 50); }
-int32_t Effect_AboveSystem() { return EnsureSystem(g_above, -15000); }
+int32_t Effect_BelowSystem() { return EnsureSystem(Effects().below, 50); }
+int32_t Effect_AboveSystem() { return EnsureSystem(Effects().above, -15000); }
 
 double Effect_CurrentSpeedFactor() { return Effect_SpeedFactor(GameClock::GetFPS(), Run_GetFps()); }
 
 void Effect_Create(int32_t system, int32_t kind, float x, float y, int32_t size, int32_t colour, double e) {
+    // Both systems and the types exist before any kind is made, whatever the kind.
     Effect_BelowSystem();
     Effect_AboveSystem();
     EnsureTypes();
+    const ParticleEffectState& fx = Effects();
     if (kind < 0 || kind > 11) return;
     const int32_t z = size == 0 ? 0 : size == 2 ? 2 : 1;
     auto pick = [z](double small, double medium, double large) { return z == 0 ? small : z == 2 ? large : medium; };
     auto type = [&](int32_t index) { return Type{*ParticleType_Get(index), e}; };
     auto emit = [&](int32_t t, int32_t n) { ParticleSystem_CreateParticlesColour(system, x, y, t, colour, n); };
-    const int32_t sized = kind >= 1 && kind <= 9 ? g_sized[kind - 1][z] : -1;
+    const int32_t sized = kind >= 1 && kind <= 9 ? fx.sized[kind - 1][z] : -1;
     switch (kind) {
         case 0: {
-            Type first = type(g_kind0[z]);
+            Type first = type(fx.kind0[z]);
             const int32_t lo = first.L(pick(10, 12, 15)), hi = first.L(pick(15, 17, 20));
             first.Shape(10).Size(pick(0.1, 0.3, 0.4), pick(0.1, 0.3, 0.4), pick(0.05, 0.1, 0.2) * e);
             first.RandomOrientation().Direction(0, 360).Alpha2(0.6, 0).Life(lo, hi);
             const double speed = pick(2, 4, 7) * e;
             first.Speed(speed, speed, pick(-0.1, -0.18, -0.2) * e);
-            type(g_kind0[3 + z]).Shape(10).Size(pick(0.1, 0.3, 0.4), pick(0.1, 0.3, 0.4), pick(0.1, 0.2, 0.4) * e)
+            type(fx.kind0[3 + z]).Shape(10).Size(pick(0.1, 0.3, 0.4), pick(0.1, 0.3, 0.4), pick(0.1, 0.2, 0.4) * e)
                 .RandomOrientation().Alpha2(0.8, 0).Life(hi, hi);
-            emit(g_kind0[z], 20);
-            ParticleSystem_CreateParticlesColour(system, x, y, g_kind0[3 + z], 0, 1);
+            emit(fx.kind0[z], 20);
+            ParticleSystem_CreateParticlesColour(system, x, y, fx.kind0[3 + z], 0, 1);
             return;
         }
         case 1:
@@ -196,17 +198,18 @@ void Effect_Create(int32_t system, int32_t kind, float x, float y, int32_t size,
             CRoom* room = Room_Current();
             const double height = room ? room->height : 0;
             if (kind == 10) {
-                Type t = type(g_rain);
+                Type t = type(fx.rain);
+                // Lives from the room's height, so the drops last until they have crossed it.
                 const int32_t life = int32_t(std::nearbyint(height * 0.2 / e));
                 t.Shape(3).Size(0.2, 0.3, 0).Orientation(0, 0, true).Speed(7 * e, 7 * e, 0).Direction(260, 260);
                 t.Alpha3(0.4, 0.4, 0.4).Life(life, life);
-                OverRoom(system, g_rain, int32_t(pick(2, 5, 9)), 0, colour);
+                OverRoom(system, fx.rain, int32_t(pick(2, 5, 9)), 0, colour);
             } else {
-                Type t = type(g_snow);
+                Type t = type(fx.snow);
                 const int32_t life = int32_t(std::nearbyint(height * 0.5 / e));
                 t.Shape(13).Size(0.1, 0.25, 0).Alpha3(0.6, 0.6, 0.6).RandomOrientation();
                 t.Speed(2.5 * e, 3 * e, 0).Direction(240, 300, 20).Life(life, life);
-                OverRoom(system, g_snow, int32_t(pick(1, 3, 7)), 60, colour);
+                OverRoom(system, fx.snow, int32_t(pick(1, 3, 7)), 60, colour);
             }
             return;
         }

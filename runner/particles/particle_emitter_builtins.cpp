@@ -9,7 +9,7 @@
 
 namespace {
 struct Target {
-    int32_t ps, em;
+    int32_t ps, em;  // the system and emitter arguments, checked (a bad one raised its error)
 };
 Target Checked(int argc, RValue* args) {
     const int32_t ps = ParticleArg_System(args, argc, 0);

@@ -6,10 +6,10 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/base/random.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_systems.h"
 
 namespace {
-int32_t g_globalCount = 0;
 
 // An emitter in use, or null.
 CParticleEmitter* InUse(int32_t system, int32_t emitter) {
@@ -37,13 +37,14 @@ void Reset(CParticleEmitter* e) {
 double DrawTime(double min, double max, int32_t unit) {
     const double lo = std::min(min, max), hi = std::max(min, max);
     if (hi - lo == 0) return lo;
+    // Steps are whole: the draw is an integer below the span (clamped so the conversion cannot overflow).
     if (unit == 1) return lo + double(Random_Int(int32_t(std::min(hi - lo, double(INT32_MAX)))));
     return lo + Random_Real(hi - lo);
 }
 }  // namespace
 
-int32_t ParticleEmitter_GlobalCount() { return g_globalCount; }
-void ParticleEmitter_AdjustGlobalCount(int32_t by) { g_globalCount += by; }
+int32_t ParticleEmitter_GlobalCount() { return Particle_State().emittersInUse; }
+void ParticleEmitter_AdjustGlobalCount(int32_t by) { Particle_State().emittersInUse += by; }
 
 CParticleEmitter* ParticleEmitter_Get(int32_t system, int32_t emitter) {
     CParticleSystem* s = ParticleSystem_Get(system);
@@ -55,12 +56,14 @@ int32_t ParticleEmitter_Create(int32_t system) {
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s) return -1;
     size_t slot = 0;
+    // A destroyed emitter whose particles still live keeps its slot until they are gone.
     while (slot < s->emitters.size() && (s->emitters[slot]->inUse || s->emitters[slot]->pendingDestroy)) ++slot;
     if (slot == s->emitters.size()) s->emitters.push_back(new CParticleEmitter());
+    // A reused record keeps its particle pool: only the settings are reset.
     CParticleEmitter* e = s->emitters[slot];
     e->inUse = true;
     Reset(e);
-    ++g_globalCount;
+    ++Particle_State().emittersInUse;
     return int32_t(slot);
 }
 
@@ -69,7 +72,7 @@ void ParticleEmitter_Destroy(int32_t system, int32_t emitter) {
     if (!e) return;
     e->inUse = false;
     e->pendingDestroy = true;
-    --g_globalCount;
+    --Particle_State().emittersInUse;
 }
 
 void ParticleEmitter_DestroyAll(int32_t system) {
@@ -124,6 +127,7 @@ void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, fl
         Console_Printf("part_emitter_stream :: particle system does not exist!\n");
         return;
     }
+    // Unlike the other setters this one also takes a destroyed emitter's slot: only the index is checked.
     if (emitter < 0 || size_t(emitter) >= s->emitters.size()) {
         Console_Printf("part_emitter_stream :: specified emitter does not exist\n");
         return;

@@ -8,15 +8,13 @@
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
 #include "runner/particles/particle_shapes.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 
 namespace {
 // One slot per system: the name of the layer a persistent system left.
-std::vector<std::optional<std::string>>& Remembered() {
-    static std::vector<std::optional<std::string>> names;
-    return names;
-}
+std::vector<std::optional<std::string>>& Remembered() { return Particle_State().rememberedLayers; }
 }  // namespace
 
 void ParticleSystem_DetachForRoomEnd() {

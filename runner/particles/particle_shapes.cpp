@@ -5,6 +5,7 @@
 
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/particles/particle_state.h"
 
 // The block, generated at build time (tools/gamedata/particle_shapes_gen.cpp).
 extern const uint8_t kParticleShapeImageBlock[];
@@ -54,13 +55,8 @@ const uint8_t* ShapeImage_Get(int32_t index, uint32_t* size) {
     return kParticleShapeImageBlock + Word(8 + size_t(index) * 8);
 }
 
-ParticleShapeState& ParticleShape_State() {
-    static ParticleShapeState state;
-    return state;
-}
-
 void ParticleSystem_CreateShapeTextures() {
-    ParticleShapeState& s = ParticleShape_State();
+    ParticleShapeState& s = Particle_State().shapes;
     if (s.texturesMade) return;
     (void)g_borrowed;
     for (int shape = 0; shape < kParticleShapeCount; ++shape) s.textures[shape] = CreateTexture(shape + 1);
@@ -71,7 +67,7 @@ void ParticleSystem_CreateShapeTextures() {
 }
 
 void ParticleSystem_FreeShapeTextures() {
-    ParticleShapeState& s = ParticleShape_State();
+    ParticleShapeState& s = Particle_State().shapes;
     if (!s.texturesMade) return;
     for (int id : s.textures)
         if (id >= 0) GR_Texture_Free(id);
@@ -81,15 +77,15 @@ void ParticleSystem_FreeShapeTextures() {
 GRTexture* ParticleShape_Texture(int32_t shape) {
     if (shape < 0 || shape >= kParticleShapeCount) return nullptr;
     ParticleSystem_CreateShapeTextures();
-    return GR_Texture_GetResident(ParticleShape_State().textures[shape]);
+    return GR_Texture_GetResident(Particle_State().shapes.textures[shape]);
 }
 
 void ParticleSystem_BindShapeImages() {
-    EmbeddedImage** embedded = ParticleShape_State().embedded;
+    EmbeddedImage** embedded = Particle_State().shapes.embedded;
     for (int shape = 0; shape < kParticleShapeCount; ++shape)
         embedded[shape] = GR_Texture_FindEmbedded(kNames[shape], false);
 }
 
 EmbeddedImage* ParticleShape_Embedded(int32_t shape) {
-    return shape >= 0 && shape < kParticleShapeCount ? ParticleShape_State().embedded[shape] : nullptr;
+    return shape >= 0 && shape < kParticleShapeCount ? Particle_State().shapes.embedded[shape] : nullptr;
 }

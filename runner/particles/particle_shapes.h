@@ -21,7 +21,7 @@ bool ShapeImage_Contains(const void* p);
 // The RAW image of a block index and its size; null past the count.
 const uint8_t* ShapeImage_Get(int32_t index, uint32_t* size);
 
-// The shapes' mutable state, reached through ParticleShape_State(). Main thread only.
+// The shapes' part of the area's state (ParticleState::shapes).
 struct ParticleShapeState {
     // Texture ids of shapes 0..13, of image 16 (the PNG) and of a plain white texture.
     int textures[kParticleShapeCount + 2] = {};
@@ -29,7 +29,6 @@ struct ParticleShapeState {
     // The game data's embedded image named for each shape, or null: drawn in place of the built-in one.
     EmbeddedImage* embedded[kParticleShapeCount] = {};
 };
-ParticleShapeState& ParticleShape_State();
 
 // The textures of shapes 0..13, of image 16 and a plain white one (made at graphics start-up, or on
 // first use).

@@ -12,6 +12,7 @@
 #include "runner/layers/layer_records.h"
 #include "runner/layers/particle_asset_hook.h"
 #include "runner/particles/particle_emitters.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 #include "runner/shell/asset_chunk_readers.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr uint32_t kEmitterEntrySize = 236;
 constexpr uint32_t kSystemHeaderSize = 24;
 
-std::vector<std::unique_ptr<ParticleEmitterAsset>> g_emitters;
-std::vector<std::unique_ptr<CParticleSystemAsset>> g_systems;
+std::vector<std::unique_ptr<ParticleEmitterAsset>>& Emitters() { return Particle_State().emitterAssets; }
+std::vector<std::unique_ptr<CParticleSystemAsset>>& Systems() { return Particle_State().systemAssets; }
 
 // The entry's payload position; throws when [offset, offset + size) is not inside the chunk.
 uint32_t EntryAt(const GameDataChunkReader& reader, uint32_t offset, uint64_t size, const char* what) {
@@ -95,10 +96,11 @@ void ReadEmitter(const GameDataFile& file, const GameDataChunk& chunk, size_t in
     e.intervalMin = F(32), e.intervalMax = F(36), e.intervalUnit = I(40);
     e.distribution = I(44);
     e.shape = I(48);
+    // Stored as a centre and a size; the emitter keeps the region's edges.
     const float x = F(52), y = F(56), w = F(60), h = F(64);
     e.xmin = x - w / 2, e.xmax = x + w / 2, e.ymin = y - h / 2, e.ymax = y + h / 2;
     e.type = typeIndex;
-    g_emitters[index] = std::move(asset);
+    Emitters()[index] = std::move(asset);
 }
 
 void ReadSystem(const GameDataFile& file, const GameDataChunk& chunk, uint32_t offset) {
@@ -114,18 +116,18 @@ void ReadSystem(const GameDataFile& file, const GameDataChunk& chunk, uint32_t o
     s->yorigin = file.I32(offset + 8);
     s->drawOrder = file.I32(offset + 12);
     s->globalSpace = file.U32(offset + 16) != 0;
-    s->id = int32_t(g_systems.size());
+    s->id = int32_t(Systems().size());
     for (int32_t k = 0; k < count; ++k) {
         const int32_t index = file.I32(offset + kSystemHeaderSize + 4 * uint32_t(k));
         // Not an emitter asset: skipped like an empty slot, but said.
-        if (index < 0 || size_t(index) >= g_emitters.size()) {
+        if (index < 0 || size_t(index) >= Emitters().size()) {
             Console_Printf("PSYS: particle system \"%s\" names emitter %d, which does not exist; skipped\n",
                            s->name.c_str(), index);
             continue;
         }
         s->emitters.push_back(index);
     }
-    g_systems.push_back(std::move(s));
+    Systems().push_back(std::move(s));
 }
 
 int32_t Instantiate(int32_t asset, int32_t layerId, bool persistent, ParticleSystemElement* element) {
@@ -152,8 +154,10 @@ const bool g_registered = [] {
 
 void ParticleEmitterAsset_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
     const std::vector<uint32_t> offsets = Entries(file, chunk, "PSEM");
-    g_emitters.clear();
-    g_emitters.resize(offsets.size());
+    Emitters().clear();
+    // Sized to the entry list before reading, so an emitter's index is its entry's even when one before it is empty
+    // or damaged (system assets name emitters by that index).
+    Emitters().resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
         try {
@@ -177,19 +181,19 @@ void ParticleSystemAsset_LoadChunk(const GameDataFile& file, const GameDataChunk
 }
 
 void ParticleAssets_FreeAll() {
-    g_emitters.clear();
-    g_systems.clear();
+    Emitters().clear();
+    Systems().clear();
 }
 
 const CParticleSystemAsset* ParticleSystemAsset_Get(int32_t index) {
-    return index >= 0 && size_t(index) < g_systems.size() ? g_systems[size_t(index)].get() : nullptr;
+    return index >= 0 && size_t(index) < Systems().size() ? Systems()[size_t(index)].get() : nullptr;
 }
-int32_t ParticleSystemAsset_Count() { return int32_t(g_systems.size()); }
+int32_t ParticleSystemAsset_Count() { return int32_t(Systems().size()); }
 const ParticleEmitterAsset* ParticleEmitterAsset_Get(int32_t index) {
-    return index >= 0 && size_t(index) < g_emitters.size() ? g_emitters[size_t(index)].get() : nullptr;
+    return index >= 0 && size_t(index) < Emitters().size() ? Emitters()[size_t(index)].get() : nullptr;
 }
 int32_t ParticleSystemAsset_Find(const char* name) {
-    for (const auto& s : g_systems)
+    for (const auto& s : Systems())
         if (name && s->name == name) return s->id;
     return -1;
 }
@@ -203,6 +207,7 @@ int32_t CParticleSystemAsset::CreateInstance(int32_t layerId, bool persistent, P
     s->asset = id;
     s->oldToNew = drawOrder == 0;
     s->globalSpace = globalSpace;
+    // Walked from the last: the asset's last emitter becomes the system's emitter 0.
     for (size_t k = emitters.size(); k-- > 0;) {
         const ParticleEmitterAsset* a = ParticleEmitterAsset_Get(emitters[k]);
         if (!a) continue;
@@ -219,10 +224,12 @@ int32_t CParticleSystemAsset::CreateInstance(int32_t layerId, bool persistent, P
         e->shape = from.shape;
         e->xmin = from.xmin, e->xmax = from.xmax, e->ymin = from.ymin, e->ymax = from.ymax;
         e->type = from.type;
+        // Through the setters, so the first delay and interval are drawn from their ranges now.
         ParticleEmitter_SetDelay(ps, em, from.delayMin, from.delayMax, from.delayUnit);
         ParticleEmitter_SetInterval(ps, em, from.intervalMin, from.intervalMax, from.intervalUnit);
         if (!e->enabled) continue;
         if (e->mode == 0) ParticleEmitter_SetStream(ps, em, from.type, from.number);
+        // A burst emitter with no delay fires at once; with one, the update fires it when the delay ends.
         else if (e->delayRemaining <= 0) ParticleEmitter_Burst(ps, em, from.type, from.number);
     }
     return ps;

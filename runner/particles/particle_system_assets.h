@@ -15,17 +15,17 @@ struct ParticleSystemElement;
 
 // An emitter asset: the emitter fields as a system's emitter holds them, with its type's index.
 struct ParticleEmitterAsset {
-    CParticleEmitter emitter;
+    CParticleEmitter emitter;  // as read; its type is the asset's own entry in the type table
 };
 
 class CParticleSystemAsset {
 public:
-    std::string name;
-    int32_t xorigin = 0, yorigin = 0;
-    int32_t drawOrder = 0;  // 0 oldest first, else newest first
-    bool globalSpace = false;
-    int32_t id = -1;
-    std::vector<int32_t> emitters;  // emitter asset indices
+    std::string name;                  // the asset name; ParticleSystemAsset_Find takes the first match
+    int32_t xorigin = 0, yorigin = 0;  // pixels; read and shown by part_system_info, not applied to drawing
+    int32_t drawOrder = 0;             // 0 oldest first, else newest first
+    bool globalSpace = false;          // copied to each system made from it
+    int32_t id = -1;                   // the index in the asset table (the handle scripts use)
+    std::vector<int32_t> emitters;     // emitter asset indices
 
     // A run-time system with this asset's emitters, the last one becoming emitter 0. With an element
     // that element is used; else as ParticleSystem_CreateOnLayer places one. -1 when no system is made.

@@ -7,17 +7,12 @@
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
 #include "runner/particles/particle_emitters.h"
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_table.h"
 
 namespace {
-ParticleTable<CParticleSystem>& Table() {
-    static ParticleTable<CParticleSystem> table;
-    return table;
-}
-std::vector<int32_t>& PendingDepths() {
-    static std::vector<int32_t> pending;
-    return pending;
-}
+ParticleTable<CParticleSystem>& Table() { return Particle_State().systems; }
+std::vector<int32_t>& PendingDepths() { return Particle_State().pendingDepths; }
 
 // Adds element at depth of the current room (a dynamic layer is made when none has that depth).
 int32_t AddAtDepth(ParticleSystemElement* element, float depth) {
@@ -34,6 +29,8 @@ void RemoveElementOf(CParticleSystem* s) {
 }
 
 void ResetFields(CParticleSystem* s) {
+    // The layer placement and persistence belong to where the system lives, not to its settings: they survive the
+    // reset.
     const int32_t element = s->layerElement;
     const bool destroyAtEnd = s->destroyAtRoomEnd;
     s->emitters.clear();
@@ -44,6 +41,7 @@ void ResetFields(CParticleSystem* s) {
 
 void FreeEmitters(CParticleSystem* s) {
     for (CParticleEmitter* e : s->emitters) {
+        // Destroyed emitters were counted off when destroyed; only those in use leave the count now.
         if (e->inUse) ParticleEmitter_AdjustGlobalCount(-1);
         delete e;
     }
@@ -185,6 +183,7 @@ void ParticleSystem_SetLayer(int32_t index, int32_t layerId) {
     ParticleSystemElement* element = RoomLayerManager_NewParticleSystemElement();
     element->systemId = index;
     CRoomLayer* layer = RoomLayerManager::GetLayerFromID(target, layerId);
+    // A layer of the room being switched to is not there yet: the system is placed by depth instead.
     if (layer && target == current) {
         const int32_t id = RoomLayerManager::AddNewElement(current, layer, element, true);
         if (id != -1) {
@@ -214,6 +213,7 @@ void ParticleSystem_ClearParticles(int32_t index) {
     for (CParticleEmitter* e : s->emitters) {
         for (CParticle* p : e->particles) delete p;
         e->particles.clear();
+        // The pool itself goes too: a large burst's storage is not kept by a cleared system.
         e->particles.shrink_to_fit();
         e->count = 0;
     }
@@ -222,6 +222,7 @@ void ParticleSystem_ClearParticles(int32_t index) {
 int32_t ParticleSystem_ParticleCount(int32_t index) {
     CParticleSystem* s = ParticleSystem_Get(index);
     if (!s) return 0;
+    // Counted in 64 bits: the emitters together may hold more than an int counts.
     int64_t n = 0;
     for (const CParticleEmitter* e : s->emitters) n += e->count;
     return int32_t(std::min<int64_t>(n, INT32_MAX));

@@ -1,13 +1,10 @@
 #include "runner/particles/particle_types.h"
 
+#include "runner/particles/particle_state.h"
 #include "runner/particles/particle_table.h"
 
 namespace {
-int32_t g_freeAllCount = 0;
-ParticleTable<CParticleType>& Table() {
-    static ParticleTable<CParticleType> table;
-    return table;
-}
+ParticleTable<CParticleType>& Table() { return Particle_State().types; }
 }  // namespace
 
 int32_t ParticleType_Create() { return ParticleTable_Take(Table()); }
@@ -29,6 +26,6 @@ int32_t ParticleType_CountInUse(int32_t* maxIndex, int32_t* slotCount) {
 
 void ParticleType_FreeAll() {
     Table().clear();
-    ++g_freeAllCount;
+    ++Particle_State().typesFreed;
 }
-int32_t ParticleType_FreeAllCount() { return g_freeAllCount; }
+int32_t ParticleType_FreeAllCount() { return Particle_State().typesFreed; }

@@ -60,6 +60,7 @@ void Move(CParticle* p, const CParticleType* t) {
     p->xprevious = p->x;
     p->yprevious = p->y;
     p->speed += t->speed.incr;
+    // Slowing past zero stops the particle; it never turns round.
     if (p->speed < 0) p->speed = 0;
     p->direction += t->dir.incr;
     p->angle += t->ang.incr;
@@ -79,6 +80,8 @@ void Move(CParticle* p, const CParticleType* t) {
         p->direction -= std::floor(p->direction / 360) * 360;
         p->speed = std::sqrt(vx * vx + vy * vy);
     }
+    // The wiggles are triangle waves of the particle's age, offset by its phase: periods of 24 and 20 steps, so
+    // direction and speed do not swing together.
     const float w1 = Fold(float((p->age + 3 * p->phase) % 24) / 6);
     const float w2 = Fold(float((p->age + 4 * p->phase) % 20) / 5);
     const float dir = (p->direction + (w1 - 1) * t->dir.wiggle) * kDegToRadF;
@@ -97,6 +100,8 @@ void Change(CParticle* p, const CParticleType* t) {
     p->alpha = e < 1 ? (1 - e) * t->alpha1 + e * t->alpha2 : (e - 1) * t->alpha3 + (2 - e) * t->alpha2;
 }
 
+// Timers in steps count one per update; in seconds they count the frame's real time, so they keep time when the
+// game runs slow.
 double TimeStep(int32_t unit) { return unit == 1 ? 1.0 : double(float(double(Run_GetDeltaTime()) * 0.000001)); }
 
 void Time(int32_t system, int32_t emitter, CParticleEmitter* e) {
@@ -110,6 +115,7 @@ void Time(int32_t system, int32_t emitter, CParticleEmitter* e) {
             ParticleEmitter_ResetInterval(e);
         }
     }
+    // A destroyed emitter is updated until its last particle dies; only then is its slot free again.
     if (e->count == 0) e->pendingDestroy = false;
 }
 }  // namespace

@@ -30,6 +30,7 @@ void ParticleSystem_DrawElement(const CRoomLayer*, ParticleSystemElement* elemen
     Matrix_Multiply(&b, a, r);
     Matrix_Multiply(&m, b, back);
     GR_Matrix_Set(2, m);
+    // Kept for emission in global space, which places new particles through the transform last drawn.
     ParticleSystem_SetMatrix(element->systemId, m.m);
     ParticleSystem_Draw(element->systemId, uint32_t(element->blend), element->alpha);
     GR_Matrix_Set(2, kept);

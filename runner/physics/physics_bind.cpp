@@ -57,10 +57,12 @@ int32_t Physics_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CIns
     b2Fixture* made = nullptr;
     CPhysicsObject* po = instance->physicsObject;
     if (po) {
+        // A body whose fixtures were all removed takes the type the new template asks for.
         if (!po->body->GetFixtureList()) po->body->SetType(type);
         // The shape sits in the body's frame, which the body's own angle turns: the offset is turned
         // only by what the instance's angle adds to it, so it lands turned by the instance's angle once.
         const b2Vec2 shift = Rotated(b2Vec2(ox * world->scale, oy * world->scale), a - po->body->GetAngle());
+        // The library copies the shape into the fixture; the template is moved back for its next binding.
         fixture->TranslateShape(shift.x, shift.y);
         made = po->body->CreateFixture(&fixture->def);
         fixture->TranslateShape(-shift.x, -shift.y);
@@ -73,6 +75,8 @@ int32_t Physics_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CIns
         def.allowSleep = true;
         def.awake = fixture->awake;
         def.userData.pointer = reinterpret_cast<uintptr_t>(instance);
+        // An object's own shape puts the body origin at the shape's origin; a bound template leaves the body at the
+        // instance and moves the shape by the offset instead.
         b2Vec2 shift(0, 0);
         if (originOffsetMode) {
             const b2Vec2 r = Rotated(b2Vec2(ox, oy), a);
@@ -122,6 +126,7 @@ void Physics_CreateInstanceBody(CInstance* instance) {
                         NameOf(instance));
             return;
         }
+        // Point 0 is the centre, point 1's x the radius.
         const float radius = k * o->shapePoints[1].x * xs;
         if (!Physics_Check(radius > 0 && Physics_Finite(radius), "radius > 0")) return;
         fixture->SetCircleShape(radius);
@@ -131,6 +136,7 @@ void Physics_CreateInstanceBody(CInstance* instance) {
         fixture->SetPolygonShape();
         const size_t n = o->shapePoints.size();
         for (size_t j = 0; j < n; ++j) {
+            // A mirrored scale turns the winding round; reading the points backwards keeps the polygon clockwise.
             const ObjectPoint& p = o->shapePoints[xs * ys < 0 ? n - 1 - j : j];
             fixture->AddPoint(k * p.x * xs, k * p.y * ys);
         }

@@ -77,6 +77,8 @@ BUILTIN_HANDLER(F_WorldCreate) {
     const float scale = F(args, argc, 0);
     if (!Physics_Check(Physics_Finite(scale) && scale > 0, "scale > 0")) return;
     const int32_t speed = int32_t(GameClock_GetFPS());
+    // A second create keeps the world and its bodies and takes the new scale; the update speed starts at one
+    // library step per game frame.
     if (room->physics) {
         room->physics->scale = scale;
         room->physics->updateSpeed = speed;
@@ -133,6 +135,7 @@ BUILTIN_HANDLER(F_FixtureSetRestitution) {
     if (CPhysicsFixture* f = FixtureOrRaise(args, argc)) f->def.restitution = F(args, argc, 1);
 }
 BUILTIN_HANDLER(F_FixtureSetFriction) {
+    // Below 0 the library's friction mix (the root of the two fixtures' product) is not a number.
     if (CPhysicsFixture* f = FixtureOrRaise(args, argc)) f->def.friction = std::fmax(F(args, argc, 1), 0.0f);
 }
 BUILTIN_HANDLER(F_FixtureSetCollisionGroup) {
@@ -159,6 +162,7 @@ BUILTIN_HANDLER(F_FixtureSetBoxShape) {
     CPhysicsWorld* w = nullptr;
     if (!FixtureAndWorld(args, argc, &f, &w)) return;
     const float hw = F(args, argc, 1) * w->scale, hh = F(args, argc, 2) * w->scale;
+    // A box without area has no mass centre: refused here, before the library divides by it.
     if (Physics_Check(Physics_Finite(hw) && Physics_Finite(hh) && hw * hh * 4 > 2 * b2_epsilon, "area > b2_epsilon"))
         f->SetBoxShape(hw, hh);
 }
@@ -193,6 +197,7 @@ void Bind(RValue* result, QBObjectBase* self, QBObjectBase* other, const RValue*
     CPhysicsWorld* w = Physics_CurrentWorld();
     if (!w) return Error_RaiseText(kNoBindWorld);
     int32_t last = -1;
+    // One binding per target; the answer is the last one's id, which is the only one for a single instance.
     ForEachTarget(Arg_GetInt32(args, argc, 1), self, other,
                   [&](CInstance* i) { last = Physics_BindFixture(w, f, i, ox, oy, false); });
     RValue_AssignReal(result, last);
@@ -300,10 +305,12 @@ BUILTIN_HANDLER(F_SetDensity) {
     SetFixtureValue(result, self, args, argc, [](b2Fixture* f, float v) {
         if (!Physics_Check(v >= 0, "density >= 0") || !Physics_CheckUnlocked(f->GetBody()->GetWorld())) return;
         f->SetDensity(v);
+        // The library keeps the old mass until it is told to compute it again.
         f->GetBody()->ResetMassData();
     });
 }
 BUILTIN_HANDLER(F_SetFriction) {
+    // Clamped as the template's friction is.
     SetFixtureValue(result, self, args, argc, [](b2Fixture* f, float v) { f->SetFriction(std::fmax(v, 0.0f)); });
 }
 BUILTIN_HANDLER(F_SetRestitution) {
@@ -420,6 +427,7 @@ bool Physics_TestOverlap(CInstance* instance, CInstance* other, float x, float y
     const b2Body* otherBody = other->physicsObject->body;
     for (b2Fixture* a = instance->physicsObject->body->GetFixtureList(); a; a = a->GetNext())
         for (const b2Fixture* b = otherBody->GetFixtureList(); b; b = b->GetNext())
+            // Child 0 only: a chain shape is tested by its first edge.
             if (b2TestOverlap(a->GetShape(), 0, b->GetShape(), 0, at, otherBody->GetTransform())) return true;
     return false;
 }

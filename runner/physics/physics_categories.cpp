@@ -22,6 +22,8 @@ std::vector<int32_t> PartnersOf(int32_t object) {
 
 int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
     std::vector<int32_t> partners = PartnersOf(objectIndex);
+    // An object no Collision event names takes no slot; with empty filter words its fixtures meet nothing (unless a
+    // positive collision group joins them).
     if (partners.empty()) return -1;
     // An object that shares all its partners with its parent shares the parent's slot.
     for (CObject* o = Object_FindByIndex(objectIndex); o && o->parent;) {
@@ -46,6 +48,8 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
         }
         categories[slot] = {objectIndex, 1u << slot, 0};
     }
+    // Both ways: the filter lets a pair touch only when each side's mask holds the other's bit. Partners without a
+    // slot yet are added when they get theirs.
     for (int32_t partner : partners)
         for (PhysicsCategory& c : categories) {
             if (c.object != partner) continue;

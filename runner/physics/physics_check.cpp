@@ -79,6 +79,8 @@ bool Physics_CheckPolygon(const b2Vec2* points, int count) {
     for (int i = 0; i < count; ++i)
         if (!Physics_Check(Physics_Finite(points[i]), "b2IsValid(vertex)")) return false;
     int hullCount = 0;
+    // The hull is rebuilt the library's way, so what its Set would assert on (fewer than three points kept, no
+    // area) is refused here first.
     const float area = HullArea(points, count, &hullCount);
     if (!Physics_Check(hullCount >= 3, "n >= 3")) return false;
     return Physics_Check(area > 2 * b2_epsilon, "area > b2_epsilon");

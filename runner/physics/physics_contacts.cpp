@@ -20,7 +20,7 @@ public:
     void PostSolve(b2Contact* contact, const b2ContactImpulse*) override { world->PushContact(contact); }
 
 private:
-    CPhysicsWorld* world;
+    CPhysicsWorld* world;  // the owner, whose contact list takes the pairs
 };
 
 // The library's filter words are 16 bits; the engine's 32 categories live in the fixture's user

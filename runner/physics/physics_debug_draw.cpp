@@ -23,7 +23,7 @@ public:
     InColour& operator=(const InColour&) = delete;
 
 private:
-    uint32_t saved;
+    uint32_t saved;  // the draw colour before, put back on leaving
 };
 
 class CPhysicsDebugRender : public b2Draw {
@@ -80,7 +80,7 @@ private:
         GR_Draw_Ellipse((c.x - r) * k, (c.y - r) * k, (c.x + r) * k, (c.y + r) * k, outline);
     }
 
-    CPhysicsWorld* world;
+    CPhysicsWorld* world;  // for its scale: the library draws in metres
 };
 
 void Line(b2Vec2 a, b2Vec2 b, float k) { GR_Draw_Line(a.x * k, a.y * k, b.x * k, b.y * k); }
@@ -102,6 +102,7 @@ uint32_t Physics_DebugFlags(uint32_t engineFlags) {
 }
 
 void CPhysicsWorld::DrawDebug(uint32_t engineFlags) {
+    // The flags go back to 0 even when a draw raises, so no later library draw call finds them set.
     struct Reset {
         b2Draw* d;
         ~Reset() { d->SetFlags(0); }
@@ -126,6 +127,7 @@ void CPhysicsObject::DrawDebug(float k) const {
     for (const b2JointEdge* e = body->GetJointList(); e; e = e->next) {
         b2Joint* j = e->joint;
         const CPhysicsJoint* r = PhysicsJoint_FindByLibraryJoint(j);
+        // The record's kind, so a rope (a library distance joint) is not drawn as a distance joint.
         const int32_t kind = r ? r->kind : int32_t(j->GetType());
         const b2Vec2 a = j->GetAnchorA();
         if (kind == kJointRevolute) {

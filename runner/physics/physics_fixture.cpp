@@ -6,11 +6,15 @@
 #include "runner/physics/physics_check.h"
 
 namespace {
-std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>>& Table() {
-    static std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>> table;
+struct FixtureTable {
+    std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>> records;  // by id
+    int32_t lastId = 0;  // the id last handed out; kept past FreeAll so an old handle never finds a new template
+};
+FixtureTable& Fixtures() {
+    static FixtureTable table;
     return table;
 }
-int32_t g_lastId = 0;
+std::unordered_map<int32_t, std::unique_ptr<CPhysicsFixture>>& Table() { return Fixtures().records; }
 }  // namespace
 
 CPhysicsFixture::CPhysicsFixture() {
@@ -68,10 +72,13 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
     // A box has a polygon shape but no point array to write into.
     if (pointCapacity == 0) return false;
     if (shape->GetType() == b2Shape::e_polygon) {
+        // The library's polygons hold at most b2_maxPolygonVertices (8) points.
         if (points.size() >= 8) return false;
         points.push_back(b2Vec2(x, y));
         const size_t n = points.size();
         if (n < 3) return true;
+        // Checked as each point arrives, so the point that breaks the shape is the one refused: every other point
+        // must lie on the inner side of every edge (within a small tolerance for collinear points).
         for (size_t i = 0; i < n; ++i) {
             const b2Vec2& a = points[i];
             const b2Vec2& b = points[(i + 1) % n];
@@ -88,6 +95,7 @@ bool CPhysicsFixture::AddPoint(float x, float y) {
     }
     if (shape->GetType() == b2Shape::e_chain) {
         if (int32_t(points.size()) >= pointCapacity) {
+            // Chains have no point limit; the capacity only tells a shape with a point array from one without.
             pointCapacity = int32_t(points.size()) * 3 / 2;
             points.reserve(size_t(pointCapacity));
         }
@@ -112,6 +120,7 @@ bool CPhysicsFixture::FinishShape(const char* objectName) {
         if (!Physics_CheckChain(points.data(), int(points.size()), loop)) return false;
         // A chain's vertices can be made only once: each binding builds a fresh one.
         auto* chain = new b2ChainShape();
+        // An open chain's ends are their own ghost neighbours: nothing lies beyond them for edges to meet.
         if (loop)
             chain->CreateLoop(points.data(), int32(points.size()));
         else
@@ -149,7 +158,7 @@ void CPhysicsFixture::TranslateShape(float dx, float dy) {
 
 CPhysicsFixture* PhysicsFixture_Create() {
     auto fixture = std::make_unique<CPhysicsFixture>();
-    fixture->id = ++g_lastId;
+    fixture->id = ++Fixtures().lastId;
     CPhysicsFixture* made = fixture.get();
     Table()[made->id] = std::move(fixture);
     return made;

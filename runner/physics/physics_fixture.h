@@ -43,9 +43,9 @@ public:
 private:
     void Replace(b2Shape* next);
 
-    std::unique_ptr<b2Shape> shape;
-    std::vector<b2Vec2> points;
-    int32_t pointCapacity = 0;  // 0: no point array
+    std::unique_ptr<b2Shape> shape;  // null until a Set...Shape call
+    std::vector<b2Vec2> points;      // a polygon's or chain's points in metres, in the order added
+    int32_t pointCapacity = 0;       // 0: no point array
 };
 
 CPhysicsFixture* PhysicsFixture_Create();

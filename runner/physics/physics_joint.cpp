@@ -11,8 +11,9 @@ namespace {
 constexpr float kOpenLength = 100000.0f;  // metres
 
 struct Table {
+    // By id; buckets for a busy room made up front.
     std::unordered_map<int32_t, std::unique_ptr<CPhysicsJoint>> records{512};
-    int32_t lastId = 0;
+    int32_t lastId = 0;  // the id last handed out; back to 0 only when every joint goes
 };
 Table& T() {
     static Table table;
@@ -87,12 +88,14 @@ bool PhysicsJoint_Remove(int32_t id) {
 
 void PhysicsJoint_RemoveForBody(b2Body* body) {
     b2World* world = body->GetWorld();
+    // Destroy unlinks the joint (and gears over it) from the list: always take the head again.
     while (b2JointEdge* e = body->GetJointList()) Destroy(world, e->joint);
 }
 
 void PhysicsJoint_ForgetWorld(const CPhysicsWorld* world) {
     auto& records = T().records;
     for (auto it = records.begin(); it != records.end();)
+        // The world destroys the library joints with itself; only the records are dropped here.
         it = it->second->world == world ? records.erase(it) : std::next(it);
 }
 
@@ -103,6 +106,7 @@ void PhysicsJoint_FreeAll() {
 
 void CPhysicsJoint::EnableMotor(bool enable) {
     switch (kind) {
+    // Woken first: a sleeping body would not notice the motor until something touched it.
     case kJointRevolute: Wake(joint), static_cast<b2RevoluteJoint*>(joint)->EnableMotor(enable); break;
     case kJointPrismatic: Wake(joint), static_cast<b2PrismaticJoint*>(joint)->EnableMotor(enable); break;
     case kJointWheel: Wake(joint), static_cast<b2WheelJoint*>(joint)->EnableMotor(enable); break;
@@ -228,12 +232,14 @@ void CPhysicsJoint::SetValue(int32_t value, float v) {
         }
         return;
     case 21:
+        // Game code's true is 1; anything above 0.5 counts.
         if (revolute) revolute->EnableLimit(v > 0.5f);
         return;
     case 22:
         if (kind == kJointRope) {
             auto* rope = static_cast<b2DistanceJoint*>(joint);
             rope->SetMaxLength(v * scale);
+            // A rope is a distance joint with its rest length at the maximum: it stops stretching, never pushes.
             rope->SetLength(rope->GetMaxLength());
         }
         return;

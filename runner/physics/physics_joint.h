@@ -30,12 +30,12 @@ public:
     // Distance, wheel and weld joints: the library's stiffness and damping from frequency and ratio.
     void ApplySpring();
 
-    CPhysicsWorld* world;
-    b2Joint* joint;
-    int32_t id;
-    int32_t kind;
-    float frequency = 0;
-    float dampingRatio = 0;
+    CPhysicsWorld* world;    // not owned; the joint's bodies live in it
+    b2Joint* joint;          // the library joint; destroyed only after this record leaves the table
+    int32_t id;              // the handle game code holds; from 1, never reused
+    int32_t kind;            // a PhysicsJointKind
+    float frequency = 0;     // spring frequency in Hz as game code set it; 0: rigid
+    float dampingRatio = 0;  // 0 none .. 1 critical damping
 };
 
 CPhysicsJoint* PhysicsJoint_Find(int32_t id);

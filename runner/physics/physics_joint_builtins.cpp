@@ -45,6 +45,7 @@ void Create(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, c
         return Error_RaiseText(kNoJoint);
     if (!world) return Error_RaiseText(kNoWorld);
     float values[kMaxArgs] = {};
+    // Slots 0 and 1 are the instances; the rest are read as numbers by position, whatever the kind.
     for (int i = 2; i < kMaxArgs && i < argc; ++i) values[i] = Arg_GetFloat(args, argc, i);
     const int32_t id =
         PhysicsJoint_Create(world, kind, inst[0]->physicsObject->body, inst[1]->physicsObject->body, values);

@@ -77,6 +77,7 @@ int32_t PhysicsJoint_Create(CPhysicsWorld* world, int32_t kind, b2Body* a, b2Bod
         b2DistanceJointDef def;
         def.localAnchorA = a->GetLocalPoint(at(2));
         def.localAnchorB = b->GetLocalPoint(at(4));
+        // No spring and no lower limit: the rope is slack up to its length and holds there.
         def.minLength = 0;
         def.maxLength = args[6] * s;
         def.length = def.maxLength;
@@ -114,6 +115,7 @@ int32_t PhysicsJoint_Create(CPhysicsWorld* world, int32_t kind, b2Body* a, b2Bod
         return Make(world, kind, def, a, b)->id;
     }
     case kJointPulley: {
+        // The body anchors come in each body's own frame; the library's definition wants world points.
         const b2Vec2 anchorA = b2Mul(a->GetTransform(), vec(6));
         const b2Vec2 anchorB = b2Mul(b->GetTransform(), vec(8));
         const float ratio = args[10];
@@ -137,6 +139,7 @@ int32_t PhysicsJoint_Create(CPhysicsWorld* world, int32_t kind, b2Body* a, b2Bod
         if (!Physics_Check(args[5] >= 0 && args[6] >= 0, "stiffness >= 0")) return -1;
         b2WeldJointDef def;
         def.Initialize(a, b, at(2));
+        // Game angles turn the other way from the library's (phy_rotation is -image_angle).
         def.referenceAngle = -args[4] * kPhysicsPi / 180.0f;
         def.collideConnected = On(args[7]);
         return MakeSprung(world, kind, def, a, b, args[5], args[6]);

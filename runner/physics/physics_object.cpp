@@ -13,6 +13,7 @@ CPhysicsObject::CPhysicsObject(CPhysicsWorld* w, b2Body* b, CInstance* i, float 
 CPhysicsObject::~CPhysicsObject() {
     world->Objects().erase(this);
     if (orphaned) return;
+    // Contacts recorded this frame must not name fixtures about to be freed.
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) world->ForgetFixture(f);
     // Destroying while the world steps would corrupt it; the body then stays, unowned and inert.
     if (Physics_CheckUnlocked(world->World())) {
@@ -31,6 +32,7 @@ void CPhysicsObject::Orphan() {
 
 int32_t CPhysicsObject::AddFixture(b2Fixture* fixture) {
     const int32_t id = nextFixtureId++;
+    // Only a fixture the body really holds is entered; the id is used up either way.
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         if (f == fixture) {
             fixtures[id] = fixture;
@@ -61,6 +63,7 @@ bool Finite(float a, float b, float c, float d) {
 }  // namespace
 
 void CPhysicsObject::ApplyForce(float px, float py, float fx, float fy) {
+    // Static and kinematic bodies take no force (nor is what they are given checked).
     if (Dynamic(body) && Finite(px, py, fx, fy)) body->ApplyForce(b2Vec2(fx, fy), b2Vec2(px, py), true);
 }
 void CPhysicsObject::ApplyImpulse(float px, float py, float ix, float iy) {
@@ -83,6 +86,7 @@ void CPhysicsObject::ApplyTorque(float torque) {
 
 void CPhysicsObject::SetPosition(float x, float y) {
     if (!Finite(x, y, 0, 0) || !Physics_CheckUnlocked(world->World())) return;
+    // Woken so that contacts at the new place are found in the next step.
     body->SetTransform(b2Vec2(x, y), body->GetAngle());
     body->SetAwake(true);
 }
@@ -95,6 +99,7 @@ void CPhysicsObject::SetRotation(float degrees) {
 
 void CPhysicsObject::SetLinearVelocity(float vx, float vy) {
     if (!Finite(vx, vy, 0, 0)) return;
+    // A static body cannot move; one given a velocity becomes kinematic, which moves by it alone.
     if (vx * vx + vy * vy > 0 && body->GetType() == b2_staticBody) {
         if (!Physics_CheckUnlocked(world->World())) return;
         body->SetType(b2_kinematicBody);

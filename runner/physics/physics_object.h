@@ -21,10 +21,15 @@ public:
     // The world is going with its bodies: the instance loses this object, which frees itself.
     void Orphan();
 
+    // The binding's id (the next one, taken even when the fixture is not the body's).
     int32_t AddFixture(b2Fixture* fixture);
+    // Destroys the fixture of that id; false for an unknown id or while the world steps.
     bool RemoveFixture(int32_t id);
+    // The fixture of that id, or null.
     b2Fixture* Fixture(int32_t id) const;
 
+    // Forces and impulses at a point (metres), in world or (Local) body axes; dynamic bodies only,
+    // and non-finite values are refused with the library's check text.
     void ApplyForce(float px, float py, float fx, float fy);
     void ApplyImpulse(float px, float py, float ix, float iy);
     void ApplyLocalForce(float px, float py, float fx, float fy);
@@ -43,17 +48,17 @@ public:
     // The nearest fixture hit along p1..p2 (metres) within maxFraction; false for none.
     bool RayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, float* fraction, b2Vec2* normal) const;
 
-    CPhysicsWorld* world;
-    b2Body* body;
-    CInstance* instance;
+    CPhysicsWorld* world;  // the world the body lives in; not owned
+    b2Body* body;  // owned through the world; user data is the instance
+    CInstance* instance;  // not owned; its physicsObject points back here
     float offsetX, offsetY;  // pixels, rotated by the body angle at write-back
     b2Vec2 previous;         // the body position before the last step
-    int32_t slot;
-    int32_t nextFixtureId = 0;
-    std::unordered_map<int32_t, b2Fixture*> fixtures;
+    int32_t slot;  // the object's collision-category slot in the world; -1 when none was free
+    int32_t nextFixtureId = 0;  // the id the next binding on this body takes
+    std::unordered_map<int32_t, b2Fixture*> fixtures;  // binding id -> the body's library fixture
 
 private:
-    bool orphaned = false;
+    bool orphaned = false;  // the world went first: the body is already gone and must not be destroyed
 };
 
 // Binds template to instance in world (making its body at the first binding); the fixture id, or -1.

@@ -33,10 +33,12 @@ void CPhysicsWorld::WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32
         }
         if (dataFlags & kDataColour) {
             const ParticleColour c = particles->Colour(i);
+            // Packed 0xAARRGGBB, not the engine's red-lowest order.
             Put(buffer, eBufferType_U32, double(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b));
         }
         if (dataFlags & kDataCategory) Put(buffer, eBufferType_S32, double(int32_t(particles->UserData(i))));
     }
+    // The game reads the records back from where they were written.
     buffer->Seek(eSeek_Start, at);
 }
 
@@ -46,6 +48,7 @@ void CPhysicsWorld::WriteAllParticleData(IBuffer* buffer, uint32_t dataFlags) {
 
 void CPhysicsWorld::WriteGroupParticleData(int32_t group, IBuffer* buffer, uint32_t dataFlags) {
     if (ParticleGroup* g = Group(group))
+        // A group's particles lie together in the solver's buffer.
         WriteParticleData(buffer, dataFlags, g->GetBufferIndex(), g->GetBufferIndex() + g->GetParticleCount());
 }
 

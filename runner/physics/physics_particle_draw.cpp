@@ -11,9 +11,9 @@
 namespace {
 
 struct Vertex {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
+    float u, v;       // texture coordinates of the corner
+    uint32_t colour;  // the corner's colour and alpha, packed as the batch takes them
+    float x, y, z;    // room pixels; z is the draw depth
 };
 constexpr int kTriangleList = 4;
 constexpr int kVertexLayout = 24;
@@ -21,8 +21,8 @@ constexpr int kQuadsPerRequest = 16380 / 6;
 
 // The sprite frame's texture and corner offsets; false when nothing can be drawn.
 struct Source {
-    GRTexture* texture = nullptr;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    GRTexture* texture = nullptr;                    // the frame's page; null when the sprite has none
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;            // the frame's corners on its page
     float left = 0, top = 0, width = 0, height = 0;  // crop rectangle relative to the origin
 };
 bool SourceOf(CSprite* sprite, int32_t subimage, Source& out) {
@@ -57,6 +57,7 @@ bool Passes(ParticleSystem& ps, int32_t i, uint32_t typeMask, int32_t category) 
 template <typename Corners>
 void Queue(ParticleSystem& ps, uint32_t typeMask, int32_t category, const Source& src, Corners corners) {
     int32_t passing = 0;
+    // Counted first so the batch space is asked for in a few large requests.
     for (int32_t i = 0; i < ps.GetParticleCount(); ++i) passing += Passes(ps, i, typeMask, category);
     const float z = g_DrawState.depth;
     const float us[4] = {src.u0, src.u1, src.u1, src.u0}, vs[4] = {src.v0, src.v0, src.v1, src.v1};
@@ -95,6 +96,7 @@ void CPhysicsWorld::DrawParticles(uint32_t typeMask, int32_t category, CSprite* 
         const float r = l + src.width, b = t + src.height;
         x[0] = l, y[0] = t, x[1] = r, y[1] = t, x[2] = r, y[2] = b, x[3] = l, y[3] = b;
         const ParticleColour c = ps.Colour(i);
+        // The particle's own colour, in the batch's red-lowest order.
         const uint32_t word = uint32_t(c.a) << 24 | uint32_t(c.b) << 16 | uint32_t(c.g) << 8 | c.r;
         for (int corner = 0; corner < 4; ++corner) colours[corner] = tag ? Colour_NumberCorner(word, corner) : word;
     });
@@ -109,6 +111,7 @@ void CPhysicsWorld::DrawParticlesExt(uint32_t typeMask, int32_t category, CSprit
     const float l = src.left * xscale, t = src.top * yscale;
     const float r = l + src.width * xscale, b = t + src.height * yscale;
     float dx[4] = {l, r, r, l}, dy[4] = {t, t, b, b};
+    // The corner offsets are turned once; every particle's quad is the same shape.
     if (std::fabs(angle) >= 0.001f) {
         const float c = std::cos(angle), s = std::sin(angle);
         for (int k = 0; k < 4; ++k) {

@@ -15,6 +15,7 @@ ParticleColour ColourOf(int32_t colour, float alpha) {
     c.g = uint8_t((colour >> 8) & 0xFF);
     c.b = uint8_t((colour >> 16) & 0xFF);
     const float a = alpha * 255.0f;
+    // Converting a NaN or out-of-range float to int is undefined: such an alpha gives 0.
     c.a = std::isfinite(a) && std::fabs(a) < 2147483647.0f ? uint8_t(int32_t(a) & 0xFF) : 0;
     return c;
 }
@@ -47,6 +48,7 @@ void CPhysicsWorld::DeleteParticle(int32_t index) { particles->DestroyParticle(i
 
 int32_t CPhysicsWorld::DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight) {
     b2PolygonShape box;
+    // A negative half size would turn the box inside out, and it would hold nothing.
     box.SetAsBox(std::fabs(halfWidth * scale), std::fabs(halfHeight * scale));
     return particles->DestroyParticlesInShape(box, b2Transform(b2Vec2(x * scale, y * scale), b2Rot(0)));
 }
@@ -59,6 +61,7 @@ int32_t CPhysicsWorld::DeleteParticlesInCircle(float x, float y, float radius) {
 
 int32_t CPhysicsWorld::DeleteParticlesInPolygon(const float* xy, int32_t count) {
     b2Vec2 points[b2_maxPolygonVertices];
+    // Points past the library's eight are ignored rather than written past the array.
     const int32_t n = count < b2_maxPolygonVertices ? count : b2_maxPolygonVertices;
     for (int32_t i = 0; i < n; ++i) points[i] = b2Vec2(xy[2 * i] * scale, xy[2 * i + 1] * scale);
     if (!Physics_CheckPolygon(points, n)) return 0;
@@ -96,10 +99,12 @@ void CPhysicsWorld::BeginParticleGroup(uint32_t flags, uint32_t groupFlags, floa
     groupDef.colour = ColourOf(colour, alpha);
     groupDef.strength = strength;
     groupDef.userData = category;
+    // The solver frees a group once its last particle is gone; the listener clears its table entry.
     groupDef.destroyAutomatically = true;
 }
 
 void CPhysicsWorld::SetGroupShapeBox(float halfWidth, float halfHeight) {
+    // A zero half size becomes one pixel rather than a box of no area, which the check below refuses.
     const float hw = (halfWidth == 0 ? 1 : halfWidth) * scale, hh = (halfHeight == 0 ? 1 : halfHeight) * scale;
     groupShape.reset();
     if (!Physics_Check(Physics_Finite(hw) && Physics_Finite(hh) && hw * hh * 4 > 2 * b2_epsilon, "area > b2_epsilon"))
@@ -130,11 +135,13 @@ int32_t CPhysicsWorld::EndParticleGroup() {
         auto* polygon = static_cast<b2PolygonShape*>(groupShape.get());
         if (!Physics_CheckPolygon(polygon->m_vertices, polygon->m_count)) return -1;
         b2Vec2 points[b2_maxPolygonVertices];
+        // Set writes the vertices it reads: they go through a copy.
         for (int32 i = 0; i < polygon->m_count; ++i) points[i] = polygon->m_vertices[i];
         polygon->Set(points, polygon->m_count);
     }
     groupDef.shape = groupShape.get();
     ParticleGroup* group = particles->CreateParticleGroup(groupDef);
+    // The definition outlives this call; it must not keep pointing at a shape the next begin replaces.
     groupDef.shape = nullptr;
     if (!group) return -1;
     for (size_t i = 0; i < groupTable.size(); ++i) {
@@ -143,6 +150,7 @@ int32_t CPhysicsWorld::EndParticleGroup() {
         return int32_t(i);
     }
     const size_t index = groupTable.size();
+    // Grown by half at a time (at least one); freed entries are reused lowest first, above.
     groupTable.resize((index * 3 + 3) / 2, nullptr);
     groupTable[index] = group;
     return int32_t(index);

@@ -18,9 +18,9 @@
 
 namespace {
 struct Hit {
-    double fraction;
-    b2Vec2 normal;
-    int32_t instance;
+    double fraction;   // 0 at the ray's start .. 1 at its end
+    b2Vec2 normal;     // the surface normal at the hit
+    int32_t instance;  // the instance the fixture belongs to
 };
 
 void Append(RValue* result, const Hit& h, double x1, double y1, double x2, double y2) {
@@ -51,6 +51,7 @@ bool CPhysicsObject::RayCast(b2Vec2 p1, b2Vec2 p2, float maxFraction, float* fra
             b2RayCastOutput out;
             if (!f->RayCast(&out, in, child)) continue;
             hit = true;
+            // Later children only count when nearer: the ray is cut at this hit.
             in.maxFraction = out.fraction;
             *fraction = out.fraction;
             *normal = out.normal;

@@ -40,6 +40,7 @@ bool GetScaled(QBObjectBase* self, int32_t, RValue* out) {
     return BuiltinVar_OutNumber(out, Read(i->physicsObject, w->scale));
 }
 
+// Degrees in the body's sense: the instance's image_angle is the negative of it.
 double Rotation(b2Body* b) { return b->GetAngle() * kDegrees; }
 double AngularVelocity(b2Body* b) { return b->GetAngularVelocity() * kDegrees; }
 double AngularDamping(b2Body* b) { return b->GetAngularDamping(); }
@@ -57,6 +58,7 @@ double PositionX(CPhysicsObject* o, float s) { return o->body->GetPosition().x /
 double PositionY(CPhysicsObject* o, float s) { return o->body->GetPosition().y / s; }
 double ComX(CPhysicsObject* o, float s) { return o->body->GetWorldCenter().x / s; }
 double ComY(CPhysicsObject* o, float s) { return o->body->GetWorldCenter().y / s; }
+// Velocities are pixels per second; the speeds below the same per game frame.
 double VelocityX(CPhysicsObject* o, float s) { return o->body->GetLinearVelocity().x / s; }
 double VelocityY(CPhysicsObject* o, float s) { return o->body->GetLinearVelocity().y / s; }
 double SpeedX(CPhysicsObject* o, float s) { return o->body->GetLinearVelocity().x / s / Fps(); }
@@ -138,6 +140,7 @@ void SetLinearDamping(CPhysicsObject* o, float v) {
 void SetBullet(CPhysicsObject* o, float v) { o->body->SetBullet(v > 0.5f); }
 void SetFixedRotation(CPhysicsObject* o, float v) { o->body->SetFixedRotation(v > 0.5f); }
 void SetActive(CPhysicsObject* o, float v) {
+    // The library cannot move a body in or out of its broad phase while it steps (a contact callback).
     if (Physics_CheckUnlocked(o->world->World())) o->body->SetEnabled(v > 0.5f);
 }
 void SetPositionX(CPhysicsObject* o, float v, float s) { o->SetPosition(v * s, o->body->GetPosition().y); }

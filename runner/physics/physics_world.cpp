@@ -28,6 +28,7 @@ CPhysicsWorld::~CPhysicsWorld() {
     groupTable.clear();
     // The bodies and joints go with the library world; the instances only lose their physics objects.
     PhysicsJoint_ForgetWorld(this);
+    // A copy: each Orphan takes its object out of the set being walked.
     const std::unordered_set<CPhysicsObject*> owned = objects;
     for (CPhysicsObject* o : owned) o->Orphan();
     world->SetContactListener(nullptr);
@@ -39,6 +40,7 @@ void CPhysicsWorld::SetGravity(float gx, float gy) {
     world->SetGravity(b2Vec2(gx, gy));
     if (gx == 0 && gy == 0) return;
     for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        // A sleeping body would not feel the new pull until something touched it.
         if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
 }
 
@@ -46,6 +48,7 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
     if (fps <= 0) return;
     CRoom* room = Room_Current();
     if (anyPathFollowers && room) {
+        // A copy: a path-end event may make or destroy instances.
         const std::vector<CInstance*> list = room->active;
         for (CInstance* i : list) {
             if (!i->pathState || (i->instanceFlags & INSTANCE_INACTIVE_MASK)) continue;
@@ -64,9 +67,11 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
         CInstance* i = Physics_InstanceOf(b);
         if (i && i->physicsObject) {
             if (i->instanceFlags & INSTANCE_FLAG_MARKED) {
+                // A destroyed instance's body leaves before the step, so nothing collides with it any more.
                 delete i->physicsObject;
                 i->physicsObject = nullptr;
             } else {
+                // For phy_position_xprevious and yprevious.
                 i->physicsObject->previous = b->GetPosition();
             }
         }
@@ -74,6 +79,8 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
     }
     if (updateSpeed > 0) {
         const float dt = 1.0f / float(updateSpeed);
+        // updateSpeed / fps library steps cover one game frame: whole steps, then the fraction left over, so the
+        // simulated time matches the game's whatever the two rates are.
         for (float n = float(updateSpeed) / float(fps); n > 0; n -= 1) {
             world->Step(n > 1 ? dt : n * dt, iterations, iterations);
             particles->Step(n > 1 ? dt : n * dt);
@@ -85,6 +92,7 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
         if (!i || !i->physicsObject) continue;
         const float a = b->GetAngle();
         float ox = i->physicsObject->offsetX, oy = i->physicsObject->offsetY;
+        // The instance's origin sits at the offset from the body's origin, turned with the body.
         if (ox != 0 || oy != 0) {
             const float c = std::cos(a), s = std::sin(a);
             const float rx = ox * c - oy * s;
@@ -97,17 +105,21 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
         i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
         i->MarkCollisionDirty();
     }
+    // The contact variables read current: an event that raises must not leave it pointing at a record the next
+    // frame reuses.
     struct ClearCurrent {
         PhysicsContact*& current;
         ~ClearCurrent() { current = nullptr; }
     } clear{current};
     while (PhysicsContact* c = PopContact()) {
+        // A fixture removed by an earlier event of this frame left null behind (ForgetFixture).
         if (!c->fixtureA || !c->fixtureB || !c->fixtureA->GetBody() || !c->fixtureB->GetBody()) continue;
         CInstance* a = Physics_InstanceOf(c->fixtureA->GetBody());
         CInstance* b = Physics_InstanceOf(c->fixtureB->GetBody());
         constexpr uint32_t kGone = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_ROLLBACK_DESTROYED;
         if (!a || !b || (a->instanceFlags & kGone) || (b->instanceFlags & kGone)) continue;
         current = c;
+        // Both instances get the Collision event with the other, a first.
         PerformEvent(a, b, 4, b->objectIndex);
         PerformEvent(b, a, 4, a->objectIndex);
         current = nullptr;

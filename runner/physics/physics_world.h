@@ -24,17 +24,18 @@ constexpr int kPhysicsManifoldsPerContact = 8;
 
 // One pair of fixtures in one frame: a manifold per recording (one per sub-step while touching).
 struct PhysicsContact {
-    int32_t manifoldCount = 0;
-    b2Fixture* fixtureA = nullptr;  // null once the fixture was removed during the frame
-    b2Fixture* fixtureB = nullptr;
-    b2Manifold manifolds[kPhysicsManifoldsPerContact];
+    int32_t manifoldCount = 0;                          // manifolds recorded, at most kPhysicsManifoldsPerContact
+    b2Fixture* fixtureA = nullptr;                      // null once the fixture was removed during the frame
+    b2Fixture* fixtureB = nullptr;                      // likewise
+    b2Manifold manifolds[kPhysicsManifoldsPerContact];  // in local coordinates, as the library gave them
+    // The same in world metres, for the contact variables.
     b2WorldManifold worldManifolds[kPhysicsManifoldsPerContact];
 };
 
 struct PhysicsCategory {
-    int32_t object = -1;  // -1: free
-    uint32_t categoryBits = 0;
-    uint32_t maskBits = 0;
+    int32_t object = -1;        // -1: free
+    uint32_t categoryBits = 0;  // the slot's one bit
+    uint32_t maskBits = 0;      // the bits of the objects it collides with (both ways)
 };
 
 class CPhysicsWorld {
@@ -55,13 +56,17 @@ public:
     // Gives a fixture the slot's 32-bit words (kept in its user data) and re-filters its contacts.
     static void SetFilterWords(b2Fixture* fixture, uint32_t categoryBits, uint32_t maskBits);
 
+    // Records one touching pair's manifold: a pair already listed this frame gains a manifold (one per
+    // sub-step, at most kPhysicsManifoldsPerContact), a new pair takes the next record.
     void PushContact(b2Contact* contact);
     // The last record, or null; its storage is reused.
     PhysicsContact* PopContact();
+    // A fixture about to be freed leaves every record (and the running event's) as null.
     void ForgetFixture(b2Fixture* fixture);
     int32_t ContactCount() const { return contactCount; }
 
-    // Valid while a Collision event runs, for one of the contact's two instances.
+    // Valid while a Collision event runs, for one of the contact's two instances. Points are counted
+    // over all the pair's manifolds of the frame, in recording order; room units, normals unscaled.
     int32_t GetCollisionPointCount(const CInstance* instance) const;
     bool GetCollisionPoint(const CInstance* instance, int32_t index, float* x, float* y) const;
     bool GetCollisionNormal(const CInstance* instance, int32_t index, float* nx, float* ny) const;
@@ -85,9 +90,11 @@ public:
     void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xVelocity,
                             float yVelocity, float angularVelocity, int32_t colour, float alpha, float strength,
                             int32_t category);
+    // The shape of the group being defined, replacing the previous one (room units).
     void SetGroupShapeBox(float halfWidth, float halfHeight);
     void SetGroupShapeCircle(float radius);
     void SetGroupShapePolygon();
+    // A polygon point; past the library's eight, or for another shape, nothing.
     void AddGroupShapePoint(float x, float y);
     // The group's table index; -1 when the definition has no usable shape.
     int32_t EndParticleGroup();
@@ -112,9 +119,10 @@ public:
     std::unordered_set<CPhysicsObject*>& Objects() { return objects; }
     const PhysicsCategory& Category(int32_t slot) const { return categories[slot]; }
 
-    int32_t updateSpeed;
-    int32_t iterations = 10;
-    float scale;
+    int32_t updateSpeed;      // library steps per second; a frame takes updateSpeed / fps of them, 0: none
+    int32_t iterations = 10;  // velocity and position iterations per library step
+    float scale;              // metres per pixel
+    // No steps and no contacts while set; static and kinematic bodies still follow their instances.
     bool paused = false;
 
 private:
@@ -126,18 +134,18 @@ private:
     bool FindPoint(const CInstance* instance, int32_t index, int32_t* manifold, int32_t* point) const;
 
     std::vector<PhysicsContact> contacts;  // grown by 10, never shrunk
-    int32_t contactCount = 0;
-    PhysicsContact* current = nullptr;
-    std::unique_ptr<b2World> world;
-    std::unique_ptr<b2ContactListener> listener;
-    std::unique_ptr<b2ContactFilter> filter;
-    std::unique_ptr<b2Draw> debugRender;
-    PhysicsCategory categories[kPhysicsCategorySlots];
-    std::unordered_set<CPhysicsObject*> objects;
+    int32_t contactCount = 0;  // contacts in use this frame
+    PhysicsContact* current = nullptr;  // the contact whose collision events are running, for the contact variables
+    std::unique_ptr<b2World> world;  // bodies, joints and contacts; gravity (0, 10) m/s² until set
+    std::unique_ptr<b2ContactListener> listener;  // records each touching pair's manifold into contacts
+    std::unique_ptr<b2ContactFilter> filter;  // collides by the 32-bit category words (the library keeps 16)
+    std::unique_ptr<b2Draw> debugRender;  // physics_world_draw_debug's outlines
+    PhysicsCategory categories[kPhysicsCategorySlots];  // one per object that collides; slot j owns bit j
+    std::unordered_set<CPhysicsObject*> objects;  // not owned; each removes itself when it goes
     // After the library world, so the particles go first.
     std::unique_ptr<ParticleSystem> particles;
-    ParticleGroupDef groupDef;
-    std::unique_ptr<b2Shape> groupShape;  // the definition's shape, kept between groups
+    ParticleGroupDef groupDef;               // what the next particle group is made with (physics_particle_group_*)
+    std::unique_ptr<b2Shape> groupShape;     // the definition's shape, kept between groups
     std::vector<ParticleGroup*> groupTable;  // null: free; grows only
 };
 

@@ -69,12 +69,12 @@ public:
 protected:
     BackendResult SendPrefs(const uint8_t* bytes, uint32_t size, int32_t player);
 
-    SessionListener* m_listener;
-    bool m_running = false;
-    bool m_manualStart;
-    bool m_usePlayerPrefs;
-    bool m_prefsSet = false;
-    bool m_startRequested = false;
+    SessionListener* m_listener;    // not owned; receives the events
+    bool m_running = false;         // the game-running event was sent
+    bool m_manualStart;             // play waits for StartGame
+    bool m_usePlayerPrefs;          // play waits for StartGame, which waits for the preferences
+    bool m_prefsSet = false;        // preferences were sent (StartGame refuses until then when they are used)
+    bool m_startRequested = false;  // StartGame was called; the next Update starts play
 };
 
 // Stops in a debugger when one is attached; otherwise nothing.

@@ -12,6 +12,7 @@ uint32_t Checksum_Fletcher32(const uint8_t* bytes, int32_t size) {
     int32_t words = size / 2;
     const uint8_t* p = bytes;
     while (words > 0) {
+        // 360 words at most between folds: the sums cannot overflow in between.
         const int32_t block = std::min(words, 360);
         words -= block;
         for (int32_t w = 0; w < block; ++w, p += 2) {
@@ -21,6 +22,7 @@ uint32_t Checksum_Fletcher32(const uint8_t* bytes, int32_t size) {
         sum1 = Fold(sum1);
         sum2 = Fold(sum2);
     }
+    // An odd last byte counts alone, unsigned.
     if (size % 2) {
         sum1 += bytes[size - 1];
         sum2 += sum1;

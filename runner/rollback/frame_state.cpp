@@ -55,6 +55,7 @@ void RepairLayer(CInstance* i) {
 
 CInstance* NewInstance() {
     CRoom* room = Room_Current();
+    // Made as the internal object: the record read next gives it its real object and place.
     return room ? room->CreateInstance(0, 0, Object_InternalIndex()) : nullptr;
 }
 
@@ -92,6 +93,7 @@ bool State_ReadInstances(IBuffer* b, const int32_t* idList) {
             kept[i->id] = i;
             continue;
         }
+        // Destroyed at or before the frame being loaded: its deferred destruction stands, so it is left to end.
         if ((i->instanceFlags & INSTANCE_FLAG_ROLLBACK_DESTROYED) && i->rollbackDestroyFrame <= frame) continue;
         DestroyNow(i);
     }
@@ -112,6 +114,8 @@ bool State_ReadInstances(IBuffer* b, const int32_t* idList) {
             isNew.push_back(it == kept.end());
         }
     } else {
+        // Each record takes at least four bytes: a count beyond what is left is a damaged state, refused before it
+        // makes instances.
         if (count > b->BytesLeft() / 4) return false;
         for (int32_t n = 0; n < count; ++n) {
             CInstance* i = NewInstance();
@@ -126,6 +130,7 @@ bool State_ReadInstances(IBuffer* b, const int32_t* idList) {
     bool ok = true;
     for (size_t n = 0; n < targets.size() && ok; ++n) {
         ok = reader.ReadInstance(b, targets[n], isNew[n]);
+        // The record may name another layer than the one holding the instance now: it moves there.
         if (!isNew[n]) RepairLayer(targets[n]);
     }
     reader.ResolveInstanceRefs();
@@ -138,6 +143,7 @@ bool State_ReadDetachedInstances(IBuffer* b, std::vector<CInstance*>* out) {
     StateReader reader;
     for (int32_t n = 0; n < count; ++n) {
         auto* i = new CInstance(0, 0, -1, Object_InternalIndex(), false);
+        // In no room's lists: rooted, so the collector keeps it while the caller holds it.
         GC_AddRoot(i);
         out->push_back(i);
         if (!reader.ReadInstance(b, i, true, true)) return false;

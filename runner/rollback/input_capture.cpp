@@ -19,6 +19,7 @@ bool IsPadCode(int32_t code) { return code >= kPadButtonFirst && code <= kPadAxi
 bool PadPresent() { return false; }
 
 void PutBits(uint8_t* out, int32_t position, int32_t width, uint32_t value) {
+    // Most significant bit first, each field straight after the last: the packing every machine shares.
     for (int32_t b = 0; b < width; ++b, ++position) {
         const bool bit = (value >> (width - 1 - b)) & 1;
         if (bit) out[position / 8] |= uint8_t(1u << (position % 8));
@@ -44,8 +45,8 @@ uint32_t Captured(int32_t code) {
 
 // Members named more than once take the first non-zero value of one struct build.
 struct SetOnce {
-    QBObjectBase* object;
-    std::map<std::string, double> memory;
+    QBObjectBase* object;                  // the input struct being built
+    std::map<std::string, double> memory;  // member -> the value set so far in this build
     void operator()(const std::string& name, double value) {
         auto it = memory.find(name);
         if (it != memory.end() && it->second != 0) return;
@@ -93,7 +94,9 @@ InputBlock& Rollback_CaptureLocalInput() {
     int32_t position = 0;
     for (const InputDefinition& d : s.definitions) {
         const int32_t width = Rollback_InputWidth(d.code);
+        // Definitions changed after the size was fixed: what no longer fits is left out, not written past.
         if (position + width > s.inputSize * 8) break;
+        // A missing pad's fields stay 0 but keep their place, so later fields sit where every machine expects.
         if (!IsPadCode(d.code) || PadPresent()) PutBits(s.local.Data(), position, width, Captured(d.code));
         position += width;
     }
@@ -124,12 +127,14 @@ QBObjectBase* Rollback_GetInputStruct(int32_t playerId, bool mockAllowed) {
             const bool now = Bit(current, position), before = Bit(previous, position);
             ++position;
             set(d.name, now);
+            // Edges come from the previous frame's input, which rolls back with the state, so they replay alike.
             set(d.name + "_pressed", now && !before);
             set(d.name + "_released", before && !now);
         }
     }
     if (mockAllowed) {
         auto it = s.mocks.find(playerId);
+        // Applied last: the mock members override what the packed input gave.
         if (it != s.mocks.end()) ApplyMocks(o, it->second);
     }
     return o;

@@ -21,9 +21,12 @@ int32_t BitsOf(uint32_t n) {
 }
 const int32_t kTriggerBits = BitsOf(kTriggerScale);
 const int32_t kAxisBits = BitsOf(kAxisScale);
+// Window coordinates up to 16,000 pixels; room coordinates take a whole float's 32 bits.
 const int32_t kWindowBits = BitsOf(16000);
 
 void Sort(std::vector<InputDefinition>& list) {
+    // Packed in key-code order, not member order: every machine packs the same definition the same way, whatever
+    // order its struct's members happen to be in.
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
 }
 
@@ -78,6 +81,7 @@ void Rollback_DefineInput(QBObjectBase* definition) {
         }
     });
     Sort(s.definitions);
+    // Whole bytes per player; the last byte's unused bits stay 0.
     s.inputSize = (total + 7) / 8;
 }
 
@@ -131,6 +135,7 @@ void Rollback_StoreFrameInputs() {
     const size_t size = size_t(s.inputSize);
     for (int32_t i = 0; i < s.playerCount; ++i) {
         const size_t at = size_t(i) * size;
+        // Blocks sized before the player count changed are not read past their end.
         if (at + size > s.frame.bytes.size() || at + size > s.previousFrame.bytes.size()) break;
         std::copy_n(s.previousFrame.bytes.begin() + long(at), size, s.previous[size_t(i)].bytes.begin());
         std::copy_n(s.frame.bytes.begin() + long(at), size, s.current[size_t(i)].bytes.begin());

@@ -19,13 +19,14 @@ constexpr uint32_t kTriggerScale = 250, kAxisScale = 500;
 struct RollbackInputState {
     std::vector<InputDefinition> definitions;  // sorted by key code
     int32_t inputSize = 0;                     // bytes per player
+    // By player id: read from the local devices in the sync test.
     std::unordered_map<int32_t, std::vector<InputDefinition>> mocks;
-    int32_t playerCount = 0;
-    InputBlock local;
-    InputBlock frame;
-    InputBlock previousFrame;
-    std::vector<InputBlock> current;
-    std::vector<InputBlock> previous;
+    int32_t playerCount = 0;  // players with a current and previous block
+    InputBlock local;  // the local devices packed this step
+    InputBlock frame;  // every player's input for the frame, as the back end handed it, player after player
+    InputBlock previousFrame;  // the frame before's, for pressed and released edges
+    std::vector<InputBlock> current;  // per player: this frame's input
+    std::vector<InputBlock> previous;  // per player: the frame before's
 };
 
 RollbackInputState& Rollback_Input();

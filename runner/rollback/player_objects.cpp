@@ -51,6 +51,7 @@ void Rollback_CreatePlayer(CRoomLayer* layer, int32_t playerId) {
         Console_Printf("Could not find the provided player object: %d.\n", c.playerObject);
         return;
     }
+    // Made at (0, 0): where the player stands is the game's to decide in its Create event.
     Rollback_CheckCreate(c.playerObject);
     CInstance* i = RoomInstances_CreateInstance(c.playerObject, 0, 0, float(layer->depth), layer->id);
     if (!i) return;
@@ -74,6 +75,7 @@ void Rollback_CreatePlayer(CRoomLayer* layer, int32_t playerId) {
     i->SetMemberValue("player_prefs", &prefs, 0);
     RValue_Destroy(&prefs);
 
+    // The player members are set before the Create event runs, so its code can read them.
     PerformEvent(i, i, 14, 0);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
     PerformEvent(i, i, 0, 0);
@@ -92,6 +94,7 @@ bool VHSessionListener::ArePlayersReady() {
         auto it = c.players.find(id);
         if (it == c.players.end()) return false;
         const CSprite* avatar = Sprite_Get(it->second.avatarSprite);
+        // A 1 x 1 avatar is still an empty placeholder: its image has not been made yet.
         if (!avatar || (avatar->width == 1 && avatar->height == 1)) return false;
     }
     return true;

@@ -83,6 +83,7 @@ BUILTIN_HANDLER(F_Chat) {
                         "rollback_game_info event.");
         return;
     }
+    // The arguments are read and checked; nothing is sent, as no session here has a peer to send it to.
     Arg_GetString(args, argc, 0);
     if (argc > 1) Arg_GetInt32(args, argc, 1);
 }
@@ -105,6 +106,7 @@ BUILTIN_HANDLER(F_SetPlayerPrefs) {
     none.kind = KIND_UNDEFINED;
     PlayerPrefs record;
     PlayerPrefs_FromValue(&record, argc > 0 ? &args[0] : &none);
+    // Kept until the back end can take it (the session starts, or the player number arrives).
     if ((c.sessionType == eSession_Online && !c.connected) || !c.session) {
         c.defaultPrefs = record;
         return;
@@ -118,6 +120,7 @@ BUILTIN_HANDLER(F_GetPlayerPrefs) {
     if (!c.usePlayerPrefs) Error_RaiseText("rollback_use_player_prefs must be called before rollback_get_player_prefs.");
     const int32_t player = argc > 0 ? Arg_GetInt32(args, argc, 0) : c.localPlayerId;
     const PlayerPrefs* record = nullptr;
+    // Before the back end knows the local player, what was set waits in defaultPrefs.
     if (c.sessionType == eSession_Online && !c.connected && player == c.localPlayerId && c.defaultPrefs.valid) {
         record = &c.defaultPrefs;
     } else if (auto it = c.prefsByPlayer.find(player); it != c.prefsByPlayer.end() && it->second.valid) {
@@ -196,6 +199,8 @@ BUILTIN_HANDLER(F_CreateGame) {
                                       c.manualStart, c.usePlayerPrefs);
         RollbackSession_SetRandomInput(c.session, c.randomInput);
         Run_SetStepOverride(Rollback_Step);
+        // The sync test simulates frames twice: a managed instance destroyed in the first run must still be there
+        // for the second, so destruction waits for the frame to be confirmed.
         Run_SetDeferManagedDestroy(true);
     } else {
         StartLocalSession("Starting in single player mode.");
@@ -205,6 +210,7 @@ BUILTIN_HANDLER(F_CreateGame) {
     c.localPlayerId = 0;
     for (int32_t i = 0; i < players; ++i) {
         PlayerInfo_AddLocal(i, i != 0);
+        // Player 0 is this machine's; the others are simulated here too (type 1) with numbers from 1.
         RollbackSession_RegisterPlayer(c.session, {i == 0 ? 0u : 1u, i + 1}, nullptr);
         if (!c.defaultPrefs.valid) continue;
         const BackendResult set =
@@ -244,6 +250,7 @@ BUILTIN_HANDLER(F_GetInput) {
     const int32_t player = PlayerIdOf(self, argc, args,
                                       "Could not find player_id on this instance, you need to pass it in to "
                                       "rollback_get_input().");
+    // Mock definitions only apply in the sync test, where every player's input comes from this machine.
     SetStruct(result, Rollback_GetInputStruct(player, c.sessionType == eSession_SyncTest));
 }
 

@@ -10,12 +10,12 @@
 class QBObjectBase;
 
 struct InputDefinition {
-    std::string name;
-    int32_t code = 0;
+    std::string name;  // the member the game reads ("left"; "left_pressed" and "left_released" follow)
+    int32_t code = 0;  // a key code, or a pad (0x8001..0x8014) or mouse (0xA000..0xA005) source
 };
 
 struct InputBlock {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // one player's packed input, Rollback_InputSize() bytes
     uint8_t* Data() { return bytes.data(); }
     int32_t Size() const { return int32_t(bytes.size()); }
 };

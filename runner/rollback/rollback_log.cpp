@@ -16,10 +16,10 @@
 namespace {
 
 struct LogState {
-    bool on = false;
-    bool toFile = false;
-    FILE* file = nullptr;
-    std::chrono::steady_clock::time_point start;
+    bool on = false;                              // the environment switch "ggpo_log", read once
+    bool toFile = false;                          // "ggpo_log_file": to "log-<pid>.log", else stdout
+    FILE* file = nullptr;                         // opened by the first line logged to a file
+    std::chrono::steady_clock::time_point start;  // lines are stamped with the seconds since
 };
 
 LogState& Log() {

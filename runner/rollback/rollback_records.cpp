@@ -47,6 +47,8 @@ QBObjectBase* Rollback_NewStruct() {
 
 void PlayerPrefs_FromValue(PlayerPrefs* record, const RValue* value) {
     IBuffer b;
+    // Written as a saved frame writes values, so a struct or array survives the trip; a value too long for the
+    // record is measured but not kept.
     StateWriter writer;
     writer.WriteValue(&b, nullptr, value);
     record->valid = true;
@@ -59,6 +61,7 @@ void PlayerPrefs_ToValue(const PlayerPrefs* record, RValue* out) {
     out->i64 = 0;
     out->flags = 0;
     out->kind = KIND_UNDEFINED;
+    // A record that kept nothing (too long, or never set) reads back as undefined.
     if (!record->Fits() || record->size == 0) return;
     IBuffer b;
     b.WriteBytes(record->data, record->size, 1);

@@ -16,6 +16,8 @@ BackendResult Forward(RollbackSession* session, Op&& op) {
 }
 
 BackendResult Install(RollbackSession* session, std::unique_ptr<Backend> backend) {
+    // The new back end is in place before the old one goes, so whatever the old one's destructor reaches already
+    // finds the new one.
     std::unique_ptr<Backend> previous = std::exchange(session->backend, std::move(backend));
     previous.reset();
     return eBackend_Ok;

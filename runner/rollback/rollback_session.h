@@ -11,7 +11,7 @@ class SessionListener;
 
 class RollbackSession {
 public:
-    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Backend> backend;  // null until a session starts; the single-player, sync-test or online one
     BackendStats stats;
 };
 

@@ -39,7 +39,7 @@ public:
     RandomSwap& operator=(const RandomSwap&) = delete;
 
 private:
-    RandomState m_outside{};
+    RandomState m_outside{};  // the runner's generator, put back when the frame ends
 };
 
 // Managed instances may not change while held; the reason ends the runner's messages.
@@ -57,7 +57,7 @@ public:
     ManagedLock& operator=(const ManagedLock&) = delete;
 
 private:
-    const char* m_previous;
+    const char* m_previous;  // the reason of an enclosing lock, put back on release
 };
 
 void Reset() {
@@ -71,6 +71,8 @@ void Reset() {
         if (info.avatarSprite >= 0) Sprite_Delete(info.avatarSprite);
     Rollback_SetEvent(0, nullptr);
     c.ResetSession();
+    // The rollback game's generator outlives the session: a new game goes on with its sequence instead of repeating
+    // the last one's.
     const RandomState random = st.random;
     st = RollbackStepState{};
     st.random = random;
@@ -85,6 +87,7 @@ void RunningStep() {
     if (!st.startSent) {
         st.startSent = true;
         Rollback_SendStartEvent(true, st.lateJoining);
+        // A start handler that changed room: the players are made in the new room, on the next step.
         if (Room_PendingChange() != -1) return;
     }
     if (st.firstFrame) {
@@ -110,6 +113,7 @@ RollbackStepState& Rollback_StepState() {
 
 void Rollback_SetEvent(int64_t id, QBObjectBase* param) {
     RollbackConfig& c = Rollback_Config();
+    // Rooted before the old one is let go, so the same struct given again stays rooted.
     if (param) GC_AddRoot(param);
     if (c.eventParam) GC_RemoveRoot(c.eventParam);
     c.eventId = id;
@@ -139,6 +143,7 @@ void Rollback_Step(void* context) {
         RandomSwap swap;
         Run_StepBegin();
         RollbackSession_Update(c.session);
+        // A time-sync wait (this machine ran ahead of its peers): no frame until it ends.
         if (st.waitUntil > 0) {
             if (Timing_GetTime() < st.waitUntil) {
                 Run_StepCollect();
@@ -155,6 +160,8 @@ void Rollback_Step(void* context) {
         }
     }
     {
+        // Drawing runs on the runner's own generator (outside the swap): what it draws must not move the generator
+        // every machine has to keep in step.
         ManagedLock lock("Managed object can't be changed during the draw event");
         Run_StepDraw();
     }

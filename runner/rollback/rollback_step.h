@@ -11,11 +11,11 @@ class QBObjectBase;
 class SessionListener;
 
 struct RollbackStepState {
-    bool firstFrame = true;
-    bool startSent = false;
-    bool resetRequested = false;
-    bool lateJoining = false;
-    int32_t seed = 0;
+    bool firstFrame = true;  // the next frame is play's first: the player objects are made before it
+    bool startSent = false;  // the start event (Other 77) went to the game
+    bool resetRequested = false;  // the next step tears the session down (rollback reset)
+    bool lateJoining = false;  // this machine joined a running game: its players come with the loaded state
+    int32_t seed = 0;  // the generator seed every machine starts play (and a late join) from
     std::map<int32_t, int32_t> playerObjects;  // player id -> instance id, -1 while it has none
     int64_t waitUntil = 0;                     // Timing_GetTime microseconds; 0: no wait
     RandomState random{};                      // the rollback game's own generator

@@ -92,7 +92,10 @@ bool GameRunning(const SessionEvent&, QBObjectBase*) {
         Rollback_SetupPlayerInputs(c.playerCount);
     c.running = true;
     Run_SetRollbackFrame(c.currentFrame);
+    // A late joiner takes the running game's state (generator included) from the others instead.
     if (st.lateJoining) return false;
+    // Every machine starts play from the same seed and the same animation frames, whatever it drew
+    // while it waited.
     Random_SetSeed(uint32_t(st.seed));
     for (CInstance* i : State_ManagedInstances()) {
         i->imageIndex = 0;
@@ -234,6 +237,7 @@ namespace Rollback {
 
 bool VHSessionListener::OnEvent(const SessionEvent& e) {
     QBObjectBase* param = Rollback_NewStruct();
+    // Codes outside the table go to the game as they are, with an empty parameter struct.
     const int32_t slot = e.type - eSessionEvent_Connected;
     if (slot >= 0 && slot < int32_t(std::size(kHandlers)) && !kHandlers[slot](e, param)) return true;
     Rollback_SetEvent(e.type, param);

@@ -21,6 +21,8 @@
 
 namespace {
 
+// A copy: the state is read through an IBuffer, which owns its memory; the back end keeps and
+// frees its own block.
 std::unique_ptr<IBuffer> FixedCopy(const uint8_t* bytes, int64_t size) {
     auto b = std::make_unique<IBuffer>(int(size), eBuffer_Fixed, 1);
     if (size > 0) b->WriteBytes(bytes, size, 1);
@@ -29,6 +31,8 @@ std::unique_ptr<IBuffer> FixedCopy(const uint8_t* bytes, int64_t size) {
 }
 
 uint8_t* NewBlock(const void* bytes, size_t size) {
+    // malloc'd: the back ends give blocks back through FreeBuffer, which frees with free. One byte for an empty
+    // block, so it is never null.
     auto* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(block, bytes, size);
     return block;
@@ -44,12 +48,15 @@ bool VHSessionListener::SaveState(uint8_t** bytes, int32_t* size, int32_t** ids,
     State_Put<int32_t>(&b, Room_CurrentIndex());
     const std::vector<int32_t> saved = State_WriteInstances(&b);
     InputBlock& previous = Rollback_PreviousInputs();
+    // The previous inputs and the generator are part of the frame: pressed and released edges and random draws
+    // after a rollback must come out as they did the first time.
     if (previous.Size() > 0) b.WriteBytes(previous.Data(), previous.Size(), 1);
     RandomState random{};
     Random_SaveState(&random);
     b.WriteBytes(&random, sizeof random, 1);
     *bytes = NewBlock(b.m_pData, size_t(b.m_Position));
     *size = b.m_Position;
+    // The id list starts with its count, then the instance id behind each saved position.
     std::vector<int32_t> list{int32_t(saved.size())};
     list.insert(list.end(), saved.begin(), saved.end());
     *ids = reinterpret_cast<int32_t*>(NewBlock(list.data(), list.size() * sizeof(int32_t)));
@@ -65,6 +72,7 @@ bool VHSessionListener::LoadState(const uint8_t* bytes, int32_t size, const int3
     if (!State_Get(b.get(), &frame) || !State_Get(b.get(), &room)) return false;
     Rollback_Config().currentFrame = int64_t(frame);
     Run_SetRollbackFrame(int64_t(frame));
+    // Without an id list every managed instance is made anew, in the saved room.
     if (!ids) {
         if (room != Room_CurrentIndex()) Run_SwitchRoom(room);
         State_RemoveManagedInstances();

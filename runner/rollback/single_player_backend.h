@@ -17,6 +17,6 @@ public:
     int32_t GetConfirmedFrame() override { return m_frame; }
 
 private:
-    int32_t m_frame = -1;
-    GameInput m_input;
+    int32_t m_frame = -1;  // the last frame finished; -1 before the first
+    GameInput m_input;     // the submissions of the frame being built, ORed; cleared when it finishes
 };

@@ -71,6 +71,7 @@ void StateDiff::Run(const uint8_t* first, int32_t firstSize, const uint8_t* seco
                        (unsigned long long)frameB);
     if (firstSize != secondSize) Console_Printf("Diff in state len: base: %d rollback: %d\n", firstSize, secondSize);
     std::vector<CInstance*> listA, listB;
+    // Read into detached instances (no room, no lists, no events), so comparing changes nothing in the game.
     if (!State_ReadDetachedInstances(a.get(), &listA)) Console_Printf("Couldn't deserialize orig instances\n");
     if (!State_ReadDetachedInstances(b.get(), &listB)) Console_Printf("Couldn't deserialize rollback instances\n");
     if (listA.size() != listB.size())
@@ -111,6 +112,7 @@ void StateDiff::CompareInstances(int n, CInstance* a, CInstance* b) {
     Float(n, name, "i_bbox.right", a->bbox.right, b->bbox.right);
     Float(n, name, "i_bbox.top", a->bbox.top, b->bbox.top);
     Float(n, name, "i_bbox.bottom", a->bbox.bottom, b->bbox.bottom);
+    // Bit 6 is the persistent flag; printed apart as the state keeps it apart.
     Int(n, name, "persistent", (a->instanceFlags >> 6) & 1, (b->instanceFlags >> 6) & 1);
     for (int t = 0; t < kInstanceAlarmCount; ++t) Int(n, name, "timer[]", a->alarms[t], b->alarms[t]);
     if (a->pathState && b->pathState) {
@@ -149,6 +151,7 @@ void StateDiff::CompareValues(int n, const char* name, const std::string& path, 
         return;
     }
     const bool seenA = !m_visited.insert(Identity(a)).second, seenB = !m_visited.insert(Identity(b)).second;
+    // Both met before: compared already, and walking again would not end on a cycle.
     if (seenA && seenB) return;
     if (seenA || seenB) {
         Console_Printf("Instance %d (%s) diff in graph structure: orig instance seen: %u rollback instance seens: %u\n", n,

@@ -32,7 +32,7 @@ CInstance* LiveInstance(int32_t id) {
 
 // A string read from the buffer, freed with the holder.
 struct ReadText {
-    char* text = nullptr;
+    char* text = nullptr;  // owned; VH_FREE'd by the destructor
     ~ReadText() { VH_FREE(text); }
 };
 
@@ -83,6 +83,7 @@ bool StateReader::ReadInstance(IBuffer* b, CInstance* i, bool isNew, bool detach
         ok = State_Get(b, &p.endAction) && State_Get(b, &p.originX) && State_Get(b, &p.originY) &&
              State_Get(b, &p.timelineIndex) && ok;
         for (float* f : {&p.timelinePrevious, &p.timelinePosition, &p.timelineSpeed}) ok = State_Get(b, f) && ok;
+        // Through the setters, which clamp a damaged position into 0..1.
         i->SetPathPosition(position);
         i->SetPathPositionPrevious(previous);
     }
@@ -147,6 +148,8 @@ bool StateReader::ReadValue(IBuffer* b, RValue* slot, CInstance* self, QBObjectB
             else slot->arr = nullptr;
             if (!ok || complete || !thing) return ok;
             int32_t count = 0;
+            // Each element takes at least four bytes: a count beyond what is left is damage, refused before the
+            // array is sized for it.
             if (!State_Get(b, &count) || count < 0 || count > b->BytesLeft() / 4) return false;
             RValueArray* array = thing->Array();
             Array_Resize(array, count);
@@ -158,6 +161,7 @@ bool StateReader::ReadValue(IBuffer* b, RValue* slot, CInstance* self, QBObjectB
                 }
                 RValue_Destroy(&array->elements[e]);
                 array->elements[e] = element;
+                // The element was read into a local: a reference waiting in it now waits in the array's slot.
                 for (PendingRef& p : m_pending)
                     if (p.slot == &element) p.slot = &array->elements[e];
             }
@@ -205,6 +209,7 @@ bool StateReader::ReadStruct(IBuffer* b, RValue* slot, CInstance* self, QBObject
         }
         if (auto it = m_renamed.find(id); it != m_renamed.end()) id = it->second;
         if (CInstance* i = LiveInstance(id)) slot->obj = i;
+        // Its record comes later in the state: the slot is filled once every record is read.
         else m_pending.push_back({slot, id, objectIndex, owner});
         return true;
     }
@@ -238,6 +243,8 @@ bool StateReader::ReadObjectRef(IBuffer* b, int32_t objectKind, CInstance* self,
                 fn.kind = KIND_NUMBER;
                 Method_Create(&method, &fn, owner);
                 auto* m = static_cast<CScriptRef*>(method.obj);
+                // Stored into its owner: the collector must hear of it, as of every stored reference, or an
+                // older owner would not keep the new object alive.
                 if (owner) GC_WriteBarrier(owner, m);
                 m_objects[id] = m;
                 *out = m;
@@ -250,6 +257,7 @@ bool StateReader::ReadObjectRef(IBuffer* b, int32_t objectKind, CInstance* self,
             }
             QBObjectBase* o = CreateObject(objectKind, owner);
             if (!o) return true;
+            // Entered before its contents are read, so a reference back to it from inside resolves.
             m_objects[id] = o;
             *out = o;
             *complete = false;
@@ -328,6 +336,7 @@ bool StateReader::ReadCurveChannel(IBuffer* b, QBObjectBase* object) {
         channel->points.push_back(point);
         if (!ReadPoint(b, point)) return false;
     }
+    // The channel's cached samples belong to the points before the load.
     channel->ClearSamples();
     return true;
 }

@@ -38,13 +38,14 @@ private:
     bool ReadCurveChannel(IBuffer* b, QBObjectBase* channel);
 
     struct PendingRef {
-        RValue* slot;
-        int32_t id;
-        int32_t objectIndex;
-        QBObjectBase* owner;
+        RValue* slot;         // where the instance goes once it exists
+        int32_t id;           // the instance's id (after renaming)
+        int32_t objectIndex;  // its object, named in the message when it never appears
+        QBObjectBase* owner;  // the object holding the slot, for the write barrier
     };
-    std::vector<int32_t> m_ids;
-    std::unordered_map<int32_t, int32_t> m_renamed;
+    std::vector<int32_t> m_ids;  // the instance id behind each saved position; empty: ids are taken as read
+    std::unordered_map<int32_t, int32_t> m_renamed;  // saved id -> id of the instance made anew in its place
+    // Reference id -> object read so far, for later references to it.
     std::unordered_map<int32_t, QBObjectBase*> m_objects;
-    std::vector<PendingRef> m_pending;
+    std::vector<PendingRef> m_pending;  // instance references met before their instance was read
 };

@@ -56,9 +56,9 @@ void State_PrintSummary(const uint8_t* bytes, int32_t size) {
 namespace {
 
 struct ReferenceCheck {
-    std::set<int32_t> ids;
-    std::unordered_set<const void*> visited;
-    const CInstance* checked = nullptr;
+    std::set<int32_t> ids;                    // instances of the current room; a reference to another is reported
+    std::unordered_set<const void*> visited;  // arrays and structs already walked, so cycles end
+    const CInstance* checked = nullptr;       // the instance being checked (its own struct is not walked again)
 
     void CheckObject(const QBObjectBase* o) {
         o->ForEachMember([&](int id, const RValue* cell) {

@@ -17,6 +17,7 @@
 
 namespace {
 
+// Where the instance sits in the runner's lists, not game state: a loaded instance enters them anew.
 constexpr uint32_t kUnsavedFlags = INSTANCE_FLAG_IN_TREE | INSTANCE_FLAG_ON_LAYER;
 
 void WritePoint(IBuffer* b, const CCurvePoint* p) {
@@ -27,6 +28,7 @@ void WriteChannel(IBuffer* b, const CAnimCurveChannel* c) {
     State_PutString(b, c->name.Get());
     State_Put<int32_t>(b, c->type);
     State_Put<int32_t>(b, c->iterations);
+    // Empty point slots are not saved: the count is of the points written.
     State_Put<int32_t>(b, int32_t(std::count_if(c->points.begin(), c->points.end(), [](auto* p) { return p; })));
     for (const CCurvePoint* p : c->points)
         if (p) WritePoint(b, p);
@@ -39,6 +41,7 @@ StateWriter::StateWriter(const std::vector<int32_t>& savedIds) {
 }
 
 void StateWriter::WriteInstance(IBuffer* b, CInstance* i) {
+    // The box is saved: brought up to date first, so two saves of the same frame agree byte for byte.
     if (i->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) i->ComputeBoundingBox(true);
     State_Put<uint32_t>(b, i->instanceFlags & ~kUnsavedFlags);
     State_Put<int32_t>(b, i->objectIndex);
@@ -75,6 +78,8 @@ void StateWriter::WriteMembers(IBuffer* b, CInstance* self, const QBObjectBase* 
     object->ForEachMember([&](int id, const RValue* cell) {
         if (RValue_Kind(cell) != KIND_UNSET) members.emplace_back(id, cell);
     });
+    // By variable id, not by the member map's order, which depends on its history: equal frames must give equal
+    // bytes (the sync test compares checksums).
     std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
     State_Put<int32_t>(b, int32_t(members.size()));
     for (const auto& [id, cell] : members) {
@@ -85,6 +90,8 @@ void StateWriter::WriteMembers(IBuffer* b, CInstance* self, const QBObjectBase* 
 
 void StateWriter::WriteValue(IBuffer* b, CInstance* self, const RValue* v) {
     const uint32_t kind = RValue_Kind(v);
+    // An instance reference is saved as the instance's place in the saved list, so it survives the instance being
+    // made anew under another id; one outside the list is saved as undefined.
     if (kind == KIND_REF && !m_positions.empty()) {
         auto it = m_positions.find(int32_t(uint32_t(v->i64)));
         if (it == m_positions.end()) {
@@ -127,6 +134,8 @@ bool StateWriter::WriteObjectRef(IBuffer* b, CInstance* self, const void* object
         State_Put<uint8_t>(b, kRefSelf);
         return false;
     }
+    // An object met again is written as a reference to its first writing: shared structs and arrays stay shared
+    // after a load, and a cycle ends.
     auto [it, added] = m_ids.emplace(object, m_nextId);
     if (!added) {
         State_Put<uint8_t>(b, kRefEarlier);
@@ -146,6 +155,7 @@ void StateWriter::WriteStruct(IBuffer* b, CInstance* self, const RValue* v) {
     State_Put<int32_t>(b, o->kind);
     if (o->kind == OBJECT_KIND_INSTANCE) {
         CInstance* i = Instance_From(o);
+        // Instances are referred to, never written inside another record: -1 stands for the record's own.
         State_Put<int32_t>(b, i == self ? -1 : (i ? i->id : -1));
         State_Put<int32_t>(b, i ? i->objectIndex : -1);
         return;

@@ -30,7 +30,8 @@ private:
     // True when the object is new here and its contents are to follow.
     bool WriteObjectRef(IBuffer* b, CInstance* self, const void* object);
 
-    int32_t m_nextId = 0;
+    int32_t m_nextId = 0;  // the reference id the next new object takes
+    // Object -> reference id: an object met again is written as a reference.
     std::unordered_map<const void*, int32_t> m_ids;
     std::map<int32_t, int32_t> m_positions;  // instance id -> position in the saved list
 };

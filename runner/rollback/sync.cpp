@@ -9,6 +9,7 @@ Sync::~Sync() {
 }
 
 void Sync::FreeSlot(StoredFrame& slot) {
+    // The blocks came from the listener's allocator and go back through it.
     if (!m_listener) return;
     if (slot.state) m_listener->FreeBuffer(slot.state);
     if (slot.ids) m_listener->FreeBuffer(slot.ids);
@@ -45,6 +46,7 @@ void Sync::StepFrame() {
 }
 
 void Sync::RestoreFrame(int32_t frame) {
+    // The slot of a negative frame too (C++'s remainder keeps the sign).
     const StoredFrame* state = &m_slots[((frame % kSlots) + kSlots) % kSlots];
     ROLLBACK_ASSERT(state->frame == frame, "state->frame == frame");
     Rollback_Log("=== Loading frame info %d (size: %d  checksum: %08x).\n", frame, state->stateSize, state->checksum);

@@ -27,14 +27,17 @@ BackendResult SyncTestBackend::SubmitLocalInput(int32_t handle, const uint8_t* b
     if (!m_running) return eBackend_NotStarted;
     if (handle < 0 || handle >= m_playerCount) return eBackend_BadPlayerNumber;
     size = std::clamp(size, 0, int32_t(sizeof(GameInput::bits)));
+    // Submissions within one frame accumulate, so two calls in a step lose no press.
     for (int32_t i = 0; i < size; ++i) m_current[size_t(handle)].bits[i] |= bytes[i];
     return eBackend_Ok;
 }
 
 BackendResult SyncTestBackend::ReadFrameInputs(uint8_t* out, int32_t, int32_t* disconnectFlags) {
     if (m_rollingBack) {
+        // The rerun must see exactly the inputs of the first run, random ones included.
         m_frameInputs = m_savedInputs;
     } else {
+        // Frame 0's state is stored before it runs: the first check needs a frame to go back to.
         if (m_sync.FrameCount() == 0) m_sync.StoreFrame();
         if (m_randomInput && m_playerCount > 1)
             for (int32_t p = 1; p < m_playerCount; ++p)
@@ -58,12 +61,15 @@ BackendResult SyncTestBackend::FinishFrame() {
     const StoredFrame& latest = m_sync.LatestStoredFrame();
     m_savedState.assign(latest.state, latest.state + latest.stateSize);
     m_savedChecksum = latest.checksum;
+    // A room change (SyncOnFrame) cannot be simulated twice: its frame and the next count as verified.
     if (frame == m_skipFrame || frame == m_skipFrame + 1) {
         m_lastVerified = frame + 1;
         return eBackend_Ok;
     }
     if (frame + 1 <= m_lastVerified) return eBackend_Ok;
 
+    // Back to the last verified frame and forward again through the listener; the rerun's own FinishFrame (rolling
+    // back) only stores its state, which is then compared with the first run's copy.
     m_sync.RestoreFrame(m_lastVerified);
     m_rollingBack = true;
     m_listener->RunFrame();

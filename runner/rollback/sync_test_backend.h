@@ -32,17 +32,17 @@ public:
     int32_t GetConfirmedFrame() override;
 
 private:
-    Sync m_sync;
-    int32_t m_playerCount;
-    int32_t m_inputSize;
-    int32_t m_lastVerified = 0;
-    int32_t m_skipFrame = -1;
-    bool m_rollingBack = false;
-    bool m_randomInput = true;
-    std::vector<GameInput> m_current;
-    std::vector<GameInput> m_frameInputs;
-    int32_t m_frameUnderCheck = 0;
-    uint32_t m_savedChecksum = 0;
-    std::vector<uint8_t> m_savedState;
-    std::vector<GameInput> m_savedInputs;
+    Sync m_sync;  // the stored-frame ring every frame is saved into and restored from
+    int32_t m_playerCount;  // all simulated here, 1..4
+    int32_t m_inputSize;  // bytes of one player's input
+    int32_t m_lastVerified = 0;  // the last frame whose second simulation matched (or was skipped)
+    int32_t m_skipFrame = -1;  // the frame of a SyncOnFrame: it and the next are not checked (a room change)
+    bool m_rollingBack = false;  // inside the second simulation: inputs come from m_savedInputs
+    bool m_randomInput = true;  // players 1.. get random bytes, so input-dependent paths are checked too
+    std::vector<GameInput> m_current;  // per player: what was submitted for the frame being built
+    std::vector<GameInput> m_frameInputs;  // per player: the inputs the frame ran with
+    int32_t m_frameUnderCheck = 0;  // the frame the second simulation must arrive at
+    uint32_t m_savedChecksum = 0;  // the first simulation's checksum of m_frameUnderCheck
+    std::vector<uint8_t> m_savedState;  // and its state bytes, copied: the ring slot is overwritten by the rerun
+    std::vector<GameInput> m_savedInputs;  // the first simulation's inputs, replayed by the second
 };

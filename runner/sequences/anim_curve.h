@@ -16,15 +16,15 @@ class CCurvePoint final : public CSequenceBaseClass {
 public:
     CCurvePoint();
 
-    float posx = 0;
-    float value = 0;
+    float posx = 0;              // x, 0..1
+    float value = 0;             // y at posx
     float inDx = 0, inDy = 0;    // Bezier handle before the point, relative to it
     float outDx = 0, outDy = 0;  // Bezier handle after the point
 };
 
 struct CurveSample {
-    float x;
-    float y;
+    float x;  // 0..1
+    float y;  // the channel's value at x
 };
 
 class CAnimCurveChannel final : public CSequenceBaseClass {
@@ -47,10 +47,10 @@ public:
     // The non-null point newer than since, if any.
     bool APointChangedSince(int32_t since);
 
-    OwnedText name;
-    int32_t type = 0;
-    int32_t iterations = 16;
-    std::vector<CCurvePoint*> points;
+    OwnedText name;                    // animcurve_get_channel finds the first channel of a name
+    int32_t type = 0;                  // 0 linear, 1 Catmull-Rom, 2 Bezier
+    int32_t iterations = 16;           // samples per span between two points (Bezier: twice as many)
+    std::vector<CCurvePoint*> points;  // GC children, sampled in the order held
     std::vector<CurveSample> samples;  // empty: not built
 };
 
@@ -66,10 +66,10 @@ public:
     void WriteChannelToTrackRow(CSequenceParameterTrack* track, int32_t channel, int32_t row, float xOffset,
                                 float xScale, float yScale);
 
-    int32_t index = -1;  // slot in the curve table (list position for game-data curves)
-    OwnedText name;
-    std::vector<CAnimCurveChannel*> channels;
-    bool fromGameData = false;
+    int32_t index = -1;                        // slot in the curve table (list position for game-data curves)
+    OwnedText name;                            // asset lookups by name find the first curve in the table with it
+    std::vector<CAnimCurveChannel*> channels;  // GC children, in channel-number order
+    bool fromGameData = false;                 // made from the game data: scripts may not destroy it
 };
 
 // Samples above this many are refused (a console line, the table left empty): iterations is stored

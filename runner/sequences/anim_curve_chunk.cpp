@@ -25,13 +25,13 @@ constexpr uint64_t kChannelHeader = 16;
 constexpr uint64_t kPointSize = 24;
 
 struct PointRecord {
-    float f[6];
+    float f[6];  // x, value, then the Bezier handles: in dx, in dy, out dx, out dy
 };
 struct ChannelRecord {
-    const char* name;
-    int32_t type;
-    int32_t iterations;
-    std::vector<PointRecord> points;
+    const char* name;                 // in the file's string table; null when absent
+    int32_t type;                     // 0 linear, 1 Catmull-Rom, 2 Bezier
+    int32_t iterations;               // samples per span, as stored (bounded when sampled)
+    std::vector<PointRecord> points;  // in file order
 };
 
 // Reads and checks the whole record before anything is made; throws GameDataError.

@@ -11,8 +11,8 @@ namespace {
 
 struct CurveTable {
     std::vector<CAnimCurve*> items;  // size = capacity; empty slots are null
-    int32_t count = 0;
-    int32_t assetCount = 0;
+    int32_t count = 0;               // curves in the table
+    int32_t assetCount = 0;          // curves the game data listed (slots below it are theirs)
 };
 
 CurveTable& Table() {

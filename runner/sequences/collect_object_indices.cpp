@@ -21,10 +21,10 @@ void ForEachKey(CSequenceBaseTrack* track, Fn&& fn) {
 }
 
 struct Walk {
-    std::vector<int32_t> out;
+    std::vector<int32_t> out;               // the object indices, each once, in the order first met
     std::vector<const CSequence*> path;     // the sequences being walked, outermost first
     std::vector<const CSequence*> entered;  // every sequence walked so far: a second walk adds nothing
-    bool reported = false;
+    bool reported = false;                  // the nesting limit was said once for this walk
 };
 
 void Collect(const TrackList& tracks, Walk& w);

@@ -42,6 +42,8 @@ int32_t IKeyframeStore::FindKeyAt(float t, float end) const {
         mid = (lo + hi) / 2;
     }
     if (contains(mid)) return mid;
+    // A head resting on the sequence's end is still inside a last key that ends there: a finished one-shot keeps
+    // showing its last key.
     if (mid == n - 1 && t == end && spanEnd(mid) == end) return mid;
     return -1;
 }
@@ -51,6 +53,7 @@ float IKeyframeStore::GetKeyLength(int32_t index, float end) const {
     const CKeyframeBase* k = keyframes[index];
     if (!k->stretch) return k->length;
     const float next = index + 1 < count ? keyframes[index + 1]->frame : end;
+    // Less one: a stretched key ends the frame before the next one starts.
     return next - k->frame - 1;
 }
 
@@ -62,6 +65,8 @@ bool IKeyframeStore::FindKeysInRange(float a, float b, int32_t* from, int32_t* t
     const bool backward = a > b;
     bool lowerInclusive, upperInclusive;
     if (direction > 0) {
+        // The frame the head left from counts; the one it arrived at only when it is the sequence's end (and the
+        // caller asks), so a key on a boundary is passed once, not in two updates.
         lowerInclusive = true;
         upperInclusive = inclusiveEnd && hi == endValue;
         if (upperInclusive ? keyframes[0]->frame > hi : !(keyframes[0]->frame < hi)) return false;
@@ -100,6 +105,7 @@ bool IKeyframeStore::FindKeysCrossed(int32_t mode, float speed, float length, fl
                 if (!wrapped && previous <= head) {
                     range(previous, head, 0, direction, inclusiveEnd, length);
                 } else {
+                    // A loop that wrapped crosses two runs: to the end, then from the start to the head.
                     if (!(inclusiveEnd && previous == length)) range(previous, length, 0, direction, inclusiveEnd, length);
                     range(0, head, 1, direction, inclusiveEnd, length);
                 }
@@ -113,6 +119,7 @@ bool IKeyframeStore::FindKeysCrossed(int32_t mode, float speed, float length, fl
         case 2: {
             const float step = speed > 0 ? 1 / speed : 0;
             if (direction > 0) {
+                // Ping-pong: a head that moved less than a step forwards has turned at an end and come back.
                 if (!wrapped && previous <= head && head - previous >= 0.99f * step) {
                     range(previous, head, 0, direction, false, -1);
                 } else {

@@ -169,6 +169,7 @@ bool IKeyframeStore::Insert(CKeyframeBase* keyframe) {
     }
     int32_t at = count;
     for (int32_t i = 0; i < count; ++i)
+        // After every keyframe at or before its frame: the store stays sorted by start frame.
         if (keyframes[i]->frame > keyframe->frame) {
             at = i;
             break;
@@ -199,6 +200,7 @@ void IKeyframeStore::SetKeyframes(const RValue* value, int32_t index) {
     }
     if (RValue_Kind(value) != KIND_ARRAY || !value->arr) return;
     const RValueArray* a = value->arr;
+    // The whole array is checked before anything is replaced: a bad entry leaves the store as it was.
     for (int32_t k = 0; k < a->length; ++k)
         if (!a->elements || RValue_Kind(&a->elements[k]) != KIND_OBJECT ||
             Object_Kind(a->elements[k].obj) != OBJECT_KIND_KEYFRAME) {

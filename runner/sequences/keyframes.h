@@ -23,11 +23,11 @@ public:
     // audio-effect keyframes ask these in place of their keys).
     void FoldKeyCurves(int32_t since);
 
-    float frame = 0;
-    float length = 0;
-    bool stretch = false;
-    bool disabled = false;
-    KeyChannelMap* channels;
+    float frame = 0;          // the first frame covered, in sequence frames
+    float length = 0;         // frames covered when not stretched
+    bool stretch = false;     // the keyframe lasts until the next one starts (length is ignored)
+    bool disabled = false;    // kept for scripts ("disabled"); the runner evaluates the keyframe anyway
+    KeyChannelMap* channels;  // owned: channel number -> the key of that channel
 };
 
 template <class K>
@@ -76,9 +76,9 @@ public:
     bool FindKeysCrossed(int32_t mode, float speed, float length, float previous, float head, float direction,
                          int32_t from[2], int32_t to[2], bool inclusiveEnd, bool wrapped) const;
 
-    CKeyframeBase** keyframes = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
+    CKeyframeBase** keyframes = nullptr;  // owned array of count entries, sorted by frame
+    int32_t count = 0;                    // keyframes held
+    int32_t capacity = 0;                 // entries the array has room for
 };
 
 template <class K>

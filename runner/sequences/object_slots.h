@@ -10,7 +10,7 @@
 template <class T>
 struct ObjectSlots {
     std::vector<T*> items;  // size = capacity; empty slots are null
-    int32_t count = 0;
+    int32_t count = 0;      // slots in use
 
     // object in the first free slot; its id is the slot.
     T* Add(T* object) {

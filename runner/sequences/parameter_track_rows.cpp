@@ -13,8 +13,8 @@ constexpr int kColourShift[4] = {24, 0, 8, 16};
 
 // A key as a row reads it.
 struct RowKey {
-    float value = 0;
-    const KeyCurve* curve = nullptr;
+    float value = 0;                  // the key's plain value (a colour key's channel as 0..1)
+    const KeyCurve* curve = nullptr;  // the key's curve; drives the row when it names one
 };
 
 // False for a key of another class than the track's keys (scripts may store any key anywhere).

@@ -45,19 +45,19 @@ public:
     // The head's step per game frame before speed scale and direction.
     double FrameStep(double fps) const;
 
-    int32_t id = 0;  // slot in the sequence table
-    OwnedText name;
-    int32_t loopmode = 0;           // 0 one-shot, 1 loop, 2 ping-pong
-    float playbackSpeed = 30;       // frames per second or per game frame
-    int32_t playbackSpeedType = 0;  // 0 frames per second, 1 frames per game frame
-    float length = 0;               // in frames
-    float xorigin = 0;
-    float yorigin = 0;
-    float volume = 1;
-    bool fromGameData = false;
-    IKeyframeStore* messageEventKeyframes;
-    IKeyframeStore* momentKeyframes;
-    TrackList tracks;
-    int32_t eventFunctionCount = 0;
+    int32_t id = 0;                                // slot in the sequence table
+    OwnedText name;                                // the asset name scripts and layers find it by
+    int32_t loopmode = 0;                          // 0 one-shot, 1 loop, 2 ping-pong
+    float playbackSpeed = 30;                      // frames per second or per game frame
+    int32_t playbackSpeedType = 0;                 // 0 frames per second, 1 frames per game frame
+    float length = 0;                              // in frames
+    float xorigin = 0;                             // pixels: the point of the sequence placed at the element's position
+    float yorigin = 0;                             // likewise vertically
+    float volume = 1;                              // factor on every audio track's gain, >= 0
+    bool fromGameData = false;                     // an asset of the game data (not made by a script)
+    IKeyframeStore* messageEventKeyframes;         // keys of broadcast messages; a GC child
+    IKeyframeStore* momentKeyframes;               // keys of moment events (script functions); a GC child
+    TrackList tracks;                              // the top-level tracks; each owns its children
+    int32_t eventFunctionCount = 0;                // entries the game data gave for eventFunctions
     CHashMap<int32_t, int32_t> eventFunctions{8};  // event number -> function id
 };

@@ -43,8 +43,8 @@ public:
     // when the collection began).
     void FoldChild(CSequenceBaseClass* child, int32_t since);
 
-    int32_t changeId = 0;
-    int32_t checkStamp = 0;
+    int32_t changeId = 0;    // the change counter when this object (or a child) last changed
+    int32_t checkStamp = 0;  // the counter when the children were last collected: once per counter value
 };
 
 // The object as T when it is one (null for null and for other classes).

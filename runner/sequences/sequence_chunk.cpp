@@ -29,7 +29,7 @@ constexpr int kMaxTrackDepth = 64;
 
 // A track record whose type names no track class: its length is unknown, so the sequence ends there.
 struct UnknownTrackType {
-    std::string name;
+    std::string name;  // the type name the record gave, for the console line
 };
 
 // One read position through the chunk, in file offsets.
@@ -62,9 +62,9 @@ public:
     void Align() { at_ = (at_ + 3) & ~uint64_t(3); }
 
 private:
-    const GameDataFile& file_;
-    uint64_t end_;
-    uint64_t at_;
+    const GameDataFile& file_;  // the whole game data
+    uint64_t end_;              // the chunk's end: no read goes past it
+    uint64_t at_;               // the next read's file offset
 };
 
 // u32 (unused), i32 channel count, the channels; registered curves take a slot of the curve table.

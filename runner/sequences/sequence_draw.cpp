@@ -35,12 +35,12 @@ namespace {
 constexpr int kWorldMatrix = 2;
 
 struct DrawWalk {
-    const CRoomLayer* layer;
-    const SequenceElement* element;
-    CSequenceInstance* instance;
-    const CSequence* sequence;
-    float head, previousHead, direction;
-    int32_t nesting;
+    const CRoomLayer* layer;              // the layer the element is drawn on
+    const SequenceElement* element;       // the element playing the outermost sequence
+    CSequenceInstance* instance;          // its playing instance (nested sequences share it)
+    const CSequence* sequence;            // the sequence whose tracks are drawn now
+    float head, previousHead, direction;  // this sequence's head, last update's head (frames) and +1 or -1
+    int32_t nesting;                      // sequences played by sequence tracks above this one
 };
 
 void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* node);
@@ -59,7 +59,7 @@ public:
     WorldScope& operator=(const WorldScope&) = delete;
 
 private:
-    Matrix m_saved;
+    Matrix m_saved;  // the world matrix before, put back on leaving
 };
 
 // The active key's first channel data of the track, or null.
@@ -94,6 +94,8 @@ float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* 
     const float t = std::clamp(w.head, start, std::max(start, end)) - start;
     const CSequence* own = sprite->sequence;
     double rate;
+    // A sprite with its own sequence runs that sequence's frames track at its own speed, measured in
+    // the playing sequence's frames.
     if (own) {
         rate = double(own->playbackSpeed) / double(w.sequence->playbackSpeed);
         if (own->playbackSpeedType != 0) rate *= GameClock::GetFPS();
@@ -101,8 +103,10 @@ float GraphicFrame(const DrawWalk& w, const TrackEvalNode* node, const CSprite* 
         rate = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
         if (sprite->playbackSpeedType == 0) rate /= double(w.sequence->playbackSpeed);
     }
+    // A playing sequence of speed 0 gives no finite rate: the sprite then stays on its first frame.
     if (!std::isfinite(rate)) rate = 0;
     double position = rate * t;
+    // An animated image speed integrates into imagePosition; a set image index wins over both.
     if ((node->explicitFlags & kNodeExplicitImageSpeed) && node->imagePosition >= 0) position = node->imagePosition * rate;
     if (node->explicitFlags & kNodeExplicitImageIndex) return std::clamp(node->imageindex, 0.0f, float(frames - 1));
     if (own) {
@@ -196,6 +200,7 @@ void DrawInstances(const DrawWalk& w, CSequenceBaseTrack* track) {
     SequenceEvalStack_PushObject(keyframe);
     Matrix saved;
     GR_Matrix_Get(kWorldMatrix, &saved);
+    // Instances draw in room coordinates: the track's matrix is already in their x, y, angle and scale.
     GR_Matrix_Set(kWorldMatrix, Matrix_Identity());
     keyframe->channels->ForEach([&](const KeyChannelMap::Element& c) {
         if (!c.value) return;
@@ -298,6 +303,7 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
     if (!mask || !subject) return;
     int32_t& depth = Sequence_State().clipDepth;
     const int32_t level = depth;
+    // Vertices already queued belong to the states before the mask: drawn now, before those change.
     VertexBuilder_Flush();
     if (level == 0) g_RenderStateManager.PushState();
     uint32_t saved[kClipStateCount];
@@ -355,6 +361,7 @@ void DrawTracks(const DrawWalk& w, CSequenceBaseTrack* first, TrackEvalNode* nod
 }  // namespace
 
 void Draw_SequenceElement(const CRoomLayer* layer, SequenceElement* element) {
+    // Draw-only: what changed since the step (a moved element) is evaluated again; the head stays.
     SequenceManager::UpdateElement(element, true);
     CSequenceInstance* instance = SequenceManager::GetInstance(element->instanceId);
     CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;

@@ -9,8 +9,8 @@ class QBObjectBase;
 // The objects from a playing sequence down to one channel of one key (through nested sequences):
 // the key of a playing instance's per-path maps. A path from CopyPath owns its array.
 struct SequencePath {
-    int32_t count = 0;
-    QBObjectBase** items = nullptr;
+    int32_t count = 0;               // entries, outermost object first
+    QBObjectBase** items = nullptr;  // not owned for the live stack's view; owned by a copied path
 };
 SequencePath SequenceEvalStack_CopyPath();
 void SequencePath_Free(SequencePath* path);

@@ -14,12 +14,12 @@
 namespace {
 
 struct MessageEntry {
-    CKeyframeBase* keyframe;
-    int32_t id;
+    CKeyframeBase* keyframe;  // the message keyframe the head passed
+    int32_t id;               // the layer element that played it ("element_id")
 };
 struct MomentEntry {
-    CKeyframeBase* keyframe;
-    CSequenceInstance* instance;
+    CKeyframeBase* keyframe;      // the moment keyframe the head passed
+    CSequenceInstance* instance;  // the instance whose head passed it
 };
 
 std::vector<MessageEntry>& Messages() {

@@ -27,18 +27,18 @@ public:
     // Installs the script class "SequenceInstance" with its eleven properties.
     void InitProperties();
 
-    float volume = 1;
+    float volume = 1;  // factor on the instance's audio, >= 0 (with the sequence's own)
     int32_t elementIdCache = -1;  // the layer element last found showing it
     bool started = false;  // the first update's set-up is done
     bool wrapped = false;  // the playback mode moved the head in this update
     bool nestingReported = false;  // sequences nesting too deep were reported once
-    TrackEvalNode* rootNode = nullptr;
+    TrackEvalNode* rootNode = nullptr;  // the first node of the top-level tracks; nodes are kept between updates
     SequencePathMap<TrackInstanceEntry> instanceMap{8};  // by the path of each instance key's channel
     SequencePathMap<SequenceSoundEntry> soundMap{8};     // by the path of each audio key's channel
     // Particle tracks (by track id): the system the drawing made, and the asset it was made from (kept
     // as the index: a script may drop the key that named it).
     CHashMap<int32_t, int32_t> particleSystems{8};
-    CHashMap<int32_t, int32_t> particleAssets{8};
+    CHashMap<int32_t, int32_t> particleAssets{8};  // track id -> the particle system asset of the system made
 };
 
 // The playing instance behind a layer's play state (every play state the hooks hand out is one).

@@ -11,7 +11,7 @@
 namespace {
 
 struct SequenceTable : ObjectSlots<CSequence> {
-    int32_t assetCount = 0;
+    int32_t assetCount = 0;  // sequences the game data listed (slots below it are theirs)
 };
 
 SequenceTable& Table() {

@@ -45,7 +45,7 @@ public:
     const char* Get() const { return m_text; }
 
 private:
-    char* m_text = nullptr;
+    char* m_text = nullptr;  // owned copy; null for no text
 };
 
 // The text an assigned value stands for (Arg_GetString's reading).

@@ -11,49 +11,49 @@ class QBObjectBase;
 
 // The prototype of each script class, made by the first object of the class and kept for the run.
 struct SequencePrototypes {
-    QBObjectBase* sequence = nullptr;  // "SequencePrototype"
-    QBObjectBase* instance = nullptr;  // "SequenceInstancePrototype"
-    QBObjectBase* evalNode = nullptr;  // "SequenceEvalNodePrototype"
-    QBObjectBase* keyframe = nullptr;  // "SequenceKeyframePrototype"
+    QBObjectBase* sequence = nullptr;  // "Sequence"
+    QBObjectBase* instance = nullptr;  // "SequenceInstance"
+    QBObjectBase* evalNode = nullptr;  // "SequenceEvalNode"
+    QBObjectBase* keyframe = nullptr;  // "SequenceKeyframe"
     // Tracks: the plain track and the four kinds with rows of their own.
-    QBObjectBase* track = nullptr;
-    QBObjectBase* realTrack = nullptr;
-    QBObjectBase* colourTrack = nullptr;
-    QBObjectBase* audioEffectTrack = nullptr;
-    QBObjectBase* clipMaskTrack = nullptr;
+    QBObjectBase* track = nullptr;             // "SequenceTrack": the other track types
+    QBObjectBase* realTrack = nullptr;         // "SequenceRealTrack"
+    QBObjectBase* colourTrack = nullptr;       // "SequenceColourTrack"
+    QBObjectBase* audioEffectTrack = nullptr;  // "SequenceAudioEffectTrack"
+    QBObjectBase* clipMaskTrack = nullptr;     // "SequenceClipMaskTrack"
     // Track keys ("Sequence...KeyframeData"), one per key type.
-    QBObjectBase* baseKey = nullptr;
-    QBObjectBase* graphicKey = nullptr;
-    QBObjectBase* audioKey = nullptr;
-    QBObjectBase* realKey = nullptr;
-    QBObjectBase* colourKey = nullptr;
-    QBObjectBase* boolKey = nullptr;
-    QBObjectBase* stringKey = nullptr;
-    QBObjectBase* sequenceKey = nullptr;
-    QBObjectBase* spriteFramesKey = nullptr;
-    QBObjectBase* instanceKey = nullptr;
-    QBObjectBase* textKey = nullptr;
-    QBObjectBase* particleKey = nullptr;
-    QBObjectBase* audioEffectKey = nullptr;
-    QBObjectBase* messageKey = nullptr;
+    QBObjectBase* baseKey = nullptr;          // "SequenceKeyframeData": keys of no type of their own
+    QBObjectBase* graphicKey = nullptr;       // "SequenceGraphicKeyframeData"
+    QBObjectBase* audioKey = nullptr;         // "SequenceAudioKeyframeData"
+    QBObjectBase* realKey = nullptr;          // "SequenceRealKeyframeData"
+    QBObjectBase* colourKey = nullptr;        // "SequenceColourKeyframeData"
+    QBObjectBase* boolKey = nullptr;          // "SequenceBoolKeyframeData"
+    QBObjectBase* stringKey = nullptr;        // "SequenceStringKeyframeData"
+    QBObjectBase* sequenceKey = nullptr;      // "SequenceSequenceKeyframeData"
+    QBObjectBase* spriteFramesKey = nullptr;  // "SequenceSpriteFramesKeyframeData"
+    QBObjectBase* instanceKey = nullptr;      // "SequenceInstanceKeyframeData"
+    QBObjectBase* textKey = nullptr;          // "SequenceTextKeyframeData"
+    QBObjectBase* particleKey = nullptr;      // "SequenceParticleKeyframeData"
+    QBObjectBase* audioEffectKey = nullptr;   // "SequenceAudioEffectKeyframeData"
+    QBObjectBase* messageKey = nullptr;       // "SequenceMessageEventKeyframeData"
     // Animation curves.
-    QBObjectBase* curve = nullptr;
-    QBObjectBase* curveChannel = nullptr;
-    QBObjectBase* curvePoint = nullptr;
+    QBObjectBase* curve = nullptr;         // "AnimationCurve"
+    QBObjectBase* curveChannel = nullptr;  // "AnimationCurveChannel"
+    QBObjectBase* curvePoint = nullptr;    // "CurvePoint"
 };
 
 // The objects being evaluated, outermost first; grown by doubling, never shrunk.
 struct SequenceEvalStackStore {
-    QBObjectBase** items = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
+    QBObjectBase** items = nullptr;  // owned array of capacity entries; the objects are not owned
+    int32_t count = 0;               // entries in use
+    int32_t capacity = 0;            // 0 until the first push
 };
 
 struct SequenceState {
-    int32_t changeCounter = 1;  // the id the next change or construction takes; only grows
-    int32_t nextTrackId = 0;    // the id the next track takes
-    SequencePrototypes prototypes;
-    SequenceEvalStackStore evalStack;
+    int32_t changeCounter = 1;                // the id the next change or construction takes; only grows
+    int32_t nextTrackId = 0;                  // the id the next track takes
+    SequencePrototypes prototypes;            // each made by the first object of its class, then kept
+    SequenceEvalStackStore evalStack;         // the path from the playing sequence to the key being evaluated
     int32_t clipDepth = 0;                    // the stencil value inside every clip mask being drawn (0: none)
     std::vector<CurveSample> catmullScratch;  // shared by every Catmull-Rom build; grown, never shrunk
 };

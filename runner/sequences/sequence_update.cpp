@@ -60,14 +60,14 @@ void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
 }
 
 struct TrackWalk {
-    const SequenceElement* element;
-    CSequence* sequence;
-    CSequenceInstance* instance;
-    float head;
-    float previousHead;
-    float direction;
-    double fps;
-    int32_t nesting;  // sequences played by sequence tracks above this one
+    const SequenceElement* element;  // the layer element playing the outermost sequence
+    CSequence* sequence;             // the sequence whose tracks are walked now
+    CSequenceInstance* instance;     // the playing instance (nested sequences share it)
+    float head;                      // this sequence's head, in its frames
+    float previousHead;              // the head at the last update
+    float direction;                 // +1 forwards, -1 backwards (ping-pong, negative speed)
+    double fps;                      // the game's frame rate, for speeds given per second
+    int32_t nesting;                 // sequences played by sequence tracks above this one
 };
 
 void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* owner, Matrix* world,
@@ -93,6 +93,7 @@ void EvaluateSequenceTrack(const TrackWalk& w, TrackEvalNode* node, Matrix* worl
     if (!store->FindKeysCrossed(outer->loopmode, speed, outer->length, w.previousHead, w.head, dir, from, to, false,
                                 false))
         return;
+    // Keys are tested against the whole frame the head is in.
     const float h = std::trunc(w.head);
     for (int r = 0; r < 2; ++r) {
         if (from[r] < 0) continue;
@@ -102,6 +103,8 @@ void EvaluateSequenceTrack(const TrackWalk& w, TrackEvalNode* node, Matrix* worl
             auto* data = Sequence_As<CSequenceTrackKey>(Keyframe_GetFirstKey(key));
             CSequence* d = data ? SequenceManager::GetSequence(data->sequenceIndex) : nullptr;
             if (d) {
+                // The key, its data and the nested sequence join the path: per-path state (instances, sounds) below
+                // is kept apart for every place a sequence is nested.
                 SequenceEvalStack_PushObject(key);
                 SequenceEvalStack_PushObject(data);
                 SequenceEvalStack_PushObject(d);
@@ -126,6 +129,7 @@ void EvaluateSequenceTrack(const TrackWalk& w, TrackEvalNode* node, Matrix* worl
                         float tp = std::clamp(w.previousHead, key->frame, end) - key->frame;
                         float f = 1;
                         if (outer->playbackSpeed != 0)
+                            // The nested sequence runs at its own speed relative to the outer one's frames.
                             f = outer->playbackSpeedType == 0 ? d->playbackSpeed / outer->playbackSpeed : d->playbackSpeed;
                         t *= f;
                         tp *= f;
@@ -159,6 +163,7 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         }
         node->track = t;
         GC_WriteBarrier(node, t);
+        // A head that has not moved leaves the node as it was, unless a parent was re-evaluated (force).
         const bool reevaluate = force || !(node->lastHeadPosition == w.head);
         if (reevaluate) {
             const TrackEvalNode* p = node->parent;
@@ -169,6 +174,8 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
         if (t->type == 1)
             SequenceTrack_EvaluateGraphic(node, w.instance, w.sequence, t, w.fps, w.direction, w.previousHead, w.head,
                                           reevaluate);
+        // Twice for sequence tracks: the nested sequence's origin must be in the node before its matrix is built,
+        // its tracks evaluated after, under that matrix.
         if (t->type == 7) EvaluateSequenceTrack(w, node, world, t, false, reevaluate, reevaluate, depth);
         if (reevaluate) {
             node->matrix = Matrix_Identity();
@@ -180,6 +187,7 @@ void EvaluateTracks(const TrackWalk& w, TrackEvalNode** nodeSlot, QBObjectBase* 
                 Inherit(node, parent);
             }
         }
+        // The world matrix is the parent's for the siblings that follow: restored after this track's children.
         const Matrix saved = *world;
         Matrix_MultiplyAlias(world, node->matrix, saved);
         if (t->type == 2)
@@ -204,10 +212,12 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
     if (!element) return;
     CSequenceInstance* instance = GetInstance(element->instanceId);
     if (!instance) return;
+    // Nothing changed and the head cannot move: the nodes from the last update still hold.
     if (element->changes == 0 && (drawOnly || instance->finished || (instance->paused && instance->started))) return;
     const double fps = GameClock::GetFPS();
     instance->wrapped = false;
     CSequence* sequence = GetSequence(instance->sequenceIndex);
+    // The first update makes the tracks' instances and emitters once, before anything is evaluated.
     if (!instance->started && sequence) {
         SequenceEvalStack_PushObject(sequence);
         SequenceInstance_CreateTrackInstances(instance, sequence->tracks.first, -1, -1,
@@ -240,6 +250,7 @@ void SequenceManager::UpdateElement(SequenceElement* element, bool drawOnly) {
                    &instance->rootNode, instance, &world,
                    sequence->tracks.first, false, 0);
 
+    // Events only for a head that moved: a draw-only pass or a paused instance passes no keys.
     if (advancing) {
         Sequence_CollectMessageEvents(instance, sequence, element->id, fps);
         Sequence_CollectMomentEvents(instance, sequence, fps);

@@ -45,10 +45,10 @@ int32_t LayerElementId(const CInstance* instance) {
 }
 
 struct HeadState {
-    float* head;
+    float* head;         // in frames
     float* previous;     // null when the owner keeps none
     float* speedFactor;  // its sign turns when ping-pong turns the head
-    float* imageIndex;
+    float* imageIndex;   // written from the frames track at the new head
 };
 
 // Moves the head and folds it; the image index follows the frames track. True when playback

@@ -155,6 +155,8 @@ void SequenceTrack_EvaluateAudio(CSequenceInstance* instance, const CSequence* s
                     e.direction = int32_t(direction);
                     if (AudioBusStruct* bus = BusOf(track)) Audio_EmitterSetBus(e.emitter, bus);
                     e.voice = Audio_PlaySoundOn(e.emitter, key->soundIndex, key->playbackMode == 1);
+                    // A voice started mid-key joins the sound where the head is; played backwards, it starts from
+                    // the key's end.
                     double offset = e.direction > 0 ? double(head) - keyframe->frame
                                                     : std::max(0.0, double(keyframe->frame) + keyframe->length - 1 - head);
                     if (rate > 0) offset /= rate;
@@ -186,6 +188,7 @@ void SequenceTrack_EvaluateAudioEffect(CSequenceBaseTrack* owner, CSequenceBaseT
         if (!bus) return;
         const int rows = int(bus->GetParamValues().size());
         for (int r = 0; r < rows; ++r) {
+            // A row without keys at the head leaves the parameter at its current value.
             float value = float(bus->GetParamValues()[size_t(r)]);
             c->EvaluateLinkedChannel(r, head, length, &value);
             bus->SetParam(r, value);

@@ -16,7 +16,7 @@ class TrackEvalNode;
 struct SequenceSoundEntry {
     int32_t voice = -1;     // the playing voice, -1 when none
     int32_t direction = 1;  // the head direction the voice was started in
-    int32_t emitter = -1;
+    int32_t emitter = -1;   // the audio emitter made for this key's path; -1 until made
 };
 
 // An emitter for every audio key's path that has none yet (none at all without audio).

@@ -88,6 +88,8 @@ void SequenceInstance_CreateTrackInstances(CSequenceInstance* instance, CSequenc
             }
             TrackInstanceEntry entry;
             entry.key = key;
+            // Above 9999 the value is an instance id (object indices stay below it): that instance is driven but
+            // not owned, so the sequence never destroys it.
             if (overrideValue > 9999) {
                 entry.instanceId = overrideValue;
             } else {
@@ -142,7 +144,7 @@ namespace {
 // becomes a negative scale, in x (turned round by 180 degrees) unless the node's own rotation
 // explains the angle.
 struct InstancePose {
-    float x, y, angle, xscale, yscale;
+    float x, y, angle, xscale, yscale;  // room pixels, degrees, multiples
 };
 
 InstancePose PoseOf(const Matrix& world, float rotation) {
@@ -186,6 +188,8 @@ void ApplyActive(CInstance* i, const SequenceElement* element, const CSequence* 
     const bool layerOffset = layer && (layer->xOffset != 0 || layer->yOffset != 0);
     const auto set = [&](int bit) { return ((node->setMask | element->changes) >> bit) & 1; };
     const auto nodeSet = [&](int bit) { return (node->setMask >> bit) & 1; };
+    // Only what a track or the element set is written: the rest stays the instance's own, which its events may
+    // move.
     if (set(14) || layerOffset) i->SetPosition(pose.x, pose.y);
     if (set(8)) i->SetImageAngle(pose.angle);
     if (set(15)) {
@@ -232,6 +236,7 @@ void SequenceTrack_EvaluateInstance(const SequenceElement* element, const CSeque
                 i->instanceFlags |= kCreatedBySequence | kControlled;
                 i->sequenceInstance = instance;
                 GC_WriteBarrier(i, instance);
+                // Every key's instance exists from the start; only the active key's is shown and driven.
                 if (k != active) {
                     i->instanceFlags &= ~INSTANCE_FLAG_VISIBLE;
                 } else {

@@ -15,10 +15,10 @@ class TrackEvalNode;
 struct SequenceElement;
 
 struct TrackInstanceEntry {
-    CInstanceTrackKey* key = nullptr;
-    int32_t overrideObject = -1;  // the object to make in place of the key's, -1 none
-    int32_t instanceId = -1;      // -1 while none is made
-    bool owned = false;           // the sequence made it and destroys it
+    CInstanceTrackKey* key = nullptr;  // the key the entry was made for
+    int32_t overrideObject = -1;       // the object to make in place of the key's, -1 none
+    int32_t instanceId = -1;           // -1 while none is made
+    bool owned = false;                // the sequence made it and destroys it
 };
 
 // overrideObject -1 makes what is missing; -3 (every key) or an object index replaces the keys of

@@ -6,8 +6,8 @@
 namespace {
 
 struct KindName {
-    const char* name;
-    int32_t kind;
+    const char* name;  // the track name, compared case-insensitively
+    int32_t kind;      // the parameter kind (the bit it takes in a node's masks)
 };
 
 // First match wins, names compared without regard to case.

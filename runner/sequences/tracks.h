@@ -29,7 +29,7 @@ class TrackTag {
 public:
     explicit TrackTag(int32_t kind_) : kind(kind_) {}
     virtual ~TrackTag() = default;
-    int32_t kind;
+    int32_t kind;  // kTagLink, kTagInvisible or kTagDisable; one tag of a kind per track
 };
 constexpr int32_t kTagLink = 0;
 constexpr int32_t kTagInvisible = 1;
@@ -38,7 +38,7 @@ constexpr int32_t kTagDisable = 2;
 class TagLink final : public TrackTag {
 public:
     explicit TagLink(int32_t id) : TrackTag(kTagLink), linkedTrackId(id) {}
-    int32_t linkedTrackId;
+    int32_t linkedTrackId;                      // the track whose keys this one uses, by SequenceTrackTable id
     CSequenceBaseTrack* linkedTrack = nullptr;  // cached by GetLinkedTrack
 };
 class TagInvisible final : public TrackTag {
@@ -57,8 +57,8 @@ CHashMap<int32_t, CSequenceBaseTrack*>& SequenceTrackTable();
 
 // A doubly linked list of tracks (through their next and previous), first and last held by the owner.
 struct TrackList {
-    CSequenceBaseTrack* first = nullptr;
-    CSequenceBaseTrack* last = nullptr;
+    CSequenceBaseTrack* first = nullptr;  // null for an empty list
+    CSequenceBaseTrack* last = nullptr;   // null for an empty list
     std::vector<QBObjectBase*> Items() const;
     // Links the entries in, each once: an entry already linked by this call is skipped, so no list
     // ever walks in a circle. reversed links each at the front (the list ends up in reverse array
@@ -114,26 +114,26 @@ public:
     // Links the track to the track of id (replacing an older link).
     void LinkTo(int32_t id);
 
-    int32_t trackId;
-    int32_t type;
-    OwnedText name;
-    int32_t subType = 0;
-    int32_t traits = 0;
-    bool applyOnce = false;
+    int32_t trackId;  // unique for the run (Sequence_State().nextTrackId); link tags name it
+    int32_t type;  // the track type number (1 graphic .. 19 audio effect); fixed at construction
+    OwnedText name;  // for a parameter track, the parameter it animates ("position", "gain"...)
+    int32_t subType = 0;  // a parameter track's parameter kind, from its name; 0 for none
+    int32_t traits = 0;  // bit 0: child tracks are placed without this track's origin offset
+    bool applyOnce = false;  // a parameter track applies its value on the first evaluation only
     std::vector<QBObjectBase*> ownedCurves;  // curves embedded in this track's keys
-    CSequenceBaseTrack* parent = nullptr;
-    TrackList children;
-    TrackTagMap* tags = nullptr;
-    CSequenceBaseTrack* next = nullptr;
-    CSequenceBaseTrack* previous = nullptr;
-    bool linkLoopReported = false;
+    CSequenceBaseTrack* parent = nullptr;  // the track above; null for a sequence's top-level tracks
+    TrackList children;  // owned; each child's parent is this track
+    TrackTagMap* tags = nullptr;  // owned; made by the first SetTag
+    CSequenceBaseTrack* next = nullptr;  // the sibling after this one in its list
+    CSequenceBaseTrack* previous = nullptr;  // the sibling before
+    bool linkLoopReported = false;  // a link chain that comes back on itself is said once per track
 
 private:
     // Main thread only: a track the collector frees has left in ClearWeakRefs, so the destructor,
     // which may run on the collector's thread, finds nothing to do.
     void LeaveTables();
     void ReleaseOwnedCurves();
-    bool inTrackTable = false;
+    bool inTrackTable = false;  // entered in SequenceTrackTable; left before the track is freed
 };
 
 // A track with a keyframe store of K's keys, made with the track. The final classes install their
@@ -145,19 +145,19 @@ public:
         GC_WriteBarrier(this, keyframes);
     }
     IKeyframeStore** GetKeyframeStoreSlot() override { return &keyframes; }
-    IKeyframeStore* keyframes;
+    IKeyframeStore* keyframes;  // the track's keys, a CKeyFrameStore<K>; a GC child of the track
 };
 
 // A point of a parameter track's row: the channel's value at a time.
 struct TrackSample {
     float x = 0;  // time in frames
-    float y = 0;
+    float y = 0;  // the channel's value
 };
 
 // One channel's piecewise curve, in keyframe order; rebuilt from the keys when they changed.
 struct TrackRow {
-    std::vector<TrackSample> points;
-    bool built = false;  // false: allocated but never built
+    std::vector<TrackSample> points;  // in time order, curves sampled into points
+    bool built = false;               // false: allocated but never built
 };
 
 // Parameter tracks animate one named parameter of their parent track through rows, one per channel
@@ -189,8 +189,8 @@ public:
     // The area under the row as last built over [from, to], floored at 0.
     bool IntegrateChannel(int32_t channel, float from, float to, float* out);
 
-    int32_t interpolation = 0;  // 0 step, any other value linear
-    std::vector<TrackRow> rows;
+    int32_t interpolation = 0;   // 0 step, any other value linear
+    std::vector<TrackRow> rows;  // one per channel; grown on demand, never shrunk
 
 protected:
     // Rebuilds every row in use when row channel is missing or empty or the keyframes changed.

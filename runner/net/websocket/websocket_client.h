@@ -41,8 +41,8 @@ public:
 
 private:
     struct Message {
-        std::vector<uint8_t> bytes;
-        bool text = false;
+        std::vector<uint8_t> bytes;  // the whole payload
+        bool text = false;           // a text message (else binary)
     };
     void Run();
     // A plain connection (ws); the handle, or -1 (printed).
@@ -66,29 +66,30 @@ private:
     // Queues a whole received message; false (printed) when the game has left too many waiting.
     bool Queue(Message message);
 
-    const int32_t id_;
-    const WebSocketUrl url_;
-    const std::string protocol_;
-    const int64_t maxMessage_;
+    const int32_t id_;            // the socket's table slot, for the console lines
+    const WebSocketUrl url_;      // the target; wss connects through TLS
+    const std::string protocol_;  // the sub-protocol asked for; empty: none
+    const int64_t maxMessage_;    // a longer message ends the connection
 
     std::mutex stateLock_;
     std::condition_variable stateChanged_;
+    // Connecting, then the upgrade sent and its answer awaited, then one of connected and failed.
     bool requesting_ = true, awaitingResponse_ = false, connected_ = false, failed_ = false;
 
     std::recursive_mutex receiveLock_;
-    std::deque<Message> received_;
-    Message handedOut_;
-    int64_t queuedBytes_ = 0;
-    bool lost_ = false;
-    bool lostReported_ = false;
+    std::deque<Message> received_;  // whole messages the game has not taken, oldest first
+    Message handedOut_;             // the last one taken: its bytes live until the next Receive
+    int64_t queuedBytes_ = 0;       // bytes in received_, charged against the held-bytes limit
+    bool lost_ = false;             // the connection ended; what is queued is still handed out
+    bool lostReported_ = false;     // the loss was printed (once the queue ran dry)
 
     std::recursive_mutex sendLock_;
-    std::deque<Message> sendQueue_;
+    std::deque<Message> sendQueue_;  // written by the worker one at a time, oldest first
 
     std::vector<uint8_t> pending_;  // the worker's bytes not yet cut into frames
     void* curl_ = nullptr;          // the TLS connection of a wss client
 
-    std::atomic<bool> stop_{false};
-    int wake_[2] = {-1, -1};  // written to when a message is queued or the client is deleted
-    std::thread worker_;
+    std::atomic<bool> stop_{false};  // set by the destructor: the worker leaves its loop
+    int wake_[2] = {-1, -1};         // written to when a message is queued or the client is deleted
+    std::thread worker_;             // connects, then reads and writes until stopped or lost
 };

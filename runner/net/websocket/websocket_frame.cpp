@@ -33,10 +33,10 @@ void WebSocket_EncodeFrame(std::vector<uint8_t>* out, uint8_t opcode, const uint
 namespace {
 // Header fields of the frame at p (n bytes there); false while the header is incomplete.
 struct FrameHeader {
-    bool fin;
-    uint8_t opcode;
-    bool masked;
-    uint64_t length;
+    bool fin;           // the last frame of its message
+    uint8_t opcode;     // kWsContinuation, kWsText, kWsBinary or a control frame's
+    bool masked;        // a mask key follows the length (every client-to-server frame has one)
+    uint64_t length;    // payload bytes
     size_t headerSize;  // through the mask key
 };
 

@@ -5,9 +5,9 @@
 #include <string>
 
 struct WebSocketUrl {
-    bool secure = false;
-    std::string host;
-    uint16_t port = 80;
+    bool secure = false;     // wss: TLS over the connection
+    std::string host;        // a name or address
+    uint16_t port = 80;      // 443 when secure and none was given
     std::string path = "/";  // query included
 };
 
