@@ -63,7 +63,7 @@ bench: build
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
 fuzz: deps
 	$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVH_FUZZ=ON -DVH_SANITIZE=address)
-	cmake --build build-fuzz
+	cmake --build build-fuzz --target fuzz_programs
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 clean:
