@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "content/asset_indices.h"
+#include "tests/game/drawn_box.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace VH_UNITY_ID {
 
 namespace {
-
-struct Box {
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    void Add(const Box& b) {
-        left = std::min(left, b.left), top = std::min(top, b.top);
-        right = std::max(right, b.right), bottom = std::max(bottom, b.bottom);
-    }
-};
 
 class CustomerCounter : public KitchenTest {
 protected:
@@ -34,13 +27,8 @@ protected:
         K().SetGlobal("upgrades", 200);
         K().Start();
     }
-    // Where a sprite's drawn pixels fall when it is drawn at (x, y) at scale (xs, ys).
     Box Drawn(double sprite, double x, double y, double xs = 1, double ys = 1) {
-        const double ox = K().CallReal("sprite_get_xoffset", {sprite}), oy = K().CallReal("sprite_get_yoffset", {sprite});
-        return {x + (K().CallReal("sprite_get_bbox_left", {sprite}) - ox) * xs,
-                y + (K().CallReal("sprite_get_bbox_top", {sprite}) - oy) * ys,
-                x + (K().CallReal("sprite_get_bbox_right", {sprite}) + 1 - ox) * xs,
-                y + (K().CallReal("sprite_get_bbox_bottom", {sprite}) + 1 - oy) * ys};
+        return DrawnBox(K(), sprite, x, y, xs, ys);
     }
     double Sprite(const std::string& name) { return K().CallReal("asset_get_index", {name.c_str()}); }
 };
@@ -95,8 +83,7 @@ TEST_F(CustomerCounter, ThePressAreaIsTheBoxOfWhatShowsOfEveryLook) {
     ASSERT_FALSE(K().Instances(asset::obj_zbon).empty());
     CInstance* customer = K().Instances(asset::obj_zbon)[0];
     const double x = K().Var(customer, "x"), y = K().Var(customer, "y");
-    const Box press = {K().Var(customer, "bbox_left"), K().Var(customer, "bbox_top"),
-                       K().Var(customer, "bbox_right") + 1, K().Var(customer, "bbox_bottom") + 1};
+    const Box press = InstanceBox(K(), customer);
     const double counterTop = 520, deepestBreath = -8, xStep = K().Var(customer, "image_xscale"),
                  yStep = K().Var(customer, "image_yscale");
     Box all;

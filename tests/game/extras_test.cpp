@@ -21,6 +21,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/struct_members.h"
 #include "runner/core/variable_names.h"
+#include "tests/game/drawn_box.h"
 #include "tests/game/kitchen_fixture.h"
 #include "tools/content/content_texts.h"
 
@@ -965,8 +966,8 @@ protected:
         spawner = One(asset::obj_zbayen);
     }
     // A beggar walking out with his coins: he turns and runs, his tap area along with him.
-    void RunsOff(double coins = 30) {
-        beggar = Make(asset::obj_zbon_leave, 540, 420, 280, {{"to", 1}});
+    void RunsOff(double coins = 30, double y = 420) {
+        beggar = Make(asset::obj_zbon_leave, 540, y, 280, {{"to", 1}});
         K().SetVar(beggar, "zbon_id", 37);
         K().SetVar(beggar, "body", K().CallReal("asset_get_index", {"spr_zbon_body_37"}));
         K().SetVar(beggar, "head", K().CallReal("asset_get_index", {"spr_zbon_head_37"}));
@@ -1089,6 +1090,38 @@ TEST_F(Beggar, TheFirstOfTwoTouchesCatchesHimAndHisCoinsFlyBack) {
     K().Step();
     EXPECT_EQ(V(beggar, "visible"), 1);
     EXPECT_TRUE(K().Instances(asset::obj_sh7ad_click).empty());
+}
+
+// His tap area is the box of what shows of him as he runs (head, cap and eyes, body down to the
+// counter's edge), at every step of his bob, and no more than one step of its mask's scale larger on
+// any side: a press on his head or belly catches him, one beside him does not.
+TEST_F(Beggar, TheTapAreaIsTheBoxOfWhatShowsOfHimAsHeRuns) {
+    Day(2, 0, {{"up_thief", 0}});
+    RunsOff(30, 400);  // the street's y, where a customer turns to leave
+    ASSERT_NE(area, nullptr);
+    const double body = V(beggar, "body"), head = V(beggar, "head"), eyes = V(beggar, "eyes");
+    const double counterTop = 520, xStep = V(area, "image_xscale"), yStep = V(area, "image_yscale");
+    double margin[4] = {0, 0, 0, 0};  // the largest of left, top, right, bottom over the run
+    for (int step = 0; step < 40; ++step) {
+        K().Step();
+        const double x = V(beggar, "x"), y = V(beggar, "y"), yy = V(beggar, "yy"), s = V(beggar, "image_xscale");
+        Box shown = DrawnBox(K(), body, x, y + yy, s, s);
+        shown.bottom = std::min(shown.bottom, counterTop);
+        for (const double part : {head, eyes}) shown.Add(DrawnBox(K(), part, x, y + yy * 0.7, s, s));
+        const Box tap = InstanceBox(K(), area);
+        EXPECT_TRUE(shown.left >= tap.left && shown.right <= tap.right && shown.top >= tap.top &&
+                    shown.bottom <= tap.bottom)
+            << "step " << step << ": he shows " << shown.left << ", " << shown.top << " - " << shown.right << ", "
+            << shown.bottom << " outside his tap area " << tap.left << ", " << tap.top << " - " << tap.right << ", "
+            << tap.bottom;
+        const double now[4] = {shown.left - tap.left, shown.top - tap.top, tap.right - shown.right,
+                               tap.bottom - shown.bottom};
+        for (int side = 0; side < 4; ++side) margin[side] = std::max(margin[side], now[side]);
+    }
+    EXPECT_LT(margin[0], xStep);
+    EXPECT_LT(margin[1], yStep);
+    EXPECT_LT(margin[2], xStep);
+    EXPECT_LT(margin[3], yStep);
 }
 
 TEST_F(Beggar, ACatchSendsTheThiefByTheSpawnersChanceOnlyBelowTheTopThiefLevel) {
