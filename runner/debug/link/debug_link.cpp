@@ -31,7 +31,8 @@ void OnConnected(qbSocket*) {
     Debug_SetConnected(true);
 }
 
-void OnDisconnected(qbSocket*) {
+void OnDisconnected(qbSocket* client) {
+    DebugLink_ForgetHeldData(client);
     DebugLink_ForgetReplies();
     DebugLink_ClearAllBreakpoints();
     Debug_SetPaused(false);
@@ -78,6 +79,7 @@ void DestroyServer() {
         std::lock_guard hold(SocketMutex());
         g_link.server.reset();
         DebugLink_ForgetReplies();
+        DebugLink_ForgetHeldData(nullptr);
     }
     g_link.step.connected = false;
 }
@@ -97,7 +99,7 @@ void DebugLink_Install() {
     VM_InstallDebugLink(&VmLink());
     ErrorContext_InstallDebugger({[] { return g_link.connected; }, PausedLoopWithError});
     Dialog_InstallDebuggerHooks({[] { return g_link.connected; }, Debug_StartThread, Debug_StopThread});
-    Network_SetDebuggerHooks({OnConnected, ProcessDebugPacket, OnDisconnected});
+    Network_SetDebuggerHooks({OnConnected, ProcessDebugPacket, OnDisconnected, DebugLink_TakeData});
     Run_Hooks().debugTick = Debug_Tick;
     Run_Hooks().afterRestart = Debug_RearmAfterRestart;
     Script_SetBeforeGlobalInit(WaitForDebugger);
@@ -163,7 +165,7 @@ void Debug_Tick() {
     // A breakpoint registered during the poll saves the instruction's own word.
     VM_RestoreBreakpoints();
     DebugLink_FlushReplies();
-    g_link.server->Process();
+    DebugLink_Poll();
     Debug_ArmBreakCounters();
     if (Run_WaitingForDebugger() && !Debug_IsPaused()) Run_SetWaitingForDebugger(false);
     DebugLink_Announce();
@@ -177,6 +179,11 @@ void Debug_Tick() {
         g_link.quitRequested = false;
         DestroyServer();
     }
+}
+
+void DebugLink_Poll() {
+    DebugLinkTableHold table;
+    if (g_link.server) g_link.server->Process();
 }
 
 void Debug_SetConnected(bool connected) {
@@ -208,7 +215,7 @@ int Debug_PausedLoop() {
         DebugLink_PickInstance();
         Window_ProcessMessages();
         DebugLink_FlushReplies();
-        if (g_link.server) g_link.server->Process();
+        DebugLink_Poll();
         if (g_link.step.mode >= 0) return 1;
     } while (Debug_IsPaused() && g_link.server && !Window_QuitPosted() && Run_GetRunState() == 1);
     return 0;

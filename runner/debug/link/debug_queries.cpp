@@ -22,6 +22,7 @@
 #include "runner/core/vm_frame.h"
 #include "runner/debug/link/debug_expression.h"
 #include "runner/debug/link/debug_images.h"
+#include "runner/debug/link/debug_link_state.h"
 #include "runner/shell/main_loop.h"
 
 namespace {
@@ -173,6 +174,8 @@ void WriteDsSet(DebugRequest& in, DebugReply& out) {
 }
 
 void WriteBuffers(DebugRequest& in, DebugReply& out) {
+    // The buffers are read whole under the table's lock, so no asynchronous job changes one midway.
+    DebugLinkTableHold table;
     int32_t n = in.S32();
     if (n < 0) n = 0;
     n = int32_t(std::min<uint64_t>(uint64_t(n), in.Remaining() / 8));
@@ -181,7 +184,7 @@ void WriteBuffers(DebugRequest& in, DebugReply& out) {
         const int32_t id = in.S32();
         const uint32_t block = in.U32();
         out.U32(uint32_t(id));
-        IBuffer* buffer = Buffer_Lookup(id);
+        IBuffer* buffer = Buffer_LookupHeld(id);
         if (!buffer) {
             out.U32(kMissing);
             continue;

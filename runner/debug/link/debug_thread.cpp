@@ -1,16 +1,19 @@
 // The Debugger Thread: while a modal dialog blocks the main thread, it polls the debug server every
-// 16 milliseconds so the debugger is still answered. It shares only "SocketMutex" (the socket
-// layer's own) with the main thread; its stop flag has a lock of its own.
+// 16 milliseconds so the debugger is still answered. It takes only "SocketMutex" (the socket layer's
+// own) of the main thread's locks; its stop flag has a lock of its own. The game's buffer table is
+// held by the main thread for it while it runs (the dialog may have been opened by game code, whose
+// step holds it already): the thread reads buffers without locking and never blocks on the table,
+// so the main thread's join at the dialog's end cannot wait on it.
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "runner/core/base/thread.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/mutex.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_link_state.h"
-#include "runner/net/qb_server.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ void Body(void* argument) {
     t_debuggerThread = true;
     for (;;) {
         DebugLink_FlushReplies();
-        if (qbServer* server = DebugLink().server.get()) server->Process();
+        DebugLink_Poll();
         {
             std::lock_guard hold(control->termMutex);
             if (control->stop) return;
@@ -43,6 +46,7 @@ void Debug_StartThread() {
     Profiler::SetPaused(true);
     DebugLinkState& link = DebugLink();
     if (link.thread) return;
+    g_pBufferMutex.lock();
     g_control = new ThreadControl;
     link.thread = new CThread;
     if (!link.thread->Start(Body, g_control, "Debugger Thread", 1)) {
@@ -50,22 +54,27 @@ void Debug_StartThread() {
         link.thread = nullptr;
         delete g_control;
         g_control = nullptr;
+        g_pBufferMutex.unlock();
     }
 }
 
 void Debug_StopThread() {
-    Profiler::SetPaused(false);
     DebugLinkState& link = DebugLink();
-    if (!link.thread) return;
-    {
-        std::lock_guard hold(g_control->termMutex);
-        g_control->stop = true;
+    if (link.thread) {
+        {
+            std::lock_guard hold(g_control->termMutex);
+            g_control->stop = true;
+        }
+        link.thread->Join();
+        delete link.thread;
+        link.thread = nullptr;
+        delete g_control;
+        g_control = nullptr;
+        DebugLink_DeliverHeldData();
+        g_pBufferMutex.unlock();
     }
-    link.thread->Join();
-    delete link.thread;
-    link.thread = nullptr;
-    delete g_control;
-    g_control = nullptr;
+    // After the join: a debugger leaving in the thread's last poll resumes the profiler there too.
+    Profiler::SetPaused(false);
 }
 
 bool Debug_ThreadRunning() { return DebugLink().thread != nullptr; }

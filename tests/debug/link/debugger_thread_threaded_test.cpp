@@ -1,17 +1,35 @@
 // The Debugger Thread: while a modal dialog holds the main thread and a debugger is connected, a
 // thread of the link answers the debugger; it ends with the dialog.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "runner/core/async/async_events.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/debug/link/debug_link.h"
+#include "runner/debug/link/debug_link_state.h"
 #include "runner/input/dialogs.h"
 #include "runner/input/interaction_builtins.h"
+#include "runner/net/qb_server.h"
+#include "runner/net/qb_socket.h"
+#include "tests/debug/link/debugger_link_fixture.h"
 #include "tests/debug/link/fake_debugger.h"
+#include "tests/shell/debugger_games.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -102,6 +120,151 @@ TEST_F(DebuggerThread, WhileAModalDialogIsOpenTheThreadAnswersTheDebugger) {
     }
     EXPECT_EQ(host.threadRan, std::vector<bool>(4, true));
     EXPECT_EQ(answered, std::vector<uint32_t>(4, 15u)) << "answered by the Debugger Thread while the main thread waits";
+}
+
+// Ends the process when the scope has not been left within the bound: a deadlock fails the run
+// instead of holding it (the threads it stopped cannot be joined).
+class HangBound {
+public:
+    HangBound(int seconds, const char* what)
+        : watch_([this, seconds, what] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return left_; })) return;
+              std::fprintf(stderr, "HANG: %s did not return within %d s\n", what, seconds);
+              std::fflush(stderr);
+              std::_Exit(1);
+          }) {}
+    ~HangBound() {
+        {
+            std::lock_guard lock(mutex_);
+            left_ = true;
+        }
+        done_.notify_all();
+        watch_.join();
+    }
+    HangBound(const HangBound&) = delete;
+    HangBound& operator=(const HangBound&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool left_ = false;
+    std::thread watch_;
+};
+
+// Game code opens the dialog from the frame loop's step, which holds the buffer table; the
+// debugger meanwhile asks for a buffer and sends data that becomes a buffer of the game's.
+class DebuggerThreadInTheStep : public linktest::DebuggerLinkFixture {
+protected:
+    void SetUp() override {
+        DebuggerLinkFixture::SetUp();
+        Builtin_FreeTable();
+        InteractionFunctions_Register();
+        Load(debuggames::WithScripts({}));
+        Run_Hooks().update = [] {
+            if (std::exchange(s_dialogDue, false)) CallDialog("show_message");
+        };
+    }
+    void TearDown() override {
+        for (const AsyncEventRecord& e : AsyncEvent_Drain()) {
+            DsMap_Destroy(e.map);
+            if (e.buffer >= 0) Buffer_Destroy(e.buffer);
+        }
+        DebuggerLinkFixture::TearDown();
+        Builtin_FreeTable();
+    }
+    // Runs one frame whose step opens the dialog.
+    void TickWithDialog() {
+        s_dialogDue = true;
+        Run_Tick();
+        EXPECT_FALSE(s_dialogDue) << "the step opened the dialog";
+    }
+    // Waits until the link's side of the debugger socket holds nothing unread.
+    static bool AllRead(int handle) {
+        return vhtest::WaitUntil([&] {
+            int unread = 0;
+            return ioctl(handle, FIONREAD, &unread) == 0 && unread == 0;
+        });
+    }
+    static inline bool s_dialogDue = false;
+    HoldingHost host;
+};
+
+// Before the mend the thread waited on the table in both cases, and the dialog's end waited on the
+// thread for ever.
+TEST_F(DebuggerThreadInTheStep, BufferRequestsAndDataAreServedAndTheDialogAndTheGameEnd) {
+    const HangBound bound(30, "the dialog and the game's end");
+    const int buffer = Buffer_Create(2000, eBuffer_Fixed, 1);
+    for (int i = 0; i < 2000; ++i) Buffer_Lookup(buffer)->m_pData[i] = uint8_t(i * 7);
+    Attach();
+    const int handle = DebugLink().server->Clients().at(0)->handle;
+    debugger.SetPump(nullptr);
+    const std::vector<uint8_t> data = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'q', 'u', 'e', 's', 't'};
+    std::optional<linktest::Reply> afterData, buffers;
+    host.during = [&] {
+        ASSERT_TRUE(debugger.SendRaw(data));
+        ASSERT_TRUE(AllRead(handle));
+        afterData = debugger.Request(15);
+        std::vector<uint8_t> ask;
+        linktest::PutU32(ask, 1);
+        linktest::PutU32(ask, uint32_t(buffer));
+        linktest::PutU32(ask, 1);  // the second 1024-byte block
+        buffers = debugger.Request(16, ask);
+    };
+    TickWithDialog();
+    EXPECT_EQ(host.threadRan, std::vector<bool>{true});
+    EXPECT_FALSE(Debug_ThreadRunning());
+    ASSERT_TRUE(afterData) << "the thread went on after the data";
+    EXPECT_EQ(afterData->command, 15u);
+    ASSERT_TRUE(buffers) << "the thread answered the buffer request while the dialog was open";
+    linktest::ReplyReader r(*buffers);
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.S32(), buffer);
+    EXPECT_EQ(r.U32(), 2000u);  // size
+    for (int skip = 0; skip < 3; ++skip) r.U32();  // kind, alignment, position
+    EXPECT_EQ(r.U32(), 1024u);                    // offset
+    ASSERT_EQ(r.U32(), 976u);                     // count
+    ASSERT_EQ(buffers->bytes.size(), 12 + 4 * 8 + 976u);
+    const uint8_t* block = buffers->bytes.data() + buffers->bytes.size() - 976;
+    bool same = true;
+    for (int k = 0; k < 976; ++k) same &= block[k] == uint8_t((1024 + k) * 7);
+    EXPECT_TRUE(same);
+
+    // The data reached the game, in the buffer of a networking event, once the dialog had ended.
+    std::vector<std::vector<uint8_t>> delivered;
+    for (const AsyncEventRecord& e : AsyncEvent_Drain()) {
+        if (IBuffer* b = e.buffer >= 0 ? Buffer_Lookup(e.buffer) : nullptr)
+            delivered.emplace_back(b->m_pData, b->m_pData + b->m_Size);
+        DsMap_Destroy(e.map);
+        if (e.buffer >= 0) Buffer_Destroy(e.buffer);
+    }
+    EXPECT_EQ(delivered, std::vector<std::vector<uint8_t>>{data});
+    Buffer_Destroy(buffer);
+    debugger.Close();
+    Debug_CloseServer();
+}
+
+// A debugger that sends more data than the bound while the dialog is open is dropped; the dialog and
+// the game end as usual and nothing of it is delivered.
+TEST_F(DebuggerThreadInTheStep, DataPastTheBoundDropsTheDebugger) {
+    const HangBound bound(30, "the dialog and the game's end");
+    Attach();
+    DebugLink().heldDataBound = 64;
+    debugger.SetPump(nullptr);
+    const int handle = DebugLink().server->Clients().at(0)->handle;
+    host.during = [&] {
+        ASSERT_TRUE(debugger.SendRaw(std::vector<uint8_t>(40, 'a')));
+        ASSERT_TRUE(AllRead(handle));
+        ASSERT_TRUE(debugger.Request(15)) << "40 bytes are held";
+        ASSERT_TRUE(debugger.SendRaw(std::vector<uint8_t>(40, 'b')));
+        ASSERT_TRUE(AllRead(handle));
+    };
+    TickWithDialog();
+    EXPECT_TRUE(console.Contains("Debugger link dropped: it sends more data than a dialog can hold\n"));
+    const bool left = vhtest::WaitUntil([] { return !Debug_IsConnected(); }, [] { Run_Tick(); }, std::chrono::seconds(20));
+    EXPECT_TRUE(left) << "the link shut the connection";
+    EXPECT_TRUE(AsyncEvent_Drain().empty()) << "nothing of a dropped debugger's data is delivered";
+    Debug_CloseServer();
 }
 
 }  // namespace
