@@ -1,15 +1,19 @@
 #pragma once
-// The link's own record (one per process). The paused, wait-for-debugger and frame-limiter flags
-// are the frame loop's (runner/shell/main_loop.h); the step controls are the interpreter's
-// VMStepState, installed with the link.
+// The link's own record (one per process), its query side's and its thread's state included. The
+// paused, wait-for-debugger and frame-limiter flags are the frame loop's (runner/shell/main_loop.h);
+// the step controls are the interpreter's VMStepState, installed with the link.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/vm/vm_debug_link.h"
+#include "runner/debug/link/debug_queries.h"
 
 class qbServer;
 class qbSocket;
@@ -62,7 +66,21 @@ struct DebugLinkState {
     size_t heldDataBound = kMaxHeldDataBytes;  // tests lower it
 
     VMStepState step;  // step.connected: a debug server exists (the interpreter checks only then)
+
+    // The query side (debug_queries.cpp).
+    const DebugQueryHost* queryHost = nullptr;  // what it reads of the link; null: never paused, no receive buffer
+    float samples[kDebugFrameSamples] = {};     // fps_real of each frame since the last status reply, oldest first
+    int sampleCount = 0;                        // samples waiting, up to kDebugFrameSamples (later frames dropped)
+    std::string pendingError;                   // text of the runtime error being shown to the debugger
+    bool hasPendingError = false;               // pendingError is set; the game-state dump sends it once
+    uint64_t peakGameBytes = 0;                 // the most game memory a statistics read has seen, bytes
+
+    // The Debugger Thread (null while none runs), its stop flag and the flag's lock ("TermMutex"), and
+    // its id, which the thread sets itself (no id while none runs).
     CThread* thread = nullptr;
+    std::mutex termMutex;
+    bool threadStop = false;
+    std::atomic<std::thread::id> threadId{};
 };
 
 inline constexpr int64_t kAnnounceInterval = 500000;  // microseconds

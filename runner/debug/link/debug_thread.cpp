@@ -1,9 +1,9 @@
 // The Debugger Thread: while a modal dialog blocks the main thread, it polls the debug server every
 // 16 milliseconds so the debugger is still answered. It takes only "SocketMutex" (the socket layer's
-// own) of the main thread's locks; its stop flag has a lock of its own. The game's buffer table is
-// held by the main thread for it while it runs (the dialog may have been opened by game code, whose
-// step holds it already): the thread reads buffers without locking and never blocks on the table,
-// so the main thread's join at the dialog's end cannot wait on it.
+// own) of the main thread's locks; its stop flag has a lock of its own ("TermMutex"). The game's
+// buffer table is held by the main thread for it while it runs (the dialog may have been opened by
+// game code, whose step holds it already): the thread reads buffers without locking and never
+// blocks on the table, so the main thread's join at the dialog's end cannot wait on it.
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -11,7 +11,6 @@
 #include "runner/core/base/thread.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/profiler.h"
-#include "runner/core/mutex.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_link_state.h"
 
@@ -19,22 +18,15 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(16);
 
-struct ThreadControl {
-    std::mutex termMutex;  // "TermMutex"
-    bool stop = false;
-};
-ThreadControl* g_control = nullptr;
-thread_local bool t_debuggerThread = false;
-
-void Body(void* argument) {
-    auto* control = static_cast<ThreadControl*>(argument);
-    t_debuggerThread = true;
+void Body(void*) {
+    DebugLinkState& link = DebugLink();
+    link.threadId.store(std::this_thread::get_id(), std::memory_order_relaxed);
     for (;;) {
         DebugLink_FlushReplies();
         DebugLink_Poll();
         {
-            std::lock_guard hold(control->termMutex);
-            if (control->stop) return;
+            std::lock_guard hold(link.termMutex);
+            if (link.threadStop) return;
         }
         std::this_thread::sleep_for(kPollInterval);
     }
@@ -47,13 +39,11 @@ void Debug_StartThread() {
     DebugLinkState& link = DebugLink();
     if (link.thread) return;
     g_pBufferMutex.lock();
-    g_control = new ThreadControl;
+    link.threadStop = false;
     link.thread = new CThread;
-    if (!link.thread->Start(Body, g_control, "Debugger Thread", 1)) {
+    if (!link.thread->Start(Body, nullptr, "Debugger Thread", 1)) {
         delete link.thread;
         link.thread = nullptr;
-        delete g_control;
-        g_control = nullptr;
         g_pBufferMutex.unlock();
     }
 }
@@ -62,14 +52,13 @@ void Debug_StopThread() {
     DebugLinkState& link = DebugLink();
     if (link.thread) {
         {
-            std::lock_guard hold(g_control->termMutex);
-            g_control->stop = true;
+            std::lock_guard hold(link.termMutex);
+            link.threadStop = true;
         }
         link.thread->Join();
         delete link.thread;
         link.thread = nullptr;
-        delete g_control;
-        g_control = nullptr;
+        link.threadId.store(std::thread::id(), std::memory_order_relaxed);
         DebugLink_DeliverHeldData();
         g_pBufferMutex.unlock();
     }
@@ -78,4 +67,7 @@ void Debug_StopThread() {
 }
 
 bool Debug_ThreadRunning() { return DebugLink().thread != nullptr; }
-bool DebugLink_OnDebuggerThread() { return t_debuggerThread; }
+// Only the thread itself can find its own id there.
+bool DebugLink_OnDebuggerThread() {
+    return DebugLink().threadId.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
