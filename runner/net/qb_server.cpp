@@ -242,11 +242,7 @@ void qbServer::HandleMessage(qbSocket* client, const uint8_t* bytes, int size, i
             size = int(Packet_ReadU32(bytes + 8));
             bytes += 12;
         }
-        if (client->debugger && g_hooks.data) {
-            g_hooks.data(client, bytes, size, messageType);
-        } else {
-            client->DeliverData(size, bytes, messageType);
-        }
+        client->DeliverData(size, bytes, messageType);
         return;
     }
     if (client->state == kSocketUpgradePending) {

@@ -20,8 +20,6 @@ struct DebuggerServerHooks {
     void (*connected)(qbSocket* client) = nullptr;
     void (*packet)(qbSocket* client, const uint8_t* bytes, int size) = nullptr;
     void (*disconnected)(qbSocket* client) = nullptr;
-    // A chunk of a logged-in client that is not a request; null: delivered as data here.
-    void (*data)(qbSocket* client, const uint8_t* bytes, int size, int32_t messageType) = nullptr;
 };
 void Network_SetDebuggerHooks(const DebuggerServerHooks& hooks);
 

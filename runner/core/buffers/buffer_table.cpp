@@ -59,10 +59,6 @@ int Buffer_CreateFromData(void* data, int size, bool owns, int kind, int alignme
 
 IBuffer* Buffer_Lookup(int index) {
     std::lock_guard<Mutex> guard(g_pBufferMutex);
-    return Buffer_LookupHeld(index);
-}
-
-IBuffer* Buffer_LookupHeld(int index) {
     const std::vector<IBuffer*>& table = Table();
     return index >= 0 && size_t(index) < table.size() ? table[size_t(index)] : nullptr;
 }

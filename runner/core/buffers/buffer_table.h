@@ -14,9 +14,6 @@ int Buffer_Create(int size, int kind, int alignment);
 int Buffer_CreateFromData(void* data, int size, bool owns, int kind, int alignment);
 // The buffer, or null for an index outside the table or an empty slot.
 IBuffer* Buffer_Lookup(int index);
-// The same without taking the lock, for a caller inside it: the thread holding g_pBufferMutex, or
-// a thread it waits for while it holds the table still.
-IBuffer* Buffer_LookupHeld(int index);
 // The number of slots; buffer references below it count as valid.
 int Buffer_Count();
 // Deletes the buffer whatever its use count and clears its slot. A buffer an asynchronous job

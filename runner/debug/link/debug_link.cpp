@@ -5,6 +5,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/base/timing.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/script.h"
@@ -31,8 +32,7 @@ void OnConnected(qbSocket*) {
     Debug_SetConnected(true);
 }
 
-void OnDisconnected(qbSocket* client) {
-    DebugLink_ForgetHeldData(client);
+void OnDisconnected(qbSocket*) {
     DebugLink_ForgetReplies();
     DebugLink_ClearAllBreakpoints();
     Debug_SetPaused(false);
@@ -79,7 +79,6 @@ void DestroyServer() {
         std::lock_guard hold(SocketMutex());
         g_link.server.reset();
         DebugLink_ForgetReplies();
-        DebugLink_ForgetHeldData(nullptr);
     }
     g_link.step.connected = false;
 }
@@ -99,7 +98,7 @@ void DebugLink_Install() {
     VM_InstallDebugLink(&VmLink());
     ErrorContext_InstallDebugger({[] { return g_link.connected; }, PausedLoopWithError});
     Dialog_InstallDebuggerHooks({[] { return g_link.connected; }, Debug_StartThread, Debug_StopThread});
-    Network_SetDebuggerHooks({OnConnected, ProcessDebugPacket, OnDisconnected, DebugLink_TakeData});
+    Network_SetDebuggerHooks({OnConnected, ProcessDebugPacket, OnDisconnected});
     Run_Hooks().debugTick = Debug_Tick;
     Run_Hooks().afterRestart = Debug_RearmAfterRestart;
     Script_SetBeforeGlobalInit(WaitForDebugger);
@@ -182,7 +181,7 @@ void Debug_Tick() {
 }
 
 void DebugLink_Poll() {
-    DebugLinkTableHold table;
+    std::lock_guard<Mutex> table(g_pBufferMutex);
     if (g_link.server) g_link.server->Process();
 }
 

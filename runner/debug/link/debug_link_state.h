@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/vm/vm_debug_link.h"
 #include "runner/debug/link/debug_queries.h"
 
@@ -21,15 +20,6 @@ class CThread;
 
 // Replies waiting for a debugger that does not read; past this the link to it is dropped.
 inline constexpr size_t kMaxWaitingReplyBytes = size_t(32) << 20;
-// Data a debugger sends while a modal dialog is open; past this the link to it is dropped.
-inline constexpr size_t kMaxHeldDataBytes = size_t(32) << 20;
-
-// A chunk of a debugger socket that is not a request, kept until the game may be given it.
-struct HeldDebuggerData {
-    qbSocket* client = nullptr;
-    std::vector<uint8_t> bytes;
-    int32_t messageType = 0;
-};
 
 struct DebugLinkState {
     std::unique_ptr<qbServer> server;
@@ -58,12 +48,6 @@ struct DebugLinkState {
     size_t replySent = 0;
     bool replyDropped = false;
     size_t replyBound = kMaxWaitingReplyBytes;  // tests lower it
-
-    // Data chunks the Debugger Thread took off the socket, oldest first: the game's buffer table is
-    // the main thread's until the dialog ends, which then delivers them. heldDataBytes: their bytes.
-    std::vector<HeldDebuggerData> heldData;
-    size_t heldDataBytes = 0;
-    size_t heldDataBound = kMaxHeldDataBytes;  // tests lower it
 
     VMStepState step;  // step.connected: a debug server exists (the interpreter checks only then)
 
@@ -99,36 +83,11 @@ void DebugLink_Send(qbSocket* client, const std::vector<uint8_t>& bytes);
 void DebugLink_FlushReplies();
 // Forgets the waiting replies (the debugger left, the server went).
 void DebugLink_ForgetReplies();
-// Cuts the link to a debugger (its connection is shut; the server's poll then sees it leave).
-void DebugLink_Drop(qbSocket* client, const char* why);
-// The socket layer's hook for a debugger's chunk that is not a request: delivered as data at once
-// on the main thread, held on the Debugger Thread.
-void DebugLink_TakeData(qbSocket* client, const uint8_t* bytes, int size, int32_t messageType);
-// Gives the game the held data (main thread, the Debugger Thread ended).
-void DebugLink_DeliverHeldData();
-// Forgets the data held from a client (null: from every client).
-void DebugLink_ForgetHeldData(qbSocket* client);
-// One poll of the debug server, under the buffer table's lock (DebugLinkTableHold).
+// One poll of the debug server. It holds the buffer table's lock ("g_pBufferMutex") around it,
+// taken before "SocketMutex" as the game step takes them: buffer requests and data a debugger sends
+// reach the table.
 void DebugLink_Poll();
 // Every breakpoint cleared (the code keeps its own words).
 void DebugLink_ClearAllBreakpoints();
 // True on the Debugger Thread.
 bool DebugLink_OnDebuggerThread();
-
-// The buffer table's lock for the link's reads and deliveries, taken before "SocketMutex" as the
-// game step takes them. The Debugger Thread takes nothing: the main thread, blocked in the modal
-// dialog, holds the lock for it from Debug_StartThread to Debug_StopThread.
-class DebugLinkTableHold {
-public:
-    DebugLinkTableHold() : held_(!DebugLink_OnDebuggerThread()) {
-        if (held_) g_pBufferMutex.lock();
-    }
-    ~DebugLinkTableHold() {
-        if (held_) g_pBufferMutex.unlock();
-    }
-    DebugLinkTableHold(const DebugLinkTableHold&) = delete;
-    DebugLinkTableHold& operator=(const DebugLinkTableHold&) = delete;
-
-private:
-    bool held_;
-};

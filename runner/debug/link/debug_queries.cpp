@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "runner/core/base/console.h"
@@ -173,7 +174,7 @@ void WriteDsSet(DebugRequest& in, DebugReply& out) {
 
 void WriteBuffers(DebugRequest& in, DebugReply& out) {
     // The buffers are read whole under the table's lock, so no asynchronous job changes one midway.
-    DebugLinkTableHold table;
+    std::lock_guard<Mutex> table(g_pBufferMutex);
     int32_t n = in.S32();
     if (n < 0) n = 0;
     n = int32_t(std::min<uint64_t>(uint64_t(n), in.Remaining() / 8));
@@ -182,7 +183,7 @@ void WriteBuffers(DebugRequest& in, DebugReply& out) {
         const int32_t id = in.S32();
         const uint32_t block = in.U32();
         out.U32(uint32_t(id));
-        IBuffer* buffer = Buffer_LookupHeld(id);
+        IBuffer* buffer = Buffer_Lookup(id);
         if (!buffer) {
             out.U32(kMissing);
             continue;

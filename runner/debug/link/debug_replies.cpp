@@ -65,16 +65,6 @@ void DebugLink_Send(qbSocket* client, const std::vector<uint8_t>& bytes) {
     link.replies.insert(link.replies.end(), bytes.begin() + std::ptrdiff_t(sent), bytes.end());
 }
 
-void DebugLink_Drop(qbSocket* client, const char* why) {
-    std::lock_guard hold(SocketMutex());
-    DebugLinkState& link = DebugLink();
-    if (link.replyClient != client) {
-        DebugLink_ForgetReplies();
-        link.replyClient = client;
-    }
-    if (!link.replyDropped) Drop(link, why);
-}
-
 void DebugLink_FlushReplies() {
     std::lock_guard hold(SocketMutex());
     DebugLinkState& link = DebugLink();

@@ -1,9 +1,10 @@
 // The Debugger Thread: while a modal dialog blocks the main thread, it polls the debug server every
-// 16 milliseconds so the debugger is still answered. It takes only "SocketMutex" (the socket layer's
-// own) of the main thread's locks; its stop flag has a lock of its own ("TermMutex"). The game's
-// buffer table is held by the main thread for it while it runs (the dialog may have been opened by
-// game code, whose step holds it already): the thread reads buffers without locking and never
-// blocks on the table, so the main thread's join at the dialog's end cannot wait on it.
+// 16 milliseconds so the debugger is still answered. Of the main thread's locks it takes only
+// "SocketMutex" (the socket layer's own); its stop flag has a lock of its own ("TermMutex"). What a
+// debugger reads or sends may reach the game's buffer table and data structures, whose locks game
+// code that opened the dialog holds already: the main thread holds them for the thread's whole life
+// and the thread borrows them (Mutex::Borrow), so it never waits on them and the main thread's join
+// at the dialog's end cannot wait on it.
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "runner/core/base/thread.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/profiler.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_link_state.h"
 
@@ -18,9 +20,24 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(16);
 
+// The locks are given back however the body ends.
+struct Borrowed {
+    Borrowed() {
+        g_pBufferMutex.Borrow();
+        DsMutex_Borrow();
+    }
+    ~Borrowed() {
+        DsMutex_Return();
+        g_pBufferMutex.Return();
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+};
+
 void Body(void*) {
     DebugLinkState& link = DebugLink();
     link.threadId.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    const Borrowed locks;
     for (;;) {
         DebugLink_FlushReplies();
         DebugLink_Poll();
@@ -39,11 +56,13 @@ void Debug_StartThread() {
     DebugLinkState& link = DebugLink();
     if (link.thread) return;
     g_pBufferMutex.lock();
+    DsMutex_Lock(0);
     link.threadStop = false;
     link.thread = new CThread;
     if (!link.thread->Start(Body, nullptr, "Debugger Thread", 1)) {
         delete link.thread;
         link.thread = nullptr;
+        DsMutex_Unlock(0);
         g_pBufferMutex.unlock();
     }
 }
@@ -59,7 +78,7 @@ void Debug_StopThread() {
         delete link.thread;
         link.thread = nullptr;
         link.threadId.store(std::thread::id(), std::memory_order_relaxed);
-        DebugLink_DeliverHeldData();
+        DsMutex_Unlock(0);
         g_pBufferMutex.unlock();
     }
     // After the join: a debugger leaving in the thread's last poll resumes the profiler there too.

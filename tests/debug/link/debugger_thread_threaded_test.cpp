@@ -18,6 +18,7 @@
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/debug/link/debug_link.h"
@@ -152,8 +153,9 @@ private:
     std::thread watch_;
 };
 
-// Game code opens the dialog from the frame loop's step, which holds the buffer table; the
-// debugger meanwhile asks for a buffer and sends data that becomes a buffer of the game's.
+// Game code opens the dialog from an asynchronous event in the frame loop's step: the step holds the
+// buffer table, the asynchronous pass "DsMutex". The debugger meanwhile asks for a buffer and a
+// ds_map page and sends data that becomes a buffer of the game's.
 class DebuggerThreadInTheStep : public linktest::DebuggerLinkFixture {
 protected:
     void SetUp() override {
@@ -162,7 +164,9 @@ protected:
         InteractionFunctions_Register();
         Load(debuggames::WithScripts({}));
         Run_Hooks().update = [] {
-            if (std::exchange(s_dialogDue, false)) CallDialog("show_message");
+            if (!std::exchange(s_dialogDue, false)) return;
+            DsMutexHold asyncPass;
+            CallDialog("show_message");
         };
     }
     void TearDown() override {
@@ -190,17 +194,17 @@ protected:
     HoldingHost host;
 };
 
-// Before the mend the thread waited on the table in both cases, and the dialog's end waited on the
-// thread for ever.
-TEST_F(DebuggerThreadInTheStep, BufferRequestsAndDataAreServedAndTheDialogAndTheGameEnd) {
+// Before the mend the thread waited on the locks, and the dialog's end waited on the thread for ever.
+TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialogAndTheGameEnd) {
     const HangBound bound(30, "the dialog and the game's end");
     const int buffer = Buffer_Create(2000, eBuffer_Fixed, 1);
     for (int i = 0; i < 2000; ++i) Buffer_Lookup(buffer)->m_pData[i] = uint8_t(i * 7);
+    const int32_t map = DsMap_CreateFromList({{"a", 1, nullptr}, {"b", 2, nullptr}, {"c", 3, nullptr}});
     Attach();
     const int handle = DebugLink().server->Clients().at(0)->handle;
     debugger.SetPump(nullptr);
     const std::vector<uint8_t> data = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'q', 'u', 'e', 's', 't'};
-    std::optional<linktest::Reply> afterData, buffers;
+    std::optional<linktest::Reply> afterData, buffers, page;
     host.during = [&] {
         ASSERT_TRUE(debugger.SendRaw(data));
         ASSERT_TRUE(AllRead(handle));
@@ -210,6 +214,9 @@ TEST_F(DebuggerThreadInTheStep, BufferRequestsAndDataAreServedAndTheDialogAndThe
         linktest::PutU32(ask, uint32_t(buffer));
         linktest::PutU32(ask, 1);  // the second 1024-byte block
         buffers = debugger.Request(16, ask);
+        std::vector<uint8_t> pageOf;
+        for (const uint32_t word : {1u, 1u, uint32_t(map), 0u}) linktest::PutU32(pageOf, word);  // a map's page from 0
+        page = debugger.Request(13, pageOf);
     };
     TickWithDialog();
     EXPECT_EQ(host.threadRan, std::vector<bool>{true});
@@ -229,8 +236,13 @@ TEST_F(DebuggerThreadInTheStep, BufferRequestsAndDataAreServedAndTheDialogAndThe
     bool same = true;
     for (int k = 0; k < 976; ++k) same &= block[k] == uint8_t((1024 + k) * 7);
     EXPECT_TRUE(same);
+    ASSERT_TRUE(page) << "the thread answered the ds_map page while the dialog was open";
+    linktest::ReplyReader p(*page);
+    // n, kind, id, start, then the map's size and the items on the page.
+    for (const uint32_t word : {1u, 1u, uint32_t(map), 0u, 3u, 3u}) EXPECT_EQ(p.U32(), word);
+    DsMap_Destroy(map);
 
-    // The data reached the game, in the buffer of a networking event, once the dialog had ended.
+    // The data reached the game, in the buffer of a networking event.
     std::vector<std::vector<uint8_t>> delivered;
     for (const AsyncEventRecord& e : AsyncEvent_Drain()) {
         if (IBuffer* b = e.buffer >= 0 ? Buffer_Lookup(e.buffer) : nullptr)
@@ -241,29 +253,6 @@ TEST_F(DebuggerThreadInTheStep, BufferRequestsAndDataAreServedAndTheDialogAndThe
     EXPECT_EQ(delivered, std::vector<std::vector<uint8_t>>{data});
     Buffer_Destroy(buffer);
     debugger.Close();
-    Debug_CloseServer();
-}
-
-// A debugger that sends more data than the bound while the dialog is open is dropped; the dialog and
-// the game end as usual and nothing of it is delivered.
-TEST_F(DebuggerThreadInTheStep, DataPastTheBoundDropsTheDebugger) {
-    const HangBound bound(30, "the dialog and the game's end");
-    Attach();
-    DebugLink().heldDataBound = 64;
-    debugger.SetPump(nullptr);
-    const int handle = DebugLink().server->Clients().at(0)->handle;
-    host.during = [&] {
-        ASSERT_TRUE(debugger.SendRaw(std::vector<uint8_t>(40, 'a')));
-        ASSERT_TRUE(AllRead(handle));
-        ASSERT_TRUE(debugger.Request(15)) << "40 bytes are held";
-        ASSERT_TRUE(debugger.SendRaw(std::vector<uint8_t>(40, 'b')));
-        ASSERT_TRUE(AllRead(handle));
-    };
-    TickWithDialog();
-    EXPECT_TRUE(console.Contains("Debugger link dropped: it sends more data than a dialog can hold\n"));
-    const bool left = vhtest::WaitUntil([] { return !Debug_IsConnected(); }, [] { Run_Tick(); }, std::chrono::seconds(20));
-    EXPECT_TRUE(left) << "the link shut the connection";
-    EXPECT_TRUE(AsyncEvent_Drain().empty()) << "nothing of a dropped debugger's data is delivered";
     Debug_CloseServer();
 }
 
