@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/builtins/ds/ds_builtin_util.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_table.h"
@@ -29,6 +31,7 @@
 #include "runner/net/qb_socket.h"
 #include "tests/debug/link/debugger_link_fixture.h"
 #include "tests/debug/link/fake_debugger.h"
+#include "tests/debug/queries/query_packets.h"
 #include "tests/shell/debugger_games.h"
 #include "tests/support/wait_until.h"
 
@@ -155,13 +158,15 @@ private:
 
 // Game code opens the dialog from an asynchronous event in the frame loop's step: the step holds the
 // buffer table, the asynchronous pass "DsMutex". The debugger meanwhile asks for a buffer and a
-// ds_map page and sends data that becomes a buffer of the game's.
+// ds_map page, watches a call of a ds_map function and sends data that becomes a buffer of the game's.
 class DebuggerThreadInTheStep : public linktest::DebuggerLinkFixture {
 protected:
     void SetUp() override {
         DebuggerLinkFixture::SetUp();
         Builtin_FreeTable();
         InteractionFunctions_Register();
+        const DsBuiltinGroup maps = DsMap_Builtins();
+        Builtin_RegisterRows(maps.rows, maps.count);
         Load(debuggames::WithScripts({}));
         Run_Hooks().update = [] {
             if (!std::exchange(s_dialogDue, false)) return;
@@ -204,7 +209,7 @@ TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialog
     const int handle = DebugLink().server->Clients().at(0)->handle;
     debugger.SetPump(nullptr);
     const std::vector<uint8_t> data = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'q', 'u', 'e', 's', 't'};
-    std::optional<linktest::Reply> afterData, buffers, page;
+    std::optional<linktest::Reply> afterData, buffers, page, watched;
     host.during = [&] {
         ASSERT_TRUE(debugger.SendRaw(data));
         ASSERT_TRUE(AllRead(handle));
@@ -217,6 +222,13 @@ TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialog
         std::vector<uint8_t> pageOf;
         for (const uint32_t word : {1u, 1u, uint32_t(map), 0u}) linktest::PutU32(pageOf, word);  // a map's page from 0
         page = debugger.Request(13, pageOf);
+        std::vector<uint8_t> watch;
+        linktest::PutU32(watch, 1);
+        linktest::PutU32(watch, 7);  // the watch's number
+        const std::string code = "push.i " + std::to_string(map) + "\nconv.i.v\ncall.i ds_map_size 1";
+        const std::vector<uint8_t> expression = querytest::Expression{code}.Bytes();
+        watch.insert(watch.end(), expression.begin(), expression.end());
+        watched = debugger.Request(10, watch);
     };
     TickWithDialog();
     EXPECT_EQ(host.threadRan, std::vector<bool>{true});
@@ -240,6 +252,13 @@ TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialog
     linktest::ReplyReader p(*page);
     // n, kind, id, start, then the map's size and the items on the page.
     for (const uint32_t word : {1u, 1u, uint32_t(map), 0u, 3u, 3u}) EXPECT_EQ(p.U32(), word);
+    ASSERT_TRUE(watched) << "the thread evaluated the watch while the dialog was open";
+    linktest::ReplyReader w(*watched);
+    for (const uint32_t word : {1u, 7u, 0u}) EXPECT_EQ(w.U32(), word);  // n, the watch, a number
+    const uint64_t bits = w.U64();
+    double size = 0;
+    std::memcpy(&size, &bits, sizeof size);
+    EXPECT_EQ(size, 3.0);
     DsMap_Destroy(map);
 
     // The data reached the game, in the buffer of a networking event.
