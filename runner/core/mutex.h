@@ -1,5 +1,6 @@
 #pragma once
 // The named lock every engine lock uses: recursive; the name is not stored.
+#include <atomic>
 #include <mutex>
 
 class Mutex {
@@ -13,17 +14,36 @@ public:
     void Init(const char*) {}
     // Always true.
     bool Lock() {
-        m_lock.lock();
+        lock();
         return true;
     }
-    void Unlock() { m_lock.unlock(); }
+    void Unlock() { unlock(); }
     // Standard lockable names so std::lock_guard and condition_variable_any work.
-    void lock() { m_lock.lock(); }
-    bool try_lock() { return m_lock.try_lock(); }
-    void unlock() { m_lock.unlock(); }
+    void lock() {
+        if (!Borrowed()) m_lock.lock();
+    }
+    bool try_lock() { return Borrowed() || m_lock.try_lock(); }
+    void unlock() {
+        if (!Borrowed()) m_lock.unlock();
+    }
+
+    // For a thread that the lock's holder starts and then waits for, holding still what the lock
+    // guards: until Return, this thread's locking and unlocking pass at once, as if it held the lock
+    // too. The holder must keep the lock until the borrower has returned it.
+    void Borrow() { m_borrower.store(ThisThread(), std::memory_order_relaxed); }
+    void Return() { m_borrower.store(nullptr, std::memory_order_relaxed); }
 
 private:
+    // The calling thread's mark: the address of its own copy of a thread-local. Only the borrowing
+    // thread finds its own mark in m_borrower.
+    static const void* ThisThread() {
+        static thread_local const char mark = 0;
+        return &mark;
+    }
+    bool Borrowed() const { return m_borrower.load(std::memory_order_relaxed) == ThisThread(); }
+
     std::recursive_mutex m_lock;
+    std::atomic<const void*> m_borrower{nullptr};  // constant-initialised, as locks at namespace scope must be
 };
 
 // "MemoryManagerMutex": made on first use (Create or the first Lock) and never destroyed.

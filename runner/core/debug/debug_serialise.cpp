@@ -24,17 +24,6 @@ namespace {
 
 int32_t g_knownMemberNames = -1;
 
-// Keeps errors raised by getters from stopping a dump; the previous state comes back afterwards.
-struct SuppressErrors {
-    bool saved = g_ErrorsSuppressed;
-    bool savedWhile = g_ErrorWhileSuppressed;
-    SuppressErrors() { g_ErrorsSuppressed = true; }
-    ~SuppressErrors() {
-        g_ErrorsSuppressed = saved;
-        g_ErrorWhileSuppressed = savedWhile;
-    }
-};
-
 // A counted list: placeholder now, the real count patched by Close.
 struct CountedList {
     DebugReply& out;
@@ -183,7 +172,7 @@ void Debug_WriteMembersById(DebugReply& out, QBObjectBase* object, bool flag) {
 void Debug_WriteStructMembers(DebugReply& out, QBObjectBase* object, bool flag) {
     CountedList list(out);
     if (!flag) return;
-    SuppressErrors quiet;
+    ErrorQuietScope quiet;  // a getter's error does not stop the dump
     QBObjectBase* self = object;
     for (int depth = 0; object && depth < 64; object = object->prototype, ++depth) {
         const char* className = Object_ClassName(object);
@@ -262,7 +251,7 @@ void Debug_WriteCallStack(DebugReply& out, VMExecFrame* frame, bool flag) {
 }
 
 void Debug_WriteInstance(DebugReply& out, CInstance* in) {
-    SuppressErrors quiet;
+    ErrorQuietScope quiet;  // a getter's error does not stop the dump
     out.U32(uint32_t(in->id));
     out.U32(uint32_t(in->objectIndex));
     for (const char* name : {"x", "y", "direction", "friction", "gravity", "gravity_direction", "hspeed", "vspeed", "speed",
@@ -334,7 +323,7 @@ void Debug_WriteInstance(DebugReply& out, CInstance* in) {
 }
 
 void Debug_WriteUpdate(DebugReply& out, uint32_t flags, const DebugDumpParts& parts) {
-    SuppressErrors quiet;
+    ErrorQuietScope quiet;  // a getter's error does not stop the dump
     if (VMExecFrame* frame = g_CurrentFrame) {
         out.U64(CodeId(frame->buffer));
         out.U32(uint32_t(frame->at));
@@ -375,7 +364,7 @@ void Debug_WriteUpdate(DebugReply& out, uint32_t flags, const DebugDumpParts& pa
 }
 
 void Debug_WriteGlobalState(DebugReply& out, uint32_t flags) {
-    SuppressErrors quiet;
+    ErrorQuietScope quiet;  // a getter's error does not stop the dump
     Debug_WriteGlobals(out, flags & 0x8);
     Debug_WriteDsCounts(out);
     Debug_WriteRoomInstances(out, flags & 0x1);

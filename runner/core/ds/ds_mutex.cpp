@@ -14,3 +14,5 @@ intptr_t DsMutex_Lock(intptr_t token) {
 }
 
 void DsMutex_Unlock(intptr_t) { g_DsMutex.Unlock(); }
+void DsMutex_Borrow() { g_DsMutex.Borrow(); }
+void DsMutex_Return() { g_DsMutex.Return(); }

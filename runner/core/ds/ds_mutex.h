@@ -6,6 +6,9 @@
 // Enters the lock and returns token (which only lets a scope guard pair the unlock).
 intptr_t DsMutex_Lock(intptr_t token);
 void DsMutex_Unlock(intptr_t token);
+// Mutex::Borrow and Return of the lock, for a thread its holder waits for.
+void DsMutex_Borrow();
+void DsMutex_Return();
 
 class DsMutexHold {
 public:

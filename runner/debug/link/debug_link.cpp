@@ -5,6 +5,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/base/timing.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/script.h"
@@ -163,7 +164,7 @@ void Debug_Tick() {
     // A breakpoint registered during the poll saves the instruction's own word.
     VM_RestoreBreakpoints();
     DebugLink_FlushReplies();
-    g_link.server->Process();
+    DebugLink_Poll();
     Debug_ArmBreakCounters();
     if (Run_WaitingForDebugger() && !Debug_IsPaused()) Run_SetWaitingForDebugger(false);
     DebugLink_Announce();
@@ -177,6 +178,11 @@ void Debug_Tick() {
         g_link.quitRequested = false;
         DestroyServer();
     }
+}
+
+void DebugLink_Poll() {
+    std::lock_guard<Mutex> table(g_pBufferMutex);
+    if (g_link.server) g_link.server->Process();
 }
 
 void Debug_SetConnected(bool connected) {
@@ -208,7 +214,7 @@ int Debug_PausedLoop() {
         DebugLink_PickInstance();
         Window_ProcessMessages();
         DebugLink_FlushReplies();
-        if (g_link.server) g_link.server->Process();
+        DebugLink_Poll();
         if (g_link.step.mode >= 0) return 1;
     } while (Debug_IsPaused() && g_link.server && !Window_QuitPosted() && Run_GetRunState() == 1);
     return 0;

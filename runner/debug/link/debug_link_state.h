@@ -1,14 +1,18 @@
 #pragma once
-// The link's own record (one per process). The paused, wait-for-debugger and frame-limiter flags
-// are the frame loop's (runner/shell/main_loop.h); the step controls are the interpreter's
-// VMStepState, installed with the link.
+// The link's own record (one per process), its query side's and its thread's state included. The
+// paused, wait-for-debugger and frame-limiter flags are the frame loop's (runner/shell/main_loop.h);
+// the step controls are the interpreter's VMStepState, installed with the link.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/core/vm/vm_debug_link.h"
+#include "runner/debug/link/debug_queries.h"
 
 class qbServer;
 class qbSocket;
@@ -46,7 +50,21 @@ struct DebugLinkState {
     size_t replyBound = kMaxWaitingReplyBytes;  // tests lower it
 
     VMStepState step;  // step.connected: a debug server exists (the interpreter checks only then)
+
+    // The query side (debug_queries.cpp).
+    const DebugQueryHost* queryHost = nullptr;  // what it reads of the link; null: never paused, no receive buffer
+    float samples[kDebugFrameSamples] = {};     // fps_real of each frame since the last status reply, oldest first
+    int sampleCount = 0;                        // samples waiting, up to kDebugFrameSamples (later frames dropped)
+    std::string pendingError;                   // text of the runtime error being shown to the debugger
+    bool hasPendingError = false;               // pendingError is set; the game-state dump sends it once
+    uint64_t peakGameBytes = 0;                 // the most game memory a statistics read has seen, bytes
+
+    // The Debugger Thread (null while none runs), its stop flag and the flag's lock ("TermMutex"), and
+    // its id, which the thread sets itself (no id while none runs).
     CThread* thread = nullptr;
+    std::mutex termMutex;
+    bool threadStop = false;
+    std::atomic<std::thread::id> threadId{};
 };
 
 inline constexpr int64_t kAnnounceInterval = 500000;  // microseconds
@@ -65,6 +83,10 @@ void DebugLink_Send(qbSocket* client, const std::vector<uint8_t>& bytes);
 void DebugLink_FlushReplies();
 // Forgets the waiting replies (the debugger left, the server went).
 void DebugLink_ForgetReplies();
+// One poll of the debug server. It holds the buffer table's lock ("g_pBufferMutex") around it,
+// taken before "SocketMutex" as the game step takes them: buffer requests and data a debugger sends
+// reach the table.
+void DebugLink_Poll();
 // Every breakpoint cleared (the code keeps its own words).
 void DebugLink_ClearAllBreakpoints();
 // True on the Debugger Thread.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "runner/core/base/console.h"
@@ -22,6 +23,7 @@
 #include "runner/core/vm_frame.h"
 #include "runner/debug/link/debug_expression.h"
 #include "runner/debug/link/debug_images.h"
+#include "runner/debug/link/debug_link_state.h"
 #include "runner/shell/main_loop.h"
 
 namespace {
@@ -30,14 +32,10 @@ constexpr uint32_t kRequestHeaderBytes = 16;
 constexpr uint32_t kMissing = 0xFFFFFFFFu;
 constexpr uint32_t kBufferBlock = 1024;
 
-const DebugQueryHost* g_host = nullptr;
-float g_samples[kDebugFrameSamples];
-int g_sampleCount = 0;
-std::string g_pendingError;
-bool g_hasPendingError = false;
-uint64_t g_peakGameBytes = 0;
-
-bool Paused() { return g_host && g_host->paused && g_host->paused(); }
+bool Paused() {
+    const DebugQueryHost* host = DebugLink().queryHost;
+    return host && host->paused && host->paused();
+}
 
 // A count read from a request, cut to what the rest of the request can hold at itemBytes each, so
 // a hostile count does not drive a long loop over zeros.
@@ -53,13 +51,15 @@ void WriteStatus(DebugRequest& in, DebugReply& out) {
     out.U32(Paused() ? 1 : 0);
     out.U32(echo);
     const DebugMemoryStats memory = Debug_GetMemoryStats();
-    out.U32(uint32_t(g_sampleCount));
-    for (int i = 0; i < g_sampleCount; ++i) out.F32(g_samples[i]);
+    DebugLinkState& link = DebugLink();
+    out.U32(uint32_t(link.sampleCount));
+    for (int i = 0; i < link.sampleCount; ++i) out.F32(link.samples[i]);
     out.S32(Run_GetFps());
-    const uint64_t own = uint64_t(g_host && g_host->receiveBufferSize ? g_host->receiveBufferSize() : 0) + out.Size() +
+    const DebugQueryHost* host = link.queryHost;
+    const uint64_t own = uint64_t(host && host->receiveBufferSize ? host->receiveBufferSize() : 0) + out.Size() +
                          (Debug_ConsoleCaptureOn() ? uint64_t(kConsoleCaptureLimit) : 0);
     out.U32(uint32_t(memory.gameBytes > own ? memory.gameBytes - own : 0));
-    g_sampleCount = 0;
+    link.sampleCount = 0;
     out.U64(memory.poolBytes);
     out.Through([](IBuffer* b, void*) { Debug_WriteEventMessages(b); });
     out.Through([](IBuffer* b, void*) { Debug_WriteConsoleCapture(b); });
@@ -173,6 +173,8 @@ void WriteDsSet(DebugRequest& in, DebugReply& out) {
 }
 
 void WriteBuffers(DebugRequest& in, DebugReply& out) {
+    // The buffers are read whole under the table's lock, so no asynchronous job changes one midway.
+    std::lock_guard<Mutex> table(g_pBufferMutex);
     int32_t n = in.S32();
     if (n < 0) n = 0;
     n = int32_t(std::min<uint64_t>(uint64_t(n), in.Remaining() / 8));
@@ -238,9 +240,10 @@ void WriteGameState(DebugRequest& in, DebugReply& out) {
     parts.textureList = Debug_WriteTextureList;
     parts.consoleText = [](DebugReply& reply) { reply.Through([](IBuffer* b, void*) { Debug_WriteConsoleCapture(b); }); };
     parts.pendingError = [](DebugReply& reply) {
-        reply.String(g_hasPendingError ? g_pendingError.c_str() : "");
-        g_hasPendingError = false;
-        g_pendingError.clear();
+        DebugLinkState& link = DebugLink();
+        reply.String(link.hasPendingError ? link.pendingError.c_str() : "");
+        link.hasPendingError = false;
+        link.pendingError.clear();
     };
     Debug_WriteUpdate(out, flags, parts);
 }
@@ -265,22 +268,27 @@ bool ReadCommand(uint32_t command, DebugRequest& in, DebugReply& out) {
 
 }  // namespace
 
-void Debug_InstallQueryHost(const DebugQueryHost* host) { g_host = host; }
+void Debug_InstallQueryHost(const DebugQueryHost* host) { DebugLink().queryHost = host; }
 
 void Debug_AddFrameSample(float fps) {
-    if (g_sampleCount < kDebugFrameSamples) g_samples[g_sampleCount++] = fps;
+    DebugLinkState& link = DebugLink();
+    if (link.sampleCount < kDebugFrameSamples) link.samples[link.sampleCount++] = fps;
 }
-int Debug_FrameSampleCount() { return g_sampleCount; }
+int Debug_FrameSampleCount() { return DebugLink().sampleCount; }
 
 void Debug_SetPendingError(const char* text) {
-    g_hasPendingError = text != nullptr;
-    g_pendingError = text ? text : "";
+    DebugLinkState& link = DebugLink();
+    link.hasPendingError = text != nullptr;
+    link.pendingError = text ? text : "";
 }
 
-const char* Debug_PendingError() { return g_hasPendingError ? g_pendingError.c_str() : nullptr; }
+const char* Debug_PendingError() {
+    const DebugLinkState& link = DebugLink();
+    return link.hasPendingError ? link.pendingError.c_str() : nullptr;
+}
 
 void Debug_ResetQueryState() {
-    g_sampleCount = 0;
+    DebugLink().sampleCount = 0;
     Debug_SetPendingError(nullptr);
     Debug_SetKnownMemberNames(-1);
 }
@@ -291,8 +299,9 @@ DebugMemoryStats Debug_GetMemoryStats() {
     s.heapBytes = uint64_t(m.uordblks) + uint64_t(m.hblkhd);
     s.poolBytes = MemoryManager::GetPoolBytesInUse() + ValueCellPool_Bytes();
     s.gameBytes = s.heapBytes > s.poolBytes ? s.heapBytes - s.poolBytes : 0;
-    g_peakGameBytes = std::max(g_peakGameBytes, s.gameBytes);
-    s.peakGameBytes = g_peakGameBytes;
+    uint64_t& peak = DebugLink().peakGameBytes;
+    peak = std::max(peak, s.gameBytes);
+    s.peakGameBytes = peak;
     return s;
 }
 

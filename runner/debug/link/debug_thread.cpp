@@ -1,37 +1,49 @@
 // The Debugger Thread: while a modal dialog blocks the main thread, it polls the debug server every
-// 16 milliseconds so the debugger is still answered. It shares only "SocketMutex" (the socket
-// layer's own) with the main thread; its stop flag has a lock of its own.
+// 16 milliseconds so the debugger is still answered. Of the main thread's locks it takes only
+// "SocketMutex" (the socket layer's own); its stop flag has a lock of its own ("TermMutex"). What a
+// debugger reads or sends may reach the game's buffer table and data structures, whose locks game
+// code that opened the dialog holds already: the main thread holds them for the thread's whole life
+// and the thread borrows them (Mutex::Borrow), so it never waits on them and the main thread's join
+// at the dialog's end cannot wait on it.
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "runner/core/base/thread.h"
+#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/profiler.h"
-#include "runner/core/mutex.h"
+#include "runner/core/ds/ds_mutex.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_link_state.h"
-#include "runner/net/qb_server.h"
 
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(16);
 
-struct ThreadControl {
-    std::mutex termMutex;  // "TermMutex"
-    bool stop = false;
+// The locks are given back however the body ends.
+struct Borrowed {
+    Borrowed() {
+        g_pBufferMutex.Borrow();
+        DsMutex_Borrow();
+    }
+    ~Borrowed() {
+        DsMutex_Return();
+        g_pBufferMutex.Return();
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
 };
-ThreadControl* g_control = nullptr;
-thread_local bool t_debuggerThread = false;
 
-void Body(void* argument) {
-    auto* control = static_cast<ThreadControl*>(argument);
-    t_debuggerThread = true;
+void Body(void*) {
+    DebugLinkState& link = DebugLink();
+    link.threadId.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    const Borrowed locks;
     for (;;) {
         DebugLink_FlushReplies();
-        if (qbServer* server = DebugLink().server.get()) server->Process();
+        DebugLink_Poll();
         {
-            std::lock_guard hold(control->termMutex);
-            if (control->stop) return;
+            std::lock_guard hold(link.termMutex);
+            if (link.threadStop) return;
         }
         std::this_thread::sleep_for(kPollInterval);
     }
@@ -43,30 +55,38 @@ void Debug_StartThread() {
     Profiler::SetPaused(true);
     DebugLinkState& link = DebugLink();
     if (link.thread) return;
-    g_control = new ThreadControl;
+    g_pBufferMutex.lock();
+    DsMutex_Lock(0);
+    link.threadStop = false;
     link.thread = new CThread;
-    if (!link.thread->Start(Body, g_control, "Debugger Thread", 1)) {
+    if (!link.thread->Start(Body, nullptr, "Debugger Thread", 1)) {
         delete link.thread;
         link.thread = nullptr;
-        delete g_control;
-        g_control = nullptr;
+        DsMutex_Unlock(0);
+        g_pBufferMutex.unlock();
     }
 }
 
 void Debug_StopThread() {
-    Profiler::SetPaused(false);
     DebugLinkState& link = DebugLink();
-    if (!link.thread) return;
-    {
-        std::lock_guard hold(g_control->termMutex);
-        g_control->stop = true;
+    if (link.thread) {
+        {
+            std::lock_guard hold(link.termMutex);
+            link.threadStop = true;
+        }
+        link.thread->Join();
+        delete link.thread;
+        link.thread = nullptr;
+        link.threadId.store(std::thread::id(), std::memory_order_relaxed);
+        DsMutex_Unlock(0);
+        g_pBufferMutex.unlock();
     }
-    link.thread->Join();
-    delete link.thread;
-    link.thread = nullptr;
-    delete g_control;
-    g_control = nullptr;
+    // After the join: a debugger leaving in the thread's last poll resumes the profiler there too.
+    Profiler::SetPaused(false);
 }
 
 bool Debug_ThreadRunning() { return DebugLink().thread != nullptr; }
-bool DebugLink_OnDebuggerThread() { return t_debuggerThread; }
+// Only the thread itself can find its own id there.
+bool DebugLink_OnDebuggerThread() {
+    return DebugLink().threadId.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}

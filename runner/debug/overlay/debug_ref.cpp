@@ -47,23 +47,6 @@ const std::string& LabelOf(int32_t ref) {
     return r ? r->label : none;
 }
 
-// Variable access reports through the error raiser; here a report only makes the access fail.
-class QuietErrors {
-public:
-    QuietErrors() : m_suppressed(g_ErrorsSuppressed), m_while(g_ErrorWhileSuppressed) {
-        g_ErrorsSuppressed = true;
-        g_ErrorWhileSuppressed = false;
-    }
-    ~QuietErrors() {
-        g_ErrorsSuppressed = m_suppressed;
-        g_ErrorWhileSuppressed = m_while;
-    }
-    bool Failed() const { return g_ErrorWhileSuppressed; }
-
-private:
-    bool m_suppressed, m_while;
-};
-
 // A reference reads only references made before it, so no chain of them can loop.
 bool Earlier(int32_t other, int32_t self) { return other >= 0 && other < self; }
 
@@ -184,8 +167,9 @@ bool DebugRef_Get(int32_t ref, RValue* out) {
     return false;
 }
 
+// Variable access reports through the error raiser; here a report only makes the access fail.
 bool Debug_Quietly(const std::function<void()>& f) {
-    QuietErrors quiet;
+    ErrorQuietScope quiet;
     try {
         f();
     } catch (const QBVHLException&) {

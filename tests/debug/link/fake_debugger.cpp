@@ -120,8 +120,12 @@ bool FakeDebugger::SendWithThirdWord(uint32_t command, const std::vector<uint8_t
     PutU32(packet, third);
     PutU32(packet, command);
     packet.insert(packet.end(), payload.begin(), payload.end());
-    for (size_t at = 0; at < packet.size();) {
-        const ssize_t n = send(fd_, packet.data() + at, packet.size() - at, MSG_NOSIGNAL);
+    return SendRaw(packet);
+}
+
+bool FakeDebugger::SendRaw(const std::vector<uint8_t>& bytes) {
+    for (size_t at = 0; at < bytes.size();) {
+        const ssize_t n = send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
         if (n <= 0) return false;
         at += size_t(n);
     }

@@ -48,6 +48,8 @@ public:
     // A request whose third word (not read by the link) is the given one; false when the
     // connection refused the bytes. Blocks while the link does not read (call it from a thread).
     bool SendWithThirdWord(uint32_t command, const std::vector<uint8_t>& payload, uint32_t third);
+    // Bytes as they are (a chunk that is not a request, say); false when the connection refused them.
+    bool SendRaw(const std::vector<uint8_t>& bytes);
     // The next whole reply, or none within the time limit.
     std::optional<Reply> Receive(int timeoutMs = 5000);
     std::optional<Reply> Request(uint32_t command, const std::vector<uint8_t>& payload = {});
