@@ -168,11 +168,11 @@ TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
     GR_D3D_EndFrame(true);  // the present fails and the device is made again
     ASSERT_NE(g_Display.device, lost);
     ASSERT_NE(g_Display.device, nullptr);
+    EXPECT_EQ(lost->RefCount(), 1) << "nothing made on the lost device is kept";
+    lost->Release();
     // Drawing asks for the page again; its texture is made on the new device.
     ASSERT_TRUE(vhtest::WaitUntil([&] { return Page(0)->d3d && Page(0)->d3d->texture; }, [&] { DrawnAt5(0); }));
     EXPECT_EQ(Read(Page(0)->d3d->texture)[size_t(8) * 7 + 7], vhgfx::kRed);
-    EXPECT_EQ(lost->RefCount(), 1) << "nothing made on the lost device is kept";
-    lost->Release();
 }
 
 // A mapped data file's pages decode in place on the workers: the mapping outlives the file object
