@@ -5,6 +5,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_draw_wait.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
@@ -28,7 +29,9 @@ struct RingBuffer {
 
 struct Batcher {
     int type = -1;
-    GRTexture* texture = nullptr;
+    GRTexture* texture = nullptr;  // the texture asked for
+    GRTexture* drawn = nullptr;    // what the batch draws with: the texture, or its fallback while it is made
+    bool dropped = false;          // neither can be drawn yet: the batch is let go undrawn
     int layout = 0;
     uint32_t stride = 1;
     int count = 0;
@@ -150,6 +153,7 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
         VertexBuilder_Flush();
         b.type = type;
         b.texture = texture;
+        b.drawn = GR_Texture_ToDraw(texture, &b.dropped);
         b.layout = layout;
         b.stride = VertexBuilder_StrideOf(layout);
         b.noAppend = type == 3 || type == 5 || type == 6;
@@ -166,9 +170,9 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
 }
 
 void VertexBuilder_ForgetTexture(GRTexture* texture) {
-    if (!texture || g_b.texture != texture) return;
+    if (!texture || (g_b.texture != texture && g_b.drawn != texture)) return;
     if (g_b.type != -1 && g_b.count > 0) VertexBuilder_Flush();  // drawn while the texture still lives
-    g_b.texture = nullptr;
+    g_b.texture = g_b.drawn = nullptr;
 }
 
 void VertexBuilder_UnallocVerts(int n) { g_b.count = std::max(0, g_b.count - n); }
@@ -182,7 +186,7 @@ void VertexBuilder_Flush() {
     // A fan of c vertices is c - 2 triangles; a fan of fewer than 3 (or an emptied batch) draws nothing.
     const int drawCount = b.type == 6 ? std::max(0, 3 * b.count - 6) : b.count;
     GpuDevice* device = GR_D3D_Device();
-    if (drawCount > 0 && device) {
+    if (drawCount > 0 && device && !b.dropped) {
         const uint32_t bytes = uint32_t(drawCount) * b.stride;
         if (RingBuffer* r = ChooseRingBuffer(bytes)) {
             GpuMapped m;
@@ -192,7 +196,7 @@ void VertexBuilder_Flush() {
                 r->lastFrame = b.stats.frame;
                 CopyVertices(static_cast<uint8_t*>(m.data) + r->used, drawCount);
                 device->Unmap(r->buffer);
-                VertexBuilder_BindDrawTexture(b.texture);
+                VertexBuilder_BindDrawTexture(b.drawn);
                 GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer, BatchAllWhite());
                 r->used += bytes;
                 b.stats.verticesThisFrame += drawCount;

@@ -10,6 +10,7 @@
 #include "runner/gfx/gamedata_textures.h"
 
 #include <deque>
+#include <memory>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,11 @@ std::deque<TexturePageEntry> g_tpeStore;  // stable addresses
 std::map<uint32_t, TexturePageEntry*> g_tpeByOffset;
 std::vector<TexturePageEntry*> g_tpeList;  // the TPE chunk's order
 std::vector<EmbeddedImage> g_embedded;
+// What keeps the data file's bytes alive, and where they lie: pages queued for decoding later read
+// them in place.
+std::shared_ptr<const void> g_holder;
+const uint8_t* g_begin = nullptr;
+size_t g_size = 0;
 
 TexturePageEntry* Store(const TpeRecord& r) {
     if (auto it = g_tpeByOffset.find(r.offset); it != g_tpeByOffset.end()) return it->second;
@@ -44,7 +50,15 @@ TexturePageEntry* GR_Texture_GameDataTpeAt(int index) {
     return index >= 0 && size_t(index) < g_tpeList.size() ? g_tpeList[size_t(index)] : nullptr;
 }
 
+std::shared_ptr<const void> GR_Texture_GameDataHolder(const GRTexture* t) {
+    const bool inside = t && g_begin && t->source >= g_begin && t->source < g_begin + g_size;
+    return inside ? g_holder : nullptr;
+}
+
 void GR_Texture_UnloadGameData() {
+    g_holder.reset();
+    g_begin = nullptr;
+    g_size = 0;
     for (TexturePageEntry& tpe : g_tpeStore) GR_Texture_UnregisterTpe(&tpe);
     g_tpeStore.clear();
     g_tpeByOffset.clear();
@@ -97,6 +111,9 @@ bool GameData_LoadTextureGroups(const GameDataFile& file, const GameDataChunk& c
 bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk) {
     const auto records = GameData_ReadTextures(file, chunk);
     GR_D3D_SetBorrowedImageBlock(file.Data(), file.Size());
+    g_holder = file.Holder();
+    g_begin = file.Data();
+    g_size = file.Size();
     std::vector<int32_t> remap(records.size(), -1);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i]) continue;
@@ -131,8 +148,8 @@ bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk)
     }
     TextureGroup_RemapTextures(remap);
     TextureGroup_AssignTextures();
-    // The pages in the data file decode on workers from here on, while the window and the device
-    // come up, so their first draw only makes the device texture. (A Dynamic group's pages are
+    // The pages in the data file decode in the background from here on (a page drawn before its turn
+    // moves ahead), so their first draw only takes the device texture. (A Dynamic group's pages are
     // decoded on workers as the group loads.)
     for (int32_t id : remap) {
         const TexturePage* e = id >= 0 ? GR_Texture_GetEntry(id) : nullptr;

@@ -3,8 +3,10 @@
 // the embedded images and the texture groups. The file must outlive the loaded textures: embedded
 // images are decoded from it in place.
 #include <cstdint>
+#include <memory>
 
 class GameDataFile;
+struct GRTexture;
 struct GameDataChunk;
 struct TexturePageEntry;
 
@@ -23,5 +25,7 @@ TexturePageEntry* GR_Texture_GameDataTpe(uint32_t offset);
 TexturePageEntry* GR_Texture_GameDataTpeRead(const GameDataFile& file, uint32_t offset);
 // The TPE of the texture-page chunk's entry i, or null.
 TexturePageEntry* GR_Texture_GameDataTpeAt(int index);
+// What keeps the texture's encoded page alive when it lies in the loaded game data, else null.
+std::shared_ptr<const void> GR_Texture_GameDataHolder(const GRTexture* t);
 // Forgets every TPE, embedded image and group of the game data.
 void GR_Texture_UnloadGameData();

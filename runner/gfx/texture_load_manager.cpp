@@ -16,6 +16,7 @@
 #include "runner/gfx/image/qiof.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
+#include "runner/gfx/texture_load_pages.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
@@ -49,25 +50,15 @@ bool Resident(const TexturePage* e) { return e && e->texture && !e->fallback; }
 
 // Makes the entry's device texture from the request's encoded data (states 5 and 6).
 GRTexture* CreateFromData(TextureLoadRequest* r) {
-    if (GR_D3D_TextureDebugLevel() > 0)
-        Console_PrintfDebug("Loaded texture - %s - %d(%08x)\n", r->fileName.c_str(), int(r->length), r->length);
-    int w = 0, h = 0, kind = 6;
-    GRTexture* t = GR_D3D_CreateTextureFromImage(r->data, r->length, &w, &h, &kind, false);
-    if (!t) return nullptr;
-    r->data = nullptr;  // now the texture's source
-    TexturePage* e = r->entry;
-    t->textureId = r->textureId;
-    e->texture = t;
-    e->width = e->deviceWidth = int16_t(w);
-    e->height = e->deviceHeight = int16_t(h);
-    e->texelWidth = 1.0f / float(w ? w : 1);
-    e->texelHeight = 1.0f / float(h ? h : 1);
-    e->fallback = 0;
+    int w = 0, h = 0;
+    GRTexture* t = TextureLoad_FromData(r, &w, &h);
+    if (t) TextureLoad_Attach(r, t, w, h);
     return t;
 }
 }  // namespace
 
 TextureLoadRequest::~TextureLoadRequest() {
+    GR_D3D_FreeTexture(made);
     VH_FREE(data);
     Image_Free(pixels);
 }
@@ -353,6 +344,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             else if (n >= 4 && std::memcmp(d, "GIF8", 4) == 0) kind = 3;
             else if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) kind = 4;
             if (kind < 0) { r->state = kFromData; return false; }
+            if (kind == 1 && TextureLoad_ToPageDecoders(r)) { r->state = kWaitDecode; return false; }
             r->decoderKind = kind;
             r->state = kWaitDecode;  // before the submit: a decode without workers completes at once
             bool started = false;
@@ -366,6 +358,12 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             return false;
         }
         case kWaitDecode:
+            if (r->made) {
+                const PageStep step = TextureLoad_StepOnPageDecoders(r);
+                if (step != PageStep::Waiting)
+                    r->state = step == PageStep::Cancelled ? kCancelled : step == PageStep::NoEntry ? kNoEntry : kUpload;
+                return false;
+            }
             // A decode job still reads the data: the late completion frees it with its pixels.
             if (r->cancelled) {
                 if (r->data) orphans_[r->id] = r->data;
@@ -495,5 +493,6 @@ void TextureLoadManager::Clear() {
     automatic = true;
     debug = false;
     asynchronous = true;
+    drawsWaitForPages = true;
     fallbackSprite = -1;
 }

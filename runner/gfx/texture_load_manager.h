@@ -13,6 +13,7 @@
 #include "runner/core/mutex.h"
 #include "runner/gfx/texture_fetch.h"
 
+struct GRTexture;
 struct TexturePage;
 struct SpriteLoadRequest;
 
@@ -34,6 +35,7 @@ struct TextureLoadRequest {
     uint8_t* pixels = nullptr;  // owned decoded pixels (Image_Free)
     int width = 0, height = 0;
     int decoderKind = -1;  // 1 PNG, 2 QIOF, 3 GIF, 4 JPEG
+    GRTexture* made = nullptr;  // owned: a PNG page decoded and made on the decode workers, until it is ready
     std::atomic<int32_t> state{0};
     bool cancelled = false;
     TexturePage* entry = nullptr;
@@ -45,6 +47,9 @@ public:
     bool automatic = true;
     bool debug = false;
     bool asynchronous = true;
+    // A draw of a page still decoded or made on a worker waits for it. The game's graphics start-up
+    // turns this off: such a draw then acts as one of a texture not loaded yet (texture_draw_wait.h).
+    bool drawsWaitForPages = true;
     int fallbackSprite = -1;
 
     void CreateMutex() {}  // the lock exists with the manager

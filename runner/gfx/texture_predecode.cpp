@@ -77,23 +77,39 @@ void Drop(PredecodedPixels& r) {
     r = {};
 }
 
+// Tests: workers about to make a device texture wait here while makes are held.
+struct MakeHold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    int waiting = 0;
+};
+MakeHold& TheMakeHold() {
+    static MakeHold* hold = new MakeHold;
+    return *hold;
+}
+
+void WaitWhileMakesHeld() {
+    MakeHold& h = TheMakeHold();
+    std::unique_lock<std::mutex> hold(h.lock);
+    if (!h.held) return;
+    ++h.waiting;
+    h.changed.wait(hold, [&] { return !h.held; });
+    --h.waiting;
+}
+
 class Pool {
 public:
-    void Queue(const GRTexture* t, std::shared_ptr<const void> holder) {
+    // ahead: before the pages decoded in the background (a draw or a group load waits for it).
+    void Queue(const GRTexture* t, std::shared_ptr<const void> holder, bool ahead) {
         std::lock_guard<std::mutex> hold(lock_);
-        if (entries_.count(t)) return;
-        Entry& e = entries_[t];
-        e.serial = ++serial_;
-        if (holder) e.holder = std::move(holder);
-        else e.bytes.assign(t->source, t->source + t->sourceLength);
-        e.source = t->source;
-        e.length = t->sourceLength;
-        e.scale = ScaleFor(t);
-        // Kept pages are kept as pixels, for the next game in the process.
-        e.makeOnWorker = !(t->flags & kTexWantsMips) && !TexturePageKeep_Enabled();
-        queue_.push_back(t);
-        StartWorkersLocked();
-        wake_.notify_one();
+        QueueLocked(t, std::move(holder), ahead);
+    }
+
+    bool Need(const GRTexture* t, std::shared_ptr<const void> holder) {
+        std::lock_guard<std::mutex> hold(lock_);
+        QueueLocked(t, std::move(holder), true);
+        return entries_.at(t).state != State::Done;
     }
 
     bool Settled(const GRTexture* t) {
@@ -124,11 +140,15 @@ public:
     void UseDevice(GpuDevice* device) {
         std::unique_lock<std::mutex> hold(lock_);
         made_.wait(hold, [&] { return making_ == 0; });
-        for (auto& [t, e] : entries_)
-            if (e.out.texture) {
-                Drop(e.out);
-                e.state = State::Done;
+        // Textures of the device before are let go with their entries: a draw queues such a page again.
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (!it->second.out.texture) {
+                ++it;
+                continue;
             }
+            Drop(it->second.out);
+            it = entries_.erase(it);
+        }
         uploads_.clear();
         device_ = device && device->ConcurrentCreates() ? device : nullptr;
         if (!device_) return;
@@ -148,6 +168,7 @@ public:
     void Clear() {
         std::unique_lock<std::mutex> hold(lock_);
         made_.wait(hold, [&] { return making_ == 0; });
+        ahead_.clear();
         queue_.clear();
         uploads_.clear();
         for (auto& [t, e] : entries_) Drop(e.out);
@@ -167,8 +188,38 @@ public:
     }
 
 private:
+    static bool Remove(std::deque<const GRTexture*>& q, const GRTexture* t) {
+        auto it = std::find(q.begin(), q.end(), t);
+        if (it == q.end()) return false;
+        q.erase(it);
+        return true;
+    }
+
+    void QueueLocked(const GRTexture* t, std::shared_ptr<const void> holder, bool ahead) {
+        if (auto it = entries_.find(t); it != entries_.end()) {
+            if (ahead && it->second.state == State::Queued && Remove(queue_, t)) {
+                ahead_.push_back(t);
+                wake_.notify_one();  // the background worker may be busy
+            }
+            return;
+        }
+        Entry& e = entries_[t];
+        e.serial = ++serial_;
+        if (holder) e.holder = std::move(holder);
+        else e.bytes.assign(t->source, t->source + t->sourceLength);
+        e.source = t->source;
+        e.length = t->sourceLength;
+        e.scale = ScaleFor(t);
+        // Kept pages are kept as pixels, for the next game in the process.
+        e.makeOnWorker = !(t->flags & kTexWantsMips) && !TexturePageKeep_Enabled();
+        (ahead ? ahead_ : queue_).push_back(t);
+        StartWorkersLocked();
+        wake_.notify_one();
+    }
+
     void DropLocked(std::unordered_map<const GRTexture*, Entry>::iterator it) {
-        queue_.erase(std::remove(queue_.begin(), queue_.end(), it->first), queue_.end());
+        Remove(ahead_, it->first);
+        Remove(queue_, it->first);
         uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), it->first), uploads_.end());
         Drop(it->second.out);
         entries_.erase(it);
@@ -185,11 +236,24 @@ private:
     void Work() {
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
-            wake_.wait(hold, [&] { return !queue_.empty() || !uploads_.empty(); });
-            const bool decode = !queue_.empty();
-            const GRTexture* t = decode ? queue_.front() : uploads_.front();
-            if (decode) queue_.pop_front();
-            else uploads_.pop_front();
+            // One worker at a time decodes in the background: the others stay free for pages asked for
+            // now, and the game's own threads keep their processors.
+            const auto backgroundFree = [&] { return !queue_.empty() && background_ == 0; };
+            wake_.wait(hold, [&] { return !ahead_.empty() || backgroundFree() || !uploads_.empty(); });
+            std::deque<const GRTexture*>& from = !ahead_.empty() ? ahead_ : backgroundFree() ? queue_ : uploads_;
+            const bool decode = &from != &uploads_;
+            const GRTexture* t = from.front();
+            from.pop_front();
+            struct Background {
+                Pool* pool;
+                bool on;
+                ~Background() {  // with the lock held
+                    if (!on) return;
+                    --pool->background_;
+                    pool->wake_.notify_one();
+                }
+            } background{this, &from == &queue_};
+            background_ += background.on;
             Entry& e = entries_.at(t);  // a dropped or taken entry leaves the queues with it
             if (!decode && (e.state != State::Done || !e.out.pixels)) continue;
             e.state = State::Running;
@@ -211,6 +275,7 @@ private:
                 GpuDevice* device = device_;
                 ++making_;
                 hold.unlock();
+                WaitWhileMakesHeld();
                 MakeDeviceTexture(device, out);
                 hold.lock();
                 it = entries_.find(t);
@@ -227,17 +292,19 @@ private:
             it->second.state = State::Done;
             done_.notify_all();
             // The last page of a burst is done: the pixels the workers freed need not stay resident.
-            if (queue_.empty() && uploads_.empty() && making_ == 0 && !out.pixels) GpuHeap_GiveBackFree();
+            if (ahead_.empty() && queue_.empty() && uploads_.empty() && making_ == 0 && !out.pixels) GpuHeap_GiveBackFree();
         }
     }
 
     std::mutex lock_;
     std::condition_variable wake_, done_, made_;
     std::unordered_map<const GRTexture*, Entry> entries_;
-    std::deque<const GRTexture*> queue_;
+    std::deque<const GRTexture*> ahead_;  // pages a draw or a group load waits for, in the order asked
+    std::deque<const GRTexture*> queue_;  // pages decoded in the background
     std::deque<const GRTexture*> uploads_;  // decoded before the device came, to be made into textures
     GpuDevice* device_ = nullptr;
     int making_ = 0;  // workers making a device texture
+    int background_ = 0;  // workers on a page of the background queue
     std::vector<std::thread> workers_;
     uint64_t serial_ = 0;
 };
@@ -250,11 +317,18 @@ Pool& ThePool() {
 
 }  // namespace
 
-void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder) {
-    if (!IsPng(t) || t->d3d) return;
-    // A page kept from an earlier game in this process is made from the kept pixels.
-    if (TexturePageKeep_Find(t->source, t->sourceLength, ScaleFor(t)).pixels) return;
-    ThePool().Queue(t, std::move(holder));
+namespace {
+// A page kept from an earlier game in this process is made from the kept pixels.
+bool Decodable(const GRTexture* t) {
+    return IsPng(t) && !t->d3d && !TexturePageKeep_Find(t->source, t->sourceLength, ScaleFor(t)).pixels;
+}
+}  // namespace
+
+void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder, bool ahead) {
+    if (Decodable(t)) ThePool().Queue(t, std::move(holder), ahead);
+}
+bool TexturePredecode_Need(const GRTexture* t, std::shared_ptr<const void> holder) {
+    return Decodable(t) && ThePool().Need(t, std::move(holder));
 }
 bool TexturePredecode_Settled(const GRTexture* t) { return ThePool().Settled(t); }
 PredecodedPixels TexturePredecode_Take(const GRTexture* t) { return ThePool().Take(t); }
@@ -263,3 +337,17 @@ void TexturePredecode_Forget(const GRTexture* t) { ThePool().Forget(t); }
 void TexturePredecode_Clear() { ThePool().Clear(); }
 int TexturePredecode_Pending() { return ThePool().Pending(); }
 int TexturePredecode_Held() { return ThePool().Held(); }
+
+void TexturePredecode_HoldMakes(bool held) {
+    MakeHold& h = TheMakeHold();
+    {
+        std::lock_guard<std::mutex> hold(h.lock);
+        h.held = held;
+    }
+    h.changed.notify_all();
+}
+int TexturePredecode_HeldMakes() {
+    MakeHold& h = TheMakeHold();
+    std::lock_guard<std::mutex> hold(h.lock);
+    return h.waiting;
+}

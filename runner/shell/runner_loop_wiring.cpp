@@ -4,6 +4,7 @@
 #include "runner/shell/time_sources/time_source.h"
 #include "runner/input/input.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/texture_load_manager.h"
 #include "runner/shell/asset_chunk_readers.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/event_passes.h"
@@ -45,6 +46,8 @@ bool InitGraphics() {
     const int width = Window_ClientWidth() > 0 ? Window_ClientWidth() : g_width;
     const int height = Window_ClientHeight() > 0 ? Window_ClientHeight() : g_height;
     if (!GR_D3D_Init(Window_Handle(), width, height, 0)) return false;
+    // No frame waits for a page a worker is still decoding or making: it is drawn once it is ready.
+    TextureLoadManager_Get().drawsWaitForPages = false;
     AssetChunkReaders_InitTextures();
     if (ParticleHooks_Get().createTextures) ParticleHooks_Get().createTextures();
     return true;

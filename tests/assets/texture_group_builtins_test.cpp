@@ -87,11 +87,11 @@ protected:
         GR_D3D_SetBorrowedImageBlock(nullptr, 0);
     }
     static int Page(int page) { return GR_Texture_GameDataTpeAt(page)->texture; }
-    // Frames of the load manager's pass until `done` (at most 10).
+    // Frames of the load manager's pass until `done`: the pages decode on workers, so the bound is
+    // wall-clock time.
     template <class Done>
     static bool Frames(Done done) {
-        for (int frame = 0; frame < 10 && !done(); ++frame) TextureLoadManager_Get().Update();
-        return done();
+        return vhtest::WaitUntil(done, [] { TextureLoadManager_Get().Update(); });
     }
     static double Ready(restest::Arg texture) { return CallBuiltin("texture_is_ready", {texture}).Real(); }
     assettest::LoadedData data;

@@ -34,15 +34,37 @@ protected:
         vhgfx::LoadTextureGameData(vhtest::ScratchDir("texture_pages_gl"), file_);
     }
     void TearDown() override {
+        TexturePredecode_HoldMakes(false);  // a failed test may leave a worker waiting
         GlDisplayTest::TearDown();
         vhgfx::UnloadTextureGameData();
         GR_D3D_SetBorrowedImageBlock(nullptr, 0);
         file_.reset();
     }
+    // Page 0, 1 or 2's texture.
+    static GRTexture* Page(int page) { return GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(page)->texture)->texture; }
+    // Draws TPE `page` at (2, 2) on a black target of its own; the target's pixel at (5, 5).
+    uint32_t DrawnAt5(int page) {
+        GR_D3D_BeginFrame();
+        GRTexture* target = GR_D3D_CreateTexture(kWidth, kHeight, 0, kCreateRenderTarget, 6);
+        GR_D3D_PrepareTexture(target, false, -1);
+        GR_D3D_PushTargets();
+        GR_D3D_SetRenderTarget(0, target, nullptr);
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
+        GR_Texture_DrawTPE(GR_Texture_GameDataTpeAt(page), 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1);
+        VertexBuilder_Flush();
+        const uint32_t px = Read(target->d3d->texture)[size_t(5) * kWidth + 5];
+        GR_D3D_PopTargets();
+        GR_D3D_FreeTexture(target);
+        GR_D3D_EndFrame(false);
+        return px;
+    }
     std::unique_ptr<GameDataFile> file_;
 };
 
 TEST_F(TexturePagesOnGl, DefaultAndDynamicPagesDraw) {
+    // The Default pages decode on workers from the load: a draw before that draws nothing.
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(0)) && TexturePredecode_Settled(Page(2)); }));
     GR_D3D_BeginFrame();
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
     GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
@@ -54,8 +76,8 @@ TEST_F(TexturePagesOnGl, DefaultAndDynamicPagesDraw) {
     EXPECT_EQ(ReadFrame()[size_t(18) * kWidth + 19], vhgfx::kBlue);
 
     TextureLoadManager& m = TextureLoadManager_Get();
-    for (int frame = 0; frame < 8 && TextureGroup_GetStatus(1) < 2; ++frame) m.Update();
-    ASSERT_GE(TextureGroup_GetStatus(1), 2) << "a draw's load fetches (uploads) too";
+    ASSERT_TRUE(vhtest::WaitUntil([] { return TextureGroup_GetStatus(1) >= 2; }, [&] { m.Update(); }))
+        << "a draw's load fetches (uploads) too";
     EXPECT_TRUE(GR_Texture_DrawTPE(GR_Texture_GameDataTpeAt(1), 0, 0, 16, 16, 1, 1, 0, 0xFFFFFF, 1));
     VertexBuilder_Flush();
     const std::vector<uint32_t> px = ReadFrame();
@@ -78,6 +100,79 @@ TEST_F(TexturePagesOnGl, AWorkerMakesAPagesDeviceTextureAndKeepsNoPixels) {
     EXPECT_EQ(made.width, 8);
     EXPECT_EQ(Read(made.texture)[size_t(8) * 7 + 7], vhgfx::kRed) << "the pixels reached the device's context";
     made.texture->Release();
+}
+
+// In the game's frame loop a draw of a page whose device texture a worker is still making waits for
+// nothing: as for a texture not loaded yet it draws the fallback texture, or nothing without one, and
+// the page once made.
+TEST_F(TexturePagesOnGl, APageStillOnAWorkerDrawsAsATextureNotLoadedYet) {
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(2)); }));
+    TextureLoadManager& m = TextureLoadManager_Get();
+    m.drawsWaitForPages = false;  // as the game's graphics start-up sets it
+    for (const bool fallback : {true, false}) {
+        SCOPED_TRACE(fallback ? "with the fallback texture" : "without one");
+        if (!fallback) {
+            GR_Texture_SetEmbeddedImages(nullptr, 0);
+            GR_Texture_FindFallback();
+        }
+        GR_D3D_ReleaseTextureObjects(Page(0));
+        TexturePredecode_Forget(Page(0));
+        TexturePredecode_HoldMakes(true);
+        EXPECT_EQ(DrawnAt5(0), fallback ? vhgfx::kBlue : 0xFF000000u);
+        ASSERT_TRUE(vhtest::WaitUntil([] { return TexturePredecode_HeldMakes() == 1; })) << "the draw asked for it";
+        EXPECT_EQ(DrawnAt5(0), fallback ? vhgfx::kBlue : 0xFF000000u) << "still on the worker";
+        TexturePredecode_HoldMakes(false);
+        ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(0)); }));
+        EXPECT_EQ(DrawnAt5(0), vhgfx::kRed);
+    }
+    // A synchronous manager, and draws outside the game's frame loop, make the page before the draw.
+    for (const bool synchronousManager : {true, false}) {
+        GR_D3D_ReleaseTextureObjects(Page(0));
+        TexturePredecode_Forget(Page(0));
+        m.asynchronous = !synchronousManager;
+        m.drawsWaitForPages = !synchronousManager;
+        EXPECT_EQ(DrawnAt5(0), vhgfx::kRed) << (synchronousManager ? "synchronous" : "draws wait");
+    }
+}
+
+// A Dynamic group's page read from its file is decoded, and its device texture made, by the page
+// decoders: the group reads loaded once the worker is done.
+TEST_F(TexturePagesOnGl, ADynamicGroupsPageIsMadeOnAWorker) {
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(2)); }));
+    TextureLoadManager_Get().drawsWaitForPages = false;
+    TexturePredecode_HoldMakes(true);
+    EXPECT_EQ(DrawnAt5(1), vhgfx::kBlue) << "the fallback while the group loads";
+    TextureLoadManager& m = TextureLoadManager_Get();
+    ASSERT_TRUE(vhtest::WaitUntil([] { return TexturePredecode_HeldMakes() == 1; }, [&] { m.Update(); }));
+    m.Update();
+    EXPECT_EQ(TextureGroup_GetStatus(1), 1) << "loading while the worker makes the page";
+    TexturePredecode_HoldMakes(false);
+    ASSERT_TRUE(vhtest::WaitUntil([] { return TextureGroup_GetStatus(1) >= 2; }, [&] { m.Update(); }));
+    EXPECT_EQ(DrawnAt5(1), vhgfx::kGreen);
+}
+
+// The device is lost while a worker makes a page's device texture: the runner makes a new device,
+// the texture made on the lost one is let go, and the page is made again on the new one when drawn.
+TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(2)); }));
+    TextureLoadManager_Get().drawsWaitForPages = false;
+    GpuDevice* lost = g_Display.device;
+    lost->AddRef();
+    TexturePredecode_Forget(Page(0));
+    TexturePredecode_HoldMakes(true);
+    EXPECT_EQ(DrawnAt5(0), vhgfx::kBlue);
+    ASSERT_TRUE(vhtest::WaitUntil([] { return TexturePredecode_HeldMakes() == 1; }));
+    lost->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
+    TexturePredecode_HoldMakes(false);
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);  // the present fails and the device is made again
+    ASSERT_NE(g_Display.device, lost);
+    ASSERT_NE(g_Display.device, nullptr);
+    EXPECT_EQ(lost->RefCount(), 1) << "nothing made on the lost device is kept";
+    lost->Release();
+    // Drawing asks for the page again; its texture is made on the new device.
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return Page(0)->d3d && Page(0)->d3d->texture; }, [&] { DrawnAt5(0); }));
+    EXPECT_EQ(Read(Page(0)->d3d->texture)[size_t(8) * 7 + 7], vhgfx::kRed);
 }
 
 // A mapped data file's pages decode in place on the workers: the mapping outlives the file object

@@ -230,6 +230,7 @@ Harness::~Harness() {
     Gpu_SetHardwareDisabled(false);
     Platform_SetMonitorsForTest(nullptr);
     TextureLoadManager_Get().asynchronous = true;
+    TextureLoadManager_Get().drawsWaitForPages = true;
     Timing_SetClock(nullptr);
     qbal::SetClockSource(nullptr, nullptr);
     AudioOutput_Configure({});
