@@ -226,8 +226,9 @@ private:
             it->second.out = out;
             it->second.state = State::Done;
             done_.notify_all();
-            // The last page of a burst is done: the pixels the workers freed need not stay resident.
-            if (queue_.empty() && uploads_.empty() && making_ == 0 && !out.pixels) GpuHeap_GiveBackFree();
+            // The pixels just freed go back to the system now: kept until the burst ended, each
+            // worker's last page stayed resident beside the device's copy (the start-up's peak).
+            if (!out.pixels) GpuHeap_GiveBackFree();
         }
     }
 

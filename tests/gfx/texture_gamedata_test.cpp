@@ -1,6 +1,7 @@
 // A data file written by the gamedata tool, with a Default and a Dynamic texture group, drawn on
 // the GL device under the offscreen driver.
 #include "platform/gpu/gpu_device.h"
+#include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
@@ -77,6 +78,28 @@ TEST_F(TexturePagesOnGl, AWorkerMakesAPagesDeviceTextureAndKeepsNoPixels) {
     ASSERT_NE(made.texture, nullptr);
     EXPECT_EQ(made.width, 8);
     EXPECT_EQ(Read(made.texture)[size_t(8) * 7 + 7], vhgfx::kRed) << "the pixels reached the device's context";
+    made.texture->Release();
+}
+
+// The pixels a worker decoded go back to the heap once the page's device texture holds them: the
+// runner's heap holds no second copy of a page that reached the device.
+TEST_F(TexturePagesOnGl, APageOnTheDeviceLeavesNoPixelsInTheHeap) {
+    ASSERT_TRUE(g_Display.device->ConcurrentCreates());
+    const GRTexture* page = GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(0)->texture)->texture;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    const auto used = [] {
+        uint64_t inUse = 0, freeBytes = 0, peak = 0;
+        Memory_GatherStats(&inUse, &freeBytes, &peak);
+        return int64_t(inUse);
+    };
+    TexturePredecode_Forget(page);
+    const int64_t before = used();
+    TexturePredecode_Queue(page, file_->Holder());
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    EXPECT_LT(used() - before, 8 * 8 * 4) << "the decoded pixels were freed";
+    PredecodedPixels made = TexturePredecode_Take(page);
+    ASSERT_NE(made.texture, nullptr);
     made.texture->Release();
 }
 
