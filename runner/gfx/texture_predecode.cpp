@@ -20,6 +20,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_heap.h"
 #include "runner/core/base/thread.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/png_reader.h"
@@ -203,6 +204,8 @@ private:
                 const int scale = e.scale;
                 hold.unlock();
                 out = Decode(source, length, scale);
+                // The encoded page stays in the file: no copy of it stays resident beside the pixels.
+                if (holder) GameDataFile::DropReadPages(source, length);
                 hold.lock();
             }
             auto it = entries_.find(t);

@@ -18,9 +18,10 @@ struct PredecodedPixels {
     GpuTexture* texture = nullptr;  // one level of RGBA8; the taker owns the reference
 };
 
-// Queues the texture's encoded page for decoding (main thread): read in place while `holder` keeps it
-// alive, else copied. Nothing when it is not a PNG page, already has its device texture, or is queued
-// or decoded already.
+// Queues the texture's encoded page for decoding (main thread): read in place while `holder` (a mapped
+// data file's, GameDataFile::Holder) keeps it alive, and its memory pages given back to the file once
+// decoded; else copied. Nothing when it is not a PNG page, already has its device texture, or is
+// queued or decoded already.
 void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder = {});
 // Whether the texture has no decode waiting or running (decoded, failed or never queued).
 bool TexturePredecode_Settled(const GRTexture* t);
