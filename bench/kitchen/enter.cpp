@@ -15,7 +15,8 @@
 // autoplayer (tests/game/replay/), each step paced to the rooms' 60 frames a second as the frame
 // loop paces them. Both print the process's peak resident memory at the kitchen's first frame, and at
 // that frame the resident memory, the device textures' storage (a software driver's share of it) and
-// the pages decoded ahead that nothing has drawn yet.
+// the pages decoded ahead that nothing has drawn yet, and that resident memory by what it maps
+// (anonymous memory with the runner's own heap blocks among it, the data file, code and other files).
 // Usage: kitchen_enter [steps] [player]   (default 120 steps, the loading room's shortcut)
 #include <malloc.h>
 #include <sys/resource.h>
@@ -35,10 +36,10 @@
 #include "content/asset_indices.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_heap.h"
+#include "runner/core/memory_manager.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"
-#include "runner/gfx/texture_page_keep.h"
 #include "runner/gfx/texture_predecode.h"
 #include "runner/shell/main_loop.h"
 #include "tests/game/harness/kitchen.h"
@@ -94,6 +95,35 @@ double StatusMiB(const char* key) {
     return kib < 0 ? -1 : kib / 1024.0;
 }
 
+// The process's resident memory by what it maps, in MiB: anonymous memory (the heap with the
+// driver's storage, thread stacks), the game's data file, and the other files (code: the program,
+// the libraries, the GL driver).
+struct Resident {
+    double anonymous = 0, dataFile = 0, files = 0;
+};
+Resident ResidentByMapping() {
+    Resident r;
+    FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return r;
+    char line[1024];
+    double* into = &r.anonymous;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long long begin = 0, end = 0;
+        int name = 0;
+        // A mapping's line: "begin-end perms offset dev inode [path]".
+        if (std::sscanf(line, "%llx-%llx %*s %*s %*s %*s %n", &begin, &end, &name) == 2 && name > 0) {
+            const char* path = line + name;
+            into = (*path == '\0' || *path == '\n' || *path == '[') ? &r.anonymous
+                   : std::strstr(path, "data.win")  ? &r.dataFile
+                                                    : &r.files;
+        } else if (std::strncmp(line, "Rss:", 4) == 0) {
+            *into += std::atof(line + 4) / 1024.0;
+        }
+    }
+    std::fclose(f);
+    return r;
+}
+
 // The device textures alive and their storage in MiB (every level): a software driver holds that in
 // the process's memory, a graphics card in its own.
 double DeviceTextureMiB(int* count) {
@@ -146,12 +176,11 @@ int main(int argc, char** argv) {
         h.NullDevice(false);
         h.Window(1600, 780);
         h.Seed(1);
+        h.KeepPages(false);
         auto start = Clock::now();
         const double bootCpuBefore = CpuMs();
         h.Boot();
         TextureLoadManager_Get().asynchronous = true;
-        TexturePageKeep_Enable(false);
-        TexturePageKeep_Clear();
         // The harness keeps up to 1 GiB of freed heap for its next game; the game's process keeps what
         // GpuHeap_KeepLargeBlocks sets, so the peak resident memory is the game's.
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -184,6 +213,8 @@ int main(int argc, char** argv) {
         std::vector<double> ms;
         std::string gaps;
         double firstKitchenFrame = 0, firstKitchenCpu = 0, peak = -1, resident = -1, textureMiB = 0, heapUsed = 0;
+        double ownHeap = 0;
+        Resident parts;
         int textures = 0, aheadPages = 0;
         for (int i = 0; i < steps; ++i) {
             start = Clock::now();
@@ -196,6 +227,8 @@ int main(int argc, char** argv) {
                 const struct mallinfo2 heap = mallinfo2();
                 heapUsed = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
                 aheadPages = TexturePredecode_Held();
+                ownHeap = double(MemoryManager::GetLiveBytes()) / (1024.0 * 1024.0);
+                parts = ResidentByMapping();
             }
             if (ms.back() > 50) gaps += " " + std::to_string(i + 1) + ":" + std::to_string(int(ms.back()));
         }
@@ -214,6 +247,10 @@ int main(int argc, char** argv) {
                     "memory with a software driver); %d pages decoded ahead and not drawn yet; C heap in use %.1f MiB (the "
                     "driver's texture storage included)\n",
                     resident, textures, textureMiB, aheadPages, heapUsed);
+        std::printf("kitchen_enter: that resident memory by mapping: anonymous %.1f MiB (the device textures above, "
+                    "the runner's own heap blocks %.1f MiB, the rest: pages made ahead, the driver's other memory, free "
+                    "heap, stacks), the data file %.1f MiB, code and other files %.1f MiB\n",
+                    parts.anonymous, ownHeap, parts.dataFile, parts.files);
         std::printf("kitchen_enter: steps over 50 ms (step:ms):%s\n", gaps.empty() ? " none" : gaps.c_str());
     }
     std::error_code ignored;

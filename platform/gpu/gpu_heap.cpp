@@ -140,6 +140,9 @@ void GpuHeap_KeepLargeBlocks() {
     if (g_kept.exchange(true)) return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Two heaps: the threads that make pages each had one of their own, and the driver's storage
+    // spread over them with the freed pixels between it held some 40 MiB more at the kitchen.
+    mallopt(M_ARENA_MAX, 2);
 }
 
 void GpuHeap_Warm(size_t bytes) {

@@ -390,6 +390,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
                 GR_D3D_SyncTextureMipsFromPixels(t, r->pixels, r->width, r->height);
                 Image_Free(r->pixels);
                 r->pixels = nullptr;
+                GpuHeap_GiveBackFree();  // not only once the group is done: no page is resident twice
             }
             r->state = !pixels && r->fetch ? kUpload : kLoaded;
             return false;

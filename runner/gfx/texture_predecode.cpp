@@ -20,6 +20,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_heap.h"
 #include "runner/core/base/thread.h"
+#include "runner/core/gamedata/gamedata_file.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/png_reader.h"
@@ -267,6 +268,8 @@ private:
                 const int scale = e.scale;
                 hold.unlock();
                 out = Decode(source, length, scale);
+                // The encoded page stays in the file: no copy of it stays resident beside the pixels.
+                if (holder) GameDataFile::DropReadPages(source, length);
                 hold.lock();
             }
             auto it = entries_.find(t);
@@ -291,8 +294,9 @@ private:
             it->second.out = out;
             it->second.state = State::Done;
             done_.notify_all();
-            // The last page of a burst is done: the pixels the workers freed need not stay resident.
-            if (ahead_.empty() && queue_.empty() && uploads_.empty() && making_ == 0 && !out.pixels) GpuHeap_GiveBackFree();
+            // The pixels just freed go back to the system now: kept until the burst ended, each
+            // worker's last page stayed resident beside the device's copy (the start-up's peak).
+            if (!out.pixels) GpuHeap_GiveBackFree();
         }
     }
 

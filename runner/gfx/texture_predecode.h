@@ -19,10 +19,11 @@ struct PredecodedPixels {
     GpuTexture* texture = nullptr;  // one level of RGBA8; the taker owns the reference
 };
 
-// Queues the texture's encoded page for decoding (main thread): read in place while `holder` keeps it
-// alive, else copied. Nothing when it is not a PNG page, already has its device texture, or is queued
-// or decoded already. Pages queued `ahead` are decoded before those queued in the background, in the
-// order they were asked for; a page queued in the background moves ahead when asked for again so.
+// Queues the texture's encoded page for decoding (main thread): read in place while `holder` (a mapped
+// data file's, GameDataFile::Holder) keeps it alive, and its memory pages given back to the file once
+// decoded; else copied. Nothing when it is not a PNG page, already has its device texture, or is
+// queued or decoded already. Pages queued `ahead` are decoded before those queued in the background,
+// in the order they were asked for; a page queued in the background moves ahead when asked for again so.
 void TexturePredecode_Queue(const GRTexture* t, std::shared_ptr<const void> holder = {}, bool ahead = false);
 // A draw needs the page now (main thread): queues it ahead (or moves it ahead) and answers whether
 // its decode still waits or runs. False once its pixels or device texture are ready, and for a page

@@ -1,6 +1,7 @@
 // A data file written by the gamedata tool, with a Default and a Dynamic texture group, drawn on
 // the GL device under the offscreen driver.
 #include "platform/gpu/gpu_device.h"
+#include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
@@ -13,13 +14,19 @@
 #include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
+#include "tests/gfx/image_test_support.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace VH_UNITY_ID {
@@ -175,6 +182,28 @@ TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
     EXPECT_EQ(Read(Page(0)->d3d->texture)[size_t(8) * 7 + 7], vhgfx::kRed);
 }
 
+// The pixels a worker decoded go back to the heap once the page's device texture holds them: the
+// runner's heap holds no second copy of a page that reached the device.
+TEST_F(TexturePagesOnGl, APageOnTheDeviceLeavesNoPixelsInTheHeap) {
+    ASSERT_TRUE(g_Display.device->ConcurrentCreates());
+    const GRTexture* page = GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(0)->texture)->texture;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    const auto used = [] {
+        uint64_t inUse = 0, freeBytes = 0, peak = 0;
+        Memory_GatherStats(&inUse, &freeBytes, &peak);
+        return int64_t(inUse);
+    };
+    TexturePredecode_Forget(page);
+    const int64_t before = used();
+    TexturePredecode_Queue(page, file_->Holder());
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    EXPECT_LT(used() - before, 8 * 8 * 4) << "the decoded pixels were freed";
+    PredecodedPixels made = TexturePredecode_Take(page);
+    ASSERT_NE(made.texture, nullptr);
+    made.texture->Release();
+}
+
 // A mapped data file's pages decode in place on the workers: the mapping outlives the file object
 // until they are done with it.
 class MappedTexturePages : public vhgfx::NullDisplayTest {};
@@ -196,6 +225,54 @@ TEST_F(MappedTexturePages, DecodeReadsThePageAfterTheFileObjectGoes) {
     EXPECT_EQ(first, vhgfx::kRed);
     Image_Free(px.pixels);
     vhgfx::UnloadTextureGameData();
+}
+
+// Whether the process has the memory page at `p` mapped in (its resident memory).
+bool Resident(const void* p) {
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    uint64_t entry = 0;
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const bool read = fd >= 0 && ::pread(fd, &entry, 8, off_t(reinterpret_cast<uintptr_t>(p) / page * 8)) == 8;
+    if (fd >= 0) ::close(fd);
+    return read && (entry >> 63) != 0;
+}
+
+// A page read in place from a mapped file leaves no copy of its encoded bytes resident once decoded:
+// the file holds them, and a later read maps them in again unchanged.
+TEST(MappedPageBytes, ADecodedPagesBytesLeaveTheResidentMemory) {
+    std::vector<uint8_t> noise(size_t(96) * 96 * 4);  // does not compress: the page spans many memory pages
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    const std::vector<uint8_t> png = imagetest::EncodePng(noise, 96, 96);
+    const std::filesystem::path path = vhtest::ScratchDir("mapped_page_bytes") / "page.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* at = ::mmap(nullptr, png.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(at, MAP_FAILED);
+    const size_t length = png.size();
+    const std::shared_ptr<const void> holder(static_cast<uint8_t*>(at), [length](uint8_t* p) { ::munmap(p, length); });
+    const auto* bytes = static_cast<const uint8_t*>(at);
+    ASSERT_EQ(std::memcmp(bytes, png.data(), length), 0);
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    ASSERT_TRUE(Resident(bytes + page)) << "read once";
+
+    GR_D3D_SetBorrowedImageBlock(bytes, length);
+    GRTexture* t = GR_D3D_CreateTextureFromImage(bytes, uint32_t(length), nullptr, nullptr, nullptr, false);
+    ASSERT_NE(t, nullptr);
+    TexturePredecode_Queue(t, holder);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(t); }));
+    int resident = 0;
+    for (size_t off = page; off + page <= length; off += page) resident += Resident(bytes + off) ? 1 : 0;
+    EXPECT_EQ(resident, 0) << "memory pages of the encoded page still resident";
+    const PredecodedPixels px = TexturePredecode_Take(t);
+    ASSERT_NE(px.pixels, nullptr);
+    EXPECT_EQ(std::memcmp(px.pixels, noise.data(), noise.size()), 0);
+    Image_Free(px.pixels);
+    EXPECT_EQ(std::memcmp(bytes, png.data(), length), 0) << "read from the file again";
+    delete t;
+    GR_D3D_SetBorrowedImageBlock(nullptr, 0);
 }
 
 }  // namespace

@@ -112,6 +112,21 @@ TEST(GamedataManifest, BuildsEverySectionWithNamesResolved) {
 }
 
 // The debug file goes beside the data file only when a code entry has a source or lines.
+// A font's page is as tall as its glyphs need: the rows of the power-of-two square its glyphs were
+// packed into that no glyph reaches are not written (a software driver keeps every row in memory).
+TEST(GamedataManifest, AFontPageIsAsTallAsItsGlyphs) {
+    const std::vector<uint8_t> data = GameData_BuildFromManifestText(
+        R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 28}]})");
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto at = std::search(data.begin(), data.end(), std::begin(kPng), std::end(kPng));
+    ASSERT_LE(at + 24, data.end()) << "the font's page";
+    const auto be32 = [](auto p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    const uint32_t width = be32(at + 16), height = be32(at + 20);
+    EXPECT_EQ(width & (width - 1), 0u) << "packed at a power-of-two width";
+    EXPECT_LT(height, width) << "cut below its last row of glyphs";
+    EXPECT_GT(height, 28u) << "the glyphs stay whole";
+}
+
 TEST(GamedataManifest, ADebugFileIsWrittenBesideTheDataWhenCodeHasLines) {
     const fs::path dir = vhtest::ScratchDir("gamedata_debug");
     GameData_WriteBuild(GameData_BuildAllFromManifestText(R"({"code": [{"bytecode": "00000084"}]})", {}), dir / "plain.win");

@@ -70,6 +70,25 @@ void FontRaster::Pack(std::vector<Rendered>& glyphs, RasterFont& out) {
                     g.alpha[size_t(r) * g.glyph.w + size_t(c)];
 }
 
+void Font_TrimPage(RasterFont& font) {
+    int bottom = 0;  // the first row below every glyph's box and every written row
+    for (const GlyphWrite& g : font.glyphs)
+        if (g.w && g.h) bottom = std::max(bottom, int(g.y) + int(g.h));
+    for (int y = font.height - 1; y >= bottom; --y) {
+        const uint8_t* row = &font.rgba[size_t(y) * size_t(font.width) * 4];
+        bool empty = true;
+        for (int x = 0; x < font.width && empty; ++x) empty = row[size_t(x) * 4 + 3] == 0;
+        if (!empty) {
+            bottom = y + 1;
+            break;
+        }
+    }
+    // One clear row under the lowest glyph, as the packing leaves beside every glyph.
+    const int height = std::clamp(bottom + 1, 1, font.height);
+    font.rgba.resize(size_t(height) * size_t(font.width) * 4);
+    font.height = height;
+}
+
 namespace {
 
 // Opens every face with its Unicode map; ending the library frees them.

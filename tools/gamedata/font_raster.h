@@ -69,6 +69,9 @@ private:
 RasterFont Font_Rasterise(const std::vector<FaceSource>& faces, float size, const std::vector<uint32_t>& codes,
                           int antiAlias, int sdfSpread, bool keepMissing = false,
                           const std::vector<IndexedGlyph>& indexed = {});
+// Cuts the page's rows below the last glyph and its border: a page of the game data is only as tall
+// as its glyphs need, not the whole power-of-two square they were packed into.
+void Font_TrimPage(RasterFont& font);
 // The codes none of the faces has (a space is never missing).
 std::vector<uint32_t> Font_MissingCodes(const std::vector<FaceSource>& faces, const std::vector<uint32_t>& codes);
 std::vector<uint32_t> Font_MissingCodes(const std::vector<const FaceSource*>& faces, const std::vector<uint32_t>& codes);

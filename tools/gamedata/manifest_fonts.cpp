@@ -171,7 +171,10 @@ FontSection GameData_RenderFonts(const ManifestNode& root, const std::filesystem
         if (partFailed[p] && !failed[parts[p].first]) failed[parts[p].first] = partFailed[p];
     BuildWorkers_ForEach(jobs.size(), [&](size_t k) {
         FontJob& job = jobs[k];
-        if (!failed[k]) failed[k] = attempt(k, [&] { job.raster = rasters[k]->Finish(); });
+        if (!failed[k]) failed[k] = attempt(k, [&] {
+            job.raster = rasters[k]->Finish();
+            Font_TrimPage(job.raster);
+        });
         rasters[k].reset();
         if (failed[k]) return;
         try {

@@ -69,6 +69,14 @@ void GameDataFile::TouchPages() const {
     (void)sum;
 }
 
+void GameDataFile::DropReadPages(const void* p, size_t length) {
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    // Only pages wholly inside: the bytes around them may be another item's, patched in place.
+    const uintptr_t begin = (at + page - 1) & ~(page - 1), end = (at + length) & ~(page - 1);
+    if (p && end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 void GameDataFile::IndexChunks() {
     const uint64_t length = size_;
     // A block of 4 GB or more cannot be addressed by the file's 32-bit offsets.

@@ -47,6 +47,10 @@ public:
     // Keeps a mapped file's bytes alive past this object (a reader on another thread); empty for
     // handed-over bytes, which go with it.
     std::shared_ptr<const void> Holder() const { return mapping_; }
+    // Bytes of a mapped file that this process never writes and has read for now (a texture page
+    // once decoded): their whole memory pages leave the process's resident memory, and the next read
+    // maps them from the file again. Only for memory a Holder keeps: handed-over bytes would be lost.
+    static void DropReadPages(const void* p, size_t length);
 
     const uint8_t* Data() const { return data_; }
     uint32_t Size() const { return uint32_t(size_); }

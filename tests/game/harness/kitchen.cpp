@@ -258,6 +258,11 @@ void Harness::TexturesAsTheGameLoadsThem() {
     m_texturesAsGame = true;
 }
 
+void Harness::KeepPages(bool on) {
+    if (m_booted) throw std::logic_error("pages: the game has started");
+    m_keepPages = on;
+}
+
 void Harness::NullDevice(bool on) {
     if (m_booted) throw std::logic_error("device: the game has started");
     m_nullDevice = on;
@@ -286,7 +291,7 @@ void Harness::Boot() {
     Gpu_SetHardwareDisabled(m_nullDevice);  // with no hardware device the runner takes the null one
     // Every game in this process decodes each texture page once: the next harness's game makes its
     // textures from the kept pixels.
-    TexturePageKeep_Enable(true);
+    TexturePageKeep_Enable(m_keepPages);
     // Under the test programs the pages are kept on disk too: each suite's process reads the pages the
     // first one decoded.
     if (const char* tests = std::getenv("VH_TEST_SCRATCH")) TexturePageKeep_SetFolder(std::filesystem::path(tests) / "kept-pages");

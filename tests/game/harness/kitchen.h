@@ -40,6 +40,9 @@ public:
     // The null graphics device draws nothing (no rasterisation) and is the default: a test that looks
     // at pixels (Shot) asks for the GL device with NullDevice(false) before the game starts.
     void NullDevice(bool on);
+    // Whether this game's decoded texture pages are kept for the next game in the process (on by
+    // default). Off, the pages are made as a player's game makes them: on workers, pixels freed.
+    void KeepPages(bool on);
     // On the GL device, whether the steps from now on draw their frames (on by default). While off,
     // a step's frame is not rasterised: the game's draw events run and its own surfaces are drawn as
     // ever, so it computes the same, but the window and the application surface are left as they
@@ -158,6 +161,7 @@ private:
     bool m_nullDevice = true;
     bool m_drawFrames = true;
     bool m_texturesAsGame = false;
+    bool m_keepPages = true;
     std::filesystem::path m_shots = ".";
     uint32_t m_monkey = 0;  // the monkey's own random state, so the game's draws stay as they were
     bool m_monkeyDown[3] = {};
