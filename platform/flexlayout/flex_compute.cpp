@@ -11,21 +11,28 @@ namespace flexlayout {
 namespace {
 
 constexpr float kEpsilon = 0.001f;
+// Counts layouts. A measurement is reused only within the layout that made it: between layouts the
+// styles may have changed, and checking every style would cost more than measuring again.
 uint32_t g_generation = 0;
 
 struct Size {
-    float w, h;
+    float w, h;  // border box, points
 };
 
+// One in-flow child of the container being laid out, with its style resolved along the container's
+// main and cross axes, so the rules below are written once for rows and columns.
 struct Item {
     YGNode* node;
-    YGDirection dir;
-    Edges edges;
+    YGDirection dir;  // the child's resolved direction
+    Edges edges;      // its margins, paddings and borders, percents of the container's inner width
     float styleMain, styleCross;  // definite sizes from the style (or the aspect ratio), else NaN
-    float minMain, maxMain, minCross, maxCross, padBorderMain, padBorderCross;
+    float minMain, maxMain, minCross, maxCross, padBorderMain, padBorderCross;  // NaN: no bound
+    // Margins before and after along each axis, reversal and direction applied.
     float marginMainLead, marginMainTrail, marginCrossLead, marginCrossTrail;
+    // The flex factors, the flex base size, the hypothetical (bounded) main size, the final main
+    // size and the cross size; ResolveFlexible reuses hypo for the unclamped size.
     float grow, shrink, basis, hypo, target, cross;
-    bool stretch, frozen;
+    bool stretch, frozen;  // takes the line's cross size; its main size is settled
 
     float MarginMain() const { return marginMainLead + marginMainTrail; }
     float MarginCross() const { return marginCrossLead + marginCrossTrail; }
@@ -34,8 +41,8 @@ struct Item {
 };
 
 struct Line {
-    size_t begin, end;
-    float cross;
+    size_t begin, end;  // its items' range
+    float cross;        // the largest outer cross size among them (one line: the container's inner one)
 };
 
 YGDirection ResolveDirection(const YGNode* n, YGDirection parent) {

@@ -41,7 +41,7 @@ inline float OrZero(float v) { return Defined(v) ? v : 0.0f; }
 
 // Physical margins, paddings and borders (paddings and borders never negative); percents of ref.
 struct Edges {
-    float margin[4], padding[4], border[4];
+    float margin[4], padding[4], border[4];  // by physical edge; undefined ones are 0
     float PadBorder(int physical) const { return padding[physical] + border[physical]; }
     float PadBorderW() const { return PadBorder(kLeft) + PadBorder(kRight); }
     float PadBorderH() const { return PadBorder(kTop) + PadBorder(kBottom); }

@@ -10,8 +10,9 @@ using YGNodeRef = YGNode*;
 
 enum YGUnit : int32_t { YGUnitUndefined = 0, YGUnitPoint = 1, YGUnitPercent = 2, YGUnitAuto = 3 };
 
+// A styled length. Auto and undefined carry NaN as their value.
 struct YGValue {
-    float value;
+    float value;  // points, or percent (0..100) of the owner's size
     YGUnit unit;
 };
 

@@ -8,8 +8,8 @@
 
 struct PadDeviceInfo {
     int32_t id = -1;  // SDL's instance id: one attachment of one controller
-    bool xbox = false;
-    uint16_t vendor = 0, product = 0;
+    bool xbox = false;  // the game-controller API types it as an Xbox pad: the Xbox slots take it
+    uint16_t vendor = 0, product = 0;  // USB ids; 0 when SDL does not know them
     std::string name;  // UTF-8 product name
 };
 

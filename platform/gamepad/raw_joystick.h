@@ -27,5 +27,5 @@ public:
     bool Read(RawJoystickState* out) const;
 
 private:
-    void* handle_ = nullptr;
+    void* handle_ = nullptr;  // SDL_Joystick, kept opaque so callers need no SDL header
 };

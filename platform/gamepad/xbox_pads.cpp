@@ -27,7 +27,7 @@ uint8_t Trigger(Sint16 v) { return uint8_t(std::clamp(int32_t(v), 0, 32767) >> 7
 
 constexpr struct {
     SDL_GameControllerButton button;
-    int bit;
+    int bit;  // in XboxPadState::buttons
 } kButtonBits[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_UP, 0},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3},

@@ -10,9 +10,9 @@ constexpr int kXboxUsers = 4;
 // 6 left stick, 7 right stick, 8 left shoulder, 9 right shoulder, 12 A, 13 B, 14 X, 15 Y. The sticks
 // have up positive; the triggers are 0..255.
 struct XboxPadState {
-    uint16_t buttons = 0;
-    uint8_t leftTrigger = 0, rightTrigger = 0;
-    int16_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+    uint16_t buttons = 0;                       // bits as above; 10 and 11 are always clear
+    uint8_t leftTrigger = 0, rightTrigger = 0;  // 0 released .. 255 fully pressed
+    int16_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;  // -32768 .. 32767, right and up positive
 };
 
 // Lets go of the pads that were unplugged and gives newly attached Xbox pads the free indices.

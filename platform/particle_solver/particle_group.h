@@ -11,11 +11,11 @@ class ParticleSystem;
 
 // What a group's particles add up to.
 struct ParticleGroupMotion {
-    float mass = 0;
-    b2Vec2 centre{0, 0};
-    b2Vec2 velocity{0, 0};
-    float angularVelocity = 0;
-    float inertia = 0;  // about the centre
+    float mass = 0;             // kilograms: the particle count times one particle's mass
+    b2Vec2 centre{0, 0};        // the particles' mean position, metres
+    b2Vec2 velocity{0, 0};      // the mean velocity, metres per second
+    float angularVelocity = 0;  // radians per second about the centre; 0 for a single particle
+    float inertia = 0;          // about the centre, kg m²
 };
 
 class ParticleGroup {
@@ -39,12 +39,12 @@ private:
     friend class ParticleStep;
     ParticleGroup(ParticleSystem* s) : system(s) {}
 
-    ParticleSystem* system;
-    int32_t first = 0, end = 0;
-    uint32_t groupFlags = 0;
-    b2Vec2 position{0, 0};
-    float angle = 0;
-    float strength = 1;
-    bool destroyAutomatically = true;
-    intptr_t userData = 0;
+    ParticleSystem* system;     // the owner, which frees the group
+    int32_t first = 0, end = 0;  // the particle range [first, end); the system keeps it contiguous
+    uint32_t groupFlags = 0;     // kParticleGroup* bits
+    b2Vec2 position{0, 0};       // the definition's origin, metres; a rigid group's follows its particles
+    float angle = 0;             // radians, likewise
+    float strength = 1;          // from the definition, for the springs and triads of its particles
+    bool destroyAutomatically = true;  // freed once emptied; otherwise kept, empty, until the system goes
+    intptr_t userData = 0;       // the caller's value
 };

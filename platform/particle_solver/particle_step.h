@@ -20,23 +20,25 @@ public:
     std::vector<int32_t>& IndexMap() { return indexMap; }
 
 private:
+    // A particle's place in the neighbour grid. Sorted by key, the cells lie row after row, so the
+    // neighbours right of and below a cell are found by binary search without a hash table.
     struct Proxy {
-        uint64_t key;
-        int32_t index;
+        uint64_t key;   // the cell: row in the high half, column in the low, sign bits flipped to sort
+        int32_t index;  // the particle
     };
     // Two particles closer than a diameter; normal from a to b.
     struct Contact {
-        int32_t a, b;
-        float weight;
-        b2Vec2 normal;
+        int32_t a, b;    // particle indices, at least one of them movable
+        float weight;    // 1 - distance / diameter: 0 just touching, 1 on top of each other
+        b2Vec2 normal;   // unit
     };
     // A particle closer than a diameter to a fixture's child; normal from the fixture to the particle.
     struct BodyContact {
-        int32_t index;
-        b2Fixture* fixture;
-        int32_t child;
-        float weight;
-        b2Vec2 normal;
+        int32_t index;       // the particle (never a wall particle)
+        b2Fixture* fixture;  // the fixture touched; its body takes the opposite push
+        int32_t child;       // the child shape of a chain
+        float weight;        // 1 - distance / diameter; above 1 inside the shape
+        b2Vec2 normal;       // unit
     };
     class FixtureQuery;
 
@@ -63,14 +65,17 @@ private:
     void SolveRigid();
     void LimitSpeed();
 
-    ParticleSystem* system;
+    ParticleSystem* system;  // the owner
+    // Per step: the step's seconds, the system's diameter and particle mass (with their inverses),
+    // and the critical velocity, one diameter per step: faster, a particle could pass through
+    // another, so speeds are limited to it and the behaviours' pushes are scaled by it.
     float dt = 0, invDt = 0, diameter = 1, invDiameter = 1, criticalVelocity = 0, mass = 1;
-    b2AABB bounds;
-    std::vector<Proxy> proxies;
-    std::vector<Contact> contacts;
-    std::vector<BodyContact> bodyContacts;
-    std::vector<float> weights;
-    std::vector<float> pressures;
-    std::vector<b2Vec2> accumulation;
-    std::vector<int32_t> indexMap;
+    b2AABB bounds;                          // of every particle, to find the fixtures near any of them
+    std::vector<Proxy> proxies;             // one per particle, sorted by cell
+    std::vector<Contact> contacts;          // particle pairs, in grid order
+    std::vector<BodyContact> bodyContacts;  // sorted by particle, then body position (not tree order)
+    std::vector<float> weights;             // per particle: the sum of its contacts' weights
+    std::vector<float> pressures;           // per particle, from its weight
+    std::vector<b2Vec2> accumulation;       // per particle: weighted normals, for surface tension
+    std::vector<int32_t> indexMap;          // RemoveZombies' scratch: new index per old, -1 removed
 };

@@ -84,28 +84,30 @@ private:
     void RemoveZombies();
     void FreeGroup(ParticleGroup* group);
 
-    b2World* world;
-    float diameter = 2.0f;  // radius 1
-    float density = 1.0f;
-    float damping = 1.0f;
-    float gravityScale = 1.0f;
-    int32_t maxCount = 0;  // 0: no limit
+    b2World* world;          // not owned; outlives the system
+    float diameter = 2.0f;   // metres (radius 1); also the neighbour grid's cell size
+    float density = 1.0f;    // kilograms per square metre of the lattice cell a particle fills
+    float damping = 1.0f;    // how much of the approaching speed a contact takes away, scaled by its weight
+    float gravityScale = 1.0f;  // times the world's gravity
+    int32_t maxCount = 0;    // 0: no limit
 
-    // Per particle.
-    std::vector<uint32_t> flags;
-    std::vector<b2Vec2> positions;
-    std::vector<b2Vec2> velocities;
+    // Per particle, one entry each, all indexed alike: a structure of arrays, so that each solver
+    // pass reads only the arrays it needs.
+    std::vector<uint32_t> flags;            // kParticle* bits; kParticleZombie marks one for removal
+    std::vector<b2Vec2> positions;          // metres
+    std::vector<b2Vec2> velocities;         // metres per second
     std::vector<ParticleColour> colours;
-    std::vector<intptr_t> userData;
-    std::vector<ParticleGroup*> groupOf;
+    std::vector<intptr_t> userData;         // the caller's values
+    std::vector<ParticleGroup*> groupOf;    // null for a particle made alone
 
     // Between particles.
-    std::vector<ParticlePair> pairs;
-    std::vector<ParticleTriad> triads;
+    std::vector<ParticlePair> pairs;        // springs of kParticleSpring groups
+    std::vector<ParticleTriad> triads;      // of kParticleElastic groups
 
-    std::vector<ParticleGroup*> groups;
-    void (*groupListener)(void*, ParticleGroup*) = nullptr;
-    void* groupListenerContext = nullptr;
+    std::vector<ParticleGroup*> groups;     // owned; in creation order
+    void (*groupListener)(void*, ParticleGroup*) = nullptr;  // told before a group is freed
+    void* groupListenerContext = nullptr;   // handed back to the listener
 
+    // Kept apart so its scratch buffers and solver passes stay out of this header's readers' view.
     std::unique_ptr<class ParticleStep> stepper;
 };

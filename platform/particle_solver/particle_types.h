@@ -27,7 +27,7 @@ enum : uint32_t {
 constexpr float kParticleSpacing = 0.75f;
 
 struct ParticleColour {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
+    uint8_t r = 0, g = 0, b = 0, a = 0;  // 0..255 each
 };
 
 // One particle to add (ParticleSystem::CreateParticle).
@@ -55,14 +55,17 @@ struct ParticleGroupDef {
     intptr_t userData = 0;          // the caller's value, on the group and each of its particles
 };
 
-// Two spring particles and their rest distance.
+// Two spring particles and their rest distance. Made once with their group, between lattice
+// neighbours only, and renumbered whenever the particles move in the buffers.
 struct ParticlePair {
-    int32_t a, b;
-    float strength, distance;
+    int32_t a, b;             // particle indices
+    float strength;           // the group's strength, scaling the pull back
+    float distance;           // rest length, metres: the distance at creation
 };
-// Three elastic particles and the rest offsets of each from their centre.
+// Three elastic particles and the rest offsets of each from their centre: a triad resists shearing
+// and turning as well as stretching, which pairs alone cannot.
 struct ParticleTriad {
-    int32_t a, b, c;
-    float strength;
-    b2Vec2 pa, pb, pc;
+    int32_t a, b, c;      // particle indices
+    float strength;       // the group's strength
+    b2Vec2 pa, pb, pc;    // rest offsets from the triad's centre at creation, metres
 };

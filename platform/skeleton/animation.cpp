@@ -100,6 +100,8 @@ float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, floa
         const double r = 1 - u;
         return r * r * r * p0 + 3 * r * r * u * p1 + 3 * r * u * u * p2 + u * u * u * p3;
     };
+    // Bisection rather than solving the cubic: the curve's time only grows, so one parameter matches,
+    // and 40 halvings reach double precision without a solver's special cases.
     double low = 0, high = 1;
     for (int i = 0; i < 40; ++i) {
         const double mid = (low + high) / 2;
@@ -144,7 +146,8 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
 
 void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
                             spMixBlend blend) const {
-    float v[7] = {};
+    float v[7] = {};  // the most values a key holds: colour and dark colour
+    // Before the first key the property is not keyed yet: only the lowest track puts it at setup.
     if (!valuesAt(time, v)) {
         if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
         return;
@@ -153,6 +156,8 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
         spBone* bone = BoneOf(skeleton, index);
         if (!bone) return;
         const float setup = bone->data->rotation;
+        // Mixing from the current pose turns the short way round, so a mix from 350 to 10 degrees
+        // passes through 0 rather than back through 180.
         if (blend == SP_MIX_BLEND_SETUP)
             bone->rotation = setup + v[0] * alpha;
         else

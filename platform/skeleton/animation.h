@@ -89,8 +89,8 @@ struct spEventTimeline : spTimeline {
 };
 
 struct spAnimation {
-    std::string name;
-    float duration = 0;
+    std::string name;     // unique in the skeleton
+    float duration = 0;   // seconds: the last key of any timeline; a looping entry wraps here
     std::vector<spTimeline*> timelines;  // owned
     std::vector<int> properties;  // sorted property ids of the timelines that pose
 };

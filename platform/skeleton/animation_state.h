@@ -20,37 +20,41 @@ enum spEventType {
     SP_ANIMATION_EVENT = 5,
 };
 
+// One animation set or queued on a track. Freed by the state after its dispose notice.
 struct spTrackEntry {
-    spAnimation* animation = nullptr;
-    int trackIndex = 0;
-    int loop = 0;
+    spAnimation* animation = nullptr;  // the data's; not owned
+    int trackIndex = 0;                // higher tracks pose over lower ones
+    int loop = 0;                      // nonzero: wraps at the animation's duration
     float delay = 0;      // seconds before a queued entry starts, counted on the entry before it
     float trackTime = 0;  // seconds played (times timeScale)
     float trackLast = -1; // the track time of the last apply; -1 before the first
-    float timeScale = 1;
-    float alpha = 1;
+    float timeScale = 1;  // times the state's: speeds up or slows this entry alone
+    float alpha = 1;      // 0..1: how much of this entry's pose is laid over the tracks below
+    // Seconds since the mix began, and how long it takes; the pose is mixTime / mixDuration this
+    // entry's, the rest mixingFrom's.
     float mixTime = 0, mixDuration = 0;
     spTrackEntry* mixingFrom = nullptr;  // the entry this one mixes from, while the mix lasts
-    spTrackEntry* mixingTo = nullptr;
+    spTrackEntry* mixingTo = nullptr;    // the entry mixing from this one
     spTrackEntry* next = nullptr;  // queued after this one
-    void* rendererObject = nullptr;
+    void* rendererObject = nullptr;  // the engine's, untouched here
 };
 
 using spAnimationStateListener = void (*)(spAnimationState* state, spEventType type, spTrackEntry* entry,
                                           spEvent* event);
 
+// Mix durations between animations of one skeleton data, shared by its animation states.
 struct spAnimationStateData {
-    spSkeletonData* skeletonData = nullptr;
-    float defaultMix = 0;
-    std::map<std::pair<const spAnimation*, const spAnimation*>, float> mixes;
+    spSkeletonData* skeletonData = nullptr;  // not owned; names are looked up in it
+    float defaultMix = 0;  // seconds, for a pair without its own
+    std::map<std::pair<const spAnimation*, const spAnimation*>, float> mixes;  // (from, to) -> seconds
 };
 
 struct spAnimationState {
-    spAnimationStateData* data = nullptr;
-    std::vector<spTrackEntry*> tracks;
-    float timeScale = 1;
-    spAnimationStateListener listener = nullptr;
-    void* rendererObject = nullptr;
+    spAnimationStateData* data = nullptr;  // not owned
+    std::vector<spTrackEntry*> tracks;     // the current entry per track index; null for an empty track
+    float timeScale = 1;                   // times every update's delta
+    spAnimationStateListener listener = nullptr;  // null: notifications are dropped
+    void* rendererObject = nullptr;               // the engine's, handed back through the listener
     // Notifications waiting for the listener, delivered before a call that made them returns.
     struct Queued {
         spEventType type;
@@ -58,6 +62,8 @@ struct spAnimationState {
         spEvent* event;
     };
     std::vector<Queued> queue;
+    // Set while the queue is delivered: a listener that changes tracks adds to the same pass rather
+    // than starting a nested one, so notices keep their order.
     bool draining = false;
 };
 

@@ -6,20 +6,20 @@
 struct spAtlas;
 
 struct spAtlasPage {
-    spAtlas* atlas = nullptr;
-    std::string name;
-    int width = 0, height = 0;
+    spAtlas* atlas = nullptr;  // the owner
+    std::string name;          // the image file's name, relative to the atlas text
+    int width = 0, height = 0;  // pixels; the size region texture coordinates are computed from
     // Read and kept for whoever makes the texture; the engine's page callbacks choose their own.
     std::string format = "RGBA8888", minFilter = "Nearest", magFilter = "Nearest";
     bool repeatU = false, repeatV = false, pma = false;
     void* rendererObject = nullptr;  // the engine's texture record for this page
-    spAtlasPage* next = nullptr;
+    spAtlasPage* next = nullptr;     // pages in text order
 };
 
 struct spAtlasRegion {
-    std::string name;
-    spAtlasPage* page = nullptr;
-    int x = 0, y = 0, width = 0, height = 0;
+    std::string name;             // what attachments' paths name; may repeat with different indices
+    spAtlasPage* page = nullptr;  // the page it is cut from
+    int x = 0, y = 0, width = 0, height = 0;  // explained below, with the offsets
     // Texture coordinates of the region's top-left and bottom-right corners on its page.
     float u = 0, v = 0, u2 = 0, v2 = 0;
     // x, y: the top-left pixel on the page (y down); width, height: the packed image, unrotated.
@@ -27,13 +27,13 @@ struct spAtlasRegion {
     int offsetX = 0, offsetY = 0, originalWidth = 0, originalHeight = 0;
     int rotate = 0;  // degrees from 0 to 359 the image is stored turned counter-clockwise on its page
     int index = -1;  // frame of a sequence of regions sharing the name; -1 for none
-    spAtlasRegion* next = nullptr;
+    spAtlasRegion* next = nullptr;  // regions in text order, across pages
 };
 
 struct spAtlas {
-    spAtlasPage* pages = nullptr;
-    spAtlasRegion* regions = nullptr;
-    void* rendererObject = nullptr;
+    spAtlasPage* pages = nullptr;      // owned, linked by next
+    spAtlasRegion* regions = nullptr;  // owned, linked by next
+    void* rendererObject = nullptr;    // the engine's, from spAtlas_create
     spAtlasPage* lastPage = nullptr;  // where the next page and region are linked
     spAtlasRegion* lastRegion = nullptr;
 };

@@ -32,28 +32,30 @@ bool OneOf(std::string_view value, std::initializer_list<const char*> names) {
 }
 
 struct Entry {
-    std::string key;
+    std::string key;  // before the colon, trimmed
     std::vector<std::string_view> values;  // up to 4, trimmed
 };
 
 // The region being read: its fields land in the region when its block ends.
 struct PendingRegion {
-    spAtlasRegion* region = nullptr;
+    spAtlasRegion* region = nullptr;  // null between regions
+    // Kept wide and unchecked until the block ends, as "bounds" or the older "xy" and "size" may
+    // come in any order and are checked together against the original size.
     long x = 0, y = 0, w = 0, h = 0;
-    long left = 0, bottom = 0, origW = 0, origH = 0;
-    bool hasOrig = false, hasXY = false, hasSize = false;
-    int line = 0;
+    long left = 0, bottom = 0, origW = 0, origH = 0;  // the stripped edges and the original size
+    bool hasOrig = false, hasXY = false, hasSize = false;  // which entries the block had
+    int line = 0;  // the name line, for the error of a fault found at the end
 };
 
 struct Reader {
-    spAtlas* atlas = nullptr;
-    std::string dir;
-    spAtlasPageCreateTexture create = nullptr;
-    spAtlasPage* page = nullptr;
+    spAtlas* atlas = nullptr;                   // being built; disposed on a fault
+    std::string dir;                            // joined to page names for the callback's path
+    spAtlasPageCreateTexture create = nullptr;  // the page callback installed when reading began
+    spAtlasPage* page = nullptr;                // the page regions are added to
     bool pageOpen = false;      // a blank line closes the page: the next name line starts a new one
     bool textureMade = false;   // the page callback ran: region entries follow
     PendingRegion region;
-    int lineNumber = 0;
+    int lineNumber = 0;  // 1-based, for errors
     std::string error;
 
     bool Fail(const std::string& what) {

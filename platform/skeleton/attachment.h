@@ -19,8 +19,8 @@ enum spAttachmentType {
 };
 
 struct spAttachment {
-    std::string name;
-    spAttachmentType type;
+    std::string name;       // its "name" in the text, else the skin key it was read under
+    spAttachmentType type;  // which of the structs below this is
     // Atomic: skeletons on different threads may share the data's attachments in skins they build.
     std::atomic<int> refCount{1};
     explicit spAttachment(spAttachmentType t) : type(t) {}
@@ -29,10 +29,13 @@ struct spAttachment {
 
 struct spRegionAttachment : spAttachment {
     spRegionAttachment() : spAttachment(SP_ATTACHMENT_REGION) {}
-    std::string path;
+    std::string path;  // the atlas region's name: the text's "path", else the attachment's name
+    // Placement in the bone's space: centre, scale, rotation (degrees) and the image's size.
     float x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, width = 0, height = 0;
-    spColor color;
+    spColor color;  // tint, multiplied with the slot's
     void* rendererObject = nullptr;  // the atlas region, when there is one
+    // The region's trim, copied from the atlas: where the packed pixels sit inside the original
+    // image, so the quad covers only the pixels that were kept.
     float regionOffsetX = 0, regionOffsetY = 0, regionWidth = 0, regionHeight = 0;
     float regionOriginalWidth = 0, regionOriginalHeight = 0;
     // Corners in the bone's space and their texture coordinates, in the order bottom-left,
@@ -46,32 +49,32 @@ struct spRegionAttachment : spAttachment {
 // per bone entry).
 struct spVertexAttachment : spAttachment {
     using spAttachment::spAttachment;
-    std::vector<int> bones;
-    std::vector<float> vertices;
+    std::vector<int> bones;       // empty, or per vertex: a count, then that many bone indices
+    std::vector<float> vertices;  // x, y per vertex, or x, y, weight per bone entry
     int worldVerticesLength = 0;  // floats of world vertices: 2 per vertex
 };
 
 struct spMeshAttachment : spVertexAttachment {
     spMeshAttachment() : spVertexAttachment(SP_ATTACHMENT_MESH) {}
-    std::string path;
-    spColor color;
-    void* rendererObject = nullptr;
+    std::string path;  // the atlas region's name
+    spColor color;     // tint, multiplied with the slot's
+    void* rendererObject = nullptr;  // the atlas region, when there is one
     std::vector<float> regionUVs;  // texture coordinates within the region, 0..1
     std::vector<float> uvs;        // on the page, from spMeshAttachment_updateUVs
-    std::vector<unsigned short> triangles;
-    int hullLength = 0;
-    float width = 0, height = 0;
+    std::vector<unsigned short> triangles;  // vertex indices, three per triangle
+    int hullLength = 0;           // how many of the first vertices make the outline; not used to draw
+    float width = 0, height = 0;  // the editor's image size; not used to draw
 };
 
 struct spBoundingBoxAttachment : spVertexAttachment {
     spBoundingBoxAttachment() : spVertexAttachment(SP_ATTACHMENT_BOUNDING_BOX) {}
-    spColor color;
+    spColor color;  // the editor's display colour; never drawn
 };
 
 struct spClippingAttachment : spVertexAttachment {
     spClippingAttachment() : spVertexAttachment(SP_ATTACHMENT_CLIPPING) {}
     spSlotData* endSlot = nullptr;  // clipping ends after this slot; null: at the end of the draw order
-    spColor color;
+    spColor color;                  // the editor's display colour; never drawn
 };
 
 void spAttachment_reference(spAttachment* attachment);

@@ -9,7 +9,7 @@ struct spSkin;
 
 struct spAttachmentLoader {
     spAtlas* atlas = nullptr;  // not owned; null: attachments without regions
-    std::string error;
+    std::string error;         // why the last createAttachment gave null; empty after a success
 };
 
 spAttachmentLoader* spAtlasAttachmentLoader_create(spAtlas* atlas);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace {
+// Atomic: the engine sets it before every pose, and skeletons may be posed off the main thread.
 std::atomic<int> g_yDown{0};
 constexpr float kDegRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadDeg = 180.0f / 3.14159265358979323846f;
@@ -39,6 +40,7 @@ void spBone_updateWorldTransform(spBone* bone) {
         const spSkeleton* skeleton = bone->skeleton;
         const float sx = skeleton ? skeleton->scaleX : 1.0f;
         float sy = skeleton ? skeleton->scaleY : 1.0f;
+        // Mirrored at the root only: every other bone inherits it through its parent's matrix.
         if (spBone_isYDown()) sy = -sy;
         bone->a = la * sx;
         bone->b = lb * sx;
@@ -65,6 +67,7 @@ float spBone_getWorldScaleY(const spBone* bone) { return std::sqrt(bone->b * bon
 void spBone_worldToLocal(const spBone* bone, float worldX, float worldY, float* localX, float* localY) {
     const float x = worldX - bone->worldX, y = worldY - bone->worldY;
     const float det = bone->a * bone->d - bone->b * bone->c;
+    // A bone scaled to nothing has no inverse; the plain offset keeps the answer finite.
     if (det == 0 || !std::isfinite(det)) {
         *localX = x;
         *localY = y;

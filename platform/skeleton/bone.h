@@ -16,18 +16,19 @@ struct spBoneData {
     float scaleX = 1, scaleY = 1;   // setup scale along the bone's own axes
 };
 
+// A bone of one posed skeleton.
 struct spBone {
-    spBoneData* data = nullptr;
-    spSkeleton* skeleton = nullptr;
-    spBone* parent = nullptr;
-    std::vector<spBone*> children;
+    spBoneData* data = nullptr;      // shared, not owned
+    spSkeleton* skeleton = nullptr;  // the owner, whose position and scale place the root
+    spBone* parent = nullptr;        // null for the root
+    std::vector<spBone*> children;   // in data order
     // Local pose (rotation in degrees), set from the data and by animations.
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
     // The local pose the last world transform used.
     float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1;
     // World matrix: world = (a b; c d) * local + (worldX, worldY).
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
-    int active = 1;
+    int active = 1;  // always 1: skins here switch no bones off (bounding boxes still check it)
 };
 
 // Process-wide: with y down the world's y axis is mirrored (screen coordinates).

@@ -2,7 +2,7 @@
 // Colours of slots and attachments: four channels in [0, 1].
 
 struct spColor {
-    float r = 1, g = 1, b = 1, a = 1;
+    float r = 1, g = 1, b = 1, a = 1;  // white, opaque: the tint that changes nothing
 };
 
 inline spColor spColor_make(float r, float g, float b, float a) { return spColor{r, g, b, a}; }

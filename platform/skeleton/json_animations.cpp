@@ -11,9 +11,9 @@ namespace {
 namespace animation_text {
 
 struct CurveKind {
-    const char* name;
+    const char* name;     // the timeline's key in the text
     spTimelineType type;
-    int values;
+    int values;           // values per key after the time
     bool kept;  // false: checked only (shear: bones have none here)
 };
 

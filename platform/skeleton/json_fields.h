@@ -20,19 +20,19 @@ struct spSkin;
 struct PendingLinkedMesh {
     spMeshAttachment* mesh = nullptr;  // the skin holds it
     std::string skin;                  // where the parent is; empty: the default skin
-    std::string parent;
-    int slotIndex = 0;
-    std::string where;
+    std::string parent;                // the parent mesh's key in that skin
+    int slotIndex = 0;                 // the slot both are keyed under
+    std::string where;                 // the place, for the error when the parent is missing
 };
 
 struct JsonReadContext {
-    spSkeletonData* data = nullptr;
-    spAttachmentLoader* loader = nullptr;
-    std::vector<PendingLinkedMesh> linkedMeshes;
+    spSkeletonData* data = nullptr;         // being filled; disposed by the caller on a fault
+    spAttachmentLoader* loader = nullptr;   // makes the attachments
+    std::vector<PendingLinkedMesh> linkedMeshes;  // resolved after the last skin
     // Path attachments are not kept; deform keys for them check against their vertex float count,
     // by skin name, slot index and key.
     std::map<std::tuple<std::string, int, std::string>, int> pathVertexFloats;
-    std::string error;
+    std::string error;  // the first fault; reading stops there
     bool Fail(const std::string& where, const std::string& what) {
         error = where.empty() ? what : where + ": " + what;
         return false;

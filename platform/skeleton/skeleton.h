@@ -12,10 +12,12 @@ struct spAttachment;
 struct spSkeleton {
     spSkeletonData* data = nullptr;  // not owned
     std::vector<spBone*> bones;      // in data order: parents first
-    std::vector<spSlot*> slots;
-    std::vector<spSlot*> drawOrder;
+    std::vector<spSlot*> slots;      // in data order; owned
+    std::vector<spSlot*> drawOrder;  // the same slots, first drawn first; draw-order keys reorder it
     spSkin* skin = nullptr;  // not owned
-    spColor color;
+    spColor color;           // the whole skeleton's tint, multiplied into every slot's when drawn
+    // Where the root bone is placed and how the whole skeleton is scaled (negative flips); world
+    // transforms take them in, so changes show at the next spSkeleton_updateWorldTransform.
     float x = 0, y = 0, scaleX = 1, scaleY = 1;
 };
 

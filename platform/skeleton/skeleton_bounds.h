@@ -13,7 +13,7 @@ struct spPolygon {
 
 struct spSkeletonBounds {
     int count = 0;  // polygons in use
-    std::vector<spBoundingBoxAttachment*> boundingBoxes;
+    std::vector<spBoundingBoxAttachment*> boundingBoxes;  // the attachment of each polygon in use
     std::vector<spPolygon*> polygons;  // owned; kept for reuse beyond count
     float minX = 0, minY = 0, maxX = 0, maxY = 0;  // all 0 with no polygons
 };

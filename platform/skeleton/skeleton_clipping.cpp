@@ -116,6 +116,8 @@ int spSkeletonClipping_clipStart(spSkeletonClipping* c, spSlot* slot, spClipping
     if (SignedArea(polygon) == 0) return 0;
     MakeCounterClockwise(polygon);
     c->clippingPolygons.clear();
+    // Clipping against a convex piece is a simple edge walk; a concave outline is cut into triangles
+    // once per clip rather than handled by a general polygon clipper for every triangle drawn.
     if (IsConvex(polygon))
         c->clippingPolygons.push_back(std::move(polygon));
     else
@@ -159,7 +161,7 @@ void spSkeletonClipping_clipTriangles(spSkeletonClipping* c, const float* vertic
         }
         if (!valid) continue;
         const float det = (y[1] - y[2]) * (x[0] - x[2]) + (x[2] - x[1]) * (y[0] - y[2]);
-        if (det == 0) continue;
+        if (det == 0) continue;  // a degenerate triangle covers nothing and has no barycentric weights
         const Points triangle{x[0], y[0], x[1], y[1], x[2], y[2]};
         for (const Points& piece : c->clippingPolygons) {
             const Points part = ClipConvex(triangle, piece);
@@ -178,6 +180,7 @@ void spSkeletonClipping_clipTriangles(spSkeletonClipping* c, const float* vertic
                 c->clippedUVs.push_back(w0 * u[0] + w1 * u[1] + w2 * u[2]);
                 c->clippedUVs.push_back(w0 * v[0] + w1 * v[1] + w2 * v[2]);
             }
+            // A convex clip of a triangle is convex: a fan from its first point covers it.
             for (size_t k = 1; k + 1 < count; ++k) {
                 c->clippedTriangles.push_back(static_cast<unsigned short>(base));
                 c->clippedTriangles.push_back(static_cast<unsigned short>(base + k));

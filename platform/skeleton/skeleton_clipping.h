@@ -6,11 +6,11 @@ struct spSlot;
 struct spClippingAttachment;
 
 struct spSkeletonClipping {
-    spClippingAttachment* clipAttachment = nullptr;
+    spClippingAttachment* clipAttachment = nullptr;  // the clip in force; null while not clipping
     std::vector<std::vector<float>> clippingPolygons;  // convex pieces of the polygon, counter-clockwise
     std::vector<float> clippedVertices;  // x, y pairs
     std::vector<float> clippedUVs;       // u, v pairs, one per clipped vertex
-    std::vector<unsigned short> clippedTriangles;
+    std::vector<unsigned short> clippedTriangles;  // indices into the clipped vertices, three per triangle
 };
 
 spSkeletonClipping* spSkeletonClipping_create();

@@ -15,10 +15,10 @@ struct spSkeletonData {
     float x = 0, y = 0, width = 0, height = 0;  // the setup pose's bounding box
     std::vector<spBoneData*> bones;  // parents before children
     std::vector<spSlotData*> slots;  // setup draw order
-    std::vector<spSkin*> skins;
+    std::vector<spSkin*> skins;      // in text order, the default skin among them; owned
     spSkin* defaultSkin = nullptr;  // the skin named "default", when there is one
-    std::vector<spEventData*> events;
-    std::vector<spAnimation*> animations;
+    std::vector<spEventData*> events;       // owned; keyed events point at them
+    std::vector<spAnimation*> animations;   // owned; track entries point at them
     // Names of the ik, transform and path constraints: kept so skins and timelines can name them,
     // never applied (every bone takes its pose from its parent and the animations alone).
     std::vector<std::string> ikConstraints, transformConstraints, pathConstraints;

@@ -8,8 +8,8 @@ struct spSkeletonData;
 
 struct spSkeletonJson {
     spAttachmentLoader* attachmentLoader = nullptr;
-    bool ownsLoader = false;
-    std::string error;
+    bool ownsLoader = false;  // made by spSkeletonJson_create, so freed with the reader
+    std::string error;        // why the last read gave no data
 };
 
 // A reader whose region and mesh attachments resolve regions of the atlas (null: no regions).

@@ -7,17 +7,19 @@
 struct spAttachment;
 
 struct spSkinEntry {
-    int slotIndex = 0;
-    std::string name;
-    spAttachment* attachment = nullptr;
-    spSkinEntry* next = nullptr;
+    int slotIndex = 0;                   // the slot it is shown on
+    std::string name;                    // the key slots and attachment timelines use
+    spAttachment* attachment = nullptr;  // one reference held by the skin
+    spSkinEntry* next = nullptr;         // the entry added after this one
 };
 
+// Entries are kept both as a list, because engines walk them in the order added, and in a map,
+// because poses look them up by slot and name every time an attachment changes.
 struct spSkin {
-    std::string name;
+    std::string name;                // unique in the skeleton; "default" for the default skin
     spSkinEntry* entries = nullptr;  // in the order they were added
-    spSkinEntry* last = nullptr;
-    std::map<std::pair<int, std::string>, spSkinEntry*> index;
+    spSkinEntry* last = nullptr;     // where the next entry is linked
+    std::map<std::pair<int, std::string>, spSkinEntry*> index;  // by slot index and name
 };
 
 spSkin* spSkin_create(const char* name);

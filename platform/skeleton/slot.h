@@ -17,16 +17,17 @@ struct spSlotData {
     std::string attachmentName;      // shown in setup pose; empty for none
     spColor color;                   // setup tint, multiplied into the attachment's colour
     spColor darkColor{0, 0, 0, 0};   // setup dark tint for two-colour tinting, when hasDarkColor
-    bool hasDarkColor = false;
-    spBlendMode blendMode = SP_BLEND_MODE_NORMAL;
+    bool hasDarkColor = false;       // the slot is drawn with two-colour tinting
+    spBlendMode blendMode = SP_BLEND_MODE_NORMAL;  // how the attachment's pixels meet what is under them
 };
 
+// A slot of one posed skeleton: the data's setup values, changed by animations.
 struct spSlot {
-    spSlotData* data = nullptr;
-    spBone* bone = nullptr;
-    spColor color;
-    spColor darkColor{0, 0, 0, 0};
-    bool hasDarkColor = false;
+    spSlotData* data = nullptr;  // shared, not owned
+    spBone* bone = nullptr;      // the skeleton's bone for data->boneData
+    spColor color;               // the current tint
+    spColor darkColor{0, 0, 0, 0};  // the current dark tint, when hasDarkColor
+    bool hasDarkColor = false;      // from the data: whether the draw uses two-colour tinting
     spAttachment* attachment = nullptr;  // not owned: skins and the engine's custom attachments own them
 };
 

@@ -28,7 +28,7 @@ constexpr int kMinSpread = 2, kMaxSpread = 32;
 // The font of argument 0 (a font reference or index); null, after `missing` is raised, when its slot
 // is empty. An index outside the table is reported by the argument reader.
 CFontVH* FontArg(const RValue* args, int argc, const char* missing) {
-    const int32_t index = Arg_GetRefIndex(args, argc, 0, kFontRefType, Font_Count(), nullptr, false, false);
+    const int32_t index = Arg_GetRefIndex(args, argc, 0, kFontRefType, Font_Count(), nullptr);
     if (index < 0 || index >= Font_Count()) return nullptr;
     CFontVH* f = Font_Exists(index) ? Font_Get(index) : nullptr;
     if (!f && missing) Error_RaiseText(missing);

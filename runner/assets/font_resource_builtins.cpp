@@ -13,14 +13,17 @@ namespace {
 
 constexpr uint32_t kFontRef = AssetRefType(ASSET_FONT);
 
-// allowInvalid: no range report; quiet: no report of a value of the wrong kind either.
-int32_t FontArg(const RValue* args, int argc, bool allowInvalid = false, bool quiet = false) {
-    return Arg_GetRefIndex(args, argc, 0, kFontRef, Font_Count(), nullptr, allowInvalid, quiet);
+int32_t FontArg(const RValue* args, int argc, RefArgCheck check = {}) {
+    return Arg_GetRefIndex(args, argc, 0, kFontRef, Font_Count(), nullptr, check);
 }
 const CFontVH* FontOf(const RValue* args, int argc) { return Font_Get(FontArg(args, argc)); }
 
-BUILTIN_HANDLER(F_FontExists) { RValue_AssignReal(result, Font_Exists(FontArg(args, argc, true, true)) ? 1 : 0); }
-BUILTIN_HANDLER(F_FontGetName) { RValue_AssignString(result, Font_GetName(FontArg(args, argc, true))); }
+BUILTIN_HANDLER(F_FontExists) {
+    RValue_AssignReal(result, Font_Exists(FontArg(args, argc, {.allowInvalid = true, .quiet = true})) ? 1 : 0);
+}
+BUILTIN_HANDLER(F_FontGetName) {
+    RValue_AssignString(result, Font_GetName(FontArg(args, argc, {.allowInvalid = true})));
+}
 
 BUILTIN_HANDLER(F_FontGetFontName) {
     const CFontVH* f = FontOf(args, argc);

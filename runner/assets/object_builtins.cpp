@@ -10,20 +10,21 @@ namespace {
 constexpr uint32_t kObjectRef = AssetRefType(ASSET_OBJECT);
 
 int32_t ObjectArg(const RValue* args, int argc, int i) {
-    return Arg_GetRefIndex(args, argc, i, kObjectRef, Object_Count(), nullptr, false, false);
+    return Arg_GetRefIndex(args, argc, i, kObjectRef, Object_Count(), nullptr);
 }
 
 CObject* Checked(const RValue* args, int argc) { return Object_FindByIndex(ObjectArg(args, argc, 0)); }
 
 BUILTIN_HANDLER(F_ObjectExists) {
-    const int32_t index = Arg_GetRefIndex(args, argc, 0, kObjectRef, Object_Count(), nullptr, true, true);
+    const int32_t index = Arg_GetRefIndex(args, argc, 0, kObjectRef, Object_Count(), nullptr,
+                                          {.allowInvalid = true, .quiet = true});
     RValue_Destroy(result);
     result->real = Object_Exists(index) ? 1 : 0;
     result->kind = KIND_BOOL;
 }
 
 BUILTIN_HANDLER(F_ObjectGetName) {
-    const int32_t index = Arg_GetRefIndex(args, argc, 0, kObjectRef, Object_Count(), nullptr, true, false);
+    const int32_t index = Arg_GetRefIndex(args, argc, 0, kObjectRef, Object_Count(), nullptr, {.allowInvalid = true});
     const char* name = Object_GetName(index);
     RValue_AssignString(result, name ? name : "");
 }

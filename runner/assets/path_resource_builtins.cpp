@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint32_t kPathRef = AssetRefType(ASSET_PATH);
 
-int32_t PathArg(const RValue* args, int argc, int i = 0, bool check = true, bool quiet = false) {
-    return Arg_GetRefIndex(args, argc, i, kPathRef, Path_Count(), nullptr, !check, quiet);
+int32_t PathArg(const RValue* args, int argc, int i = 0, RefArgCheck check = {}) {
+    return Arg_GetRefIndex(args, argc, i, kPathRef, Path_Count(), nullptr, check);
 }
 CPath* Checked(const RValue* args, int argc) { return Path_Get(PathArg(args, argc)); }
 float F(const RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
@@ -23,8 +23,12 @@ void Answer(RValue* result, const RValue* args, int argc, double fallback, Get g
     RValue_AssignReal(result, p ? double(get(*p)) : fallback);
 }
 
-BUILTIN_HANDLER(F_PathExists) { RValue_AssignReal(result, Path_Exists(PathArg(args, argc, 0, false, true)) ? 1 : 0); }
-BUILTIN_HANDLER(F_PathGetName) { RValue_AssignString(result, Path_GetName(PathArg(args, argc, 0, false, false))); }
+BUILTIN_HANDLER(F_PathExists) {
+    RValue_AssignReal(result, Path_Exists(PathArg(args, argc, 0, {.allowInvalid = true, .quiet = true})) ? 1 : 0);
+}
+BUILTIN_HANDLER(F_PathGetName) {
+    RValue_AssignString(result, Path_GetName(PathArg(args, argc, 0, {.allowInvalid = true})));
+}
 BUILTIN_HANDLER(F_PathGetLength) { Answer(result, args, argc, -1, [](const CPath& p) { return p.GetLength(); }); }
 BUILTIN_HANDLER(F_PathGetKind) { Answer(result, args, argc, -1, [](const CPath& p) { return p.GetKind(); }); }
 BUILTIN_HANDLER(F_PathGetClosed) { Answer(result, args, argc, 0, [](const CPath& p) { return p.GetClosed() ? 1 : 0; }); }

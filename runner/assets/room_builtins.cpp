@@ -15,9 +15,8 @@ namespace {
 constexpr uint32_t kRoomRef = AssetRefType(ASSET_ROOM);
 constexpr uint32_t kInstanceRef = 0x4000001;
 
-// allowInvalid: no range report; quiet: no report of a value of the wrong kind either.
-int32_t RoomArg(const RValue* args, int argc, int i = 0, bool allowInvalid = false, bool quiet = false) {
-    return Arg_GetRefIndex(args, argc, i, kRoomRef, Room_Count(), nullptr, allowInvalid, quiet);
+int32_t RoomArg(const RValue* args, int argc, int i = 0, RefArgCheck check = {}) {
+    return Arg_GetRefIndex(args, argc, i, kRoomRef, Room_Count(), nullptr, check);
 }
 CRoom* RoomOf(const RValue* args, int argc) { return Room_Get(RoomArg(args, argc)); }
 
@@ -27,8 +26,12 @@ RoomView* ViewOf(CRoom* room, const RValue* args, int argc) {
     return room && view < uint32_t(kRoomViewCount) ? &room->views[view] : nullptr;
 }
 
-BUILTIN_HANDLER(F_RoomExists) { RValue_AssignReal(result, Room_Exists(RoomArg(args, argc, 0, true, true)) ? 1 : 0); }
-BUILTIN_HANDLER(F_RoomGetName) { RValue_AssignString(result, Room_GetName(RoomArg(args, argc, 0, true))); }
+BUILTIN_HANDLER(F_RoomExists) {
+    RValue_AssignReal(result, Room_Exists(RoomArg(args, argc, 0, {.allowInvalid = true, .quiet = true})) ? 1 : 0);
+}
+BUILTIN_HANDLER(F_RoomGetName) {
+    RValue_AssignString(result, Room_GetName(RoomArg(args, argc, 0, {.allowInvalid = true})));
+}
 
 BUILTIN_HANDLER(F_RoomSetWidth) {
     if (CRoom* r = RoomOf(args, argc)) r->width = Arg_GetInt32(args, argc, 1);

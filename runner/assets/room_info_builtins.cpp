@@ -324,8 +324,7 @@ void SetInstances(Members& top, const CRoom& r) {
 bool Flag(const RValue* args, int argc, int i) { return argc <= i || Arg_GetBool(args, argc, i); }
 
 BUILTIN_HANDLER(F_RoomGetInfo) {
-    const CRoom* r = Room_Get(Arg_GetRefIndex(args, argc, 0, AssetRefType(ASSET_ROOM), Room_Count(), nullptr, false,
-                                              false));
+    const CRoom* r = Room_Get(Arg_GetRefIndex(args, argc, 0, AssetRefType(ASSET_ROOM), Room_Count(), nullptr));
     const bool views = Flag(args, argc, 1), instances = Flag(args, argc, 2), layers = Flag(args, argc, 3),
                elements = Flag(args, argc, 4), tiles = Flag(args, argc, 5);
     if (!r) return;

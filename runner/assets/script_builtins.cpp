@@ -32,7 +32,8 @@ struct Callee {
 bool ResolveCallee(const RValue* args, int argc, Callee* callee) {
     const int32_t id = IsMethod(args, argc)
                            ? Method_GetIndex(&args[0])
-                           : Arg_GetRefIndex(args, argc, 0, kScriptRef, Script_GetCount(), nullptr, true, false);
+                           : Arg_GetRefIndex(args, argc, 0, kScriptRef, Script_GetCount(), nullptr,
+                                             {.allowInvalid = true});
     if (uint32_t(id) <= uint32_t(kLastBuiltinId) && id < Builtin_Count()) {
         callee->builtin = Builtin_EntryAt(id);
         return true;
@@ -55,7 +56,8 @@ void CallScript(int32_t id, RValue* result, QBObjectBase* self, QBObjectBase* ot
 }
 
 BUILTIN_HANDLER(F_ScriptExists) {
-    const int32_t id = Arg_GetRefIndex(args, argc, 0, kScriptRef, Script_GetCount(), nullptr, true, true);
+    const int32_t id = Arg_GetRefIndex(args, argc, 0, kScriptRef, Script_GetCount(), nullptr,
+                                       {.allowInvalid = true, .quiet = true});
     RValue_AssignReal(result, Script_Exists(id) ? 1 : 0);
 }
 
@@ -65,7 +67,7 @@ BUILTIN_HANDLER(F_ScriptGetName) {
         id = Method_GetIndex(&args[0]);
         if (id < 0) return;
     } else {
-        id = Arg_GetRefIndex(args, argc, 0, kScriptRef, Script_GetCount(), nullptr, true, false);
+        id = Arg_GetRefIndex(args, argc, 0, kScriptRef, Script_GetCount(), nullptr, {.allowInvalid = true});
     }
     const char* name = id < 0                         ? "<undefined>"
                        : id >= kFunctionIdScriptBase ? Script_GetName(id)

@@ -26,7 +26,7 @@ constexpr uint32_t kSpriteRefType = 0x1000001;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 const CSprite* SpriteArg(const RValue* args, int argc, int i) {
-    return Sprite_Get(Arg_GetRefIndex(args, argc, i, kSpriteRefType, Sprite_Count(), nullptr, false, false));
+    return Sprite_Get(Arg_GetRefIndex(args, argc, i, kSpriteRefType, Sprite_Count(), nullptr));
 }
 
 BUILTIN_HANDLER(F_SkeletonSkinSet) {
@@ -102,8 +102,14 @@ BUILTIN_HANDLER(F_SkeletonAttachmentGet) {
     RValue_AssignString(result, k ? k->GetAttachmentName(Arg_GetString(args, argc, 0)) : "");
 }
 
+// Which member of the create and replace family is called.
+struct AttachmentCall {
+    bool coloured = false;  // takes colour and alpha as arguments 8 and 9
+    bool replace = false;   // an attachment of the name may already exist and is replaced
+};
+
 // The create and replace family: (name, sprite, frame, x, y, xscale, yscale, angle[, colour, alpha]).
-void CreateAttachment(RValue* result, QBObjectBase* self, int argc, RValue* args, bool coloured, bool replace) {
+void CreateAttachment(RValue* result, QBObjectBase* self, int argc, RValue* args, AttachmentCall call) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, -1);
     if (!k) return;
@@ -116,18 +122,20 @@ void CreateAttachment(RValue* result, QBObjectBase* self, int argc, RValue* args
                        s->name ? s->name : "");
         return;
     }
-    const uint32_t colour = coloured ? Arg_GetUInt32(args, argc, 8) : kWhite;
-    const float alpha = coloured ? Arg_GetFloat(args, argc, 9) : 1.0f;
+    const uint32_t colour = call.coloured ? Arg_GetUInt32(args, argc, 8) : kWhite;
+    const float alpha = call.coloured ? Arg_GetFloat(args, argc, 9) : 1.0f;
     if (k->CreateAttachment(name.c_str(), s, frame, Arg_GetFloat(args, argc, 3), Arg_GetFloat(args, argc, 4),
                             Arg_GetFloat(args, argc, 5), Arg_GetFloat(args, argc, 6), Arg_GetFloat(args, argc, 7),
-                            colour, alpha, replace))
+                            colour, alpha, call.replace))
         RValue_AssignReal(result, 1);
 }
 
-BUILTIN_HANDLER(F_SkeletonAttachmentCreate) { CreateAttachment(result, self, argc, args, false, false); }
-BUILTIN_HANDLER(F_SkeletonAttachmentCreateColour) { CreateAttachment(result, self, argc, args, true, false); }
-BUILTIN_HANDLER(F_SkeletonAttachmentReplace) { CreateAttachment(result, self, argc, args, false, true); }
-BUILTIN_HANDLER(F_SkeletonAttachmentReplaceColour) { CreateAttachment(result, self, argc, args, true, true); }
+BUILTIN_HANDLER(F_SkeletonAttachmentCreate) { CreateAttachment(result, self, argc, args, {}); }
+BUILTIN_HANDLER(F_SkeletonAttachmentCreateColour) { CreateAttachment(result, self, argc, args, {.coloured = true}); }
+BUILTIN_HANDLER(F_SkeletonAttachmentReplace) { CreateAttachment(result, self, argc, args, {.replace = true}); }
+BUILTIN_HANDLER(F_SkeletonAttachmentReplaceColour) {
+    CreateAttachment(result, self, argc, args, {.coloured = true, .replace = true});
+}
 
 BUILTIN_HANDLER(F_SkeletonAttachmentDestroy) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);

@@ -129,7 +129,7 @@ float* CSprite::GetFrameRect(int32_t frame) const {
 
 void CSprite::FreeTextures() { ReleaseTextures(); }
 
-void CSprite::CreateTextures(bool raw) {
+void CSprite::CreateTextures(SpriteTextureSource source) {
     ReleaseTextures();
     if (tpes && !ownsTPEs) return;
     delete[] textures;
@@ -139,7 +139,7 @@ void CSprite::CreateTextures(bool raw) {
         textures[i] = -1;
         CBitmap32* b = i < numBitmaps ? bitmaps[i] : nullptr;
         if (!b || !b->IsValid()) continue;
-        if (raw) {
+        if (source == SpriteTextureSource::RawBytes) {
             int bytes = 0;
             const uint32_t* bits = b->GetBits(&bytes);
             textures[i] = GR_Texture_CreateFromPixels(b->GetWidth(), b->GetHeight(), bits,

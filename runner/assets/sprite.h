@@ -27,6 +27,15 @@ struct VectorItem;
 struct VectorTimeline;
 struct TexturePageEntry;
 
+// How CSprite::LoadFromFileAsync reads the file and decodes it.
+struct SpriteFileLoad {
+    bool prefetch = false;    // decode on the job workers and keep the pixels for when the sprite is built
+    bool bundlePath = false;  // a file of the game's folders, read on a worker; else the save area's, read at once
+};
+// What CSprite::CreateTextures uploads per frame: the bitmap through the usual conversion, or its
+// stored bytes unchanged as RGBA8.
+enum class SpriteTextureSource { Converted, RawBytes };
+
 // One run-time collision mask: R x S bytes over the box it was built for.
 struct SpriteMask {
     int32_t size = 0;
@@ -95,8 +104,7 @@ public:
     // Queues a load request for this sprite and starts reading the file: on a worker for a file of
     // the game's folders (bundlePath), at once from the save area otherwise. The outcome comes later
     // as async event 60.
-    bool LoadFromFileAsync(const char* path, int32_t frames, int32_t originX, int32_t originY, bool prefetch,
-                           bool bundlePath);
+    bool LoadFromFileAsync(const char* path, int32_t frames, int32_t originX, int32_t originY, SpriteFileLoad how);
     // Builds the sprite from a decoded request: one texture for the image, the request's frames over
     // it, its bounds as the box. False (the sprite cleared) when the image makes no texture.
     bool CompleteAsyncLoad(SpriteLoadRequest& request);
@@ -107,7 +115,7 @@ public:
     void AddFromSurface(TBitmap* bitmap, const BitmapImport& import);
     // One frame from the image; its texture is made here, so the sprite is marked not to preload.
     void CreateFromBitmap(TBitmap* bitmap, int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY);
-    void CreateTextures(bool raw);
+    void CreateTextures(SpriteTextureSource source);
     void RebuildTPEs();
     void FreeTextures();
     CBitmap32* GenerateBitmapDataForFrame(int32_t frame) const;

@@ -22,7 +22,7 @@ void CSprite::SetAlphaFromSprite(const CSprite& source) {
         if (bitmaps[i] && from < source.numBitmaps && source.bitmaps[from])
             bitmaps[i]->ApplyAlphaMask(source.bitmaps[from]);
     }
-    CreateTextures(false);
+    CreateTextures(SpriteTextureSource::Converted);
     RebuildTPEs();
 }
 

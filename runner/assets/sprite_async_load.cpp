@@ -33,9 +33,9 @@ void FreeSkeleton(void* skeletal) { delete static_cast<CSkeletonSprite*>(skeleta
 
 }  // namespace
 
-bool CSprite::LoadFromFileAsync(const char* path, int32_t frames, int32_t originX, int32_t originY, bool prefetch,
-                                bool bundlePath) {
-    auto* request = new SpriteLoadRequest(path, index, frames, originX, originY, prefetch);
+bool CSprite::LoadFromFileAsync(const char* path, int32_t frames, int32_t originX, int32_t originY,
+                                SpriteFileLoad how) {
+    auto* request = new SpriteLoadRequest(path, index, frames, originX, originY, how.prefetch);
     const int32_t id = request->id;
     // Queued before any file work starts: a completion always finds it.
     TextureLoadManager_Get().ProcessSpriteRequest(request, true);
@@ -48,7 +48,7 @@ bool CSprite::LoadFromFileAsync(const char* path, int32_t frames, int32_t origin
         skeleton->LoadFromFile(path, id);
         return true;
     }
-    if (bundlePath) {
+    if (how.bundlePath) {
         if (!File_LoadAsync(path, FileArrived, SpriteLoad_Cookie(id))) SpriteLoad_ReceiveFile(nullptr, 0, id);
         return true;
     }

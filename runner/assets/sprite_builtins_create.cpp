@@ -32,7 +32,7 @@ BitmapImport SurfaceImport(const RValue* args, int argc, int first) {
 
 // The surface region as a new bitmap, or null.
 TBitmap* Capture(const RValue* args, int argc, int first) {
-    const int32_t surface = Arg_GetRefValidated(args, argc, first, kSurfaceRef, nullptr, false, false);
+    const int32_t surface = Arg_GetRefValidated(args, argc, first, kSurfaceRef, nullptr);
     const int32_t x = Arg_GetInt32(args, argc, first + 1), y = Arg_GetInt32(args, argc, first + 2);
     const int32_t w = Arg_GetInt32(args, argc, first + 3), h = Arg_GetInt32(args, argc, first + 4);
     if (w <= 0 || h <= 0) return nullptr;

@@ -22,7 +22,7 @@ constexpr int32_t kBBoxKindSkeleton = 4;
 
 // Unchecked: an index outside the table gives no report.
 int32_t UncheckedSprite(const RValue* args, int argc) {
-    return Arg_GetRefIndex(args, argc, 0, kSpriteRef, Sprite_Count(), Sprite_Slots(), true, false);
+    return Arg_GetRefIndex(args, argc, 0, kSpriteRef, Sprite_Count(), Sprite_Slots(), {.allowInvalid = true});
 }
 
 CSprite* Checked(const RValue* args, int argc) { return Sprite_Get(SpriteArg(args, argc, 0)); }
@@ -38,7 +38,8 @@ CSprite* Found(const RValue* args, int argc) {
 void Getter(RValue* result, const CSprite* s, double value) { RValue_AssignReal(result, s ? value : -1); }
 
 BUILTIN_HANDLER(F_SpriteExists) {
-    const int32_t index = Arg_GetRefIndex(args, argc, 0, kSpriteRef, Sprite_Count(), Sprite_Slots(), true, true);
+    const int32_t index = Arg_GetRefIndex(args, argc, 0, kSpriteRef, Sprite_Count(), Sprite_Slots(),
+                                          {.allowInvalid = true, .quiet = true});
     RValue_AssignReal(result, Sprite_Exists(index) ? 1 : 0);
 }
 
@@ -247,7 +248,7 @@ constexpr NamedHandler kRows[] = {
 }  // namespace
 
 int32_t SpriteArg(const RValue* args, int argc, int i) {
-    return Arg_GetRefIndex(args, argc, i, kSpriteRef, Sprite_Count(), Sprite_Slots(), false, false);
+    return Arg_GetRefIndex(args, argc, i, kSpriteRef, Sprite_Count(), Sprite_Slots());
 }
 
 std::span<const NamedHandler> SpritePropertyBuiltins() { return kRows; }

@@ -20,7 +20,7 @@ constexpr uint32_t kSpriteRefType = 0x1000001;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 int32_t SpriteArg(const RValue* args, int argc) {
-    return Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr, false, false);
+    return Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr);
 }
 
 // The sprite of argument 0, else "Unable to render sprite %d\n" and null.

@@ -54,7 +54,7 @@ void SetFrames(QBObjectBase* info, const CSprite& s) {
 
 BUILTIN_HANDLER(F_SpriteGetInfo) {
     const CSprite* s =
-        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr, false, false));
+        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr));
     if (!s) return;
     LocalValue info;
     QBObjectBase* o = Struct_NewInto(info.get());

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kSpriteRefType = 0x1000001;
 
 const CSprite* InfoSprite(const RValue* args, int argc) {
-    const CSprite* s = Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr, false, false));
+    const CSprite* s = Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr));
     if (!s) Error_RaiseText("Trying to get texture from non-existing sprite.");
     return s;
 }

@@ -124,7 +124,7 @@ bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32
     preload = true;
     collisionKind = kind;
     xOrigin = originX, yOrigin = originY;
-    CreateTextures(false);
+    CreateTextures(SpriteTextureSource::Converted);
     RebuildTPEs();
     ComputeBoundingBox();
     RebuildPreciseMasks();

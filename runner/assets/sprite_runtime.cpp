@@ -126,7 +126,7 @@ bool CSprite::TakeOwnFrames() {
     }
     FreeOwnedTPEs();  // lets go of the shared list, never of the game data's entries
     FreeTextures();
-    CreateTextures(false);
+    CreateTextures(SpriteTextureSource::Converted);
     RebuildTPEs();
     RebuildPreciseMasks();
     return true;
@@ -167,7 +167,7 @@ void CSprite::Assign(const CSprite& source) {
             bitmaps[i] = source.bitmaps[i] ? CBitmap32::Copy(*source.bitmaps[i]) : nullptr;
         numBitmaps = source.numBitmaps;
         ReleaseTextures();
-        if (!tpes || ownsTPEs) CreateTextures(false);
+        if (!tpes || ownsTPEs) CreateTextures(SpriteTextureSource::Converted);
         if (!source.tpes || source.ownsTPEs) RebuildTPEs();
         RebuildPreciseMasks();
     }
@@ -212,7 +212,7 @@ void CSprite::AddFromSprite(const CSprite& source) {
         }
         numBitmaps = total;
         numFrames = total;
-        CreateTextures(false);
+        CreateTextures(SpriteTextureSource::Converted);
         RebuildTPEs();
         ComputeBoundingBox();
         RebuildPreciseMasks();
@@ -275,7 +275,7 @@ void CSprite::AddFromSurface(TBitmap* bitmap, const BitmapImport& import) {
     tpes = nullptr;
     numBitmaps = numFrames;
     frame->Resize(width, height);
-    CreateTextures(false);
+    CreateTextures(SpriteTextureSource::Converted);
     RebuildTPEs();
     ComputeBoundingBox();
     RebuildPreciseMasks();
@@ -298,7 +298,7 @@ void CSprite::CreateFromBitmap(TBitmap* bitmap, int32_t kind, const BitmapImport
     bitmaps = new CBitmap32*[1];
     bitmaps[0] = CBitmap32::FromTBitmap(bitmap, import);
     numBitmaps = 1;
-    CreateTextures(false);
+    CreateTextures(SpriteTextureSource::Converted);
     RebuildTPEs();
     ComputeBoundingBox();
     RebuildPreciseMasks();

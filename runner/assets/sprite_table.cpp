@@ -104,7 +104,7 @@ void Sprite_InitTextures() {
     for (CSprite* s : g_table.sprites) {
         if (!s || s->numBitmaps == 0) continue;
         s->FreeTextures();
-        s->CreateTextures(false);
+        s->CreateTextures(SpriteTextureSource::Converted);
         s->RebuildTPEs();
     }
 }

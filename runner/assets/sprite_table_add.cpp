@@ -95,7 +95,8 @@ int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigi
         // A ".qbs" skeleton loads at once and posts no event unless it fails.
         loaded = HasExtension(name, ".qbs")
                      ? sprite.LoadSkeletonFile(name, xOrigin, yOrigin)
-                     : sprite.LoadFromFileAsync(name, frames, xOrigin, yOrigin, prefetch, found == Found::Bundle);
+                     : sprite.LoadFromFileAsync(name, frames, xOrigin, yOrigin,
+                                               {.prefetch = prefetch, .bundlePath = found == Found::Bundle});
     }
     if (!loaded) {
         PostImageEvent(name, status);

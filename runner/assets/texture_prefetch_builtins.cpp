@@ -157,7 +157,7 @@ struct SpriteWalk {
 };
 
 int32_t SpriteAt(const RValue* args, int argc, int i) {
-    return Arg_GetRefIndex(args, argc, i, kSpriteRef, Sprite_Count(), Sprite_Slots(), false, false);
+    return Arg_GetRefIndex(args, argc, i, kSpriteRef, Sprite_Count(), Sprite_Slots());
 }
 
 void SpriteOne(RValue* result, const RValue* args, int argc, const char* name, bool flush) {

@@ -12,24 +12,24 @@ namespace {
 
 constexpr uint32_t kTimeLineRef = AssetRefType(ASSET_TIMELINE);
 
-int32_t TimeLineArg(const RValue* args, int argc, bool check, bool quiet) {
-    return Arg_GetRefIndex(args, argc, 0, kTimeLineRef, TimeLine_Count(), nullptr, !check, quiet);
+int32_t TimeLineArg(const RValue* args, int argc, RefArgCheck check = {}) {
+    return Arg_GetRefIndex(args, argc, 0, kTimeLineRef, TimeLine_Count(), nullptr, check);
 }
 
-CTimeLine* Checked(const RValue* args, int argc) { return TimeLine_Get(TimeLineArg(args, argc, true, false)); }
+CTimeLine* Checked(const RValue* args, int argc) { return TimeLine_Get(TimeLineArg(args, argc)); }
 
 BUILTIN_HANDLER(F_TimeLineExists) {
-    RValue_AssignReal(result, TimeLine_Exists(TimeLineArg(args, argc, false, true)) ? 1 : 0);
+    RValue_AssignReal(result, TimeLine_Exists(TimeLineArg(args, argc, {.allowInvalid = true, .quiet = true})) ? 1 : 0);
 }
 
 BUILTIN_HANDLER(F_TimeLineGetName) {
-    RValue_AssignString(result, TimeLine_GetName(TimeLineArg(args, argc, false, false)));
+    RValue_AssignString(result, TimeLine_GetName(TimeLineArg(args, argc, {.allowInvalid = true})));
 }
 
 BUILTIN_HANDLER(F_TimeLineAdd) { Resource_AssignRef(result, kTimeLineRef, TimeLine_Add()); }
 
 BUILTIN_HANDLER(F_TimeLineDelete) {
-    const int32_t index = TimeLineArg(args, argc, true, false);
+    const int32_t index = TimeLineArg(args, argc);
     RValue_AssignReal(result, 0);
     if (!TimeLine_Exists(index)) {
         Error_RaiseText("Trying to delete non-existing timeline.");

@@ -34,7 +34,8 @@ void ReadOptional(AudioPlayParams* p, int argc, RValue* args, int m) {
 }  // namespace
 
 int32_t Sound_ReadSound(RValue* args, int argc, int i, bool validate) {
-    return Arg_GetRefValidated(args, argc, i, kRefTypeSound, validate ? SoundExists : nullptr, !validate, false);
+    return Arg_GetRefValidated(args, argc, i, kRefTypeSound, validate ? SoundExists : nullptr,
+                               {.allowInvalid = !validate});
 }
 
 void Sound_PlaySound(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {

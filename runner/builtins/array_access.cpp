@@ -57,7 +57,7 @@ struct Names2D {
 RValue* Row2D(RValue* rowRef, RValue* v, QBObjectBase* self, int32_t i, const Names2D& names) {
     ArrayOwnerScope owner(v->arr->owner);
     ClearIndexError();
-    RValue_AccessArrayElement(rowRef, v, self, i, true, true);
+    RValue_ReachArrayElementForWrite(rowRef, v, self, i);
     if (IndexErrorRaised(names.index)) return nullptr;
     RValue* row = RValue_Kind(rowRef) == KIND_PTR ? static_cast<RValue*>(rowRef->ptr) : rowRef;
     if (!row || !HasRecord(row)) {
@@ -95,7 +95,7 @@ void Set2D(RValue* result, QBObjectBase* self, int argc, RValue* args, const Nam
     const RValue* value = &args[3];
     if (mode == SetResult::Previous) {
         ClearIndexError();
-        RValue_AccessArrayElement(result, row, self, j, false, false);
+        RValue_ReadArrayElement(result, row, self, j);
         if (IndexErrorRaised(names.index)) return;
     }
     ClearIndexError();
@@ -134,7 +134,7 @@ void F_ArraySetPost(RValue* result, QBObjectBase* self, QBObjectBase*, int argc,
     RValue* v = ArrayValue(args, argc);
     const int32_t index = Arg_GetInt32(args, argc, 1);
     ClearIndexError();
-    const bool read = RValue_AccessArrayElement(result, v, self, index, false, false);
+    const bool read = RValue_ReadArrayElement(result, v, self, index);
     if (IndexErrorRaised("array_set_post")) return;
     if (read && HasRecord(v)) RValue_ArrayStoreAt(v, ArgOrUndefined(args, argc, 2), self, index);
 }
@@ -151,7 +151,7 @@ void F_ArrayGet2D(RValue* result, QBObjectBase* self, QBObjectBase*, int argc, R
     ClearIndexError();
     {
         ArrayOwnerScope owner(v->arr ? v->arr->owner : g_CurrentArrayOwner);
-        RValue_AccessArrayElement(rowValue.get(), v, self, i, false, false);
+        RValue_ReadArrayElement(rowValue.get(), v, self, i);
     }
     if (IndexErrorRaised("array_get_2d")) return;
     RValue* row = RValue_Kind(rowValue.get()) == KIND_PTR ? static_cast<RValue*>(rowValue->ptr) : rowValue.get();
@@ -159,7 +159,7 @@ void F_ArrayGet2D(RValue* result, QBObjectBase* self, QBObjectBase*, int argc, R
         Error_Raise("array_get_2D :: first referenced entry is not an array");
         return;
     }
-    RValue_AccessArrayElement(result, row, self, j, false, false);
+    RValue_ReadArrayElement(result, row, self, j);
     IndexErrorRaised("array_get_2d");
 }
 

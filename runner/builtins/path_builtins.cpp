@@ -19,7 +19,7 @@ MOTION_HANDLER(F_PathStart) {
     CInstance* i = Follower(self, "path_start :: function cannot be called from outside the scope of an instance");
     if (!i) return;
     const int32_t count = Path_Count();
-    const int32_t path = Arg_GetRefIndex(args, argc, 0, kPathRefType, count, nullptr, false, false);
+    const int32_t path = Arg_GetRefIndex(args, argc, 0, kPathRefType, count, nullptr);
     if (path < 0 || path >= count) return;
     const float speed = Arg_GetFloat(args, argc, 1);
     const int32_t endAction = Arg_GetInt32(args, argc, 2);

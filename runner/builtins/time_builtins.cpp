@@ -35,7 +35,7 @@ const RValue* ArgValue(const RValue* args, int argc, int i) {
 }
 
 int32_t SourceId(RValue* args, int argc, int i) {
-    return Arg_GetRefValidated(args, argc, i, kTimeSourceRefType, nullptr, true, false);
+    return Arg_GetRefValidated(args, argc, i, kTimeSourceRefType, nullptr, {.allowInvalid = true});
 }
 
 // The configuration arguments from first on: period, units, callback, then optional arguments,

@@ -283,21 +283,21 @@ int64_t Arg_GetRefRaw(const RValue* args, int argc, int i, uint32_t refType, boo
 }
 
 int32_t Arg_GetRefIndex(const RValue* args, int argc, int i, uint32_t refType, int32_t max, void* const* table,
-                        bool allowInvalid, bool quiet) {
-    int32_t index = static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, refType, quiet));
-    if (allowInvalid) return index;
+                        RefArgCheck check) {
+    int32_t index = static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, refType, check.quiet));
+    if (check.allowInvalid) return index;
     bool valid = index >= 0 && index < max && (!table || table[index]);
-    if (!valid && !quiet)
+    if (!valid && !check.quiet)
         Error_Raise("%s argument %d invalid reference to (%s) - requested %d max is %d", Builtin_CurrentName(), i + 1,
                     RefType_GetName(refType), index, max);
     return index;
 }
 
 int32_t Arg_GetRefValidated(const RValue* args, int argc, int i, uint32_t refType, bool (*validator)(int32_t index),
-                            bool skip, bool quiet) {
-    int32_t index = static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, refType, quiet));
-    if (skip || !validator) return index;
-    if (!validator(index) && !quiet)
+                            RefArgCheck check) {
+    int32_t index = static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, refType, check.quiet));
+    if (check.allowInvalid || !validator) return index;
+    if (!validator(index) && !check.quiet)
         Error_Raise("%s argument %d invalid reference to (%s) - requested %d", Builtin_CurrentName(), i + 1,
                     RefType_GetName(refType), index);
     return index;

@@ -27,9 +27,15 @@ void* Arg_GetPointer(const RValue* args, int argc, int i);  // null
 intptr_t Arg_GetNumberOrPointer(const RValue* args, int argc, int i);  // -1
 // The whole ref value of refType (callers use its low 32 bits); -1 after a report (none when quiet).
 int64_t Arg_GetRefRaw(const RValue* args, int argc, int i, uint32_t refType, bool quiet);
+// How the two calls below take a reference argument. All off: the reference's type and its index
+// are checked, with a report for either fault.
+struct RefArgCheck {
+    bool allowInvalid = false;  // the index comes back unchecked (the ref type still is)
+    bool quiet = false;         // no reports: a wrong type gives -1, an invalid index comes back as it is
+};
 // Arg_GetRefRaw's index, checked against 0..max-1 and, with a table, a non-null entry.
 int32_t Arg_GetRefIndex(const RValue* args, int argc, int i, uint32_t refType, int32_t max, void* const* table,
-                        bool allowInvalid, bool quiet);
-// Arg_GetRefRaw's index, checked by validator unless skipped or none is given.
+                        RefArgCheck check = {});
+// Arg_GetRefRaw's index, checked by validator unless none is given.
 int32_t Arg_GetRefValidated(const RValue* args, int argc, int i, uint32_t refType, bool (*validator)(int32_t index),
-                            bool skip, bool quiet);
+                            RefArgCheck check = {});

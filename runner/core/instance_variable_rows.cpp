@@ -120,7 +120,7 @@ bool GetBBox(QBObjectBase* self, int32_t, RValue* out) {
 int32_t SpriteArg(const RValue* v) {
     const int32_t raw = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, REF_TYPE_SPRITE, true));
     if (raw == -1 || raw == -4) return raw;
-    return Arg_GetRefIndex(v, 1, 0, REF_TYPE_SPRITE, Sprite_Count(), nullptr, false, false);
+    return Arg_GetRefIndex(v, 1, 0, REF_TYPE_SPRITE, Sprite_Count(), nullptr);
 }
 bool GetSpriteIndex(QBObjectBase* self, int32_t, RValue* out) {
     INSTANCE_OR_FAIL(self);

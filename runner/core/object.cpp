@@ -63,7 +63,7 @@ RValue* QBObjectBase::LookupVar(int id) {
         auto* temp = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
         RValue_InitUnset(temp);
         temp->flags = 0;
-        RValue_AccessArrayElement(temp, cell, this, ARRAY_INDEX_WHOLE, false, false);
+        RValue_ReadArrayElement(temp, cell, this, ARRAY_INDEX_WHOLE);
         return temp;
     }
     return cell;

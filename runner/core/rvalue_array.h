@@ -72,6 +72,13 @@ RValue* RValue_ArrayElement(RValue* v, int32_t i);
 RValue* Array_GetElementIfInRange(RValue* v, int32_t i);
 // Reads (or, in write mode, reaches) element i or the whole value; false after an index error.
 bool RValue_AccessArrayElement(RValue* result, RValue* v, QBObjectBase* self, int32_t i, bool write, bool grow);
+// Its two fixed uses by name: a plain read, and reaching an element to write it (growing the array).
+inline bool RValue_ReadArrayElement(RValue* result, RValue* v, QBObjectBase* self, int32_t i) {
+    return RValue_AccessArrayElement(result, v, self, i, false, false);
+}
+inline bool RValue_ReachArrayElementForWrite(RValue* result, RValue* v, QBObjectBase* self, int32_t i) {
+    return RValue_AccessArrayElement(result, v, self, i, true, true);
+}
 // Whole-value read of a slot that may hold a property object.
 void RValue_AccessArrayPropertyGet(RValue* result, RValue* v, QBObjectBase* self, int32_t i);
 // Stores source at index i of target's array (ARRAY_INDEX_WHOLE assigns the whole value);

@@ -87,7 +87,7 @@ void AppendArray(char** pos, char** start, int* capacity, const RValue* v) {
     for (int32_t i = 0; i < v->arr->length; ++i) {
         if (i > 0) Text_AppendRaw(pos, start, capacity, ",");
         LocalValue element;
-        RValue_AccessArrayElement(element.get(), holder, nullptr, i, false, false);  // property getters run
+        RValue_ReadArrayElement(element.get(), holder, nullptr, i);  // property getters run
         RValue_AppendText(pos, start, capacity, element.get());
     }
     Text_AppendRaw(pos, start, capacity, " ]");

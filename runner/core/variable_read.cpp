@@ -123,7 +123,7 @@ bool Variable_ReportReadFailure(int32_t target, int32_t id, int32_t arrayIndex, 
 bool Variable_GetFromScopedTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* out, QBObjectBase* self, QBObjectBase* other) {
     switch (RValue_Kind(target)) {
     case KIND_OBJECT:
-        return Variable_GetFromObject(target->obj, id, arrayIndex, out, false, false);
+        return Variable_GetFromObject(target->obj, id, arrayIndex, out);
     case KIND_NUMBER:
     case KIND_INT32:
     case KIND_INT64:

@@ -71,7 +71,7 @@ void SetIndex(LocalValue& local, int32_t i, const RValue& value) {
 LocalValue Index(LocalValue& local, int32_t i) {
     LocalValue out;
     g_ArrayIndexError.failed = false;
-    RValue_AccessArrayElement(out.get(), local.get(), nullptr, i, false, false);
+    RValue_ReadArrayElement(out.get(), local.get(), nullptr, i);
     RaiseRecordedIndexError();
     return out;
 }

@@ -17,7 +17,7 @@ bool DbgArg_IsRef(const RValue* v, uint32_t type) { return RValue_Kind(v) == KIN
 namespace {
 // The reader raises for a bad reference; only while errors are suppressed does it come back with one.
 bool Read(const RValue* args, int argc, int i, int32_t* ref) {
-    *ref = Arg_GetRefIndex(args, argc, i, kDebugRefType, DebugRef_Count(), nullptr, false, false);
+    *ref = Arg_GetRefIndex(args, argc, i, kDebugRefType, DebugRef_Count(), nullptr);
     return *ref >= 0 && *ref < DebugRef_Count();
 }
 }  // namespace

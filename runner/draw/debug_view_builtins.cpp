@@ -44,7 +44,7 @@ int32_t RefineRef(int32_t r, const RValue* args, int argc) {
             Error_Raise("argument 1 invalid handle, expecting dbgref got %s", RefType_GetName(DbgArg_RefType(second)));
             return -1;
         }
-        const int32_t s = Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr, false, false);
+        const int32_t s = Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr);
         return s < 0 || s >= DebugRef_Count() ? -1 : DebugRef_CreateFromRef(r, s);
     }
     if (RValue_Kind(second) == KIND_STRING) {
@@ -63,7 +63,7 @@ BUILTIN_HANDLER(F_RefCreate) {
     const RValue* target = &args[0];
     int32_t made = -1;
     if (DbgArg_IsRef(target, kDebugRefType)) {
-        const int32_t r = Arg_GetRefIndex(args, argc, 0, kDebugRefType, DebugRef_Count(), nullptr, false, false);
+        const int32_t r = Arg_GetRefIndex(args, argc, 0, kDebugRefType, DebugRef_Count(), nullptr);
         if (r < 0 || r >= DebugRef_Count()) return;
         made = RefineRef(r, args, argc);
     } else {

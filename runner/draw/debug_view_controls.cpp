@@ -71,7 +71,7 @@ void Slider(const RValue* args, int argc, SliderBuilder add) {
 int32_t CallableRef(const RValue* args, int argc, int i, int* counter) {
     const RValue* v = i < argc ? &args[i] : nullptr;
     if (v && RValue_Kind(v) == KIND_REF && DbgArg_RefType(v) != kScriptRefType)
-        return Arg_GetRefIndex(args, argc, i, kDebugRefType, DebugRef_Count(), nullptr, false, false);
+        return Arg_GetRefIndex(args, argc, i, kDebugRefType, DebugRef_Count(), nullptr);
     if (!v || !RValue_IsCallable(v)) {
         Error_RaiseText("argument 1 needs to be function");
         return -1;
@@ -160,13 +160,13 @@ BUILTIN_HANDLER(F_DbgSprite) {
         const int32_t n = std::min(sprites ? sprites->length : 0, frames ? frames->length : 0);
         for (int32_t i = 0; i < n; ++i) {
             const RValue pair[2] = {sprites->elements[i], frames->elements[i]};
-            addPair(Arg_GetRefIndex(pair, 2, 0, kDebugRefType, DebugRef_Count(), nullptr, false, false),
-                    Arg_GetRefIndex(pair, 2, 1, kDebugRefType, DebugRef_Count(), nullptr, false, false));
+            addPair(Arg_GetRefIndex(pair, 2, 0, kDebugRefType, DebugRef_Count(), nullptr),
+                    Arg_GetRefIndex(pair, 2, 1, kDebugRefType, DebugRef_Count(), nullptr));
         }
         return;
     }
-    addPair(Arg_GetRefIndex(args, argc, 0, kDebugRefType, DebugRef_Count(), nullptr, false, false),
-            Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr, false, false));
+    addPair(Arg_GetRefIndex(args, argc, 0, kDebugRefType, DebugRef_Count(), nullptr),
+            Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr));
 }
 
 BUILTIN_HANDLER(F_DbgButton) {
@@ -181,8 +181,8 @@ BUILTIN_HANDLER(F_DbgSpriteButton) {
     const Label label(args, argc, 0);
     const int32_t ref = CallableRef(args, argc, 1, &g_spriteButtonCount);
     if (!ValidRef(ref)) return;
-    const int32_t sprite = Arg_GetRefIndex(args, argc, 2, kDebugRefType, DebugRef_Count(), nullptr, false, false);
-    const int32_t frame = Arg_GetRefIndex(args, argc, 3, kDebugRefType, DebugRef_Count(), nullptr, false, false);
+    const int32_t sprite = Arg_GetRefIndex(args, argc, 2, kDebugRefType, DebugRef_Count(), nullptr);
+    const int32_t frame = Arg_GetRefIndex(args, argc, 3, kDebugRefType, DebugRef_Count(), nullptr);
     if (!ValidRef(sprite) || !ValidRef(frame)) return;
     const int64_t defaults[] = {0, 0, 0, 0, 0, 0, int64_t(0xFF000000u), -1};
     int64_t n[8];

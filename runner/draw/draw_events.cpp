@@ -27,8 +27,8 @@ bool InPass(const CRoomLayer* layer, int32_t mask) { return layer->visible && (l
 
 struct Pass {
     int32_t type, number, mask;
-    bool pre;         // Pre-Draw: every visible layer, no draw space, no depth; scripts always run
-    bool clear;       // Pre-Draw: clear right before the first instance's event
+    bool pre = false;    // Pre-Draw: every visible layer, no draw space, no depth; scripts always run
+    bool clear = false;  // Pre-Draw: clear right before the first instance's event
     bool cleared = false;
 };
 
@@ -125,9 +125,9 @@ bool Run(const CullRect& cull, Pass p) {
 }  // namespace
 
 void Draw_RunDrawEvent(const CullRect& cull, int32_t type, int32_t number, int32_t mask) {
-    Run(cull, Pass{type, number, mask, false, false});
+    Run(cull, Pass{.type = type, .number = number, .mask = mask});
 }
 
 bool Draw_RunPreDrawEvent(const CullRect& cull, int32_t type, int32_t number, bool clear) {
-    return Run(cull, Pass{type, number, 0, true, clear});
+    return Run(cull, Pass{.type = type, .number = number, .mask = 0, .pre = true, .clear = clear});
 }

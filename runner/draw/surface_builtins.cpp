@@ -25,7 +25,7 @@ namespace {
 
 // A surface reference or a plain id.
 int32_t SurfaceArg(const RValue* args, int argc, int i) {
-    return Arg_GetRefValidated(args, argc, i, REF_TYPE_SURFACE, nullptr, true, false);
+    return Arg_GetRefValidated(args, argc, i, REF_TYPE_SURFACE, nullptr, {.allowInvalid = true});
 }
 
 void SurfaceResult(RValue* result, int32_t id) { BuiltinVar_OutRef(result, REF_TYPE_SURFACE, id); }

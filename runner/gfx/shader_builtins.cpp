@@ -121,7 +121,8 @@ GFX3D_HANDLER(F_ShaderSetUniformFArray) {
 
 GFX3D_HANDLER(F_ShaderSetUniformFBuffer) {
     const int32_t uniform = Arg_GetInt32(args, argc, 0);
-    const int32_t bufferIndex = Arg_GetRefIndex(args, argc, 1, kBufferRefType, INT32_MAX, nullptr, true, true);
+    const int32_t bufferIndex = Arg_GetRefIndex(args, argc, 1, kBufferRefType, INT32_MAX, nullptr,
+                                                {.allowInvalid = true, .quiet = true});
     IBuffer* buffer = Buffer_Lookup(bufferIndex);
     if (!buffer) return Error_Raise("Illegal Buffer Index %d", bufferIndex);
     const int32_t offset = Arg_GetInt32(args, argc, 2);

@@ -55,7 +55,7 @@ void SetNumber(QBObjectBase* object, const char* name, double value) {
 
 
 VF_HANDLER(F_VertexFormatGetInfo) {
-    const int32_t id = Arg_GetRefValidated(args, argc, 0, kVertexFormatRefType, nullptr, false, false);
+    const int32_t id = Arg_GetRefValidated(args, argc, 0, kVertexFormatRefType, nullptr);
     const VertexFormat* f = VertexFormat_Lookup(id);
     if (!f) return;
     LocalValue info;

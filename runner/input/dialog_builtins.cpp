@@ -72,21 +72,27 @@ bool HasExtension(const std::string& path) {
     return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
-void FileDialog(RValue* result, int argc, RValue* args, bool save, bool ext) {
+// Which of the four file dialog built-ins is called.
+struct FileDialogCall {
+    bool save = false;  // a save dialog rather than an open one
+    bool ext = false;   // the _ext form, with a directory and a caption
+};
+
+void FileDialog(RValue* result, int argc, RValue* args, FileDialogCall call) {
     FileDialogRequest r;
-    r.save = save;
+    r.save = call.save;
     r.filter = Arg_GetString(args, argc, 0);
     r.fileName = Arg_GetString(args, argc, 1);
     if (r.fileName.size() > kFileNameCapacity - 1) r.fileName.resize(kFileNameCapacity - 1);
-    if (ext) {
+    if (call.ext) {
         r.folder = Arg_GetString(args, argc, 2);
         r.title = Arg_GetString(args, argc, 3);
     }
     std::string path = Dialog_Host().ChooseFile(r);
     if (!path.empty()) {
-        const std::string extension = save ? Dialog_DefaultExtension(r.filter) : "";
+        const std::string extension = call.save ? Dialog_DefaultExtension(r.filter) : "";
         if (!extension.empty() && !HasExtension(path)) path += "." + extension;
-        FileAllowList_Add(save ? FileAllowList_Write() : FileAllowList_Read(), path.c_str(), false);
+        FileAllowList_Add(call.save ? FileAllowList_Write() : FileAllowList_Read(), path.c_str(), false);
     }
     RValue_AssignString(result, path.c_str());
     IO_Clear();
@@ -194,7 +200,7 @@ HANDLER(F_GetLoginAsync) {
     std::fill(password.begin(), password.end(), '\0');
 }
 
-HANDLER(F_GetOpenFilename) { FileDialog(result, argc, args, false, false); }
-HANDLER(F_GetSaveFilename) { FileDialog(result, argc, args, true, false); }
-HANDLER(F_GetOpenFilenameExt) { FileDialog(result, argc, args, false, true); }
-HANDLER(F_GetSaveFilenameExt) { FileDialog(result, argc, args, true, true); }
+HANDLER(F_GetOpenFilename) { FileDialog(result, argc, args, {}); }
+HANDLER(F_GetSaveFilename) { FileDialog(result, argc, args, {.save = true}); }
+HANDLER(F_GetOpenFilenameExt) { FileDialog(result, argc, args, {.ext = true}); }
+HANDLER(F_GetSaveFilenameExt) { FileDialog(result, argc, args, {.save = true, .ext = true}); }

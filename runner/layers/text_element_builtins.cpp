@@ -25,7 +25,7 @@ constexpr BuiltinHandler Get = LayerField_Get<TextElement, Find, Field, Missing>
 // A font reference or slot number; -1 after the reference error.
 int32_t FontArg(const RValue* args, int argc, int i) {
     const int32_t count = FontCount();
-    const int32_t font = Arg_GetRefIndex(args, argc, i, kRefTypeFont, count, nullptr, false, false);
+    const int32_t font = Arg_GetRefIndex(args, argc, i, kRefTypeFont, count, nullptr);
     return font >= 0 && font < count ? font : -1;
 }
 

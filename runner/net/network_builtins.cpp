@@ -37,7 +37,8 @@ qbSocket* SocketArg(const RValue* args, int argc, int i) { return SocketTable_Ge
 // The buffer argument and the byte count to send: at most the buffer's used size, so a size above
 // it never sends bytes past what the game wrote.
 IBuffer* BufferArg(const RValue* args, int argc, int i) {
-    return Buffer_Lookup(Arg_GetRefIndex(args, argc, i, kBufferRefType, Buffer_Count(), nullptr, true, true));
+    return Buffer_Lookup(Arg_GetRefIndex(args, argc, i, kBufferRefType, Buffer_Count(), nullptr,
+                                         {.allowInvalid = true, .quiet = true}));
 }
 int SendSize(const IBuffer* buffer, int32_t asked) {
     if (asked < 0) return 0;

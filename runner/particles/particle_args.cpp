@@ -17,7 +17,7 @@ int32_t Checked(int i, uint32_t refType, int32_t index, int32_t count, bool live
     return index;
 }
 int32_t Read(const RValue* args, int argc, int i, uint32_t refType) {
-    return Arg_GetRefIndex(args, argc, i, refType, 0, nullptr, true, false);
+    return Arg_GetRefIndex(args, argc, i, refType, 0, nullptr, {.allowInvalid = true});
 }
 }  // namespace
 

@@ -45,7 +45,7 @@ BUILTIN_HANDLER(TypeShape) {
 }
 BUILTIN_HANDLER(TypeSprite) {
     CParticleType* t = TypeOf(argc, args);
-    const int32_t sprite = Arg_GetRefValidated(args, argc, 1, AssetRefType(ASSET_SPRITE), Sprite_Exists, false, false);
+    const int32_t sprite = Arg_GetRefValidated(args, argc, 1, AssetRefType(ASSET_SPRITE), Sprite_Exists);
     if (!t) return;
     t->sprite = sprite;
     t->animate = Arg_GetBool(args, argc, 2);

@@ -34,14 +34,14 @@ CPhysicsWorld* World(const char* prefix, RValue* result, double fallback) {
 }
 
 IBuffer* BufferArg(const RValue* args, int argc, int i) {
-    const int32_t index = Arg_GetRefIndex(args, argc, i, kBufferRef, Buffer_Count(), nullptr, true, false);
+    const int32_t index = Arg_GetRefIndex(args, argc, i, kBufferRef, Buffer_Count(), nullptr, {.allowInvalid = true});
     IBuffer* buffer = Buffer_Lookup(index);
     if (!buffer) Error_RaiseText("Illegal Buffer Index");
     return buffer;
 }
 
 CSprite* SpriteArg(const RValue* args, int argc, int i) {
-    const int32_t index = Arg_GetRefIndex(args, argc, i, kSpriteRef, Sprite_Count(), Sprite_Slots(), false, false);
+    const int32_t index = Arg_GetRefIndex(args, argc, i, kSpriteRef, Sprite_Count(), Sprite_Slots());
     return index >= 0 ? Sprite_Get(index) : nullptr;
 }
 

@@ -23,7 +23,7 @@ CAnimCurve* AnimCurve_FromArg(const RValue* args, int argc, int i) {
     if (i >= argc) return nullptr;
     const RValue* v = &args[i];
     if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CAnimCurve>(v->obj);
-    int32_t index = Arg_GetRefIndex(args, argc, i, kAnimCurveRefType, AnimCurveManager::Capacity(), nullptr, false, false);
+    int32_t index = Arg_GetRefIndex(args, argc, i, kAnimCurveRefType, AnimCurveManager::Capacity(), nullptr);
     return AnimCurveManager::GetCurve(index);
 }
 
@@ -72,7 +72,8 @@ void F_Exists(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* ar
         ResultReal(result, Object_Kind(o) == OBJECT_KIND_ANIMCURVE && AnimCurveManager::Contains(o) ? 1 : 0);
         return;
     }
-    int32_t index = Arg_GetRefIndex(args, argc, 0, kAnimCurveRefType, 0, nullptr, true, true);
+    int32_t index = Arg_GetRefIndex(args, argc, 0, kAnimCurveRefType, 0, nullptr,
+                                    {.allowInvalid = true, .quiet = true});
     ResultReal(result, AnimCurveManager::GetCurve(index) ? 1 : 0);
 }
 

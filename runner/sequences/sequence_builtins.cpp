@@ -59,7 +59,7 @@ void F_SequenceExists(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RV
         ResultReal(result, 0);
         return;
     }
-    int32_t index = Arg_GetRefIndex(args, argc, 0, kSequenceRefType, 0, nullptr, true, true);
+    int32_t index = Arg_GetRefIndex(args, argc, 0, kSequenceRefType, 0, nullptr, {.allowInvalid = true, .quiet = true});
     ResultReal(result, SequenceManager::GetSequence(index) ? 1 : 0);
 }
 
@@ -103,8 +103,7 @@ void F_OverrideObject(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RV
         return;
     }
     const int32_t object = RValue_Kind(&args[1]) == KIND_REF || RValue_ToInt32(&args[1]) >= 0
-                               ? Arg_GetRefIndex(args, argc, 1, AssetRefType(ASSET_OBJECT), Object_Count(), nullptr,
-                                                 false, false)
+                               ? Arg_GetRefIndex(args, argc, 1, AssetRefType(ASSET_OBJECT), Object_Count(), nullptr)
                                : RValue_ToInt32(&args[1]);
     const int32_t replacement = Arg_GetInt32(args, argc, 2);
     SequenceEvalStack_PushObject(sequence);
@@ -152,9 +151,9 @@ CSequence* Sequence_FromArg(const RValue* args, int argc, int i, bool quiet) {
     const RValue* v = &args[i];
     if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CSequence>(v->obj);
     if (RValue_Kind(v) == KIND_STRING) return SequenceManager::FindSequence(RValueString_Text(v->str));
-    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kSequenceRefType, 0, nullptr, true, true)
-                          : Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr,
-                                            false, false);
+    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kSequenceRefType, 0, nullptr,
+                                            {.allowInvalid = true, .quiet = true})
+                          : Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr);
     return SequenceManager::GetSequence(index);
 }
 

@@ -137,8 +137,8 @@ int32_t CRoom::AddTile(float x, float y, int32_t objectIndex) {
     return e.id;
 }
 
-void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
-    if (clear) Clear();
+void CRoom::CopyFrom(const CRoom* source, RoomCopyOptions how) {
+    if (how.clear) Clear();
     if (!source) return;
     name = source->name;
     caption = source->caption;
@@ -161,7 +161,7 @@ void CRoom::CopyFrom(const CRoom* source, bool clear, bool createInstances) {
     }
     records = source->records;
     RoomLayers_Hooks().copy(layers, source->layers);
-    if (!createInstances) return;
+    if (!how.createInstances) return;
     creationOrder.clear();
     for (const RoomInstanceEntry& e : records) {
         // A record without an object makes no instance.
@@ -307,7 +307,7 @@ int32_t Room_Duplicate(int32_t source) {
     const CRoom* from = Room_Get(source);
     if (!from) return -1;
     auto* room = new CRoom();
-    room->CopyFrom(from, false, false);
+    room->CopyFrom(from);
     room->name = NewRoomName(g_templates.size());
     return Room_AddTemplate(room);
 }
@@ -317,7 +317,7 @@ bool Room_Assign(int32_t target, int32_t source) {
     // Built before the old one goes: a room may be assigned to itself. A definition makes no
     // instances: only a running room has them.
     auto room = std::make_unique<CRoom>();
-    room->CopyFrom(Room_Get(source), false, false);
+    room->CopyFrom(Room_Get(source));
     room->name = Room_Get(target)->name;
     g_templates[size_t(target)] = std::move(room);
     return true;

@@ -45,6 +45,12 @@ struct RoomInstanceEntry {
     std::string layerName;  // layer the instance is placed on (empty: by its depth)
 };
 
+// What CRoom::CopyFrom does besides copying.
+struct RoomCopyOptions {
+    bool clear = false;            // the room is cleared first
+    bool createInstances = false;  // the placed instances are made and bound to their instance elements
+};
+
 // The room's instance lists are the record the instance commands, iterator and collision trees read.
 class CRoom : public RoomInstances {
 public:
@@ -57,9 +63,8 @@ public:
     void Clear();
     // The layers come from the record's layer list in file (record version 2 and up).
     void LoadFromRecord(const RoomRecord& record, const GameDataFile* file = nullptr);
-    // Makes this room from source (its layers copied); with createInstances the placed instances
-    // are made and bound to their instance elements.
-    void CopyFrom(const CRoom* source, bool clear, bool createInstances);
+    // Makes this room from source (its layers copied).
+    void CopyFrom(const CRoom* source, RoomCopyOptions how = {});
 
     // New instance with the next id on the active list (also added to its object and id map), put on
     // the layer with layerId when there is one, else on the dynamic layer of its depth.

@@ -193,7 +193,7 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     } else {
         g_live[size_t(index)] = std::make_unique<CRoom>();
         room = g_live[size_t(index)].get();
-        room->CopyFrom(Room_Get(index), false, true);
+        room->CopyFrom(Room_Get(index), {.createInstances = true});
     }
     room->index = index;
     Run_SetCurrentRoom(room);

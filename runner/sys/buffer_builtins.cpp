@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t kBufferRefType = 0x8000001;
 
 void F_BufferDelete(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    int32_t index = Arg_GetRefIndex(args, argc, 0, kBufferRefType, Buffer_Count(), nullptr, false, false);
+    int32_t index = Arg_GetRefIndex(args, argc, 0, kBufferRefType, Buffer_Count(), nullptr);
     IBuffer* buffer = Buffer_Lookup(index);
     if (!buffer) {
         Console_Printf("Illegal Buffer Index %d\n", index);

@@ -147,7 +147,7 @@ BUILTIN_HANDLER(F_HttpRequest) {
         bodyLength = body ? int32_t(RValueString_Length(bodyArg->str)) : 0;
     } else if (bodyArg) {
         // A buffer with content is sent; an empty one receives the response.
-        const int32_t index = Arg_GetRefIndex(args, argc, 3, kBufferRefType, Buffer_Count(), nullptr, false, false);
+        const int32_t index = Arg_GetRefIndex(args, argc, 3, kBufferRefType, Buffer_Count(), nullptr);
         if (IBuffer* buffer = Buffer_Lookup(index)) {
             if (buffer->m_UsedSize > 0) {
                 body = reinterpret_cast<const char*>(buffer->m_pData);

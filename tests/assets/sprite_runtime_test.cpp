@@ -250,7 +250,7 @@ TEST_F(ReadBack, AFrameReadsBackFromItsPageAtItsOffset) {
     ASSERT_TRUE(copy.GenerateAllBitmaps());
     copy.tpes = nullptr;  // as a duplicate does: the copy lets the shared list go and draws its own
     copy.numTPEs = 0;
-    copy.CreateTextures(false);
+    copy.CreateTextures(SpriteTextureSource::Converted);
     copy.RebuildTPEs();
     CBitmap32* again = copy.GenerateBitmapDataForFrame(1);
     ASSERT_NE(again, nullptr);

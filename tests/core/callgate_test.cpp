@@ -205,7 +205,7 @@ TEST_F(CallGate, ReferenceReaders) {
     Call({Ref(kSprite, 2), Num(1)}, [](RValue*, int argc, RValue* a) {
         EXPECT_EQ(Arg_GetRefRaw(a, argc, 0, kSprite, false), int64_t((uint64_t(kSprite) << 32) | 2));
         EXPECT_EQ(Arg_GetRefRaw(a, argc, 1, kSprite, false), 1);
-        EXPECT_EQ(Arg_GetRefIndex(a, argc, 0, kSprite, 3, table, false, false), 2);
+        EXPECT_EQ(Arg_GetRefIndex(a, argc, 0, kSprite, 3, table), 2);
     });
     EXPECT_FALSE(g_ErrorOccurred);
     EXPECT_EQ(Raised({Ref(kBuffer, 2)}, [](RValue*, int argc, RValue* a) { EXPECT_EQ(Arg_GetRefRaw(a, argc, 0, kSprite, false), -1); }),
@@ -214,15 +214,15 @@ TEST_F(CallGate, ReferenceReaders) {
     EXPECT_EQ(Raised({Undefined()}, [](RValue*, int argc, RValue* a) { Arg_GetRefRaw(a, argc, 0, 0x1000010, false); }),
               "test_fn argument 1 incorrect type (undefined) expecting a unknown");
     EXPECT_EQ(Raised({Ref(kSprite, 1)}, [](RValue*, int argc, RValue* a) {
-                  EXPECT_EQ(Arg_GetRefIndex(a, argc, 0, kSprite, 3, table, false, false), 1);
+                  EXPECT_EQ(Arg_GetRefIndex(a, argc, 0, kSprite, 3, table), 1);
               }),
               "test_fn argument 1 invalid reference to (sprite) - requested 1 max is 3");
     EXPECT_EQ(Raised({Ref(kSprite, 9)}, [](RValue*, int argc, RValue* a) {
-                  Arg_GetRefValidated(a, argc, 0, kSprite, [](int32_t i) { return i < 5; }, false, false);
+                  Arg_GetRefValidated(a, argc, 0, kSprite, [](int32_t i) { return i < 5; });
               }),
               "test_fn argument 1 invalid reference to (sprite) - requested 9");
     EXPECT_EQ(Raised({Ref(kSprite, 9)}, [](RValue*, int argc, RValue* a) {
-                  Arg_GetRefValidated(a, argc, 0, kSprite, [](int32_t i) { return i < 5; }, true, false);
+                  Arg_GetRefValidated(a, argc, 0, kSprite, [](int32_t i) { return i < 5; }, {.allowInvalid = true});
               }),
               "");
 }

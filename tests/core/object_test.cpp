@@ -183,7 +183,7 @@ TEST(WeakRefs, ReadingRefWithAnIndexRaises) {
     g_ErrorOccurred = false;
     RValue result{};
     RValue_InitUnset(&result);
-    RValue_AccessArrayElement(&result, ref->FindMember("ref"), ref, 0, false, false);
+    RValue_ReadArrayElement(&result, ref->FindMember("ref"), ref, 0);
     EXPECT_TRUE(g_ErrorOccurred);
     EXPECT_STREQ(Error_LastText(), "trying to index a property which is not an array");
 }

@@ -135,7 +135,7 @@ TEST_F(Arrays, ReadingPastTheEndRecordsTheIndexError) {
     RValue a = MakeArray({1, 2, 3});
     RValue result;
     RValue_InitString(&result, "old");
-    EXPECT_FALSE(RValue_AccessArrayElement(&result, &a, nullptr, 3, false, false));
+    EXPECT_FALSE(RValue_ReadArrayElement(&result, &a, nullptr, 3));
     EXPECT_EQ(result.kind, KIND_NUMBER);
     EXPECT_EQ(result.real, 0.0);
     EXPECT_TRUE(g_ArrayIndexError.failed);
@@ -145,7 +145,7 @@ TEST_F(Arrays, ReadingPastTheEndRecordsTheIndexError) {
     EXPECT_EQ(g_ArrayIndexError.minusOne, -1);
     EXPECT_FALSE(g_ErrorOccurred);  // recorded, not raised
 
-    EXPECT_TRUE(RValue_AccessArrayElement(&result, &a, nullptr, 2, false, false));
+    EXPECT_TRUE(RValue_ReadArrayElement(&result, &a, nullptr, 2));
     EXPECT_EQ(result.real, 3.0);
     EXPECT_EQ(g_ArrayElementGCOwner, nullptr);
 }
@@ -162,7 +162,7 @@ TEST_F(Arrays, CheckedElementAccessRaises) {
 
     g_ErrorOccurred = false;
     RValue result = Number(0);
-    EXPECT_FALSE(RValue_AccessArrayElement(&result, &n, nullptr, 0, false, false));
+    EXPECT_FALSE(RValue_ReadArrayElement(&result, &n, nullptr, 0));
     EXPECT_EQ(LastError(), "trying to index a variable which is not an array");
 
     g_ErrorOccurred = false;
@@ -250,7 +250,7 @@ TEST_F(Arrays, WholeValueReadSharesAndClaimsOwnership) {
     RValue a = MakeArray({1});
     a.arr->owner = 0;
     RValue result = Number(0);
-    EXPECT_TRUE(RValue_AccessArrayElement(&result, &a, nullptr, ARRAY_INDEX_WHOLE, false, false));
+    EXPECT_TRUE(RValue_ReadArrayElement(&result, &a, nullptr, ARRAY_INDEX_WHOLE));
     EXPECT_EQ(result.arr, a.arr);
     EXPECT_EQ(a.arr->owner, 1u);
     EXPECT_EQ(a.arr->refCount, 2);
@@ -267,10 +267,10 @@ TEST_F(Arrays, WriteModeReachesANestedArray) {
     EXPECT_EQ(g_ArrayElementGCOwner, grid.arr->handle);
 
     RValue grown = Number(0);
-    EXPECT_TRUE(RValue_AccessArrayElement(&grown, &grid, nullptr, 4, true, true));
+    EXPECT_TRUE(RValue_ReachArrayElementForWrite(&grown, &grid, nullptr, 4));
     EXPECT_EQ(grid.arr->length, 5);
     RValue fresh = Unset();
-    EXPECT_TRUE(RValue_AccessArrayElement(&grown, &fresh, nullptr, 0, true, true));
+    EXPECT_TRUE(RValue_ReachArrayElementForWrite(&grown, &fresh, nullptr, 0));
     EXPECT_EQ(fresh.kind, KIND_ARRAY);
 }
 

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!record) continue;
                 CRoom definition, running;
                 definition.LoadFromRecord(*record, &file);
-                running.CopyFrom(&definition, false, false);
+                running.CopyFrom(&definition);
             }
         }
     } catch (const GameDataError&) {

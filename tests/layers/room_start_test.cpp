@@ -122,8 +122,8 @@ TEST(RoomStart, CopyingARoomTwiceGivesTheSameElementIds) {
     World w;
     w.Load(Manifest(kRooms));
     CRoom first, second;
-    first.CopyFrom(Room_Get(0), false, false);
-    second.CopyFrom(Room_Get(0), false, false);
+    first.CopyFrom(Room_Get(0));
+    second.CopyFrom(Room_Get(0));
     std::vector<int32_t> a, b;
     for (CRoomLayer* l = first.layers->first; l; l = l->next)
         for (int32_t id : Ids(l)) a.push_back(id);

@@ -322,7 +322,7 @@ TEST(RoomRecords, ExtraViewsAreIgnoredAndNegativeObjectsNeverMade) {
     CRoom room;
     room.LoadFromRecord(r);  // ten view records: only eight are read
     CRoom live;
-    live.CopyFrom(&room, false, true);
+    live.CopyFrom(&room, {.createInstances = true});
     EXPECT_TRUE(live.active.empty());
     for (const CRoom* c : {&room, &live}) {
         for (int v = 0; v < kRoomViewCount; ++v) {

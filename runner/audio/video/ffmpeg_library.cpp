@@ -30,8 +30,8 @@ void LogToConsole(void* context, int level, const char* format, va_list args) {
 #define VH_FFMPEG_SONAME(library, MAJOR) "lib" #library ".so." AV_STRINGIFY(MAJOR)
 
 struct Loaded {
-    FfmpegLibrary functions;
-    std::string error;
+    FfmpegLibrary functions;  // every entry point, once ok
+    std::string error;        // the first library or symbol that failed, for the console
     bool ok = false;
 };
 

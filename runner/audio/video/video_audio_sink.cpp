@@ -32,8 +32,8 @@ public:
     void Pause(bool paused) override { SDL_PauseAudioDevice(m_device, paused ? 1 : 0); }
 
 private:
-    SDL_AudioDeviceID m_device = 0;
-    bool m_initialised = false;
+    SDL_AudioDeviceID m_device = 0;  // 0: not open
+    bool m_initialised = false;      // this sink started SDL's audio subsystem and quits it when done
 };
 
 std::mutex& FactoryLock() {

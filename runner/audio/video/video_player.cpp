@@ -25,20 +25,26 @@ std::mutex& VideoMutex() {
 
 void Post(const char* type) { AsyncEvent_Post(DsMap_CreateFromList({{"type", 0, type}}), kVideoEvent); }
 
+// The one player. Its state, written by both threads: 1 preparing, 2 playing,
+// 5 paused, 6 ending (ended or asked to close), 7 closing (Close sent), 8 closed (the session said
+// so), 9 done (session and frame freed: a new video may open). The main thread takes 6 to 7 and 8 to
+// 9 by compare-exchange, so a late event of the session cannot undo a close.
 class VideoPlayer final : public VideoSessionListener {
 public:
     std::atomic<int32_t> state{0};
     // Known once the session's thread has opened the source.
-    std::atomic<int64_t> duration{0};
-    std::atomic<int> width{1280}, height{720};
+    std::atomic<int64_t> duration{0};           // 100-ns units, 0 when unknown
+    std::atomic<int> width{1280}, height{720};  // the picture's; kept at 1280 x 720 for sound alone
     std::atomic<uint32_t> capabilities{0};  // bit 1: can seek
     // The source could not be opened: the main thread discards the player.
     std::atomic<bool> failed{false};
-    bool loop = false;
+    bool loop = false;  // at the end of the presentation, start again from 0 (main thread's setter)
+    // The volume game code asked for, and the one the session has: the session's volume only exists
+    // once its sound output is open, so the request waits for the update after that.
     double appliedVolume = -1.0, requestedVolume = 1.0;
-    std::unique_ptr<VideoSession> session;
+    std::unique_ptr<VideoSession> session;  // null once done
     uint8_t* frame = nullptr;  // RGBA, width x height x 4, under VideoMutex
-    size_t frameSize = 0;
+    size_t frameSize = 0;      // bytes in frame; 0 before the first picture
 
     ~VideoPlayer() override {
         session.reset();

@@ -70,7 +70,7 @@ struct VideoSession::Impl {
 
     // Commands, under `lock`.
     std::mutex lock;
-    std::condition_variable wake;
+    std::condition_variable wake;  // rouses the thread from its idle wait when a command comes
     std::optional<double> start;  // a Start waiting for the thread, ms; negative: from the current position
     bool pause = false;            // a Pause waiting for the thread
     std::atomic<bool> closing{false};   // set once by Close; every loop of the thread looks at it

@@ -25,11 +25,11 @@ public:
 };
 
 struct VideoStreamInfo {
-    bool hasVideo = false;
-    bool hasAudio = false;
-    int width = 0, height = 0;
+    bool hasVideo = false;      // a video stream with a decoder
+    bool hasAudio = false;      // an audio stream with a decoder
+    int width = 0, height = 0;  // the pictures', in pixels; 0 without video
     int64_t duration = 0;  // 100-ns units, 0 when unknown
-    bool canSeek = false;
+    bool canSeek = false;  // the source's input says it can seek
 };
 
 class VideoSession {

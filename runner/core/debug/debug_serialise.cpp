@@ -185,7 +185,7 @@ void Debug_WriteStructMembers(DebugReply& out, QBObjectBase* object, bool flag) 
             } else {
                 RValue v;
                 RValue_InitUnset(&v);
-                RValue_AccessArrayElement(&v, cell, self, ARRAY_INDEX_WHOLE, false, false);
+                RValue_ReadArrayElement(&v, cell, self, ARRAY_INDEX_WHOLE);
                 Debug_WriteRValue(out, &v);
                 RValue_Destroy(&v);
             }

@@ -125,7 +125,7 @@ ReadFail ReadByTarget(VMExecFrame* f, const VMVariableRef& r, RValue* out) {
                 const RValue* key = &r.key;
                 if (kind == KIND_ARRAY) {
                     RValue whole = *t;
-                    ok = RValue_AccessArrayElement(out, &whole, f->self, int32_t(key->real), false, false);
+                    ok = RValue_ReadArrayElement(out, &whole, f->self, int32_t(key->real));
                 } else if (kind == KIND_OBJECT && t->obj) {
                     const char* name = RValue_Kind(key) == KIND_STRING ? RValueString_Text(key->str) : "";
                     if (const RValue* m = t->obj->FindMember(name)) RValue_CopyInit(out, m);

@@ -20,24 +20,24 @@ public:
     float ReadSample(const MixerOutputBlock& block, int index);
 
     struct Line {
-        std::string name;
-        std::vector<ImVec2> points;
+        std::string name;            // "ch%d"
+        std::vector<ImVec2> points;  // (frame in the block, sample value)
     };
     struct MixPlot {
         std::string name;  // "mix%d", its header
-        std::vector<Line> lines;
+        std::vector<Line> lines;  // one per channel
     };
     static constexpr int kCells = 7;
     struct VoiceRow {
         std::string cells[kCells];  // source, buffer, processed, queued, gain, name, position
-        ImU32 colour;
+        ImU32 colour;  // of the row's text, by the voice's state
     };
 
     // The range of every sample read so far, shared by all plots and never reset.
     float smallest = FLT_MAX, largest = FLT_MIN;
     // What the last frame showed: the plots of the blocks whose header was open, and the rows.
     std::vector<MixPlot> plots;
-    std::vector<VoiceRow> rows;
+    std::vector<VoiceRow> rows;  // one per voice
 
 private:
     std::vector<MixerOutputBlock> blocks_;  // this frame's copies, storage kept between frames

@@ -24,13 +24,15 @@ public:
     // Writes value through the reference when key is its label.
     virtual void LoadValue(const char* key, json_object* value);
 
+    // Intrusive links: a control is in one list at a time (a section's, a view's or the window's)
+    // and removing it from the middle must not walk the list.
     DBGControl* next = nullptr;
     DBGControl* prev = nullptr;
-    bool fullWidth;
-    int id;
-    bool enabled = true;
-    std::string label;
-    int32_t ref;
+    bool fullWidth;  // drawn across the row rather than in the widget column
+    int id;          // unique for the run: the UI's id, so controls with the same label stay apart
+    bool enabled = true;  // always: no built-in disables a control
+    std::string label;  // as given, else the reference's label
+    int32_t ref;        // the debug reference read and written; -1 for none
     // As last drawn: greyed (unreadable), and the widget's rectangle in UI pixels.
     bool greyed = false;
     ImVec4 rect{0, 0, 0, 0};
@@ -64,14 +66,14 @@ class DBGButton final : public DBGControl {
 public:
     DBGButton(const char* label, int32_t ref, int32_t width, int32_t height);
     void Draw() override;
-    int32_t width, height;
+    int32_t width, height;  // UI pixels; 0 fits the label
 };
 
 class DBGCheckBox final : public DBGControl {
 public:
     DBGCheckBox(const char* label, int32_t ref) : DBGControl(label, ref, false) {}
     void Draw() override;
-    bool state = false;
+    bool state = false;  // the value read this frame, which the widget edits in place
 };
 
 class DBGColour final : public DBGControl {
@@ -94,7 +96,7 @@ public:
     std::vector<std::string> names;
     std::vector<int64_t> numbers;     // items from a choices text
     std::vector<LocalValue> values;   // items from arrays
-    bool fromText;
+    bool fromText;                    // which of the two lists holds the items
 };
 
 class DBGSameLine final : public DBGControl {
@@ -108,7 +110,7 @@ public:
     DBGSlider(const char* label, int32_t ref, double min, double max, double step)
         : DBGControl(label, ref, false), min(min), max(max), step(step) {}
     void Draw() override;
-    double min, max, step;
+    double min, max, step;  // the range; a step of 0 or less slides continuously
 };
 
 class DBGSliderInt final : public DBGSlider {
@@ -121,6 +123,8 @@ class DBGSprite : public DBGControl {
 public:
     DBGSprite(const char* label, int32_t spriteRef, int32_t frameRef, int32_t width, int32_t height, bool fullWidth);
     void Draw() override;
+    // References reading the sprite index and frame number; the shown size in UI pixels (0: the
+    // frame's, the height following the width's scale).
     int32_t spriteRef, frameRef, width, height;
 
 protected:
@@ -134,8 +138,10 @@ public:
                     int32_t height, int32_t left, int32_t top, int32_t partWidth, int32_t partHeight,
                     uint32_t background, uint32_t tint);
     void Draw() override;
+    // The reference to the function or method called on a click, and the part of the frame shown
+    // (pixels from its top-left; a size of 0 or less reaches the frame's edge).
     int32_t callableRef, left, top, partWidth, partHeight;
-    uint32_t background, tint;
+    uint32_t background, tint;  // colours as 0xAABBGGRR
 };
 
 class DBGText final : public DBGControl {
@@ -151,15 +157,15 @@ public:
     void Draw() override;
     // Writes the edited text converted by the type letter.
     void WriteText(const char* text);
-    char buffer[kBufferSize] = "";
-    std::string type;
+    char buffer[kBufferSize] = "";  // the text being edited; longer values are cut
+    std::string type;  // first letter: d/i integer, f/g/r real, anything else text
 };
 
 class DBGTextSeparator final : public DBGControl {
 public:
     DBGTextSeparator(const char* label, int32_t ref, int32_t alignment);
     void Draw() override;
-    float alignment;
+    float alignment;  // of the label across the row: 0 left, 0.5 centre, 1 right
 };
 
 class DBGWatch final : public DBGControl {

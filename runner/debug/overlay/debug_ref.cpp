@@ -77,7 +77,7 @@ bool AccessOnce(int32_t self, RValue* out, const RValue* value) {
     if (r->right >= 0 || kind == KIND_ARRAY) {
         int32_t index = r->index;
         if (kind != KIND_ARRAY || !Index(self, *r, &index)) return false;
-        if (!value) return RValue_AccessArrayElement(out, base.get(), nullptr, index, false, false);
+        if (!value) return RValue_ReadArrayElement(out, base.get(), nullptr, index);
         // The element is written into the array the base reads (or its copy, when the array is
         // shared), which then goes back through the base.
         RValue_SetArrayElement(base.get(), value, nullptr, index);

@@ -14,10 +14,10 @@ struct RValue;
 struct DebugRef {
     int32_t left = -1;    // base reference, or -1
     int32_t right = -1;   // index source reference, or -1
-    CWeakRef* owner = nullptr;
-    int32_t slot = -1;
+    CWeakRef* owner = nullptr;  // held weakly, so a debug view never keeps the game's objects alive
+    int32_t slot = -1;          // the variable's slot in its owner or in what left reads
     int32_t index = INT32_MIN;  // none
-    std::string label;
+    std::string label;          // "name", "name@index", "name@<label of right>": the control label default
 };
 
 // The five makers; each gives the new reference's index.

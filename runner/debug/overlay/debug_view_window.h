@@ -16,8 +16,8 @@ public:
     // The clipboard's JSON object, key by key, offered to every control; anything else changes nothing.
     void Paste();
 
-    bool openAtStart;
-    DBGControlList controls;
+    bool openAtStart;          // expanded the first time it is drawn; the user's choice holds after
+    DBGControlList controls;   // owned
     class DBGView* view = nullptr;
     ImVec4 copyRect{0, 0, 0, 0}, pasteRect{0, 0, 0, 0};  // as last drawn
 };
@@ -29,10 +29,10 @@ public:
     void Draw() override;
     DBGSection* CurrentSection() const { return static_cast<DBGSection*>(sections.last); }
 
-    bool visible;
-    bool collapsed = false;
-    int32_t x, y, width, height;
-    DBGControlList sections;
+    bool visible;  // the window is drawn; its close button clears it
+    bool collapsed = false;  // kept here rather than by the UI, so the "Views" menu can restore it
+    int32_t x, y, width, height;  // the first placement, UI pixels; x = y = -1 lets the UI place it
+    DBGControlList sections;      // owned
 };
 
 class VHDebugViewControl final : public VHDebugWindowBase {
@@ -43,7 +43,7 @@ public:
     void Draw() override;
     void AddControl(DBGControl* control);
 
-    DBGControlList views;
+    DBGControlList views;  // owned, in creation order
     DBGView* CurrentView() const { return static_cast<DBGView*>(views.last); }
 };
 

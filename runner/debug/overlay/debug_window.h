@@ -19,10 +19,10 @@ public:
     virtual void StoreCollapsed();
     virtual void StoreOpenFlag();
 
-    VHDebugWindowBase* next = nullptr;
-    const char* name;
-    bool open = false;
-    uint32_t bit;
+    VHDebugWindowBase* next = nullptr;  // the windows form one list in menu order
+    const char* name;                   // title, menu entry and the UI's id
+    bool open = false;                  // mirrors the bit: set from it before drawing, written back after
+    uint32_t bit;                       // in the debug-flags and collapsed words
 
 protected:
     ~VHDebugWindowBase() = default;

@@ -16,6 +16,8 @@ namespace {
 constexpr int kVkShift = 16, kVkControl = 17, kVkAlt = 18, kVkLeftWindows = 91, kVkRightWindows = 92;
 }  // namespace
 
+// The runner's key state is indexed by virtual-key number, so the map is those numbers; the letters
+// are the UI's shortcuts (select all, copy, paste, cut, redo, undo).
 void Overlay_SetKeyMap() {
     ImGuiIO& io = ImGui::GetIO();
     for (int& k : io.KeyMap) k = -1;
@@ -49,6 +51,8 @@ void Overlay_UpdateInput() {
     // The UI refuses a zero step; a first frame has none.
     io.DeltaTime = std::max(float(Run_GetDeltaTime()) / 1000000.0f, 1.0e-6f);
 
+    // Held keys and the pointer come from the pending copy the window's handlers keep current: the
+    // frame copy changes only once a step, and the UI runs more often than that when paused.
     const InputPendingState& p = IO_Pending();
     io.MousePos = ImVec2(float(p.mouseX) / scale, float(p.mouseY) / scale);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = p.mouseHeld[b] != 0;

@@ -21,6 +21,7 @@
 #include "runner/shell/window.h"
 
 namespace {
+// The states the UI must have off; the manager's push and pop bring back everything else.
 constexpr int kSavedStates[4] = {RS::ztestenable, RS::cullmode, RS::fogenable, RS::lightingenable};
 constexpr int kPrimTriangleList = 4;
 
@@ -108,6 +109,7 @@ void Overlay_RenderDrawData(ImDrawData* data) {
                 const int n = int(std::min<unsigned>(unsigned(chunk), cmd.ElemCount - first));
                 auto* out = static_cast<DrawVertex24*>(VertexBuilder_AllocVerts(kPrimTriangleList, texture, 24, n));
                 if (!out) break;
+                // The batcher takes no index buffer: each index becomes a vertex of its own.
                 for (int i = 0; i < n; ++i) {
                     const ImDrawVert& v = vertices[indices[first + unsigned(i)]];
                     out[i] = {v.uv.x, v.uv.y, v.col, (v.pos.x - origin.x) * scale.x, (v.pos.y - origin.y) * scale.y, 0};
@@ -117,6 +119,7 @@ void Overlay_RenderDrawData(ImDrawData* data) {
     }
     VertexBuilder_Flush();
     Overlay_PopScreenState(saved);
+    // The scissor is not among the saved states: the game draws with the whole client area.
     GR_D3D_SetScissor(0, 0, Window_ClientWidth(), Window_ClientHeight());
 }
 
@@ -128,6 +131,7 @@ void Overlay_CreateAtlasTexture() {
     OverlayTexture& t = Overlay_State().atlasTexture;
     if (t.id >= 0) GR_Texture_Free(t.id);
     t.id = GR_Texture_CreateFromPixels(w, h, pixels, w * h * 4, 6);
+    // The UI holds the device texture itself, so it is loaded now rather than by a worker later.
     TexturePage* page = t.id >= 0 ? GR_Texture_Fetch(t.id, {.synchronous = true}) : nullptr;
     t.texture = page ? page->texture : nullptr;
     atlas->SetTexID(static_cast<ImTextureID>(t.texture));

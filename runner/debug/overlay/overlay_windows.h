@@ -14,15 +14,16 @@ public:
     VHFPSWindow() : VHDebugWindowBase("FPS", 0x2) {}
     void Draw() override;
 
-    int framesToSkip = 5;
-    float elapsed = 0;
-    float history = 10.0f;
-    double plotUpperLimit = 0;
-    bool stacked = false;
+    int framesToSkip = 5;       // the window's first frames draw nothing and take no samples
+    float elapsed = 0;          // seconds of UI time sampled, the plots' x axis
+    float history = 10.0f;      // seconds shown, 1 to 30 by its slider
+    double plotUpperLimit = 0;  // seconds: only grows, so the plot's scale does not jump about
+    bool stacked = false;       // markers drawn as stacked areas rather than lines
+    // One series per frame-timing marker: the frame's total, then each marker's running sum.
     std::vector<ScrollingSeries> series;
-    int seriesMarkerCount = -1;
-    int colormap = -1;
-    bool sized = false;
+    int seriesMarkerCount = -1;  // the marker count the series were made for; a change remakes them
+    int colormap = -1;           // the markers' colours, made once
+    bool sized = false;          // the first size was asked for
     char title[128] = "";  // as last shown (the UI keeps the first title it was given as the name)
 
 private:
@@ -39,13 +40,13 @@ public:
     // Appends this frame's figures, keeping at most kCapacity - 1 values per series.
     void Sample();
 
-    int frameCount = 0;
+    int frameCount = 0;  // frames sampled: the plots' x axis
     // This frame's figures, read once by Sample and shown by Draw.
     uint64_t used = 0, pools = 0;
     GCStats gc{};
-    std::vector<double> alloc, free;
-    std::vector<int> touched, collected;
-    double plotXMin = 0, plotXMax = 0;
+    std::vector<double> alloc, free;      // megabytes per frame, oldest first
+    std::vector<int> touched, collected;  // the collector's object counts per frame
+    double plotXMin = 0, plotXMax = 0;    // a kCapacity-frame window that moves once the series are full
 };
 
 // The texture table: one texture's facts and its image.
@@ -56,10 +57,11 @@ public:
     // The lines shown for the texture index: its facts, or "texture is NULL" for an empty slot.
     std::vector<std::string> Facts() const;
 
-    int textureIndex = 0;
+    int textureIndex = 0;  // the texture table slot shown
+    // A checkerboard under the image, alpha shown, and a magnified tooltip under the pointer.
     bool grid = true, drawAlpha = false, tooltipZoom = true;
-    int zoom = 1;
-    float dark[3] = {0.125f, 0.125f, 0.125f}, light[3] = {0.5f, 0.5f, 0.5f};
+    int zoom = 1;  // the image's scale
+    float dark[3] = {0.125f, 0.125f, 0.125f}, light[3] = {0.5f, 0.5f, 0.5f};  // the checkerboard's colours
 };
 
 // The console's log and command line, with history (Up, Down) and name completion (Tab).
@@ -73,14 +75,16 @@ public:
     // The input callback's work, public for the UI's C callback.
     int OnInput(struct ImGuiInputTextCallbackData* data);
 
-    char input[kInputSize] = "";
-    bool autoScroll = true;
+    char input[kInputSize] = "";  // the command line being typed
+    bool autoScroll = true;       // the log scrolls to its newest line every frame
+    // The input line takes the focus back next frame: the completion popup and Enter take it away.
     bool reclaimFocus = false;
-    bool popupOpen = false;
-    bool scrollToSelection = false;
-    int chosen = -1, current = -1;
+    bool popupOpen = false;          // the completion popup is showing candidates
+    bool scrollToSelection = false;  // the popup scrolls to the highlighted candidate next frame
+    int chosen = -1, current = -1;   // the candidate Enter picked (-1: none yet) and the highlighted one
+    // The length of the word last completed: Tab on the same word does not search again.
     int completedLength = -1;
-    std::vector<std::string> candidates;
+    std::vector<std::string> candidates;  // console command names that start with the word
     std::vector<std::string> history;  // oldest first
     int historyCursor = -1;            // -1: none
 
@@ -105,8 +109,8 @@ public:
     // children.
     void Extent(int* width, int* height) const;
 
-    char text[kTextSize];
-    bool parsePending = true;
+    char text[kTextSize];      // the JSON being edited
+    bool parsePending = true;  // the text changed: parsed again at the next draw
     std::string message;  // empty: "ok"
     struct YGNode* node = nullptr;
 };

@@ -16,8 +16,8 @@ struct ScrollingSeries {
     ImVec2 At(int i) const;
     int Size() const { return int(points.size()); }
     int capacity;
-    int offset = 0;
-    std::vector<ImVec2> points;
+    int offset = 0;              // once full: the oldest point, overwritten next
+    std::vector<ImVec2> points;  // storage order, not age order (see At)
 };
 
 // A colour map by name; the existing one when the name is known. Its id.
@@ -27,12 +27,12 @@ ImU32 Plot_ColormapColour(int map, int index);
 
 struct PlotSetup {
     ImVec2 size{-1, 200};      // -1: the available width
-    ImVec4 frameBg{0.2f, 0.2f, 0.2f, 1}, plotBg{0.2f, 0.2f, 0.2f, 1};
-    const char* xLabel = nullptr;
+    ImVec4 frameBg{0.2f, 0.2f, 0.2f, 1}, plotBg{0.2f, 0.2f, 0.2f, 1};  // around the axes, and inside
+    const char* xLabel = nullptr;  // null: no label
     const char* yLabel = nullptr;
     bool fitX = false, fitY = false;  // limits from the data drawn in the last frame
-    double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
-    float fillAlpha = 0.25f;
+    double xMin = 0, xMax = 1, yMin = 0, yMax = 1;  // the limits when not fitted
+    float fillAlpha = 0.25f;  // of shaded areas
     int colormap = -1;  // -1: the UI's plot colours
 };
 
@@ -68,11 +68,12 @@ private:
     ImVec2 Map(ImVec2 p) const;
     void Fit(const std::vector<ImVec2>& pts);
 
-    PlotSetup setup_;
+    PlotSetup setup_;   // the current Begin's
     ImVec2 min_, max_;  // the plot area in screen units
-    double xMin_ = 0, xMax_ = 1, yMin_ = 0, yMax_ = 1;
-    bool visible_ = false;
-    int colourIndex_ = 0;
+    double xMin_ = 0, xMax_ = 1, yMin_ = 0, yMax_ = 1;  // the limits in force, fitted or set
+    bool visible_ = false;  // Begin found the plot on screen: the series draw
+    int colourIndex_ = 0;   // the next series' entry in the colour map
+    // Fitted bounds are kept per plot id from frame to frame, so the id must stay the same.
     ImGuiID id_ = 0;
-    std::vector<std::pair<std::string, ImU32>> legend_;
+    std::vector<std::pair<std::string, ImU32>> legend_;  // one entry per series, drawn at End
 };

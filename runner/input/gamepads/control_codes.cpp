@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t kFirstCode = 0x8000;
 
 struct Code {
-    int32_t code;
+    int32_t code;      // what game code passes
     int32_t standard;  // raw slots
     int32_t xbox;      // Xbox slots; -1 selects nothing
 };

@@ -18,9 +18,9 @@ constexpr int32_t kPadAxisNegativeHalf = 0x2000;
 constexpr int32_t kPadAxisInvert = 0x8000;
 
 struct GamepadOption {
-    std::string name;
-    RValue value{};
-    bool changed = false;
+    std::string name;       // matched ignoring case
+    RValue value{};         // owned; undefined once the pad disconnects
+    bool changed = false;   // set by SetOption, for a back end to pick up
 };
 
 class CGamepad {
@@ -92,15 +92,19 @@ private:
     void ClearValues();
     void SetMapping(GamepadMapping* mapping);
 
-    bool connected_ = false;
-    int32_t buttonCount_, axisCount_, hatCount_ = 0;
+    bool connected_ = false;  // values and counts read as 0 while false
+    int32_t buttonCount_, axisCount_, hatCount_ = 0;  // what the back end last sized the pad to
+    // This frame's and last frame's values, kept both so pressed and released compare the two:
+    // buttons 0..1, axes -1..1, hats as bit masks (1 up, 2 right, 4 down, 8 left).
     std::vector<float> buttons_, previousButtons_, axes_, previousAxes_;
     std::vector<int32_t> hats_, previousHats_;
-    std::string guid_;
+    std::string guid_;  // 32 hexadecimal digits; empty until the back end sets an identifier
     // The database's (never freed here) or this pad's own, as its databaseOwned flag says.
     GamepadMapping* mapping_ = nullptr;
+    // A button value at or above the threshold is down; axis values within the dead zone read 0 and
+    // the rest is stretched back to the full range.
     float threshold_ = 0.5f, deadZone_ = 0.0f;
-    float vibrationLeft_ = 0.0f, vibrationRight_ = 0.0f;
-    char description_[kDescriptionSize] = {};
-    std::vector<GamepadOption> options_;
+    float vibrationLeft_ = 0.0f, vibrationRight_ = 0.0f;  // 0..1; an Xbox slot sends them to its motors each frame
+    char description_[kDescriptionSize] = {};  // longer texts are cut
+    std::vector<GamepadOption> options_;  // empty: no back end here defines options
 };

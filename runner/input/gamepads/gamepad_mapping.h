@@ -17,21 +17,22 @@ enum MappingType : int32_t { kMappingUnbound = 0, kMappingAxis = 1, kMappingButt
 // Entry flags: the input's positive half ('+'), its negative half ('-'), the tilde mark.
 constexpr int32_t kMappingPositive = 1, kMappingNegative = 2, kMappingTilde = 4;
 
+// Where one element of the standard layout is read from on the raw controller.
 struct MappingEntry {
-    int32_t type = kMappingUnbound;
-    int32_t index = -1;
-    int32_t hatMask = -1;
-    int32_t flags = 0;
+    int32_t type = kMappingUnbound;  // a MappingType
+    int32_t index = -1;              // the raw button, axis or hat number
+    int32_t hatMask = -1;            // for a hat: the direction bits that press it
+    int32_t flags = 0;               // kMappingPositive, kMappingNegative, kMappingTilde
 };
 
 struct GamepadMapping {
-    std::string guid;
-    std::string name;
-    int32_t platform = kMappingWindows;
+    std::string guid;  // the controller model's identifier text, matched ignoring case
+    std::string name;  // the model's name, used as the pad's description
+    int32_t platform = kMappingWindows;  // only kMappingWindows records are looked up
     // Set: the database owns the record and never frees it while the game runs. Clear: the pad that
     // holds it owns it.
     bool databaseOwned = false;
-    MappingEntry entries[kMappingElements];
+    MappingEntry entries[kMappingElements];  // by element (MappingElement_Name)
 };
 
 // The element's key in mapping strings ("a", "+leftx", ...); null outside 0..39.

@@ -9,8 +9,8 @@ class CGamepad;
 // How this run starts gamepads: the raw controllers' slots ("-nodirectinput" turns them off) and the
 // game data header's gamepad-use bit, which gates the Xbox pads only.
 struct GamepadOptions {
-    bool directInput = true;
-    bool gamepadUse = true;
+    bool directInput = true;  // raw controllers get slots 4 to 11
+    bool gamepadUse = true;   // the Xbox pads are read
 };
 const GamepadOptions& Gamepad_Options();
 void Gamepad_SetOptions(const GamepadOptions& options);

@@ -12,14 +12,12 @@
 #include "runner/core/files/loadsave.h"
 #include "runner/core/memory_manager.h"
 #include "runner/input/gamepads/gamepad_mapping.h"
+#include "runner/input/gamepads/gamepad_state.h"
 
 namespace {
-// Oldest first: the newest record is the back.
-std::vector<std::unique_ptr<GamepadMapping>> g_records;
-
 void Add(std::unique_ptr<GamepadMapping> mapping) {
     mapping->databaseOwned = true;
-    g_records.push_back(std::move(mapping));
+    Gamepad_State().mappings.push_back(std::move(mapping));
 }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -33,7 +31,8 @@ std::string GamepadMapping_GUIDText(const uint8_t identifier[16]) {
 
 GamepadMapping* GamepadMapping_FindByGUID(const uint8_t identifier[16]) {
     const std::string guid = GamepadMapping_GUIDText(identifier);
-    for (auto it = g_records.rbegin(); it != g_records.rend(); ++it)
+    const auto& records = Gamepad_State().mappings;
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
         if ((*it)->platform == kMappingWindows && strcasecmp((*it)->guid.c_str(), guid.c_str()) == 0)
             return it->get();
     return nullptr;
@@ -87,8 +86,9 @@ void GamepadMapping_LoadDatabase() {
 
 std::string GamepadMapping_ListAll() {
     std::string out;
-    for (auto it = g_records.rbegin(); it != g_records.rend(); ++it) out += GamepadMapping_ToString(**it) + "\n";
+    const auto& records = Gamepad_State().mappings;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) out += GamepadMapping_ToString(**it) + "\n";
     return out;
 }
 
-void GamepadMapping_FreeDatabase() { g_records.clear(); }
+void GamepadMapping_FreeDatabase() { Gamepad_State().mappings.clear(); }

@@ -11,6 +11,7 @@
 #include "runner/core/base/shared_runner_block.h"
 #include "runner/input/gamepads/gamepad.h"
 #include "runner/input/gamepads/gamepad_mapping.h"
+#include "runner/input/gamepads/gamepad_state.h"
 #include "runner/input/gamepads/gamepad_table.h"
 #include "runner/input/gamepads/mapped_layout.h"
 
@@ -19,19 +20,6 @@ namespace {
 constexpr int kMaxButtons = 128, kMaxAxes = 40, kMaxHats = 4;
 // The result code a controller that cannot be read reports (unplugged).
 constexpr uint32_t kUnplugged = 0x80040209;
-
-struct RawDevice {
-    int32_t id = -1;          // the attachment
-    uint8_t identifier[16] = {};
-    std::string name;
-    std::unique_ptr<RawJoystick> joystick;
-    CGamepad* pad = nullptr;
-};
-
-// Newest first.
-std::vector<std::unique_ptr<RawDevice>> g_devices;
-std::vector<CGamepad*> g_free;  // the top is the back
-bool g_started = false;
 
 // Controllers that are never opened.
 bool NeverOpened(uint16_t vendor, uint16_t product) {
@@ -69,9 +57,10 @@ bool SetUp(RawDevice& d) {
 }
 
 void GivePad(RawDevice& d) {
-    if (g_free.empty()) return;
-    d.pad = g_free.back();
-    g_free.pop_back();
+    std::vector<CGamepad*>& free = Gamepad_State().rawFree;
+    if (free.empty()) return;
+    d.pad = free.back();
+    free.pop_back();
     d.pad->SetGUID(d.identifier);
     d.pad->SetDescription(d.pad->Mapping() ? d.pad->Mapping()->name.c_str() : d.name.c_str());
 }
@@ -105,25 +94,27 @@ int DInput_Start() {
         Gamepad_Init(kDirectInputSlots);
         return -1;
     }
-    g_started = true;
-    g_devices.clear();
+    GamepadState& st = Gamepad_State();
+    st.rawStarted = true;
+    st.rawDevices.clear();
     for (auto& record : Enumerate())
-        if (SetUp(*record)) g_devices.push_back(std::move(record));
-    const int count = int(g_devices.size());
+        if (SetUp(*record)) st.rawDevices.push_back(std::move(record));
+    const int count = int(st.rawDevices.size());
     Gamepad_Init(kDirectInputSlots);
     return count;
 }
 
 void DInput_AssignPads(const std::vector<CGamepad*>& pads) {
     // Object 0 on top, so controllers take slots 4, 5, 6 ... in turn.
-    g_free.assign(pads.rbegin(), pads.rend());
-    for (auto& d : g_devices) GivePad(*d);
+    GamepadState& st = Gamepad_State();
+    st.rawFree.assign(pads.rbegin(), pads.rend());
+    for (auto& d : st.rawDevices) GivePad(*d);
 }
 
 void DInput_Poll() {
     // Without the focus the controllers are refused to the game: values stay, silently.
     if (!Runner_SharedBlock()->windowHasFocus) return;
-    for (auto& d : g_devices) {
+    for (auto& d : Gamepad_State().rawDevices) {
         if (d->joystick->Attached()) {
             if (!d->pad) continue;
             Read(*d);
@@ -136,29 +127,31 @@ void DInput_Poll() {
 }
 
 void DInput_Reenumerate() {
-    if (!g_started) return;
-    std::vector<std::unique_ptr<RawDevice>> aside = std::move(g_devices);
-    g_devices.clear();
+    GamepadState& st = Gamepad_State();
+    if (!st.rawStarted) return;
+    std::vector<std::unique_ptr<RawDevice>> aside = std::move(st.rawDevices);
+    st.rawDevices.clear();
     for (auto& fresh : Enumerate()) {
         auto old = std::find_if(aside.begin(), aside.end(), [&](const auto& a) { return a && a->id == fresh->id; });
         if (old != aside.end()) {
-            g_devices.insert(g_devices.begin(), std::move(*old));
+            st.rawDevices.insert(st.rawDevices.begin(), std::move(*old));
             continue;
         }
         if (!SetUp(*fresh)) continue;
         GivePad(*fresh);
-        g_devices.insert(g_devices.begin(), std::move(fresh));
+        st.rawDevices.insert(st.rawDevices.begin(), std::move(fresh));
     }
     for (auto& gone : aside) {
         if (!gone || !gone->pad) continue;
         gone->pad->SetConnected(false);
         gone->pad->SetDescription("");
-        g_free.push_back(gone->pad);
+        st.rawFree.push_back(gone->pad);
     }
 }
 
 void DInput_Shutdown() {
-    g_devices.clear();
-    g_free.clear();
-    g_started = false;
+    GamepadState& st = Gamepad_State();
+    st.rawDevices.clear();
+    st.rawFree.clear();
+    st.rawStarted = false;
 }

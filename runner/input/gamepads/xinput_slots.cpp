@@ -7,13 +7,11 @@
 #include "runner/core/base/console.h"
 #include "runner/core/base/shared_runner_block.h"
 #include "runner/input/gamepads/gamepad.h"
+#include "runner/input/gamepads/gamepad_state.h"
 #include "runner/input/gamepads/raw_slots.h"
 
 namespace {
-bool g_loaded = false;
-bool g_warned = false;
-
-bool Active() { return g_loaded && Gamepad_Options().gamepadUse; }
+bool Active() { return Gamepad_State().xboxLoaded && Gamepad_Options().gamepadUse; }
 
 float Stick(int16_t v) { return float(((double(v) + 32768.0) / 65535.0 - 0.5) * 2.0); }
 
@@ -28,18 +26,20 @@ void Store(CGamepad& pad, const XboxPadState& s) {
 }  // namespace
 
 void XInput_Load(const GamepadOptions& options) {
-    Gamepad_SetOptions(options);
-    g_warned = false;
-    g_loaded = PadDevices_Start();
+    GamepadState& st = Gamepad_State();
+    st.options = options;
+    st.xboxWarned = false;
+    st.xboxLoaded = PadDevices_Start();
     DInput_Start();
 }
 
-bool XInput_IsLoaded() { return g_loaded; }
+bool XInput_IsLoaded() { return Gamepad_State().xboxLoaded; }
 
 void XInput_WarnMissing() {
-    if (g_loaded || g_warned) return;
+    GamepadState& st = Gamepad_State();
+    if (st.xboxLoaded || st.xboxWarned) return;
     Console_Printf("!!!!! %s not found. Gamepad support disabled", "xinput1_3.dll");
-    g_warned = true;
+    st.xboxWarned = true;
 }
 
 void XInput_Rescan() {

@@ -18,7 +18,7 @@
 
 YGNodeRef FlexPanelArg_Node(const RValue* args, int argc, int i) {
     const int32_t index =
-        Arg_GetRefIndex(args, argc, i, kRefTypeFlexPanel, FlexPanel_Count(), FlexPanel_Slots(), false, false);
+        Arg_GetRefIndex(args, argc, i, kRefTypeFlexPanel, FlexPanel_Count(), FlexPanel_Slots());
     YGNodeRef node = FlexPanel_NodeAt(index);
     if (node) return node;
     Error_Raise("invalid flexpanel node at argument %d", i);
@@ -70,7 +70,8 @@ BUILTIN_HANDLER(F_CreateNode) {
 }
 
 BUILTIN_HANDLER(F_DeleteNode) {
-    const int32_t index = Arg_GetRefIndex(args, argc, 0, kRefTypeFlexPanel, FlexPanel_Count(), nullptr, true, false);
+    const int32_t index = Arg_GetRefIndex(args, argc, 0, kRefTypeFlexPanel, FlexPanel_Count(), nullptr,
+                                          {.allowInvalid = true});
     YGNodeRef node = FlexPanel_NodeAt(index);
     if (!node) {
         Error_RaiseText("Flexpanel node has already been deleted");

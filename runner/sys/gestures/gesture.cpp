@@ -3,6 +3,7 @@
 #include "runner/input/input.h"
 #include "runner/sys/gestures/gesture_events.h"
 #include "runner/sys/gestures/gesture_settings.h"
+#include "runner/sys/gestures/gesture_state.h"
 #include "runner/sys/gestures/gesture_single_finger.h"
 #include "runner/sys/gestures/gesture_touches.h"
 #include "runner/sys/gestures/gesture_two_finger.h"
@@ -13,12 +14,6 @@
 #include "runner/shell/gesture_hooks.h"
 
 namespace {
-
-std::vector<std::unique_ptr<CGesture>> g_gestures;
-int32_t g_nextId = 0;
-
-// The sum over the 26 gesture event numbers of the objects that have each; -1 until counted.
-int64_t g_eventObjects = -1;
 
 [[maybe_unused]] const bool g_updateInstalled = GestureHooks_InstallUpdate(Gesture_Update);
 [[maybe_unused]] const bool g_cleanupRegistered = GameEndCleanups_Register(Gesture_Shutdown);
@@ -33,38 +28,46 @@ int64_t CountEventObjects() {
 
 }  // namespace
 
-CGesture::CGesture(GestureKind k) : id(g_nextId++), kind(k) {}
+GestureState& Gesture_State() {
+    static GestureState state;
+    return state;
+}
+
+CGesture::CGesture(GestureKind k) : id(Gesture_State().nextId++), kind(k) {}
 
 void CGesture::Start(int64_t now) {
     state = kGestureStarted;
     startTime = lastUpdateTime = now;
 }
 
-CGesture* Gesture_Append(std::unique_ptr<CGesture> gesture) { return g_gestures.emplace_back(std::move(gesture)).get(); }
+CGesture* Gesture_Append(std::unique_ptr<CGesture> gesture) {
+    return Gesture_State().recognisers.emplace_back(std::move(gesture)).get();
+}
 
-const std::vector<std::unique_ptr<CGesture>>& Gesture_List() { return g_gestures; }
+const std::vector<std::unique_ptr<CGesture>>& Gesture_List() { return Gesture_State().recognisers; }
 
 bool Gesture_DeviceInUse(int device) {
-    for (const auto& g : g_gestures)
+    for (const auto& g : Gesture_State().recognisers)
         if (g->UsesDevice(device)) return true;
     return false;
 }
 
 void Gesture_Update() {
-    if (g_eventObjects < 0) g_eventObjects = CountEventObjects();
-    if (g_eventObjects == 0) return;
+    GestureState& st = Gesture_State();
+    if (st.eventObjects < 0) st.eventObjects = CountEventObjects();
+    if (st.eventObjects == 0) return;
     Gesture_ClearEventQueue();
     const int64_t now = Timing_GetTime();
     Gesture_ReadDpi();
     Gesture_UpdateTouches(now);
     // By index: recognisers appended while walking are processed in the same walk.
-    for (size_t i = 0; i < g_gestures.size(); ++i) {
-        CGesture* g = g_gestures[i].get();
+    for (size_t i = 0; i < st.recognisers.size(); ++i) {
+        CGesture* g = st.recognisers[i].get();
         g->Process(now);
         g->lastUpdateTime = now;
     }
     Gesture_DispatchEvents();
-    std::erase_if(g_gestures, [](const std::unique_ptr<CGesture>& g) { return g->state == kGestureFinished; });
+    std::erase_if(st.recognisers, [](const std::unique_ptr<CGesture>& g) { return g->state == kGestureFinished; });
     for (int device = 0; device < kGestureDevices; ++device) {
         if (!IO_MouseButtonDown(1, device) || Gesture_DeviceInUse(device)) continue;
         Gesture_Append(std::make_unique<CGestureUnknown>(
@@ -76,10 +79,7 @@ void Gesture_Update() {
 }
 
 void Gesture_Shutdown() {
-    g_gestures.clear();
+    // The queued events' maps are freed before the record forgets them.
     Gesture_ClearEventQueue();
-    Gesture_ClearTouches();
-    g_nextId = 0;
-    g_eventObjects = -1;
-    Gesture_Settings() = GestureSettings{};
+    Gesture_State() = GestureState{};
 }

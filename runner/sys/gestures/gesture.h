@@ -31,12 +31,14 @@ public:
     void Start(int64_t now);
     void Finish() { state = kGestureFinished; }
 
-    const int32_t id;
+    const int32_t id;  // the events' "gesture" value: game code tells simultaneous gestures apart by it
     const GestureKind kind;
+    // The ids of the instances its events go to, found once under the start point, so a drag keeps
+    // its instances however far the finger moves.
     std::vector<int32_t> instances;
-    int32_t state = kGestureMade;
-    int64_t startTime = 0;
-    int64_t lastUpdateTime = 0;
+    int32_t state = kGestureMade;  // kGesture* or a kind's own 1 and 2
+    int64_t startTime = 0;         // microseconds; recognisers move it on when a new phase starts
+    int64_t lastUpdateTime = 0;    // microseconds, of the update before this one while Process runs
 };
 
 // Appends to the list; one appended while the list is walked is processed in the same walk.

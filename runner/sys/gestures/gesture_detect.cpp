@@ -33,7 +33,7 @@ void ForEachLivePair(Fn&& fn) {
 }
 
 struct Vec {
-    float x, y;
+    float x, y;  // inches
     float Length() const { return std::sqrt(x * x + y * y); }
 };
 

@@ -1,7 +1,8 @@
 #include "runner/sys/gestures/gesture_events.h"
 
+#include "runner/sys/gestures/gesture_state.h"
+
 #include <algorithm>
-#include <deque>
 
 #include "runner/core/collision_trees.h"
 #include "runner/core/ds/ds_map_engine.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr int kGuiSpace = 2;
 
-struct GestureEvent {
-    int kind;
-    int32_t map;
-    std::vector<int32_t> instances;
-};
-std::deque<GestureEvent> g_queue;
-
 }  // namespace
 
 int Gesture_EventNumber(int kind, bool global) {
@@ -32,14 +26,15 @@ int Gesture_EventNumber(int kind, bool global) {
 }
 
 void Gesture_QueueEvent(int kind, int32_t map, const std::vector<int32_t>& instances) {
-    g_queue.push_back({kind, map, instances});
+    Gesture_State().queue.push_back({kind, map, instances});
 }
 
 void Gesture_ClearEventQueue() {
     // DsMap_Destroy takes the ds lock itself.
-    for (const GestureEvent& e : g_queue)
+    std::deque<GestureEvent>& queue = Gesture_State().queue;
+    for (const GestureEvent& e : queue)
         if (e.map >= 0) DsMap_Destroy(e.map);
-    g_queue.clear();
+    queue.clear();
 }
 
 void Gesture_FindInstancesAt(int eventNumber, int x, int y, std::vector<int32_t>* list, bool unique) {
@@ -58,7 +53,7 @@ void Gesture_FindInstancesAt(int eventNumber, int x, int y, std::vector<int32_t>
 }
 
 void Gesture_DispatchEvents() {
-    for (const GestureEvent& e : g_queue) {
+    for (const GestureEvent& e : Gesture_State().queue) {
         const int64_t stamp = EventPass_NextStamp();
         const int number = Gesture_EventNumber(e.kind, false);
         EventData_Set(e.map);

@@ -3,22 +3,20 @@
 #include <cmath>
 
 #include "runner/sys/display_dpi.h"
+#include "runner/sys/gestures/gesture_state.h"
 
-namespace {
-GestureSettings g_settings;
-float g_dpiX = 96.0f, g_dpiY = 96.0f;
-}  // namespace
-
-GestureSettings& Gesture_Settings() { return g_settings; }
+GestureSettings& Gesture_Settings() { return Gesture_State().settings; }
 
 void Gesture_ReadDpi() {
-    g_dpiX = Display_GetDpiX();
-    g_dpiY = Display_GetDpiY();
+    GestureState& st = Gesture_State();
+    st.dpiX = Display_GetDpiX();
+    st.dpiY = Display_GetDpiY();
 }
-float Gesture_DpiX() { return g_dpiX; }
-float Gesture_DpiY() { return g_dpiY; }
+float Gesture_DpiX() { return Gesture_State().dpiX; }
+float Gesture_DpiY() { return Gesture_State().dpiY; }
 
 float Gesture_DistanceInches(float dx, float dy) {
-    const float x = dx / g_dpiX, y = dy / g_dpiY;
+    const GestureState& st = Gesture_State();
+    const float x = dx / st.dpiX, y = dy / st.dpiY;
     return std::sqrt(x * x + y * y);
 }

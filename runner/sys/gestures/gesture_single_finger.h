@@ -4,7 +4,7 @@
 #include "runner/sys/gestures/gesture.h"
 
 struct GesturePixel {
-    int32_t x = 0, y = 0;
+    int32_t x = 0, y = 0;  // window pixels
     bool operator==(const GesturePixel&) const = default;
 };
 
@@ -28,8 +28,9 @@ protected:
     void StartDrag(GesturePixel at, int64_t now) const;
 
 public:
-    const int device;
-    int32_t view = -1;
+    const int device;   // the pointer device (finger) followed
+    int32_t view = -1;  // the view under the first position inside one, -1 until then; events map through it
+    // The latest position, the one before it, where the gesture began, and current - previous.
     GesturePixel current, previous, start, delta;
 };
 
@@ -47,7 +48,7 @@ public:
 
 protected:
     void RaiseTap(GesturePixel p, GesturePixel q, int count);
-    int tapCount = 0;
+    int tapCount = 0;  // taps so far in this run of taps; the event's "tapcount"
 
 private:
     void ProcessCounting(int64_t now);

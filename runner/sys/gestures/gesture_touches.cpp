@@ -5,11 +5,7 @@
 #include "runner/input/input.h"
 #include "runner/sys/gestures/gesture.h"
 #include "runner/sys/gestures/gesture_settings.h"
-
-namespace {
-std::vector<TouchRecord> g_touches;
-int32_t g_nextTouchId = 0;
-}  // namespace
+#include "runner/sys/gestures/gesture_state.h"
 
 void TouchRecord::AddSample(int64_t now, int32_t x, int32_t y) {
     ring[head] = {now, x, y, float(x) / Gesture_DpiX(), float(y) / Gesture_DpiY()};
@@ -25,8 +21,9 @@ const TouchSample* TouchRecord::SampleBack(int back) const {
 const TouchSample* TouchRecord::LatestSample() const { return SampleBack(0); }
 
 void Gesture_UpdateTouches(int64_t now) {
-    std::erase_if(g_touches, [](const TouchRecord& t) { return t.released; });
-    for (TouchRecord& t : g_touches) {
+    GestureState& st = Gesture_State();
+    std::erase_if(st.touches, [](const TouchRecord& t) { return t.released; });
+    for (TouchRecord& t : st.touches) {
         if (IO_MouseButtonDown(1, t.device)) {
             t.AddSample(now, IO_DeviceMouseX(t.device), IO_DeviceMouseY(t.device));
         } else {
@@ -36,23 +33,18 @@ void Gesture_UpdateTouches(int64_t now) {
     }
     for (int device = 0; device < kGestureDevices; ++device) {
         if (!IO_MouseButtonDown(1, device)) continue;
-        if (std::any_of(g_touches.begin(), g_touches.end(), [&](const TouchRecord& t) { return t.device == device; }))
+        if (std::any_of(st.touches.begin(), st.touches.end(), [&](const TouchRecord& t) { return t.device == device; }))
             continue;
-        TouchRecord& t = g_touches.emplace_back(device, g_nextTouchId++);
+        TouchRecord& t = st.touches.emplace_back(device, st.nextTouchId++);
         t.AddSample(now, IO_DeviceMouseX(device), IO_DeviceMouseY(device));
         t.startSample = *t.LatestSample();
     }
 }
 
 TouchRecord* Gesture_FindTouch(int32_t id) {
-    for (TouchRecord& t : g_touches)
+    for (TouchRecord& t : Gesture_State().touches)
         if (t.id == id) return &t;
     return nullptr;
 }
 
-const std::vector<TouchRecord>& Gesture_Touches() { return g_touches; }
-
-void Gesture_ClearTouches() {
-    g_touches.clear();
-    g_nextTouchId = 0;
-}
+const std::vector<TouchRecord>& Gesture_Touches() { return Gesture_State().touches; }

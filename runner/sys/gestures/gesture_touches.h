@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TouchSample {
-    int64_t time;
+    int64_t time;          // microseconds
     int32_t x, y;          // window pixels
     float inchX, inchY;    // window pixels over the display's dots per inch
 };
@@ -24,16 +24,18 @@ public:
     const TouchSample* SampleBack(int back) const;
     int SampleCount() const { return count; }
 
-    int device;
-    int32_t id;
-    TouchSample startSample{};
-    bool released = false;
-    int64_t releaseTime = -1;
+    int device;                 // the pointer device (finger)
+    int32_t id;                 // unique for the game: a finger lifted and put down again is a new touch
+    TouchSample startSample{};  // where and when the finger went down
+    bool released = false;      // lifted at the last update; dropped at the next
+    int64_t releaseTime = -1;   // microseconds; -1 while down
 
 private:
+    // A fixed ring: the rotate detector looks back a fraction of a second, and a ring costs nothing
+    // per sample once made.
     TouchSample ring[kSamples]{};
     int head = 0;   // where the next sample goes
-    int count = 0;
+    int count = 0;  // samples held, at most kSamples
 };
 
 // Drops the records released at the last update, samples the live ones (or marks them released) and
@@ -42,4 +44,3 @@ void Gesture_UpdateTouches(int64_t now);
 // The record with the id, or null.
 TouchRecord* Gesture_FindTouch(int32_t id);
 const std::vector<TouchRecord>& Gesture_Touches();
-void Gesture_ClearTouches();

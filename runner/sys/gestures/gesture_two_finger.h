@@ -7,10 +7,10 @@ class TouchRecord;
 
 // What a kind's event maps call the fixed centre and its two values, and the values' unit.
 struct TwoFingerMapKeys {
-    const char* centre;
-    const char* relative;
-    const char* absolute;
-    double unit;
+    const char* centre;    // prefix of the centre's keys ("midpoint", "pivot")
+    const char* relative;  // the change since the last event
+    const char* absolute;  // the change since the start
+    double unit;           // times the values: 1 for scales, degrees per radian for angles
 };
 
 class CTwoFingerGesture : public CGesture {
@@ -21,7 +21,7 @@ public:
     bool UsesTouch(int32_t touchId) const override { return touchId == touch1 || touchId == touch2; }
     int GetFingerCount() const override { return 2; }
 
-    const int32_t touch1, touch2;
+    const int32_t touch1, touch2;  // touch record ids
 
 protected:
     // Either touch's record is missing or released.
@@ -34,11 +34,11 @@ protected:
     // The touches' entries, the centre's and the two values (times the unit), queued as `kind`.
     void Raise(int kind, double relative, double absolute);
 
-    float midX = 0, midY = 0;
-    int32_t view = -1;
+    float midX = 0, midY = 0;  // window pixels, fixed at the start: the centre does not follow the fingers
+    int32_t view = -1;         // the view at the centre; -1: none
 
 private:
-    const TwoFingerMapKeys& keys;
+    const TwoFingerMapKeys& keys;  // one of two constants
 };
 
 class CGesturePinch : public CTwoFingerGesture {
@@ -47,7 +47,7 @@ public:
     void Process(int64_t now) override;
 
 private:
-    float startDistance = 0, lastDistance = 0;
+    float startDistance = 0, lastDistance = 0;  // inches between the fingers, at the start and last event
 };
 
 class CGestureRotate : public CTwoFingerGesture {
