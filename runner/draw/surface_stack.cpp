@@ -81,7 +81,12 @@ void RestoreView(const StackEntry& e) {
     if (e.camera != -1 && active) ApplySaved(active, e);
 }
 
-const SurfaceHooks kHooks = {GR_Surface_FreeAll, GR_Surface_GetTarget};
+bool TargetShown() {
+    const int32_t target = GR_Surface_GetTarget();
+    return target == -1 || target == AppSurface_Id();
+}
+
+const SurfaceHooks kHooks = {GR_Surface_FreeAll, GR_Surface_GetTarget, TargetShown};
 [[maybe_unused]] const bool g_installed = SurfaceHooks_Install(kHooks);
 
 }  // namespace

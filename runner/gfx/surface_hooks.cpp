@@ -1,7 +1,7 @@
 #include "runner/gfx/surface_hooks.h"
 
 namespace {
-const SurfaceHooks kNone = {[] {}, [] { return -1; }};
+const SurfaceHooks kNone = {[] {}, [] { return -1; }, [] { return true; }};
 constinit const SurfaceHooks* g_hooks = &kNone;
 }  // namespace
 
@@ -12,4 +12,5 @@ bool SurfaceHooks_Install(const SurfaceHooks& hooks) {
 
 void Surface_FreeAll() { g_hooks->freeAll(); }
 int Surface_CurrentTarget() { return g_hooks->currentTarget(); }
+bool Surface_TargetShown() { return g_hooks->targetShown(); }
 float Surface_RenderTargetSign() { return 1.0f; }

@@ -1,7 +1,8 @@
 #pragma once
 // What the device needs of the surfaces, which live above it in the drawing area and install these
 // from their static initialiser: freeing every surface on device loss, reset and display changes,
-// and the current stage-0 target. Without surfaces the screen is always the target.
+// the current stage-0 target, and whether that target is what the player sees. Without surfaces the
+// screen is always the target.
 //
 // The shader selection and device recovery are the shader table's; the vertex buffers' device
 // buffers are the vertex-buffer table's.
@@ -11,6 +12,7 @@
 struct SurfaceHooks {
     void (*freeAll)();
     int (*currentTarget)();
+    bool (*targetShown)();  // the frame or the application surface, not a surface the game made
 };
 // Returns true so that it can run from a static initialiser.
 bool SurfaceHooks_Install(const SurfaceHooks& hooks);
@@ -18,6 +20,8 @@ bool SurfaceHooks_Install(const SurfaceHooks& hooks);
 void Surface_FreeAll();
 // -1 while the frame (not a surface) is the stage-0 target.
 int Surface_CurrentTarget();
+// Whether the current stage-0 target is the frame or the application surface: what reaches the window.
+bool Surface_TargetShown();
 // The vertical sign of the current render target's projection: +1 for every target here, since the
 // frame and the surfaces are all textures drawn the same way up.
 float Surface_RenderTargetSign();

@@ -1,6 +1,7 @@
 #include "runner/gfx/texture_draw_wait.h"
 
 #include "runner/gfx/sprite_frames.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -8,10 +9,13 @@
 #include "runner/gfx/texture_table.h"
 
 namespace {
-// Whether a draw of `t` would wait for a worker.
+// Whether a draw of `t` would wait for a worker. Only what reaches the window may show a page late: a
+// game that draws into a surface of its own may read it back or keep it as a picture, so there the
+// page is made before the draw.
 bool Waiting(const GRTexture* t) {
     const TextureLoadManager& m = TextureLoadManager_Get();
     if (!t || t->d3d || !t->source || m.drawsWaitForPages || !m.asynchronous) return false;
+    if (!Surface_TargetShown()) return false;
     return TexturePredecode_Need(t, GR_Texture_GameDataHolder(t));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws of a texture page whose pixels are still decoded (or its device texture still made) on a
 // worker. In the game's frame loop (the load manager's drawsWaitForPages off, loading asynchronous),
-// such a draw waits for nothing: it behaves as a draw of a texture that is not loaded yet, drawing the
+// such a draw onto the frame or the application surface waits for nothing: it behaves as a draw of a texture that is not loaded yet, drawing the
 // fallback texture in its place when there is one and nothing otherwise, and the page is decoded ahead
 // of the pages decoded in the background. Otherwise the page is made before the draw.
 struct GRTexture;
