@@ -39,8 +39,8 @@ void HTTP_REQ_CONTEXT::GrowData(int32_t size) {
     dataSize = size;
 }
 
-std::recursive_mutex& HttpMutex() {
-    static std::recursive_mutex mutex;
+Mutex& HttpMutex() {
+    static Mutex mutex("HttpMutex");
     return mutex;
 }
 

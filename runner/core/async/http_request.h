@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "runner/core/mutex.h"
+
 struct HTTP_REQ_CONTEXT;
 
 // Builds the result map of a finished request, stores its index through asyncLoad and answers the
@@ -58,7 +60,7 @@ struct HTTP_REQ_CONTEXT {
 };
 
 // "HttpMutex", made on first use.
-std::recursive_mutex& HttpMutex();
+Mutex& HttpMutex();
 
 // Lists the request with the next request id and returns the id: appended at the tail (posted
 // events, dialogs) or inserted at the head (HTTP requests). The list owns it from now on.

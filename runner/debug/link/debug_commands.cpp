@@ -75,6 +75,8 @@ void SetBreakpoints(DebugRequest& request) {
             continue;
         }
         if (VM_FindBreakpoint(address)) continue;  // an address already held stays as it is
+        // The condition is copied before the slot is set: the table keeps only a pointer to it, and a
+        // refused address (255) must not leave bytes behind.
         std::vector<uint8_t>& kept = link.conditions[address];
         kept.assign(condition, condition + (condition ? size : 0));
         if (VM_SetBreakpoint(address, kept.empty() ? nullptr : kept.data(), int32_t(kept.size())) >= VM_BREAKPOINT_SLOTS - 1)

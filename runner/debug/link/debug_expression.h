@@ -11,8 +11,8 @@
 struct RValue;
 
 struct DebugExpression {
-    std::vector<uint8_t> code;
-    std::vector<std::string> strings;
+    std::vector<uint8_t> code;         // the bytecode with its places patched, ready for the interpreter
+    std::vector<std::string> strings;  // the package's own strings, in its table's order
     bool unresolved = false;  // a variable of the package named nothing
 };
 

@@ -181,6 +181,7 @@ void Debug_Tick() {
 }
 
 void DebugLink_Poll() {
+    // Before "SocketMutex", which the server takes inside: the game step takes them in this order.
     std::lock_guard<Mutex> table(g_pBufferMutex);
     if (g_link.server) g_link.server->Process();
 }

@@ -22,32 +22,35 @@ class CThread;
 inline constexpr size_t kMaxWaitingReplyBytes = size_t(32) << 20;
 
 struct DebugLinkState {
-    std::unique_ptr<qbServer> server;
-    // Announcing: the socket-table slot of its datagram socket (-1 none), the target and the time
-    // of the last ping.
-    int32_t announceSocket = -1;
-    std::string announceHost;
-    int32_t announcePort = 0;
-    bool announcing = false;
-    int64_t lastAnnounce = 0;
+    std::unique_ptr<qbServer> server;  // the debug server; null while the link is closed
 
-    bool connected = false;
-    bool breakpointsReceived = false;
+    // Announcing while no debugger has logged in.
+    int32_t announceSocket = -1;  // socket-table slot of the datagram socket pings go from; -1 none
+    std::string announceHost;     // where pings go
+    int32_t announcePort = 0;     // their port
+    bool announcing = false;      // pings are due; off once a debugger logs in or the socket goes
+    int64_t lastAnnounce = 0;     // time of the last ping, microseconds (Timing_GetTime)
+
+    bool connected = false;            // a debugger is logged in (dialogs start the thread only then)
+    bool breakpointsReceived = false;  // the first breakpoint list came; the start-up wait ends on it
+    // The debugger asked to quit; the server goes at the next tick after that debugger has left, not
+    // inside the command, whose reply is still being written on its socket.
     bool quitRequested = false;
 
-    int32_t instanceUnderMouse = -1;
-    bool mouseDownSeen = false;
+    int32_t instanceUnderMouse = -1;  // id picked at the last press while paused; -1 none
+    bool mouseDownSeen = false;       // the left button's state at the last pick, so one press picks once
 
-    // Condition bytes of the breakpoints, owned here while their slot is used.
+    // Condition bytes of the breakpoints, keyed by the breakpoint's code address and owned here while
+    // their slot is used: the interpreter keeps only a pointer into them.
     std::map<const uint8_t*, std::vector<uint8_t>> conditions;
 
-    // Replies the debugger has not read yet, oldest first (replySent of them already went); the
-    // main thread never waits for a slow debugger. replyDropped: the link to that client was cut.
-    qbSocket* replyClient = nullptr;
-    std::vector<uint8_t> replies;
-    size_t replySent = 0;
-    bool replyDropped = false;
-    size_t replyBound = kMaxWaitingReplyBytes;  // tests lower it
+    // Replies the debugger has not read yet are queued, not waited for: the main thread never
+    // waits for a slow debugger.
+    qbSocket* replyClient = nullptr;            // the socket the waiting replies are for
+    std::vector<uint8_t> replies;               // waiting reply bytes, oldest first
+    size_t replySent = 0;                       // of those, bytes already written
+    bool replyDropped = false;                  // the link to replyClient was cut; nothing more goes to it
+    size_t replyBound = kMaxWaitingReplyBytes;  // bytes allowed to wait; tests lower it
 
     VMStepState step;  // step.connected: a debug server exists (the interpreter checks only then)
 
@@ -59,12 +62,12 @@ struct DebugLinkState {
     bool hasPendingError = false;               // pendingError is set; the game-state dump sends it once
     uint64_t peakGameBytes = 0;                 // the most game memory a statistics read has seen, bytes
 
-    // The Debugger Thread (null while none runs), its stop flag and the flag's lock ("TermMutex"), and
-    // its id, which the thread sets itself (no id while none runs).
-    CThread* thread = nullptr;
-    std::mutex termMutex;
-    bool threadStop = false;
-    std::atomic<std::thread::id> threadId{};
+    // The Debugger Thread.
+    CThread* thread = nullptr;                // null while none runs
+    std::mutex termMutex;                     // "TermMutex": guards threadStop only
+    bool threadStop = false;                  // set by the dialog's end; the thread leaves at its next poll
+    std::atomic<std::thread::id> threadId{};  // set by the thread itself; no id while none runs
+    bool httpLent = false;  // the main thread held "HttpMutex" when it started the thread, which borrows it then
 };
 
 inline constexpr int64_t kAnnounceInterval = 500000;  // microseconds

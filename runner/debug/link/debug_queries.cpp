@@ -29,7 +29,8 @@
 namespace {
 
 constexpr uint32_t kRequestHeaderBytes = 16;
-constexpr uint32_t kMissing = 0xFFFFFFFFu;
+constexpr uint32_t kMissing = 0xFFFFFFFFu;  // in place of an entry whose id names nothing
+// Buffers go a block at a time, so one reply stays small however large the buffer is.
 constexpr uint32_t kBufferBlock = 1024;
 
 bool Paused() {
@@ -55,6 +56,8 @@ void WriteStatus(DebugRequest& in, DebugReply& out) {
     out.U32(uint32_t(link.sampleCount));
     for (int i = 0; i < link.sampleCount; ++i) out.F32(link.samples[i]);
     out.S32(Run_GetFps());
+    // The debugger is shown the game's memory: the link's own receive buffer, this reply and the
+    // console capture would otherwise count as the game's.
     const DebugQueryHost* host = link.queryHost;
     const uint64_t own = uint64_t(host && host->receiveBufferSize ? host->receiveBufferSize() : 0) + out.Size() +
                          (Debug_ConsoleCaptureOn() ? uint64_t(kConsoleCaptureLimit) : 0);
@@ -90,6 +93,7 @@ void WriteStructs(DebugRequest& in, DebugReply& out) {
     for (uint32_t i = 0; i < n; ++i) {
         const uint64_t address = in.U64();
         out.U64(address);
+        // Only addresses of live objects are read: the debugger may ask for one collected since.
         QBObjectBase* object = Debug_LiveObjectAt(address);
         if (!object || object->kind > OBJECT_KIND_PROTOTYPE) {
             out.U32(0);
@@ -190,6 +194,7 @@ void WriteBuffers(DebugRequest& in, DebugReply& out) {
         }
         const int64_t size = std::max<int32_t>(buffer->m_Size, 0);
         int64_t offset = int64_t(block) * kBufferBlock;
+        // A block past the end (the buffer shrank since the debugger last looked) reads as the last one.
         if (offset > INT32_MAX || offset >= size) offset = size > 0 ? (size - 1) / kBufferBlock * kBufferBlock : 0;
         const int64_t count = std::clamp<int64_t>(size - offset, 0, kBufferBlock);
         out.U32(uint32_t(size));

@@ -10,8 +10,8 @@
 // What the query side reads of the link's own state; the link installs it (null: not paused, no
 // receive buffer).
 struct DebugQueryHost {
-    bool (*paused)() = nullptr;
-    uint32_t (*receiveBufferSize)() = nullptr;
+    bool (*paused)() = nullptr;                 // the game is stopped at the debugger's word
+    uint32_t (*receiveBufferSize)() = nullptr;  // server's receive buffer, bytes: the link's, not the game's
 };
 void Debug_InstallQueryHost(const DebugQueryHost* host);
 
@@ -41,9 +41,9 @@ void Debug_ResetQueryState();
 // Heap bytes in use (glibc's allocated and mapped bytes), the engine's pool bytes, and game memory
 // (heap less pools, whose peak is kept).
 struct DebugMemoryStats {
-    uint64_t heapBytes;
-    uint64_t poolBytes;
-    uint64_t gameBytes;
-    uint64_t peakGameBytes;
+    uint64_t heapBytes;      // malloc'd and mmapped bytes in use
+    uint64_t poolBytes;      // of those, the memory manager's and value-cell pools'
+    uint64_t gameBytes;      // heapBytes less poolBytes (0 when pools exceed it)
+    uint64_t peakGameBytes;  // the largest gameBytes any read in this process has seen
 };
 DebugMemoryStats Debug_GetMemoryStats();

@@ -4,11 +4,14 @@
 // debugger reads or sends may reach the game's buffer table and data structures, whose locks game
 // code that opened the dialog holds already: the main thread holds them for the thread's whole life
 // and the thread borrows them (Mutex::Borrow), so it never waits on them and the main thread's join
-// at the dialog's end cannot wait on it.
+// at the dialog's end cannot wait on it. "HttpMutex" is lent only when the main thread holds it
+// already (a dialog opened by an asynchronous event): taking it for every dialog would stall the
+// request threads that list their transfers under it.
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "runner/core/async/http_request.h"
 #include "runner/core/base/thread.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/debug/profiler.h"
@@ -22,22 +25,27 @@ constexpr auto kPollInterval = std::chrono::milliseconds(16);
 
 // The locks are given back however the body ends.
 struct Borrowed {
-    Borrowed() {
+    explicit Borrowed(bool http) : http_(http) {
         g_pBufferMutex.Borrow();
         DsMutex_Borrow();
+        if (http_) HttpMutex().Borrow();
     }
     ~Borrowed() {
+        if (http_) HttpMutex().Return();
         DsMutex_Return();
         g_pBufferMutex.Return();
     }
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
+
+private:
+    const bool http_;  // "HttpMutex" was lent too (the main thread held it)
 };
 
 void Body(void*) {
     DebugLinkState& link = DebugLink();
     link.threadId.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    const Borrowed locks;
+    const Borrowed locks(link.httpLent);
     for (;;) {
         DebugLink_FlushReplies();
         DebugLink_Poll();
@@ -58,6 +66,8 @@ void Debug_StartThread() {
     g_pBufferMutex.lock();
     DsMutex_Lock(0);
     link.threadStop = false;
+    // The main thread's hold outlasts the thread: it is inside that scope until the dialog returns.
+    link.httpLent = HttpMutex().HeldHere();
     link.thread = new CThread;
     if (!link.thread->Start(Body, nullptr, "Debugger Thread", 1)) {
         delete link.thread;

@@ -17,6 +17,7 @@
 
 #include "runner/builtins/ds/ds_builtin_util.h"
 #include "runner/core/async/async_events.h"
+#include "runner/core/async/http_request.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/ds/ds_map_engine.h"
@@ -28,7 +29,9 @@
 #include "runner/input/dialogs.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/net/qb_server.h"
+#include "runner/net/http_client.h"
 #include "runner/net/qb_socket.h"
+#include "runner/sys/http_builtins.h"
 #include "tests/debug/link/debugger_link_fixture.h"
 #include "tests/debug/link/fake_debugger.h"
 #include "tests/debug/queries/query_packets.h"
@@ -157,8 +160,9 @@ private:
 };
 
 // Game code opens the dialog from an asynchronous event in the frame loop's step: the step holds the
-// buffer table, the asynchronous pass "DsMutex". The debugger meanwhile asks for a buffer and a
-// ds_map page, watches a call of a ds_map function and sends data that becomes a buffer of the game's.
+// buffer table, the asynchronous pass "HttpMutex" and "DsMutex". The debugger meanwhile asks for a
+// buffer and a ds_map page, watches calls of a ds_map function and of an HTTP function, and sends
+// data that becomes a buffer of the game's.
 class DebuggerThreadInTheStep : public linktest::DebuggerLinkFixture {
 protected:
     void SetUp() override {
@@ -167,14 +171,18 @@ protected:
         InteractionFunctions_Register();
         const DsBuiltinGroup maps = DsMap_Builtins();
         Builtin_RegisterRows(maps.rows, maps.count);
+        HttpFunctions_Register();
         Load(debuggames::WithScripts({}));
         Run_Hooks().update = [] {
             if (!std::exchange(s_dialogDue, false)) return;
-            DsMutexHold asyncPass;
+            std::lock_guard asyncPass(HttpMutex());
+            DsMutexHold asyncPassMaps;
             CallDialog("show_message");
         };
     }
     void TearDown() override {
+        HTTP_StopAll();
+        HttpRequests_FreeAll();
         for (const AsyncEventRecord& e : AsyncEvent_Drain()) {
             DsMap_Destroy(e.map);
             if (e.buffer >= 0) Buffer_Destroy(e.buffer);
@@ -209,7 +217,7 @@ TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialog
     const int handle = DebugLink().server->Clients().at(0)->handle;
     debugger.SetPump(nullptr);
     const std::vector<uint8_t> data = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'q', 'u', 'e', 's', 't'};
-    std::optional<linktest::Reply> afterData, buffers, page, watched;
+    std::optional<linktest::Reply> afterData, buffers, page, watched, watchedHttp;
     host.during = [&] {
         ASSERT_TRUE(debugger.SendRaw(data));
         ASSERT_TRUE(AllRead(handle));
@@ -229,6 +237,15 @@ TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialog
         const std::vector<uint8_t> expression = querytest::Expression{code}.Bytes();
         watch.insert(watch.end(), expression.begin(), expression.end());
         watched = debugger.Request(10, watch);
+        // Nothing listens on port 1: the request fails at once and stays on this machine.
+        const std::string url = "http://127.0.0.1:1/";
+        std::vector<uint8_t> watchHttp;
+        linktest::PutU32(watchHttp, 1);
+        linktest::PutU32(watchHttp, 8);
+        const std::vector<uint8_t> call =
+            querytest::Expression{"push.s \"" + url + "\"\nconv.s.v\ncall.i http_get 1", {url}}.Bytes();
+        watchHttp.insert(watchHttp.end(), call.begin(), call.end());
+        watchedHttp = debugger.Request(10, watchHttp);
     };
     TickWithDialog();
     EXPECT_EQ(host.threadRan, std::vector<bool>{true});
@@ -259,6 +276,13 @@ TEST_F(DebuggerThreadInTheStep, BufferAndMapRequestsAndDataAreServedAndTheDialog
     double size = 0;
     std::memcpy(&size, &bits, sizeof size);
     EXPECT_EQ(size, 3.0);
+    ASSERT_TRUE(watchedHttp) << "the thread evaluated the HTTP call while the dialog was open";
+    linktest::ReplyReader h(*watchedHttp);
+    for (const uint32_t word : {1u, 8u, 0u}) EXPECT_EQ(h.U32(), word);  // n, the watch, a number
+    const uint64_t idBits = h.U64();
+    double id = -1;
+    std::memcpy(&id, &idBits, sizeof id);
+    EXPECT_GE(id, 0.0) << "a request id";
     DsMap_Destroy(map);
 
     // The data reached the game, in the buffer of a networking event.
