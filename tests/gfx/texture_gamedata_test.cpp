@@ -66,8 +66,8 @@ protected:
         GR_D3D_EndFrame(false);
         return px;
     }
-    // Draws an untextured green rectangle over (20, 20)-(28, 28) and TPE `page` at (2, 2) into the frame
-    // of a whole frame opened and presented by the runner; the frame's pixels at (24, 24) and (5, 5).
+    // Draws an untextured green rectangle over (20, 20)-(28, 28) and TPE `page` at (2, 2) in a frame the
+    // runner opens and presents; the frame's pixels at (24, 24) and (5, 5).
     std::pair<uint32_t, uint32_t> DrawnInAFrame(int page) {
         GR_D3D_BeginFrame();
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
