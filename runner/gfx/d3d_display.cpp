@@ -269,6 +269,7 @@ void GR_D3D_RecoverDevice() {
     VertexBuilder_Init();
     VertexBuffer_RecreateDeviceBuffers();
     Shader_RecreateDeviceObjects();
+    GR_D3D_ReapplyViewportScissor();
     g_D3DStateShadow.dirty = 0x7FFF;
     d.deviceReady = true;
 }

@@ -133,6 +133,8 @@ GRTexture* GR_D3D_StageDefaultTexture();
 bool GR_D3D_IsFormatSupported(uint32_t kind);
 void GR_D3D_SetViewportRect(int x, int y, int width, int height);
 void GR_D3D_SetScissor(int x, int y, int width, int height);
+// Gives a device made again the viewport and scissor rectangles in force.
+void GR_D3D_ReapplyViewportScissor();
 // The remembered viewport: x, y, width, height.
 void GR_D3D_GetViewportRect(int out[4]);
 // The remembered scissor rectangle: x, y, width, height (the viewport's when last set with it).

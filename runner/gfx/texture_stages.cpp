@@ -316,6 +316,14 @@ void GR_D3D_SetScissor(int x, int y, int width, int height) {
     if (GpuDevice* device = GR_D3D_Device()) device->SetScissorRect(GpuRect{x, y, x + width, y + height});
 }
 
+// A new device starts with empty viewport and scissor rectangles, which clip every draw away.
+void GR_D3D_ReapplyViewportScissor() {
+    int scissor[4];
+    std::memcpy(scissor, g_scissor, sizeof scissor);
+    GR_D3D_SetViewportRect(g_viewport[0], g_viewport[1], g_viewport[2], g_viewport[3]);
+    GR_D3D_SetScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+}
+
 void GR_D3D_GetScissor(int out[4]) { std::memcpy(out, g_scissor, sizeof g_scissor); }
 
 void GR_D3D_GetViewportRect(int out[4]) { std::memcpy(out, g_viewport, sizeof g_viewport); }

@@ -66,6 +66,19 @@ protected:
         GR_D3D_EndFrame(false);
         return px;
     }
+    // Draws an untextured green rectangle over (20, 20)-(28, 28) and TPE `page` at (2, 2) in a frame the
+    // runner opens and presents; the frame's pixels at (24, 24) and (5, 5).
+    std::pair<uint32_t, uint32_t> DrawnInAFrame(int page) {
+        GR_D3D_BeginFrame();
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
+        vhgfx::BatchQuad(-1, 20, 20, 28, 28, vhgfx::kGreen);
+        GR_Texture_DrawTPE(GR_Texture_GameDataTpeAt(page), 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1);
+        VertexBuilder_Flush();
+        const std::vector<uint32_t> px = ReadFrame();
+        GR_D3D_EndFrame(true);
+        return {px[size_t(24) * kWidth + 24], px[size_t(5) * kWidth + 5]};
+    }
     std::unique_ptr<GameDataFile> file_;
 };
 
@@ -158,6 +171,22 @@ TEST_F(TexturePagesOnGl, ADynamicGroupsPageIsMadeOnAWorker) {
     EXPECT_EQ(DrawnAt5(1), vhgfx::kGreen);
 }
 
+// After the device is lost and the runner's present makes a new one, draws reach the frame as before.
+TEST_F(TexturePagesOnGl, DrawsReachTheFrameAfterTheDeviceIsMadeAgain) {
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(0)); }));
+    const std::pair<uint32_t, uint32_t> before = DrawnInAFrame(0);
+    ASSERT_EQ(before, std::make_pair(vhgfx::kGreen, vhgfx::kRed));
+    GpuDevice* lost = g_Display.device;
+    lost->AddRef();  // held so the new device cannot take its address
+    lost->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
+    GR_D3D_BeginFrame();
+    GR_D3D_EndFrame(true);  // the present fails and the device is made again
+    EXPECT_NE(g_Display.device, lost);
+    lost->Release();
+    ASSERT_NE(g_Display.device, nullptr);
+    EXPECT_EQ(DrawnInAFrame(0), before);
+}
+
 // The device is lost while a worker makes a page's device texture: the runner makes a new device,
 // the texture made on the lost one is let go, and the page is made again on the new one when drawn.
 TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
@@ -177,9 +206,8 @@ TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
     ASSERT_NE(g_Display.device, nullptr);
     EXPECT_EQ(lost->RefCount(), 1) << "nothing made on the lost device is kept";
     lost->Release();
-    // Drawing asks for the page again; its texture is made on the new device.
-    ASSERT_TRUE(vhtest::WaitUntil([&] { return Page(0)->d3d && Page(0)->d3d->texture; }, [&] { DrawnAt5(0); }));
-    EXPECT_EQ(Read(Page(0)->d3d->texture)[size_t(8) * 7 + 7], vhgfx::kRed);
+    // Drawing asks for the page again; its texture is made on the new device and drawn.
+    EXPECT_TRUE(vhtest::WaitUntil([&] { return DrawnAt5(0) == vhgfx::kRed; }));
 }
 
 // The pixels a worker decoded go back to the heap once the page's device texture holds them: the
