@@ -17,6 +17,7 @@ float ShortAngle(float degrees) {
 }
 
 // Index of the last key at or before time; -1 before the first.
+// A binary search: timelines are applied every step, and long ones hold hundreds of keys.
 int KeyAt(const spTimeline& t, float time) {
     int low = 0, high = t.frameCount() - 1, found = -1;
     while (low <= high) {
@@ -31,6 +32,7 @@ int KeyAt(const spTimeline& t, float time) {
     return found;
 }
 
+// Null for an index the skeleton lacks, so a timeline and a skeleton that disagree never reach past its lists.
 spBone* BoneOf(spSkeleton* s, int index) {
     return index >= 0 && static_cast<size_t>(index) < s->bones.size() ? s->bones[static_cast<size_t>(index)] : nullptr;
 }
@@ -40,6 +42,7 @@ spSlot* SlotOf(spSkeleton* s, int index) {
 }
 
 void MixColor(spColor& c, const spColor& target, const spColor& setup, float alpha, spMixBlend blend) {
+    // Setup blending mixes from the setup colour, so a partial alpha does not pile onto the last pose.
     const spColor& from = blend == SP_MIX_BLEND_SETUP ? setup : c;
     c = spColor{from.r + (target.r - from.r) * alpha, from.g + (target.g - from.g) * alpha,
                 from.b + (target.b - from.b) * alpha, from.a + (target.a - from.a) * alpha};
@@ -121,6 +124,7 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
     const int values = frameEntries - 1;
     const size_t at = static_cast<size_t>(key * frameEntries);
     const bool last = key == frameCount() - 1;
+    // After the last key the values hold: there is nothing to move toward.
     if (last || curves[static_cast<size_t>(key)] == SP_CURVE_STEPPED) {
         for (int i = 0; i < values; ++i) out[i] = frames[at + 1 + static_cast<size_t>(i)];
         return true;
@@ -136,6 +140,7 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
         return true;
     }
     const float span = t1 - t0;
+    // Two keys at one time: the later one's values, rather than a division by zero.
     const float t = span > 0 ? (time - t0) / span : 1.0f;
     for (int i = 0; i < values; ++i) {
         const float a = frames[at + 1 + static_cast<size_t>(i)], b = frames[next + 1 + static_cast<size_t>(i)];

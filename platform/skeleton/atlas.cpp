@@ -12,8 +12,10 @@ namespace {
 // next load.
 std::atomic<spAtlasPageCreateTexture> g_createTexture{nullptr};
 std::atomic<spAtlasPageDisposeTexture> g_disposeTexture{nullptr};
+// Per thread, so loads running side by side each report their own failure.
 thread_local std::string g_error;
 
+// Appended at the tail, so pages and regions keep the order the atlas file gives them.
 void AppendPage(spAtlas* atlas, spAtlasPage* page) {
     (atlas->lastPage ? atlas->lastPage->next : atlas->pages) = page;
     atlas->lastPage = page;

@@ -14,6 +14,7 @@ spAttachment* spAttachmentLoader_createAttachment(spAttachmentLoader* loader, sp
                                                   const char* name, const char* path) {
     loader->error.clear();
     const std::string attachmentName = name ? name : "";
+    // An attachment without a path of its own finds its region under its name.
     const std::string regionPath = path && *path ? path : attachmentName;
     spAtlasRegion* region = nullptr;
     if ((type == SP_ATTACHMENT_REGION || type == SP_ATTACHMENT_MESH) && loader->atlas) {
@@ -38,6 +39,7 @@ spAttachment* spAttachmentLoader_createAttachment(spAttachmentLoader* loader, sp
                 a->regionOriginalHeight = static_cast<float>(region->originalHeight);
                 spRegionAttachment_setUVs(a, region->u, region->v, region->u2, region->v2, region->rotate);
             } else {
+                // Loaded without an atlas: the attachment maps the whole texture.
                 spRegionAttachment_setUVs(a, 0, 0, 1, 1, 0);
             }
             return a;

@@ -26,6 +26,7 @@ const CurveKind kBoneKinds[] = {
 };
 
 KeyValues BoneValues(JsonReadContext& ctx, const std::string& kind) {
+    // A missing value means "unchanged": 1 for a scale, 0 for every offset and angle.
     const float base = kind.compare(0, 5, "scale") == 0 ? 1.0f : 0.0f;
     if (kind == "translate" || kind == "scale" || kind == "shear") return NumberFields(ctx, {{"x", base}, {"y", base}});
     return NumberFields(ctx, {{"value", base}});
@@ -42,14 +43,17 @@ bool ReadBoneTimelines(JsonReadContext& ctx, spAnimation* animation, json_object
             for (const CurveKind& k : kBoneKinds)
                 if (kindName == k.name) kind = &k;
             if (!kind) return ctx.Fail(at, "unknown bone timeline");
+            // Shear keys are still read, so a malformed one fails the load like any other key.
             std::unique_ptr<spCurveTimeline> timeline;
             if (kind->kept) {
+                // One entry per key for the time, then its values.
                 timeline = std::make_unique<spCurveTimeline>(kind->type, kind->values + 1);
                 timeline->index = bone->index;
             }
             if (!ReadCurveKeys(ctx, keys, kind->values, BoneValues(ctx, kindName), timeline.get(),
                                &animation->duration, at))
                 return false;
+            // An empty key list adds no timeline: applying it would have nothing to set.
             if (timeline && timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
             return true;
         });
@@ -77,6 +81,7 @@ bool ReadAttachmentKeys(JsonReadContext& ctx, spAnimation* animation, json_objec
     auto timeline = std::make_unique<spAttachmentTimeline>();
     timeline->index = slotIndex;
     if (!ReadKeyTimes(ctx, keys, &animation->duration, where, [&](json_object* key, float time, const std::string& at) {
+            // A key without a name clears the slot's attachment.
             std::string name;
             if (!JsonString(ctx, key, "name", false, &name, at)) return false;
             timeline->frames.push_back(time);

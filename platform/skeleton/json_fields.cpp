@@ -24,6 +24,7 @@ bool FiniteFloat(JsonReadContext& ctx, json_object* v, float* out, const std::st
     if (!IsNumber(v)) return ctx.Fail(where, what + " is not a number");
     const double d = json_object_get_double(v);
     const float f = static_cast<float>(d);
+    // A finite double can still overflow a float (1e39): both are checked so no infinity reaches the pose maths.
     if (!std::isfinite(d) || !std::isfinite(f)) return ctx.Fail(where, what + " is not a finite number");
     *out = f;
     return true;
@@ -54,6 +55,7 @@ bool JsonInt(JsonReadContext& ctx, json_object* object, const char* key, int fal
     float f = 0;
     if (!FiniteFloat(ctx, v, &f, where, Quoted(key))) return false;
     const double d = json_object_get_double(v);
+    // The range is checked on the double: casting an out-of-range double to int is undefined.
     if (d != std::floor(d) || d < low || d > high)
         return ctx.Fail(where, Quoted(key) + " is not a whole number from " + std::to_string(low) + " to " +
                                    std::to_string(high));
@@ -155,8 +157,10 @@ bool JsonColour(JsonReadContext& ctx, json_object* object, const char* key, bool
     if (!JsonString(ctx, object, key, true, &text, where)) return false;
     if (!text.empty() && text[0] == '#') text.erase(0, 1);
     const size_t digits = alpha ? 8 : 6;
+    // Every digit is checked first, so stoi below can neither throw nor stop early.
     if (text.size() != digits || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return ctx.Fail(where, Quoted(key) + " is not a colour of " + std::to_string(digits) + " hexadecimal digits");
+    // Channels the text does not give stay 1: a six-digit colour is opaque.
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < digits / 2; ++i)
         c[i] = static_cast<float>(std::stoi(text.substr(i * 2, 2), nullptr, 16)) / 255.0f;

@@ -22,6 +22,7 @@ bool Known(const std::vector<std::string>& names, const std::string& name) {
 bool ReadConstraintTimelines(JsonReadContext& ctx, spAnimation* animation, json_object* a, const std::string& where) {
     spSkeletonData* d = ctx.data;
     float* duration = &animation->duration;
+    // Constraint keys are checked and count toward the duration, but no timeline is kept for them.
     const KeyValues ik = NumberFields(ctx, {{"mix", 1}, {"softness", 0}});
     const KeyValues transform = NumberFields(
         ctx, {{"mixRotate", 1}, {"mixX", 1}, {"mixY", -2}, {"mixScaleX", 1}, {"mixScaleY", -4}, {"mixShearY", 1}});
@@ -29,6 +30,7 @@ bool ReadConstraintTimelines(JsonReadContext& ctx, spAnimation* animation, json_
                           [&](json_object* keys, const std::string& name, const std::string& at) {
                               if (!Known(d->ikConstraints, name)) return ctx.Fail(at, "ik constraint not found");
                               const KeyValues withSwitches = [&](json_object* key, float* out, const std::string& w) {
+                                  // The switches are validated only; their values are not kept.
                                   bool b = false;
                                   return ik(key, out, w) && JsonBool(ctx, key, "bendPositive", true, &b, w) &&
                                          JsonBool(ctx, key, "compress", false, &b, w) &&
@@ -64,9 +66,10 @@ bool ReadConstraintTimelines(JsonReadContext& ctx, spAnimation* animation, json_
 // vertex attachment.
 int DeformTarget(JsonReadContext& ctx, const spSkin* skin, int slotIndex, const std::string& key) {
     if (const spAttachment* a = spSkin_getAttachment(skin, slotIndex, key.c_str())) {
-        if (a->type == SP_ATTACHMENT_REGION) return -1;
+        if (a->type == SP_ATTACHMENT_REGION) return -1;  // a region has no vertices to move
         return DeformFloats(*static_cast<const spVertexAttachment*>(a));
     }
+    // A path attachment is not kept in the skin: the skin reader noted its vertex count instead.
     const auto path = ctx.pathVertexFloats.find({skin->name, slotIndex, key});
     return path == ctx.pathVertexFloats.end() ? -1 : path->second;
 }
@@ -109,6 +112,7 @@ bool ReadDrawOrderKey(JsonReadContext& ctx, json_object* key, std::vector<int>* 
     json_object* offsets = nullptr;
     if (!JsonArray(ctx, key, "offsets", false, &offsets, where)) return false;
     if (!offsets) {
+        // A key without offsets puts the setup order back.
         for (int i = 0; i < slots; ++i) (*order)[static_cast<size_t>(i)] = i;
         return true;
     }

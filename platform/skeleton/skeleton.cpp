@@ -26,6 +26,7 @@ spSkeleton* spSkeleton_create(spSkeletonData* data) {
         slot->bone = skeleton->bones[static_cast<size_t>(slotData->boneData->index)];
         skeleton->slots.push_back(slot);
     }
+    // Draw order starts as the slot order; animations then reorder this copy, never the slots.
     skeleton->drawOrder = skeleton->slots;
     spSkeleton_setToSetupPose(skeleton);
     return skeleton;
@@ -38,6 +39,7 @@ void spSkeleton_dispose(spSkeleton* skeleton) {
     delete skeleton;
 }
 
+// Bones are held parents first, so one pass in order sees every parent's world transform updated.
 void spSkeleton_updateWorldTransform(spSkeleton* skeleton) {
     for (spBone* bone : skeleton->bones) spBone_updateWorldTransform(bone);
 }
@@ -79,6 +81,8 @@ void spSkeleton_setSkin(spSkeleton* skeleton, spSkin* skin) {
     if (skeleton->skin == skin) return;
     if (skin) {
         if (skeleton->skin) {
+            // Only slots still showing the old skin's attachment change: one an animation or the game set
+            // since stays, and a slot the new skin lacks keeps what it shows.
             for (const spSkinEntry* e = skeleton->skin->entries; e; e = e->next) {
                 if (e->slotIndex < 0 || static_cast<size_t>(e->slotIndex) >= skeleton->slots.size()) continue;
                 spSlot* slot = skeleton->slots[static_cast<size_t>(e->slotIndex)];
@@ -87,6 +91,7 @@ void spSkeleton_setSkin(spSkeleton* skeleton, spSkin* skin) {
                     spSlot_setAttachment(slot, a);
             }
         } else {
+            // A first skin fills the slots whose setup attachment it holds.
             for (spSlot* slot : skeleton->slots) {
                 const std::string& name = slot->data->attachmentName;
                 if (name.empty()) continue;
@@ -107,6 +112,7 @@ int spSkeleton_setSkinByName(spSkeleton* skeleton, const char* name) {
 
 spAttachment* spSkeleton_getAttachmentForSlotIndex(const spSkeleton* skeleton, int slotIndex, const char* name) {
     if (!name) return nullptr;
+    // The skin in use first; the default skin holds what every skin shares.
     if (skeleton->skin)
         if (spAttachment* a = spSkin_getAttachment(skeleton->skin, slotIndex, name)) return a;
     if (skeleton->data->defaultSkin) return spSkin_getAttachment(skeleton->data->defaultSkin, slotIndex, name);

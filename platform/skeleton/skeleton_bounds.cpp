@@ -19,6 +19,8 @@ void spSkeletonBounds_update(spSkeletonBounds* bounds, spSkeleton* skeleton, int
     for (spSlot* slot : skeleton->slots) {
         if (!slot->bone->active || !slot->attachment || slot->attachment->type != SP_ATTACHMENT_BOUNDING_BOX) continue;
         auto* box = static_cast<spBoundingBoxAttachment*>(slot->attachment);
+        // Polygons and their vertex arrays are kept between updates and only grow, so repeated updates
+        // do not allocate.
         if (static_cast<size_t>(bounds->count) == bounds->polygons.size()) bounds->polygons.push_back(new spPolygon());
         spPolygon* polygon = bounds->polygons[static_cast<size_t>(bounds->count++)];
         polygon->count = box->worldVerticesLength;
@@ -28,6 +30,8 @@ void spSkeletonBounds_update(spSkeletonBounds* bounds, spSkeleton* skeleton, int
         bounds->boundingBoxes.push_back(box);
     }
     if (!updateAabb) return;
+    // Zero without vertices; otherwise seeded from the first vertex, so a box away from the origin
+    // does not stretch to reach it.
     bounds->minX = bounds->minY = bounds->maxX = bounds->maxY = 0;
     bool first = true;
     for (int i = 0; i < bounds->count; ++i) {
@@ -54,6 +58,7 @@ int spSkeletonBounds_aabbContainsPoint(const spSkeletonBounds* b, float x, float
 
 int spSkeletonBounds_aabbIntersectsSegment(const spSkeletonBounds* b, float x1, float y1, float x2, float y2) {
     if (b->count == 0) return 0;
+    // Only rejects a segment wholly on one side; the polygon tests that follow decide the rest.
     if ((x1 < b->minX && x2 < b->minX) || (y1 < b->minY && y2 < b->minY) || (x1 > b->maxX && x2 > b->maxX) ||
         (y1 > b->maxY && y2 > b->maxY))
         return 0;

@@ -4,6 +4,7 @@
 #include "platform/skeleton/skin.h"
 
 namespace {
+// A linear walk: bone, slot and skin lists are short, so a name map would not pay for itself.
 template <typename T>
 T* FindByName(const std::vector<T*>& items, const char* name) {
     if (!name) return nullptr;

@@ -23,6 +23,8 @@ void spSkin_dispose(spSkin* skin) {
 
 void spSkin_setAttachment(spSkin* skin, int slotIndex, const char* name, spAttachment* attachment) {
     const std::string key = name ? name : "";
+    // Each skin holds its own reference, as skins share attachments (addSkin). Taken before the old
+    // one is dropped, so setting the attachment already there does not free it.
     spAttachment_reference(attachment);
     auto found = skin->index.find({slotIndex, key});
     if (found != skin->index.end()) {
@@ -30,6 +32,7 @@ void spSkin_setAttachment(spSkin* skin, int slotIndex, const char* name, spAttac
         found->second->attachment = attachment;
         return;
     }
+    // The list keeps the order attachments were set in for getAttachments; the index only finds them.
     spSkinEntry* entry = new spSkinEntry();
     entry->slotIndex = slotIndex;
     entry->name = key;

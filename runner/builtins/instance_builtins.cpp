@@ -139,7 +139,7 @@ INSTANCE_HANDLER(F_InstanceCreateLayer) {
 INSTANCE_HANDLER(F_InstanceDestroy) {
     int32_t target = argc > 0 ? Arg_GetInt32(args, argc, 0) : -1;
     bool runDestroy = argc > 1 ? Arg_GetBool(args, argc, 1) : true;
-    Instance_Destroy(self, other, target, runDestroy, false);
+    Instance_Destroy(self, other, target, {.runDestroyEvent = runDestroy});
 }
 
 INSTANCE_HANDLER(F_InstanceExists) {
@@ -228,7 +228,7 @@ constexpr NamedHandler kRows[] = {
 
 }  // namespace
 
-void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, bool runDestroyEvent, bool noDefer) {
+void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, InstanceDestroy how) {
     std::vector<CInstance*> targets;
     CInstanceIterator it;
     it.Init(target, self, other, false);
@@ -237,8 +237,8 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, b
     for (CInstance* i : targets) {
         Rollback_CheckDestroy(i->objectIndex);
         if (i->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) continue;
-        if (!noDefer && Rollback_DefersDestroy(i, runDestroyEvent)) continue;
-        if (runDestroyEvent) {
+        if (!how.noDefer && Rollback_DefersDestroy(i, how.runDestroyEvent)) continue;
+        if (how.runDestroyEvent) {
             Command_Destroy(i);
             continue;
         }
@@ -252,7 +252,7 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, b
 void Instance_DestroyFromArgs(QBObjectBase* self, QBObjectBase* other, int argc, RValue** args) {
     int32_t target = argc > 0 ? Arg_GetInt32(args[0], 1, 0) : -1;
     bool runDestroy = argc > 1 ? Arg_GetBool(args[1], 1, 0) : true;
-    Instance_Destroy(self, other, target, runDestroy, false);
+    Instance_Destroy(self, other, target, {.runDestroyEvent = runDestroy});
 }
 
 int Instance_Number(QBObjectBase* self, QBObjectBase* other, int32_t target) {

@@ -6,7 +6,12 @@
 class QBObjectBase;
 struct RValue;
 
-void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, bool runDestroyEvent, bool noDefer);
+// How Instance_Destroy ends each instance.
+struct InstanceDestroy {
+    bool runDestroyEvent = false;  // the Destroy event runs; otherwise only Clean Up does
+    bool noDefer = false;          // ends it now even where a rollback session would defer it
+};
+void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, InstanceDestroy how);
 void Instance_DestroyFromArgs(QBObjectBase* self, QBObjectBase* other, int argc, RValue** args);
 int Instance_Number(QBObjectBase* self, QBObjectBase* other, int32_t target);
 void Instance_ActivateObject(QBObjectBase* self, QBObjectBase* other, int32_t target);

@@ -76,27 +76,26 @@ void Draw_GetAppSurfaceSize(int* width, int* height) {
     *height = HostWindow_BaseHeight();
 }
 
-void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, float height, bool keepAspect,
-                             bool prepare) {
+void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, float height, AppSurfaceShow how) {
     VertexBuilder_Flush();
     const CSurface* s = GR_Surface_Get(surface);
     if (!s || !GR_Texture_GetResident(s->texture)) return;
     Shader* shader = Shader_Current();
-    if (prepare) {
+    if (how.prepare) {
         for (int state : kPlainCopyStates) GR_D3D_SetRenderState(state, 0);
         Shader_SetPending(nullptr);
         Shader_Commit();
     }
-    const Letterbox box = Window_Letterbox(s->width, s->height, width, height, keepAspect);
+    const Letterbox box = Window_Letterbox(s->width, s->height, width, height, how.keepAspect);
     // A plain copy over every pixel of the window draws the frame anew, as a clear of it would.
     const double left = x + box.left, top = y + box.top;
-    if (prepare && left < 0.5 && top < 0.5 && left + box.width > width - 0.5 && top + box.height > height - 0.5 &&
+    if (how.prepare && left < 0.5 && top < 0.5 && left + box.width > width - 0.5 && top + box.height > height - 0.5 &&
         g_RenderStateManager.GetRenderState(RS::colorwriteenable) == 15)
         GR_D3D_FrameRedrawnWhole();
     GR_Surface_DrawStretched(surface, x + float(box.left), y + float(box.top), float(box.width), float(box.height),
                              0xFFFFFF, 1.0f);
     VertexBuilder_Flush();
-    if (!prepare) return;
+    if (!how.prepare) return;
     g_app.windowX = int32_t(box.left);
     g_app.windowY = 0;
     g_RenderStateManager.ApplyAll();

@@ -23,8 +23,11 @@ void AppSurface_Reset();
 // The application surface's size; the window's base size until the frame has made the surface.
 void Draw_GetAppSurfaceSize(int* width, int* height);
 
-// Shows the surface in the window rectangle (x, y, width, height): stretched, or letterboxed with
-// keep-aspect. With prepare the plain-copy render states and no shader are set for the copy,
-// restored afterwards, and the position is recorded.
-void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, float height, bool keepAspect,
-                             bool prepare);
+// How Draw_AppSurfaceToWindow shows the surface.
+struct AppSurfaceShow {
+    bool keepAspect = false;  // letterboxed; otherwise stretched over the rectangle
+    bool prepare = false;     // plain-copy render states and no shader for the copy, restored afterwards,
+                              // and the position recorded
+};
+// Shows the surface in the window rectangle (x, y, width, height).
+void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, float height, AppSurfaceShow how);

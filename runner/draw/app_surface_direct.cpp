@@ -76,7 +76,7 @@ bool AppSurfaceDirect_Begin(int windowWidth, int windowHeight) {
     if (d.direct && !d.stale) {
         const float depth = g_DrawState.depth;
         g_DrawState.depth = 0;
-        Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(windowWidth), float(windowHeight), false, true);
+        Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(windowWidth), float(windowHeight), {.prepare = true});
         g_DrawState.depth = depth;
     }
     d.inRoom = d.direct;

@@ -36,6 +36,10 @@ BUILTIN_HANDLER(F_DrawClearExt) {
     const bool depth = Given(args, argc, 2), stencil = Given(args, argc, 3);
     const uint32_t word =
         colour ? uint32_t(Arg_GetInt32(args, argc, 0)) | Colour_AlphaToByte(Arg_GetFloat(args, argc, 1)) << 24 : 0;
-    GR_Draw_ClearExt(colour, word, depth, depth ? Arg_GetFloat(args, argc, 2) : 1.0f, stencil,
-                     stencil ? uint32_t(Arg_GetInt32(args, argc, 3)) : 0);
+    GR_Draw_ClearExt({.clearColour = colour,
+                      .colour = word,
+                      .clearDepth = depth,
+                      .depth = depth ? Arg_GetFloat(args, argc, 2) : 1.0f,
+                      .clearStencil = stencil,
+                      .stencil = stencil ? uint32_t(Arg_GetInt32(args, argc, 3)) : 0});
 }

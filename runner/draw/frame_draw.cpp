@@ -145,7 +145,8 @@ void Draw_Frame() {
     if (direct)
         AppSurface_SetPosition(0, 0);
     else if (g_frame.inUse && Draw_AppSurfaceSwitches().drawEnabled)
-        Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(winW), float(winH), Draw_KeepAspect(), true);
+        Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(winW), float(winH),
+                                {.keepAspect = Draw_KeepAspect(), .prepare = true});
     Frame_DrawGUIPass();
     Frame_DrawCursor();
     // An open in-window form lies over everything the game drew.
@@ -165,7 +166,7 @@ int64_t Draw_TakeClearAndTargetTime() {
 }
 
 void Frame_SetViewScale(float x, float y) {
-    Draw_SetAppSurfaceLayout(Draw_KeepAspect(), g_frame.inUse, x, y);
+    Draw_SetAppSurfaceLayout({.keepAspect = Draw_KeepAspect(), .enabled = g_frame.inUse, .scaleX = x, .scaleY = y});
     // Window positions map through the surface as it is drawn, resized or not.
     int w = 0, h = 0;
     if (g_frame.inUse) Draw_GetAppSurfaceSize(&w, &h);

@@ -45,5 +45,13 @@ void GR_Draw_Clear(uint32_t colour);
 void GR_Draw_ClearAlpha(uint32_t colour, float alpha);
 void GR_Draw_ClearDepth(float depth);
 void GR_Draw_ClearStencil(uint32_t stencil);
-void GR_Draw_ClearExt(bool clearColour, uint32_t colour, bool clearDepth, float depth, bool clearStencil,
-                      uint32_t stencil);
+// The planes a clear writes, and the value each takes.
+struct DrawClear {
+    bool clearColour = false;
+    uint32_t colour = 0;  // alpha in the top byte
+    bool clearDepth = false;
+    float depth = 1.0f;
+    bool clearStencil = false;
+    uint32_t stencil = 0;
+};
+void GR_Draw_ClearExt(const DrawClear& clear);

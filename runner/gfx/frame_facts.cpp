@@ -23,11 +23,11 @@ void Draw_GetDisplayScale(float* x, float* y) {
     *x = g_frame.scaleX;
     *y = g_frame.scaleY;
 }
-void Draw_SetAppSurfaceLayout(bool keepAspect, bool appSurfaceEnabled, float scaleX, float scaleY) {
-    g_frame.keepAspect = keepAspect;
-    g_frame.appSurface = appSurfaceEnabled;
-    g_frame.scaleX = scaleX;
-    g_frame.scaleY = scaleY;
+void Draw_SetAppSurfaceLayout(const AppSurfaceLayout& layout) {
+    g_frame.keepAspect = layout.keepAspect;
+    g_frame.appSurface = layout.enabled;
+    g_frame.scaleX = layout.scaleX;
+    g_frame.scaleY = layout.scaleY;
 }
 
 bool Draw_GetAppSurfaceFactSize(int32_t* width, int32_t* height) {

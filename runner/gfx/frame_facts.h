@@ -11,13 +11,17 @@ void Draw_SetInGUIPass(bool on);
 int Draw_CurrentView();
 void Draw_SetCurrentView(int view);
 
-// The frame's layout of the application surface in the window: keep-aspect (letterboxed), the
-// surface in use this frame (the latch of its enabled switch), and the view scale between the
-// surface and the area the visible view ports span.
+// The frame's layout of the application surface in the window. The defaults are the start-up layout.
+struct AppSurfaceLayout {
+    bool keepAspect = true;  // letterboxed rather than stretched
+    bool enabled = true;     // the surface is in use this frame (the latch of its enabled switch)
+    float scaleX = 1.0f;     // view scale between the surface and the area the visible view ports span
+    float scaleY = 1.0f;
+};
 bool Draw_KeepAspect();
 bool Draw_AppSurfaceEnabled();
 void Draw_GetDisplayScale(float* x, float* y);
-void Draw_SetAppSurfaceLayout(bool keepAspect, bool appSurfaceEnabled, float scaleX, float scaleY);
+void Draw_SetAppSurfaceLayout(const AppSurfaceLayout& layout);
 // The application surface's size while it is in use (surface_resize changes it); false when the frame
 // has not said, and the game's base size stands.
 bool Draw_GetAppSurfaceFactSize(int32_t* width, int32_t* height);

@@ -55,13 +55,12 @@ int32_t AddNewElement(RoomLayers* room, CRoomLayer* layer, CRoomLayerElement* el
     return element->id;
 }
 
-int32_t AddNewElementAtDepth(RoomLayers* room, int32_t depth, CRoomLayerElement* element, bool instantiate,
-                             bool dynamicOnly) {
+int32_t AddNewElementAtDepth(RoomLayers* room, int32_t depth, CRoomLayerElement* element, ElementPlacement how) {
     if (!room || !element) return -1;
-    CRoomLayer* layer = GetLayerAtDepth(room, depth, dynamicOnly);
-    if (!layer && dynamicOnly) layer = AddDynamicLayer(room, depth);
+    CRoomLayer* layer = GetLayerAtDepth(room, depth, how.dynamicOnly);
+    if (!layer && how.dynamicOnly) layer = AddDynamicLayer(room, depth);
     if (!layer) return -1;
-    return AddNewElement(room, layer, element, instantiate);
+    return AddNewElement(room, layer, element, how.instantiate);
 }
 
 void AddInstance(RoomLayers* room, CInstance* instance) {

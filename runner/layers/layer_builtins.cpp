@@ -143,7 +143,7 @@ BUILTIN_HANDLER(F_LayerDestroyInstances) {
         CRoomLayer* holder = nullptr;
         CRoomLayerElement* e = GetElementFromID(room, id, &holder);
         if (e && e->kind == eLayerElement_Instance && holder && holder->id == layerId)
-            RemoveElement(room, id, false, true);
+            RemoveElement(room, id, {.destroyInstance = true});
     }
 }
 

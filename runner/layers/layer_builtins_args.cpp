@@ -90,5 +90,6 @@ int32_t LayerArgs_AddElement(RoomLayers* room, CRoomLayer* layer, CRoomLayerElem
 BUILTIN_HANDLER(LayerBuiltin_DestroyElement) {
     LayerResult_Real(result, -1);
     if (!LayerArgs_Count(argc, 1)) return;
-    RoomLayerManager::RemoveElement(RoomLayerManager::GetTargetRoom(), Arg_GetInt32(args, argc, 0), true, false);
+    RoomLayerManager::RemoveElement(RoomLayerManager::GetTargetRoom(), Arg_GetInt32(args, argc, 0),
+                                    {.removeEmptyDynamicLayer = true});
 }

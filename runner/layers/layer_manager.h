@@ -12,6 +12,17 @@ struct IBuffer;
 
 namespace RoomLayerManager {
 
+// Where AddNewElementAtDepth puts the element and what it does with it.
+struct ElementPlacement {
+    bool instantiate = false;  // what the element shows is made now (its instance, particle system)
+    bool dynamicOnly = false;  // only a dynamic layer of that depth takes it, made when missing
+};
+// What RemoveElement takes down with the element.
+struct ElementRemoval {
+    bool removeEmptyDynamicLayer = false;  // a dynamic layer left without elements goes too
+    bool destroyInstance = false;          // an instance element's instance is destroyed
+};
+
 // The current room's layer state (null between rooms).
 RoomLayers* CurrentRoom();
 // The room the layer built-ins act on: the current room for index -1; else a kept (persistent)
@@ -35,8 +46,7 @@ CRoomLayer* AddDynamicLayer(RoomLayers* room, int32_t depth);
 void AddElement(RoomLayers* room, CRoomLayer* layer, CRoomLayerElement* element, bool append);
 // With the next element id; gives the id or -1.
 int32_t AddNewElement(RoomLayers* room, CRoomLayer* layer, CRoomLayerElement* element, bool instantiate);
-int32_t AddNewElementAtDepth(RoomLayers* room, int32_t depth, CRoomLayerElement* element, bool instantiate,
-                             bool dynamicOnly);
+int32_t AddNewElementAtDepth(RoomLayers* room, int32_t depth, CRoomLayerElement* element, ElementPlacement how);
 // On the layer of its layer id, else on the dynamic layer of its truncated depth (made when missing).
 void AddInstance(RoomLayers* room, CInstance* instance);
 void AddInstanceToLayer(RoomLayers* room, CRoomLayer* layer, CInstance* instance);
@@ -51,7 +61,7 @@ void DetachElement(RoomLayers* room, CRoomLayerElement* element);
 void CleanRoomLayers(RoomLayers* room);
 
 void RemoveElementFromLayer(RoomLayers* room, CRoomLayer* layer, CRoomLayerElement* element, bool destroyInstance);
-void RemoveElement(RoomLayers* room, int32_t elementId, bool removeEmptyDynamicLayer, bool destroyInstance);
+void RemoveElement(RoomLayers* room, int32_t elementId, ElementRemoval how);
 void RemoveInstance(RoomLayers* room, CInstance* instance);
 void RemoveInstanceFromLayer(RoomLayers* room, CRoomLayer* layer, CInstance* instance);
 void RemoveLayer(RoomLayers* room, int32_t layerId);

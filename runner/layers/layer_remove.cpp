@@ -79,12 +79,12 @@ void RemoveElementFromLayer(RoomLayers* room, CRoomLayer* layer, CRoomLayerEleme
         Command_Destroy(toDestroy);
 }
 
-void RemoveElement(RoomLayers* room, int32_t elementId, bool removeEmptyDynamicLayer, bool destroyInstance) {
+void RemoveElement(RoomLayers* room, int32_t elementId, ElementRemoval how) {
     CRoomLayer* layer = nullptr;
     CRoomLayerElement* element = GetElementFromID(room, elementId, &layer);
     if (!element || !layer) return;
-    RemoveElementFromLayer(room, layer, element, destroyInstance);
-    if (removeEmptyDynamicLayer && layer->dynamic && layer->elementCount == 0) RemoveLayer(room, layer->id);
+    RemoveElementFromLayer(room, layer, element, how.destroyInstance);
+    if (how.removeEmptyDynamicLayer && layer->dynamic && layer->elementCount == 0) RemoveLayer(room, layer->id);
 }
 
 void RemoveInstance(RoomLayers* room, CInstance* instance) {

@@ -141,7 +141,7 @@ void InstantiateRoomElements(RoomLayers* room) {
         for (CRoomLayerElement* e = l->firstElement; e; e = e->next)
             if (e->kind == eLayerElement_Instance && !static_cast<InstanceElement*>(e)->instance) unbound.push_back(e->id);
         const bool layerGoes = l->dynamic && !unbound.empty() && int32_t(unbound.size()) == l->elementCount;
-        for (int32_t id : unbound) RemoveElement(room, id, true, false);
+        for (int32_t id : unbound) RemoveElement(room, id, {.removeEmptyDynamicLayer = true});
         if (!layerGoes) {
             std::vector<CRoomLayerElement*> deactivated;
             for (CRoomLayerElement* e = l->lastElement; e; e = e->previous)

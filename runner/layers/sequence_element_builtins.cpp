@@ -63,7 +63,7 @@ BUILTIN_HANDLER(F_Destroy) {
     if (const SequenceElement* e = Find(id))
         if (SequencePlayState* instance = LayerSequences::GetInstance(e->instanceId))
             LayerSequences::PerformInstanceEvent(instance, 1);
-    RemoveElement(GetTargetRoom(), id, true, false);
+    RemoveElement(GetTargetRoom(), id, {.removeEmptyDynamicLayer = true});
 }
 
 BUILTIN_HANDLER(F_Exists) {

@@ -43,7 +43,7 @@ HandshakeResult ProcessVHRHandshake(qbSocket* s) {
         Packet_WriteU32(answer, kLoginAnswerWord1);
         Packet_WriteU32(answer + 4, kLoginAnswerWord2);
         Packet_WriteU32(answer + 8, kLoginAnswerSize);
-        const bool sent = s->kind == kSocketWs || s->kind == kSocketWss ? s->SendWebSocket(answer, kLoginAnswerSize, false, false) == kLoginAnswerSize
+        const bool sent = s->kind == kSocketWs || s->kind == kSocketWss ? s->SendWebSocket(answer, kLoginAnswerSize) == kLoginAnswerSize
                                                                           : s->Write(answer, kLoginAnswerSize) == kLoginAnswerSize;
         if (!sent) {
             Console_Printf("Socket(%d): Handshake step 1 failed (format mismatch).\n", s->id);

@@ -116,10 +116,14 @@ int Connect(qbSocket* socket, const char* host, int32_t port, bool raw, bool han
 
 // The four connects: framed ones check the argument count and run the handshake; those that do not
 // wait give the socket id once the connect has started.
-void ConnectCall(RValue* result, int argc, RValue* args, bool raw, bool async) {
+struct ConnectMode {
+    bool raw = false;    // no packet framing and no handshake
+    bool async = false;  // returns once the connect has started
+};
+void ConnectCall(RValue* result, int argc, RValue* args, ConnectMode mode) {
     Number(result, -1);
     if (!Allowed()) return;
-    if (!raw && argc != 3) {
+    if (!mode.raw && argc != 3) {
         Error_RaiseText("Illegal argument count");
         return;
     }
@@ -130,20 +134,21 @@ void ConnectCall(RValue* result, int argc, RValue* args, bool raw, bool async) {
         Error_RaiseText("Illegal socket index");
         return;
     }
-    const int rc = Connect(socket, Arg_GetString(args, argc, 1), Arg_GetInt32(args, argc, 2), raw, !raw, async);
-    Number(result, async ? (rc == 0 ? socket->id : -1) : rc);
+    const int rc =
+        Connect(socket, Arg_GetString(args, argc, 1), Arg_GetInt32(args, argc, 2), mode.raw, !mode.raw, mode.async);
+    Number(result, mode.async ? (rc == 0 ? socket->id : -1) : rc);
 }
 void F_NetworkConnect(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    ConnectCall(result, argc, args, false, false);
+    ConnectCall(result, argc, args, {});
 }
 void F_NetworkConnectAsync(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    ConnectCall(result, argc, args, false, true);
+    ConnectCall(result, argc, args, {.async = true});
 }
 void F_NetworkConnectRaw(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    ConnectCall(result, argc, args, true, false);
+    ConnectCall(result, argc, args, {.raw = true});
 }
 void F_NetworkConnectRawAsync(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    ConnectCall(result, argc, args, true, true);
+    ConnectCall(result, argc, args, {.raw = true, .async = true});
 }
 
 void F_NetworkSendPacket(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -158,7 +163,7 @@ void F_NetworkSendPacket(RValue* result, QBObjectBase*, QBObjectBase*, int argc,
     if (!buffer) return;
     const int n = SendSize(buffer, Arg_GetInt32(args, argc, 2));
     if (socket->kind == kSocketWs || socket->kind == kSocketWss) {
-        Number(result, socket->SendWebSocket(buffer->m_pData, n, true, false));
+        Number(result, socket->SendWebSocket(buffer->m_pData, n, {.addHeader = true}));
     } else {
         Number(result, socket->SendPacket(buffer->m_pData, n));
     }
@@ -185,7 +190,7 @@ void F_NetworkSendRaw(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RV
     if (!buffer) return;
     const int n = SendSize(buffer, Arg_GetInt32(args, argc, 2));
     if (socket->kind == kSocketWs || socket->kind == kSocketWss) {
-        Number(result, socket->SendWebSocket(buffer->m_pData, n, false, (options & kSendText) != 0));
+        Number(result, socket->SendWebSocket(buffer->m_pData, n, {.text = (options & kSendText) != 0}));
         return;
     }
     if (options & kSendBinary) {

@@ -225,7 +225,7 @@ void qbServer::Connected(qbSocket* client) {
 }
 
 bool qbServer::SendLoginMessage(qbSocket* client, const uint8_t* bytes, int size) {
-    if (kind == kSocketWs) return client->SendWebSocket(bytes, size, false, false) == size;
+    if (kind == kSocketWs) return client->SendWebSocket(bytes, size) == size;
     return client->Write(bytes, size) == size;
 }
 

@@ -44,6 +44,12 @@ inline constexpr int32_t kSocketTimeoutMs = 120;
 class qbServer;
 class WebSocketClient;
 
+// How SendWebSocket wraps its bytes.
+struct WebSocketSend {
+    bool addHeader = false;  // the packet header goes first, as the framed sends write it
+    bool text = false;       // a text frame; otherwise binary
+};
+
 class qbSocket {
 public:
     explicit qbSocket(int32_t kind);
@@ -95,7 +101,7 @@ public:
     int SendUdp(const char* host, int32_t port, const uint8_t* bytes, int n, bool framed);
     // Kinds 6 and 7: one unmasked frame on a server's client; -1 while the socket has neither an
     // owning server nor a WebSocket client. n on success.
-    int SendWebSocket(const uint8_t* bytes, int n, bool addHeader, bool text);
+    int SendWebSocket(const uint8_t* bytes, int n, WebSocketSend how = {});
     int SendBroadcast(int32_t port, const uint8_t* bytes, int n);
 
     void SetMulticast(bool on);

@@ -53,15 +53,15 @@ int qbSocket::SendUdp(const char* host, int32_t toPort, const uint8_t* bytes, in
     return rc < 0 ? rc : total;
 }
 
-int qbSocket::SendWebSocket(const uint8_t* bytes, int n, bool addHeader, bool text) {
+int qbSocket::SendWebSocket(const uint8_t* bytes, int n, WebSocketSend how) {
     if (!owner && !wsClient) return -1;
     std::vector<uint8_t> message;
-    if (addHeader) Framed(message, bytes, n);
-    const uint8_t* payload = addHeader ? message.data() : bytes;
-    const size_t length = addHeader ? message.size() : size_t(n);
-    if (!owner) return wsClient->Send(payload, length, text) ? n : -1;
+    if (how.addHeader) Framed(message, bytes, n);
+    const uint8_t* payload = how.addHeader ? message.data() : bytes;
+    const size_t length = how.addHeader ? message.size() : size_t(n);
+    if (!owner) return wsClient->Send(payload, length, how.text) ? n : -1;
     sendBuffer.clear();
-    WebSocket_EncodeFrame(&sendBuffer, text ? kWsText : kWsBinary, payload, length, nullptr);
+    WebSocket_EncodeFrame(&sendBuffer, how.text ? kWsText : kWsBinary, payload, length, nullptr);
     return Write(sendBuffer.data(), int(sendBuffer.size())) == int(sendBuffer.size()) ? n : -1;
 }
 

@@ -2,12 +2,12 @@
 
 #include "runner/net/qb_socket.h"
 
-bool SocketSet::Add(qbSocket* socket, bool read, bool write, bool error) {
+bool SocketSet::Add(qbSocket* socket, SocketWatch watch) {
     if (Count() >= kSocketSetItems) return false;
     short events = 0;
-    if (read) events |= POLLIN, ++members_[kSocketRead];
-    if (write) events |= POLLOUT, ++members_[kSocketWrite];
-    if (error) events |= POLLPRI, ++members_[kSocketError];
+    if (watch.read) events |= POLLIN, ++members_[kSocketRead];
+    if (watch.write) events |= POLLOUT, ++members_[kSocketWrite];
+    if (watch.error) events |= POLLPRI, ++members_[kSocketError];
     items_.push_back({socket, events, 0});
     return true;
 }

@@ -13,12 +13,19 @@ inline constexpr int32_t kSocketSetItems = 1024;
 
 enum SocketCondition { kSocketRead = 0, kSocketWrite = 1, kSocketError = 2 };
 
+// The conditions a registered socket is waited on for.
+struct SocketWatch {
+    bool read = false;   // bytes to read, an accept, or the peer's close
+    bool write = false;  // room in the send buffer
+    bool error = false;  // urgent data
+};
+
 class SocketSet {
 public:
     // False when kSocketSetItems are registered.
-    bool Add(qbSocket* socket, bool read, bool write, bool error);
+    bool Add(qbSocket* socket, SocketWatch watch);
     // Add for reading only: a listener's accepts, a client's bytes.
-    bool AddReadable(qbSocket* socket) { return Add(socket, true, false, false); }
+    bool AddReadable(qbSocket* socket) { return Add(socket, {.read = true}); }
     // Waits at most ms milliseconds (negative: without limit) for any registered condition; poll's
     // result, so negative on an error.
     int Select(int ms);

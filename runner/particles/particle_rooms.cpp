@@ -36,7 +36,7 @@ void ParticleSystem_DetachForRoomEnd() {
             continue;
         }
         if (layer && layer->name && !layer->dynamic) Remembered()[size_t(i)] = std::string(layer->name);
-        if (element) RoomLayerManager::RemoveElement(room, s->layerElement, true, false);
+        if (element) RoomLayerManager::RemoveElement(room, s->layerElement, {.removeEmptyDynamicLayer = true});
         s->layerElement = -1;
     }
 }
@@ -56,7 +56,9 @@ void ParticleSystem_ReattachAfterRoomStart() {
             if (!layer) layer = RoomLayerManager::AddLayer(room, int32_t(s->depth), name);
             if (layer) id = RoomLayerManager::AddNewElement(room, layer, element, true);
         }
-        if (id == -1) id = RoomLayerManager::AddNewElementAtDepth(room, int32_t(s->depth), element, true, true);
+        if (id == -1)
+            id = RoomLayerManager::AddNewElementAtDepth(room, int32_t(s->depth), element,
+                                                        {.instantiate = true, .dynamicOnly = true});
         if (id == -1) ElementPool_Return(element);
         s->layerElement = id;
     }

@@ -17,14 +17,16 @@ std::vector<int32_t>& PendingDepths() { return Particle_State().pendingDepths; }
 // Adds element at depth of the current room (a dynamic layer is made when none has that depth).
 int32_t AddAtDepth(ParticleSystemElement* element, float depth) {
     RoomLayers* room = RoomLayerManager::CurrentRoom();
-    const int32_t id = RoomLayerManager::AddNewElementAtDepth(room, int32_t(depth), element, true, true);
+    const int32_t id = RoomLayerManager::AddNewElementAtDepth(room, int32_t(depth), element,
+                                                              {.instantiate = true, .dynamicOnly = true});
     if (id == -1) ElementPool_Return(element);
     return id;
 }
 
 void RemoveElementOf(CParticleSystem* s) {
     if (s->layerElement != -1)
-        RoomLayerManager::RemoveElement(RoomLayerManager::CurrentRoom(), s->layerElement, true, false);
+        RoomLayerManager::RemoveElement(RoomLayerManager::CurrentRoom(), s->layerElement,
+                                        {.removeEmptyDynamicLayer = true});
     s->layerElement = -1;
 }
 

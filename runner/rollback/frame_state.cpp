@@ -129,7 +129,7 @@ bool State_ReadInstances(IBuffer* b, const int32_t* idList) {
     StateReader reader(positions, renamed);
     bool ok = true;
     for (size_t n = 0; n < targets.size() && ok; ++n) {
-        ok = reader.ReadInstance(b, targets[n], isNew[n]);
+        ok = reader.ReadInstance(b, targets[n], {.isNew = isNew[n]});
         // The record may name another layer than the one holding the instance now: it moves there.
         if (!isNew[n]) RepairLayer(targets[n]);
     }
@@ -146,7 +146,7 @@ bool State_ReadDetachedInstances(IBuffer* b, std::vector<CInstance*>* out) {
         // In no room's lists: rooted, so the collector keeps it while the caller holds it.
         GC_AddRoot(i);
         out->push_back(i);
-        if (!reader.ReadInstance(b, i, true, true)) return false;
+        if (!reader.ReadInstance(b, i, {.isNew = true, .detached = true})) return false;
     }
     return true;
 }

@@ -86,7 +86,7 @@ void RunningStep() {
     RollbackStepState& st = Rollback_StepState();
     if (!st.startSent) {
         st.startSent = true;
-        Rollback_SendStartEvent(true, st.lateJoining);
+        Rollback_SendStartEvent({.firstStart = true, .lateJoin = st.lateJoining});
         // A start handler that changed room: the players are made in the new room, on the next step.
         if (Room_PendingChange() != -1) return;
     }
@@ -120,13 +120,13 @@ void Rollback_SetEvent(int64_t id, QBObjectBase* param) {
     c.eventParam = param;
 }
 
-void Rollback_SendStartEvent(bool firstStart, bool lateJoin) {
+void Rollback_SendStartEvent(RollbackStart start) {
     const RollbackConfig& c = Rollback_Config();
     QBObjectBase* param = Rollback_NewStruct();
     param->SetMemberInt("num_players", c.playerCount, 0);
     param->SetMemberInt("player_id", c.localPlayerId, 0);
-    param->SetMemberBool("first_start", firstStart, 0);
-    param->SetMemberBool("late_join", lateJoin, 0);
+    param->SetMemberBool("first_start", start.firstStart, 0);
+    param->SetMemberBool("late_join", start.lateJoin, 0);
     Rollback_SetEvent(0, param);
     PerformEventAll(kOtherEvent, kEventStart);
 }
@@ -194,7 +194,7 @@ bool Rollback_AdvanceFrame() {
         if (Run_StepChangeRoom()) return false;
         Rollback_CheckReferences();
         Rollback_CreatePlayers();
-        Rollback_SendStartEvent(false, false);
+        Rollback_SendStartEvent({});
     }
     RollbackSession_FinishFrame(c.session);
     return true;

@@ -37,5 +37,10 @@ void Rollback_SetActive(bool on);
 
 // The last rollback event game code reads; the parameter struct is kept alive while it is held.
 void Rollback_SetEvent(int64_t id, QBObjectBase* param);
+// What the start event tells the game.
+struct RollbackStart {
+    bool firstStart = false;  // the session's first start, not a restart after a room change
+    bool lateJoin = false;    // this machine joined a game already running
+};
 // Other event 77 on every instance with {num_players, player_id, first_start, late_join}.
-void Rollback_SendStartEvent(bool firstStart, bool lateJoin);
+void Rollback_SendStartEvent(RollbackStart start);

@@ -110,7 +110,7 @@ bool Disconnected(const SessionEvent& e, QBObjectBase* param) {
     if (auto it = st.playerObjects.find(e.first); it != st.playerObjects.end()) {
         const int32_t instance = it->second;
         st.playerObjects.erase(it);
-        if (instance != -1) Instance_Destroy(nullptr, nullptr, instance, true, false);
+        if (instance != -1) Instance_Destroy(nullptr, nullptr, instance, {.runDestroyEvent = true});
     }
     SetPlayer(e, param);
     Rollback_SetPlayerStatus(e.first, "DISCONNECTED");

@@ -51,12 +51,12 @@ void SetArray(RValue* slot, RValueArray* array) {
 
 }  // namespace
 
-bool StateReader::ReadInstance(IBuffer* b, CInstance* i, bool isNew, bool detached) {
+bool StateReader::ReadInstance(IBuffer* b, CInstance* i, InstanceRead how) {
     uint32_t flags = 0;
     int32_t objectIndex = 0;
     bool ok = State_Get(b, &flags) && State_Get(b, &objectIndex);
     if (!ok) return false;
-    if (isNew) i->SetObjectIndex(objectIndex, !detached && !(flags & INSTANCE_FLAG_DEACTIVATED));
+    if (how.isNew) i->SetObjectIndex(objectIndex, !how.detached && !(flags & INSTANCE_FLAG_DEACTIVATED));
     i->instanceFlags = (flags & ~kKeptFlags) | (i->instanceFlags & kKeptFlags);
     i->lastFrameCount = -1;
     ok = State_Get(b, &i->spriteIndex);
@@ -92,7 +92,7 @@ bool StateReader::ReadInstance(IBuffer* b, CInstance* i, bool isNew, bool detach
     i->mouseOverState = uint16_t(state);
     // Fields went in without setters: the box and the collision tree follow on the next reader.
     i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    if (!detached) i->MarkCollisionDirty();
+    if (!how.detached) i->MarkCollisionDirty();
     return ok && ReadMembers(b, i, i);
 }
 

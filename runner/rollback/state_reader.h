@@ -11,6 +11,12 @@ class CInstance;
 class QBObjectBase;
 struct IBuffer;
 
+// How ReadInstance treats the instance it fills.
+struct InstanceRead {
+    bool isNew = false;     // made for this read: it takes the saved object
+    bool detached = false;  // stays out of the instance lists and the collision tree
+};
+
 class StateReader {
 public:
     StateReader() = default;
@@ -19,9 +25,8 @@ public:
     explicit StateReader(std::vector<int32_t> ids, std::unordered_map<int32_t, int32_t> renamed = {})
         : m_ids(std::move(ids)), m_renamed(std::move(renamed)) {}
 
-    // False when the record was cut short or a member failed (what was read is kept). A new
-    // instance takes the saved object, joining its instance list unless detached.
-    bool ReadInstance(IBuffer* b, CInstance* instance, bool isNew, bool detached = false);
+    // False when the record was cut short or a member failed (what was read is kept).
+    bool ReadInstance(IBuffer* b, CInstance* instance, InstanceRead how);
     // slot is overwritten without being released. owner: the object the value goes into.
     bool ReadValue(IBuffer* b, RValue* slot, CInstance* self, QBObjectBase* owner);
     // Instances referred to before they were read are put into their slots now.

@@ -91,8 +91,8 @@ bool IKeyframeStore::FindKeysInRange(float a, float b, int32_t* from, int32_t* t
 }
 
 bool IKeyframeStore::FindKeysCrossed(int32_t mode, float speed, float length, float previous, float head,
-                                     float direction, int32_t from[2], int32_t to[2], bool inclusiveEnd,
-                                     bool wrapped) const {
+                                     float direction, int32_t from[2], int32_t to[2], KeyCrossing how) const {
+    const bool inclusiveEnd = how.inclusiveEnd, wrapped = how.wrapped;
     from[0] = from[1] = to[0] = to[1] = -1;
     bool found = false;
     const auto range = [&](float x, float y, int run, float dir, bool incl, float endValue) {

@@ -45,6 +45,12 @@ public:
     }
 };
 
+// How FindKeysCrossed reads one update of a head.
+struct KeyCrossing {
+    bool inclusiveEnd = false;  // a key on the sequence's far end (its start, moving back) counts once reached
+    bool wrapped = false;       // the head passed an end this update, even if it landed beyond previous
+};
+
 // The keyframe store: class name "SequenceKeyframeStore" on the shared plain-struct prototype, with
 // its own "keyframes" member bound to it.
 class IKeyframeStore : public CSequenceBaseClass {
@@ -74,7 +80,7 @@ public:
     // Up to two runs crossed in one update of a head in playback mode `mode`; speed is the
     // reciprocal of the expected head step.
     bool FindKeysCrossed(int32_t mode, float speed, float length, float previous, float head, float direction,
-                         int32_t from[2], int32_t to[2], bool inclusiveEnd, bool wrapped) const;
+                         int32_t from[2], int32_t to[2], KeyCrossing how) const;
 
     CKeyframeBase** keyframes = nullptr;  // owned array of count entries, sorted by frame
     int32_t count = 0;                    // keyframes held

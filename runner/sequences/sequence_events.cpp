@@ -46,7 +46,7 @@ void Crossed(const IKeyframeStore* store, const CSequence* sequence, double step
     }
     int32_t from[2], to[2];
     if (!store->FindKeysCrossed(sequence->loopmode, float(1.0 / step), sequence->length, previous, head, direction,
-                                from, to, true, wrapped))
+                                from, to, {.inclusiveEnd = true, .wrapped = wrapped}))
         return;
     for (int r = 0; r < 2; ++r) {
         if (from[r] < 0) continue;

@@ -90,8 +90,7 @@ void EvaluateSequenceTrack(const TrackWalk& w, TrackEvalNode* node, Matrix* worl
         dir = -dir;
     }
     int32_t from[2], to[2];
-    if (!store->FindKeysCrossed(outer->loopmode, speed, outer->length, w.previousHead, w.head, dir, from, to, false,
-                                false))
+    if (!store->FindKeysCrossed(outer->loopmode, speed, outer->length, w.previousHead, w.head, dir, from, to, {}))
         return;
     // Keys are tested against the whole frame the head is in.
     const float h = std::trunc(w.head);

@@ -93,7 +93,7 @@ void Window_UnregisterViewPort(int view) {
 }
 
 void Window_ResetViewPorts() {
-    Draw_SetAppSurfaceLayout(true, true, 1.0f, 1.0f);
+    Draw_SetAppSurfaceLayout(AppSurfaceLayout{});
     for (ViewPort& p : g_ports) p = ViewPort{};
     g_activeCount = 0;
 }

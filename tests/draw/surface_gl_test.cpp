@@ -81,7 +81,7 @@ TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
     const int id = int(uint32_t(s->i64));
     AppSurface_SetId(id);
     CallBuiltin("draw_clear", {Num(0)});
-    Draw_AppSurfaceToWindow(id, 0, 0, kWidth, kHeight, true, true);
+    Draw_AppSurfaceToWindow(id, 0, 0, kWidth, kHeight, {.keepAspect = true, .prepare = true});
     const std::vector<uint32_t> frame = ReadFrame();
     EXPECT_EQ(frame[16 * kWidth + 16] & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(frame[2 * kWidth + 16] & 0xFFFFFF, 0u) << "the top margin";
@@ -109,10 +109,10 @@ TEST_F(SurfaceGlRedrawn, AnApplicationSurfaceCoveringTheWindowIsCopiedStraightIn
     LocalValue band = Create(16, 8), whole = Create(kWidth, kHeight);
     Fill(band, 0x0000FF);
     Fill(whole, 0x00FF00);
-    Draw_AppSurfaceToWindow(int(uint32_t(band->i64)), 0, 0, kWidth, kHeight, true, true);
+    Draw_AppSurfaceToWindow(int(uint32_t(band->i64)), 0, 0, kWidth, kHeight, {.keepAspect = true, .prepare = true});
     EXPECT_FALSE(g_Display.directFrame) << "the margins are not drawn";
     EXPECT_EQ(Shown(16, 16), 0x0000FFu);
-    Draw_AppSurfaceToWindow(int(uint32_t(whole->i64)), 0, 0, kWidth, kHeight, true, true);
+    Draw_AppSurfaceToWindow(int(uint32_t(whole->i64)), 0, 0, kWidth, kHeight, {.keepAspect = true, .prepare = true});
     EXPECT_TRUE(g_Display.directFrame);
     EXPECT_EQ(Shown(16, 16), 0x00FF00u);
     EXPECT_EQ(Shown(1, 1), 0x00FF00u);

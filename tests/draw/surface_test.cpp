@@ -207,7 +207,7 @@ TEST_F(SurfaceTest, TheLetterboxOfThePictureIsTheOneOfThePointer) {
     Window_SetSizesForTest(40, 30, 160, 90);
     const int s = GR_Surface_Create(40, 30, -1, 6);
     AppSurface_SetId(s);
-    Draw_AppSurfaceToWindow(s, 0, 0, 160, 90, true, true);
+    Draw_AppSurfaceToWindow(s, 0, 0, 160, 90, {.keepAspect = true, .prepare = true});
     int x = -1, y = -1;
     AppSurface_GetPosition(&x, &y);
     EXPECT_EQ(x, 20);
@@ -220,7 +220,7 @@ TEST_F(SurfaceTest, TheLetterboxOfThePictureIsTheOneOfThePointer) {
     EXPECT_EQ(l, x) << "the pointer's letterbox";
     EXPECT_EQ(r, 140);
     // A margin that is not whole is recorded truncated.
-    Draw_AppSurfaceToWindow(s, 0, 0, 101, 50, true, true);
+    Draw_AppSurfaceToWindow(s, 0, 0, 101, 50, {.keepAspect = true, .prepare = true});
     AppSurface_GetPosition(&x, &y);
     EXPECT_EQ(x, 17);
     const Letterbox fill = Window_Letterbox(40, 30, 160, 90, false);

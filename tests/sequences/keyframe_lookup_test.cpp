@@ -53,7 +53,7 @@ TEST_F(Stores, FindKeyAtAndKeyLengths) {
     IKeyframeStore* empty = Make({});
     EXPECT_EQ(empty->FindKeyAt(0, 10), -1);
     int32_t from[2] = {7, 7}, to[2] = {7, 7};
-    EXPECT_FALSE(empty->FindKeysCrossed(1, 1, 10, 9.5f, 0.5f, 1, from, to, true, true));
+    EXPECT_FALSE(empty->FindKeysCrossed(1, 1, 10, 9.5f, 0.5f, 1, from, to, {.inclusiveEnd = true, .wrapped = true}));
     EXPECT_EQ(std::vector<int32_t>({from[0], from[1], to[0], to[1]}), std::vector<int32_t>({-1, -1, -1, -1}));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Stores, KeysCrossedByAHeadInEachMode) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << c.previous << " -> " << c.head);
         int32_t from[2], to[2];
         const bool found = keys->FindKeysCrossed(c.mode, c.speed, c.length, c.previous, c.head, c.direction, from, to,
-                                                 c.inclusiveEnd, c.wrapped);
+                                                 {.inclusiveEnd = c.inclusiveEnd, .wrapped = c.wrapped});
         EXPECT_EQ(std::vector<int32_t>({from[0], to[0], from[1], to[1]}), c.runs);
         EXPECT_EQ(found, c.runs[0] != -1 || c.runs[2] != -1);
     }

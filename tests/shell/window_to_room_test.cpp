@@ -97,7 +97,7 @@ TEST_F(WindowToRoomTest, WithoutARoomOnlyTheLetterboxMarginsAreTakenOff) {
     EXPECT_EQ(t, 80);
     EXPECT_EQ(b, 560);
     // Without keep-aspect the surface fills the window.
-    Draw_SetAppSurfaceLayout(false, true, 1, 1);
+    Draw_SetAppSurfaceLayout({.keepAspect = false, .enabled = true});
     Window_GetAppSurfaceRect(&l, &t, &r, &b);
     EXPECT_EQ(l + t + r + b, 0 + 0 + 640 + 640);
 }

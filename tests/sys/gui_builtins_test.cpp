@@ -25,7 +25,7 @@ protected:
         Gui_ResetSettings();
         AppSurface_ResetSwitches();
         Draw_SetInGUIPass(false);
-        Draw_SetAppSurfaceLayout(true, true, 1, 1);
+        Draw_SetAppSurfaceLayout({.keepAspect = true, .enabled = true});
         Window_SetSizesForTest(640, 480, 640, 480);
     }
     void TearDown() override {
