@@ -11,6 +11,7 @@
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/surface_hooks.h"
 #include "tests/draw/camera_fixture.h"
 #include "tests/draw/draw_fixture.h"
 
@@ -72,6 +73,23 @@ TEST_F(SurfaceGl, CopyPartCopiesJustItsRectangle) {
     EXPECT_EQ(SurfaceStack_Depth(), 0) << "the copy balances its target";
     CallBuiltin("surface_copy", {to, Num(0), Num(0), from});
     EXPECT_EQ(Pixel(to, 7, 7), double(0x00FF00));
+}
+
+// What reaches the window is the frame or the application surface; a surface the game draws into is
+// its own (a page not ready yet is waited for there).
+TEST_F(SurfaceGl, OnlyTheFrameAndTheApplicationSurfaceAreShownTargets) {
+    LocalValue own = Create(8, 8), app = Create(8, 8);
+    AppSurface_SetId(int(uint32_t(app->i64)));
+    EXPECT_TRUE(Surface_TargetShown()) << "the frame";
+    CallBuiltin("surface_set_target", {own});
+    EXPECT_FALSE(Surface_TargetShown()) << "the game's own surface";
+    CallBuiltin("surface_set_target", {app});
+    EXPECT_TRUE(Surface_TargetShown()) << "the application surface, pushed over it";
+    CallBuiltin("surface_reset_target");
+    EXPECT_FALSE(Surface_TargetShown());
+    CallBuiltin("surface_reset_target");
+    EXPECT_TRUE(Surface_TargetShown());
+    AppSurface_Reset();
 }
 
 TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {

@@ -11,6 +11,7 @@
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/image/image_common.h"
+#include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
@@ -153,6 +154,25 @@ TEST_F(TexturePagesOnGl, APageStillOnAWorkerDrawsAsATextureNotLoadedYet) {
         m.drawsWaitForPages = !synchronousManager;
         EXPECT_EQ(DrawnAt5(0), vhgfx::kRed) << (synchronousManager ? "synchronous" : "draws wait");
     }
+}
+
+// A draw into a surface the game made waits for its page even in the frame loop: the game may read
+// the surface back or keep it as a picture. (The drawing area says which target reaches the window.)
+TEST_F(TexturePagesOnGl, ADrawIntoAGamesOwnSurfaceWaitsForItsPage) {
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(2)); }));
+    TextureLoadManager_Get().drawsWaitForPages = false;
+    static bool shown = true;
+    static const SurfaceHooks hooks = {[] {}, [] { return shown ? -1 : 7; }, [] { return shown; }};
+    SurfaceHooks_Install(hooks);
+    for (const bool onScreen : {false, true}) {
+        shown = onScreen;
+        GR_D3D_ReleaseTextureObjects(Page(0));
+        TexturePredecode_Forget(Page(0));
+        // Just queued, the page is not ready: only a draw that may show it late draws the fallback.
+        EXPECT_EQ(DrawnAt5(0), onScreen ? vhgfx::kBlue : vhgfx::kRed) << (onScreen ? "shown" : "own surface");
+        ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(0)); }));
+    }
+    shown = true;
 }
 
 // A Dynamic group's page read from its file is decoded, and its device texture made, by the page
