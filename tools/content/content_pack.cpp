@@ -33,6 +33,31 @@ void writePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
 }
 }  // namespace
 
+ContentCrop ContentPack_Whole(ContentImage frame) {
+    const int width = frame.width, height = frame.height;
+    return {std::move(frame), 0, 0, width, height};
+}
+
+ContentCrop ContentPack_Crop(ContentImage frame) {
+    const int width = frame.width, height = frame.height;
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (frame.argb[size_t(y) * size_t(width) + size_t(x)] >> 24)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    if (right < 0) return {ContentImage{1, 1, {0}}, 0, 0, width, height};
+    left = std::max(left - 1, 0), top = std::max(top - 1, 0);
+    right = std::min(right + 1, width - 1), bottom = std::min(bottom + 1, height - 1);
+    if (left == 0 && top == 0 && right == width - 1 && bottom == height - 1) return ContentPack_Whole(std::move(frame));
+    ContentImage cut{right - left + 1, bottom - top + 1, {}};
+    cut.argb.reserve(size_t(cut.width) * size_t(cut.height));
+    for (int y = top; y <= bottom; ++y) {
+        const auto row = frame.argb.begin() + ptrdiff_t(size_t(y) * size_t(width));
+        cut.argb.insert(cut.argb.end(), row + left, row + right + 1);
+    }
+    return {std::move(cut), left, top, width, height};
+}
+
 ContentPages ContentPack_Place(const std::vector<const ContentImage*>& frames) {
     ContentPages pages;
     pages.placed.resize(frames.size());
