@@ -264,8 +264,11 @@ bool GR_Texture_DrawTPEGeneral(TexturePageEntry* tpe, float left, float top, flo
     if (!e) return false;
     const float partLeft = left, partTop = top, partWidth = width, partHeight = height;
     ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
-    const float cw = std::min(float(tpe->crop_width) - left, width), ch = std::min(float(tpe->crop_height) - top, height);
-    if (!(cw > 0 && ch > 0)) return true;  // the part lies wholly in the cropped-away transparency
+    // A part reaching past the crop stops at its edge; a part turned back on itself (a negative size)
+    // is drawn as it always was.
+    const float cw = width > 0 ? std::min(float(tpe->crop_width) - left, width) : std::min(float(tpe->crop_width), width);
+    const float ch = height > 0 ? std::min(float(tpe->crop_height) - top, height) : std::min(float(tpe->crop_height), height);
+    if ((width > 0 && !(cw > 0)) || (height > 0 && !(ch > 0))) return true;  // wholly in the cropped-away transparency
     // The corner colours belong to the part's corners: the drawn quad takes those at its own.
     const uint32_t corners[4] = {c1, c2, c3, c4};
     const float s0 = partWidth > 0 ? (left + tpe->x_offset - partLeft) / partWidth : 0;
