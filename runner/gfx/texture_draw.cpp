@@ -73,7 +73,7 @@ void ToCropped(const TexturePageEntry* tpe, float angle, float xscale, float ysc
     if (left < tpe->x_offset) {
         const float d = tpe->x_offset - left;
         x += d * c * xscale;
-        y -= d * s * yscale;
+        y -= d * s * xscale;
         width -= d;
         left = 0;
     } else {
@@ -81,7 +81,7 @@ void ToCropped(const TexturePageEntry* tpe, float angle, float xscale, float ysc
     }
     if (top < tpe->y_offset) {
         const float d = tpe->y_offset - top;
-        x += d * s * xscale;
+        x += d * s * yscale;
         y += d * c * yscale;
         height -= d;
         top = 0;
@@ -95,6 +95,24 @@ void PageUV(const TexturePageEntry* tpe, const TexturePage* e, float uv[4]) {
     uv[1] = tpe->y * e->texelHeight;
     uv[2] = (tpe->x + tpe->w) * e->texelWidth;
     uv[3] = (tpe->y + tpe->h) * e->texelHeight;
+}
+
+// The colour at (s, t) of a quad whose corners TL, TR, BR, BL have colours c[0..3].
+uint32_t MixCorners(const uint32_t c[4], float s, float t) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const auto at = [&](int i) { return float((c[i] >> shift) & 255); };
+        const float top = at(0) + (at(1) - at(0)) * s, bottom = at(3) + (at(2) - at(3)) * s;
+        out |= uint32_t(std::lround(std::clamp(top + (bottom - top) * t, 0.0f, 255.0f))) << shift;
+    }
+    return out;
+}
+
+// The point at (s, t) of the quad p (TL, TR, BR, BL), bilinearly.
+Pt Within(const Pt p[4], float s, float t) {
+    const Pt top{p[0].x + (p[1].x - p[0].x) * s, p[0].y + (p[1].y - p[0].y) * s};
+    const Pt bottom{p[3].x + (p[2].x - p[3].x) * s, p[3].y + (p[2].y - p[3].y) * s};
+    return {top.x + (bottom.x - top.x) * t, top.y + (bottom.y - top.y) * t};
 }
 }  // namespace
 
@@ -229,7 +247,7 @@ bool GR_Texture_DrawTPEPart(TexturePageEntry* tpe, float left, float top, float 
     ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
     if (left + width > tpe->crop_width) width = tpe->crop_width - left;
     if (top + height > tpe->crop_height) height = tpe->crop_height - top;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return true;  // wholly in the cropped-away transparency
     Pt p[4];
     Corners(x, y, 0, 0, width * xscale, height * yscale, angle, 0.001f, p);
     const float kx = float(tpe->w) / float(tpe->crop_width ? tpe->crop_width : 1);
@@ -244,10 +262,23 @@ bool GR_Texture_DrawTPEGeneral(TexturePageEntry* tpe, float left, float top, flo
                                uint32_t c3, uint32_t c4, float alpha) {
     TexturePage* e = EntryForTpe(tpe);
     if (!e) return false;
-    const uint32_t c[4] = {Pack(c1, alpha, true, 0), Pack(c2, alpha, true, 1), Pack(c3, alpha, true, 2),
-                           Pack(c4, alpha, true, 3)};
+    const float partLeft = left, partTop = top, partWidth = width, partHeight = height;
     ToCropped(tpe, angle, xscale, yscale, left, top, width, height, x, y);
-    const float cw = std::min(float(tpe->crop_width), width), ch = std::min(float(tpe->crop_height), height);
+    // A part reaching past the crop stops at its edge; a part turned back on itself (a negative size)
+    // is drawn as it always was.
+    const float cw = width > 0 ? std::min(float(tpe->crop_width) - left, width) : std::min(float(tpe->crop_width), width);
+    const float ch = height > 0 ? std::min(float(tpe->crop_height) - top, height) : std::min(float(tpe->crop_height), height);
+    if ((width > 0 && !(cw > 0)) || (height > 0 && !(ch > 0))) return true;  // wholly in the cropped-away transparency
+    // The corner colours belong to the part's corners: the drawn quad takes those at its own.
+    const uint32_t corners[4] = {c1, c2, c3, c4};
+    const float s0 = partWidth > 0 ? (left + tpe->x_offset - partLeft) / partWidth : 0;
+    const float t0 = partHeight > 0 ? (top + tpe->y_offset - partTop) / partHeight : 0;
+    const float s1 = partWidth > 0 ? (left + tpe->x_offset + cw - partLeft) / partWidth : 1;
+    const float t1 = partHeight > 0 ? (top + tpe->y_offset + ch - partTop) / partHeight : 1;
+    const uint32_t c[4] = {Pack(MixCorners(corners, s0, t0), alpha, true, 0),
+                           Pack(MixCorners(corners, s1, t0), alpha, true, 1),
+                           Pack(MixCorners(corners, s1, t1), alpha, true, 2),
+                           Pack(MixCorners(corners, s0, t1), alpha, true, 3)};
     Pt p[4];
     Corners(x, y, 0, 0, cw * xscale, ch * yscale, angle, 0.0001f, p);
     return Quad(e->texture, p, (tpe->x + left) * e->texelWidth, (tpe->y + top) * e->texelHeight,
@@ -261,7 +292,19 @@ bool GR_Texture_DrawTPEPos(TexturePageEntry* tpe, float x1, float y1, float x2, 
     float uv[4];
     PageUV(tpe, e, uv);
     const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
-    return GR_Texture_DrawQuad(e->texture, x1, y1, x2, y2, x3, y3, x4, y4, uv[0], uv[1], uv[2], uv[3], c);
+    // The corners are the whole frame's: a cropped entry covers its own part of that quad.
+    const Pt frame[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+    Pt p[4] = {frame[0], frame[1], frame[2], frame[3]};
+    if (tpe->original_width > 0 && tpe->original_height > 0) {
+        const float s0 = float(tpe->x_offset) / tpe->original_width, t0 = float(tpe->y_offset) / tpe->original_height;
+        const float s1 = float(tpe->x_offset + tpe->crop_width) / tpe->original_width;
+        const float t1 = float(tpe->y_offset + tpe->crop_height) / tpe->original_height;
+        if (s0 != 0 || t0 != 0 || s1 != 1 || t1 != 1) {
+            p[0] = Within(frame, s0, t0), p[1] = Within(frame, s1, t0);
+            p[2] = Within(frame, s1, t1), p[3] = Within(frame, s0, t1);
+        }
+    }
+    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
 }
 
 bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, float x, float y, float xscale,
@@ -288,7 +331,8 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
     float uv[4];
     PageUV(tpe, e, uv);
     const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
-    const float ox = tpe->x_offset * std::fabs(xscale), oy = tpe->y_offset * std::fabs(yscale);
+    // A mirrored tile mirrors its crop within the tile's cell.
+    const float ox = tpe->x_offset * xscale, oy = tpe->y_offset * yscale;
     const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = g_DrawState.depth;
     int block = VertexBuilder_GetMaxVerts();
     if (block > 6) block -= block % 6;

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "runner/core/gamedata/gamedata_file.h"
+#include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/support/test_env.h"
 #include "tests/tools/content_refusal.h"
 #include "tools/content/content_command.h"
@@ -135,11 +137,19 @@ json_object* Get(json_object* o, const char* key) {
     return v;
 }
 
-// The RGBA pixel (x, y) of a sprite's frame, read from its packed page.
-uint32_t FramePixel(json_object* manifest, int sprite, int frame, int x, int y) {
-    json_object* tpe = json_object_array_get_idx(
+json_object* FrameEntry(json_object* manifest, int sprite, int frame) {
+    return json_object_array_get_idx(
         Get(manifest, "tpes"),
         json_object_get_int(json_object_array_get_idx(Get(json_object_array_get_idx(Get(manifest, "sprites"), sprite), "frames"), frame)));
+}
+
+// The RGBA pixel (x, y) of a sprite's frame, read from its packed page: transparent outside the
+// entry's crop.
+uint32_t FramePixel(json_object* manifest, int sprite, int frame, int x, int y) {
+    json_object* tpe = FrameEntry(manifest, sprite, frame);
+    x -= json_object_get_int(Get(tpe, "x_offset"));
+    y -= json_object_get_int(Get(tpe, "y_offset"));
+    if (x < 0 || y < 0 || x >= json_object_get_int(Get(tpe, "w")) || y >= json_object_get_int(Get(tpe, "h"))) return 0;
     json_object* page = json_object_array_get_idx(Get(manifest, "texture_pages"), json_object_get_int(Get(tpe, "texture")));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -173,6 +183,89 @@ TEST(ContentBuild, DrawsSpritesFromTheirArtAndListsThem) {
     EXPECT_EQ(FramePixel(manifest, 2, 0, 4, 4) & 0xff, 0xffu);
     EXPECT_EQ(ReadAll(work / kContentArtList), "spr_a\n");
     json_object_put(manifest);
+}
+
+// The box, mode, collision kind and origin of sprite `index` in a built data file, and each frame's
+// mask bytes.
+struct BuiltSprite {
+    int width, height, left, right, bottom, top, mode, kind, xOrigin, yOrigin;
+    std::vector<std::vector<uint8_t>> masks;
+};
+BuiltSprite ReadBuiltSprite(const fs::path& data, int index) {
+    const GameDataFile file = GameDataFile::Load(data);
+    const GameDataChunk* chunk = file.Find(GameData_Tag("SPRT"));
+    const uint32_t at = GameDataChunkReader(file, *chunk).CountedList(0, "sprite").at(size_t(index));
+    BuiltSprite s{};
+    int* fields[] = {&s.width, &s.height, &s.left, &s.right, &s.bottom, &s.top};
+    for (int i = 0; i < 6; ++i) *fields[i] = file.I32(at + 4 + 4 * uint32_t(i));
+    s.mode = file.I32(at + 40), s.kind = file.I32(at + 44), s.xOrigin = file.I32(at + 48), s.yOrigin = file.I32(at + 52);
+    uint64_t p = at + 84;
+    p += 4 + 4ull * file.U32(p);  // the frames' entries
+    const uint32_t count = file.U32(p);
+    const size_t size = size_t((s.right - s.left + 8) / 8) * size_t(s.bottom - s.top + 1);
+    p += 4;
+    for (uint32_t m = 0; m < count; ++m, p += size) {
+        std::vector<uint8_t> mask;
+        for (size_t k = 0; k < size; ++k) mask.push_back(file.U8(p + k));
+        s.masks.push_back(std::move(mask));
+    }
+    return s;
+}
+
+// Frames are packed cut to their visible pixels (and a transparent pixel around them): read back at
+// the frame's own coordinates they are the art's pixels, and the sprite's box, masks and origin are
+// those of the whole frame.
+TEST(ContentBuild, FramesArePackedCutToTheirPixelsAndKeepTheirBoxAndMasks) {
+    const std::string sprites = R"({"sprites": [
+      {"index": 0, "name": "spr_a", "frames": 2, "size": [16, 8], "origin": "centre", "look": {}},
+      {"index": 1, "name": "spr_hit", "size": [8, 8], "look": {"shape": "mask"}}]})";
+    const fs::path dir = ArtFolder("cut", {{"spr_a.0.svg", Svg(R"(<rect x="5" y="2" width="4" height="4" fill="#ff0000"/>)")},
+                                          {"spr_a.1.svg", Svg(R"(<rect width="16" height="8" fill="#0000ff"/>)")}},
+                                   sprites);
+    json_object* manifest = json_tokener_parse(Content_BuildManifestText(dir, dir.parent_path() / "work").c_str());
+    ASSERT_NE(manifest, nullptr);
+    struct Cut {
+        int sprite, frame, x, y, w, h, originalWidth, originalHeight;
+    } cuts[] = {{0, 0, 4, 1, 6, 6, 16, 8}, {0, 1, 0, 0, 16, 8, 16, 8}, {1, 0, 0, 0, 1, 1, 8, 8}};
+    for (const Cut& c : cuts) {
+        json_object* tpe = FrameEntry(manifest, c.sprite, c.frame);
+        const int got[] = {json_object_get_int(Get(tpe, "x_offset")),       json_object_get_int(Get(tpe, "y_offset")),
+                           json_object_get_int(Get(tpe, "w")),              json_object_get_int(Get(tpe, "h")),
+                           json_object_get_int(Get(tpe, "original_width")), json_object_get_int(Get(tpe, "original_height"))};
+        EXPECT_EQ(std::vector<int>(std::begin(got), std::end(got)),
+                  (std::vector<int>{c.x, c.y, c.w, c.h, c.originalWidth, c.originalHeight}))
+            << c.sprite << "." << c.frame;
+        EXPECT_EQ(json_object_get_int(Get(tpe, "crop_width")), c.w);
+        EXPECT_EQ(json_object_get_int(Get(tpe, "crop_height")), c.h);
+    }
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 5 && x < 9 && y >= 2 && y < 6;
+            EXPECT_EQ(FramePixel(manifest, 0, 0, x, y), inside ? 0xff0000ffu : 0u) << x << "," << y;
+            EXPECT_EQ(FramePixel(manifest, 0, 1, x, y), 0x0000ffffu) << x << "," << y;
+        }
+    json_object_put(manifest);
+
+    const fs::path data = dir.parent_path() / "data.win";
+    ContentCommand_Build(dir, data);
+    const BuiltSprite a = ReadBuiltSprite(data, 0);
+    EXPECT_EQ((std::vector<int>{a.width, a.height, a.xOrigin, a.yOrigin}), (std::vector<int>{16, 8, 8, 4}));
+    EXPECT_EQ((std::vector<int>{a.left, a.top, a.right, a.bottom}), (std::vector<int>{0, 0, 15, 7}))
+        << "the union of both frames' pixels";
+    ASSERT_EQ(a.kind, 1);
+    ASSERT_EQ(a.masks.size(), 2u);
+    for (int r = 0; r < 8; ++r) {
+        const bool row = r >= 2 && r < 6;
+        EXPECT_EQ((std::vector<uint8_t>{a.masks[0][size_t(r) * 2], a.masks[0][size_t(r) * 2 + 1]}),
+                  (std::vector<uint8_t>{uint8_t(row ? 0x07 : 0), uint8_t(row ? 0x80 : 0)}))
+            << "frame 0 is solid at columns 5..8 only, row " << r;
+        EXPECT_EQ((std::vector<uint8_t>{a.masks[1][size_t(r) * 2], a.masks[1][size_t(r) * 2 + 1]}),
+                  (std::vector<uint8_t>{0xff, 0xff}));
+    }
+    const BuiltSprite hit = ReadBuiltSprite(data, 1);
+    EXPECT_EQ((std::vector<int>{hit.width, hit.height, hit.left, hit.top, hit.right, hit.bottom}),
+              (std::vector<int>{8, 8, 0, 0, 7, 7}))
+        << "a hit area keeps its whole box";
 }
 
 // The review sheet reads the built data file: its frames show the art's pixels.

@@ -86,7 +86,7 @@ json_object* Get(json_object* o, const char* key) {
     return v;
 }
 
-// A sprite frame's RGBA bytes, read from its packed page.
+// A sprite frame's RGBA bytes at its whole size, read from its packed page where its entry's crop lies.
 std::vector<uint8_t> Frame(json_object* manifest, int sprite, int frame) {
     json_object* s = json_object_array_get_idx(Get(manifest, "sprites"), sprite);
     json_object* tpe = json_object_array_get_idx(Get(manifest, "tpes"),
@@ -100,10 +100,13 @@ std::vector<uint8_t> Frame(json_object* manifest, int sprite, int frame) {
     EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
     const int x0 = json_object_get_int(Get(tpe, "x")), y0 = json_object_get_int(Get(tpe, "y"));
     const int w = json_object_get_int(Get(tpe, "w")), h = json_object_get_int(Get(tpe, "h"));
-    std::vector<uint8_t> out;
+    const int dx = json_object_get_int(Get(tpe, "x_offset")), dy = json_object_get_int(Get(tpe, "y_offset"));
+    const int width = json_object_get_int(Get(tpe, "original_width"));
+    std::vector<uint8_t> out(size_t(width) * size_t(json_object_get_int(Get(tpe, "original_height"))) * 4);
     for (int y = 0; y < h; ++y)
-        out.insert(out.end(), rgba.begin() + (size_t(y0 + y) * image.width + size_t(x0)) * 4,
-                   rgba.begin() + (size_t(y0 + y) * image.width + size_t(x0 + w)) * 4);
+        std::copy(rgba.begin() + (size_t(y0 + y) * image.width + size_t(x0)) * 4,
+                  rgba.begin() + (size_t(y0 + y) * image.width + size_t(x0 + w)) * 4,
+                  out.begin() + (size_t(dy + y) * size_t(width) + size_t(dx)) * 4);
     return out;
 }
 

@@ -33,6 +33,69 @@ void writePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
 }
 }  // namespace
 
+ContentCrop ContentPack_Whole(ContentImage frame) {
+    const int width = frame.width, height = frame.height;
+    return {std::move(frame), 0, 0, width, height};
+}
+
+ContentCrop ContentPack_Crop(ContentImage frame) {
+    const int width = frame.width, height = frame.height;
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (frame.argb[size_t(y) * size_t(width) + size_t(x)] >> 24)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    if (right < 0) return {ContentImage{1, 1, {0}}, 0, 0, width, height};
+    left = std::max(left - 1, 0), top = std::max(top - 1, 0);
+    right = std::min(right + 1, width - 1), bottom = std::min(bottom + 1, height - 1);
+    if (left == 0 && top == 0 && right == width - 1 && bottom == height - 1) return ContentPack_Whole(std::move(frame));
+    ContentImage cut{right - left + 1, bottom - top + 1, {}};
+    cut.argb.reserve(size_t(cut.width) * size_t(cut.height));
+    for (int y = top; y <= bottom; ++y) {
+        const auto row = frame.argb.begin() + ptrdiff_t(size_t(y) * size_t(width));
+        cut.argb.insert(cut.argb.end(), row + left, row + right + 1);
+    }
+    return {std::move(cut), left, top, width, height};
+}
+
+namespace {
+// One page's placement of the pending frames by stb_rect_pack's skyline, which takes the rectangles
+// tallest first; `turned` packs them with width and height swapped (widest first) and turns the
+// result back. What it holds: the frames' area placed and the page's extent.
+struct PageTry {
+    std::vector<stbrp_rect> rects;
+    int64_t area = 0, extent = 0;
+    bool all = true;
+};
+
+PageTry tryPage(const std::vector<size_t>& pending, const std::vector<const ContentImage*>& frames, bool turned) {
+    // Each rectangle carries the padding on its left and top; the page keeps it on the right and bottom.
+    const int room = kContentPageMax - kContentPadding;
+    std::vector<stbrp_node> nodes(static_cast<size_t>(room));
+    PageTry t;
+    t.rects.resize(pending.size());
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const int w = frames[pending[i]]->width + kContentPadding, h = frames[pending[i]]->height + kContentPadding;
+        t.rects[i].id = int(pending[i]);
+        t.rects[i].w = turned ? h : w;
+        t.rects[i].h = turned ? w : h;
+    }
+    stbrp_context context;
+    stbrp_init_target(&context, room, room, nodes.data(), int(nodes.size()));
+    stbrp_pack_rects(&context, t.rects.data(), int(t.rects.size()));
+    int64_t right = 0, bottom = 0;
+    for (stbrp_rect& r : t.rects) {
+        if (turned) std::swap(r.x, r.y), std::swap(r.w, r.h);
+        t.all = t.all && r.was_packed;
+        if (!r.was_packed) continue;
+        t.area += int64_t(r.w) * r.h;
+        right = std::max<int64_t>(right, r.x + r.w), bottom = std::max<int64_t>(bottom, r.y + r.h);
+    }
+    t.extent = right * bottom;
+    return t;
+}
+}  // namespace
+
 ContentPages ContentPack_Place(const std::vector<const ContentImage*>& frames) {
     ContentPages pages;
     pages.placed.resize(frames.size());
@@ -44,21 +107,14 @@ ContentPages ContentPack_Place(const std::vector<const ContentImage*>& frames) {
             throw ManifestError("content: a frame of " + std::to_string(frames[i]->width) + " x " +
                                 std::to_string(frames[i]->height) + " does not fit on a texture page");
     }
-    // Each rectangle carries the padding on its left and top; the page keeps it on the right and bottom.
-    const int room = kContentPageMax - kContentPadding;
-    std::vector<stbrp_node> nodes(static_cast<size_t>(room));
+    // A wide frame placed tallest first can leave the page's whole width empty beneath it: each page
+    // takes whichever order fills it more, or, when both take every frame left, gives the smaller page.
     while (!pending.empty()) {
-        std::vector<stbrp_rect> rects(pending.size());
-        for (size_t i = 0; i < pending.size(); ++i) {
-            rects[i].id = int(pending[i]);
-            rects[i].w = frames[pending[i]]->width + kContentPadding;
-            rects[i].h = frames[pending[i]]->height + kContentPadding;
-        }
-        stbrp_context context;
-        stbrp_init_target(&context, room, room, nodes.data(), int(nodes.size()));
-        stbrp_pack_rects(&context, rects.data(), int(rects.size()));
+        PageTry upright = tryPage(pending, frames, false), turned = tryPage(pending, frames, true);
+        const bool takeTurned = upright.all && turned.all ? turned.extent < upright.extent : turned.area > upright.area;
+        const PageTry& best = takeTurned ? turned : upright;
         std::vector<size_t> left;
-        for (const stbrp_rect& r : rects) {
+        for (const stbrp_rect& r : best.rects) {
             if (!r.was_packed) {
                 left.push_back(size_t(r.id));
                 continue;

@@ -20,6 +20,18 @@ struct ContentPages {
     int pageCount = 0;
 };
 
+// A frame cut to the box of its visible pixels and one transparent pixel around it (clamped to the
+// canvas), so a filtered draw still blends the edge into transparency; a frame without visible pixels
+// keeps one transparent pixel. (x, y) is where the cut lies on the frame's canvas.
+struct ContentCrop {
+    ContentImage image;
+    int x = 0, y = 0;
+    int canvasWidth = 0, canvasHeight = 0;
+};
+ContentCrop ContentPack_Crop(ContentImage frame);
+// The frame as it stands, for art drawn whole.
+ContentCrop ContentPack_Whole(ContentImage frame);
+
 // Places every frame; throws ManifestError when one cannot fit on an empty page.
 ContentPages ContentPack_Place(const std::vector<const ContentImage*>& frames);
 

@@ -75,7 +75,7 @@ struct Sprite {
     std::map<std::string, std::vector<std::string>> parameters;
     bool framesByLanguage = false;
     int language = -1;
-    std::vector<std::unique_ptr<ContentImage>> images;
+    std::vector<std::unique_ptr<ContentCrop>> images;
 };
 
 void readTemplate(Sprite& s) {
@@ -262,10 +262,11 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
     }
     // Every frame is drawn before the first file is written: a frame librsvg refuses writes nothing.
     const std::vector<std::pair<size_t, int>> frameList = framesOf(sprites);
-    std::vector<std::unique_ptr<ContentImage>> drawn(frameList.size());
+    // Frames are packed cut to their visible pixels; the page entries say where the cut lies.
+    std::vector<std::unique_ptr<ContentCrop>> drawn(frameList.size());
     BuildWorkers_ForEach(frameList.size(), [&](size_t k) {
         const auto [i, f] = frameList[k];
-        drawn[k] = std::make_unique<ContentImage>(draw(sprites[i], expanded[i], f));
+        drawn[k] = std::make_unique<ContentCrop>(ContentPack_Crop(draw(sprites[i], expanded[i], f)));
     });
     for (size_t k = 0; k < frameList.size(); ++k) sprites[frameList[k].first].images.push_back(std::move(drawn[k]));
     std::filesystem::create_directories(work);
@@ -287,7 +288,7 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
     for (size_t g = 0; g < groupEntries.size(); ++g) {
         for (size_t i = 0; i < sprites.size(); ++i)
             for (int f = 0; sprites[i].group == int(g) && f < sprites[i].frames; ++f) {
-                placed[g].frames.push_back(sprites[i].images[size_t(f)].get());
+                placed[g].frames.push_back(&sprites[i].images[size_t(f)]->image);
                 placed[g].owner.emplace_back(i, f);
             }
         placed[g].pages = ContentPack_Place(placed[g].frames);
@@ -328,6 +329,13 @@ void ContentSprites_Build(const std::vector<json_object*>& spriteEntries, const 
             json_object_object_add(tpe, "y", json_object_new_int(pages.placed[k].y));
             json_object_object_add(tpe, "w", json_object_new_int(frames[k]->width));
             json_object_object_add(tpe, "h", json_object_new_int(frames[k]->height));
+            const ContentCrop& crop = *sprites[owner[k].first].images[size_t(owner[k].second)];
+            json_object_object_add(tpe, "x_offset", json_object_new_int(crop.x));
+            json_object_object_add(tpe, "y_offset", json_object_new_int(crop.y));
+            json_object_object_add(tpe, "crop_width", json_object_new_int(frames[k]->width));
+            json_object_object_add(tpe, "crop_height", json_object_new_int(frames[k]->height));
+            json_object_object_add(tpe, "original_width", json_object_new_int(crop.canvasWidth));
+            json_object_object_add(tpe, "original_height", json_object_new_int(crop.canvasHeight));
             json_object_object_add(tpe, "texture", json_object_new_int(firstPage + pages.placed[k].page));
             json_object_array_add(tpeList, tpe);
             frameTpes[owner[k].first].push_back(tpeCount++);
