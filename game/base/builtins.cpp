@@ -118,6 +118,8 @@ Builtin b_surface_free{"surface_free"};
 Builtin b_surface_reset_target{"surface_reset_target"};
 Builtin b_surface_resize{"surface_resize"};
 Builtin b_surface_set_target{"surface_set_target"};
+Builtin b_texture_flush{"texture_flush"};
+Builtin b_texture_is_ready{"texture_is_ready"};
 Builtin b_texture_prefetch{"texture_prefetch"};
 Builtin b_texturegroup_get_status{"texturegroup_get_status"};
 Builtin b_texturegroup_load{"texturegroup_load"};
@@ -244,6 +246,8 @@ const VhlVariableLink kLinks[] = {
     b_surface_reset_target.link(),
     b_surface_resize.link(),
     b_surface_set_target.link(),
+    b_texture_flush.link(),
+    b_texture_is_ready.link(),
     b_texture_prefetch.link(),
     b_texturegroup_get_status.link(),
     b_texturegroup_load.link(),

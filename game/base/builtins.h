@@ -118,6 +118,8 @@ extern Builtin b_surface_free;
 extern Builtin b_surface_reset_target;
 extern Builtin b_surface_resize;
 extern Builtin b_surface_set_target;
+extern Builtin b_texture_flush;
+extern Builtin b_texture_is_ready;
 extern Builtin b_texture_prefetch;
 extern Builtin b_texturegroup_get_status;
 extern Builtin b_texturegroup_load;

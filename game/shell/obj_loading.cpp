@@ -1,18 +1,28 @@
 // obj_loading: the loading room's object. It maps global.loading_to (the code of scr_fade_in) to its
-// room, asks for that room's texture groups and goes there once they have loaded (the next step at
-// the earliest), so the room's first frames draw its pictures.
+// room, lets go of the texture groups that room does not draw (the room left behind is gone, and its
+// pictures would stay beside the next room's), asks for that room's groups and goes there once they
+// have loaded (the next step at the earliest), so the room's first frames draw its pictures. The
+// language room draws every language's font: their pages are fetched too.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/base/builtins.h"
+#include "game/shell/language_font_pages.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
-int32_t v_loading_to = -1, v_up_bg = -1;
-const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to}, {"up_bg", &v_up_bg}};
+int32_t v_loading_to = -1, v_up_bg = -1, v_font_waits = -1;
+const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to}, {"up_bg", &v_up_bg}, {"font_waits", &v_font_waits}};
 using namespace game::builtins;
 constexpr double kGroupLoading = 1;
 constexpr int kLastLook = 2;
+// Steps the language room waits for the fonts' pages at most: a page that cannot load holds it no longer.
+constexpr double kFontWaits = 60;
+
+// The game's groups loaded from files (the default group stays).
+constexpr const char* kDynamicGroups[] = {"tg_mm",   "tg_zbon", "tg_kavrasto", "tg_shop", "tg_logo",
+                                          "tg_board", "tg_bg_0", "tg_bg_1",     "tg_bg_2"};
 
 constexpr double kRoomOfCode[] = {asset::room_flags, asset::room_logo, asset::room_mm,
                                   asset::room_board, asset::room_game, asset::room_shop};
@@ -41,7 +51,14 @@ std::vector<std::string> Groups() {
 
 GAME_EVENT(vhl_Object_obj_loading_Create_0) {
     VHL_TRACE("vhl_Object_obj_loading_Create_0");
-    for (const std::string& g : Groups()) game::Call(b_texturegroup_load, self, other, {g.c_str()});
+    const std::vector<std::string> groups = Groups();
+    for (const char* g : kDynamicGroups)
+        if (std::find(groups.begin(), groups.end(), g) == groups.end() &&
+            game::Gt(game::CallReal(b_texturegroup_get_status, self, other, {g}), 0))
+            game::Call(b_texturegroup_unload, self, other, {g});
+    for (const std::string& g : groups) game::Call(b_texturegroup_load, self, other, {g.c_str()});
+    vhl::SetReal(self, v_font_waits, 0);
+    if (game::Eq(game::GReal(v_loading_to), 0)) Shell_FetchLanguageFonts(self, other);
     game::SetAlarm(self, 0, 1);
 }
 
@@ -54,6 +71,12 @@ GAME_EVENT(vhl_Object_obj_loading_Alarm_0) {
             return;
         }
     const double code = game::GReal(v_loading_to);
+    if (game::Eq(code, 0) && game::Lt(game::Real(self, v_font_waits), kFontWaits) &&
+        !Shell_FetchLanguageFonts(self, other)) {
+        vhl::SetReal(self, v_font_waits, game::Real(self, v_font_waits) + 1);
+        game::SetAlarm(self, 0, 1);
+        return;
+    }
     // The kitchen draws pictures of the default group from its first frame: their pages are made
     // here, so that frame does not wait for them.
     if (game::Eq(code, 4)) game::Call(b_texture_prefetch, self, other, {"Default"});

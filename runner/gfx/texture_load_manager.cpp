@@ -155,6 +155,8 @@ bool TextureLoadManager::UnloadGroup(int index) {
     for (int32_t id : g->textures)
         if (GR_Texture_GetEntry(id)) GR_Texture_Free(id);
     TextureGroup_RefreshStatus(index);
+    // The pages' device storage just freed would otherwise stay resident in the heap.
+    GpuHeap_GiveBackFree();
     return true;
 }
 

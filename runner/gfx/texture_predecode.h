@@ -4,6 +4,7 @@
 // the pixels, waiting for a decode already under way rather than decoding a second time, and decoding
 // itself when the page is still queued. Only PNG pages go through here. Pages queued in the background
 // are decoded by one worker at a time; the others take the pages asked for now.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,8 @@ void TexturePredecode_Clear();
 // Pages queued or decoding, and pages decoded and not yet taken.
 int TexturePredecode_Pending();
 int TexturePredecode_Held();
+// The pixels of the pages decoded and not yet taken, in bytes (RGBA8 of one level).
+size_t TexturePredecode_HeldBytes();
 // Tests: while held, a worker that has begun making a page's device texture (the device is in use)
 // waits before the make, so a test can draw the page or lose the device meanwhile; and how many wait.
 void TexturePredecode_HoldMakes(bool held);
