@@ -7,6 +7,7 @@
 #include "runner/gfx/texture_predecode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -56,6 +57,7 @@ int ScaleFor(const GRTexture* t) { return (t->flags & kTexKeepFullSize) ? 1 : st
 // the background queue waits for one of them to be taken (drawn) or forgotten (flushed). A game's
 // pages that are never drawn (another language's font) hold no more than this.
 constexpr size_t kBackgroundHeldBytes = size_t(48) << 20;
+std::atomic<size_t> g_backgroundBound{kBackgroundHeldBytes};
 
 PredecodedPixels Decode(const uint8_t* bytes, size_t length, int scale) {
     PNGReader reader(bytes, length);
@@ -184,6 +186,11 @@ public:
         entries_.clear();
     }
 
+    void Wake() {
+        std::lock_guard<std::mutex> hold(lock_);
+        wake_.notify_all();
+    }
+
     size_t HeldBytes() {
         std::lock_guard<std::mutex> hold(lock_);
         size_t bytes = 0;
@@ -268,7 +275,7 @@ private:
             // One worker at a time decodes in the background: the others stay free for pages asked for
             // now, and the game's own threads keep their processors.
             const auto backgroundFree = [&] {
-                return !queue_.empty() && background_ == 0 && BackgroundBytesLocked() < kBackgroundHeldBytes;
+                return !queue_.empty() && background_ == 0 && BackgroundBytesLocked() < g_backgroundBound.load();
             };
             wake_.wait(hold, [&] { return !ahead_.empty() || backgroundFree() || !uploads_.empty(); });
             std::deque<const GRTexture*>& from = !ahead_.empty() ? ahead_ : backgroundFree() ? queue_ : uploads_;
@@ -372,6 +379,12 @@ void TexturePredecode_Clear() { ThePool().Clear(); }
 int TexturePredecode_Pending() { return ThePool().Pending(); }
 int TexturePredecode_Held() { return ThePool().Held(); }
 size_t TexturePredecode_HeldBytes() { return ThePool().HeldBytes(); }
+
+size_t TexturePredecode_SetBackgroundBound(size_t bytes) {
+    const size_t before = g_backgroundBound.exchange(bytes);
+    ThePool().Wake();
+    return before;
+}
 
 void TexturePredecode_HoldMakes(bool held) {
     MakeHold& h = TheMakeHold();

@@ -48,6 +48,9 @@ int TexturePredecode_Pending();
 int TexturePredecode_Held();
 // The pixels of the pages decoded and not yet taken, in bytes (RGBA8 of one level).
 size_t TexturePredecode_HeldBytes();
+// Tests: the bound on the pixels of pages decoded in the background and not asked for yet (a page
+// is begun while less is held); the bound before.
+size_t TexturePredecode_SetBackgroundBound(size_t bytes);
 // Tests: while held, a worker that has begun making a page's device texture (the device is in use)
 // waits before the make, so a test can draw the page or lose the device meanwhile; and how many wait.
 void TexturePredecode_HoldMakes(bool held);
