@@ -482,6 +482,14 @@ void TextureLoadManager::UpdateLocked() {
         delete r;
         return true;
     });
+    // A burst of loads freed its file data and decoded pixels: given back to the system once it ends,
+    // else they stay resident beside the textures made of them.
+    if (!textures_.empty() || !groups_.empty()) {
+        loadsRan_ = true;
+    } else if (loadsRan_) {
+        loadsRan_ = false;
+        GpuHeap_GiveBackFree();
+    }
 }
 
 void TextureLoadManager::Clear() {
