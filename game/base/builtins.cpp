@@ -113,6 +113,7 @@ Builtin b_string{"string"};
 Builtin b_string_height{"string_height"};
 Builtin b_string_width{"string_width"};
 Builtin b_surface_create{"surface_create"};
+Builtin b_surface_depth_disable{"surface_depth_disable"};
 Builtin b_surface_exists{"surface_exists"};
 Builtin b_surface_free{"surface_free"};
 Builtin b_surface_reset_target{"surface_reset_target"};
@@ -241,6 +242,7 @@ const VhlVariableLink kLinks[] = {
     b_string_height.link(),
     b_string_width.link(),
     b_surface_create.link(),
+    b_surface_depth_disable.link(),
     b_surface_exists.link(),
     b_surface_free.link(),
     b_surface_reset_target.link(),

@@ -113,6 +113,7 @@ extern Builtin b_string;
 extern Builtin b_string_height;
 extern Builtin b_string_width;
 extern Builtin b_surface_create;
+extern Builtin b_surface_depth_disable;
 extern Builtin b_surface_exists;
 extern Builtin b_surface_free;
 extern Builtin b_surface_reset_target;

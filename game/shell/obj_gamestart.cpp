@@ -23,6 +23,9 @@ GAME_EVENT(vhl_Object_obj_gamestart_Create_0) {
     game::SetG(v_lag, 0);
     game::SetG(v_gained_music, 0);
     game::SetG(v_banner_hidden, 0);
+    // Nothing is drawn with depth tests: surfaces made from here on (the application surface as the
+    // view resizes it) have no depth buffer.
+    game::Call(b_surface_depth_disable, self, other, {true});
     game::Run(vhl_Script_scr_smart_view, self, other);
     game::Call(b_instance_create_depth, self, other, {0, 0, -10000, asset::obj_cursor});
     game::SetAlarm(self, 0, 1);

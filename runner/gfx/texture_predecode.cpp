@@ -56,7 +56,7 @@ int ScaleFor(const GRTexture* t) { return (t->flags & kTexKeepFullSize) ? 1 : st
 // Pages decoded in the background that nothing has asked for yet are held up to this much: past it
 // the background queue waits for one of them to be taken (drawn) or forgotten (flushed). A game's
 // pages that are never drawn (another language's font) hold no more than this.
-constexpr size_t kBackgroundHeldBytes = size_t(48) << 20;
+constexpr size_t kBackgroundHeldBytes = size_t(24) << 20;
 std::atomic<size_t> g_backgroundBound{kBackgroundHeldBytes};
 
 PredecodedPixels Decode(const uint8_t* bytes, size_t length, int scale) {

@@ -1,11 +1,14 @@
-// The texture pages the rooms hold, played through the harness: the loading room lets go of the groups
-// the next room does not draw and loads them again on the way back, and the language room's fonts
-// other than the chosen language's go once it is left and come back before it shows again.
+// The texture pages and surfaces the rooms hold, played through the harness: the loading room lets go
+// of the groups the next room does not draw and loads them again on the way back, the language room's
+// fonts other than the chosen language's go once it is left and come back before it shows again, and
+// the game's surfaces carry no depth buffer.
 #include <string>
 #include <vector>
 
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
+#include "runner/draw/app_surface.h"
+#include "runner/draw/surface.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "tests/game/menus_fixture.h"
@@ -87,6 +90,20 @@ TEST_F(RoomPages, TheOtherLanguagesFontPagesGoWithTheLanguageRoomAndComeBackWith
     }
     Goto(0, asset::room_flags);
     for (int font : kLanguageFonts) EXPECT_TRUE(OnTheDevice(PageOf(font))) << font;
+}
+
+// Nothing the game draws tests depth: the application surface, sized to the view at start-up, and the
+// pause picture's surface come without a depth buffer.
+TEST_F(RoomPages, TheGamesSurfacesHaveNoDepthBuffer) {
+    BootTo(asset::room_flags);
+    const CSurface* app = GR_Surface_Get(AppSurface_Id());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->depthTexture, -1);
+    const double made = K().CallReal("surface_create", {64, 64});
+    const CSurface* s = GR_Surface_Get(int32_t(made));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->depthTexture, -1);
+    K().Call("surface_free", {made});
 }
 
 }  // namespace
