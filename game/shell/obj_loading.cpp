@@ -12,8 +12,11 @@
 #include "game/shell/shell_scripts.h"
 
 namespace {
-int32_t v_loading_to = -1, v_up_bg = -1, v_font_waits = -1;
-const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to}, {"up_bg", &v_up_bg}, {"font_waits", &v_font_waits}};
+int32_t v_loading_to = -1, v_up_bg = -1, v_font_waits = -1, v_flags_after_goto = -1;
+const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to},
+                                      {"up_bg", &v_up_bg},
+                                      {"font_waits", &v_font_waits},
+                                      {"flags_after_goto", &v_flags_after_goto}};
 using namespace game::builtins;
 constexpr double kGroupLoading = 1;
 constexpr int kLastLook = 2;
@@ -29,9 +32,8 @@ constexpr double kRoomOfCode[] = {asset::room_flags, asset::room_logo, asset::ro
 }  // namespace
 
 namespace {
-// The texture groups the destination room draws from.
-std::vector<std::string> Groups() {
-    const double code = game::GReal(v_loading_to);
+// The texture groups the room of a loading code draws from.
+std::vector<std::string> GroupsOf(double code) {
     if (game::Eq(code, 1)) return {"tg_logo"};
     if (game::Eq(code, 2)) return {"tg_mm"};
     if (game::Eq(code, 3)) return {"tg_board"};
@@ -47,16 +49,30 @@ std::vector<std::string> Groups() {
     }
     return {};
 }
+
+std::vector<std::string> Groups() { return GroupsOf(game::GReal(v_loading_to)); }
+
+// The groups that stay: the destination's, and on the way to the language room those of the room the
+// choice leads to (the language room loads them ahead: a player coming from there keeps them).
+std::vector<std::string> Kept() {
+    std::vector<std::string> kept = Groups();
+    LocalValue after = game::G(v_flags_after_goto);
+    if (game::Eq(game::GReal(v_loading_to), 0) && RValue_Kind(after.get()) != KIND_UNSET) {
+        const std::vector<std::string> next = GroupsOf(RValue_ToReal(after.get()));
+        kept.insert(kept.end(), next.begin(), next.end());
+    }
+    return kept;
+}
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_loading_Create_0) {
     VHL_TRACE("vhl_Object_obj_loading_Create_0");
-    const std::vector<std::string> groups = Groups();
+    const std::vector<std::string> kept = Kept();
     for (const char* g : kDynamicGroups)
-        if (std::find(groups.begin(), groups.end(), g) == groups.end() &&
+        if (std::find(kept.begin(), kept.end(), g) == kept.end() &&
             game::Gt(game::CallReal(b_texturegroup_get_status, self, other, {g}), 0))
             game::Call(b_texturegroup_unload, self, other, {g});
-    for (const std::string& g : groups) game::Call(b_texturegroup_load, self, other, {g.c_str()});
+    for (const std::string& g : Groups()) game::Call(b_texturegroup_load, self, other, {g.c_str()});
     vhl::SetReal(self, v_font_waits, 0);
     if (game::Eq(game::GReal(v_loading_to), 0)) Shell_FetchLanguageFonts(self, other);
     game::SetAlarm(self, 0, 1);

@@ -64,6 +64,25 @@ TEST_F(RoomPages, TheLoadingRoomLetsGoOfTheGroupsTheNextRoomDoesNotDrawAndLoadsT
     EXPECT_TRUE(K().Errors().empty()) << K().Errors().front();
 }
 
+// From the board to the language room the board's pictures stay: the choice leads back there.
+TEST_F(RoomPages, OnTheWayToTheLanguageRoomTheGroupOfTheRoomTheChoiceLeadsToStays) {
+    BootTo(asset::room_flags);
+    K().SetGlobal("lang", kEnglish);
+    Goto(3, asset::room_board);
+    int id = -1;
+    ASSERT_TRUE(Function_ResolveName("texturegroup_unload", &id));
+    menus_test::Originals()["texturegroup_unload"] = Builtin_EntryAt(id)->handler;
+    Builtin_ReplaceHandler("texturegroup_unload", menus_test::LogCall);
+    menus_test::CallLog().clear();
+    K().SetGlobal("flags_after_goto", 3);
+    Goto(0, asset::room_flags);
+    EXPECT_EQ(menus_test::CallLog(), std::vector<std::string>{}) << "nothing else was loaded";
+    EXPECT_GE(Status("tg_board"), 2);
+    K().SetGlobal("flags_after_goto", 2);
+    Goto(0, asset::room_flags);
+    EXPECT_EQ(menus_test::CallLog(), std::vector<std::string>{"texturegroup_unload tg_board"});
+}
+
 // The kitchen keeps the look it shows and the customers; the shop keeps the bought look (its wall lets
 // go of a next look the player cannot afford).
 TEST_F(RoomPages, TheKitchenAndTheShopKeepTheLooksTheyShow) {
