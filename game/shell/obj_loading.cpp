@@ -20,7 +20,8 @@ const VhlVariableLink kVariables[] = {{"loading_to", &v_loading_to},
 using namespace game::builtins;
 constexpr double kGroupLoading = 1;
 constexpr int kLastLook = 2;
-// Steps the language room waits for the fonts' pages at most: a page that cannot load holds it no longer.
+// Steps the way to the language room waits for the fonts' pages at most: a page that cannot load
+// holds it no longer.
 constexpr double kFontWaits = 60;
 
 // The game's groups loaded from files (the default group stays).
