@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
         double ownHeap = 0;
         Resident parts;
         int textures = 0, aheadPages = 0;
+        double aheadMiB = 0;
         for (int i = 0; i < steps; ++i) {
             start = Clock::now();
             h.Step(1);
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
                 const struct mallinfo2 heap = mallinfo2();
                 heapUsed = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
                 aheadPages = TexturePredecode_Held();
+                aheadMiB = double(TexturePredecode_HeldBytes()) / (1024.0 * 1024.0);
                 ownHeap = double(MemoryManager::GetLiveBytes()) / (1024.0 * 1024.0);
                 parts = ResidentByMapping();
             }
@@ -244,9 +246,9 @@ int main(int argc, char** argv) {
                     firstKitchenFrame, firstKitchenCpu, path);
         std::printf("kitchen_enter: peak resident memory at the kitchen's first frame %.1f MiB\n", peak);
         std::printf("kitchen_enter: at that frame: resident %.1f MiB; %d device textures of %.1f MiB (in the process's "
-                    "memory with a software driver); %d pages decoded ahead and not drawn yet; C heap in use %.1f MiB (the "
+                    "memory with a software driver); %d pages decoded ahead and not drawn yet (%.1f MiB); C heap in use %.1f MiB (the "
                     "driver's texture storage included)\n",
-                    resident, textures, textureMiB, aheadPages, heapUsed);
+                    resident, textures, textureMiB, aheadPages, aheadMiB, heapUsed);
         std::printf("kitchen_enter: that resident memory by mapping: anonymous %.1f MiB (the device textures above, "
                     "the runner's own heap blocks %.1f MiB, the rest: pages made ahead, the driver's other memory, free "
                     "heap, stacks), the data file %.1f MiB, code and other files %.1f MiB\n",

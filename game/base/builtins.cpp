@@ -113,11 +113,14 @@ Builtin b_string{"string"};
 Builtin b_string_height{"string_height"};
 Builtin b_string_width{"string_width"};
 Builtin b_surface_create{"surface_create"};
+Builtin b_surface_depth_disable{"surface_depth_disable"};
 Builtin b_surface_exists{"surface_exists"};
 Builtin b_surface_free{"surface_free"};
 Builtin b_surface_reset_target{"surface_reset_target"};
 Builtin b_surface_resize{"surface_resize"};
 Builtin b_surface_set_target{"surface_set_target"};
+Builtin b_texture_flush{"texture_flush"};
+Builtin b_texture_is_ready{"texture_is_ready"};
 Builtin b_texture_prefetch{"texture_prefetch"};
 Builtin b_texturegroup_get_status{"texturegroup_get_status"};
 Builtin b_texturegroup_load{"texturegroup_load"};
@@ -239,11 +242,14 @@ const VhlVariableLink kLinks[] = {
     b_string_height.link(),
     b_string_width.link(),
     b_surface_create.link(),
+    b_surface_depth_disable.link(),
     b_surface_exists.link(),
     b_surface_free.link(),
     b_surface_reset_target.link(),
     b_surface_resize.link(),
     b_surface_set_target.link(),
+    b_texture_flush.link(),
+    b_texture_is_ready.link(),
     b_texture_prefetch.link(),
     b_texturegroup_get_status.link(),
     b_texturegroup_load.link(),

@@ -1,7 +1,9 @@
 // obj_fade_in: the fade that ends a room. It covers the screen in 10 steps, saves first when an open
-// settings panel changed something, lets the greeting group go when it leaves the language room,
-// and goes to the loading room, which takes the player on to global.loading_to.
+// settings panel changed something, lets the greeting group and the other languages' font pages go
+// when it leaves the language room, and goes to the loading room, which takes the player on to
+// global.loading_to.
 #include "game/base/builtins.h"
+#include "game/shell/language_font_pages.h"
 #include "game/shell/shell_scripts.h"
 #include "game/shell/veil.h"
 
@@ -26,8 +28,10 @@ GAME_EVENT(vhl_Object_obj_fade_in_Step_0) {
         if (game::Eq(game::Real(gear, v_save_settings), 1)) save = true;
     });
     if (save) game::Run(vhl_Script_scr_game_save, self, other);
-    if (game::Eq(game::Real(self, v_room), asset::room_flags))
+    if (game::Eq(game::Real(self, v_room), asset::room_flags)) {
         game::Call(b_audio_group_unload, self, other, {asset::ag_flags});
+        Shell_LetOtherFontsGo(self, other);
+    }
     game::Call(b_room_goto, self, other, {asset::room_loading});
 }
 

@@ -1,8 +1,9 @@
-// obj_gamestart: the start-up object of the first room. Its Create loads the saved progress and fits
-// the view; Alarm 0 sets the resting draw state once for the whole game; Alarm 3 loads the common
+// obj_gamestart: the start-up object of the first room. Its Create loads the saved progress (a known
+// language lets the other languages' font pages go) and fits the view; Alarm 0 sets the resting draw state once for the whole game; Alarm 3 loads the common
 // audio group and goes on, through the loading room, to the language choice on a first start
 // (global.lang -1) or to the logo.
 #include "game/base/builtins.h"
+#include "game/shell/language_font_pages.h"
 #include "game/shell/shell_scripts.h"
 
 namespace {
@@ -18,9 +19,13 @@ constexpr double kWhite = 16777215, kCentre = 1;
 GAME_EVENT(vhl_Object_obj_gamestart_Create_0) {
     VHL_TRACE("vhl_Object_obj_gamestart_Create_0");
     Shell_LoadSave();
+    Shell_LetOtherFontsGo(self, other);
     game::SetG(v_lag, 0);
     game::SetG(v_gained_music, 0);
     game::SetG(v_banner_hidden, 0);
+    // Nothing is drawn with depth tests: surfaces made from here on (the application surface as the
+    // view resizes it) have no depth buffer.
+    game::Call(b_surface_depth_disable, self, other, {true});
     game::Run(vhl_Script_scr_smart_view, self, other);
     game::Call(b_instance_create_depth, self, other, {0, 0, -10000, asset::obj_cursor});
     game::SetAlarm(self, 0, 1);

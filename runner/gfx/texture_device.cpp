@@ -391,7 +391,11 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
         }
     }
     t->d3d = o;
+    // Pixels decoded here, a block of megabytes, would stay resident in the heap once freed.
+    const bool decodedHere = (img.release == Decoded::Png || img.release == Decoded::Image) &&
+                             size_t(w) * size_t(h) * size_t(bpp) >= (size_t(1) << 20);
     img.Release();
+    if (decodedHere) GpuHeap_GiveBackFree();
     if (!(t->flags & kTexObjectsMade)) {
         t->flags |= kTexObjectsMade;
         GR_D3D_LogTextureUnpacked(t);

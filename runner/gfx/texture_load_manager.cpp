@@ -155,6 +155,8 @@ bool TextureLoadManager::UnloadGroup(int index) {
     for (int32_t id : g->textures)
         if (GR_Texture_GetEntry(id)) GR_Texture_Free(id);
     TextureGroup_RefreshStatus(index);
+    // The pages' device storage just freed would otherwise stay resident in the heap.
+    GpuHeap_GiveBackFree();
     return true;
 }
 
@@ -480,6 +482,14 @@ void TextureLoadManager::UpdateLocked() {
         delete r;
         return true;
     });
+    // A burst of loads freed its file data and decoded pixels: given back to the system once it ends,
+    // else they stay resident beside the textures made of them.
+    if (!textures_.empty() || !groups_.empty()) {
+        loadsRan_ = true;
+    } else if (loadsRan_) {
+        loadsRan_ = false;
+        GpuHeap_GiveBackFree();
+    }
 }
 
 void TextureLoadManager::Clear() {

@@ -115,6 +115,7 @@ private:
     // File data of sprite requests dropped while their decode ran.
     std::multimap<int, char*> spriteOrphans_;
     bool synchronousStep_ = false;  // the request being stepped runs synchronously
+    bool loadsRan_ = false;  // texture or group loads were queued at the last pass
     int32_t nextTextureId_ = 0;
     int32_t nextGroupId_ = 0;
 };

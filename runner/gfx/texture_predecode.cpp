@@ -7,6 +7,7 @@
 #include "runner/gfx/texture_predecode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -40,6 +41,8 @@ struct Entry {
     const uint8_t* source = nullptr;
     size_t length = 0;
     int scale = 1;
+    size_t pixelBytes = 0;  // the decoded page's size (before any global scale), for the bound on pages held ahead
+    bool background = false;  // decoded because it was next, not because something asked for it
     bool makeOnWorker = true;  // a worker may make the page's device texture (one level, no kept copy)
     PredecodedPixels out;
 };
@@ -49,6 +52,12 @@ bool IsPng(const GRTexture* t) {
 }
 
 int ScaleFor(const GRTexture* t) { return (t->flags & kTexKeepFullSize) ? 1 : std::max(1, TextureGlobalScale()); }
+
+// Pages decoded in the background that nothing has asked for yet are held up to this much: past it
+// the background queue waits for one of them to be taken (drawn) or forgotten (flushed). A game's
+// pages that are never drawn (another language's font) hold no more than this.
+constexpr size_t kBackgroundHeldBytes = size_t(24) << 20;
+std::atomic<size_t> g_backgroundBound{kBackgroundHeldBytes};
 
 PredecodedPixels Decode(const uint8_t* bytes, size_t length, int scale) {
     PNGReader reader(bytes, length);
@@ -133,6 +142,7 @@ public:
         it->second.out = {};
         entries_.erase(it);
         uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), t), uploads_.end());
+        wake_.notify_all();  // the background queue may have waited for room
         if (same) return r;
         Drop(r);
         return {};
@@ -176,6 +186,19 @@ public:
         entries_.clear();
     }
 
+    void Wake() {
+        std::lock_guard<std::mutex> hold(lock_);
+        wake_.notify_all();
+    }
+
+    size_t HeldBytes() {
+        std::lock_guard<std::mutex> hold(lock_);
+        size_t bytes = 0;
+        for (const auto& [t, e] : entries_)
+            if (e.state == State::Done && (e.out.pixels || e.out.texture)) bytes += size_t(e.out.width) * e.out.height * 4;
+        return bytes;
+    }
+
     int Pending() {
         std::lock_guard<std::mutex> hold(lock_);
         return int(std::count_if(entries_.begin(), entries_.end(),
@@ -198,6 +221,7 @@ private:
 
     void QueueLocked(const GRTexture* t, std::shared_ptr<const void> holder, bool ahead) {
         if (auto it = entries_.find(t); it != entries_.end()) {
+            if (ahead) it->second.background = false;
             if (ahead && it->second.state == State::Queued && Remove(queue_, t)) {
                 ahead_.push_back(t);
                 wake_.notify_one();  // the background worker may be busy
@@ -211,6 +235,8 @@ private:
         e.source = t->source;
         e.length = t->sourceLength;
         e.scale = ScaleFor(t);
+        e.pixelBytes = size_t(std::max(t->width, 1)) * size_t(std::max(t->height, 1)) * 4;
+        e.background = !ahead;
         // Kept pages are kept as pixels, for the next game in the process.
         e.makeOnWorker = !(t->flags & kTexWantsMips) && !TexturePageKeep_Enabled();
         (ahead ? ahead_ : queue_).push_back(t);
@@ -224,6 +250,15 @@ private:
         uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), it->first), uploads_.end());
         Drop(it->second.out);
         entries_.erase(it);
+        wake_.notify_all();  // the background queue may have waited for room
+    }
+
+    // Pages decoded (or decoding) in the background that nothing has asked for yet.
+    size_t BackgroundBytesLocked() const {
+        size_t bytes = 0;
+        for (const auto& [t, e] : entries_)
+            if (e.background && e.state != State::Queued) bytes += e.pixelBytes;
+        return bytes;
     }
 
     void StartWorkersLocked() {
@@ -239,7 +274,9 @@ private:
         for (;;) {
             // One worker at a time decodes in the background: the others stay free for pages asked for
             // now, and the game's own threads keep their processors.
-            const auto backgroundFree = [&] { return !queue_.empty() && background_ == 0; };
+            const auto backgroundFree = [&] {
+                return !queue_.empty() && background_ == 0 && BackgroundBytesLocked() < g_backgroundBound.load();
+            };
             wake_.wait(hold, [&] { return !ahead_.empty() || backgroundFree() || !uploads_.empty(); });
             std::deque<const GRTexture*>& from = !ahead_.empty() ? ahead_ : backgroundFree() ? queue_ : uploads_;
             const bool decode = &from != &uploads_;
@@ -341,6 +378,13 @@ void TexturePredecode_Forget(const GRTexture* t) { ThePool().Forget(t); }
 void TexturePredecode_Clear() { ThePool().Clear(); }
 int TexturePredecode_Pending() { return ThePool().Pending(); }
 int TexturePredecode_Held() { return ThePool().Held(); }
+size_t TexturePredecode_HeldBytes() { return ThePool().HeldBytes(); }
+
+size_t TexturePredecode_SetBackgroundBound(size_t bytes) {
+    const size_t before = g_backgroundBound.exchange(bytes);
+    ThePool().Wake();
+    return before;
+}
 
 void TexturePredecode_HoldMakes(bool held) {
     MakeHold& h = TheMakeHold();

@@ -3,7 +3,9 @@
 // the device texture from ready pixels. A page is queued once; whoever makes its device texture takes
 // the pixels, waiting for a decode already under way rather than decoding a second time, and decoding
 // itself when the page is still queued. Only PNG pages go through here. Pages queued in the background
-// are decoded by one worker at a time; the others take the pages asked for now.
+// are decoded by one worker at a time; the others take the pages asked for now. The background waits
+// while the pages it decoded that nothing has asked for yet hold their bound.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +47,11 @@ void TexturePredecode_Clear();
 // Pages queued or decoding, and pages decoded and not yet taken.
 int TexturePredecode_Pending();
 int TexturePredecode_Held();
+// The pixels of the pages decoded and not yet taken, in bytes (RGBA8 of one level).
+size_t TexturePredecode_HeldBytes();
+// Tests: the bound on the pixels of pages decoded in the background and not asked for yet (a page
+// is begun while less is held); the bound before.
+size_t TexturePredecode_SetBackgroundBound(size_t bytes);
 // Tests: while held, a worker that has begun making a page's device texture (the device is in use)
 // waits before the make, so a test can draw the page or lose the device meanwhile; and how many wait.
 void TexturePredecode_HoldMakes(bool held);

@@ -1,5 +1,6 @@
 // Device textures on the device: unload and free, stage binding, the render-target stack, the stage
 // default texture and frame render target, the largest texture size, viewport and scissor.
+#include "platform/gpu/gpu_heap.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
@@ -8,6 +9,7 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_format.h"
 #include "runner/gfx/texture_group.h"
+#include "runner/gfx/texture_predecode.h"
 #include "runner/core/base/console.h"
 
 #include <algorithm>
@@ -98,7 +100,12 @@ void GR_D3D_UnloadTexture(GRTexture* t) {
     RemoveFromLevels(t);
     for (int s = 0; s < kStages; ++s)
         if (g_bound[s] == t) GR_D3D_SetTextureStage(s, nullptr, true);
+    // A flushed page decoded ahead goes too: its next draw decodes it again.
+    TexturePredecode_Forget(t);
+    const bool made = t->d3d != nullptr;
     GR_D3D_ReleaseTextureObjects(t);
+    // The driver's storage just freed would otherwise stay resident in the heap.
+    if (made) GpuHeap_GiveBackFree();
 }
 
 void GR_D3D_UnloadAllTextures(bool force) {

@@ -94,6 +94,14 @@ protected:
         return vhtest::WaitUntil(done, [] { TextureLoadManager_Get().Update(); });
     }
     static double Ready(restest::Arg texture) { return CallBuiltin("texture_is_ready", {texture}).Real(); }
+    // The device texture's texel at (3, 3); 0 when it cannot be read.
+    static uint32_t Texel(GRTexture* page) {
+        uint8_t* px = GR_D3D_ReadTextureRect(page, 3, 3, 1, 1);
+        uint32_t texel = 0;
+        if (px) std::memcpy(&texel, px, 4);
+        VH_FREE(px);
+        return texel;
+    }
     assettest::LoadedData data;
     std::filesystem::path dir;
 };
@@ -202,12 +210,7 @@ TEST_F(TextureGroupBuiltins, GameDataPagesDecodeOnWorkersAndTheirTextureTakesThe
     CallBuiltin("texture_prefetch", {"Main"});
     ASSERT_TRUE(Frames([] { return Ready("Main") == 1; }));
     EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 0) << "taken by the device texture";
-    uint8_t* px = GR_D3D_ReadTextureRect(page, 3, 3, 1, 1);
-    ASSERT_NE(px, nullptr);
-    uint32_t texel = 0;
-    std::memcpy(&texel, px, 4);
-    VH_FREE(px);
-    EXPECT_EQ(texel, vhgfx::kRed);
+    EXPECT_EQ(Texel(page), vhgfx::kRed);
 }
 
 // A page is queued once; forgotten while queued or decoding, it leaves nothing behind.
@@ -236,6 +239,18 @@ TEST_F(TextureGroupBuiltins, APageDecodedAheadIsQueuedOnceAndForgottenWithItsTex
         Image_Free(ahead.pixels);
     }
     EXPECT_EQ(TexturePredecode_Held(), 0);
+}
+
+// A page decoded ahead and flushed before anything drew it is let go; the next prefetch makes it again.
+TEST_F(TextureGroupBuiltins, AFlushedPageDecodedAheadIsLetGoAndMadeAgainWhenNextUsed) {
+    GRTexture* page = GR_Texture_GetResident(Page(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Held() == 1; }));
+    CallBuiltin("texture_flush", {"Main"});
+    EXPECT_EQ(TexturePredecode_Pending() + TexturePredecode_Held(), 0);
+    CallBuiltin("texture_prefetch", {"Main"});
+    ASSERT_TRUE(Frames([] { return Ready("Main") == 1; }));
+    EXPECT_EQ(Texel(page), vhgfx::kRed);
 }
 
 TEST_F(TextureGroupBuiltins, PrefetchFlushAndReadinessOfTexturesAndGroups) {
