@@ -164,14 +164,13 @@ protected:
         return n;
     }
     // What a run has done before its day 2, so that day 2 is measured as the later days are: a frame
-    // drawn (the application surface exists), the results board's textures loaded (day 1's leave did
-    // it; no texture group is ever let go), and every sound played once (a sound keeps the data its
-    // first play decoded). The start room's object goes after its first step, before it would leave
-    // for the menus.
+    // drawn (the application surface exists) and every sound played once (a sound keeps the data its
+    // first play decoded). The results board's textures are not loaded: the loading room lets them go
+    // on the way back to the kitchen. The start room's object goes after its first step, before it
+    // would leave for the menus.
     void AsBeforeDayTwo() {
         K().Step();
         K().Call("instance_destroy", {double(asset::obj_gamestart)});
-        K().Call("texturegroup_load", {"tg_board"});
         K().Call("audio_group_load", {double(asset::ag_gameplay)});
         K().Step();
         for (int sound = 0; K().CallReal("audio_exists", {double(sound)}) == 1; ++sound)
