@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -178,17 +179,33 @@ void GpuHeap_Ready(size_t bytes) {
     const auto [largeBegin, largeEnd] = LargePart(at, at + size);
     if (largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
     PopulateInSteps(at, at + size);
+    // A page mapped in ahead still cost the driver's first write to it several times the write (a
+    // virtual machine's host maps it in only then): a write to each page here leaves the driver,
+    // which clears the storage while it holds the share group's texture lock, nothing of that.
+    for (uintptr_t page = (at + kPage - 1) & ~uintptr_t(kPage - 1); page < at + size; page += kPage)
+        *reinterpret_cast<volatile char*>(page) = 0;
     std::free(p);
 }
 
 namespace {
 std::atomic<int> g_giveBack{0};  // calls not yet served; the thread runs while it is above 0
+// Shared by the ready holds, taken whole by the giving back.
+std::shared_mutex& ReadyLock() {
+    static std::shared_mutex* lock = new std::shared_mutex;  // the detached thread may use it at exit
+    return *lock;
 }
+}  // namespace
+
+GpuHeapReadyHold::GpuHeapReadyHold() { ReadyLock().lock_shared(); }
+GpuHeapReadyHold::~GpuHeapReadyHold() { ReadyLock().unlock_shared(); }
 
 void GpuHeap_GiveBackFree() {
     if (g_giveBack.fetch_add(1) > 0) return;
     std::thread([] {
-        for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) malloc_trim(0);
+        for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) {
+            std::lock_guard<std::shared_mutex> hold(ReadyLock());
+            malloc_trim(0);
+        }
     }).detach();
 }
 
@@ -201,3 +218,4 @@ void GpuHeap_PrefaultForWrite(void* p, size_t n) {
 }
 
 int GpuHeap_Pending() { return TheFaulter().Pending(); }
+bool GpuHeap_GivingBack() { return g_giveBack.load() > 0; }

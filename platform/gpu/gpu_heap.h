@@ -25,6 +25,16 @@ void GpuHeap_Warm(size_t bytes);
 // Nothing for 0, a size that would not come from the heap, large blocks not kept, or a kernel that
 // cannot map pages ahead.
 void GpuHeap_Ready(size_t bytes);
+// Held by a worker across GpuHeap_Ready and the make it readies the heap for: the thread of
+// GpuHeap_GiveBackFree waits for every hold before it gives memory back, so it cannot give back the
+// readied block in between. Not for the game's thread, which would then wait for that thread.
+class GpuHeapReadyHold {
+public:
+    GpuHeapReadyHold();
+    ~GpuHeapReadyHold();
+    GpuHeapReadyHold(const GpuHeapReadyHold&) = delete;
+    GpuHeapReadyHold& operator=(const GpuHeapReadyHold&) = delete;
+};
 // Gives the heap's free memory back to the system, on a thread of its own: after a burst of large
 // blocks was freed (pages decoded and made), whose memory would otherwise stay resident for good.
 // A call while one is under way makes it run once more after.
@@ -34,3 +44,5 @@ void GpuHeap_GiveBackFree();
 void GpuHeap_PrefaultForWrite(void* p, size_t n);
 // Blocks queued and not yet faulted in (tests).
 int GpuHeap_Pending();
+// Whether a give-back is asked for or under way (tests).
+bool GpuHeap_GivingBack();

@@ -65,6 +65,7 @@ void MakeDeviceTexture(GpuDevice* device, PredecodedPixels& r) {
     desc.width = r.width;
     desc.height = r.height;
     GpuTexture* made = nullptr;
+    GpuHeapReadyHold hold;
     GpuHeap_Ready(size_t(r.width) * size_t(r.height) * 4);
     if (Gpu_Failed(device->CreateTexture2D(desc, r.pixels, uint32_t(r.width) * 4, &made)) || !made) return;
     Image_Free(r.pixels);
