@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +36,10 @@ constexpr size_t kLargest = size_t(32) << 20;
 std::atomic<bool> g_kept{false};
 // Cleared when the kernel refuses to map pages ahead (older than 5.14): nothing is queued after.
 std::atomic<bool> g_canPrefault{true};
+
+// Background threads run below the game's threads and the driver's rasterisers: a frame that waits
+// for those then is not stretched by faulting and giving back memory that can wait.
+void RunInBackground() { (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
 // The large-page part of [begin, end): the part the kernel can map with large pages.
 std::pair<uintptr_t, uintptr_t> LargePart(uintptr_t begin, uintptr_t end) {
@@ -95,6 +101,7 @@ private:
     static int Workers() { return std::clamp(Cpu_CoresAllowed() - 1, 1, 8); }
 
     void Work() {
+        RunInBackground();
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [&] { return !queue_.empty(); });
@@ -202,6 +209,7 @@ GpuHeapReadyHold::~GpuHeapReadyHold() { ReadyLock().unlock_shared(); }
 void GpuHeap_GiveBackFree() {
     if (g_giveBack.fetch_add(1) > 0) return;
     std::thread([] {
+        RunInBackground();
         for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) {
             std::lock_guard<std::shared_mutex> hold(ReadyLock());
             malloc_trim(0);

@@ -6,6 +6,9 @@
 // main thread neither fills nor copies a page's storage.
 #include "runner/gfx/texture_predecode.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -236,6 +239,9 @@ private:
     }
 
     void Work() {
+        // Below the game's thread and the driver's rasterisers: a frame drawn meanwhile is not
+        // stretched by pages it does not wait for (a draw of a page still decoding shows a fallback).
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             // One worker at a time decodes in the background: the others stay free for pages asked for
