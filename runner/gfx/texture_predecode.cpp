@@ -301,9 +301,12 @@ private:
             it->second.out = out;
             it->second.state = State::Done;
             done_.notify_all();
-            // The pixels just freed go back to the system now: kept until the burst ended, each
-            // worker's last page stayed resident beside the device's copy (the start-up's peak).
-            if (!out.pixels) GpuHeap_GiveBackFree();
+            // The pixels freed go back to the system once no page is left to decode or make. A give-back
+            // after every page walked the heaps under their locks while the game's thread allocated
+            // from them (its frames waited), and handed back memory the next page then faulted in
+            // again; the burst's last pixels of each worker stay resident until it ends.
+            if (!out.pixels && ahead_.empty() && queue_.empty() && uploads_.empty() && making_ == 0)
+                GpuHeap_GiveBackFree();
         }
     }
 
