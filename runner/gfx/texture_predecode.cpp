@@ -233,7 +233,9 @@ private:
     void StartWorkersLocked() {
         if (!workers_.empty()) return;
         const unsigned cores = std::max(2u, Thread_HardwareConcurrency());
-        const unsigned count = std::min(4u, cores - 1);
+        // Two: with a worker per core (up to 4) a burst of pages kept every core busy, and on a
+        // virtual machine the game's thread lost its processor to the host meanwhile.
+        const unsigned count = std::min(2u, cores - 1);
         // The workers live as long as the process: they sleep on the queue when there is nothing to do.
         for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); }).detach();
     }
