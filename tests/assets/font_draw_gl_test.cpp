@@ -29,6 +29,18 @@ protected:
         GR_D3D_EndFrame(false);
         TextData::TearDown();
     }
+    // The SDF font, its effects on: a red core with a green outline.
+    FontEffects& UseRedCoreGreenOutline() {
+        Call("draw_set_font", {1.0});
+        FontEffects& e = Sdf()->effects;
+        e.enabled = true;
+        e.thickness = 0;
+        e.coreColour = 0x0000FF;
+        e.outlineEnabled = true;
+        e.outlineDistance = 2;
+        e.outlineColour = 0x00FF00;
+        return e;
+    }
     // Pixels that are mostly one channel: red, green.
     void Count(int* red, int* green) {
         VertexBuilder_Flush();
@@ -51,14 +63,7 @@ TEST_F(TextGl, APlainGlyphShowsInTheDrawColour) {
 }
 
 TEST_F(TextGl, AnSdfGlyphWithAnOutlineShowsOutlineAroundCore) {
-    Call("draw_set_font", {1.0});
-    FontEffects& e = Sdf()->effects;
-    e.enabled = true;
-    e.thickness = 0;
-    e.coreColour = 0x0000FF;
-    e.outlineEnabled = true;
-    e.outlineDistance = 2;
-    e.outlineColour = 0x00FF00;
+    UseRedCoreGreenOutline();
     Call("draw_set_colour", {double(0xFFFFFF)});
     Call("draw_text", {2.0, 0.0, "H"});
     int red = 0, green = 0;
@@ -84,14 +89,7 @@ TEST_F(TextGl, AnSdfGlyphWithAnOutlineShowsOutlineAroundCore) {
 // The frames after the first warm the SDF passes the fonts use up in a throwaway target: the frame
 // and the pass state are left as they were, and the text drawn after shows its core and outline.
 TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRight) {
-    Call("draw_set_font", {1.0});
-    FontEffects& e = Sdf()->effects;
-    e.enabled = true;
-    e.thickness = 0;
-    e.coreColour = 0x0000FF;
-    e.outlineEnabled = true;
-    e.outlineDistance = 2;
-    e.outlineColour = 0x00FF00;
+    FontEffects& e = UseRedCoreGreenOutline();
     e.dropShadowEnabled = true;
     e.dropShadowColour = 0x00FF00;
     e.dropShadowOffsetX = -1;
