@@ -95,10 +95,10 @@ private:
         bool cut;  // a large page (or less) of a block whose large pages are asked for
     };
 
-    // Two at most, one on two cores (a second slowed the decoders it works for). One per core
-    // stalled the frames after the first on a virtual machine: every core busy at once is as many
-    // the host must find for the process, and the game's thread lost its processor meanwhile.
-    static int Workers() { return std::clamp(Cpu_CoresAllowed() - 1, 1, 2); }
+    // One per core the process may run on but the game's own, up to 8 (past that the memory, not
+    // the processor, is what they wait for). On two cores a second worker slowed the decoders it
+    // works for.
+    static int Workers() { return std::clamp(Cpu_CoresAllowed() - 1, 1, 8); }
 
     void Work() {
         RunInBackground();
