@@ -20,8 +20,9 @@ void GpuHeap_KeepLargeBlocks();
 void GpuHeap_Warm(size_t bytes);
 
 // On the thread about to allocate about `bytes` of storage it fills at once (a driver making a
-// texture): maps a heap block of that size in now, with large pages, and gives it back, so the
-// allocation is carved from memory already mapped (one fault per large page instead of per 4 KiB).
+// texture): maps a heap block of that size in now, with large pages, writes each of its pages once
+// and gives it back, so the allocation is carved from memory already mapped and written (one fault
+// per large page instead of per 4 KiB, and nothing left for the driver's first write to pay).
 // Nothing for 0, a size that would not come from the heap, large blocks not kept, or a kernel that
 // cannot map pages ahead.
 void GpuHeap_Ready(size_t bytes);
