@@ -172,13 +172,21 @@ bool GlDevice::MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPi
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, d.mipLevels - 1);
     int w = d.width, h = d.height;
     for (int level = 0; level < d.mipLevels; ++level) {
-        const bool upload = init && level == 0;
-        if (upload) gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(d.format)));
-        gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(pf.internal), w, h, 0, pf.format, pf.type,
-                      upload ? init : nullptr);
-        if (upload) gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(pf.internal), w, h, 0, pf.format, pf.type, nullptr);
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
+    }
+    // The pixels go in a band of rows at a time: the driver holds the share group's texture lock for
+    // a whole call, and the other context's draws wait for that lock (a 2048 x 2048 page in one call
+    // held the device's thread for the whole copy).
+    if (init) {
+        const size_t pitch = rowPitch ? rowPitch : size_t(d.width) * Gpu_FormatBytes(d.format);
+        const int band = std::max(1, int((size_t(256) << 10) / std::max<size_t>(1, pitch)));
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / Gpu_FormatBytes(d.format)));
+        for (int y = 0; y < d.height; y += band)
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, d.width, std::min(band, d.height - y), pf.format, pf.type,
+                             static_cast<const uint8_t*>(init) + pitch * size_t(y));
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     gl.BindTexture(GL_TEXTURE_2D, 0);
     return gl.GetError() != GL_OUT_OF_MEMORY;

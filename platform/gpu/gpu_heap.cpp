@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,6 +36,10 @@ constexpr size_t kLargest = size_t(32) << 20;
 std::atomic<bool> g_kept{false};
 // Cleared when the kernel refuses to map pages ahead (older than 5.14): nothing is queued after.
 std::atomic<bool> g_canPrefault{true};
+
+// Background threads run below the game's threads and the driver's rasterisers: a frame that waits
+// for those then is not stretched by faulting and giving back memory that can wait.
+void RunInBackground() { (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
 // The large-page part of [begin, end): the part the kernel can map with large pages.
 std::pair<uintptr_t, uintptr_t> LargePart(uintptr_t begin, uintptr_t end) {
@@ -94,6 +101,7 @@ private:
     static int Workers() { return std::clamp(Cpu_CoresAllowed() - 1, 1, 8); }
 
     void Work() {
+        RunInBackground();
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [&] { return !queue_.empty(); });
@@ -178,17 +186,34 @@ void GpuHeap_Ready(size_t bytes) {
     const auto [largeBegin, largeEnd] = LargePart(at, at + size);
     if (largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
     PopulateInSteps(at, at + size);
+    // A page mapped in ahead still cost the driver's first write to it several times the write (a
+    // virtual machine's host maps it in only then): a write to each page here leaves the driver,
+    // which clears the storage while it holds the share group's texture lock, nothing of that.
+    for (uintptr_t page = (at + kPage - 1) & ~uintptr_t(kPage - 1); page < at + size; page += kPage)
+        *reinterpret_cast<volatile char*>(page) = 0;
     std::free(p);
 }
 
 namespace {
 std::atomic<int> g_giveBack{0};  // calls not yet served; the thread runs while it is above 0
+// Shared by the ready holds, taken whole by the giving back.
+std::shared_mutex& ReadyLock() {
+    static std::shared_mutex* lock = new std::shared_mutex;  // the detached thread may use it at exit
+    return *lock;
 }
+}  // namespace
+
+GpuHeapReadyHold::GpuHeapReadyHold() { ReadyLock().lock_shared(); }
+GpuHeapReadyHold::~GpuHeapReadyHold() { ReadyLock().unlock_shared(); }
 
 void GpuHeap_GiveBackFree() {
     if (g_giveBack.fetch_add(1) > 0) return;
     std::thread([] {
-        for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) malloc_trim(0);
+        RunInBackground();
+        for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) {
+            std::lock_guard<std::shared_mutex> hold(ReadyLock());
+            malloc_trim(0);
+        }
     }).detach();
 }
 
@@ -201,3 +226,4 @@ void GpuHeap_PrefaultForWrite(void* p, size_t n) {
 }
 
 int GpuHeap_Pending() { return TheFaulter().Pending(); }
+bool GpuHeap_GivingBack() { return g_giveBack.load() > 0; }

@@ -20,11 +20,22 @@ void GpuHeap_KeepLargeBlocks();
 void GpuHeap_Warm(size_t bytes);
 
 // On the thread about to allocate about `bytes` of storage it fills at once (a driver making a
-// texture): maps a heap block of that size in now, with large pages, and gives it back, so the
-// allocation is carved from memory already mapped (one fault per large page instead of per 4 KiB).
+// texture): maps a heap block of that size in now, with large pages, writes each of its pages once
+// and gives it back, so the allocation is carved from memory already mapped and written (one fault
+// per large page instead of per 4 KiB, and nothing left for the driver's first write to pay).
 // Nothing for 0, a size that would not come from the heap, large blocks not kept, or a kernel that
 // cannot map pages ahead.
 void GpuHeap_Ready(size_t bytes);
+// Held by a worker across GpuHeap_Ready and the make it readies the heap for: the thread of
+// GpuHeap_GiveBackFree waits for every hold before it gives memory back, so it cannot give back the
+// readied block in between. Not for the game's thread, which would then wait for that thread.
+class GpuHeapReadyHold {
+public:
+    GpuHeapReadyHold();
+    ~GpuHeapReadyHold();
+    GpuHeapReadyHold(const GpuHeapReadyHold&) = delete;
+    GpuHeapReadyHold& operator=(const GpuHeapReadyHold&) = delete;
+};
 // Gives the heap's free memory back to the system, on a thread of its own: after a burst of large
 // blocks was freed (pages decoded and made), whose memory would otherwise stay resident for good.
 // A call while one is under way makes it run once more after.
@@ -34,3 +45,5 @@ void GpuHeap_GiveBackFree();
 void GpuHeap_PrefaultForWrite(void* p, size_t n);
 // Blocks queued and not yet faulted in (tests).
 int GpuHeap_Pending();
+// Whether a give-back is asked for or under way (tests).
+bool GpuHeap_GivingBack();

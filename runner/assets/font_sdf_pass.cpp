@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "runner/assets/font.h"
+#include "runner/assets/font_table.h"
 #include "runner/assets/freetype_library.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/state_objects.h"
@@ -167,3 +169,48 @@ void Font_EndSDFPass() {
 }
 
 int Font_SDFPassMode() { return g_sdf.mode; }
+
+namespace {
+
+// One pass's shader drawn as a pass draws it (linear filter, white vertices) over a texture shaped as
+// glyph pages are (power-of-two width, other height), so a software driver compiles that variant
+// here rather than in the frame that first shows such text.
+// Whether a loaded SDF font draws with that pass by its own effect settings.
+bool AFontUses(int mode) {
+    for (int32_t i = 0; i < Font_Count(); ++i) {
+        const CFontVH* font = Font_Get(i);
+        if (font && font->IsSDFEnabled() && (mode == 0 ? !font->effects.enabled : ModeOf(font->effects, mode == 2) == mode))
+            return true;
+    }
+    return false;
+}
+
+void WarmUp(int mode) {
+    Shader* shader = Shader_Get(g_sdf.shaders[mode]);
+    if (!shader || Shader_Current() || g_sdf.mode >= 0 || !AFontUses(mode)) return;
+    Shader_SetPending(shader);
+    Shader_Commit();
+    const int sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
+    const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[sampler];
+    const uint32_t mag = block.magfilter, min = block.minfilter;
+    GR_D3D_SetSamplerState(sampler, SS::magfilter, 1);
+    GR_D3D_SetSamplerState(sampler, SS::minfilter, 1);
+    const int shapes[][2] = {{2, 3}};
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    GR_D3D_WarmUpTexturedQuads(shapes, 1, white);
+    GR_D3D_SetSamplerState(sampler, SS::magfilter, mag);
+    GR_D3D_SetSamplerState(sampler, SS::minfilter, min);
+    Shader_SetPending(nullptr);
+    Shader_Commit();
+}
+
+// After the first frames, one pass a present, the costliest (the blurred shadow) first: the
+// game's shaders come with its data, after the device's own warm-up.
+[[maybe_unused]] const bool g_warmUps = [] {
+    GR_D3D_WarmUpAfterPresent(2, [] { WarmUp(2); });
+    GR_D3D_WarmUpAfterPresent(3, [] { WarmUp(1); });
+    GR_D3D_WarmUpAfterPresent(4, [] { WarmUp(0); });
+    return true;
+}();
+
+}  // namespace

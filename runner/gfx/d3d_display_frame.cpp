@@ -158,6 +158,7 @@ bool GR_D3D_Present() {
         }
     }
     if (d.presentCount == 1) SharedRunnerBlock_CountShownWindow();  // the old runner of a hand-over waits on it
+    const int64_t presentedBefore = d.presentCount;
     GR_D3D_DrawFrameToBackBuffer();
     FrameTimingSettings& timing = Runner_FrameTiming();
     if (timing.displayResetCountdown != 1 && d.swapChain) {
@@ -184,6 +185,7 @@ bool GR_D3D_Present() {
     }
     TrackRefresh();
     g_presentedFrames += 1;
+    if (d.presentCount > presentedBefore) GR_D3D_RunWarmUpsDue(d.presentCount);
     return true;
 }
 

@@ -14,36 +14,68 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
-void GR_D3D_WarmUpDraws() {
-    D3DDisplay& d = g_Display;
-    if (!d.device || d.driver != GpuDriver::Hardware || !d.device->Adapter().software) return;
-    if (const char* v = std::getenv("VH_GL_WARM_UP"); v && std::strcmp(v, "0") == 0) return;
+namespace {
+
+bool WarmsUp() {
+    const D3DDisplay& d = g_Display;
+    if (!d.device || d.driver != GpuDriver::Hardware || !d.device->Adapter().software) return false;
+    const char* v = std::getenv("VH_GL_WARM_UP");
+    return !v || std::strcmp(v, "0") != 0;
+}
+
+// Warm-ups registered from above, in the order they were: each runs on every device.
+std::vector<std::pair<int, void (*)()>>& Registered() {
+    static std::vector<std::pair<int, void (*)()>> registered;
+    return registered;
+}
+
+}  // namespace
+
+void GR_D3D_DrawIntoWarmUpTarget(void (*draws)()) {
+    if (!WarmsUp()) return;
     GRTexture* target = GR_D3D_CreateTexture(4, 4, 0, kCreateRenderTarget, 6);
     GRTexture* depth = GR_D3D_CreateTexture(4, 4, 0, kCreateDepth, 6);
     GR_D3D_PrepareTexture(target, false, -1);
     GR_D3D_PushTargets();
     GR_D3D_SetRenderTarget(0, target, depth);
-    const uint32_t pixels[9] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    // Opaque white vertices and tinted ones draw with different pixel stages.
-    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    const uint32_t tinted[4] = {0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu};
-    const int shapes[][2] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
-    for (const auto& shape : shapes) {
-        GRTexture* t = GR_D3D_CreateTextureFromPixels(pixels, sizeof pixels, shape[0], shape[1], nullptr, nullptr, 6);
-        if (!t) continue;
-        for (const uint32_t* colours : {white, tinted}) {
-            GR_Texture_DrawQuad(t, 0, 0, 4, 0, 4, 4, 0, 4, 0, 0, 1, 1, colours);
-            VertexBuilder_Flush();
-        }
-        GR_D3D_FreeTexture(t);
-    }
-    struct V { float x, y, z; uint32_t colour; };
-    const V quad[4] = {{0, 0, 0, white[0]}, {4, 0, 0, white[0]}, {0, 4, 0, white[0]}, {4, 4, 0, white[0]}};
-    if (void* dst = VertexBuilder_AllocVerts(5, nullptr, 16, 4)) std::memcpy(dst, quad, sizeof quad);
+    draws();
     VertexBuilder_Flush();
     GR_D3D_PopTargets();
     GR_D3D_FreeTexture(depth);
     GR_D3D_FreeTexture(target);
+}
+
+void GR_D3D_WarmUpTexturedQuads(const int (*shapes)[2], int count, const uint32_t colours[4]) {
+    const uint32_t pixels[9] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    for (int i = 0; i < count; ++i) {
+        GRTexture* t = GR_D3D_CreateTextureFromPixels(pixels, sizeof pixels, shapes[i][0], shapes[i][1], nullptr, nullptr, 6);
+        if (!t) continue;
+        GR_Texture_DrawQuad(t, 0, 0, 4, 0, 4, 4, 0, 4, 0, 0, 1, 1, colours);
+        VertexBuilder_Flush();
+        GR_D3D_FreeTexture(t);
+    }
+}
+
+void GR_D3D_WarmUpDraws() {
+    GR_D3D_DrawIntoWarmUpTarget([] {
+        // Opaque white vertices and tinted ones draw with different pixel stages.
+        const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        const uint32_t tinted[4] = {0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu};
+        const int shapes[][2] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
+        for (const uint32_t* colours : {white, tinted}) GR_D3D_WarmUpTexturedQuads(shapes, 4, colours);
+        struct V { float x, y, z; uint32_t colour; };
+        const V quad[4] = {{0, 0, 0, white[0]}, {4, 0, 0, white[0]}, {0, 4, 0, white[0]}, {4, 4, 0, white[0]}};
+        if (void* dst = VertexBuilder_AllocVerts(5, nullptr, 16, 4)) std::memcpy(dst, quad, sizeof quad);
+    });
+}
+
+void GR_D3D_WarmUpAfterPresent(int present, void (*draws)()) { Registered().emplace_back(present, draws); }
+
+void GR_D3D_RunWarmUpsDue(int64_t presented) {
+    for (const auto& [present, draws] : Registered())
+        if (present == presented) GR_D3D_DrawIntoWarmUpTarget(draws);
 }

@@ -6,6 +6,9 @@
 // main thread neither fills nor copies a page's storage.
 #include "runner/gfx/texture_predecode.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -74,6 +77,7 @@ void MakeDeviceTexture(GpuDevice* device, PredecodedPixels& r) {
     desc.width = r.width;
     desc.height = r.height;
     GpuTexture* made = nullptr;
+    GpuHeapReadyHold hold;
     GpuHeap_Ready(size_t(r.width) * size_t(r.height) * 4);
     if (Gpu_Failed(device->CreateTexture2D(desc, r.pixels, uint32_t(r.width) * 4, &made)) || !made) return;
     Image_Free(r.pixels);
@@ -264,12 +268,17 @@ private:
     void StartWorkersLocked() {
         if (!workers_.empty()) return;
         const unsigned cores = std::max(2u, Thread_HardwareConcurrency());
-        const unsigned count = std::min(4u, cores - 1);
+        // Two: with a worker per core (up to 4) a burst of pages kept every core busy, and on a
+        // virtual machine the game's thread lost its processor to the host meanwhile.
+        const unsigned count = std::min(2u, cores - 1);
         // The workers live as long as the process: they sleep on the queue when there is nothing to do.
         for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); }).detach();
     }
 
     void Work() {
+        // Below the game's thread and the driver's rasterisers: a frame drawn meanwhile is not
+        // stretched by pages it does not wait for (a draw of a page still decoding shows a fallback).
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             // One worker at a time decodes in the background: the others stay free for pages asked for
@@ -331,9 +340,12 @@ private:
             it->second.out = out;
             it->second.state = State::Done;
             done_.notify_all();
-            // The pixels just freed go back to the system now: kept until the burst ended, each
-            // worker's last page stayed resident beside the device's copy (the start-up's peak).
-            if (!out.pixels) GpuHeap_GiveBackFree();
+            // The pixels freed go back to the system once no page is left to decode or make. A give-back
+            // after every page walked the heaps under their locks while the game's thread allocated
+            // from them (its frames waited), and handed back memory the next page then faulted in
+            // again; the burst's last pixels of each worker stay resident until it ends.
+            if (!out.pixels && ahead_.empty() && queue_.empty() && uploads_.empty() && making_ == 0)
+                GpuHeap_GiveBackFree();
         }
     }
 

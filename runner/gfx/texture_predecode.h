@@ -3,8 +3,8 @@
 // the device texture from ready pixels. A page is queued once; whoever makes its device texture takes
 // the pixels, waiting for a decode already under way rather than decoding a second time, and decoding
 // itself when the page is still queued. Only PNG pages go through here. Pages queued in the background
-// are decoded by one worker at a time; the others take the pages asked for now. The background waits
-// while the pages it decoded that nothing has asked for yet hold their bound.
+// are decoded by one of the two workers at a time; the other takes the pages asked for now. The
+// background waits while the pages it decoded that nothing has asked for yet hold their bound.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "runner/assets/font_sdf_pass.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
@@ -27,6 +29,18 @@ protected:
         GR_D3D_EndFrame(false);
         TextData::TearDown();
     }
+    // The SDF font, its effects on: a red core with a green outline.
+    FontEffects& UseRedCoreGreenOutline() {
+        Call("draw_set_font", {1.0});
+        FontEffects& e = Sdf()->effects;
+        e.enabled = true;
+        e.thickness = 0;
+        e.coreColour = 0x0000FF;
+        e.outlineEnabled = true;
+        e.outlineDistance = 2;
+        e.outlineColour = 0x00FF00;
+        return e;
+    }
     // Pixels that are mostly one channel: red, green.
     void Count(int* red, int* green) {
         VertexBuilder_Flush();
@@ -49,14 +63,7 @@ TEST_F(TextGl, APlainGlyphShowsInTheDrawColour) {
 }
 
 TEST_F(TextGl, AnSdfGlyphWithAnOutlineShowsOutlineAroundCore) {
-    Call("draw_set_font", {1.0});
-    FontEffects& e = Sdf()->effects;
-    e.enabled = true;
-    e.thickness = 0;
-    e.coreColour = 0x0000FF;
-    e.outlineEnabled = true;
-    e.outlineDistance = 2;
-    e.outlineColour = 0x00FF00;
+    UseRedCoreGreenOutline();
     Call("draw_set_colour", {double(0xFFFFFF)});
     Call("draw_text", {2.0, 0.0, "H"});
     int red = 0, green = 0;
@@ -77,6 +84,33 @@ TEST_F(TextGl, AnSdfGlyphWithAnOutlineShowsOutlineAroundCore) {
         ordered = firstGreen >= 0 && firstRed > firstGreen;
     }
     EXPECT_TRUE(ordered);
+}
+
+// The frames after the first warm the SDF passes the fonts use up in a throwaway target: the frame
+// and the pass state are left as they were, and the text drawn after shows its core and outline.
+TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRight) {
+    FontEffects& e = UseRedCoreGreenOutline();
+    e.dropShadowEnabled = true;
+    e.dropShadowColour = 0x00FF00;
+    e.dropShadowOffsetX = -1;
+    const uint32_t magBefore = g_D3DStateShadow.block.samplers[0].magfilter;
+    int warmedBatches = 0;
+    for (int present = 1; present <= 4; ++present) {
+        GR_D3D_EndFrame(true);
+        warmedBatches += VertexBuilder_Stats().batches;  // drawn after the present, before the next frame
+        GR_D3D_BeginFrame();
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    }
+    EXPECT_GE(warmedBatches, 2) << "the shadow and the effect pass were warmed up";
+    EXPECT_EQ(Shader_Current(), nullptr);
+    EXPECT_EQ(Font_SDFPassMode(), -1);
+    EXPECT_EQ(g_D3DStateShadow.block.samplers[0].magfilter, magBefore);
+    Call("draw_set_colour", {double(0xFFFFFF)});
+    Call("draw_text", {4.0, 0.0, "H"});
+    int red = 0, green = 0;
+    Count(&red, &green);
+    EXPECT_GT(red, 10) << "the core";
+    EXPECT_GT(green, 10) << "the outline and the shadow";
 }
 
 // Scaled SDF text has soft edges: wherever a row or column of the read-back goes from background to

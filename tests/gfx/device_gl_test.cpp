@@ -436,6 +436,39 @@ TEST_F(GlDeviceTest, OtherThreadsMakeTexturesTheDeviceThreadReads) {
     EXPECT_EQ(refused[1], GPU_E_INVALIDARG) << "storage without pixels";
 }
 
+// Pixels go into the storage a band of rows at a time: pages taller than a band, with rows padded in
+// the source and a last band shorter than the rest, read back whole from either thread.
+TEST_F(GlDeviceTest, TexturesTallerThanAnUploadBandKeepEveryRow) {
+    struct Case {
+        int width, height;
+        uint32_t pitch;  // bytes from one source row to the next
+        bool onWorker;
+    };
+    const Case cases[] = {{1000, 150, 4096, false}, {1000, 150, 4096, true}, {257, 1100, 257 * 4, true},
+                          {2048, 300, 2048 * 4 + 64, true}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> source(size_t(c.pitch) * c.height, 0xEE);
+        std::vector<uint32_t> expected(size_t(c.width) * c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t v = 0xFF000000u | uint32_t((y * 7919 + x * 104729) & 0xFFFFFF);
+                expected[size_t(y) * c.width + x] = v;
+                std::memcpy(source.data() + size_t(y) * c.pitch + size_t(x) * 4, &v, 4);
+            }
+        GpuTextureDesc desc;
+        desc.width = c.width;
+        desc.height = c.height;
+        GpuTexture* made = nullptr;
+        GpuResult r = GPU_E_FAIL;
+        const auto make = [&] { r = device_->CreateTexture2D(desc, source.data(), c.pitch, &made); };
+        if (c.onWorker) std::thread(make).join();
+        else make();
+        ASSERT_EQ(r, GPU_OK) << c.width << " x " << c.height;
+        keep_.push_back(made);
+        EXPECT_TRUE(Read(made) == expected) << c.width << " x " << c.height << (c.onWorker ? " on a worker" : "");
+    }
+}
+
 TEST_F(GlDeviceTest, InjectedLossFailsPresent) {
     GpuSwapChainDesc sd;
     sd.width = sd.height = 64;

@@ -63,6 +63,35 @@ TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
     }).join();
 }
 
+// A worker readies the heap and makes its page while a give-back runs: the readied block is still
+// mapped in when the driver's storage is carved from it.
+TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    GpuHeap_KeepLargeBlocks();
+    std::thread([] {
+        const size_t pixels = size_t(1500) * 1500 * 4;
+        // Free memory below a block in use, as a heap has after pages came and went: a give-back
+        // hands such memory to the system (the top of a worker's heap it keeps).
+        void* room = std::malloc(pixels * 2);
+        void* below = std::malloc(4096);
+        ASSERT_TRUE(room && below);
+        std::free(room);
+        GpuHeapReadyHold hold;
+        GpuHeap_Ready(pixels);
+        GpuHeap_GiveBackFree();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for a give-back that does not wait
+        void* storage = nullptr;
+        ASSERT_EQ(posix_memalign(&storage, 64, pixels), 0);
+        EXPECT_TRUE(Resident(storage, pixels)) << "the readied block was given back under the hold";
+        std::memset(storage, 0x21, pixels);
+        std::free(storage);
+        std::free(below);
+    }).join();
+    EXPECT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); })) << "the give-back runs once the hold is gone";
+}
+
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
