@@ -4,9 +4,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/gamepad/pad_devices.h"
 #include "runner/audio/audio_interface.h"
-#include "runner/audio/devices/sdl_device.h"
 #include "runner/core/game_options_state.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
@@ -56,17 +54,6 @@ void StartGamepads() {
     XInput_Load({!g_RunnerCommandLine.noDirectInput, used});
 }
 
-// SDL's audio (unless the game runs without sound) and game-controller subsystems start on a worker
-// while the game's data is read: on a machine without a sound device the audio drivers' probing
-// alone is milliseconds the first frame waited for. Joined before the window is made: SDL's
-// subsystem start-up counts are not guarded, so no other subsystem may start or stop meanwhile.
-std::jthread StartSubsystemsAhead() {
-    return std::jthread([audio = !Audio_IsOff()] {
-        if (audio) SdlAudio_StartAhead();
-        PadDevices_Start();
-    });
-}
-
 bool StartupSteps() {
     RunnerLoopHooks& hooks = Runner_LoopHooks();
     Thread_MarkMain();
@@ -80,7 +67,6 @@ bool StartupSteps() {
     }
     Console_Dummy().Output("%s", Runner_BannerText().c_str());
 
-    std::jthread subsystems = StartSubsystemsAhead();
     RunnerLoadGame();
     LoadedGame& game = Runner_LoadedGame();
     game.startTime = std::time(nullptr);
@@ -94,7 +80,6 @@ bool StartupSteps() {
 
     const int width = game.scan.header ? int(game.scan.header->windowWidth) : 0;
     const int height = game.scan.header ? int(game.scan.header->windowHeight) : 0;
-    if (subsystems.joinable()) subsystems.join();
     Console_Dummy().Output("Create Window\n");
     if (hooks.createWindow) hooks.createWindow(width, height);
     InputRecorder_StartFromCommandLine();

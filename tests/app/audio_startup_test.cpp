@@ -190,13 +190,6 @@ TEST_F(AudioStartupTest, TheSoundIsRegisteredAndPlaysThroughSdl) {
     int count = -1;
     ASSERT_EQ(QBAL_AssetGetCount(&count), QBAL_OK);
     EXPECT_EQ(count, 0);
-    // SDL's audio, started early on a worker, stays started for the process; a next run opens the
-    // device and plays again.
-    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_EQ(Run({}), 0);
-    EXPECT_TRUE(g_seen.libraryStarted);
-    EXPECT_EQ(g_seen.playingAfterStart, 1);
-    EXPECT_EQ(g_seen.endedWasStopped, 0);
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cstring>
 
-#include "runner/audio/devices/output_backend.h"
 #include "runner/audio/qbal/mixer.h"
 
 namespace {
@@ -46,13 +44,6 @@ ALenum FloatFormatFor(int channels) {
 bool g_keptAfterFailedOpen = false;
 
 }  // namespace
-
-void SdlAudio_StartAhead() {
-    static std::atomic<bool> started{false};
-    if (AudioOutput_Config().backend != AudioBackend::Sdl || started.exchange(true)) return;
-    QuietAlsa();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-}
 
 ALCdevice_sdl::~ALCdevice_sdl() {
     StopMixThread();

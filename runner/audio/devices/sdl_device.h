@@ -21,9 +21,3 @@ private:
     bool m_subsystem = false;
     bool m_opened = false;
 };
-
-// Starts SDL's audio subsystem (with ALSA's own error lines quieted) ahead of the first device open,
-// on any thread while no other thread starts or stops an SDL subsystem. The start is kept for the
-// process: a device's open then finds the drivers probed, and its close never stops the subsystem
-// (which would wait for the ALSA hot-plug thread). Nothing when the configured back end is not SDL.
-void SdlAudio_StartAhead();
