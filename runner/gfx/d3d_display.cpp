@@ -42,11 +42,11 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
         VertexBuilder_Flush();
         g_RenderStateManager.ApplyAll();
     }
+    // The viewport first: the start-up clear is then the device's clear of the whole back buffer. Over
+    // the empty viewport before it, it was a drawn quad that covered nothing, and a software driver
+    // compiled a pixel stage for it before the first frame.
+    if (d.device) GR_D3D_SetViewport(0, 0, d.windowWidth, d.windowHeight);
     GR_D3D_Clear(0, 1.0f, 0, 7);
-    if (d.device) {
-        VertexBuilder_Flush();
-        GR_D3D_SetViewport(0, 0, d.windowWidth, d.windowHeight);
-    }
     GR_D3D_SetDefaultView(0, 0, static_cast<float>(d.displayWidth), static_cast<float>(d.displayHeight), 0);
     GR_D3D_WarmUpDraws();
     DebugOverlay_InitDevice();

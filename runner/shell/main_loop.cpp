@@ -203,7 +203,11 @@ void Run_Start() {
     }
     s.debuggerPaused = false;
     const int64_t now = Timing_GetTime();
-    s.frameStart = now;
+    // The first frame is drawn and shown at once (nothing was shown before it to keep a pace
+    // with), and its step's delta_time is one step's period, as if that wait had run.
+    const int32_t speed = GameClock::HasFixedSpeed() ? static_cast<int32_t>(GameClock::GetFPS()) : 0;
+    const int64_t period = speed > 0 ? (1000000 + speed - 1) / speed : 0;
+    s.frameStart = now - period;
     s.previousTick = now;
     s.fps.Reset(now);
     Timing_SetMessagePump(Window_ProcessMessages);
@@ -211,7 +215,7 @@ void Run_Start() {
     Console_Printf("**********************************.\n");
     Console_Printf("Entering main loop.\n");
     Console_Printf("**********************************.\n");
-    s.lastStep = Timing_GetTime();
+    s.lastStep = Timing_GetTime() - period;
     // The profiler is prepared only for debug builds of the game (the header's quiet flag clear).
     if (const auto& header = Runner_LoadedGame().scan.header; header && !header->debugDisabled) {
         const RunnerCommandLine& c = g_RunnerCommandLine;

@@ -119,7 +119,10 @@ TEST_F(Batcher, FansBecomeListsAndStripsNeverAppend) {
 }
 
 TEST_F(Batcher, RingBuffersAreReusedOnlyInALaterFrame) {
-    // (The start-up clear already made one ring buffer and wrote to it in frame 0.)
+    // One small batch first: a ring buffer made and written to in this frame.
+    Batch16(5, 4);
+    VertexBuilder_Flush();
+    Null()->calls.clear();
     const int ringAtStart = VertexBuilder_Stats().ringBuffers;
     constexpr int kFull = kVertexBuilderMaxBytes / 24;
     VertexBuilder_AllocVerts(4, nullptr, 24, kFull);

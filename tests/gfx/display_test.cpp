@@ -73,6 +73,12 @@ TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
     EXPECT_EQ(g_D3DStateShadow.block.blendenable, 1);
 }
 
+TEST_F(Display, StartUpClearsTheWholeBackBufferWithoutDrawing) {
+    EXPECT_EQ(Null()->CountCalls("Draw"), 0);
+    EXPECT_GE(Null()->CountCalls("ClearRenderTargetView"), 1);
+    EXPECT_EQ(std::vector<float>(g_Display.viewport, g_Display.viewport + 4), (std::vector<float>{0, 0, 64, 48}));
+}
+
 TEST_F(Display, FramesBeginOnTheFrameTargetAndPresent) {
     ASSERT_TRUE(GR_D3D_BeginFrame());
     EXPECT_TRUE(g_Display.frameOpen);

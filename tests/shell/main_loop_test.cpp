@@ -131,9 +131,23 @@ TEST_F(MainLoopTest, AFrozenInactiveGameRunsOnlyTheLoadAndTheInput) {
     EXPECT_EQ(g_trace, expected);
 }
 
+TEST_F(MainLoopTest, TheFirstFrameDoesNotWaitAndItsStepSpansOnePeriod) {
+    Run_SetTimingMethod(0);
+    Run_Start();
+    Run_Tick();
+    EXPECT_EQ(Run_GetLastBudget(), 0);
+    EXPECT_GE(Run_GetDeltaTime(), 16667);
+    EXPECT_LT(Run_GetDeltaTime(), 16667 + 5000);
+    Run_Tick();  // the second frame keeps the pace again
+    EXPECT_GT(Run_GetLastBudget(), 16000);
+    EXPECT_GE(Run_GetDeltaTime(), 16000);
+    Run_SetTimingMethod(1);
+}
+
 TEST_F(MainLoopTest, TheWaitIsTheRestOfTheFrameAndNeverMoreWhenTheClockGoesBack) {
     Run_SetTimingMethod(0);
     Run_Start();
+    Run_Tick();
     Run_Tick();
     EXPECT_GT(Run_GetLastBudget(), 16000);
     EXPECT_LE(Run_GetLastBudget(), 16666);
