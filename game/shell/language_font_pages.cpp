@@ -45,6 +45,10 @@ void Shell_LetOtherFontsGo(QBObjectBase* self, QBObjectBase* other) {
 }
 
 bool Shell_FetchLanguageFonts(QBObjectBase* self, QBObjectBase* other) {
+    // Before a language is known no page was let go: the first start's language room asks for them as
+    // it draws, in the background. Made here they would be made on the game's thread, all at once,
+    // right after the first frame.
+    if (game::Lt(game::GReal(v_lang), 0)) return true;
     bool ready = true;
     ForEachFont([&](double font) {
         const double page = PageOf(self, other, font);

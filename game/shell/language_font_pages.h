@@ -6,5 +6,6 @@
 
 // Flushes the pages of the interface fonts other than global.lang's (nothing outside 0..13).
 void Shell_LetOtherFontsGo(QBObjectBase* self, QBObjectBase* other);
-// Asks for every interface font's page; true once all of them are ready to draw.
+// Asks for every interface font's page once a language is known (nothing was let go before);
+// true once all of them are ready to draw.
 bool Shell_FetchLanguageFonts(QBObjectBase* self, QBObjectBase* other);
