@@ -97,6 +97,9 @@ TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
     if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
+    // A give-back an earlier test started hands free memory to the system whenever it gets to run: on
+    // a loaded machine that can be after the warm-up, which it would undo.
+    ASSERT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); }));
     GpuHeap_Warm(size_t(24) << 20);
     ASSERT_TRUE(Drained());
     const size_t n = size_t(6) << 20;
