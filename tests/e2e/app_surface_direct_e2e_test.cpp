@@ -16,7 +16,6 @@
 #include "runner/draw/app_surface.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/gfx/d3d_display.h"
-#include "runner/gfx/texture_load_manager.h"
 #include "runner/shell/compiled_code.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/gfx/image_test_support.h"
@@ -43,9 +42,6 @@ double SurfacePixel(QBObjectBase* self, const RValue& surface, int x, int y) {
 // frame's sprite in "trail" mode (9, 6), and what the
 // application surface holds at the sprite, looked at by its id (which game code never saw).
 void DrawAndRead() {
-    // The frames read here show the sprite: on a loaded machine its page could still be decoding at the
-    // first frame, which the window would show late (drawing through the fallback is tested elsewhere).
-    TextureLoadManager_Get().drawsWaitForPages = true;
     Draw_Frame();
     ++g_frames;
     for (auto [x, y] : {std::pair{8, 40}, std::pair{40, 8}, std::pair{9, 6}}) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/core/builtin_table.h"
+#include "runner/gfx/texture_load_manager.h"
 #include "runner/shell/compiled_code.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/runner_loop_wiring.h"
@@ -50,7 +51,15 @@ std::string ReadFile(const std::filesystem::path& path) {
 void PlayAsChild(const char* game, void (*provide)(CompiledCodeDescriptor*), void (*drawFrame)()) {
     CompiledCode_SetProvider(provide);
     Runner_InstallLoop();
-    if (drawFrame) Run_Hooks().drawFrame = drawFrame;
+    // A test that reads its frames back reads pictures whose pages are made: on a loaded machine a page
+    // could still be decoding at the first frame, which the window would show late.
+    static void (*s_drawFrame)() = nullptr;
+    s_drawFrame = drawFrame;
+    if (drawFrame)
+        Run_Hooks().drawFrame = [] {
+            TextureLoadManager_Get().drawsWaitForPages = true;
+            s_drawFrame();
+        };
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);
     std::_Exit(code);

@@ -31,7 +31,8 @@ struct ChildRun {
 ChildRun RunSelf(const std::string& environment, const std::string& filter, const std::filesystem::path& log);
 std::string ReadFile(const std::filesystem::path& path);
 // In the child: plays `game` with the runner, the compiled code from `provide` and, when given,
-// `drawFrame` in place of the frame drawing; flushes the output and exits with the runner's code.
+// `drawFrame` in place of the frame drawing (its frames wait for their texture pages); flushes the
+// output and exits with the runner's code.
 [[noreturn]] void PlayAsChild(const char* game, void (*provide)(CompiledCodeDescriptor*),
                               void (*drawFrame)() = nullptr);
 // The same with the compiled code made of these functions alone.
