@@ -1,7 +1,7 @@
 // obj_gamestart: the start-up object of the first room. Its Create loads the saved progress (a known
-// language lets the other languages' font pages go) and fits the view; Alarm 0 sets the resting draw state once for the whole game; Alarm 3 loads the common
-// audio group and goes on, through the loading room, to the language choice on a first start
-// (global.lang -1) or to the logo.
+// language lets the other languages' font pages go) and fits the view; Alarm 0 sets the resting draw
+// state once for the whole game; Alarm 3 loads the common audio group and goes on, through the
+// loading room, to the language choice on a first start (global.lang -1) or to the logo.
 #include "game/base/builtins.h"
 #include "game/shell/language_font_pages.h"
 #include "game/shell/shell_scripts.h"
