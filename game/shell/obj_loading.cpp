@@ -1,8 +1,8 @@
 // obj_loading: the loading room's object. It maps global.loading_to (the code of scr_fade_in) to its
 // room, lets go of the texture groups that room does not draw (the room left behind is gone, and its
 // pictures would stay beside the next room's), asks for that room's groups and goes there once they
-// have loaded (the next step at the earliest), so the room's first frames draw its pictures. The
-// language room draws every language's font: their pages are fetched too.
+// have loaded (after one frame of its own at the earliest), so the room's first frames draw its
+// pictures. The language room draws every language's font: their pages are fetched too.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -76,7 +76,10 @@ GAME_EVENT(vhl_Object_obj_loading_Create_0) {
     for (const std::string& g : Groups()) game::Call(b_texturegroup_load, self, other, {g.c_str()});
     vhl::SetReal(self, v_font_waits, 0);
     if (game::Eq(game::GReal(v_loading_to), 0)) Shell_FetchLanguageFonts(self, other);
-    game::SetAlarm(self, 0, 1);
+    // The room shows one frame before it goes on: the step that leaves a room draws nothing, and two
+    // room changes in a row (the start room's, then this one's) left the window without a new picture
+    // for three steps.
+    game::SetAlarm(self, 0, 2);
 }
 
 GAME_EVENT(vhl_Object_obj_loading_Alarm_0) {

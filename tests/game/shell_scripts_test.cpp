@@ -83,11 +83,12 @@ TEST_F(ShellScripts, FadeInGoesThroughTheLoadingRoomToTheRoomOfItsCode) {
         EXPECT_EQ(K().Var(fades[0], "depth"), 0);
         K().Step(9);
         EXPECT_EQ(K().Room(), asset::room_game) << "the fade takes 10 steps";
-        K().Step(2);
+        // The loading room shows one frame of its own before it goes on.
+        K().Step(3);
         const std::vector<std::string> entered = K().Lines(" room ");
         ASSERT_EQ(entered.size(), 2u);
         EXPECT_EQ(entered[0], "11 room 5");
-        EXPECT_EQ(entered[1], "12 room " + std::to_string(int(rooms[code])));
+        EXPECT_EQ(entered[1], "13 room " + std::to_string(int(rooms[code])));
         Restart();
     }
 }
