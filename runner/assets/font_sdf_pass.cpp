@@ -172,9 +172,6 @@ int Font_SDFPassMode() { return g_sdf.mode; }
 
 namespace {
 
-// One pass's shader drawn as a pass draws it (linear filter, white vertices) over a texture shaped as
-// glyph pages are (power-of-two width, other height), so a software driver compiles that variant
-// here rather than in the frame that first shows such text.
 // Whether a loaded SDF font draws with that pass by its own effect settings.
 bool AFontUses(int mode) {
     for (int32_t i = 0; i < Font_Count(); ++i) {
@@ -185,6 +182,9 @@ bool AFontUses(int mode) {
     return false;
 }
 
+// One pass's shader drawn as a pass draws it (linear filter, white vertices) over a texture shaped as
+// glyph pages are (power-of-two width, other height), so a software driver compiles that variant
+// here rather than in the frame that first shows such text.
 void WarmUp(int mode) {
     Shader* shader = Shader_Get(g_sdf.shaders[mode]);
     if (!shader || Shader_Current() || g_sdf.mode >= 0 || !AFontUses(mode)) return;

@@ -33,11 +33,6 @@ void writePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
 }
 }  // namespace
 
-ContentCrop ContentPack_Whole(ContentImage frame) {
-    const int width = frame.width, height = frame.height;
-    return {std::move(frame), 0, 0, width, height};
-}
-
 ContentCrop ContentPack_Crop(ContentImage frame) {
     const int width = frame.width, height = frame.height;
     int left = width, top = height, right = -1, bottom = -1;
@@ -48,7 +43,7 @@ ContentCrop ContentPack_Crop(ContentImage frame) {
     if (right < 0) return {ContentImage{1, 1, {0}}, 0, 0, width, height};
     left = std::max(left - 1, 0), top = std::max(top - 1, 0);
     right = std::min(right + 1, width - 1), bottom = std::min(bottom + 1, height - 1);
-    if (left == 0 && top == 0 && right == width - 1 && bottom == height - 1) return ContentPack_Whole(std::move(frame));
+    if (left == 0 && top == 0 && right == width - 1 && bottom == height - 1) return {std::move(frame), 0, 0, width, height};
     ContentImage cut{right - left + 1, bottom - top + 1, {}};
     cut.argb.reserve(size_t(cut.width) * size_t(cut.height));
     for (int y = top; y <= bottom; ++y) {

@@ -29,8 +29,6 @@ struct ContentCrop {
     int canvasWidth = 0, canvasHeight = 0;
 };
 ContentCrop ContentPack_Crop(ContentImage frame);
-// The frame as it stands, for art drawn whole.
-ContentCrop ContentPack_Whole(ContentImage frame);
 
 // Places every frame; throws ManifestError when one cannot fit on an empty page.
 ContentPages ContentPack_Place(const std::vector<const ContentImage*>& frames);
