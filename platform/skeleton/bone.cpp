@@ -159,12 +159,12 @@ void spBone_updateAppliedTransform(spBone* bone) {
     bone->ashearX = 0;
     bone->ascaleX = std::sqrt(ra * ra + rc * rc);
     if (bone->ascaleX > 0.0001f) {
-        const float rdet = ra * rd - rb * rc;
-        bone->ascaleY = rdet / bone->ascaleX;
-        // The y axis stands at 90 + shearY from the x axis (the local matrix's own convention), so
-        // the angle between the axes gives the shear back and the pose rebuilds to the same matrix.
-        bone->ashearY = SkeletonAtan2Deg(-(ra * rb + rc * rd), rdet);
+        // The y axis's own length, negative for a reflected bone, and its turn past the
+        // perpendicular as the shear: the local matrix rebuilds the same world matrix from them.
+        const float sign = ra * rd - rb * rc < 0 ? -1.0f : 1.0f;
         bone->arotation = SkeletonAtan2Deg(rc, ra);
+        bone->ascaleY = sign * std::sqrt(rb * rb + rd * rd);
+        bone->ashearY = SkeletonWrap180(SkeletonAtan2Deg(rd * sign, rb * sign) - bone->arotation - 90);
     } else {
         bone->ascaleX = 0;
         bone->ascaleY = std::sqrt(rb * rb + rd * rd);

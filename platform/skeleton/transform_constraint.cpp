@@ -63,8 +63,14 @@ void RelativeWorld(const spTransformConstraint* k) {
     const spBone* t = k->target;
     const float rs = t->a * t->d - t->b * t->c > 0 ? 1.0f : -1.0f;
     const float targetX = SkeletonAtan2Deg(t->c, t->a), targetY = SkeletonAtan2Deg(t->d, t->b);
+    // The rotation added is the target's as the skeleton sees it: a skeleton mirrored by its scale
+    // (facing left, or y down) turns the bone the mirrored way, not by the mirrored axis's angle.
+    float sx = 1, sy = 1;
+    spSkeleton_worldScale(t->skeleton, &sx, &sy);
+    const float fx = sx < 0 ? -1.0f : 1.0f, fy = sy < 0 ? -1.0f : 1.0f;
+    const float turn = SkeletonAtan2Deg(t->c * fy, t->a * fx) * fx * fy;
     for (spBone* bone : k->bones) {
-        if (k->mixRotate != 0) spBone_rotateWorld(bone, SkeletonWrap180(targetX + d->offsetRotation * rs) * k->mixRotate);
+        if (k->mixRotate != 0) spBone_rotateWorld(bone, SkeletonWrap180(turn + d->offsetRotation * rs) * k->mixRotate);
         if (k->mixX != 0 || k->mixY != 0) {
             float ox = 0, oy = 0;
             spBone_localToWorld(t, d->offsetX, d->offsetY, &ox, &oy);

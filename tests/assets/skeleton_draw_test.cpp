@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/skeleton/atlas.h"
 #include "platform/skeleton/attachment.h"
 #include "platform/skeleton/skeleton.h"
 #include "platform/skeleton/slot.h"
@@ -294,11 +295,12 @@ TEST_F(SkeletonSprites, BlendModesFollowTheSwitchAndAreRestoredAfterTheSkeleton)
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{5, 2, 5, 2}));
     for (int id : {6, 7, 34, 35}) EXPECT_EQ(g_RenderStateManager.GetRenderState(id), 9u) << id;
 
-    // Premultiplied pages: one in place of source alpha.
-    Sprite_Get(rig)->skeletonData->premultiplied = true;
+    // Premultiplied pages: one in place of source alpha (each attachment by its own page's flag).
+    spAtlasPage* page = Sprite_Get(rig)->skeletonData->atlas->pages;
+    page->pma = true;
     inst->imageIndex = 2;
     drawn = DrawInstance();
-    Sprite_Get(rig)->skeletonData->premultiplied = false;
+    page->pma = false;
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(std::vector<uint32_t>(drawn[0].states, drawn[0].states + 4), (std::vector<uint32_t>{2, 6, 2, 6}));
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{2, 2, 2, 2}));
