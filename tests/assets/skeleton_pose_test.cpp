@@ -12,24 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "runner/assets/resource_builtins.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
-#include "runner/core/draw_state.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/instance.h"
-#include "runner/core/standins/game_header.h"
 #include "runner/core/variable_names.h"
-#include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
-#include "runner/shell/game_clock.h"
-#include "tests/assets/resource_calls.h"
-#include "tests/assets/sprite_data.h"
+#include "tests/assets/skeleton_sprite_fixture.h"
 #include "tests/support/console_capture.h"
 
 namespace VH_UNITY_ID {
@@ -69,38 +63,18 @@ const char* const kDescribed = R"({
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 template <class Display>
-class SkeletonPose : public spritetest::SpriteData<Display> {
+class SkeletonPose : public skeletontest::SkeletonSpriteFixture<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        g_ShowErrorDialogs = false;
-        Builtin_FreeTable();
-        Graphics_RegisterBuiltins();
-        ResourceFunctions_Init();
-        this->Load({"####", "####", "####", "####"},
-                   R"(, "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}], "sprites": [{"name": "spr_block", "frames": [0]}])");
-        GameClock::SetFPS(30);
-        data = fs::path(Runner_GetGameFolder()) / "data";
-        fs::create_directories(data);
-        g_DrawState = DrawState{};
-    }
-    void TearDown() override {
-        Draw_SetSkeletonBlendModesEnabled(false);
-        Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
-        GameClock::SetFPS(0);
-        spritetest::SpriteData<Display>::TearDown();
+        this->Start({"####", "####", "####", "####"},
+                    R"(, "tpes": [{"x": 0, "y": 0, "w": 4, "h": 4, "texture": 0}], "sprites": [{"name": "spr_block", "frames": [0]}])");
     }
     // A skeleton sprite from <name>.json and <name>.atlas written into the game's data folder.
     int32_t Add(const std::string& name, const std::string& json, const std::string& atlas) {
-        Write(data / (name + ".json"), json);
-        if (!atlas.empty()) Write(data / (name + ".atlas"), atlas);
-        return int32_t(restest::CallBuiltin("sprite_add", {("data/" + name + ".json").c_str(), 1.0, 0.0, 0.0, 0.0, 0.0})
-                           .RefIndex());
+        Write(this->data / (name + ".json"), json);
+        if (!atlas.empty()) Write(this->data / (name + ".atlas"), atlas);
+        return skeletontest::SkeletonSpriteFixture<Display>::Add("data/" + name + ".json");
     }
-    fs::path data;
 };
 
 using SkeletonPoseNull = SkeletonPose<vhgfx::NullDisplayTest>;
