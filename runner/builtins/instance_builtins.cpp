@@ -77,10 +77,10 @@ void ApplyStruct(CInstance* instance, QBObjectBase* values) {
 
 // PreCreate, the struct's members, then Create.
 void RunCreation(CInstance* i, QBObjectBase* values) {
-    Event_Perform(i, i, 14, 0);
+    Event_Perform(i, i, kEventPreCreate, 0);
     if (values) ApplyStruct(i, values);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    Event_Perform(i, i, 0, 0);
+    Event_Perform(i, i, kEventCreate, 0);
 }
 
 CInstance* CreateOnRoom(int32_t object, float x, float y, float depth) {
@@ -242,7 +242,7 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, I
             Command_Destroy(i);
             continue;
         }
-        Event_Perform(i, i, 12, 0);
+        Event_Perform(i, i, kEventCleanUp, 0);
         i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
         g_InstanceListsChanged = true;
         if (RoomInstances* room = RoomInstances_Current()) room->activeNeedsCleanUp = true;

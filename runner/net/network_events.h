@@ -4,7 +4,8 @@
 // posted after "DsMutex" is let go, as every producer of the request list does.
 #include <cstdint>
 
-inline constexpr int32_t kAsyncNetworking = 68;
+#include "runner/core/event_codes.h"
+
 // The reference kind of buffer ids in events and built-in arguments.
 inline constexpr uint32_t kBufferRefType = 0x8000001;
 

@@ -54,9 +54,9 @@ CInstance* MakeInstance(CSequenceInstance* owner, int32_t object, int32_t layerI
     i->instanceFlags |= kCreatedBySequence | kControlled;
     i->sequenceInstance = owner;
     GC_WriteBarrier(i, owner);
-    Event_Perform(i, i, 14, 0);
+    Event_Perform(i, i, kEventPreCreate, 0);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    Event_Perform(i, i, 0, 0);
+    Event_Perform(i, i, kEventCreate, 0);
     return i;
 }
 

@@ -21,7 +21,7 @@ struct Pair {
 };
 
 bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
-    return a->object && a->object->HasEvent(EVENT_TYPE_COLLISION, b->objectIndex);
+    return a->object && a->object->HasEvent(kEventCollision, b->objectIndex);
 }
 
 void ReturnBoth(CInstance* e, CInstance* w) {
@@ -38,8 +38,8 @@ void StepAndMove(CInstance* i) {
 void PerformCollision(CInstance* e, CInstance* w, bool refresh) {
     auto solid = [&] { return (e->instanceFlags | w->instanceFlags) & INSTANCE_FLAG_SOLID; };
     if (solid()) ReturnBoth(e, w);
-    Event_Perform(e, w, EVENT_TYPE_COLLISION, w->objectIndex);
-    Event_Perform(w, e, EVENT_TYPE_COLLISION, e->objectIndex);
+    Event_Perform(e, w, kEventCollision, w->objectIndex);
+    Event_Perform(w, e, kEventCollision, e->objectIndex);
     if (g_GameOptions.collisionOption && solid()) {
         StepAndMove(e);
         StepAndMove(w);

@@ -41,9 +41,12 @@ struct DepthGuard {
 };
 
 bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
-    if (type == 12) return !g_ErrorOccurred;
+    if (type == kEventCleanUp) return !g_ErrorOccurred;
     if (Room_PendingChange() == -1) return true;
-    if (type != 0 && type != 1 && type != 2 && type != 7 && type != 14) return false;
+    // While a room change is pending only these run, and only where the instance will outlive it.
+    if (type != kEventCreate && type != kEventDestroy && type != kEventAlarm && type != kEventOther &&
+        type != kEventPreCreate)
+        return false;
     const CInstance* instance = Instance_From(target);
     const bool persistentInstance = instance && (instance->instanceFlags & INSTANCE_FLAG_PERSISTENT);
     const CRoom* room = Room_Current();

@@ -4,6 +4,8 @@
 // most 32 deep, and held back while a room change is pending.
 #include <cstdint>
 
+#include "runner/core/event_codes.h"
+
 class CInstance;
 struct CCode;
 class QBObjectBase;

@@ -11,6 +11,7 @@
 #include "runner/core/ds/ds_map.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/ds/ds_mutex.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_string.h"
@@ -19,7 +20,6 @@
 #include "runner/net/http_client.h"
 
 namespace {
-constexpr int32_t kAsyncHttp = 62;
 constexpr uint32_t kBufferRefType = 0x8000001;
 
 // What a built-in's completion needs besides the request.
