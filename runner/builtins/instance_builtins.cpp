@@ -9,6 +9,7 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/method.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
@@ -147,7 +148,7 @@ INSTANCE_HANDLER(F_InstanceExists) {
     uint32_t kind = argc > 0 ? RValue_Kind(&args[0]) : KIND_UNDEFINED;
     if (kind == KIND_REF) {
         uint32_t type = uint32_t(uint64_t(args[0].i64) >> 32);
-        if (type != kInstanceRefType && type != kObjectRefType) return RValue_AssignReal(result, 0);
+        if (type != kRefTypeInstance && type != kRefTypeObject) return RValue_AssignReal(result, 0);
         target = int32_t(uint32_t(args[0].i64));
     } else if (kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL) {
         target = Arg_GetInt32(args, argc, 0);

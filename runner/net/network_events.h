@@ -6,9 +6,6 @@
 
 #include "runner/core/event_codes.h"
 
-// The reference kind of buffer ids in events and built-in arguments.
-inline constexpr uint32_t kBufferRefType = 0x8000001;
-
 // {"type" 1 (connected) or 2, "id" = the server, "socket", "port", "other_port", "ip"}.
 void Network_PostConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,
                               bool connected);
