@@ -44,7 +44,7 @@ struct LoopState {
     bool debuggerPaused = false;
     bool waitingForDebugger = false;
     bool frameLimiting = true;
-    int timingMethod = 1;
+    int timingMethod = kTimingVblank;
     bool vsyncOn = true;
     float refreshRate = 60.0f;
     bool vsyncSupported = false;  // no vertical-blank wait on this platform until the display says so
@@ -105,7 +105,7 @@ bool DrawingEnabled() { return !g_hooks.drawEnabled || g_hooks.drawEnabled(); }
 // The frame's wait: pacing by the display, main-thread jobs, pool trimming, then the sleep.
 void Wait(int64_t budget) {
     LoopState& s = g_loop;
-    if (s.timingMethod == 1 && s.vsyncSupported) {
+    if (s.timingMethod == kTimingVblank && s.vsyncSupported) {
         const VsyncPacing p = FrameTiming_Vsync(s.refreshRate, s.speed, GameClock::HasFixedSpeed(), s.vsyncOn);
         s.swapInterval = p.swapInterval;
         if (p.displayPaces) budget = 0;
@@ -163,7 +163,7 @@ bool TickBody() {
     // The profiler's own time is not the game's: it does not shorten the next wait.
     if (g_ProfilerActive) elapsed -= Profiler::LastFrameOverhead();
     int64_t budget = FrameTiming_Budget(GameClock::HasFixedSpeed() ? GameClock::GetFPS() : 0, s.speed, elapsed);
-    if (s.frameLimiting && s.timingMethod != 2)
+    if (s.frameLimiting && s.timingMethod != kTimingSystem)
         Wait(budget);
     else
         s.lastBudget = 0;
@@ -325,7 +325,7 @@ bool Run_WaitingForDebugger() { return g_loop.waitingForDebugger; }
 void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
 bool Run_GetFrameLimiting() { return g_loop.frameLimiting; }
 void Run_SetTimingMethod(int method) {
-    if (method >= 0 && method <= 2) g_loop.timingMethod = method;
+    if (method >= kTimingSleep && method <= kTimingSystem) g_loop.timingMethod = method;
 }
 int Run_GetTimingMethod() { return g_loop.timingMethod; }
 void Run_SetDisplayTiming(bool vsyncOn, float refreshRate, bool vsyncSupported) {

@@ -82,7 +82,7 @@ bool Run_WaitingForDebugger();
 // Frame limiting (on at start): while off, a tick does not wait.
 void Run_SetFrameLimiting(bool on);
 bool Run_GetFrameLimiting();
-// 0 sleep, 1 count vertical blanks, 2 no runner-side wait; other values leave it unchanged.
+// A TimingMethod (runner/core/standins/runner_shell.h); other values leave it unchanged.
 void Run_SetTimingMethod(int method);
 int Run_GetTimingMethod();
 // What the display reports: vsync switch, refresh rate and whether vsync timing works at all.
