@@ -286,7 +286,7 @@ bool Run_ChangeRoom() {
     if (code == -1) return false;
     if (code == -100 || code == -400) {
         Run_SetRunning(false);
-        Run_SetRunState(0);
+        Run_SetRunState(kRunStateStopped);
         return true;
     }
     if (code == -200) {
