@@ -13,7 +13,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/shell/room_instances.h"
@@ -78,10 +78,10 @@ void ApplyStruct(CInstance* instance, QBObjectBase* values) {
 
 // PreCreate, the struct's members, then Create.
 void RunCreation(CInstance* i, QBObjectBase* values) {
-    Event_Perform(i, i, kEventPreCreate, 0);
+    PerformEvent(i, i, kEventPreCreate, 0);
     if (values) ApplyStruct(i, values);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    Event_Perform(i, i, kEventCreate, 0);
+    PerformEvent(i, i, kEventCreate, 0);
 }
 
 CInstance* CreateOnRoom(int32_t object, float x, float y, float depth) {
@@ -243,7 +243,7 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, I
             Command_Destroy(i);
             continue;
         }
-        Event_Perform(i, i, kEventCleanUp, 0);
+        PerformEvent(i, i, kEventCleanUp, 0);
         i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
         g_InstanceListsChanged = true;
         if (RoomInstances* room = RoomInstances_Current()) room->activeNeedsCleanUp = true;

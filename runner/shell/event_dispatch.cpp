@@ -14,6 +14,7 @@ namespace {
 
 EventState g_current;
 int g_depth = 0;
+EventPerformHook g_performHook = nullptr;
 
 // Restores the depth, the current-event state and the error report's event however the event
 // ends.
@@ -56,6 +57,7 @@ bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
 }  // namespace
 
 EventState& Event_Current() { return g_current; }
+void Event_SetPerformHook(EventPerformHook hook) { g_performHook = hook; }
 
 bool Instance_IsLive(const CInstance* instance) {
     return instance && (instance->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;
@@ -100,6 +102,10 @@ void PerformObjectEvent(QBObjectBase* instance, QBObjectBase* other, int32_t obj
 
 void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
     if (!instance) return;
+    if (g_performHook) {
+        if (instance->object && instance->object->HasEvent(type, number)) g_performHook(instance, other, type, number);
+        return;
+    }
     try {
         PerformObjectEvent(instance, other, instance->objectIndex, type, number);
     } catch (const QBVHLException& e) {

@@ -11,7 +11,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/shell/room_instances.h"
 #include "tests/support/sprite_facts_table.h"
 #include "runner/core/runtime_errors.h"

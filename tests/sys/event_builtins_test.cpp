@@ -8,7 +8,7 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/async/async_events.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
