@@ -133,6 +133,11 @@ bool WebSocketClient::IsLost() {
     return lost_;
 }
 
+size_t WebSocketClient::Waiting() {
+    std::lock_guard hold(receiveLock_);
+    return received_.size();
+}
+
 void WebSocketClient::SetFailed() {
     {
         std::lock_guard hold(stateLock_);

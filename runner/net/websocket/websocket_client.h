@@ -42,6 +42,8 @@ public:
     // The next whole message; its bytes stay valid until the next call, which gives them back.
     bool Receive(const uint8_t** bytes, size_t* size, bool* text);
     bool IsLost();
+    // Whole messages waiting for the game (tests, benchmarks).
+    size_t Waiting();
 
 private:
     struct Message {
