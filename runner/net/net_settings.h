@@ -21,7 +21,7 @@ struct NetworkSettings {
     // What one socket pass hands the game from a WebSocket client, at most: this many messages, and
     // messages until this many bytes (at least one); the rest waits for the next passes, so a queue
     // filled to its bound costs no single step more than a few milliseconds.
-    int32_t messagesPerPass = 256;
+    int32_t messagesPerPass = 128;
     int64_t bytesPerPass = int64_t(4) << 20;
 };
 

@@ -31,7 +31,7 @@ constexpr size_t kMiB = size_t(1) << 20;
 std::string Filled(size_t n, char c) { return std::string(n, c); }
 
 // 600 small messages and ten of 1 MiB, all waiting before the game's first pass: a pass takes at
-// most 256 messages, and messages until 4 MiB; the rest come on the passes after, in order.
+// most 128 messages, and messages until 4 MiB; the rest come on the passes after, in order.
 TEST_F(WebSocketClientPeer, ASocketPassHandsTheGameABoundedShareOfTheQueue) {
     std::string stream;
     std::vector<std::string> sent;
@@ -59,7 +59,7 @@ TEST_F(WebSocketClientPeer, ASocketPassHandsTheGameABoundedShareOfTheQueue) {
             }
             if (n) perPass.push_back(n);
         });
-    EXPECT_EQ(perPass, (std::vector<size_t>{256, 256, 88 + 4, 4, 2}));
+    EXPECT_EQ(perPass, (std::vector<size_t>{128, 128, 128, 128, 88 + 4, 4, 2}));
     ASSERT_EQ(got.size(), sent.size());
     for (size_t i = 0; i < sent.size(); ++i) ASSERT_TRUE(got[i] == sent[i]) << "message " << i;
 }

@@ -148,6 +148,8 @@ void WebSocketClient::SetFailed() {
 }
 
 void WebSocketClient::SetLost() {
+    // A client being deleted ends its connection itself: nothing is lost for the game.
+    if (stop_) return;
     std::lock_guard hold(receiveLock_);
     lost_ = true;
     if (received_.empty()) ReportLost();
