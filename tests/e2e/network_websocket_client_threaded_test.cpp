@@ -5,17 +5,19 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/window/helper_process.h"
 #include "runner/net/network_seam.h"
 #include "runner/net/websocket/websocket_upgrade.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/network_game.h"
 #include "tests/e2e/tls_listener.h"
-#include "tests/support/child_process.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/test_env.h"
 
@@ -231,9 +233,22 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
 // game destroys its socket, the client sends its own Close and waits for the answer.
 TEST_F(NetworkGame, AStandardServerSeesCode1000WhenItClosesAndWhenTheGameDestroysTheSocket) {
     vhtest::ConsoleCapture console;
-    vhtest::ChildProcess server({"/usr/bin/python3", "-c", kStandardServer});
-    ASSERT_TRUE(server.Started());
-    const std::optional<std::string> port = server.ReadLine(kPeerWaitMs);
+    HelperProcess server;
+    ASSERT_TRUE(server.Start({"/usr/bin/python3", "-c", kStandardServer}));
+    // Its lines as they come: Poll reads what is there without waiting.
+    size_t taken = 0;
+    const auto nextLine = [&]() -> std::optional<std::string> {
+        server.Poll();
+        const size_t end = server.Output().find('\n', taken);
+        if (end == std::string::npos) return std::nullopt;
+        std::string line = server.Output().substr(taken, end - taken);
+        taken = end + 1;
+        return line;
+    };
+    std::optional<std::string> port;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerWaitMs);
+         !(port = nextLine()) && server.Running() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(port) << "the standard server did not start (python3-websockets, scripts/install-deps)";
     std::map<std::string, std::string> codes;  // path -> the close code the server received
     double closing = -1, destroyed = -1;
@@ -246,11 +261,12 @@ TEST_F(NetworkGame, AStandardServerSeesCode1000WhenItClosesAndWhenTheGameDestroy
             destroyed = Net(self, "network_create_socket", {Real(6)}).number;
             Net(self, "network_connect_raw_async", {Real(destroyed), Text((base + "/wait").c_str()), Real(0)});
         }
-        if (!greeted && std::any_of(g_seen.begin(), g_seen.end(), [&](const Seen& s) { return s.Num("id") == destroyed && s.bytes == "hello"; })) {
+        const auto greeting = [&](const Seen& s) { return s.Num("id") == destroyed && s.bytes == "hello"; };
+        if (!greeted && std::any_of(g_seen.begin(), g_seen.end(), greeting)) {
             greeted = true;
             Net(self, "network_destroy", {Real(destroyed)});
         }
-        while (const std::optional<std::string> line = server.ReadLine(0)) {
+        while (const std::optional<std::string> line = nextLine()) {
             const size_t space = line->find(' ');
             codes[line->substr(0, space)] = space == std::string::npos ? "" : line->substr(space + 1);
         }
@@ -260,7 +276,8 @@ TEST_F(NetworkGame, AStandardServerSeesCode1000WhenItClosesAndWhenTheGameDestroy
     EXPECT_EQ(codes["/wait"], "1000");
     std::vector<std::string> messages;
     for (const Seen& s : g_seen)
-        if (s.Num("id") == closing && s.Num("type") == 3) messages.push_back(s.bytes + " " + std::to_string(int(s.Num("message_type"))));
+        if (s.Num("id") == closing && s.Num("type") == 3)
+            messages.push_back(s.bytes + " " + std::to_string(int(s.Num("message_type"))));
     EXPECT_EQ(messages, (std::vector<std::string>{"one 2", "two 1"}));
 }
 

@@ -289,6 +289,11 @@ int WebSocketClient::Connect() {
         Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, 0u);
         return -1;
     }
+    if (const auto connectStream = NetworkSeam_Get().connectStream) {
+        const int fd = connectStream(*to);
+        if (fd < 0) Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, 0u);
+        return fd;
+    }
     const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int on = 1, off = 0;
