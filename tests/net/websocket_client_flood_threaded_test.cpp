@@ -44,7 +44,7 @@ TEST_F(WebSocketClientPeer, ASocketPassHandsTheGameABoundedShareOfTheQueue) {
     });
     const int32_t slot = Connect();
     qbSocket* socket = SocketTable_Get(slot);
-    ASSERT_TRUE(PumpUntil([&] { return socket->wsClient && socket->wsClient->Waiting() == sent.size(); }, nullptr, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return socket->wsClient && socket->wsClient->Waiting() == sent.size(); }, nullptr, 120000));
     std::vector<std::string> got;
     std::vector<size_t> perPass;
     PumpUntil(

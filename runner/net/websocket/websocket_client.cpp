@@ -111,10 +111,12 @@ bool WebSocketClient::Send(const uint8_t* bytes, size_t size, bool text) {
 
 bool WebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* text) {
     if (GetState() != kConnected) return false;
-    std::lock_guard hold(receiveLock_);
-    // The message handed out last is given back (its storage freed here, on the game's thread).
-    heldBytes_ -= int64_t(handedOut_.bytes.size());
+    // The message handed out last is given back: its storage is freed here, on the game's thread,
+    // once the lock is let go (handedOut_ is the game thread's alone).
+    const Message givenBack = std::move(handedOut_);
     handedOut_ = {};
+    std::lock_guard hold(receiveLock_);
+    heldBytes_ -= int64_t(givenBack.bytes.size());
     // What came before a close is still handed out; the close is reported after it.
     if (received_.empty()) {
         ReportLost();
