@@ -109,7 +109,10 @@ TEST_F(FlexPanels, ValueTextsAndEnumTextsSetTheStyle) {
         {R"({"height": "autumn"})", "flexpanel_node_style_get_height", -1, "0 1"},  // "autu" is not "auto"
         {R"({"flexBasis": "25%"})", "flexpanel_node_style_get_flex_basis", -1, "25 2"},
         {R"({"maxWidth": "auto"})", "flexpanel_node_style_get_max_width", -1, "0 1"},
-        {R"({"marginLeft": "auto"})", "flexpanel_node_style_get_margin", 0, "0 1"},
+        {R"({"marginLeft": "auto"})", "flexpanel_node_style_get_margin", 0, "nan 3"},
+        {R"({"margin": "automatic"})", "flexpanel_node_style_get_margin", 8, "nan 3"},
+        {R"({"paddingLeft": "auto"})", "flexpanel_node_style_get_padding", 0, "0 1"},  // paddings have no auto
+        {R"({"left": "auto"})", "flexpanel_node_style_get_position", 0, "0 1"},
         {R"({"marginInline": "10%"})", "flexpanel_node_style_get_margin", 2, "10 2"},
         {R"({"paddingVertical": 4})", "flexpanel_node_style_get_padding", 7, "4 1"},
         {R"({"end": "-3.5"})", "flexpanel_node_style_get_position", 5, "-3.5 1"},
@@ -130,6 +133,62 @@ TEST_F(FlexPanels, ValueTextsAndEnumTextsSetTheStyle) {
     EXPECT_EQ(Real("flexpanel_node_style_get_gap", {n, N(1)}), 4);  // the member visited last wins
     EXPECT_EQ(Real("flexpanel_node_style_get_border", {n, N(8)}), 2);
     EXPECT_EQ(Real("flexpanel_node_style_get_display", {n}), 1);
+    const RValue b = Create(R"({"alignItems": "baseline", "alignSelf": "baseline", "alignContent": "baseline"})");
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_items", {b}), 5);
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_self", {b}), 5);
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_content", {b}), 5);
+}
+
+TEST_F(FlexPanels, UnknownValuesAreSaidOnTheConsoleAndTheRestApplies) {
+    const Called c = Call("flexpanel_create_node",
+                          {Description(R"({"alignItems": "baselin", "flexDirection": 2, "overflow": "auto",
+                                           "width": "wide", "height": 30})")});
+    EXPECT_EQ(c.error, "");  // only unknown keys fail a description
+    for (const char* line : {"unknown flexpanel style value baselin for key alignItems\n",
+                             "unknown flexpanel style value 2 for key flexDirection\n",
+                             "unknown flexpanel style value auto for key overflow\n",
+                             "unknown flexpanel style value wide for key width\n"})
+        EXPECT_NE(c.console.find(line), std::string::npos) << line << c.console;
+    const RValue n = Node(c);
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_items", {n}), 4);  // left as it was
+    EXPECT_EQ(Real("flexpanel_node_style_get_flex_direction", {n}), 0);
+    EXPECT_EQ(Value("flexpanel_node_style_get_width", {n}), "0 1");  // no number: 0 points
+    EXPECT_EQ(Value("flexpanel_node_style_get_height", {n}), "30 1");
+    const Called quiet = Call("flexpanel_create_node", {Description(R"({"width": "40px", "alignItems": "center"})")});
+    EXPECT_EQ(quiet.console.find("unknown"), std::string::npos) << quiet.console;
+}
+
+// A row of baseline-aligned boxes with auto margins in a scrolling panel, described by a struct
+// and laid out through the call gate. The numbers are Yoga's (yoga-layout 3.2.1) for the same tree:
+//   300 u 1 (fd=2,ai=5,ov=2,p8=10,w=300 (w=50,h=40,m1=7) (w=60 (h=25) (h=10)) (m0=a,w=30,h=20)
+//            (fd=0,ov=1,m6=a,as=5,w=40 (h=15,m1=3)))
+TEST_F(FlexPanels, ABaselinePanelWithAutoMarginsLaysOutAsYogaDoes) {
+    const RValue root = Create(R"({"flexDirection": "row", "alignItems": "baseline", "overflow": "scroll",
+        "padding": 10, "width": 300, "nodes": [
+            {"width": 50, "height": 40, "marginTop": 7},
+            {"width": 60, "nodes": [{"height": 25}, {"height": 10}]},
+            {"marginLeft": "auto", "width": 30, "height": 20},
+            {"flexDirection": "column", "overflow": "hidden", "marginHorizontal": "auto", "alignSelf": "baseline",
+             "width": 40, "nodes": [{"height": 15, "marginTop": 3}]}]})");
+    Call("flexpanel_calculate_layout", {root, N(300), Undefined(), N(1)});
+    // left top width height, relative to the parent, in pre-order
+    const char* yoga[] = {"0 0 300 77", "10 17 50 40", "60 32 60 35", "0 0 60 25",
+                          "0 25 60 10", "153 37 30 20", "217 39 40 18", "0 3 40 15"};
+    std::vector<RValue> nodes{root};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const int count = int(Real("flexpanel_node_get_num_children", {nodes[i]}));
+        for (int k = count - 1; k >= 0; --k)
+            nodes.insert(nodes.begin() + i + 1, Node(Call("flexpanel_node_get_child", {nodes[i], N(k)})));
+    }
+    ASSERT_EQ(nodes.size(), std::size(yoga));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Called p = Call("flexpanel_node_layout_get_position", {nodes[i]});
+        EXPECT_EQ(Member(p, "left") + " " + Member(p, "top") + " " + Member(p, "width") + " " + Member(p, "height"), yoga[i])
+            << "node " << i;
+    }
+    const Called s = Call("flexpanel_node_get_struct", {root});
+    EXPECT_EQ(Member(s, "alignItems"), "\"baseline\"");
+    EXPECT_EQ(Member(s, "overflow"), "\"scroll\"");
 }
 
 TEST_F(FlexPanels, GetStructWritesWhatWasSetAndRemakesTheTree) {
@@ -220,8 +279,10 @@ TEST_F(FlexPanels, LayoutPositionsAreRelativeToTheParentOrTheRoot) {
     EXPECT_EQ(Json(relative), Json(Call("flexpanel_node_layout_get_position", {last})));
     EXPECT_EQ(Member(absolute, "left"), "215");  // 200 + the row's 15 (padding and margin)
     EXPECT_EQ(Member(absolute, "top"), "10");
-    EXPECT_EQ(Member(absolute, "right"), "415");
-    EXPECT_EQ(Member(absolute, "bottom"), "110");
+    // Right and bottom are the layout's offsets of the far edges (here the far margins, 0) plus the
+    // ancestors' lefts and tops.
+    EXPECT_EQ(Member(absolute, "right"), "15");
+    EXPECT_EQ(Member(absolute, "bottom"), "10");
     EXPECT_EQ(Member(absolute, "direction"), "1");
     const Called rowBox = Call("flexpanel_node_layout_get_position", {row});
     EXPECT_EQ(Member(rowBox, "marginLeft"), "5");
