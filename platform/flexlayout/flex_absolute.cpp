@@ -23,8 +23,7 @@ void PlaceAtFlexEnd(const YGNode* owner, YGNode* child, YGDirection dir, Axis ax
 void PlaceAtCenter(const YGNode* owner, YGNode* child, YGDirection dir, Axis axis, float cbWidth) {
     const int start = FlexStartEdge(axis), end = FlexEndEdge(axis), dim = DimOf(axis);
     const YGLayout& o = owner->layout;
-    float content = o.measuredDimensions[dim] - o.border[start] - o.border[end];
-    content -= o.padding[start] + o.padding[end];
+    const float content = o.measuredDimensions[dim] - o.border[start] - o.border[end] - o.padding[start] - o.padding[end];
     const float outer = child->layout.measuredDimensions[dim] + MarginForAxis(child, axis, cbWidth);
     child->layout.position[start] =
         (content - outer) / 2.0f + o.border[start] + Margin(child, start, dir, cbWidth) + o.padding[start];

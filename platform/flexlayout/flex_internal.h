@@ -77,6 +77,13 @@ void ResolveFlexibleLengths(const Container& c, FlexLine& line, bool mainAxisOve
 // Places the line's items along the main axis and works out the line's cross size.
 void JustifyMainAxis(const Container& c, FlexLine& line);
 
+// Places a line's items across it and stretches those that stretch.
+void AlignLineItems(const Container& c, const FlexLine& line, size_t start, float containerCross, float totalLineCross,
+                    float leadingPBCross);
+// Places the lines across a wrapping or baseline container and the items within their lines.
+void AlignLines(const Container& c, size_t lineCount, float totalLineCross, float paddingBorderCross, float leadingPBCross,
+                float crossOwnerSize);
+
 // The distance from the node's top to its first line's baseline.
 float Baseline(const YGNode* node);
 bool IsBaselineLayout(const YGNode* node);

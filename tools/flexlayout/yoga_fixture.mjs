@@ -3,15 +3,17 @@
 //   npm install --no-save --prefix /tmp/yoga yoga-layout@3.2.1
 //   node tools/flexlayout/yoga_fixture.mjs --modules /tmp/yoga/node_modules \
 //        --seed 181 --count 3000 > tests/platform/fixtures/flexlayout_yoga.txt
+// (--modules defaults to node_modules beside this script, which git ignores.)
 // Trees of another seed: write them with --seed N --count N to a file and run the test on it with
 //   VH_FLEX_FIXTURE=<file> build/tests/test_platform --gtest_filter='FlexYoga.*'
 // --eval reads tree lines from stdin and prints each layout; --trees prints the random trees alone.
 //
 // A tree line is "width height direction (props child child ...)", width and height "u" for
-// undefined; props are comma-separated key=value (see applyProp); a value is a number, a number with
-// "%", or "a" (auto). "w h d > " before it lays the tree out at that size first. A layout line lists every node in
-// pre-order: "left top width height right bottom", then, when any is not 0, "|" and the
-// margins, paddings and borders (left top right bottom each), nodes separated by ";".
+// undefined; props are comma-separated key=value (see applyProp); a value is a number, a number
+// with "%", or "a" (auto). "w h d > " before it lays the tree out at that size first. A layout line
+// lists every node in pre-order: "left top width height right bottom", then, when any is not 0,
+// "|" and the margins, paddings and borders (left top right bottom each); nodes are separated by
+// ";". The test reads both with tests/platform/flexlayout_yoga_trees.h.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -280,7 +282,7 @@ function randomTrees(seed, count) {
     const w = size(), h = size();
     const dir = pick([1, 1, 1, 2, 2, 0]);
     const budget = { left: 18, depth: pick([3, 4, 4, 6]) };
-    const tree = node(0, budget, true);
+    const tree = node(0, budget);
     // Every tenth is laid out first at other sizes: what a layout keeps must not leak into the next.
     const before = i % 10 === 9 ? `${size()} ${size()} ${pick([1, 2])} > ` : '';
     out.push([`r${seed}:${i}`, `${before}${w} ${h} ${dir} ${tree}`]);
