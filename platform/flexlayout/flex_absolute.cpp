@@ -111,34 +111,18 @@ void LayoutAbsoluteChild(const YGNode* containing, const YGNode* owner, YGNode* 
         else childHeight = marginColumn + (childWidth - marginRow) / ratio;
     }
     if (Undefined(childWidth) || Undefined(childHeight)) {
-        LayoutInput measure = in;
-        measure.widthSizing = Undefined(childWidth) ? Sizing::MaxContent : Sizing::StretchFit;
-        measure.heightSizing = Undefined(childHeight) ? Sizing::MaxContent : Sizing::StretchFit;
+        Sizing widthMeasure = Undefined(childWidth) ? Sizing::MaxContent : Sizing::StretchFit;
+        const Sizing heightMeasure = Undefined(childHeight) ? Sizing::MaxContent : Sizing::StretchFit;
         // Content wraps at the containing block's width, as in browsers.
         if (!mainIsRow && Undefined(childWidth) && widthSizing != Sizing::MaxContent && Defined(cbWidth) && cbWidth > 0) {
             childWidth = cbWidth;
-            measure.widthSizing = Sizing::FitContent;
+            widthMeasure = Sizing::FitContent;
         }
-        measure.availableWidth = childWidth;
-        measure.availableHeight = childHeight;
-        measure.ownerDirection = dir;
-        measure.ownerWidth = cbWidth;
-        measure.ownerHeight = cbHeight;
-        measure.performLayout = false;
-        LayoutNode(child, measure);
+        LayoutChild(child, in, childWidth, widthMeasure, childHeight, heightMeasure, dir, cbWidth, cbHeight, false);
         childWidth = child->layout.measuredDimensions[kWidth] + MarginForAxis(child, YGFlexDirectionRow, cbWidth);
         childHeight = child->layout.measuredDimensions[kHeight] + MarginForAxis(child, YGFlexDirectionColumn, cbWidth);
     }
-    LayoutInput layout = in;
-    layout.availableWidth = childWidth;
-    layout.availableHeight = childHeight;
-    layout.ownerDirection = dir;
-    layout.widthSizing = Sizing::StretchFit;
-    layout.heightSizing = Sizing::StretchFit;
-    layout.ownerWidth = cbWidth;
-    layout.ownerHeight = cbHeight;
-    layout.performLayout = true;
-    LayoutNode(child, layout);
+    LayoutChild(child, in, childWidth, Sizing::StretchFit, childHeight, Sizing::StretchFit, dir, cbWidth, cbHeight, true);
     PositionAbsolute(containing, owner, child, dir, mainAxis, true, cbWidth, cbHeight);
     PositionAbsolute(containing, owner, child, dir, crossAxis, false, cbWidth, cbHeight);
 }

@@ -42,16 +42,12 @@ void AlignLineItems(const Container& c, const FlexLine& line, size_t start, floa
                 const float childWidth = c.mainIsRow ? childMain : childCross;
                 const float childHeight = c.mainIsRow ? childCross : childMain;
                 const bool crossDoesNotGrow = node->style.alignContent != YGAlignStretch && c.wrap;
-                LayoutInput next = *c.in;
-                next.availableWidth = childWidth;
-                next.availableHeight = childHeight;
-                next.ownerDirection = dir;
-                next.widthSizing = Undefined(childWidth) || (!c.mainIsRow && crossDoesNotGrow) ? Sizing::MaxContent : Sizing::StretchFit;
-                next.heightSizing = Undefined(childHeight) || (c.mainIsRow && crossDoesNotGrow) ? Sizing::MaxContent : Sizing::StretchFit;
-                next.ownerWidth = c.availableInnerWidth;
-                next.ownerHeight = c.availableInnerHeight;
-                next.performLayout = true;
-                LayoutNode(child, next);
+                const Sizing widthSizing =
+                    Undefined(childWidth) || (!c.mainIsRow && crossDoesNotGrow) ? Sizing::MaxContent : Sizing::StretchFit;
+                const Sizing heightSizing =
+                    Undefined(childHeight) || (c.mainIsRow && crossDoesNotGrow) ? Sizing::MaxContent : Sizing::StretchFit;
+                LayoutChild(child, *c.in, childWidth, widthSizing, childHeight, heightSizing, dir, c.availableInnerWidth,
+                            c.availableInnerHeight, true);
             }
         } else {
             const float remaining = containerCross - DimensionWithMargin(child, c.crossAxis, c.availableInnerWidth);
@@ -152,18 +148,9 @@ void AlignLines(const Container& c, size_t lineCount, float totalLineCross, floa
                                                        MarginForAxis(child, c.crossAxis, c.availableInnerWidth)
                                                  : leadPerLine + lineHeight;
                     if (!(InexactEquals(w, child->layout.measuredDimensions[kWidth]) &&
-                          InexactEquals(h, child->layout.measuredDimensions[kHeight]))) {
-                        LayoutInput in = *c.in;
-                        in.availableWidth = w;
-                        in.availableHeight = h;
-                        in.ownerDirection = dir;
-                        in.widthSizing = Sizing::StretchFit;
-                        in.heightSizing = Sizing::StretchFit;
-                        in.ownerWidth = c.availableInnerWidth;
-                        in.ownerHeight = c.availableInnerHeight;
-                        in.performLayout = true;
-                        LayoutNode(child, in);
-                    }
+                          InexactEquals(h, child->layout.measuredDimensions[kHeight])))
+                        LayoutChild(child, *c.in, w, Sizing::StretchFit, h, Sizing::StretchFit, dir, c.availableInnerWidth,
+                                    c.availableInnerHeight, true);
                 }
                 break;
             }

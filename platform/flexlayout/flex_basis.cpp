@@ -85,16 +85,7 @@ void ComputeFlexBasis(const YGNode* node, YGNode* child, float width, Sizing wid
         }
         ConstrainMaxSize(child, YGFlexDirectionRow, ownerWidth, ownerWidth, &childWidthSizing, &childWidth);
         ConstrainMaxSize(child, YGFlexDirectionColumn, ownerHeight, ownerWidth, &childHeightSizing, &childHeight);
-        LayoutInput measure = in;
-        measure.availableWidth = childWidth;
-        measure.availableHeight = childHeight;
-        measure.ownerDirection = dir;
-        measure.widthSizing = childWidthSizing;
-        measure.heightSizing = childHeightSizing;
-        measure.ownerWidth = ownerWidth;
-        measure.ownerHeight = ownerHeight;
-        measure.performLayout = false;
-        LayoutNode(child, measure);
+        LayoutChild(child, in, childWidth, childWidthSizing, childHeight, childHeightSizing, dir, ownerWidth, ownerHeight, false);
         layout.computedFlexBasis = MaxOrDefined(layout.measuredDimensions[DimOf(mainAxis)],
                                                 PaddingAndBorderForAxis(child, mainAxis, dir, ownerWidth));
     }

@@ -107,6 +107,20 @@ bool LayoutNode(YGNode* node, const LayoutInput& in0) {
     return visit || !cached;
 }
 
+bool LayoutChild(YGNode* child, const LayoutInput& owner, float availableWidth, Sizing widthSizing, float availableHeight,
+                 Sizing heightSizing, YGDirection ownerDirection, float ownerWidth, float ownerHeight, bool performLayout) {
+    LayoutInput in = owner;
+    in.availableWidth = availableWidth;
+    in.availableHeight = availableHeight;
+    in.widthSizing = widthSizing;
+    in.heightSizing = heightSizing;
+    in.ownerDirection = ownerDirection;
+    in.ownerWidth = ownerWidth;
+    in.ownerHeight = ownerHeight;
+    in.performLayout = performLayout;
+    return LayoutNode(child, in);
+}
+
 }  // namespace flexlayout
 
 using namespace flexlayout;

@@ -1,6 +1,8 @@
 // One node's flex layout: its edges, the space inside it, its children's flex bases, the lines and
 // their flexing, placing along both axes, its own final size, then the reversed axes and the
 // absolute children. The steps and their order follow Yoga's, whose results content relies on.
+#include <limits>
+
 #include "platform/flexlayout/flex_internal.h"
 
 namespace flexlayout {
@@ -13,7 +15,7 @@ float AvailableInner(const YGNode* node, int dim, float available, float padding
         const float min = ResolvedMin(node, dim, ownerDim);
         const float max = ResolvedMax(node, dim, ownerDim);
         const float minInner = Undefined(min) ? 0.0f : min - paddingBorder;
-        const float maxInner = Undefined(max) ? 3.40282347e+38f : max - paddingBorder;
+        const float maxInner = Undefined(max) ? std::numeric_limits<float>::max() : max - paddingBorder;
         inner = MaxOrDefined(MinOrDefined(inner, maxInner), minInner);
     }
     return inner;

@@ -23,6 +23,9 @@ struct LayoutInput {
 // Lays out or measures node, reusing a kept result when the constraints match one. True when the
 // node was laid out again.
 bool LayoutNode(YGNode* node, const LayoutInput& in);
+// LayoutNode of a child, under the depth and layout count of its owner's call.
+bool LayoutChild(YGNode* child, const LayoutInput& owner, float availableWidth, Sizing widthSizing, float availableHeight,
+                 Sizing heightSizing, YGDirection ownerDirection, float ownerWidth, float ownerHeight, bool performLayout);
 // The flexbox algorithm over one node and its children.
 void LayoutNodeImpl(YGNode* node, const LayoutInput& in);
 

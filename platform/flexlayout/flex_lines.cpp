@@ -128,16 +128,9 @@ float SizeItems(const Container& c, FlexLine& line, bool mainAxisOverflows) {
         ConstrainMaxSize(child, c.crossAxis, c.availableInnerCross, c.availableInnerWidth, &crossSizing, &childCross);
         const bool requiresStretch = !crossDefinite && stretches && !autoCrossMargin;
 
-        LayoutInput next = *c.in;
-        next.availableWidth = c.mainIsRow ? childMain : childCross;
-        next.availableHeight = c.mainIsRow ? childCross : childMain;
-        next.widthSizing = c.mainIsRow ? mainSizing : crossSizing;
-        next.heightSizing = c.mainIsRow ? crossSizing : mainSizing;
-        next.ownerDirection = node->layout.direction;
-        next.ownerWidth = c.availableInnerWidth;
-        next.ownerHeight = c.availableInnerHeight;
-        next.performLayout = c.in->performLayout && !requiresStretch;
-        LayoutNode(child, next);
+        LayoutChild(child, *c.in, c.mainIsRow ? childMain : childCross, c.mainIsRow ? mainSizing : crossSizing,
+                    c.mainIsRow ? childCross : childMain, c.mainIsRow ? crossSizing : mainSizing, node->layout.direction,
+                    c.availableInnerWidth, c.availableInnerHeight, c.in->performLayout && !requiresStretch);
         node->layout.hadOverflow = node->layout.hadOverflow || child->layout.hadOverflow;
     }
     return delta;
