@@ -318,6 +318,7 @@ TEST_F(FlexPanels, SettersReachTheStyleByUnit) {
         {"flexpanel_node_style_set_position", {3, 12, 0}, "flexpanel_node_style_get_position", {3}, "11 2"},
         {"flexpanel_node_style_set_margin", {6, 4}, "flexpanel_node_style_get_margin", {6}, "4 1"},
         {"flexpanel_node_style_set_padding", {8, 2}, "flexpanel_node_style_get_padding", {8}, "2 1"},
+        {"flexpanel_node_style_set_position", {8, 5, 1}, "flexpanel_node_style_get_position", {8}, "5 1"},
     };
     for (const Case& c : cases) {
         std::vector<RValue> args{n};
@@ -327,6 +328,10 @@ TEST_F(FlexPanels, SettersReachTheStyleByUnit) {
         for (double a : c.getterArgs) get.push_back(N(a));
         EXPECT_EQ(Value(c.getter, get), c.expected) << c.setter;
     }
+    Call("flexpanel_node_style_set_align_items", {n, N(5)});  // baseline
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_items", {n}), 5);
+    Call("flexpanel_node_style_set_border", {n, N(8), N(3)});
+    EXPECT_EQ(Real("flexpanel_node_style_get_border", {n, N(8)}), 3);
     Call("flexpanel_node_style_set_justify_content", {n, N(4)});
     Call("flexpanel_node_style_set_gap", {n, N(0), N(6)});
     Call("flexpanel_node_style_set_aspect_ratio", {n, N(0.5)});
