@@ -94,7 +94,8 @@ uint32_t YGNodeGetChildCount(YGNodeRef node);
 YGNodeRef YGNodeGetOwner(YGNodeRef node);  // null without one
 // True when node is root or lies below it.
 bool YGNodeIsInSubtree(YGNodeRef node, YGNodeRef root);
-// A node with a measure function is sized by it and has no children of its own; null removes it.
+// A node with a measure function is sized by it (children it may have are not laid out); null
+// removes it.
 void YGNodeSetMeasureFunc(YGNodeRef node, YGMeasureFunc measure);
 bool YGNodeHasMeasureFunc(YGNodeRef node);
 // Layouts are kept between YGNodeCalculateLayout calls for nodes whose style and children did not

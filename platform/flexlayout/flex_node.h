@@ -24,7 +24,7 @@ struct YGStyle {
     float aspectRatio = NAN;  // width / height, when one of them is free
     YGValue flexBasis{NAN, YGUnitAuto};  // main size before growing and shrinking; auto: width or height
     YGValue width{NAN, YGUnitAuto}, height{NAN, YGUnitAuto};  // border-box size; auto: from flex and content
-    // Bounds on every size computed for the node; where they cross, max wins.
+    // Bounds on every size computed for the node; where they cross, max mostly wins (as in Yoga).
     YGValue minWidth{NAN, YGUnitUndefined}, minHeight{NAN, YGUnitUndefined};
     YGValue maxWidth{NAN, YGUnitUndefined}, maxHeight{NAN, YGUnitUndefined};
     // By YGEdge. position[] offsets a relative node from its place and places an absolute one.
