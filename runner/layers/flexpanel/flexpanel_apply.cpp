@@ -58,12 +58,10 @@ void SetEnum(const FlexPanelEnumTable& table, const RValue* v, const char* key, 
 }
 
 using EdgeSetter = void (*)(YGNodeRef, YGEdge, float);
-// Margins may be auto; paddings and positions may not.
-void SetEdge(EdgeSetter points, EdgeSetter percent, void (*automatic)(YGNodeRef, YGEdge), YGNodeRef n, YGEdge edge,
-             const RValue* v, const char* key) {
-    const Parsed p = ParseValue(v, automatic != nullptr, key);
-    if (p.unit == YGUnitAuto) automatic(n, edge);
-    else (p.unit == YGUnitPercent ? percent : points)(n, edge, p.value);
+// Edges of a description never take auto: "auto" on a margin is a text with no number, 0 points.
+void SetEdge(EdgeSetter points, EdgeSetter percent, YGNodeRef n, YGEdge edge, const RValue* v, const char* key) {
+    const Parsed p = ParseValue(v, false, key);
+    (p.unit == YGUnitPercent ? percent : points)(n, edge, p.value);
 }
 
 using SizeSetter = void (*)(YGNodeRef, float);
@@ -92,17 +90,17 @@ struct KeyRow {
     {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
          SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, nullptr, n, v, k);                   \
      }}
-#define VH_EDGE(key, Fn, Auto, edge)                                                                   \
+#define VH_EDGE(key, Fn, edge)                                                                         \
     {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
-         SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, Auto, n, edge, v, k);                \
+         SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, n, edge, v, k);                      \
      }}
 // prefix + "Left" ... "Vertical" for edges 0 to 7, prefix alone for edge 8.
-#define VH_EDGES(prefix, Fn, Auto)                                                                     \
-    VH_EDGE(prefix "Left", Fn, Auto, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, Auto, YGEdgeTop),         \
-        VH_EDGE(prefix "Right", Fn, Auto, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, Auto, YGEdgeBottom), \
-        VH_EDGE(prefix "Start", Fn, Auto, YGEdgeStart), VH_EDGE(prefix "End", Fn, Auto, YGEdgeEnd),   \
-        VH_EDGE(prefix "Horizontal", Fn, Auto, YGEdgeHorizontal),                                      \
-        VH_EDGE(prefix "Vertical", Fn, Auto, YGEdgeVertical), VH_EDGE(prefix, Fn, Auto, YGEdgeAll)
+#define VH_EDGES(prefix, Fn)                                                                           \
+    VH_EDGE(prefix "Left", Fn, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, YGEdgeTop),                     \
+        VH_EDGE(prefix "Right", Fn, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, YGEdgeBottom),         \
+        VH_EDGE(prefix "Start", Fn, YGEdgeStart), VH_EDGE(prefix "End", Fn, YGEdgeEnd),               \
+        VH_EDGE(prefix "Horizontal", Fn, YGEdgeHorizontal), VH_EDGE(prefix "Vertical", Fn, YGEdgeVertical), \
+        VH_EDGE(prefix, Fn, YGEdgeAll)
 #define VH_GAP(key, gutter) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSetGap(n, gutter, NumberOf(v)); }}
 #define VH_BORDER(key, edge) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSetBorder(n, edge, NumberOf(v)); }}
 
@@ -117,7 +115,6 @@ const KeyRow kKeys[] = {
     VH_ENUM("direction", kFlexLayoutDirection, Direction),
     VH_ENUM("positionType", kFlexPositionType, PositionType),
     VH_ENUM("position", kFlexPositionType, PositionType),
-    VH_ENUM("overflow", kFlexOverflow, Overflow),
     VH_NUMBER("aspectRatio", AspectRatio),
     VH_NUMBER("flex", Flex),
     VH_NUMBER("flexGrow", FlexGrow),
@@ -133,21 +130,21 @@ const KeyRow kKeys[] = {
     VH_GAP("gapRow", YGGutterRow),
     VH_GAP("rowGap", YGGutterRow),
     VH_GAP("gap", YGGutterAll),
-    VH_EDGES("margin", Margin, YGNodeStyleSetMarginAuto),
+    VH_EDGES("margin", Margin),
     {"marginInline",
      [](YGNodeRef n, const RValue* v, const char* k) {
-         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, YGNodeStyleSetMarginAuto, n, YGEdgeLeft, v, k);
-         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, YGNodeStyleSetMarginAuto, n, YGEdgeRight, v, k);
+         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeLeft, v, k);
+         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeRight, v, k);
      }},
-    VH_EDGES("padding", Padding, nullptr),
-    VH_EDGE("left", Position, nullptr, YGEdgeLeft),
-    VH_EDGE("top", Position, nullptr, YGEdgeTop),
-    VH_EDGE("right", Position, nullptr, YGEdgeRight),
-    VH_EDGE("bottom", Position, nullptr, YGEdgeBottom),
-    VH_EDGE("start", Position, nullptr, YGEdgeStart),
-    VH_EDGE("end", Position, nullptr, YGEdgeEnd),
-    VH_EDGE("horizontal", Position, nullptr, YGEdgeHorizontal),
-    VH_EDGE("vertical", Position, nullptr, YGEdgeVertical),
+    VH_EDGES("padding", Padding),
+    VH_EDGE("left", Position, YGEdgeLeft),
+    VH_EDGE("top", Position, YGEdgeTop),
+    VH_EDGE("right", Position, YGEdgeRight),
+    VH_EDGE("bottom", Position, YGEdgeBottom),
+    VH_EDGE("start", Position, YGEdgeStart),
+    VH_EDGE("end", Position, YGEdgeEnd),
+    VH_EDGE("horizontal", Position, YGEdgeHorizontal),
+    VH_EDGE("vertical", Position, YGEdgeVertical),
     VH_BORDER("borderLeft", YGEdgeLeft),
     VH_BORDER("borderTop", YGEdgeTop),
     VH_BORDER("borderRight", YGEdgeRight),

@@ -26,7 +26,7 @@ struct FlexPanelEnumTable {
 };
 
 inline constexpr FlexPanelEnumText kFlexAlignTexts[] = {
-    {"auto", 0}, {"flex-start", 1}, {"center", 2}, {"flex-end", 3}, {"stretch", 4}, {"baseline", 5},
+    {"auto", 0}, {"flex-start", 1}, {"center", 2}, {"flex-end", 3}, {"stretch", 4},
     {"space-between", 6}, {"space-around", 7}, {"space-evenly", 8}, {"initial", 4}};
 inline constexpr FlexPanelEnumText kFlexJustifyTexts[] = {{"flex-start", 0},    {"center", 1},       {"flex-end", 2},
                                                           {"space-between", 3}, {"space-around", 4}, {"space-evenly", 5}};
@@ -36,7 +36,6 @@ inline constexpr FlexPanelEnumText kFlexWrapTexts[] = {{"no-wrap", 0}, {"wrap", 
 inline constexpr FlexPanelEnumText kFlexDisplayTexts[] = {{"flex", 0}, {"none", 1}};
 inline constexpr FlexPanelEnumText kFlexPositionTypeTexts[] = {{"static", 0}, {"relative", 1}, {"absolute", 2}};
 inline constexpr FlexPanelEnumText kFlexLayoutDirectionTexts[] = {{"inherit", 0}, {"ltr", 1}, {"rtl", 2}};
-inline constexpr FlexPanelEnumText kFlexOverflowTexts[] = {{"visible", 0}, {"hidden", 1}, {"scroll", 2}};
 
 #define VH_FLEX_TABLE(rows) FlexPanelEnumTable{rows, int(sizeof rows / sizeof rows[0])}
 inline constexpr FlexPanelEnumTable kFlexAlign = VH_FLEX_TABLE(kFlexAlignTexts);
@@ -46,5 +45,4 @@ inline constexpr FlexPanelEnumTable kFlexWrap = VH_FLEX_TABLE(kFlexWrapTexts);
 inline constexpr FlexPanelEnumTable kFlexDisplay = VH_FLEX_TABLE(kFlexDisplayTexts);
 inline constexpr FlexPanelEnumTable kFlexPositionType = VH_FLEX_TABLE(kFlexPositionTypeTexts);
 inline constexpr FlexPanelEnumTable kFlexLayoutDirection = VH_FLEX_TABLE(kFlexLayoutDirectionTexts);
-inline constexpr FlexPanelEnumTable kFlexOverflow = VH_FLEX_TABLE(kFlexOverflowTexts);
 #undef VH_FLEX_TABLE

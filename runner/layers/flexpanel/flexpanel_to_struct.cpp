@@ -64,7 +64,6 @@ void FlexPanel_NodeToStruct(RValue* out, YGNodeRef node) {
 
     SetNumberUnlessNaN(s, "aspectRatio", YGNodeStyleGetAspectRatio(node));
     if (int32_t v = YGNodeStyleGetDisplay(node); v != YGDisplayFlex) SetText(s, "display", kFlexDisplay.TextOf(v));
-    if (int32_t v = YGNodeStyleGetOverflow(node); v != YGOverflowVisible) SetText(s, "overflow", kFlexOverflow.TextOf(v));
     SetNumberUnlessNaN(s, "flex", YGNodeStyleGetFlex(node));
     if (float v = YGNodeStyleGetFlexGrow(node); v != 0) SetNumber(s, "flexGrow", v);
     if (float v = YGNodeStyleGetFlexShrink(node); v != 0) SetNumber(s, "flexShrink", v);
