@@ -29,9 +29,10 @@ GAME_EVENT(vhl_Object_obj_gamestart_Create_0) {
     game::Run(vhl_Script_scr_smart_view, self, other);
     game::Call(b_instance_create_depth, self, other, {0, 0, -10000, asset::obj_cursor});
     game::SetAlarm(self, 0, 1);
-    // The room shows ten frames before it goes on: the step that leaves a room draws nothing, and the
-    // start's first pictures would otherwise lose a frame's time at each of its two room changes.
-    game::SetAlarm(self, 3, 10);
+    // The room shows ten frames before it goes on (its Create runs before the first step): the step
+    // that leaves a room draws nothing, and the start's first pictures would otherwise lose a frame's
+    // time at each of its two room changes.
+    game::SetAlarm(self, 3, 11);
 }
 
 GAME_EVENT(vhl_Object_obj_gamestart_Alarm_0) {
