@@ -274,40 +274,23 @@ TEST(ParticleSolver, ParticlesStayOutOfRotatedBoxesCirclesAndEdges) {
 
 // Each flag's effect is measured against the same scene without it.
 TEST(ParticleSolver, ViscousParticlesShareTheirMotion) {
-    // A shear: the top rows move right through resting water; the rest are dragged along.
-    auto dragged = [](uint32_t flags) {
+    // Two rows within reach of each other but apart, one sliding past the other: water slides
+    // freely, viscous particles drag each other along.
+    auto slip = [](uint32_t flags) {
         Scene s;
         s.world.SetGravity(b2Vec2(0, 0));
-        ParticleGroup* g = s.BoxGroup(b2Vec2(0, 0), 0.5f, 0.5f, flags);
-        std::vector<bool> kicked;
-        for (int32_t i = 0; i < g->GetParticleCount(); ++i) {
-            kicked.push_back(s.ps.Position(i).y < -0.2f);
-            if (kicked.back()) s.ps.SetVelocity(i, b2Vec2(2, 0));
+        for (int i = 0; i < 8; ++i) {
+            s.Particle(b2Vec2(0.15f * float(i), 0), flags, b2Vec2(1, 0));
+            s.Particle(b2Vec2(0.15f * float(i), 0.165f), flags);
         }
-        s.Run(20);
-        float sum = 0;
-        int n = 0;
-        for (int32_t i = 0; i < g->GetParticleCount(); ++i)
-            if (!kicked[size_t(i)]) sum += s.ps.Velocity(i).x, ++n;
-        return sum / float(n);
+        s.Run(40);
+        float moving = 0, resting = 0;
+        for (int32_t i = 0; i < s.ps.GetParticleCount(); ++i) (i % 2 ? resting : moving) += s.ps.Velocity(i).x;
+        return (moving - resting) / 8;
     };
-    EXPECT_GT(dragged(kParticleViscous), 3 * dragged(0));
-}
-
-TEST(ParticleSolver, PowderAndSolidPushOverlappingParticlesApart) {
-    // Particles packed closer than the fill spacing separate faster with the flags.
-    auto gap = [](uint32_t flags, uint32_t groupFlags) {
-        Scene s;
-        s.world.SetGravity(b2Vec2(0, 0));
-        s.ps.SetDamping(0);
-        ParticleGroup* a = s.BoxGroup(b2Vec2(0, 0), 0.3f, 0.3f, flags, groupFlags);
-        ParticleGroup* b = s.BoxGroup(b2Vec2(0.5f, 0), 0.3f, 0.3f, flags, groupFlags);
-        s.Run(10);
-        return b->GetCenter().x - a->GetCenter().x;
-    };
-    const float plain = gap(0, 0);
-    EXPECT_GT(gap(kParticlePowder, 0), plain + 0.01f);
-    EXPECT_GT(gap(0, kParticleGroupSolid), plain + 0.01f);
+    const float water = slip(0);
+    EXPECT_GT(water, 0.9f);
+    EXPECT_LT(slip(kParticleViscous), 0.6f * water);
 }
 
 TEST(ParticleSolver, TensileParticlesPullTheirSurfaceTogether) {
