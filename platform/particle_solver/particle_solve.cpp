@@ -1,8 +1,13 @@
 // The contacts between particles and with fixtures, solved as a body's contacts are: an impulse
 // per contact that keeps the pair (or the particle and the fixture) from closing in past its
 // closest distance, never pulling, found by Gauss-Seidel iterations that start from what each
-// contact pushed with at the end of the last step; then, after the move, a pass that parts what is
-// still much too close by moving positions only.
+// contact pushed with at the end of the last step, then one pass from the bottom up that carries a
+// column's weight down to what it stands on; then, after the move, a pass that parts what is still
+// much too close by moving positions only.
+//
+// Water keeps its volume this way at any depth, but its pairs alone would make a light body rest
+// on it as on sand: so a dynamic body is pushed by a particle at most with the particle's
+// pressure, measured from its contacts' impulses, and sinks until the water it displaces holds it.
 #include <algorithm>
 #include <cmath>
 

@@ -120,6 +120,7 @@ private:
     void SolvePowderFriction();
     void SolvePowderOnFixtures();
     void LimitSpeed();
+    // After the move (positions only).
     void SolvePositions();
 
     // Behaviours (particle_behaviours.cpp).
@@ -147,13 +148,15 @@ private:
     std::vector<BodySlot> slots;            // bodies touched this step, in the order of their first contact
     std::unordered_map<b2Body*, int32_t> slotIndex;  // body -> slot, this step
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)
+    std::vector<Memory> memory;             // per particle, kept from step to step
+    // SolveTensile's scratch, per particle: the drop it belongs to (a union-find forest), and for
+    // each drop's root its particles' summed positions, count and summed pull; each particle's pull.
     uint32_t tensileSteps = 0;              // steps with tensile particles, for their wander
-    std::vector<int32_t> dropOf;            // SolveTensile's scratch: each particle's drop
+    std::vector<int32_t> dropOf;
     std::vector<b2Vec2> dropCentre;
     std::vector<int32_t> dropCount;
     std::vector<b2Vec2> dropPull;
     std::vector<b2Vec2> accumulation;
-    std::vector<Memory> memory;             // per particle, kept from step to step
     std::vector<int32_t> indexMap;          // RemoveZombies' scratch: new index per old, -1 removed
 };
 

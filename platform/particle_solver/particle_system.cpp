@@ -124,6 +124,11 @@ double ParticleSystem::FillBound(const b2Shape& shape) const {
     return area / (s * s) + perimeter / s + 1;
 }
 
+bool ParticleSystem::FillMayPassLimit(const b2Shape& shape) const {
+    const bool capped = maxCount > 0 && maxCount <= kCountLimit;
+    return !capped && double(GetParticleCount()) + FillBound(shape) > double(kCountLimit);
+}
+
 ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) {
     if (!def.shape) return nullptr;
     const b2Shape& shape = *def.shape;
@@ -133,10 +138,7 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
                                def.angularVelocity, def.strength};
     for (float v : placement)
         if (!std::isfinite(v)) return nullptr;
-    // A maximum count at or under the limit ends the fill early; without one, a fill past the limit
-    // is refused before anything is made.
-    const bool capped = maxCount > 0 && maxCount <= kCountLimit;
-    if (!capped && double(GetParticleCount()) + FillBound(shape) > double(kCountLimit)) return nullptr;
+    if (FillMayPassLimit(shape)) return nullptr;
     std::unique_ptr<ParticleGroup> made(new ParticleGroup(this));
     ParticleGroup* group = made.get();
     group->first = group->end = GetParticleCount();

@@ -40,6 +40,9 @@ public:
     // At least as many particles as a group of this shape is filled with (the lattice points of a
     // convex shape number at most its area plus its perimeter, in spacings, plus one).
     double FillBound(const b2Shape& shape) const;
+    // A group of this shape might take the system past kCountLimit (a maximum count at or under
+    // the limit ends a fill before it does).
+    bool FillMayPassLimit(const b2Shape& shape) const;
     // Moves from's particles into into (the ranges are reordered to stay contiguous); from is freed.
     void JoinParticleGroups(ParticleGroup* into, ParticleGroup* from);
     // Marks all of the group's particles; the emptied group goes with them at the end of the step.
