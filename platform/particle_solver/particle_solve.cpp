@@ -260,7 +260,10 @@ void ParticleStep::SolvePowderOnFixtures() {
 
 void ParticleStep::SolveConstraints() {
     WarmStart();
-    MeasurePressure();
+    // Only dynamic bodies are held to the particles' pressure.
+    bool dynamic = false;
+    for (const BodySlot& s : slots) dynamic = dynamic || s.invMass > 0;
+    if (dynamic) MeasurePressure();
     const bool powder = allFlags & kParticlePowder;
     for (int it = 0; it < kIterations; ++it) {
         // Passes alternate in direction, so neither end of the list is favoured.

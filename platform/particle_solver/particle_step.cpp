@@ -59,6 +59,7 @@ size_t ParticleStep::LowerBound(uint64_t key) const {
 
 
 float ParticleStep::MinDistance(int32_t a, int32_t b, uint32_t flags) const {
+    if (!(flags & (kParticleWall | kParticlePowder)) && !anySolid) return kFluidDistance * diameter;
     if (flags & kParticleWall) return kWallDistance * diameter;
     if (anySolid) {
         const ParticleGroup* ga = system->groupOf[size_t(a)];

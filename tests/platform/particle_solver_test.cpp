@@ -180,9 +180,25 @@ TEST(ParticleSolver, MaximumCountRefusesNewParticlesAndParametersThatWouldBreakT
     for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
         s.ps.SetRadius(bad);
         s.ps.SetDensity(bad);
+        if (bad != 0) s.ps.SetDamping(bad);  // 0 is a damping
+        if (!std::isfinite(bad)) s.ps.SetGravityScale(bad);
     }
     EXPECT_EQ(s.ps.GetRadius(), 0.1f);
     EXPECT_EQ(s.ps.GetDensity(), 1.0f);
+    EXPECT_EQ(s.ps.GetDamping(), 1.0f);
+    EXPECT_EQ(s.ps.GetGravityScale(), 1.0f);
+    // A particle that is not finite is not made.
+    s.ps.SetMaxParticleCount(0);
+    EXPECT_EQ(s.Particle(b2Vec2(NAN, 0)), -1);
+    EXPECT_EQ(s.Particle(b2Vec2(0, 0), 0, b2Vec2(0, INFINITY)), -1);
+    // Without a maximum count, a group that could pass the system's limit is refused whole.
+    const int32_t before = s.ps.GetParticleCount();
+    b2PolygonShape huge;
+    huge.SetAsBox(1e4f, 1e4f);
+    EXPECT_TRUE(s.ps.FillMayPassLimit(huge));
+    EXPECT_EQ(s.Group(huge, b2Vec2(0, 0)), nullptr);
+    EXPECT_EQ(s.ps.GetParticleCount(), before);
+    EXPECT_EQ(s.ps.Groups().size(), 1u);
     s.Run(10);
     EXPECT_TRUE(std::isfinite(s.ps.Position(0).y));
 }
