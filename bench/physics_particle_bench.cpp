@@ -6,20 +6,25 @@
 
 namespace {
 
+// A static tank: a floor box and two side boxes (half extents and centres in metres).
+void Tank(b2World& world, b2Vec2 floorHalf, b2Vec2 floorAt, b2Vec2 sideHalf, b2Vec2 sideAt) {
+    b2BodyDef def;
+    b2Body* tank = world.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(floorHalf.x, floorHalf.y, floorAt, 0);
+    tank->CreateFixture(&box, 0);
+    box.SetAsBox(sideHalf.x, sideHalf.y, b2Vec2(-sideAt.x, sideAt.y), 0);
+    tank->CreateFixture(&box, 0);
+    box.SetAsBox(sideHalf.x, sideHalf.y, sideAt, 0);
+    tank->CreateFixture(&box, 0);
+}
+
 
 void BM_ParticleStepWaterTank(benchmark::State& state) {
     b2World world(b2Vec2(0, 10));
     ParticleSystem ps(&world);
     ps.SetRadius(0.05f);
-    b2BodyDef def;
-    b2Body* tank = world.CreateBody(&def);
-    b2PolygonShape side;
-    side.SetAsBox(2.5f, 0.1f, b2Vec2(0, 3), 0);
-    tank->CreateFixture(&side, 0);
-    side.SetAsBox(0.1f, 3, b2Vec2(-2.5f, 0), 0);
-    tank->CreateFixture(&side, 0);
-    side.SetAsBox(0.1f, 3, b2Vec2(2.5f, 0), 0);
-    tank->CreateFixture(&side, 0);
+    Tank(world, b2Vec2(2.5f, 0.1f), b2Vec2(0, 3), b2Vec2(0.1f, 3), b2Vec2(2.5f, 0));
     b2PolygonShape water;
     water.SetAsBox(1.5f, 1.0f);
     ParticleGroupDef group;
@@ -38,15 +43,7 @@ void BM_ParticleStepDeepPool(benchmark::State& state) {
     b2World world(b2Vec2(0, 10));
     ParticleSystem ps(&world);
     ps.SetRadius(0.05f);
-    b2BodyDef def;
-    b2Body* tank = world.CreateBody(&def);
-    b2PolygonShape side;
-    side.SetAsBox(8.5f, 0.5f, b2Vec2(0, 0.5f), 0);
-    tank->CreateFixture(&side, 0);
-    side.SetAsBox(0.5f, 6, b2Vec2(-8, -5), 0);
-    tank->CreateFixture(&side, 0);
-    side.SetAsBox(0.5f, 6, b2Vec2(8, -5), 0);
-    tank->CreateFixture(&side, 0);
+    Tank(world, b2Vec2(8.5f, 0.5f), b2Vec2(0, 0.5f), b2Vec2(0.5f, 6), b2Vec2(8, -5));
     b2PolygonShape water;
     water.SetAsBox(7.45f, 3.75f);
     ParticleGroupDef group;

@@ -30,6 +30,12 @@ protected:
         buffers.clear();
         PhysicsGame::TearDown();
     }
+    // A fresh game, for a test that runs several scenes.
+    void Restart() {
+        TearDown();
+        game = std::make_unique<roomgame::Game>();
+        SetUp();
+    }
     // A physics room at 0.1 metres per pixel with gravity (metres per second squared) and instances
     // 100001, 100002, ... at the origin; the calling instance, 100001.
     CInstance* Room(float gravity = 10, int instances = 1) {

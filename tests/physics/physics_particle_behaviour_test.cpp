@@ -90,9 +90,7 @@ TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
     };
     for (const Case& c : {Case{0.05, 1, 1, 300}, Case{0.1, 2, 2, 300}, Case{0.2, 2, 3, 300}, Case{0.1, 7, 2, 600},
                           Case{0.05, 7, 1.5, 600}}) {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         Room();
         const double r = c.radius * kPixelsPerMetre, depth = c.depth * kPixelsPerMetre, width = c.width * kPixelsPerMetre;
         P("physics_particle_set_radius", {r});
@@ -116,9 +114,7 @@ TEST_F(PhysicsParticleBehaviourTest, TensileSquarePullsIntoOneRoundDropAndStands
 
     // On a floor: a bead, where the same water spreads out.
     auto width = [&](double flags) {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         Room();
         P("physics_particle_set_radius", {1});
         Cup(400, 40);
@@ -153,9 +149,7 @@ TEST_F(PhysicsParticleBehaviourTest, ACupOfWallParticlesHoldsItsWater) {
         double radius, depth;  // metres
     };
     for (const Case& c : {Case{0.05, 1}, Case{0.1, 7}}) {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         Room();
         const double r = c.radius * kPixelsPerMetre, depth = c.depth * kPixelsPerMetre, wall = 5 * 1.5 * r;
         P("physics_particle_set_radius", {r});
@@ -184,9 +178,7 @@ TEST_F(PhysicsParticleBehaviourTest, SolidGroupsDoNotInterleave) {
     // One group dropped on another in a cup: the share of particles whose nearest neighbour is of
     // the other group.
     auto interleaved = [&](double groupFlags) {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         Room();
         P("physics_particle_set_radius", {1});
         Cup(30, 60);
@@ -216,9 +208,7 @@ TEST_F(PhysicsParticleBehaviourTest, SolidGroupsDoNotInterleave) {
 TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
     // Water 2 m deep in a cup 3 m wide; a box 0.8 m square dropped on it: how much of it is under.
     auto submerged = [&](double density) {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         CInstance* self = Room(10, 2);
         P("physics_particle_set_radius", {1});
         Cup(30, 40);

@@ -287,9 +287,7 @@ TEST_F(PhysicsParticleTest, GroupsReportTheirPlacementFlagsAndMotion) {
 
 TEST_F(PhysicsParticleTest, ParticlesPushADynamicBodyAndTheSameSceneExportsTheSameBytes) {
     auto run = [&] {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         CInstance* self = Room(0);
         // A dynamic box at (100, 200), water thrown down on it.
         Call(self, "physics_fixture_bind", {Box(self, 40, 10, 1), -1});

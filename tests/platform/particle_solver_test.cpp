@@ -288,6 +288,51 @@ TEST(ParticleSolver, ParticlesStayOutOfRotatedBoxesCirclesAndEdges) {
     }
 }
 
+TEST(ParticleSolver, FastParticlesDoNotPassThinEdgesAndPushesKeepMomentum) {
+    // Fired at 500 m/s at a two-sided edge and at a chain: every particle stays on its side.
+    Scene s;
+    s.world.SetGravity(b2Vec2(0, 0));
+    b2BodyDef def;
+    b2Body* ground = s.world.CreateBody(&def);
+    b2EdgeShape edge;
+    edge.SetTwoSided(b2Vec2(-2, 0), b2Vec2(2, 0));
+    ground->CreateFixture(&edge, 0);
+    const b2Vec2 links[3] = {b2Vec2(3, -2), b2Vec2(4, 0), b2Vec2(5, -2)};
+    b2ChainShape chain;
+    chain.CreateChain(links, 3, links[0], links[2]);
+    ground->CreateFixture(&chain, 0);
+    for (int i = 0; i < 20; ++i) {
+        s.Particle(b2Vec2(-1.5f + 0.15f * float(i), -0.5f), 0, b2Vec2(0, 500));
+        s.Particle(b2Vec2(3.5f + 0.05f * float(i), 0.5f), 0, b2Vec2(0, -500));
+    }
+    s.Run(60);
+    for (int32_t i = 0; i < s.ps.GetParticleCount(); ++i) {
+        if (i % 2 == 0) {
+            EXPECT_LT(s.ps.Position(i).y, 0.0f) << i;
+        } else if (std::fabs(s.ps.Position(i).x - 4) < 0.9f) {
+            EXPECT_GT(s.ps.Position(i).y, -2 * std::fabs(s.ps.Position(i).x - 4)) << i;
+        }
+    }
+
+    // Water thrown at a free box: what the particles lose the box gains.
+    Scene t;
+    t.world.SetGravity(b2Vec2(0, 0));
+    b2Body* box = t.Box(b2_dynamicBody, b2Vec2(0, 2), 0.5f, 0.5f);
+    t.BoxGroup(b2Vec2(0, 0.5f), 0.3f, 0.3f);
+    for (int32_t i = 0; i < t.ps.GetParticleCount(); ++i) t.ps.SetVelocity(i, b2Vec2(0.5f, 5));
+    auto momentum = [&] {
+        b2Vec2 p = box->GetMass() * box->GetLinearVelocity();
+        for (int32_t i = 0; i < t.ps.GetParticleCount(); ++i) p += t.ps.ParticleMass() * t.ps.Velocity(i);
+        return p;
+    };
+    const b2Vec2 before = momentum();
+    t.Run(60);
+    EXPECT_GT(box->GetLinearVelocity().y, 0.1f);
+    const b2Vec2 after = momentum();
+    EXPECT_NEAR(after.x, before.x, 0.01f * before.Length());
+    EXPECT_NEAR(after.y, before.y, 0.01f * before.Length());
+}
+
 // Each flag's effect is measured against the same scene without it.
 TEST(ParticleSolver, ViscousParticlesShareTheirMotion) {
     // Two rows within reach of each other but apart, one sliding past the other: water slides
