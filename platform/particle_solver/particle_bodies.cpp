@@ -4,9 +4,7 @@
 #include "platform/particle_solver/particle_step.h"
 #include "platform/particle_solver/particle_system.h"
 
-int32_t ParticleStep::SlotOf(b2Body* body) {
-    const auto [it, added] = slotIndex.emplace(body, int32_t(slots.size()));
-    if (!added) return it->second;
+void ParticleStep::AddSlot(b2Body* body) {
     BodySlot s;
     s.body = body;
     s.centre = body->GetWorldCenter();
@@ -20,7 +18,6 @@ int32_t ParticleStep::SlotOf(b2Body* body) {
     s.impulse = b2Vec2(0, 0);
     s.angularImpulse = 0;
     slots.push_back(s);
-    return it->second;
 }
 
 b2Vec2 ParticleStep::BodyVelocityAt(const BodySlot& s, const b2Vec2& p) const {

@@ -189,7 +189,6 @@ void ParticleStep::AddFixture(b2Fixture* fixture) {
 void ParticleStep::FindBodyContacts() {
     bodyContacts.clear();
     slots.clear();
-    slotIndex.clear();
     b2AABB box;
     box.lowerBound = bounds.lowerBound - b2Vec2(diameter, diameter);
     box.upperBound = bounds.upperBound + b2Vec2(diameter, diameter);
@@ -203,7 +202,15 @@ void ParticleStep::FindBodyContacts() {
         if (pa.y != pb.y) return pa.y < pb.y;
         return a.child < b.child;
     });
-    for (BodyContact& c : bodyContacts) c.slot = SlotOf(c.fixture->GetBody());
+    // One slot per body touched, found by the body's address (the order of the slots changes
+    // nothing: each body's pushes reach it whatever its place).
+    slotBodies.clear();
+    for (const BodyContact& c : bodyContacts) slotBodies.push_back(c.fixture->GetBody());
+    std::sort(slotBodies.begin(), slotBodies.end());
+    slotBodies.erase(std::unique(slotBodies.begin(), slotBodies.end()), slotBodies.end());
+    for (b2Body* body : slotBodies) AddSlot(body);
+    for (BodyContact& c : bodyContacts)
+        c.slot = int32_t(std::lower_bound(slotBodies.begin(), slotBodies.end(), c.fixture->GetBody()) - slotBodies.begin());
 }
 
 void ParticleStep::LimitSpeed() {

@@ -8,7 +8,6 @@
 // right adds no speed). Dynamic bodies take the opposite impulses. Its buffers keep their capacity
 // from step to step.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -28,7 +27,8 @@ public:
 
 private:
     // A particle's place in the neighbour grid. Sorted by key, the cells lie row after row, so the
-    // neighbours right of and below a cell are found by binary search without a hash table.
+    // neighbours right of and below a cell are found by cursors that follow along, without a hash
+    // table.
     struct Proxy {
         uint64_t key;   // the cell: row in the high half, column in the low, sign bits flipped to sort
         int32_t index;  // the particle
@@ -101,7 +101,7 @@ private:
     float MinDistance(int32_t a, int32_t b, uint32_t flags) const;
 
     // Bodies (particle_bodies.cpp).
-    int32_t SlotOf(b2Body* body);
+    void AddSlot(b2Body* body);
     b2Vec2 BodyVelocityAt(const BodySlot& slot, const b2Vec2& p) const;
     // An impulse on the slot's body at p, in kilograms times metres per second.
     void ApplyToBody(BodySlot& slot, const b2Vec2& impulse, const b2Vec2& p);
@@ -145,8 +145,8 @@ private:
     std::vector<Contact> contacts;          // particle pairs, in grid order
     std::vector<ContactInfo> contactInfo;   // the rest of each
     std::vector<BodyContact> bodyContacts;  // sorted by particle, then body position (not tree order)
-    std::vector<BodySlot> slots;            // bodies touched this step, in the order of their first contact
-    std::unordered_map<b2Body*, int32_t> slotIndex;  // body -> slot, this step
+    std::vector<BodySlot> slots;            // bodies touched this step, in the order of slotBodies
+    std::vector<b2Body*> slotBodies;        // each slot's body, sorted by address
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)
     std::vector<Memory> memory;             // per particle, kept from step to step
     // SolveTensile's scratch, per particle: the drop it belongs to (a union-find forest), and for
