@@ -60,6 +60,7 @@ void ParticleStep::Renumber(const std::vector<int32_t>& newIndex, int32_t count)
         std::copy(std::begin(old.fixture), std::end(old.fixture), m.fixture);
         std::copy(std::begin(old.child), std::end(old.child), m.child);
         std::copy(std::begin(old.fixtureImpulse), std::end(old.fixtureImpulse), m.fixtureImpulse);
+        m.fixtures = old.fixtures;
         // A pair is kept under its lower index: renumbered, it may belong under the other one, and
         // is then forgotten.
         int kept = 0;
@@ -85,7 +86,7 @@ void ParticleStep::WarmStart() {
     for (Contact& c : contacts) {
         const Memory& m = memory[size_t(std::min(c.a, c.b))];
         const int32_t hi = std::max(c.a, c.b);
-        for (int k = 0; k < kRemembered; ++k) {
+        for (int k = 0; k < m.pairs; ++k) {
             if (m.other[k] != hi) continue;
             c.impulse = m.impulse[k];
             v[size_t(c.a)] -= (c.moveA * c.impulse) * c.normal;
@@ -95,7 +96,7 @@ void ParticleStep::WarmStart() {
     }
     for (BodyContact& c : bodyContacts) {
         const Memory& m = memory[size_t(c.index)];
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < m.fixtures; ++k) {
             if (m.fixture[k] != c.fixture || m.child[k] != c.child) continue;
             c.impulse = m.fixtureImpulse[k];
             v[size_t(c.index)] += c.impulse * c.normal;
@@ -110,23 +111,17 @@ void ParticleStep::Remember() {
     for (const Contact& c : contacts) {
         if (c.impulse <= 0) continue;
         Memory& m = memory[size_t(std::min(c.a, c.b))];
-        for (int k = 0; k < kRemembered; ++k) {
-            if (m.other[k] >= 0) continue;
-            m.other[k] = std::max(c.a, c.b);
-            m.impulse[k] = c.impulse;
-            break;
-        }
+        if (m.pairs == kRemembered) continue;
+        m.other[m.pairs] = std::max(c.a, c.b);
+        m.impulse[m.pairs++] = c.impulse;
     }
     for (const BodyContact& c : bodyContacts) {
         if (c.impulse <= 0) continue;
         Memory& m = memory[size_t(c.index)];
-        for (int k = 0; k < 2; ++k) {
-            if (m.fixture[k]) continue;
-            m.fixture[k] = c.fixture;
-            m.child[k] = c.child;
-            m.fixtureImpulse[k] = c.impulse;
-            break;
-        }
+        if (m.fixtures == 2) continue;
+        m.fixture[m.fixtures] = c.fixture;
+        m.child[m.fixtures] = c.child;
+        m.fixtureImpulse[m.fixtures++] = c.impulse;
     }
 }
 

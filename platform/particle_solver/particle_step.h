@@ -76,15 +76,13 @@ private:
     // those with higher-numbered particles (each pair once) and those with fixtures.
     static constexpr int kRemembered = 6;
     struct Memory {
-        int32_t other[kRemembered];   // -1: unused
+        int32_t other[kRemembered];   // the first `pairs` are in use
         float impulse[kRemembered];
-        const b2Fixture* fixture[2];  // compared, never followed: the fixture may be gone; null: unused
+        const b2Fixture* fixture[2];  // the first `fixtures`; compared, never followed: it may be gone
         int32_t child[2];
         float fixtureImpulse[2];
-        void Clear() {
-            for (int32_t& o : other) o = -1;
-            fixture[0] = fixture[1] = nullptr;
-        }
+        uint8_t pairs, fixtures;
+        void Clear() { pairs = fixtures = 0; }
     };
     class FixtureQuery;
 
