@@ -225,16 +225,16 @@ BUILTIN_HANDLER(SetMaxCount) {
     if (CPhysicsWorld* w = World("physics_particle_set_max_count", result, kNone)) w->Particles().SetMaxParticleCount(I(args, argc, 0));
 }
 BUILTIN_HANDLER(SetRadius) {
-    if (CPhysicsWorld* w = World("physics_particle_set_radius", result, kNone)) w->Particles().SetRadius(F(args, argc, 0) * w->scale);
+    if (CPhysicsWorld* w = World("physics_particle_set_radius", result, kNone)) w->SetParticleRadius(F(args, argc, 0));
 }
 BUILTIN_HANDLER(SetDensity) {
-    if (CPhysicsWorld* w = World("physics_particle_set_density", result, kNone)) w->Particles().SetDensity(F(args, argc, 0));
+    if (CPhysicsWorld* w = World("physics_particle_set_density", result, kNone)) w->SetParticleDensity(F(args, argc, 0));
 }
 BUILTIN_HANDLER(SetDamping) {
-    if (CPhysicsWorld* w = World("physics_particle_set_damping", result, kNone)) w->Particles().SetDamping(F(args, argc, 0));
+    if (CPhysicsWorld* w = World("physics_particle_set_damping", result, kNone)) w->SetParticleDamping(F(args, argc, 0));
 }
 BUILTIN_HANDLER(SetGravityScale) {
-    if (CPhysicsWorld* w = World("physics_particle_set_gravity_scale", result, kNone)) w->Particles().SetGravityScale(F(args, argc, 0));
+    if (CPhysicsWorld* w = World("physics_particle_set_gravity_scale", result, kNone)) w->SetParticleGravityScale(F(args, argc, 0));
 }
 
 }  // namespace physics_particles
