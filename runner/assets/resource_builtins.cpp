@@ -142,10 +142,11 @@ const Family kFamilies[] = {
     {kTag, TagHandlers},
 };
 
-void RegisterRow(const Row& row, const HandlerTables& tables) {
+// The first table's handler; null leaves the row not available.
+BuiltinHandler HandlerOf(const char* name, const HandlerTables& tables) {
     for (const auto& table : tables)
-        if (NamedHandler_Register(table, row.name, row.argCount)) return;
-    Builtin_RegisterUnavailable(row.name, row.argCount);
+        if (BuiltinHandler handler = NamedHandler_Find(table, name)) return handler;
+    return nullptr;
 }
 
 }  // namespace
@@ -161,10 +162,13 @@ bool ResourceFunctions_InstallAnimCurveHandlers(std::span<const NamedHandler> ha
 }
 
 void ResourceFunctions_Init() {
+    std::vector<BuiltinFunctionEntry> rows;
     for (const Family& family : kFamilies) {
         const HandlerTables tables = family.handlers ? family.handlers() : HandlerTables{};
-        for (const Row& row : family.rows) RegisterRow(row, tables);
+        for (const Row& row : family.rows) rows.push_back({row.name, HandlerOf(row.name, tables), row.argCount});
     }
     // The older name of texturegroup_set_mode, after the table so that its places stay.
-    NamedHandler_Register(TextureGroupBuiltins(), "texturegroup_mode", -1);
+    if (BuiltinHandler handler = NamedHandler_Find(TextureGroupBuiltins(), "texturegroup_mode"))
+        rows.push_back({"texturegroup_mode", handler, -1});
+    Builtin_RegisterRows(rows.data(), int(rows.size()));
 }

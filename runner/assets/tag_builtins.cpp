@@ -126,10 +126,7 @@ BUILTIN_HANDLER(F_AssetGetTags) {
 
 BUILTIN_HANDLER(F_TagGetAssets) {
     Resource_MakeStringArray(result, {});
-    if (argc != 1) {
-        Error_RaiseText("tag_get_assets() - wrong number of arguments");
-        return;
-    }
+    if (!Arg_CountIs(argc, 1)) return;
     std::vector<const char*> tags;
     if (!Tags_FromArg(args, argc, 0, "tag_get_assets", &tags)) return;
     Resource_MakeStringArray(result, TagManager::GetAssets(tags.data(), int(tags.size())));
@@ -137,10 +134,7 @@ BUILTIN_HANDLER(F_TagGetAssets) {
 
 BUILTIN_HANDLER(F_TagGetAssetIds) {
     Resource_MakeRefArray(result, 0, {});
-    if (argc != 2) {
-        Error_RaiseText("tag_get_asset_ids() - wrong number of arguments");
-        return;
-    }
+    if (!Arg_CountIs(argc, 2)) return;
     std::vector<const char*> tags;
     if (!Tags_FromArg(args, argc, 0, "tag_get_asset_ids", &tags)) return;
     const int32_t kind = Arg_GetInt32(args, argc, 1);

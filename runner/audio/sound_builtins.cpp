@@ -435,5 +435,8 @@ bool SoundResult_NoAudio(RValue* r) {
 }
 
 void SoundFunctions_Init() {
-    for (const SoundRow& row : Rows()) Builtin_Register(row.name, row.handler ? row.handler : Unavailable, row.argCount);
+    std::vector<BuiltinFunctionEntry> rows;
+    rows.reserve(Rows().size());
+    for (const SoundRow& row : Rows()) rows.push_back({row.name, row.handler ? row.handler : Unavailable, row.argCount});
+    Builtin_RegisterRows(rows.data(), int(rows.size()));
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The collision, place, position, distance and geometry built-ins of the "Game.." category.
+#include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 
 class QBObjectBase;
 
-// Registers one of these built-ins by name; false for a name this family lacks.
-bool CollisionFunctions_Register(const char* name, int argCount);
+// The handler of one of these built-ins by name; null for a name this family lacks.
+BuiltinHandler CollisionFunctions_Handler(const char* name);
 
 #define COLLISION_DECLARE(name) void name(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args)
 COLLISION_DECLARE(F_CollisionPoint);

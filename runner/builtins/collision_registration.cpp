@@ -37,4 +37,4 @@ constexpr NamedHandler kRows[] = {
 };
 }  // namespace
 
-bool CollisionFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }
+BuiltinHandler CollisionFunctions_Handler(const char* name) { return NamedHandler_Find(kRows, name); }

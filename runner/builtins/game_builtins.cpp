@@ -84,4 +84,4 @@ void Game_EndFromArgs(int argc, RValue** args) {
     EndGame();
 }
 
-bool GameControlFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }
+BuiltinHandler GameControlFunctions_Handler(const char* name) { return NamedHandler_Find(kRows, name); }

@@ -1,5 +1,7 @@
 // The "Game.." category: motion, collision, instance, room and game built-ins in their fixed
 // order. Rows whose built-ins are not in this runner yet keep their name and id and fail when called.
+#include <iterator>
+
 #include "runner/builtins/collision_builtins.h"
 #include "runner/builtins/game_builtins.h"
 #include "runner/builtins/instance_builtins.h"
@@ -41,12 +43,23 @@ constexpr GameRow kGameRows[] = {
 static_assert(sizeof(kGameRows) / sizeof(kGameRows[0]) == 99);
 }  // namespace
 
+namespace {
+// The families in the order they are asked for a name.
+using HandlerLookup = BuiltinHandler (*)(const char* name);
+constexpr HandlerLookup kFamilies[] = {InstanceFunctions_Handler, GameControlFunctions_Handler,
+                                       CollisionFunctions_Handler, MotionFunctions_Handler};
+
+// The first family's handler; null leaves the row not available.
+BuiltinHandler HandlerOf(const char* name) {
+    for (HandlerLookup family : kFamilies)
+        if (BuiltinHandler handler = family(name)) return handler;
+    return nullptr;
+}
+}  // namespace
+
 void GameFunctions_Init() {
-    for (const GameRow& row : kGameRows) {
-        if (InstanceFunctions_Register(row.name, row.argCount)) continue;
-        if (GameControlFunctions_Register(row.name, row.argCount)) continue;
-        if (CollisionFunctions_Register(row.name, row.argCount)) continue;
-        if (MotionFunctions_Register(row.name, row.argCount)) continue;
-        Builtin_RegisterUnavailable(row.name, row.argCount);
-    }
+    BuiltinFunctionEntry rows[std::size(kGameRows)];
+    for (size_t i = 0; i < std::size(kGameRows); ++i)
+        rows[i] = {kGameRows[i].name, HandlerOf(kGameRows[i].name), kGameRows[i].argCount};
+    Builtin_RegisterRows(rows);
 }

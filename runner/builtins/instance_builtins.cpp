@@ -264,4 +264,4 @@ int Instance_Number(QBObjectBase* self, QBObjectBase* other, int32_t target) {
     return Command_InstanceNumber(target);
 }
 
-bool InstanceFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }
+BuiltinHandler InstanceFunctions_Handler(const char* name) { return NamedHandler_Find(kRows, name); }

@@ -3,6 +3,8 @@
 // Main thread only, inside event code.
 #include <cstdint>
 
+#include "runner/core/builtin_table.h"
+
 class QBObjectBase;
 struct RValue;
 
@@ -16,5 +18,5 @@ void Instance_DestroyFromArgs(QBObjectBase* self, QBObjectBase* other, int argc,
 int Instance_Number(QBObjectBase* self, QBObjectBase* other, int32_t target);
 void Instance_ActivateObject(QBObjectBase* self, QBObjectBase* other, int32_t target);
 
-// Registers one instance built-in by name with its handler; false for a name this file lacks.
-bool InstanceFunctions_Register(const char* name, int argCount);
+// The handler of one instance built-in by name; null for a name this file lacks.
+BuiltinHandler InstanceFunctions_Handler(const char* name);

@@ -66,7 +66,8 @@ void Instance_MotionSet(QBObjectBase* instance, float direction, float speed) {
     i->SetSpeed(speed);
 }
 
-bool MotionFunctions_Register(const char* name, int argCount) {
-    return NamedHandler_Register(kRows, name, argCount) || PathFunctions_Register(name, argCount) ||
-           MpFunctions_Register(name, argCount);
+BuiltinHandler MotionFunctions_Handler(const char* name) {
+    if (BuiltinHandler handler = NamedHandler_Find(kRows, name)) return handler;
+    if (BuiltinHandler handler = PathFunctions_Handler(name)) return handler;
+    return MpFunctions_Handler(name);
 }

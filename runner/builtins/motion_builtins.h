@@ -4,10 +4,12 @@
 // compiled code. Main thread only.
 #include <cstdint>
 
+#include "runner/core/builtin_table.h"
+
 class QBObjectBase;
 
 // motion_set without the call gate: direction, then speed. Nothing for a non-instance.
 void Instance_MotionSet(QBObjectBase* instance, float direction, float speed);
 
-// Registers one motion, path or motion-planning built-in by name; false for a name it lacks.
-bool MotionFunctions_Register(const char* name, int argCount);
+// The handler of one motion, path or motion-planning built-in by name; null for a name it lacks.
+BuiltinHandler MotionFunctions_Handler(const char* name);

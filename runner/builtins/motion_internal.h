@@ -1,5 +1,5 @@
 #pragma once
-// What the motion built-in files share: handler declarations and the family registrars.
+// What the motion built-in files share: handler declarations and the families' handler look-ups.
 #include <cstdint>
 
 #include "runner/core/builtin_table.h"
@@ -15,5 +15,5 @@ MOTION_HANDLER(F_MoveAndCollide);
 MOTION_HANDLER(F_MoveRandom);
 MOTION_HANDLER(F_MoveWrap);
 
-bool PathFunctions_Register(const char* name, int argCount);
-bool MpFunctions_Register(const char* name, int argCount);
+BuiltinHandler PathFunctions_Handler(const char* name);
+BuiltinHandler MpFunctions_Handler(const char* name);

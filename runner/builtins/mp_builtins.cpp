@@ -131,4 +131,4 @@ constexpr NamedHandler kRows[] = {
 };
 }  // namespace
 
-bool MpFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }
+BuiltinHandler MpFunctions_Handler(const char* name) { return NamedHandler_Find(kRows, name); }

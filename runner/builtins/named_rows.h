@@ -10,12 +10,9 @@ struct NamedHandler {
     BuiltinHandler handler;
 };
 
-// Registers the row named name with argCount; false when the table has no such row.
-inline bool NamedHandler_Register(std::span<const NamedHandler> rows, const char* name, int argCount) {
+// The handler of the row named name; null when the table has no such row.
+inline BuiltinHandler NamedHandler_Find(std::span<const NamedHandler> rows, const char* name) {
     for (const NamedHandler& row : rows)
-        if (std::strcmp(row.name, name) == 0) {
-            Builtin_Register(name, row.handler, argCount);
-            return true;
-        }
-    return false;
+        if (std::strcmp(row.name, name) == 0) return row.handler;
+    return nullptr;
 }

@@ -39,4 +39,4 @@ constexpr NamedHandler kRows[] = {
 };
 }  // namespace
 
-bool PathFunctions_Register(const char* name, int argCount) { return NamedHandler_Register(kRows, name, argCount); }
+BuiltinHandler PathFunctions_Handler(const char* name) { return NamedHandler_Find(kRows, name); }

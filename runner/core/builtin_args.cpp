@@ -301,3 +301,8 @@ int32_t Arg_GetRefValidated(const RValue* args, int argc, int i, uint32_t refTyp
                     RefType_GetName(refType), index);
     return index;
 }
+
+bool Arg_CountOk(bool ok) {
+    if (!ok) Error_Raise("%s() - wrong number of arguments", Builtin_CurrentName());
+    return ok;
+}

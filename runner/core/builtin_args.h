@@ -39,3 +39,9 @@ int32_t Arg_GetRefIndex(const RValue* args, int argc, int i, uint32_t refType, i
 // Arg_GetRefRaw's index, checked by validator unless none is given.
 int32_t Arg_GetRefValidated(const RValue* args, int argc, int i, uint32_t refType, bool (*validator)(int32_t index),
                             RefArgCheck check = {});
+
+// The argument-count check of built-ins: unless ok, raises "<name>() - wrong number of arguments"
+// with the running built-in's name and gives false. Built-ins whose texts name something else (an
+// alias's shared handler, a quoted name) raise their own.
+bool Arg_CountOk(bool ok);
+inline bool Arg_CountIs(int argc, int expected) { return Arg_CountOk(argc == expected); }

@@ -53,7 +53,7 @@ int RowOf(const BuiltinFunctionEntry* entry) {
 }
 }  // namespace
 
-void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bool) {
+void Builtin_Register(const char* name, BuiltinHandler handler, int argCount) {
     if (g_count == g_capacity) {
         g_capacity += kGrowBy;
         g_table = static_cast<BuiltinFunctionEntry*>(VH_REALLOC(g_table, sizeof(BuiltinFunctionEntry) * uint64_t(g_capacity)));
@@ -147,8 +147,6 @@ void Builtin_RunEntry(const BuiltinFunctionEntry* entry, RValue* result, QBObjec
 void Builtin_Unavailable(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
     Error_Raise("%s() is not available in this runner yet", Builtin_CurrentName());
 }
-
-void Builtin_RegisterUnavailable(const char* name, int argCount) { Builtin_Register(name, Builtin_Unavailable, argCount); }
 
 void Builtin_RegisterRows(const BuiltinFunctionEntry* rows, int count) {
     for (int i = 0; i < count; ++i)

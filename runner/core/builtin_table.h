@@ -22,8 +22,9 @@ struct BuiltinFunctionEntry {
 constexpr int kFunctionIdScriptBase = 100000;
 constexpr int kFunctionIdExtensionBase = 500000;
 
-// Appends a row (no duplicate check); the fourth argument is ignored.
-void Builtin_Register(const char* name, BuiltinHandler handler, int argCount, bool unused = false);
+// Appends one row (no duplicate check): the step Builtin_RegisterRows takes for each row, and what
+// tests use for a handler of their own.
+void Builtin_Register(const char* name, BuiltinHandler handler, int argCount);
 // Appends rows in table order, the way every area registers its built-ins. A row without a handler
 // keeps its name and id (compiled code links by name) and raises "not available" when called.
 void Builtin_RegisterRows(const BuiltinFunctionEntry* rows, int count);
@@ -64,8 +65,6 @@ void Builtin_RunEntry(const BuiltinFunctionEntry* entry, RValue* result, QBObjec
 // Handler of a row whose subsystem is not in this runner yet: the row keeps its name and id (compiled
 // code links by name) and a call raises "%s() is not available in this runner yet".
 void Builtin_Unavailable(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);
-// Registers name with Builtin_Unavailable.
-void Builtin_RegisterUnavailable(const char* name, int argCount);
 
 // Raises "%s() must be called in an instance context" unless self is an instance.
 void Builtin_CheckInstanceContext(QBObjectBase* self);

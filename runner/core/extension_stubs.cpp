@@ -8,7 +8,11 @@ void F_StubReal(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) { RV
 void F_StubString(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) { RValue_AssignString(result, ""); }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kExtensionStubs[] = {
+    {"extension_stubfunc_real", F_StubReal, -1},
+    {"extension_stubfunc_string", F_StubString, -1},
+};
+
 void ExtensionStubFunctions_Register() {
-    Builtin_Register("extension_stubfunc_real", F_StubReal, -1);
-    Builtin_Register("extension_stubfunc_string", F_StubString, -1);
+    Builtin_RegisterRows(kExtensionStubs);
 }

@@ -261,32 +261,36 @@ void F_Instanceof(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue
     SetBool(result, answer == 1);
 }
 
+constexpr BuiltinFunctionEntry kJsBuiltins[] = {
+    {"@@NewVHLObject@@", F_NewVHLObject, 0},
+    {"@@NewVHLArray@@", F_NewVHLArray, 0},
+    {"@@This@@", F_This, 0},
+    {"@@Global@@", F_Global, 0},
+    {"@@try_hook@@", F_TryHook, 2},
+    {"@@try_unhook@@", F_TryUnhook, 0},
+    {"@@throw@@", F_Throw, 1},
+    {"@@finish_catch@@", F_FinishCatch, 0},
+    {"@@finish_finally@@", F_FinishFinally, 0},
+    {"$PRINT", F_Print, 1},
+    {"$FAIL", F_Fail, 1},
+    {"$ERROR", F_Fail, 1},
+    {"ERROR", F_Fail, 1},
+    {"testFailed", F_Fail, 1},
+    {"@@typeof@@", F_Typeof, 1},
+    {"@@new@@", F_New, 1},
+    {"@@delete@@", F_Delete, 1},
+    {"exception_unhandled_handler", F_ExceptionUnhandledHandler, 1},
+    {"@@instanceof@@", F_Instanceof, 2},
+    {"@@Null@@", F_Null, 0},
+    {"@@NullObject@@", F_NullObject, 0},
+    {"@@Other@@", F_Other, 0},
+    {"@@GetInstance@@", F_GetInstance, 1},
+    {"@@GlobalScope@@", F_Global, 0},
+    {"@@NewObject@@", F_NewObject, 0},
+    {"@@NewProperty@@", F_NewProperty, 0},
+    {"@@CopyStatic@@", F_CopyStatic, 1},
+};
+
 void JS_RegisterBuiltins() {
-    Builtin_Register("@@NewVHLObject@@", F_NewVHLObject, 0);
-    Builtin_Register("@@NewVHLArray@@", F_NewVHLArray, 0);
-    Builtin_Register("@@This@@", F_This, 0);
-    Builtin_Register("@@Global@@", F_Global, 0);
-    Builtin_Register("@@try_hook@@", F_TryHook, 2);
-    Builtin_Register("@@try_unhook@@", F_TryUnhook, 0);
-    Builtin_Register("@@throw@@", F_Throw, 1);
-    Builtin_Register("@@finish_catch@@", F_FinishCatch, 0);
-    Builtin_Register("@@finish_finally@@", F_FinishFinally, 0);
-    Builtin_Register("$PRINT", F_Print, 1);
-    Builtin_Register("$FAIL", F_Fail, 1);
-    Builtin_Register("$ERROR", F_Fail, 1);
-    Builtin_Register("ERROR", F_Fail, 1);
-    Builtin_Register("testFailed", F_Fail, 1);
-    Builtin_Register("@@typeof@@", F_Typeof, 1);
-    Builtin_Register("@@new@@", F_New, 1);
-    Builtin_Register("@@delete@@", F_Delete, 1);
-    Builtin_Register("exception_unhandled_handler", F_ExceptionUnhandledHandler, 1);
-    Builtin_Register("@@instanceof@@", F_Instanceof, 2);
-    Builtin_Register("@@Null@@", F_Null, 0);
-    Builtin_Register("@@NullObject@@", F_NullObject, 0);
-    Builtin_Register("@@Other@@", F_Other, 0);
-    Builtin_Register("@@GetInstance@@", F_GetInstance, 1);
-    Builtin_Register("@@GlobalScope@@", F_Global, 0);
-    Builtin_Register("@@NewObject@@", F_NewObject, 0);
-    Builtin_Register("@@NewProperty@@", F_NewProperty, 0);
-    Builtin_Register("@@CopyStatic@@", F_CopyStatic, 1);
+    Builtin_RegisterRows(kJsBuiltins);
 }

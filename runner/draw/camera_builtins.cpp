@@ -18,9 +18,7 @@ namespace {
 // Every camera_* built-in answers -1 unless it says otherwise; a wrong count is an error.
 bool CountIs(RValue* result, int argc, int expected) {
     RValue_AssignReal(result, -1);
-    if (argc == expected) return true;
-    Error_Raise("%s() - wrong number of arguments", Builtin_CurrentName());
-    return false;
+    return Arg_CountIs(argc, expected);
 }
 
 // The camera of argument 0 after the count check; null when either fails.
@@ -233,53 +231,57 @@ BUILTIN_HANDLER(F_ViewSetSurfaceId) {
 
 }  // namespace
 
+constexpr BuiltinFunctionEntry kCameraBuiltins[] = {
+    {"camera_create", F_CameraCreate, 0},
+    {"camera_create_view", F_CameraCreateView, 4},
+    {"camera_destroy", F_CameraDestroy, 1},
+    {"camera_apply", F_CameraApply, 1},
+    {"camera_copy_transforms", F_CameraCopyTransforms, 2},
+    {"camera_get_active", F_CameraGetActive, 0},
+    {"camera_get_default", F_CameraGetDefault, 0},
+    {"camera_set_default", F_CameraSetDefault, 1},
+    {"camera_set_view_mat", F_CameraSetViewMat, 2},
+    {"camera_set_proj_mat", F_CameraSetProjMat, 2},
+    {"camera_set_update_script", F_CameraSetUpdateScript, 2},
+    {"camera_set_begin_script", F_CameraSetBeginScript, 2},
+    {"camera_set_end_script", F_CameraSetEndScript, 2},
+    {"camera_set_view_pos", F_CameraSetViewPos, 3},
+    {"camera_set_view_size", F_CameraSetViewSize, 3},
+    {"camera_set_view_speed", F_CameraSetViewSpeed, 3},
+    {"camera_set_view_border", F_CameraSetViewBorder, 3},
+    {"camera_set_view_angle", F_CameraSetViewAngle, 2},
+    {"camera_set_view_target", F_CameraSetViewTarget, 2},
+    {"camera_get_view_mat", F_CameraGetViewMat, 1},
+    {"camera_get_proj_mat", F_CameraGetProjMat, 1},
+    {"camera_get_update_script", F_CameraGetUpdateScript, 1},
+    {"camera_get_begin_script", F_CameraGetBeginScript, 1},
+    {"camera_get_end_script", F_CameraGetEndScript, 1},
+    {"camera_get_view_x", F_CameraGetViewX, 1},
+    {"camera_get_view_y", F_CameraGetViewY, 1},
+    {"camera_get_view_width", F_CameraGetViewWidth, 1},
+    {"camera_get_view_height", F_CameraGetViewHeight, 1},
+    {"camera_get_view_speed_x", F_CameraGetViewSpeedX, 1},
+    {"camera_get_view_speed_y", F_CameraGetViewSpeedY, 1},
+    {"camera_get_view_border_x", F_CameraGetViewBorderX, 1},
+    {"camera_get_view_border_y", F_CameraGetViewBorderY, 1},
+    {"camera_get_view_angle", F_CameraGetViewAngle, 1},
+    {"camera_get_view_target", F_CameraGetViewTarget, 1},
+    {"view_get_camera", F_ViewGet<BuiltinVar_Get_view_camera>, 1},
+    {"view_get_visible", F_ViewGet<BuiltinVar_Get_view_visible>, 1},
+    {"view_get_xport", F_ViewGet<BuiltinVar_Get_view_xport>, 1},
+    {"view_get_yport", F_ViewGet<BuiltinVar_Get_view_yport>, 1},
+    {"view_get_wport", F_ViewGet<BuiltinVar_Get_view_wport>, 1},
+    {"view_get_hport", F_ViewGet<BuiltinVar_Get_view_hport>, 1},
+    {"view_get_surface_id", F_ViewGet<BuiltinVar_Get_view_surface_id>, 1},
+    {"view_set_camera", F_ViewSet<BuiltinVar_Set_view_camera>, 2},
+    {"view_set_visible", F_ViewSet<BuiltinVar_Set_view_visible>, 2},
+    {"view_set_xport", F_ViewSet<BuiltinVar_Set_view_xport>, 2},
+    {"view_set_yport", F_ViewSet<BuiltinVar_Set_view_yport>, 2},
+    {"view_set_wport", F_ViewSet<BuiltinVar_Set_view_wport>, 2},
+    {"view_set_hport", F_ViewSet<BuiltinVar_Set_view_hport>, 2},
+    {"view_set_surface_id", F_ViewSetSurfaceId, 2},
+};
+
 void Camera_RegisterBuiltins() {
-    Builtin_Register("camera_create", F_CameraCreate, 0);
-    Builtin_Register("camera_create_view", F_CameraCreateView, 4);
-    Builtin_Register("camera_destroy", F_CameraDestroy, 1);
-    Builtin_Register("camera_apply", F_CameraApply, 1);
-    Builtin_Register("camera_copy_transforms", F_CameraCopyTransforms, 2);
-    Builtin_Register("camera_get_active", F_CameraGetActive, 0);
-    Builtin_Register("camera_get_default", F_CameraGetDefault, 0);
-    Builtin_Register("camera_set_default", F_CameraSetDefault, 1);
-    Builtin_Register("camera_set_view_mat", F_CameraSetViewMat, 2);
-    Builtin_Register("camera_set_proj_mat", F_CameraSetProjMat, 2);
-    Builtin_Register("camera_set_update_script", F_CameraSetUpdateScript, 2);
-    Builtin_Register("camera_set_begin_script", F_CameraSetBeginScript, 2);
-    Builtin_Register("camera_set_end_script", F_CameraSetEndScript, 2);
-    Builtin_Register("camera_set_view_pos", F_CameraSetViewPos, 3);
-    Builtin_Register("camera_set_view_size", F_CameraSetViewSize, 3);
-    Builtin_Register("camera_set_view_speed", F_CameraSetViewSpeed, 3);
-    Builtin_Register("camera_set_view_border", F_CameraSetViewBorder, 3);
-    Builtin_Register("camera_set_view_angle", F_CameraSetViewAngle, 2);
-    Builtin_Register("camera_set_view_target", F_CameraSetViewTarget, 2);
-    Builtin_Register("camera_get_view_mat", F_CameraGetViewMat, 1);
-    Builtin_Register("camera_get_proj_mat", F_CameraGetProjMat, 1);
-    Builtin_Register("camera_get_update_script", F_CameraGetUpdateScript, 1);
-    Builtin_Register("camera_get_begin_script", F_CameraGetBeginScript, 1);
-    Builtin_Register("camera_get_end_script", F_CameraGetEndScript, 1);
-    Builtin_Register("camera_get_view_x", F_CameraGetViewX, 1);
-    Builtin_Register("camera_get_view_y", F_CameraGetViewY, 1);
-    Builtin_Register("camera_get_view_width", F_CameraGetViewWidth, 1);
-    Builtin_Register("camera_get_view_height", F_CameraGetViewHeight, 1);
-    Builtin_Register("camera_get_view_speed_x", F_CameraGetViewSpeedX, 1);
-    Builtin_Register("camera_get_view_speed_y", F_CameraGetViewSpeedY, 1);
-    Builtin_Register("camera_get_view_border_x", F_CameraGetViewBorderX, 1);
-    Builtin_Register("camera_get_view_border_y", F_CameraGetViewBorderY, 1);
-    Builtin_Register("camera_get_view_angle", F_CameraGetViewAngle, 1);
-    Builtin_Register("camera_get_view_target", F_CameraGetViewTarget, 1);
-    Builtin_Register("view_get_camera", F_ViewGet<BuiltinVar_Get_view_camera>, 1);
-    Builtin_Register("view_get_visible", F_ViewGet<BuiltinVar_Get_view_visible>, 1);
-    Builtin_Register("view_get_xport", F_ViewGet<BuiltinVar_Get_view_xport>, 1);
-    Builtin_Register("view_get_yport", F_ViewGet<BuiltinVar_Get_view_yport>, 1);
-    Builtin_Register("view_get_wport", F_ViewGet<BuiltinVar_Get_view_wport>, 1);
-    Builtin_Register("view_get_hport", F_ViewGet<BuiltinVar_Get_view_hport>, 1);
-    Builtin_Register("view_get_surface_id", F_ViewGet<BuiltinVar_Get_view_surface_id>, 1);
-    Builtin_Register("view_set_camera", F_ViewSet<BuiltinVar_Set_view_camera>, 2);
-    Builtin_Register("view_set_visible", F_ViewSet<BuiltinVar_Set_view_visible>, 2);
-    Builtin_Register("view_set_xport", F_ViewSet<BuiltinVar_Set_view_xport>, 2);
-    Builtin_Register("view_set_yport", F_ViewSet<BuiltinVar_Set_view_yport>, 2);
-    Builtin_Register("view_set_wport", F_ViewSet<BuiltinVar_Set_view_wport>, 2);
-    Builtin_Register("view_set_hport", F_ViewSet<BuiltinVar_Set_view_hport>, 2);
-    Builtin_Register("view_set_surface_id", F_ViewSetSurfaceId, 2);
+    Builtin_RegisterRows(kCameraBuiltins);
 }

@@ -11,6 +11,7 @@
 #include "runner/core/base/release_mode.h"
 
 #include <algorithm>
+#include <iterator>
 
 int32_t VertexArg_Buffer(const RValue* args, int argc, int i) {
     return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, kRefTypeVertexBuffer, false));
@@ -158,10 +159,11 @@ constexpr Row kRows[] = {
 }  // namespace
 
 void VertexFunctions_Init() {
-    for (const Row& r : kRows) {
-        Builtin_Register(r.name, r.checked, r.argc);
+    BuiltinFunctionEntry rows[std::size(kRows)];
+    for (size_t i = 0; i < std::size(kRows); ++i) rows[i] = {kRows[i].name, kRows[i].checked, kRows[i].argc};
+    Builtin_RegisterRows(rows);
+    for (const Row& r : kRows)
         if (r.release) ReleaseMode_DeclareHandlers(r.name, r.checked, r.release);
-    }
 }
 
 void VertexBuffer_SetReleaseMode(bool on) {

@@ -20,8 +20,12 @@ RECORDER_HANDLER(F_InputPlayback) {
 }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kInputRecorderBuiltins[] = {
+    {"pmv_record_input_playback", F_RecordInputPlayback, 1},
+    {"pmv_save_input_playback", F_SaveInputPlayback, 1},
+    {"pmv_input_playback", F_InputPlayback, 1},
+};
+
 void InputRecorder_RegisterBuiltins() {
-    Builtin_Register("pmv_record_input_playback", F_RecordInputPlayback, 1);
-    Builtin_Register("pmv_save_input_playback", F_SaveInputPlayback, 1);
-    Builtin_Register("pmv_input_playback", F_InputPlayback, 1);
+    Builtin_RegisterRows(kInputRecorderBuiltins);
 }

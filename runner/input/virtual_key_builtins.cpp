@@ -33,9 +33,13 @@ VK_HANDLER(F_VirtualKeyHide) {
 }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kVirtualKeyBuiltins[] = {
+    {"virtual_key_add", F_VirtualKeyAdd, 5},
+    {"virtual_key_delete", F_VirtualKeyDelete, 1},
+    {"virtual_key_show", F_VirtualKeyShow, 1},
+    {"virtual_key_hide", F_VirtualKeyHide, 1},
+};
+
 void VirtualKey_RegisterBuiltins() {
-    Builtin_Register("virtual_key_add", F_VirtualKeyAdd, 5);
-    Builtin_Register("virtual_key_delete", F_VirtualKeyDelete, 1);
-    Builtin_Register("virtual_key_show", F_VirtualKeyShow, 1);
-    Builtin_Register("virtual_key_hide", F_VirtualKeyHide, 1);
+    Builtin_RegisterRows(kVirtualKeyBuiltins);
 }

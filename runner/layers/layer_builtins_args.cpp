@@ -9,12 +9,9 @@
 #include "runner/core/runtime_errors.h"
 
 bool LayerArgs_Count(int argc, int expected, const char* text) {
-    if (argc == expected) return true;
-    if (text)
-        Error_RaiseText(text);
-    else
-        Error_Raise("%s() - wrong number of arguments", Builtin_CurrentName());
-    return false;
+    if (!text) return Arg_CountIs(argc, expected);
+    if (argc != expected) Error_RaiseText(text);
+    return argc == expected;
 }
 
 CRoomLayer* Layer_FromArgument(RoomLayers* room, const RValue* args, int argc, int i) {

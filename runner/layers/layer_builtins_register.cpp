@@ -1,6 +1,7 @@
 // The registration order of the layer built-ins: names and counts here, handlers with their
 // families (the tileset rows' from the tileset table, installed from above).
 #include <cstring>
+#include <iterator>
 
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_builtins_args.h"
@@ -111,12 +112,9 @@ namespace RoomLayerManager {
 // A name without a handler (the tileset rows in a program without the tileset table) is entered as
 // not available. The flex panel built-ins follow the layer built-ins.
 void RegisterBuiltins() {
-    for (const OrderRow& row : kOrder) {
-        if (BuiltinHandler handler = HandlerOf(row.name))
-            Builtin_Register(row.name, handler, row.argCount);
-        else
-            Builtin_RegisterUnavailable(row.name, row.argCount);
-    }
+    BuiltinFunctionEntry rows[std::size(kOrder)];
+    for (size_t i = 0; i < std::size(kOrder); ++i) rows[i] = {kOrder[i].name, HandlerOf(kOrder[i].name), kOrder[i].argCount};
+    Builtin_RegisterRows(rows);
     FlexPanel_RegisterBuiltins();
 }
 

@@ -319,23 +319,27 @@ void F_NetworkSetConfig(RValue* result, QBObjectBase*, QBObjectBase*, int argc, 
 }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kNetworkBuiltins[] = {
+    {"network_create_socket", F_NetworkCreateSocket, 1},
+    {"network_create_socket_ext", F_NetworkCreateSocketExt, 2},
+    {"network_create_server", F_NetworkCreateServer, 3},
+    {"network_create_server_raw", F_NetworkCreateServerRaw, 3},
+    {"network_connect", F_NetworkConnect, 3},
+    {"network_connect_raw", F_NetworkConnectRaw, 3},
+    {"network_connect_async", F_NetworkConnectAsync, 3},
+    {"network_connect_raw_async", F_NetworkConnectRawAsync, 3},
+    {"network_send_packet", F_NetworkSendPacket, 3},
+    {"network_send_raw", F_NetworkSendRaw, 3},
+    {"network_send_broadcast", F_NetworkSendBroadcast, 3},
+    {"network_send_udp", F_NetworkSendUdp, 5},
+    {"network_send_udp_raw", F_NetworkSendUdpRaw, 5},
+    {"network_resolve", F_NetworkResolve, 1},
+    {"network_destroy", F_NetworkDestroy, 1},
+    {"network_set_timeout", F_NetworkSetTimeout, 3},
+    {"network_set_config", F_NetworkSetConfig, -1},
+};
+
 void Network_RegisterBuiltins() {
     Network_Shutdown();
-    Builtin_Register("network_create_socket", F_NetworkCreateSocket, 1);
-    Builtin_Register("network_create_socket_ext", F_NetworkCreateSocketExt, 2);
-    Builtin_Register("network_create_server", F_NetworkCreateServer, 3);
-    Builtin_Register("network_create_server_raw", F_NetworkCreateServerRaw, 3);
-    Builtin_Register("network_connect", F_NetworkConnect, 3);
-    Builtin_Register("network_connect_raw", F_NetworkConnectRaw, 3);
-    Builtin_Register("network_connect_async", F_NetworkConnectAsync, 3);
-    Builtin_Register("network_connect_raw_async", F_NetworkConnectRawAsync, 3);
-    Builtin_Register("network_send_packet", F_NetworkSendPacket, 3);
-    Builtin_Register("network_send_raw", F_NetworkSendRaw, 3);
-    Builtin_Register("network_send_broadcast", F_NetworkSendBroadcast, 3);
-    Builtin_Register("network_send_udp", F_NetworkSendUdp, 5);
-    Builtin_Register("network_send_udp_raw", F_NetworkSendUdpRaw, 5);
-    Builtin_Register("network_resolve", F_NetworkResolve, 1);
-    Builtin_Register("network_destroy", F_NetworkDestroy, 1);
-    Builtin_Register("network_set_timeout", F_NetworkSetTimeout, 3);
-    Builtin_Register("network_set_config", F_NetworkSetConfig, -1);
+    Builtin_RegisterRows(kNetworkBuiltins);
 }

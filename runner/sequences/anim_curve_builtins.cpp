@@ -89,10 +89,7 @@ void F_Get(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args)
 
 void F_GetChannel(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     ResultReal(result, -1);
-    if (argc != 2) {
-        Error_Raise("animcurve_get_channel() - wrong number of arguments");
-        return;
-    }
+    if (!Arg_CountIs(argc, 2)) return;
     CAnimCurve* curve = nullptr;
     if (RValue_Kind(&args[0]) == KIND_OBJECT) {
         curve = Sequence_As<CAnimCurve>(args[0].obj);
@@ -123,10 +120,7 @@ void F_GetChannel(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue
 
 void F_GetChannelIndex(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     ResultReal(result, -1);
-    if (argc != 2) {
-        Error_Raise("animcurve_get_channel_index() - wrong number of arguments");
-        return;
-    }
+    if (!Arg_CountIs(argc, 2)) return;
     CAnimCurve* curve = AnimCurve_FromArg(args, argc, 0);
     if (!curve) {
         Error_Raise("animcurve_get() - specified curve not valid");

@@ -74,8 +74,7 @@ void F_SequenceGet(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValu
 }
 
 void F_SequenceGetObjects(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    if (argc != 1) {
-        Error_Raise("sequence_get_objects() - wrong number of arguments");
+    if (!Arg_CountIs(argc, 1)) {
         ResultReal(result, -1);
         return;
     }
@@ -91,10 +90,7 @@ void F_SequenceGetObjects(RValue* result, QBObjectBase*, QBObjectBase*, int argc
 // id above 9999 (driven, never destroyed) or an object index (made on the next walk).
 void F_OverrideObject(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     ResultReal(result, -1);
-    if (argc != 3) {
-        Error_Raise("sequence_instance_override_object() - wrong number of arguments");
-        return;
-    }
+    if (!Arg_CountIs(argc, 3)) return;
     auto* instance = RValue_Kind(&args[0]) == KIND_OBJECT ? Sequence_As<CSequenceInstance>(args[0].obj) : nullptr;
     CSequence* sequence = instance ? SequenceManager::GetSequence(instance->sequenceIndex) : nullptr;
     if (!sequence) {

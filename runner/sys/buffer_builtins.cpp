@@ -24,4 +24,8 @@ void F_BufferDelete(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* arg
 }
 }  // namespace
 
-void BufferFunctions_Register() { Builtin_Register("buffer_delete", &F_BufferDelete, 1); }
+constexpr BuiltinFunctionEntry kBufferBuiltins[] = {
+    {"buffer_delete", &F_BufferDelete, 1},
+};
+
+void BufferFunctions_Register() { Builtin_RegisterRows(kBufferBuiltins); }

@@ -135,12 +135,16 @@ DEBUG_HANDLER(F_ShowDebugOverlay) {
 DEBUG_HANDLER(F_IsDebugOverlayOpen) { SysResult_Bool(result, (RunnerDebugFlags & kOverlayShown) != 0); }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kDebugBuiltins[] = {
+    {"debug_event", F_DebugEvent, 1},
+    {"show_debug_message", F_ShowDebugMessage, -1},
+    {"show_debug_message_ext", F_ShowDebugMessageExt, 2},
+    {"show_debug_log", F_ShowDebugLog, 1},
+    {"show_debug_overlay", F_ShowDebugOverlay, -1},
+    {"is_debug_overlay_open", F_IsDebugOverlayOpen, 0},
+    {"debug_get_callstack", F_DebugGetCallstack, -1},
+};
+
 void DebugFunctions_Register() {
-    Builtin_Register("debug_event", F_DebugEvent, 1);
-    Builtin_Register("show_debug_message", F_ShowDebugMessage, -1);
-    Builtin_Register("show_debug_message_ext", F_ShowDebugMessageExt, 2);
-    Builtin_Register("show_debug_log", F_ShowDebugLog, 1);
-    Builtin_Register("show_debug_overlay", F_ShowDebugOverlay, -1);
-    Builtin_Register("is_debug_overlay_open", F_IsDebugOverlayOpen, 0);
-    Builtin_Register("debug_get_callstack", F_DebugGetCallstack, -1);
+    Builtin_RegisterRows(kDebugBuiltins);
 }

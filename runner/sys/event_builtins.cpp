@@ -33,7 +33,11 @@ void Event_User(QBObjectBase* self, QBObjectBase* other, int32_t n) {
     PerformEvent(instance, with ? with : instance, kEventOther, kOtherUserFirst + n);
 }
 
+constexpr BuiltinFunctionEntry kEventBuiltins[] = {
+    {"event_user", F_EventUser, 1},
+    {"event_perform_async", F_EventPerformAsync, 2},
+};
+
 void EventFunctions_Register() {
-    Builtin_Register("event_user", F_EventUser, 1);
-    Builtin_Register("event_perform_async", F_EventPerformAsync, 2);
+    Builtin_RegisterRows(kEventBuiltins);
 }

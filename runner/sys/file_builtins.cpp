@@ -15,10 +15,14 @@ void F_LoadCsv(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* a
     Ds_MakeHandle(result, DS_KIND_GRID, LoadCsv_ToGrid(RValueString_Text(args[0].str)));
 }
 
+constexpr BuiltinFunctionEntry kFileBuiltins[] = {
+    {"load_csv", F_LoadCsv, 1},
+    {"zip_unzip", F_ZipUnzip, 2},
+    {"zip_unzip_async", F_ZipUnzipAsync, 2},
+};
+
 void FileFunctions_Register() {
-    Builtin_Register("load_csv", F_LoadCsv, 1);
-    Builtin_Register("zip_unzip", F_ZipUnzip, 2);
-    Builtin_Register("zip_unzip_async", F_ZipUnzipAsync, 2);
+    Builtin_RegisterRows(kFileBuiltins);
 }
 
 void FileFunctions_Free() {}

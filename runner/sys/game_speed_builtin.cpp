@@ -19,4 +19,8 @@ void F_GameGetSpeed(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RVal
 }
 }  // namespace
 
-void GameSpeedFunctions_Register() { Builtin_Register("game_get_speed", F_GameGetSpeed, 1); }
+constexpr BuiltinFunctionEntry kGameSpeedBuiltin[] = {
+    {"game_get_speed", F_GameGetSpeed, 1},
+};
+
+void GameSpeedFunctions_Register() { Builtin_RegisterRows(kGameSpeedBuiltin); }

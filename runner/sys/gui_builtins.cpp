@@ -22,11 +22,15 @@ GUI_HANDLER(F_ApplicationSurfaceIsEnabled) { SysResult_Bool(result, AppSurface_S
 GUI_HANDLER(F_ApplicationSurfaceDrawEnable) { AppSurface_SetDrawEnabled(Arg_GetReal(args, argc, 0) > 0.5); }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kGuiBuiltins[] = {
+    {"display_set_gui_size", F_DisplaySetGuiSize, 2},
+    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, -1},
+    {"display_set_gui_maximize", F_DisplaySetGuiMaximise, -1},
+    {"application_surface_enable", F_ApplicationSurfaceEnable, 1},
+    {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0},
+    {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1},
+};
+
 void GuiFunctions_Register() {
-    Builtin_Register("display_set_gui_size", F_DisplaySetGuiSize, 2);
-    Builtin_Register("display_set_gui_maximise", F_DisplaySetGuiMaximise, -1);
-    Builtin_Register("display_set_gui_maximize", F_DisplaySetGuiMaximise, -1);
-    Builtin_Register("application_surface_enable", F_ApplicationSurfaceEnable, 1);
-    Builtin_Register("application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0);
-    Builtin_Register("application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1);
+    Builtin_RegisterRows(kGuiBuiltins);
 }

@@ -171,10 +171,14 @@ void F_HttpSetConnectTimeout(RValue*, QBObjectBase*, QBObjectBase*, int argc, RV
     HTTP_SetConnectTimeout(Arg_GetInt32(args, argc, 0));
 }
 
+constexpr BuiltinFunctionEntry kHttpBuiltins[] = {
+    {"http_get", F_HttpGet, 1},
+    {"http_get_file", F_HttpGetFile, 2},
+    {"http_post_string", F_HttpPostString, 2},
+    {"http_request", F_HttpRequest, 4},
+    {"http_set_connect_timeout", F_HttpSetConnectTimeout, 1},
+};
+
 void HttpFunctions_Register() {
-    Builtin_Register("http_get", F_HttpGet, 1);
-    Builtin_Register("http_get_file", F_HttpGetFile, 2);
-    Builtin_Register("http_post_string", F_HttpPostString, 2);
-    Builtin_Register("http_request", F_HttpRequest, 4);
-    Builtin_Register("http_set_connect_timeout", F_HttpSetConnectTimeout, 1);
+    Builtin_RegisterRows(kHttpBuiltins);
 }

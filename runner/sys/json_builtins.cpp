@@ -27,4 +27,8 @@ char* Json_StringifyValue(const RValue* value) {
     return MemoryManager::StrDup(text);
 }
 
-void JsonFunctions_Register() { Builtin_Register("json_stringify", &F_JsonStringify, 1); }
+constexpr BuiltinFunctionEntry kJsonBuiltins[] = {
+    {"json_stringify", &F_JsonStringify, 1},
+};
+
+void JsonFunctions_Register() { Builtin_RegisterRows(kJsonBuiltins); }

@@ -25,4 +25,8 @@ void F_OsIsNetworkConnected(RValue* result, QBObjectBase*, QBObjectBase*, int ar
 }
 }  // namespace
 
-void OSFunctions_Register() { Builtin_Register("os_is_network_connected", F_OsIsNetworkConnected, -1); }
+constexpr BuiltinFunctionEntry kOsBuiltins[] = {
+    {"os_is_network_connected", F_OsIsNetworkConnected, -1},
+};
+
+void OSFunctions_Register() { Builtin_RegisterRows(kOsBuiltins); }

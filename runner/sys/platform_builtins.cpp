@@ -35,12 +35,16 @@ PLATFORM_HANDLER(F_WindowHandle) { ResultPointer(result, Window_Handle()); }
 PLATFORM_HANDLER(F_WindowDevice) { ResultPointer(result, GR_D3D_Device()); }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kPlatformBuiltins[] = {
+    {"clipboard_get_text", F_ClipboardGetText, 0},
+    {"clipboard_has_text", F_ClipboardHasText, 0},
+    {"clipboard_set_text", F_ClipboardSetText, 1},
+    {"window_handle", F_WindowHandle, 0},
+    {"window_device", F_WindowDevice, 0},
+};
+
 void PlatformFunctions_Register() {
-    Builtin_Register("clipboard_get_text", F_ClipboardGetText, 0);
-    Builtin_Register("clipboard_has_text", F_ClipboardHasText, 0);
-    Builtin_Register("clipboard_set_text", F_ClipboardSetText, 1);
-    Builtin_Register("window_handle", F_WindowHandle, 0);
-    Builtin_Register("window_device", F_WindowDevice, 0);
+    Builtin_RegisterRows(kPlatformBuiltins);
     VirtualKey_RegisterBuiltins();
     InputRecorder_RegisterBuiltins();
     InputRecorder_InstallZlib({[](IBuffer& b, int offset, int size, int* out) { return b.Compress(offset, size, out); },

@@ -34,10 +34,14 @@ POINTER_HANDLER(F_DeviceMouseY) { RValue_AssignReal(result, Window_MouseRoomY(Ar
 bool Pointer_ButtonPressed(int device, int button) { return ButtonEdge(device, button, IO_MouseButtonPressed); }
 bool Pointer_ButtonReleased(int device, int button) { return ButtonEdge(device, button, IO_MouseButtonReleased); }
 
+constexpr BuiltinFunctionEntry kPointerBuiltins[] = {
+    {"device_mouse_check_button", F_DeviceMouseCheckButton, 2},
+    {"device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2},
+    {"device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2},
+    {"device_mouse_x", F_DeviceMouseX, 1},
+    {"device_mouse_y", F_DeviceMouseY, 1},
+};
+
 void PointerFunctions_Register() {
-    Builtin_Register("device_mouse_check_button", F_DeviceMouseCheckButton, 2);
-    Builtin_Register("device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2);
-    Builtin_Register("device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2);
-    Builtin_Register("device_mouse_x", F_DeviceMouseX, 1);
-    Builtin_Register("device_mouse_y", F_DeviceMouseY, 1);
+    Builtin_RegisterRows(kPointerBuiltins);
 }

@@ -23,14 +23,17 @@ void F_ParameterString(RValue* result, QBObjectBase*, QBObjectBase*, int argc, R
 }
 
 void QuobbleFunctions_Init() {
-    Builtin_Register("vhl_release_mode", F_VhlReleaseMode, 1);
-    // The same handlers as the "Game.." rows of these names.
-    GameControlFunctions_Register("scheduler_resolution_get", 0);
-    GameControlFunctions_Register("scheduler_resolution_set", 1);
-    GameControlFunctions_Register("game_change", 2);
-    GameControlFunctions_Register("game_end", -1);
-    Builtin_Register("parameter_count", F_ParameterCount, 0);
-    Builtin_Register("parameter_string", F_ParameterString, 1);
+    // The scheduler and game rows take the handlers of the "Game.." rows of the same names.
+    const BuiltinFunctionEntry rows[] = {
+        {"vhl_release_mode", F_VhlReleaseMode, 1},
+        {"scheduler_resolution_get", GameControlFunctions_Handler("scheduler_resolution_get"), 0},
+        {"scheduler_resolution_set", GameControlFunctions_Handler("scheduler_resolution_set"), 1},
+        {"game_change", GameControlFunctions_Handler("game_change"), 2},
+        {"game_end", GameControlFunctions_Handler("game_end"), -1},
+        {"parameter_count", F_ParameterCount, 0},
+        {"parameter_string", F_ParameterString, 1},
+    };
+    Builtin_RegisterRows(rows);
 }
 
 void QuobbleFunctions_Free() {}

@@ -99,19 +99,23 @@ VIDEO_HANDLER(F_VideoGetFormat) { Real(result, Video_GetFormat()); }
 [[maybe_unused]] const bool g_forgetAtGameEnd = GameEndCleanups_Register([] { g_draw = DrawTarget{}; });
 }  // namespace
 
+constexpr BuiltinFunctionEntry kVideoBuiltins[] = {
+    {"video_open", F_VideoOpen, 1},
+    {"video_close", F_VideoClose, 0},
+    {"video_draw", F_VideoDraw, 0},
+    {"video_pause", F_VideoPause, 0},
+    {"video_resume", F_VideoResume, 0},
+    {"video_seek_to", F_VideoSeekTo, 1},
+    {"video_set_volume", F_VideoSetVolume, 1},
+    {"video_get_volume", F_VideoGetVolume, 0},
+    {"video_enable_loop", F_VideoEnableLoop, 1},
+    {"video_is_looping", F_VideoIsLooping, 0},
+    {"video_get_duration", F_VideoGetDuration, 0},
+    {"video_get_position", F_VideoGetPosition, 0},
+    {"video_get_status", F_VideoGetStatus, 0},
+    {"video_get_format", F_VideoGetFormat, 0},
+};
+
 void VideoBuiltins_Register() {
-    Builtin_Register("video_open", F_VideoOpen, 1);
-    Builtin_Register("video_close", F_VideoClose, 0);
-    Builtin_Register("video_draw", F_VideoDraw, 0);
-    Builtin_Register("video_pause", F_VideoPause, 0);
-    Builtin_Register("video_resume", F_VideoResume, 0);
-    Builtin_Register("video_seek_to", F_VideoSeekTo, 1);
-    Builtin_Register("video_set_volume", F_VideoSetVolume, 1);
-    Builtin_Register("video_get_volume", F_VideoGetVolume, 0);
-    Builtin_Register("video_enable_loop", F_VideoEnableLoop, 1);
-    Builtin_Register("video_is_looping", F_VideoIsLooping, 0);
-    Builtin_Register("video_get_duration", F_VideoGetDuration, 0);
-    Builtin_Register("video_get_position", F_VideoGetPosition, 0);
-    Builtin_Register("video_get_status", F_VideoGetStatus, 0);
-    Builtin_Register("video_get_format", F_VideoGetFormat, 0);
+    Builtin_RegisterRows(kVideoBuiltins);
 }

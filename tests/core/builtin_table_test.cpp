@@ -52,7 +52,8 @@ TEST_F(BuiltinTable, DuplicatesKeepBothRowsAndLookupsFindTheFirst) {
 
 TEST_F(BuiltinTable, UnavailableRowKeepsItsIdAndSaysSoWhenCalled) {
     Builtin_Register("first", HandlerA, 0);
-    Builtin_RegisterUnavailable("gpu_set_fog", 4);
+    const BuiltinFunctionEntry rows[] = {{"gpu_set_fog", nullptr, 4}};
+    Builtin_RegisterRows(rows);
     int id = -1;
     ASSERT_TRUE(Function_ResolveName("gpu_set_fog", &id));
     EXPECT_EQ(id, 1);

@@ -18,9 +18,13 @@ void F_DsSetPrecision(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* a
     Ds_SetPrecision(Arg_GetReal(args, argc, 0));
 }
 
+constexpr BuiltinFunctionEntry kDsFunctions[] = {
+    {"ds_set_precision", F_DsSetPrecision, 1},
+    {"ds_exists", F_DsExists, 2},
+};
+
 void DsFunctions_Init() {
-    Builtin_Register("ds_set_precision", F_DsSetPrecision, 1);
-    Builtin_Register("ds_exists", F_DsExists, 2);
+    Builtin_RegisterRows(kDsFunctions);
     const DsBuiltinGroup groups[] = {DsStack_Builtins(),    DsQueue_Builtins(),    DsList_Builtins(),
                                      DsMap_Builtins(),      DsPriority_Builtins(), DsGrid_Builtins()};
     for (const DsBuiltinGroup& group : groups) Builtin_RegisterRows(group.rows, group.count);

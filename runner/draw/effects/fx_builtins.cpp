@@ -23,12 +23,6 @@ void Copy(RValue* result, const RValue* v) {
     RValue_CopyInit(result, v);
 }
 
-// False after raising "<name>() - wrong number of arguments".
-bool CountIs(bool ok, const char* name) {
-    if (!ok) Error_Raise("%s() - wrong number of arguments", name);
-    return ok;
-}
-
 // The FX object args[i], or null after raising "<name>() - <what> should be an FX object".
 EffectInstance* FxArg(const RValue* args, int argc, int i, const char* name, const char* what) {
     EffectInstance* fx = i < argc ? EffectInstance_From(&args[i]) : nullptr;
@@ -42,7 +36,7 @@ CRoomLayer* LayerArg(const RValue* args, int argc) {
 
 void F_FxCreate(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 1, "fx_create")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     if (EffectInstance* fx = EffectsManager::CreateInstance(Arg_GetString(args, argc, 0))) {
         RValue_Release(result);
         RValue_InitObject(result, fx);
@@ -51,7 +45,7 @@ void F_FxCreate(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* 
 
 void F_FxGetName(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 1, "fx_get_name")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     EffectInstance* fx = FxArg(args, argc, 0, "fx_get_name", "parameter");
     if (!fx || !fx->Type()) return;
     RValue_Release(result);
@@ -60,14 +54,14 @@ void F_FxGetName(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue*
 
 void F_FxGetParameterNames(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 1, "fx_get_parameter_names")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     if (EffectInstance* fx = FxArg(args, argc, 0, "fx_get_parameter_names", "parameter"))
         fx->GetParameterNames(result);
 }
 
 void F_FxGetParameter(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 2, "fx_get_parameter")) return;
+    if (!Arg_CountOk(argc == 2)) return;
     EffectInstance* fx = FxArg(args, argc, 0, "fx_get_parameter", "first parameter");
     if (!fx) return;
     if (const RValue* v = fx->GetParameter(Arg_GetString(args, argc, 1))) Copy(result, v);
@@ -75,13 +69,13 @@ void F_FxGetParameter(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RV
 
 void F_FxGetParameters(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 1, "fx_get_parameters")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     if (EffectInstance* fx = FxArg(args, argc, 0, "fx_get_parameters", "parameter")) fx->GetParameters(result);
 }
 
 void F_FxGetSingleLayer(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, 0);
-    if (!CountIs(argc == 1, "fx_get_single_layer")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     EffectInstance* fx = FxArg(args, argc, 0, "fx_get_single_layer", "parameter");
     const RValue* v = fx ? fx->FindHostMember("vhAffectsSingleLayerOnly") : nullptr;
     if (v && RValue_Kind(v) != KIND_UNSET && RValue_ToBool(v)) Real(result, 1);
@@ -89,7 +83,7 @@ void F_FxGetSingleLayer(RValue* result, QBObjectBase*, QBObjectBase*, int argc, 
 
 void F_FxSetParameter(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc >= 3, "fx_set_parameter")) return;
+    if (!Arg_CountOk(argc >= 3)) return;
     EffectInstance* fx = FxArg(args, argc, 0, "fx_set_parameter", "first parameter");
     if (!fx) return;
     const std::string name = Arg_GetString(args, argc, 1) ? Arg_GetString(args, argc, 1) : "";
@@ -107,7 +101,7 @@ void F_FxSetParameter(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RV
 
 void F_FxSetParameters(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 2, "fx_set_parameters")) return;
+    if (!Arg_CountOk(argc == 2)) return;
     EffectInstance* fx = FxArg(args, argc, 0, "fx_set_parameters", "first parameter");
     if (!fx) return;
     if (RValue_Kind(&args[1]) != KIND_OBJECT || !args[1].obj)
@@ -117,7 +111,7 @@ void F_FxSetParameters(RValue* result, QBObjectBase*, QBObjectBase*, int argc, R
 
 void F_FxSetSingleLayer(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 2, "fx_set_single_layer")) return;
+    if (!Arg_CountOk(argc == 2)) return;
     EffectInstance* fx = FxArg(args, argc, 0, "fx_set_single_layer", "first parameter");
     if (!fx || !fx->Host()) return;
     RValue on{};
@@ -128,7 +122,7 @@ void F_FxSetSingleLayer(RValue* result, QBObjectBase*, QBObjectBase*, int argc, 
 
 void F_LayerSetFx(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 2, "layer_set_fx")) return;
+    if (!Arg_CountOk(argc == 2)) return;
     if (!EffectsManager::IsEffectInstance(&args[1]))
         return Error_RaiseText("layer_set_fx() - second parameter should be an FX object");
     CRoomLayer* layer = LayerArg(args, argc);
@@ -139,14 +133,14 @@ void F_LayerSetFx(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue
 
 void F_LayerGetFx(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 1, "layer_get_fx")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     CRoomLayer* layer = LayerArg(args, argc);
     if (layer && EffectsManager::IsEffectInstance(&layer->effect)) Copy(result, &layer->effect);
 }
 
 void F_LayerClearFx(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 1, "layer_clear_fx")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     CRoomLayer* layer = LayerArg(args, argc);
     if (!layer) return;
     RValue undefined{};
@@ -157,13 +151,13 @@ void F_LayerClearFx(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RVal
 
 void F_LayerEnableFx(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, -1);
-    if (!CountIs(argc == 2, "layer_enable_fx")) return;
+    if (!Arg_CountOk(argc == 2)) return;
     if (CRoomLayer* layer = LayerArg(args, argc)) layer->effectEnabledRequested = Arg_GetBool(args, argc, 1);
 }
 
 void F_LayerFxIsEnabled(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     Real(result, 1);
-    if (!CountIs(argc == 1, "layer_fx_is_enabled")) return;
+    if (!Arg_CountOk(argc == 1)) return;
     if (CRoomLayer* layer = LayerArg(args, argc)) Real(result, layer->effectEnabledRequested ? 1 : 0);
 }
 

@@ -36,9 +36,13 @@ bool GetSubscriptionData(QBObjectBase*, int32_t, RValue* out) {
 }
 }  // namespace
 
+constexpr BuiltinFunctionEntry kWallpaperBuiltins[] = {
+    {"wallpaper_set_config", F_SetConfig, 1},
+    {"wallpaper_set_subscriptions", F_SetSubscriptions, 1},
+};
+
 void Wallpaper_RegisterFunctions() {
-    Builtin_Register("wallpaper_set_config", F_SetConfig, 1);
-    Builtin_Register("wallpaper_set_subscriptions", F_SetSubscriptions, 1);
+    Builtin_RegisterRows(kWallpaperBuiltins);
 }
 
 void Wallpaper_RegisterVariables() {
