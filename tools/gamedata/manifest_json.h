@@ -15,6 +15,16 @@ class ManifestNode;
 // Names of the entries of a section ("name" members) -> their indices, for references by name.
 std::map<std::string, int32_t> ManifestNames(const ManifestNode& list);
 
+// The code entries a field may name, by index or by name.
+struct ManifestCodeTable {
+    std::map<std::string, int32_t> names;
+    size_t count = 0;
+    // The entry `node` names (`fallback` when absent). -1 is none; any other index must lie in the
+    // table. With `constructorBit`, bit 31 may mark a constructor (a script's code).
+    int32_t Reference(const ManifestNode& node, int64_t fallback = -1, bool constructorBit = false) const;
+};
+ManifestCodeTable ManifestCode(const ManifestNode& list);
+
 class ManifestNode {
 public:
     ManifestNode(json_object* node, std::string path) : node_(node), path_(std::move(path)) {}
