@@ -252,6 +252,8 @@ TEST(GamedataManifest, FaultsNameTheField) {
          "manifest: code[0].variables[0][0]: no instruction starts at 2"},
         {R"({"general": {}, "code": [{"bytecode": "00000084", "functions": [[0, "f"]]}]})",
          "manifest: code[0].functions[0][0]: the instruction at 0 is not a call"},
+        {R"({"general": {}, "code": [{"bytecode": "000002d9 00000000", "functions": [[0, "f"], [0, "g"]]}]})",
+         "manifest: code[0].functions[1][0]: a second use of the instruction at 0"},
         {R"({"general": {}, "code": [{"bytecode": "000002d9 00000000", "functions": [[0, ""]]}]})",
          "manifest: code[0].functions[0][1]: an empty name"},
         {R"({"general": {}, "code": [{"bytecode": "000002d9", "functions": [[0, "f"]]}]})",

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "runner/core/vm/vm_instruction.h"
 #include "tools/gamedata/bytecode_assembler.h"
@@ -28,12 +28,15 @@ std::set<uint32_t> InstructionStarts(const std::vector<uint8_t>& bytes) {
 
 void ReadUses(const ManifestNode& list, const std::vector<uint8_t>& bytes, const std::set<uint32_t>& starts,
               bool (*takes)(uint32_t), const char* kind, bool named, std::vector<std::pair<uint32_t, std::string>>& out) {
+    std::set<int64_t> seen;
     for (size_t i = 0; i < list.Length(); ++i) {
         const ManifestNode use = list.At(i);
         if (use.Length() != 2) use.Fail("a use is [instruction offset, name]");
         const int64_t at = use.At(0).Int(0);
         if (at < 0 || at >= int64_t(bytes.size()) || !starts.count(uint32_t(at)))
             use.At(0).Fail("no instruction starts at " + std::to_string(at));
+        // A chain through one word twice would not advance.
+        if (!seen.insert(at).second) use.At(0).Fail("a second use of the instruction at " + std::to_string(at));
         const uint32_t word = WordAt(bytes, uint32_t(at));
         if (at + int64_t(VM_InstructionSize(word)) > int64_t(bytes.size()))
             use.At(0).Fail("the instruction at " + std::to_string(at) + " runs past the bytecode");
@@ -47,6 +50,7 @@ void ReadUses(const ManifestNode& list, const std::vector<uint8_t>& bytes, const
 
 CodeNames GameData_ReadCodeNames(const ManifestNode& entry, const std::vector<uint8_t>& bytecode) {
     CodeNames names;
+    if (!entry["variables"].Present() && !entry["functions"].Present() && !entry["texts"].Present()) return names;
     const std::set<uint32_t> starts = InstructionStarts(bytecode);
     ReadUses(entry["variables"], bytecode, starts, vmasm::IsVariableInstruction, "a variable push or pop", true,
              names.variables);
