@@ -5,6 +5,7 @@
 
 #include "platform/skeleton/atlas.h"
 #include "runner/assets/skeleton_sprite.h"
+#include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/texture_table.h"
@@ -22,15 +23,19 @@ int32_t g_cursor = 0;
 thread_local bool g_disposingTextures = false;
 
 // A page image beside the atlas (save area first, then the bundle) as a texture of the page's own,
-// sized as decoded; a page whose image is missing or does not decode has no texture.
+// sized as decoded; a page whose image is missing or does not decode has no texture, and says so.
 void LoadPageImage(spAtlasPage* page, SkeletonPageTexture* texture, const char* path) {
     int32_t size = 0;
     char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
                   : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)
                                                 : nullptr;
-    if (!block) return;
+    if (!block) {
+        SkeletonPages_ReportUnread(path, false);
+        return;
+    }
     texture->textureId = size > 0 ? GR_Texture_CreateFromImage(block, uint32_t(size)) : -1;
     if (texture->textureId < 0) {
+        SkeletonPages_ReportUnread(path, true);
         VH_FREE(block);
         return;
     }
@@ -72,6 +77,18 @@ void _spAtlasPage_disposeTexture(spAtlasPage* page) {
 }
 
 }  // namespace
+
+void SkeletonPages_ReportUnread(const char* path, bool found) {
+    // Without it a character silently draws nothing.
+    Console_PrintfDebug(found ? "Error: atlas page image \"%s\" could not be read\n"
+                              : "Error: atlas page image \"%s\" not found\n",
+                        path);
+}
+
+void SkeletonFiles_ReportMissing(bool atlas, const char* path) {
+    Console_PrintfDebug(atlas ? "Error: skeleton atlas \"%s\" not found\n" : "Error: skeleton file \"%s\" not found\n",
+                        path);
+}
 
 void SkeletonPages_Begin(int32_t count) {
     g_count = std::max(count, 0);

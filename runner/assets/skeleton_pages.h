@@ -18,6 +18,10 @@ struct SkeletonPageCollection {
 // Sets count slots (growing the table when needed) and rewinds the cursor; 0: pages come from files.
 void SkeletonPages_Begin(int32_t count);
 void SkeletonPages_Set(int32_t slot, int32_t width, int32_t height, TexturePageEntry* entry);
+// The console line for a page image that was not found (found false) or does not decode.
+void SkeletonPages_ReportUnread(const char* path, bool found);
+// The console line for a skeleton's atlas (atlas true) or skeleton text that was not found.
+void SkeletonFiles_ReportMissing(bool atlas, const char* path);
 // Installs the page callbacks into the skeletal-animation kit (once; idempotent).
 void SkeletonPages_InstallCallbacks();
 // While set, disposed pages free their own textures; a sprite sets it around disposing its atlas

@@ -50,6 +50,12 @@ void CSkeletonSprite::Clear() {
     premultiplied = false;
 }
 
+void CSkeletonSprite::UseAtlas(spAtlas* read) {
+    atlas = read;
+    premultiplied = false;
+    for (const spAtlasPage* p = atlas ? atlas->pages : nullptr; p; p = p->next) premultiplied |= p->pma;
+}
+
 void CSkeletonSprite::LoadFromDataPaged(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength,
                                         int32_t pageRecords, const CSprite* sprite) {
     Clear();
@@ -80,7 +86,7 @@ void CSkeletonSprite::Read(const uint8_t* texts, uint32_t jsonLength, uint32_t a
     SkeletonText_Descramble(reinterpret_cast<uint8_t*>(json.data()), json.size());
     SkeletonText_Descramble(reinterpret_cast<uint8_t*>(atlasText.data()), atlasText.size());
     SkeletonPages_InstallCallbacks();
-    atlas = spAtlas_create(atlasText.data(), int(atlasText.size()), directory, nullptr);
+    UseAtlas(spAtlas_create(atlasText.data(), int(atlasText.size()), directory, nullptr));
     if (!atlas) {
         SetLastError(spAtlas_getError());
         return;

@@ -48,6 +48,9 @@ void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size, int
         RValue_InitConstString(&key, "buffer");
         BuiltinVar_OutRef(&value, kBufferRefType, bufferId);
         DsMap_Lookup(map)->Add(&key, &value);
+        // The map holds its own copies: the key's string would otherwise stay behind every message.
+        RValue_Release(&key);
+        RValue_Release(&value);
     }
     AsyncEvent_PostWithBuffer(map, bufferId, kAsyncNetworking);
 }
