@@ -243,6 +243,32 @@ TEST_F(BytecodeGame, ADamagedUnitIsRefusedWithALoadError) {
     EXPECT_TRUE(VMCode_Entry(0)->refused);
 }
 
+// A swap that moves the top of the stack down uncovers slots no instruction of the run wrote: they
+// read as zeros, never as what an earlier item left there (here the right operand add released).
+TEST_F(BytecodeGame, ASwapThatMovesTheTopDownUncoversZeros) {
+    Load(R"(
+        push.i 7
+        popz.i
+        word 0x05FFFF00
+        conv.i.v
+        pop.v.v global.n
+        push.s "hi"
+        conv.s.v
+        push.s "abc"
+        conv.s.v
+        add.v.v
+        word 0x05FFFC00
+        pop.v.v global.uncovered
+        pop.v.v global.joined
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    for (const char* name : {"n", "uncovered"}) {
+        EXPECT_EQ(RValue_Kind(Global(name)), uint32_t(KIND_NUMBER)) << name;
+        EXPECT_EQ(Global(name)->real, 0) << name;
+    }
+    EXPECT_EQ(Text(Global("joined")), "hiabc");
+}
+
 // A unit whose word carries another operand than its operation reads is refused at load: the
 // interpreter would take the next instruction, or the bytes past the unit, as the operand. The
 // forms that read what they carry still run.
