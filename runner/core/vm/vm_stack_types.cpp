@@ -149,11 +149,21 @@ private:
         return s.size() > kMaxStackCells ? Refuse(at, "grows the stack past what an expression may") : Flow::Next;
     }
 
+    // A pushed item; a value starts on an 8-byte boundary (the stack's base is on one), as the
+    // interpreter's value accesses need.
+    Flow Put(uint32_t at, Cells& s, uint32_t type) {
+        if (type == VM_VALUE && s.size() % 2) return Refuse(at, "pushes a value off the stack's 8-byte steps");
+        Push(s, type);
+        return Grown(at, s);
+    }
+
     Flow Reads(uint32_t at, const Cells& s, size_t k, uint32_t type) {
         if (k + CellsOf(type) > s.size()) return Flow::Ends;  // the interpreter reports the underflow
-        if (Holds(s, k, type)) return Flow::Next;
-        return Refuse(at, type == VM_STRING ? "reads a string where the code pushed none"
-                                            : "reads a value where the code pushed none");
+        if (!Holds(s, k, type))
+            return Refuse(at, type == VM_STRING ? "reads a string where the code pushed none"
+                                                : "reads a value where the code pushed none");
+        if (type == VM_VALUE && (s.size() - k) % 2) return Refuse(at, "reads a value off the stack's 8-byte steps");
+        return Flow::Next;
     }
 
     // The stack operands of a variable reference k cells below the top: an index, and the value
@@ -219,7 +229,9 @@ private:
         if (s.size() + count * size > kMaxStackCells) return Refuse(at, "grows the stack past what an expression may");
         // Strings and values are copied as such; numbers as their bits.
         if (type == VM_STRING || type == VM_VALUE)
-            for (size_t i = 0; i < count; ++i) Push(s, type);
+            for (size_t i = 0; i < count; ++i) {
+                if (const Flow f = Put(at, s, type); f != Flow::Next) return f;
+            }
         else
             s.insert(s.end(), count * size, kBits);
         return Flow::Next;
@@ -235,10 +247,9 @@ private:
         if (const Flow f = Reads(at, s, 0, right); f != Flow::Next) return f;
         if (const Flow f = Reads(at, s, r, left); f != Flow::Next) return f;
         Pop(s, r + l);
-        if (compare) Push(s, VM_BOOL);
-        else if (right == VM_VALUE || left == VM_VALUE) Push(s, VM_VALUE);
-        else Push(s, (right == VM_INT && left == VM_INT) || (right == VM_BOOL && left == VM_BOOL) ? VM_INT : VM_DOUBLE);
-        return Flow::Next;
+        if (compare) return Put(at, s, VM_BOOL);
+        if (right == VM_VALUE || left == VM_VALUE) return Put(at, s, VM_VALUE);
+        return Put(at, s, (right == VM_INT && left == VM_INT) || (right == VM_BOOL && left == VM_BOOL) ? VM_INT : VM_DOUBLE);
     }
 
     Flow StepUnary(uint32_t at, uint32_t word, Cells& s) {
@@ -247,8 +258,7 @@ private:
         if (!n) return Flow::Ends;
         if (const Flow f = Reads(at, s, 0, type); f != Flow::Next) return f;
         Pop(s, n);
-        Push(s, type == VM_STRING ? VM_VALUE : type);  // a string becomes the number it holds, as a value
-        return Flow::Next;
+        return Put(at, s, type == VM_STRING ? VM_VALUE : type);  // a string becomes the number it holds, as a value
     }
 
     Flow StepBreak(uint32_t at, uint32_t word, Cells& s) {
@@ -262,15 +272,13 @@ private:
                 if (s.empty()) return Flow::Ends;
                 Pop(s, 1);
                 return Flow::Next;
-            case -6: Push(s, VM_BOOL); return Grown(at, s);
+            case -6: return Put(at, s, VM_BOOL);
             case -7:
             case -8:
             case -9: return Flow::Next;
             case -10:
-                if (s.size() < 4) return Flow::Ends;
-                Push(s, VM_BOOL);
-                return Grown(at, s);
-            case VM_BREAK_PUSHREF: Push(s, VM_VALUE); return Grown(at, s);
+                return s.size() < 4 ? Flow::Ends : Put(at, s, VM_BOOL);
+            case VM_BREAK_PUSHREF: return Put(at, s, VM_VALUE);
             default: return Flow::Ends;
         }
     }
@@ -283,8 +291,7 @@ private:
         for (size_t v = 0; v < values; ++v)
             if (const Flow f = Reads(at, s, 4 * v, VM_VALUE); f != Flow::Next) return f;
         Pop(s, 4 * values);
-        Push(s, VM_VALUE);
-        return Grown(at, s);
+        return Put(at, s, VM_VALUE);
     }
 
     Flow Step(uint32_t at, uint32_t word, Cells& s) {
@@ -296,15 +303,13 @@ private:
                     size_t ref = 0;
                     if (const Flow f = Reference(at, word, s, 0, &ref); f != Flow::Next) return f;
                     Pop(s, ref);
-                    Push(s, VM_VALUE);
-                } else if (type < 8 || type == VM_IMMEDIATE) {
-                    Push(s, type);
+                    return Put(at, s, VM_VALUE);
                 }
-                return Grown(at, s);
+                return type < 8 || type == VM_IMMEDIATE ? Put(at, s, type) : Flow::Next;
             case OP_PUSHLOC:
             case OP_PUSHGLB:
-            case OP_PUSHBLTN: Push(s, VM_VALUE); return Grown(at, s);
-            case OP_PUSHI: Push(s, VM_INT); return Grown(at, s);
+            case OP_PUSHBLTN: return Put(at, s, VM_VALUE);
+            case OP_PUSHI: return Put(at, s, VM_INT);
             case OP_POP:
             case OP_POPV: return StepPop(at, word, s);
             case OP_DUP: return StepDup(at, word, s);
@@ -317,8 +322,7 @@ private:
                 if (!CellsOf(type) || !CellsOf(to)) return Flow::Ends;
                 if (const Flow f = Reads(at, s, 0, type); f != Flow::Next) return f;
                 Pop(s, CellsOf(type));
-                Push(s, to);
-                return Grown(at, s);
+                return Put(at, s, to);
             }
             case 0x11:
             case 0x12: return StepUnary(at, word, s);

@@ -44,8 +44,10 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
         {"push.i 100001\npush.v ?.#100002", "instruction at offset 4 takes its target from the stack"},
         {"word 0xBBF00000", "instruction at offset 0 runs a with-block, which an expression may not"},
         {"push.i 0\nbreak.e -2", "instruction at offset 4 uses an array reference, which an expression may not"},
-        {"push.i 5\npush.v self.#100001\npop.v.~ self.#100002",
-         "instruction at offset 12 deletes, which an expression may not"},
+        {"push.v self.#100001\npop.v.~ self.#100002", "instruction at offset 8 deletes, which an expression may not"},
+        {"push.i 1\npush.v global.#100001", "instruction at offset 4 pushes a value off the stack's 8-byte steps"},
+        {"push.i 1\npush.d 3\nword 0x05FFFC00\npopz.v",  // zeros where no value can start
+         "instruction at offset 20 reads a value off the stack's 8-byte steps"},
         {"push.v global.#100001\ndup.v 0\ndup.v 1\ndup.v 3\ndup.v 7\ndup.v 15\ndup.v 31\ndup.v 63\ndup.v 127\n"
          "dup.v 255\ndup.v 511\ndup.v 0",
          "instruction at offset 48 grows the stack past what an expression may"},
