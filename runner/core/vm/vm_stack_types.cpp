@@ -158,7 +158,13 @@ private:
     }
 
     Flow Reads(uint32_t at, const Cells& s, size_t k, uint32_t type) {
-        if (k + CellsOf(type) > s.size()) return Flow::Ends;  // the interpreter reports the underflow
+        // Past the bottom of the stack the interpreter reads the zeroed guard, then reports the
+        // underflow; an item that begins above the bottom and ends past it would mix the two.
+        if (k + CellsOf(type) > s.size()) {
+            if (k >= s.size() || (type != VM_STRING && type != VM_VALUE)) return Flow::Ends;
+            return Refuse(at, type == VM_STRING ? "reads a string that runs past the bottom of the stack"
+                                                : "reads a value that runs past the bottom of the stack");
+        }
         if (!Holds(s, k, type))
             return Refuse(at, type == VM_STRING ? "reads a string where the code pushed none"
                                                 : "reads a value where the code pushed none");

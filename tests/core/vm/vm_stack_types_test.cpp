@@ -30,6 +30,8 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
         {"push.i 0\nloop:\npush.i 1\nadd.i.i\ndup.i 0\npush.i 10\nset.i.i lt\nbt loop\npopz.i", ""},
         {"push.d 0.5\nnot.s", "instruction at offset 12 reads a string where the code pushed none"},
         {"push.d 1\nret.s", "instruction at offset 12 reads a string where the code pushed none"},
+        {"push.b 1\nconv.s.v", "instruction at offset 8 reads a string that runs past the bottom of the stack"},
+        {"conv.s.v", ""},  // the guard's zeros, then the underflow
         {"push.d 1\npush.d 2\npush.d 3\npush.d 4\nadd.v.v", "instruction at offset 48 reads a value where the code pushed none"},
         {"push.d 1\npush.d 2\ncall.i #5 1", "instruction at offset 24 reads a value where the code pushed none"},
         {"push.s \"hi\"\npush.s \"hi\"\npush.v stack.#100002", "instruction at offset 16 reads a value where the code pushed none"},
