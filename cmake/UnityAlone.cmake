@@ -26,12 +26,6 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/assets/tileset_builtins.cpp
   runner/assets/timeline_table.cpp
   runner/audio/audio_interface.cpp
-  runner/audio/qbal/audio_group.cpp
-  runner/audio/qbal/mixer.cpp
-  runner/audio/qbal/ogg_stream.cpp
-  runner/audio/qbal/ogg_sync_table.cpp
-  runner/audio/qbal/oscillator.cpp
-  runner/audio/qbal/services.cpp
   runner/builtins/array_search.cpp
   runner/builtins/array_sort.cpp
   runner/builtins/game_state/game_save.cpp

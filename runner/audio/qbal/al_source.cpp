@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ void qbalSourcePlay(ALuint name) {
     if (!s) return;
     s->state = AL_PLAYING;
     s->listenerMask = c->listenerMask;
-    s->playTick = qbal::g_tickTimeNs.load();
+    s->playTick = Qbal_State().clock.tickNs.load();
     s->fresh = true;
     s->startFrames = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -12,10 +13,7 @@ namespace {
 constexpr int kBufferSoundBase = 100000;
 constexpr int kQueueBase = 200000;
 
-std::vector<QBAL_QueueEvent>& Events() {
-    static std::vector<QBAL_QueueEvent> events;
-    return events;
-}
+std::vector<QBAL_QueueEvent>& Events() { return Qbal_State().sounds.queueEvents; }
 
 // The voice bound to a queue: its sound index, not in its stop countdown.
 CNoise* QueueVoice(int queueIndex) {
@@ -80,15 +78,9 @@ void ReleaseProcessed(ALuint source, ALint processed, const char* step, int queu
 }
 }  // namespace
 
-std::vector<CSoundAsset*>& BufferSound_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
+std::vector<CSoundAsset*>& BufferSound_Table() { return Qbal_State().sounds.bufferSounds; }
 
-std::vector<CSoundAsset*>& Queue_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
+std::vector<CSoundAsset*>& Queue_Table() { return Qbal_State().sounds.queues; }
 
 void Audio_Unqueue_Processed_Buffers(CNoise* v, int queueIndex, bool shutdown) {
     if (!v || !Audio_IsQueueIndex(v->soundIndex)) return;

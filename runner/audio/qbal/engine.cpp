@@ -16,6 +16,7 @@
 #include "runner/audio/qbal/mixer.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
@@ -23,27 +24,27 @@ using namespace qbal;
 
 namespace {
 
-int g_numVoices = 0;
-ALuint* g_sources = nullptr;
-int g_falloffModel = 0;
+QbalVoiceSources& Sources() { return Qbal_State().sources; }
 
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 
 void CreateSources(int count) {
-    g_numVoices = count;
-    g_sources = static_cast<ALuint*>(Alloc(sizeof(ALuint) * static_cast<size_t>(count)));
-    std::memset(g_sources, 0, sizeof(ALuint) * static_cast<size_t>(count));
-    qbalGenSources(count, g_sources);
+    QbalVoiceSources& sources = Sources();
+    sources.count = count;
+    sources.names = static_cast<ALuint*>(Alloc(sizeof(ALuint) * static_cast<size_t>(count)));
+    std::memset(sources.names, 0, sizeof(ALuint) * static_cast<size_t>(count));
+    qbalGenSources(count, sources.names);
     QBAL_CHECK("Generating sources");
     COggAudio::Init(count);
 }
 
 void DeleteSources() {
-    if (!g_sources) return;
-    qbalDeleteSources(g_numVoices, g_sources);
+    QbalVoiceSources& sources = Sources();
+    if (!sources.names) return;
+    qbalDeleteSources(sources.count, sources.names);
     QBAL_CHECK("Deleting sources");
-    Free(g_sources);
-    g_sources = nullptr;
+    Free(sources.names);
+    sources.names = nullptr;
 }
 
 uint64_t FormatWord(const ALCdevice_struct* d) {
@@ -52,9 +53,12 @@ uint64_t FormatWord(const ALCdevice_struct* d) {
 
 }  // namespace
 
-ALuint Engine_SourceName(int i) { return g_sources && i >= 0 && i < g_numVoices ? g_sources[i] : 0; }
-int Engine_NumVoices() { return g_numVoices; }
-int Engine_FalloffModel() { return g_falloffModel; }
+ALuint Engine_SourceName(int i) {
+    const QbalVoiceSources& sources = Sources();
+    return sources.names && i >= 0 && i < sources.count ? sources.names[i] : 0;
+}
+int Engine_NumVoices() { return Sources().count; }
+int Engine_FalloffModel() { return Sources().falloffModel; }
 
 ALenum Engine_FalloffToDistanceModel(int model) {
     if (model == 0) return AL_NONE;
@@ -72,7 +76,7 @@ int QBAL_Init() {
     }
     BusMixer_Create();
     Listener_Create();
-    if (!g_sources) CreateSources(128);
+    if (!Sources().names) CreateSources(128);
     qbalDistanceModel(AL_INVERSE_DISTANCE);
     QBAL_CHECK("Setting distance model");
     QBAL_ListenerSetPosition(0, 0, 0, 0);
@@ -93,7 +97,7 @@ int QBAL_Shutdown() {
     }
     Input_DeleteAll();
     DeleteSources();
-    g_numVoices = 0;
+    Sources().count = 0;
     Listener_Destroy();
     Group_DeleteAll();
     Emitter_DeleteAll();
@@ -107,8 +111,8 @@ int QBAL_Shutdown() {
     qbalcDestroyContext(context);
     BusMixer_Destroy();
     Tracker_Destroy();
-    g_falloffModel = 0;
-    g_tickTimeNs.store(0);
+    Sources().falloffModel = 0;
+    Qbal_State().clock.tickNs.store(0);
     Mixer_ResetClocks();
     Mixer_ResetOutputBlocks();
     return QBAL_OK;
@@ -125,7 +129,7 @@ int QBAL_Tick() {
     if (PlaybackTracker* t = Tracker_Get()) t->Process();
     Noise_TickStopped();
     int64_t now = NowNs();
-    g_tickTimeNs.store(now);
+    Qbal_State().clock.tickNs.store(now);
     Mixer_StartClock(now);
     Group_Tick(now);
     Listener_Send();
@@ -140,13 +144,14 @@ int QBAL_Tick() {
 int QBAL_EngineSetNumVoices(int n) {
     if (n < 2) n = 2;
     n += n % 4;
-    if (n == g_numVoices) return QBAL_OK;
+    QbalVoiceSources& sources = Sources();
+    if (n == sources.count) return QBAL_OK;
     QBAL_LOG(4, "Audio setting channel count to %d\n", n);
     Noise_StopAll(true);
     Ogg_StopAll();
-    for (int i = 0; g_sources && i < g_numVoices; ++i) {
-        qbalSourceStop(g_sources[i]);
-        qbalSourcei(g_sources[i], AL_BUFFER, 0);
+    for (int i = 0; sources.names && i < sources.count; ++i) {
+        qbalSourceStop(sources.names[i]);
+        qbalSourcei(sources.names[i], AL_BUFFER, 0);
         QBAL_CHECK("Detaching source buffer");
     }
     DeleteSources();
@@ -160,7 +165,7 @@ int QBAL_EngineSetFalloffModel(uint32_t model) {
     if (model > 8) return Fail(QBAL_OUT_OF_RANGE, "Value does not map to an audio falloff model\n");
     qbalDistanceModel(Engine_FalloffToDistanceModel(static_cast<int>(model)));
     QBAL_CHECK("Setting distance model");
-    g_falloffModel = static_cast<int>(model);
+    Sources().falloffModel = static_cast<int>(model);
     return QBAL_OK;
 }
 

@@ -8,21 +8,13 @@
 
 #include "runner/audio/qbal/bus.h"
 #include "runner/audio/qbal/device.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/spatial.h"
 #include "runner/audio/qbal/tracker.h"
 
 namespace {
 
-std::atomic<int64_t> g_lastMix{0};
-std::atomic<int64_t> g_endOfBlock{0};
-double g_catchUpRemainder = 0;  // device thread only
-
-// The output block list: the device thread appends and resets the count, readers copy; all under
-// g_blockLock (a plain lock: the list outlives the library's own mutex table).
-std::mutex g_blockLock;
-std::vector<MixerOutputBlock> g_blocks;
-int g_blockCount = 0;
-int g_blockHighWater = 0;
+QbalMixerState& Mixer() { return Qbal_State().mixer; }
 
 template <class T>
 using TableVector = std::vector<T, qbal::TableAllocator<T>>;
@@ -50,47 +42,53 @@ void Convert(const ALCdevice_struct* device, const float* in, void* output, int 
 void AppendBlock(const ALCdevice_struct* device, const void* output, int frames) {
     const int bytes = Format_Bytes(device->format);
     const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(device->outputChannels) * static_cast<size_t>(bytes);
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    if (g_blockCount >= static_cast<int>(g_blocks.size())) g_blocks.resize(std::max<size_t>(2, g_blocks.size() * 3 / 2));
-    MixerOutputBlock& b = g_blocks[static_cast<size_t>(g_blockCount)];
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    if (m.blockCount >= static_cast<int>(m.blocks.size())) m.blocks.resize(std::max<size_t>(2, m.blocks.size() * 3 / 2));
+    MixerOutputBlock& b = m.blocks[static_cast<size_t>(m.blockCount)];
     // The record's storage is reused from block to block.
     b.samples.assign(static_cast<const uint8_t*>(output), static_cast<const uint8_t*>(output) + size);
     b.frames = frames, b.channels = device->outputChannels, b.bytesPerSample = bytes;
-    ++g_blockCount;
-    g_blockHighWater = std::max(g_blockHighWater, g_blockCount);
+    ++m.blockCount;
+    m.blockHighWater = std::max(m.blockHighWater, m.blockCount);
 }
 
 }  // namespace
 
 void Mixer_StartClock(int64_t now) {
     int64_t zero = 0;
-    g_lastMix.compare_exchange_strong(zero, now);
+    Mixer().lastMix.compare_exchange_strong(zero, now);
 }
 
 void Mixer_ResetClocks() {
-    g_lastMix.store(0);
-    g_endOfBlock.store(0);
+    QbalMixerState& m = Mixer();
+    m.lastMix.store(0);
+    m.endOfBlock.store(0);
 }
 
 int Mixer_OutputBlockCount() {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    return g_blockCount;
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    return m.blockCount;
 }
 int Mixer_OutputBlockHighWater() {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    return g_blockHighWater;
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    return m.blockHighWater;
 }
 
 void Mixer_CopyOutputBlocks(std::vector<MixerOutputBlock>* out) {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    out->assign(g_blocks.begin(), g_blocks.begin() + g_blockHighWater);
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    out->assign(m.blocks.begin(), m.blocks.begin() + m.blockHighWater);
 }
 
 void Mixer_ResetOutputBlocks() {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    g_blocks.clear();
-    g_blockCount = 0;
-    g_blockHighWater = 0;
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    m.blocks.clear();
+    m.blockCount = 0;
+    m.blockHighWater = 0;
 }
 
 uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCdevice_struct* device) {
@@ -157,7 +155,7 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
             maxChannels = std::max(maxChannels, Format_Channels(s->currentBuffer->format));
         }
         bm->Prepare(maxChannels, oc, frames);
-        const int64_t lastMix = g_lastMix.load();
+        const int64_t lastMix = Mixer().lastMix.load();
         for (ALSourceRecord* s : playing) {
             const ALBufferRecord* b = s->currentBuffer;
             if (!s->bus) s->bus = bm->Main();
@@ -200,8 +198,9 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
     Convert(device, bm->RunAndSum(oc, frames), output, frames);
     AppendBlock(device, output, frames);
     int64_t t = qbal::NowNs();
-    g_lastMix.store(t);
-    g_endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
+    QbalMixerState& m = Mixer();
+    m.lastMix.store(t);
+    m.endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
 }
 
 void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
@@ -243,21 +242,23 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
         }
     }
     {
-        std::lock_guard<std::mutex> hold(g_blockLock);
-        g_blockCount = 0;
+        QbalMixerState& m = Mixer();
+        std::lock_guard<std::mutex> hold(m.blockLock);
+        m.blockCount = 0;
     }
     if (!ended.empty()) Tracker_ReportEnded(ended.data(), static_cast<int>(ended.size()));
 }
 
 int64_t Mixer_WaitElapsedFrames(int frames, int rate) {
+    QbalMixerState& m = Mixer();
     for (;;) {
-        double x = static_cast<double>(qbal::NowNs() - g_endOfBlock.load()) / 1e9 * rate + g_catchUpRemainder;
+        double x = static_cast<double>(qbal::NowNs() - m.endOfBlock.load()) / 1e9 * rate + m.catchUpRemainder;
         int64_t e = static_cast<int64_t>(x);
         if (e >= frames) {
-            g_catchUpRemainder = x - static_cast<double>(e);
+            m.catchUpRemainder = x - static_cast<double>(e);
             return e - frames;
         }
-        qbal::g_threads.sleep(1);
+        qbal::Services().threads.sleep(1);
     }
 }
 

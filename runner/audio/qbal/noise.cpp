@@ -8,15 +8,13 @@
 #include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
 using namespace qbal;
 
-std::vector<CNoise*>& Noise_Pool() {
-    static std::vector<CNoise*> pool;
-    return pool;
-}
+std::vector<CNoise*>& Noise_Pool() { return Qbal_State().voices.pool; }
 
 uint32_t CNoise::Source() const { return Engine_SourceName(sourceIndex); }
 

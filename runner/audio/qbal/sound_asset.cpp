@@ -5,14 +5,12 @@
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 using namespace qbal;
 
 namespace {
-std::unordered_map<std::string, int>& NameIndex() {
-    static std::unordered_map<std::string, int> index;
-    return index;
-}
+std::unordered_map<std::string, int>& NameIndex() { return Qbal_State().sounds.byName; }
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NoAsset() { return Fail(QBAL_INVALID_HANDLE, "Index did not map to an existing audio asset\n"); }
 
@@ -29,14 +27,8 @@ uint32_t DataSize(const void* data) {
 }
 }  // namespace
 
-std::vector<CSoundAsset*>& Asset_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
-std::vector<std::string>& Asset_Names() {
-    static std::vector<std::string> names;
-    return names;
-}
+std::vector<CSoundAsset*>& Asset_Table() { return Qbal_State().sounds.assets; }
+std::vector<std::string>& Asset_Names() { return Qbal_State().sounds.names; }
 
 bool Audio_IsQueueIndex(int index) { return index >= 200000 && index < 300000; }
 

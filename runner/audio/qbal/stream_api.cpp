@@ -3,6 +3,7 @@
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_decode.h"
 #include "runner/audio/qbal/ogg_sync_table.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -28,10 +29,7 @@ const char* AssetName(int sound) {
 }
 }  // namespace
 
-std::vector<CSoundAsset*>& Stream_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
+std::vector<CSoundAsset*>& Stream_Table() { return Qbal_State().sounds.streams; }
 
 void Streams_DeleteAll() {
     for (CSoundAsset*& a : Stream_Table()) delete a;

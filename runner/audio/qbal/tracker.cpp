@@ -4,10 +4,7 @@
 #include <mutex>
 
 #include "runner/audio/qbal/engine.h"
-
-namespace {
-std::atomic<PlaybackTracker*> g_tracker{nullptr};
-}
+#include "runner/audio/qbal/qbal_state.h"
 
 int PlaybackTracker::PendingCount(uint32_t name) const {
     int n = 0;
@@ -63,18 +60,19 @@ bool PlaybackTracker::Poll(PlayRecord* out) {
     return true;
 }
 
-PlaybackTracker* Tracker_Get() { return g_tracker.load(); }
+PlaybackTracker* Tracker_Get() { return Qbal_State().tracker.load(); }
 void Tracker_Create() {
-    if (!g_tracker.load()) g_tracker.store(qbal::New<PlaybackTracker>());
+    auto& tracker = Qbal_State().tracker;
+    if (!tracker.load()) tracker.store(qbal::New<PlaybackTracker>());
 }
-void Tracker_Destroy() { qbal::Delete(g_tracker.exchange(nullptr)); }
+void Tracker_Destroy() { qbal::Delete(Qbal_State().tracker.exchange(nullptr)); }
 
 void Tracker_VoiceStarted(int sourceIndex, int32_t id, int32_t index) {
-    if (PlaybackTracker* t = g_tracker.load()) t->VoiceStarted(Engine_SourceName(sourceIndex), id, index);
+    if (PlaybackTracker* t = Tracker_Get()) t->VoiceStarted(Engine_SourceName(sourceIndex), id, index);
 }
 void Tracker_VoiceStopped(int sourceIndex) {
-    if (PlaybackTracker* t = g_tracker.load()) t->VoiceStopped(Engine_SourceName(sourceIndex));
+    if (PlaybackTracker* t = Tracker_Get()) t->VoiceStopped(Engine_SourceName(sourceIndex));
 }
 void Tracker_ReportEnded(const uint32_t* names, int count) {
-    if (PlaybackTracker* t = g_tracker.load()) t->SourcesEnded(names, count);
+    if (PlaybackTracker* t = Tracker_Get()) t->SourcesEnded(names, count);
 }
