@@ -65,6 +65,7 @@ ALCcontext_struct* qbalcCreateContext(ALCdevice_struct* device) {
     }
 }
 
+// Frees every source (live or recycled) and buffer with the context; it stops being current.
 void qbalcDestroyContext(ALCcontext_struct* context) {
     if (!context) return;
     // Recycled source records stay with the context until it goes.
@@ -102,6 +103,7 @@ void qbalcSetContextDevice(ALCcontext_struct* context, ALCdevice_struct* device)
     context->device = device;
 }
 
+// The mask the next played source takes: voices set it just before they play.
 void qbalSetCurrentListenerMask(uint32_t mask) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
@@ -154,6 +156,7 @@ void qbalDistanceModel(ALenum model) {
     c->distanceModel = model;
 }
 
+// Linear searches: a context holds a few hundred records at most.
 ALSourceRecord* Context_FindSource(ALCcontext_struct* context, ALuint name) {
     for (ALSourceRecord* s = context->sourceHead; s; s = s->next)
         if (s->name == name) return s;

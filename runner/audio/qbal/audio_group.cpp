@@ -24,6 +24,7 @@ void SetState(CAudioGroup* g, int state) {
     QBAL_LOG(5, "Audio group %d -> %s\n", g->id, kStateText[state]);
 }
 
+// Joins the loader thread (a finished one, or one cut short by a new load or shut-down).
 void StopThread(CAudioGroup* g) {
     if (g->thread) Services().threads.stop(g->thread);
     g->thread = nullptr;
@@ -43,6 +44,8 @@ void ReleaseData(CAudioGroup* g) {
     g->data = nullptr;
 }
 
+// On the group's loader thread: prepares every asset of the group (decoding Ogg images loaded
+// whole), then raises loadFinished for the tick.
 void LoaderThread(void* argument) {
     int id = static_cast<int>(reinterpret_cast<intptr_t>(argument));
     CAudioGroup* g = Group_Find(id);
@@ -88,6 +91,8 @@ bool Group_AnyLoading() {
     return false;
 }
 
+// An unloading group lets go of its data once none of its voices plays; a loaded one is reported to
+// the game's poll.
 void Group_Tick(int64_t now) {
     for (auto& [id, g] : Groups()) {
         g->gain.Step(now);
@@ -198,6 +203,8 @@ int QBAL_GroupSetAssetData(int id, int groupIndex, const void* data) {
                 "An audio asset from the given audio group with the given index could not be found\n");
 }
 
+// Takes the group file's block (the runner's until released) and prepares its assets on a thread
+// of their own; only an unloaded group with assets loads.
 int QBAL_GroupLoad(int id, void* data) {
     CAudioGroup* g = Group_Find(id);
     if (!g || g->assets.empty() || g->state != 0) return Fail(QBAL_NOT_ALLOWED, "Failed to load audio group\n");
@@ -213,6 +220,7 @@ int QBAL_GroupLoad(int id, void* data) {
     return QBAL_OK;
 }
 
+// Voices of the group stop softly; the data goes at a later tick (Group_Tick).
 int QBAL_GroupUnload(int id) {
     CAudioGroup* g = Group_Find(id);
     if (id == 0 || !g || g->state != 2) return Fail(QBAL_NOT_ALLOWED, "Failed to unload audio group\n");

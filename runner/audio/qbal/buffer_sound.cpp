@@ -37,6 +37,7 @@ size_t TakeSlot(std::vector<CSoundAsset*>& table, CSoundAsset* sound) {
     return table.size() - 1;
 }
 
+// The sound at a sound index of the table's tier; null outside it or for a free slot.
 CSoundAsset* InTable(std::vector<CSoundAsset*>& table, int index, int base) {
     const int slot = index - base;
     if (slot < 0 || slot >= 100000 || static_cast<size_t>(slot) >= table.size()) return nullptr;
@@ -95,6 +96,7 @@ void Audio_Unqueue_Processed_Buffers(CNoise* v, int queueIndex, bool shutdown) {
     ReleaseProcessed(source, processed, "Unqueuing buffers", wanted ? queueIndex : -1, shutdown);
 }
 
+// Each queue's played blocks are handed back once a tick, through its live voice.
 void Queue_Tick() {
     auto& queues = Queue_Table();
     for (size_t i = 0; i < queues.size(); ++i) {

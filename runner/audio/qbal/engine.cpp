@@ -28,6 +28,7 @@ QbalVoiceSources& Sources() { return Qbal_State().sources; }
 
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 
+// One source per voice, and the stream threads sized for them.
 void CreateSources(int count) {
     QbalVoiceSources& sources = Sources();
     sources.count = count;
@@ -47,6 +48,7 @@ void DeleteSources() {
     sources.names = nullptr;
 }
 
+// The effects' format word: (channels << 32) | rate.
 uint64_t FormatWord(const ALCdevice_struct* d) {
     return (static_cast<uint64_t>(d->outputChannels) << 32) | static_cast<uint32_t>(d->frequency);
 }
@@ -60,6 +62,7 @@ ALuint Engine_SourceName(int i) {
 int Engine_NumVoices() { return Sources().count; }
 int Engine_FalloffModel() { return Sources().falloffModel; }
 
+// The game's falloff models 1..8 are the AL-style models in order; 0 is none.
 ALenum Engine_FalloffToDistanceModel(int model) {
     if (model == 0) return AL_NONE;
     if (model >= 1 && model <= 8) return AL_DISTANCE_MODEL_QB + model;
@@ -69,6 +72,8 @@ ALenum Engine_FalloffToDistanceModel(int model) {
 
 extern "C" {
 
+// Opens the default device and its context (unless one is current already), then the bus mixer, the
+// listener, 128 voices and the tracker.
 int QBAL_Init() {
     if (!qbalcGetCurrentContext()) {
         ALCdevice_struct* device = qbalcOpenDevice(nullptr);
@@ -86,6 +91,8 @@ int QBAL_Init() {
     return QBAL_OK;
 }
 
+// Stops everything, closes the device first (its thread must not mix what is freed next), then
+// frees in dependency order and resets the counters, so the library can start again.
 int QBAL_Shutdown() {
     Noise_StopAll(true);
     Ogg_StopAll();
@@ -118,6 +125,9 @@ int QBAL_Shutdown() {
     return QBAL_OK;
 }
 
+// Once per game frame on the library's thread: reopen the device after a default-device change,
+// turn ended voices into events, free finished voices, then move groups, the listener, streams,
+// fades, gains, emitters and queues on.
 int QBAL_Tick() {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     if (context && DeviceChange_TestAndReset()) {
@@ -141,6 +151,7 @@ int QBAL_Tick() {
     return QBAL_OK;
 }
 
+// Every voice stops and the sources are made again: meant for start-up, not for a running game.
 int QBAL_EngineSetNumVoices(int n) {
     if (n < 2) n = 2;
     n += n % 4;
@@ -215,6 +226,8 @@ int QBAL_DebugGetSourceCount(int* out) {
     return QBAL_OK;
 }
 
+// Ten words per source for the debug overlay: name, buffer, the buffer's name pointer (two words),
+// processed and queued buffers, gain x 65535, position, the played fraction (a float) and the state.
 int QBAL_DebugGetSources(int32_t* out) {
     if (!out) return NullArg();
     ALCcontext_struct* c = qbalcGetCurrentContext();

@@ -16,15 +16,18 @@ namespace {
 
 QbalMixerState& Mixer() { return Qbal_State().mixer; }
 
+// The per-block lists live in the library's memory, like everything the device thread allocates.
 template <class T>
 using TableVector = std::vector<T, qbal::TableAllocator<T>>;
 
+// Unsigned 8-bit silence is the midpoint, 0x80; every other width is zero.
 void WriteSilence(const ALCdevice_struct* device, void* output, int frames) {
     int bytes = Format_Bytes(device->format);
     size_t size = static_cast<size_t>(frames) * device->outputChannels * bytes;
     std::memset(output, bytes == 1 ? 0x80 : 0, size);
 }
 
+// The float mix into the device's samples; 16-bit clamps, so a loud mix clips rather than wraps.
 void Convert(const ALCdevice_struct* device, const float* in, void* output, int frames) {
     size_t n = static_cast<size_t>(frames) * device->outputChannels;
     switch (Format_Bytes(device->format)) {
@@ -39,6 +42,7 @@ void Convert(const ALCdevice_struct* device, const float* in, void* output, int 
     }
 }
 
+// A copy of the block for the overlay's output display; the list grows by half when full.
 void AppendBlock(const ALCdevice_struct* device, const void* output, int frames) {
     const int bytes = Format_Bytes(device->format);
     const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(device->outputChannels) * static_cast<size_t>(bytes);
@@ -91,6 +95,7 @@ void Mixer_ResetOutputBlocks() {
     m.blockHighWater = 0;
 }
 
+// Pitch, Doppler and the rate ratio together, in 1/16384 frames of the buffer per output frame.
 uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCdevice_struct* device) {
     float pitchFactor = s->pitchFactor > 0 ? s->pitchFactor : 1.0f;
     float step = pitchFactor * s->pitch * static_cast<float>(b->frequency) / static_cast<float>(device->frequency) * 16384.0f;
@@ -98,6 +103,8 @@ uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCd
     return step >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(step);
 }
 
+// How much of source channel j reaches output channel k before panning: mono goes everywhere (the
+// panning gains place it), stereo keeps its sides and feeds centres and sides at reduced weight.
 float Mixer_ChannelWeight(const ALCdevice_struct* device, int sourceChannels, int outputChannels, int j, int k) {
     if (sourceChannels == 1) return 1.0f;
     if (sourceChannels != 2) return 0.0f;
@@ -118,6 +125,9 @@ float Mixer_ChannelWeight(const ALCdevice_struct* device, int sourceChannels, in
     }
 }
 
+// Adds the resampled frames into the bus block with each output gain ramped linearly from its last
+// block's value over the first L frames, so gain and pan changes do not click. A gain that ends
+// below 0.001 adds nothing after the ramp.
 void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sc, const float* in, int oc, float* out,
                             const float* previous, const float* gains, int L, int frames) {
     for (int j = 0; j < sc; ++j) {
@@ -138,6 +148,10 @@ void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sc, const float*
     }
 }
 
+// One block on the device thread: every playing source this device hears is resampled into its
+// bus, the buses run, and the sum is converted into output. Positions are not moved here (see
+// Mixer_AdvanceSources), so a back end may mix a block again. `full`: pan by position; otherwise
+// every channel takes the source's plain gain.
 void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool full) {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     CAudioBusMixer* bm = BusMixer_Get();
@@ -162,6 +176,8 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
             float* target = s->bus->buffer.Data();
             int count = frames;
             s->startFrames = 0;
+            // A source played since the last block starts where its tick falls inside this one,
+            // so sounds started together stay together whatever the block boundaries.
             if (s->playPosition == 0 && lastMix > 0) {
                 double f = std::floor(static_cast<double>(s->playTick - lastMix) / 1e9 * b->frequency);
                 if (f >= 1 && f < frames) {
@@ -203,6 +219,8 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
     m.endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
 }
 
+// After a block: moves every playing source on by the frames it played, through its loop and on
+// into its queue; a source that runs out stops and is reported as ended (outside the context lock).
 void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     if (!context) return;
@@ -249,6 +267,8 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
     if (!ended.empty()) Tracker_ReportEnded(ended.data(), static_cast<int>(ended.size()));
 }
 
+// Waits until the wall clock has passed `frames` frames beyond the last block's end; returns the
+// frames beyond that (the time a device switch took), carrying the fraction to the next call.
 int64_t Mixer_WaitElapsedFrames(int frames, int rate) {
     QbalMixerState& m = Mixer();
     for (;;) {

@@ -115,6 +115,7 @@ bool InnerLoop(COggThread* t) {
     return false;
 }
 
+// A stream thread: one pass over its channels every 16 ms until a pass says to end.
 void ThreadMain(void* argument) {
     auto* t = static_cast<COggThread*>(argument);
     for (;;) {
@@ -257,6 +258,8 @@ bool Ogg_PlayVoice(CSoundAsset* sound, CNoise* voice) {
     return true;
 }
 
+// The stop is queued for the thread's pass, which closes the channel; a voice without a channel is
+// freed at once.
 void Ogg_StopVoice(CNoise* voice) {
     COggThread* t = nullptr;
     SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
@@ -309,6 +312,7 @@ bool Ogg_VoiceIsPaused(CNoise* voice) {
     return SeenState(c) == 2;
 }
 
+// A seek is queued for the thread; a stopped stream ignores it.
 void Ogg_SetPosition(CNoise* voice, float seconds) {
     COggThread* t = nullptr;
     SOggChannel* c = ChannelOf(voice->sourceIndex, &t);

@@ -13,17 +13,20 @@ using namespace qbal;
 namespace {
 std::vector<COggSyncGroup*>& SyncGroups() { return Qbal_State().ogg.syncGroups; }
 
+// Null for an index outside the table or a freed slot.
 COggSyncGroup* Find(int index) {
     const std::vector<COggSyncGroup*>& groups = SyncGroups();
     if (index < 0 || static_cast<size_t>(index) >= groups.size()) return nullptr;
     return groups[static_cast<size_t>(index)];
 }
 
+// The state as the game will see it once the queued commands have run.
 int Seen(COggSyncGroup* g) {
     std::lock_guard<TableMutex> hold(g->lock);
     return g->SeenState();
 }
 
+// Commands that would not change the seen state are dropped, so repeated calls queue nothing.
 void QueueWhen(int index, bool (*when)(int state), uint32_t command) {
     COggSyncGroup* g = Find(index);
     if (!g) return;
@@ -32,6 +35,7 @@ void QueueWhen(int index, bool (*when)(int state), uint32_t command) {
 }
 }  // namespace
 
+// Takes the highest free slot, else appends; the group's thread starts at once.
 int Ogg_CreateSyncGroup(bool loop) {
     auto* g = New<COggSyncGroup>(loop);
     std::vector<COggSyncGroup*>& groups = SyncGroups();
@@ -62,6 +66,7 @@ void Ogg_DestroyAllSyncGroups() {
 
 COggSyncGroup* Ogg_SyncGroup(int index) { return Find(index); }
 
+// A group with no track, or one already started, ignores the start.
 void Ogg_StartSyncGroup(int index) {
     COggSyncGroup* g = Find(index);
     if (!g) return;
@@ -162,6 +167,7 @@ int Ogg_SyncGroupDebugGetInfo(QBAL_SyncGroupDebugInfo* out) {
     return QBAL_OK;
 }
 
+// The library's tick: each group's thread errors are logged, and failed groups destroyed.
 void Ogg_SyncGroupsTick() {
     std::vector<COggSyncGroup*>& groups = SyncGroups();
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -177,6 +183,7 @@ void Ogg_SyncGroupsTick() {
     }
 }
 
+// On the output device's thread when it makes the passes (no group threads).
 void Ogg_SyncGroupsPass() {
     for (COggSyncGroup* g : SyncGroups())
         if (g && g->byDevice) g->DevicePass();

@@ -6,6 +6,7 @@
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/qbal_state.h"
 
+// A source's pending ends never outnumber its records: a second report of one end is ignored.
 int PlaybackTracker::PendingCount(uint32_t name) const {
     int n = 0;
     for (uint32_t p : m_pending) n += p == name;
@@ -17,6 +18,7 @@ void PlaybackTracker::VoiceStarted(uint32_t name, int32_t id, int32_t index) {
     m_records[name].push_back({id, index, 0});
 }
 
+// A stop ends the newest voice on the source, marked as stopped by the game.
 void PlaybackTracker::VoiceStopped(uint32_t name) {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     auto& records = m_records[name];
@@ -26,12 +28,14 @@ void PlaybackTracker::VoiceStopped(uint32_t name) {
     }
 }
 
+// From the device thread: sources that played to their end.
 void PlaybackTracker::SourcesEnded(const uint32_t* names, int count) {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     for (int i = 0; i < count; ++i)
         if (PendingCount(names[i]) < static_cast<int>(m_records[names[i]].size())) m_pending.push_back(names[i]);
 }
 
+// The tick: each pending end retires its source's oldest record into the ended list.
 void PlaybackTracker::Process() {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     while (!m_pending.empty()) {
@@ -42,6 +46,7 @@ void PlaybackTracker::Process() {
     }
 }
 
+// The voices are being made again: every record ends now, as stopped.
 void PlaybackTracker::Flush() {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     for (auto& [name, records] : m_records)
