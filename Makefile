@@ -52,13 +52,11 @@ test-tsan: deps
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threaded
 
 bench: build
+	cmake --build build --target game_data
 	./build/vh_bench
-	./build/spritemark 1000
-	./build/glfloor 1000
-	./build/spritemark 10000
-	./build/glfloor 10000
 	./build/roomdraw 1000
 	./build/kitchen 3000
+	bench/goals.sh
 
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
 fuzz: deps
