@@ -13,9 +13,8 @@ constexpr float kDegToRad = 3.1415927f / 180.0f;
 
 // The current font's face with the text broken into `list`; null when there is nothing to draw.
 TextFace* Broken(const char* text, int32_t width, TextLineList* list) {
-    GR_Text_EnsureFont();
-    GR_Text_BreakLines(text, width, list);
     TextFace* face = Text_CurrentFace();
+    GR_Text_BreakLines(text, width, list);
     return face && list->count > 0 ? face : nullptr;
 }
 

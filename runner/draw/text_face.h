@@ -3,13 +3,10 @@
 // implements this face and the assets area installs where faces come from.
 #include <cstdint>
 
-class CFontVH;
 struct FontEffects;
 
 class TextFace {
 public:
-    virtual CFontVH* AsFont() = 0;
-
     // Line height times the font's y scale, truncated; and the record's own value.
     virtual int GetLineHeight() const = 0;
     virtual int UnscaledLineHeight() const = 0;

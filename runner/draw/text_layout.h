@@ -4,7 +4,6 @@
 // Main thread only.
 #include <cstdint>
 
-class CFontVH;
 struct FontEffects;
 class TextFace;
 
@@ -47,8 +46,6 @@ void GR_Text_SetHAlign(int32_t align);
 void GR_Text_SetVAlign(int32_t align);
 int32_t GR_Text_GetHAlign();
 int32_t GR_Text_GetVAlign();
-// The font at the current index when it exists, else the default font.
-CFontVH* GR_Text_EnsureFont();
 // Game end: default font, alignments 0, the game's draw colour at alpha 255.
 void GR_Text_Reset();
 
@@ -75,7 +72,8 @@ void GR_Text_LayoutElement(const char* text, TextLineList* list, float frameWidt
 void GR_Text_DrawElementLines(float x, float y, TextLineList* list, float charSpacing,
                               const FontEffects* effects, bool baseline);
 
-// The face GR_Text_EnsureFont resolves to; null only without fonts.
+// The font at the current index when it exists, else the default font (made on first use); null
+// only without fonts.
 TextFace* Text_CurrentFace();
 // The separators the breaking treats as spaces.
 bool Text_IsBreakSpace(uint32_t code);

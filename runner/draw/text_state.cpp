@@ -47,11 +47,6 @@ void GR_Text_SetVAlign(int32_t align) { g_text.valign = KeptAlign(align); }
 int32_t GR_Text_GetHAlign() { return g_text.halign; }
 int32_t GR_Text_GetVAlign() { return g_text.valign; }
 
-CFontVH* GR_Text_EnsureFont() {
-    TextFace* face = Text_CurrentFace();
-    return face ? face->AsFont() : nullptr;
-}
-
 TextFace* Text_CurrentFace() {
     TextFace* face = Found(g_text.font);
     return face || !g_faces.fallback ? face : g_faces.fallback();
