@@ -1,12 +1,16 @@
 #pragma once
 // The layer area's mutable state in one record, reached through Layer_State(): the id counters, the
 // room the layer built-ins act on, the record pools, the open layer walks, the layer-script instance,
-// what the frame drawing keeps about layers and what the areas above installed. A room's layers and
-// elements belong to the room (room_layers.h); flex panels keep their node table beside its code
-// (flexpanel/); the global tilemap mask keeps its program-wide name (tile_data.h). Main thread only.
+// what the frame drawing keeps about layers, the flex-panel node table and what the areas above
+// installed. A room's layers and elements belong to the room (room_layers.h); the global tilemap mask
+// keeps its program-wide name (tile_data.h), since the drawing and the collision maps read it too.
+// Main thread only.
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/flexlayout/flex_layout.h"
 
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_draw_space.h"
@@ -17,6 +21,7 @@
 #include "runner/layers/tileset_facts.h"
 
 class CInstance;
+class QBObjectBase;
 struct LayerPools;
 struct RoomLayers;
 struct TilemapDrawing;
@@ -34,6 +39,23 @@ struct LayerWalks {
     int depth = 0;  // walks open now; 0 outside any
     // (room, layer id) of the removals held back until depth falls to 0, in the order asked.
     std::vector<std::pair<RoomLayers*, int32_t>> deferred;
+};
+
+// How many flex-panel nodes hold an attached struct (flexpanel_nodes.h).
+struct FlexPanelAttached {
+    int count = 0;  // nodes holding it; the entry goes when this falls to 0
+    bool ownRoot = false;  // the first hold made it a collector root (it was none before), so the last one lets go
+};
+
+// The flex panels' node table and what goes with it (flexpanel/).
+struct FlexPanelTable {
+    std::vector<YGNodeRef> nodes;  // by handle, the index scripts hold; deleted nodes leave null
+    // Each attached struct, so that one struct on two nodes stays a root until the last lets go, and
+    // a struct that was a root before is never taken out of the set.
+    std::unordered_map<QBObjectBase*, FlexPanelAttached> attached;
+    // The descriptions being applied, outermost first: one that holds itself under "nodes" would
+    // otherwise make nodes without end.
+    std::vector<QBObjectBase*> applying;
 };
 
 // What the areas above installed into this one, each from a static initialiser of theirs. Each is
@@ -61,6 +83,7 @@ struct LayerState {
     // made. A collector root while held here; the collector frees it once let go.
     CInstance* scriptInstance = nullptr;
     LayerDrawState draw;       // the forced drawing depth and the layer being run (layer_draw_state.h)
+    FlexPanelTable flex;       // flex-panel nodes, their attached structs and the descriptions being applied
     LayerInstalled installed;  // the upper areas' hooks
 };
 // Made on first use (upper areas install into it from static initialisers) and never destroyed, so
