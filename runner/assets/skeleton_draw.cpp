@@ -16,9 +16,9 @@
 #include "platform/skeleton/skeleton_clipping.h"
 #include "platform/skeleton/skin.h"
 #include "platform/skeleton/slot.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/skeleton_sprite.h"
-#include "runner/assets/sprite_draw.h"
 #include "runner/core/draw_state.h"
 #include "runner/core/instance.h"
 #include "runner/draw/draw_batch.h"
@@ -35,26 +35,19 @@ constexpr int kSrcBlend = 6, kDestBlend = 7, kSrcBlendAlpha = 34, kDestBlendAlph
 constexpr uint32_t kOne = 2, kInvSrcColour = 4, kSrcAlpha = 5, kInvSrcAlpha = 6, kDestColour = 9;
 constexpr unsigned short kQuad[6] = {0, 1, 2, 2, 3, 0};
 
-// World vertices of the attachment in hand: grown to the next power of two of the need, the old
-// contents dropped, never shrunk.
-float* g_scratch = nullptr;
-int g_capacity = 0;  // vertices: the buffer holds 2 floats each
+SkeletonDrawCache& Cache() { return Assets_State().skeletonDraw; }
 
 float* Scratch(int need) {
-    if (need > g_capacity) {
+    SkeletonDrawCache& cache = Cache();
+    if (need > cache.capacity) {
         int c = 1;
         while (c < need) c <<= 1;
-        ::operator delete[](g_scratch, std::align_val_t(128));
-        g_scratch = static_cast<float*>(::operator new[](sizeof(float) * 2 * size_t(c), std::align_val_t(128)));
-        g_capacity = c;
+        ::operator delete[](cache.scratch, std::align_val_t(128));
+        cache.scratch = static_cast<float*>(::operator new[](sizeof(float) * 2 * size_t(c), std::align_val_t(128)));
+        cache.capacity = c;
     }
-    return g_scratch;
+    return cache.scratch;
 }
-
-const Shader* g_lastShader = nullptr;
-int g_tintUniform = -1;
-float g_tint[4] = {0, 0, 0, 0};
-bool g_shaderChanged = false;
 
 void BlendFactors(spBlendMode mode, bool premultiplied, uint32_t* src, uint32_t* dest) {
     switch (mode) {
@@ -101,15 +94,18 @@ void* RendererObjectOf(const spAttachment* a) {
     return nullptr;
 }
 
+// Only a changed tint is sent: sending flushes the batch.
 void SendTint(const float value[4]) {
-    if (!g_shaderChanged && value[0] == g_tint[0] && value[1] == g_tint[1] && value[2] == g_tint[2] &&
-        value[3] == g_tint[3])
+    SkeletonDrawCache& cache = Cache();
+    const float* sent = cache.tint;
+    if (!cache.shaderChanged && value[0] == sent[0] && value[1] == sent[1] && value[2] == sent[2] &&
+        value[3] == sent[3])
         return;
     VertexBuilder_Flush();
     const double d[4] = {value[0], value[1], value[2], value[3]};
-    for (int i = 0; i < 4; ++i) g_tint[i] = value[i];
-    Shader_SetUniformF(g_tintUniform, 4, d);
-    g_shaderChanged = false;
+    for (int i = 0; i < 4; ++i) cache.tint[i] = value[i];
+    Shader_SetUniformF(cache.tintUniform, 4, d);
+    cache.shaderChanged = false;
 }
 
 // A temporary skeleton on the sprite's data, or the instance's own.
@@ -157,10 +153,11 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
     const float red = float(colour & 255) / 255.0f, green = float((colour >> 8) & 255) / 255.0f,
                 blue = float((colour >> 16) & 255) / 255.0f;
     const Shader* shader = Shader_Current();
-    if (shader != g_lastShader) {
-        g_lastShader = shader;
-        g_shaderChanged = true;
-        g_tintUniform = shader ? Shader_FindUniform(shader, "vh_SpineTintBlackColour") : -1;
+    SkeletonDrawCache& cache = Cache();
+    if (shader != cache.lastShader) {
+        cache.lastShader = shader;
+        cache.shaderChanged = true;
+        cache.tintUniform = shader ? Shader_FindUniform(shader, "vh_SpineTintBlackColour") : -1;
     }
     const double theta = -double(angle) * double(3.1415927f) / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
@@ -203,7 +200,7 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
                               uint32_t(Channel(k.g * sc.g * tint.g * green * scale)) << 8 |
                               uint32_t(Channel(k.b * sc.b * tint.b * blue * scale)) << 16 | uint32_t(Channel(a)) << 24;
         const spColor dark = slot->hasDarkColor ? slot->darkColor : spColor{0, 0, 0, 0};
-        if (shader && g_tintUniform >= 0) {
+        if (shader && cache.tintUniform >= 0) {
             const float value[4] = {red * dark.r, green * dark.g, blue * dark.b, alpha};
             SendTint(value);
         } else if (!shader && slot->hasDarkColor) {
@@ -262,7 +259,7 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
 
 void CSkeletonSprite::DrawForInstance(float frame, float x, float y, float xscale, float yscale, float angle,
                                       uint32_t colour, float alpha, const CSprite* sprite) {
-    CInstance* instance = CurrentDrawInstance;
+    CInstance* instance = Assets_State().drawInstance;
     CSkeletonAnimation* own = instance ? instance->GetSkeleton() : nullptr;
     if (!own) {
         DrawWithAnimation(nullptr, nullptr, frame, x, y, xscale, yscale, angle, colour, alpha, nullptr, sprite);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/skeleton/atlas.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_sprite.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
@@ -12,14 +13,8 @@
 
 namespace {
 
-struct PageSlot {
-    int32_t width = 0, height = 0;
-    TexturePageEntry* entry = nullptr;
-};
-
-std::vector<PageSlot> g_slots;  // grows to the largest page count seen
-int32_t g_count = 0;
-int32_t g_cursor = 0;
+// Per thread, unlike the rest of the area's state: a background load may dispose of a skeleton while
+// the main thread disposes of another.
 thread_local bool g_disposingTextures = false;
 
 // A page image beside the atlas (save area first, then the bundle) as a texture of the page's own,
@@ -56,12 +51,13 @@ void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
     }
     auto* texture = new SkeletonPageTexture();
     page->rendererObject = texture;
-    if (g_count <= 0) {
+    SkeletonPageSlots& slots = Assets_State().atlasPages;
+    if (slots.count <= 0) {
         LoadPageImage(page, texture, path);
         return;
     }
-    const PageSlot& slot = g_slots[size_t(std::min(g_cursor, g_count - 1))];
-    ++g_cursor;
+    const SkeletonPageSlot& slot = slots.slots[size_t(std::min(slots.cursor, slots.count - 1))];
+    ++slots.cursor;
     page->width = slot.width;
     page->height = slot.height;
     texture->entry = slot.entry;
@@ -91,14 +87,16 @@ void SkeletonFiles_ReportMissing(bool atlas, const char* path) {
 }
 
 void SkeletonPages_Begin(int32_t count) {
-    g_count = std::max(count, 0);
-    g_cursor = 0;
-    if (g_slots.size() < size_t(g_count)) g_slots.resize(size_t(g_count));
+    SkeletonPageSlots& slots = Assets_State().atlasPages;
+    slots.count = std::max(count, 0);
+    slots.cursor = 0;
+    if (slots.slots.size() < size_t(slots.count)) slots.slots.resize(size_t(slots.count));
 }
 
 void SkeletonPages_Set(int32_t slot, int32_t width, int32_t height, TexturePageEntry* entry) {
-    if (slot < 0 || slot >= g_count) return;
-    g_slots[size_t(slot)] = PageSlot{width, height, entry};
+    SkeletonPageSlots& slots = Assets_State().atlasPages;
+    if (slot < 0 || slot >= slots.count) return;
+    slots.slots[size_t(slot)] = SkeletonPageSlot{width, height, entry};
 }
 
 void SkeletonPages_InstallCallbacks() {

@@ -8,6 +8,19 @@
 struct TexturePageEntry;
 struct spAtlasPage;
 
+// The size and texture-page entry the game data gives one atlas page.
+struct SkeletonPageSlot {
+    int32_t width = 0, height = 0;      // pixels
+    TexturePageEntry* entry = nullptr;  // the sprite's entry, not owned; null: none
+};
+
+// The slots of the atlas being read (part of the asset area's state).
+struct SkeletonPageSlots {
+    std::vector<SkeletonPageSlot> slots;  // grows to the largest page count seen
+    int32_t count = 0;   // slots of the atlas being read; 0: pages come from files
+    int32_t cursor = 0;  // the slot the next page takes (past the last: the last's)
+};
+
 // The renderer object of an atlas read by a background load: the page callback only collects each
 // page's image path and record here, and the load makes the textures later.
 struct SkeletonPageCollection {

@@ -9,17 +9,13 @@
 #include "platform/skeleton/skeleton_data.h"
 #include "platform/skeleton/skeleton_json.h"
 #include "platform/skeleton/skin.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_pages.h"
 #include "runner/assets/skeleton_text_scramble.h"
 #include "runner/assets/sprite.h"
 #include "runner/gfx/texture_table.h"
 
 namespace {
-
-std::string& LastErrorText() {
-    static std::string text;
-    return text;
-}
 
 uint32_t LittleEndian32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -31,8 +27,8 @@ TexturePageEntry* SpriteEntry(const CSprite* sprite, int32_t i) {
 
 }  // namespace
 
-const char* CSkeletonSprite::LastError() { return LastErrorText().c_str(); }
-void CSkeletonSprite::SetLastError(const char* text) { LastErrorText() = text ? text : ""; }
+const char* CSkeletonSprite::LastError() { return Assets_State().skeletonError.c_str(); }
+void CSkeletonSprite::SetLastError(const char* text) { Assets_State().skeletonError = text ? text : ""; }
 
 CSkeletonSprite::~CSkeletonSprite() { Clear(); }
 

@@ -34,7 +34,8 @@ constexpr int32_t kSurfaceFormatRGBA8 = 6;  // "surface_rgba8unorm"
 FrameDrawState& FrameRecord() { return DrawArea_State().frame; }
 
 // The frame loop draws through this hook wherever the frame drawing is linked.
-[[maybe_unused]] const bool g_hookInstalled = (Run_Hooks().drawFrame = Draw_Frame, true);
+[[maybe_unused]] const bool g_hookInstalled =
+    Run_RegisterHooks([](MainLoopHooks& hooks) { hooks.drawFrame = Draw_Frame; });
 
 // View-port-space layers point the active camera at the port.
 int32_t ActiveCameraId() {
