@@ -7,7 +7,7 @@
 
 #include "runner/core/vm/vm_buffer.h"
 #include "runner/core/vm/vm_stack_types.h"
-#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/bytecode_assembler.h"
 
 namespace VH_UNITY_ID {
 
