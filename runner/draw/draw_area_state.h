@@ -88,7 +88,9 @@ struct AppSurfaceState {
     int32_t width = -1, height = -1;  // its size in pixels as last made; -1 before the frame made it
     bool resizePending = false;       // surface_resize asked for a size the next frame start applies
     int32_t pendingWidth = 0, pendingHeight = 0;  // that size, in pixels
-    int32_t windowX = 0, windowY = 0;  // where it was last shown: the truncated left margin, and 0
+    // Where the frame last showed it in the window, pixels: x is the letterbox's left margin,
+    // truncated; y stays 0 even when the box has a top margin.
+    int32_t windowX = 0, windowY = 0;
 };
 
 // The room drawn straight into the frame's own target (app_surface_direct.h).
