@@ -52,9 +52,9 @@ protected:
 // Where faces come from: the font at an index (null when there is none), the default font (made on
 // first use) and the number of font slots (empty ones included).
 struct TextFaceSource {
-    TextFace* (*find)(int32_t index) = nullptr;
-    TextFace* (*fallback)() = nullptr;
-    int32_t (*count)() = nullptr;
+    TextFace* (*find)(int32_t index) = nullptr;  // the font in a slot; null for an empty or unknown one
+    TextFace* (*fallback)() = nullptr;           // the default font, made on first use
+    int32_t (*count)() = nullptr;                // font slots, empty ones included
 };
 // Returns true, so an installer can be a static initialiser's value.
 bool TextFaces_Install(const TextFaceSource& source);

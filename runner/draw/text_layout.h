@@ -8,22 +8,22 @@ struct FontEffects;
 class TextFace;
 
 struct TextLine {
-    TextLine* next = nullptr;
+    TextLine* next = nullptr;  // the line below; null for the last
     uint32_t* text = nullptr;  // zero-terminated, inside the list's buffer
     // Text elements only.
-    float x = 0, y = 0;
+    float x = 0, y = 0;  // the line's offset in the block, pixels, after alignment
     float gap = 0;  // added after each space
-    float width = 0;
+    float width = 0;    // pixels, spacing included
     bool last = false;  // last line of its paragraph
-    int32_t words = 0;
+    int32_t words = 0;  // words on the line, for justified text's gaps
 };
 
 // Lines are zero-terminated runs inside one decoded buffer that the list owns.
 struct TextLineList {
-    TextLine* head = nullptr;
-    TextLine* tail = nullptr;
-    int32_t count = 0;
-    uint32_t* buffer = nullptr;
+    TextLine* head = nullptr;  // the first line; owned
+    TextLine* tail = nullptr;  // the last line
+    int32_t count = 0;         // lines
+    uint32_t* buffer = nullptr;  // the decoded code points, split into lines in place; owned
     int32_t length = 0;  // code points in the buffer
 
     TextLineList() = default;
