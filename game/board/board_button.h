@@ -18,6 +18,9 @@ void CloseSettings(QBObjectBase*& self, QBObjectBase*& other);
 void LeaveBoard(QBObjectBase* self, QBObjectBase* other, std::initializer_list<const char*> groups, double ms);
 // Create of play and shop: scales, the glow at its top, the label of the language by name.
 void GlowSetUp(QBObjectBase* self, QBObjectBase* other, const char* labelPrefix);
+// The button's size for the board's scale: its scale, press area and glow bounds (and the shop's
+// sink while held), as its set-up gives them; its state and pulse stay as they are.
+void Rescale(QBObjectBase* self, double scaleStart, Button button);
 // Alarm 0 of play and shop: the glow pulse, every step.
 void GlowPulse(QBObjectBase* self);
 // Draw of play and shop: glow, body and label; a held button shrinks by `held` and its label drops

@@ -15,6 +15,11 @@ inline constexpr double kSettingsMenuSongs[] = {asset::snd_mm_song_ar, asset::sn
                                                 asset::snd_mm_song_zh, asset::snd_mm_song_de,
                                                 asset::snd_mm_song_tr};
 
+// The panel as it stands open, from the view's left edge and the gear's top (the view's top + 10):
+// its board reaches this far right (a gap of 12 after it) and covers the rows from and to these
+// heights below the view's top; what stands beside it keeps clear of it.
+inline constexpr double kSettingsPanelRight = 380, kSettingsPanelTop = 144, kSettingsPanelBottom = 354;
+
 // True while a room fade, the menu's exit zoom or (with `restart`) a day restart runs.
 bool Settings_Transition(QBObjectBase* self, QBObjectBase* other, bool restart = true);
 // True in the board room while its home button is held.
@@ -31,6 +36,10 @@ void Settings_GainMenuSongs(QBObjectBase* self, QBObjectBase* other, double gain
 double Settings_MenuSong();
 // The sound the release click plays, at `pitch`.
 void Settings_ReleaseClick(QBObjectBase* self, QBObjectBase* other, double pitch);
+
+// The gear, its controls and the save-reset button moved by (dx, dy): they stand by the view's top
+// left corner, which a refitted view moves.
+void Settings_FollowView(QBObjectBase*& self, QBObjectBase*& other, double dx, double dy);
 
 // The results board's voice track (the board's loop sound is its voice).
 inline constexpr double kSettingsBoardVoice = asset::snd_board_loop;
