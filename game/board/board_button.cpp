@@ -115,18 +115,21 @@ void GlowPulse(QBObjectBase* self) {
 }
 
 void DrawGlowButton(QBObjectBase* self, QBObjectBase* other, double glow, double body, double held, double yy,
-                    double labelIdle, double labelHeld) {
+                    double labelDrop) {
     const double x = R(self, v_x), y = R(self, v_y), scale = R(self, v_scale), glowScale = R(self, v_glow_scale);
     const bool down = !game::Eq(R(self, v_clicked), 0);
     const auto draw = [&](const game::Arg& sprite, double dy, double s) {
         game::Call(b_draw_sprite_ext, self, other, {sprite, 0, x, y + dy, s, s, 0, kWhite, 1});
     };
+    const double bodyScale = down ? scale * held : scale;
     draw(glow, yy, down ? glowScale * held : glowScale);
-    draw(body, yy, down ? scale * held : scale);
+    draw(body, yy, bodyScale);
+    // The word sits on the body's plate, below its picture, wherever the body is drawn.
+    const double label = yy + labelDrop * bodyScale;
     if (down)
-        draw(game::Value(self, v_txt), labelHeld, scale * 0.85);
+        draw(game::Value(self, v_txt), label, scale * 0.85);
     else
-        draw(game::Value(self, v_txt), labelIdle, scale + (glowScale - R(self, v_glow_scale_min)) / 2);
+        draw(game::Value(self, v_txt), label, scale + (glowScale - R(self, v_glow_scale_min)) / 2);
 }
 
 }  // namespace board

@@ -1,22 +1,16 @@
 #include "game/board/board_layout.h"
 
-#include <algorithm>
-
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
-#include "game/menus_settings_language/settings_panel.h"
 
 namespace {
-int32_t v_x = -1, v_y = -1, v_image_xscale = -1, v_image_yscale = -1, v_width = -1, v_height = -1, v_x1 = -1,
-        v_y1 = -1, v_wh_ratio = -1;
+int32_t v_x = -1, v_y = -1, v_image_xscale = -1, v_image_yscale = -1, v_width = -1, v_height = -1, v_y1 = -1,
+        v_wh_ratio = -1;
 const VhlVariableLink kVariables[] = {{"x", &v_x},          {"y", &v_y},          {"image_xscale", &v_image_xscale},
                                       {"image_yscale", &v_image_yscale}, {"width", &v_width}, {"height", &v_height},
-                                      {"x1", &v_x1},        {"y1", &v_y1},        {"wh_ratio", &v_wh_ratio}};
+                                      {"y1", &v_y1},        {"wh_ratio", &v_wh_ratio}};
 using namespace game::builtins;
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
-
-// The Play button's drawn radius, glow included, per unit of the board's scale.
-constexpr double kPlayRadius = 52;
 
 using game::self_values::R;
 using game::self_values::Set;
@@ -47,13 +41,11 @@ void Board_FitToView(QBObjectBase* self, QBObjectBase* other) {
 BoardButtonPlaces Board_ButtonPlaces(QBObjectBase* self) {
     const double sx = R(self, v_image_xscale), sy = R(self, v_image_yscale), x = R(self, v_x), y = R(self, v_y);
     BoardButtonPlaces at;
-    at.playX = x - 403 - (sx - 0.88) * 457;
+    // Play stands on the board's right, where the Part's place on its left mirrors: our board's left
+    // is where the settings panel opens, and its right half is bare beside the labels in every
+    // language (Arabic's run right to left from the middle).
+    at.playX = x + 403 + (sx - 0.88) * 457;
     at.playY = y - 59 - (sy - 0.88) * 68;
-    // Play stands clear of the settings panel where it shares its rows: the panel opens over the
-    // board's left side.
-    const double y1 = game::GReal(v_y1);
-    if (at.playY + kPlayRadius * sy > y1 + kSettingsPanelTop && at.playY - kPlayRadius * sy < y1 + kSettingsPanelBottom)
-        at.playX = std::max(at.playX, game::GReal(v_x1) + kSettingsPanelRight + kPlayRadius * sx);
     at.shopX = x - 77 - (sx - 0.88) * 61;
     at.shopY = y + 102 + (sy - 0.88) * 115;
     return at;

@@ -10,7 +10,7 @@ void Board_FitToView(QBObjectBase* board, QBObjectBase* other);
 struct BoardButtonPlaces {
     double playX = 0, playY = 0, shopX = 0, shopY = 0;
 };
-// The buttons' places for the board's scale and place; Play stands clear of the settings panel.
+// The buttons' places for the board's scale and place.
 BoardButtonPlaces Board_ButtonPlaces(QBObjectBase* board);
 // The calendar's place: its room place moved towards the top left on larger views.
 void Calendar_Place(QBObjectBase* self, QBObjectBase* other);

@@ -5,6 +5,7 @@
 #include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menu_content.h"
+#include "game/menus_settings_language/menu_enter.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/menus_settings_language/settings_panel.h"
 #include "game/shell/screen_fit.h"
@@ -77,7 +78,8 @@ void Fit(QBObjectBase* self, QBObjectBase* other) {
 }
 
 // Where the Enter button stands above the menu's anchor at the menu's scale.
-double EnterY(QBObjectBase* self) { return R(self, v_y) - 300 - (R(self, v_image_yscale) - 0.9) * 340; }
+// (our art stands it on the counter before the stall, menu_enter.h).
+double EnterY(QBObjectBase* self) { return R(self, v_y) - kEnterAbove * R(self, v_image_yscale); }
 
 // After the window changed size: the art fits the new view, and what stands on it (the shine, the
 // head, the Enter button) keeps its place on the art and takes its scale; the gear follows the view's
@@ -102,6 +104,7 @@ void Refit(QBObjectBase* self, QBObjectBase* other) {
         game::With(mm, other, asset::obj_mm_enter, [&](QBObjectBase* enter) {
             Add(enter, v_x, x - x0);
             vhl::SetReal(enter, v_y, enterY);
+            MenuEnter_Fit(enter, s);
             Add(enter, v_scale, s - s0);
         });
     });

@@ -15,10 +15,9 @@ inline constexpr double kSettingsMenuSongs[] = {asset::snd_mm_song_ar, asset::sn
                                                 asset::snd_mm_song_zh, asset::snd_mm_song_de,
                                                 asset::snd_mm_song_tr};
 
-// The panel as it stands open, from the view's left edge and the gear's top (the view's top + 10):
-// its board reaches this far right (a gap of 12 after it) and covers the rows from and to these
-// heights below the view's top; what stands beside it keeps clear of it.
-inline constexpr double kSettingsPanelRight = 380, kSettingsPanelTop = 144, kSettingsPanelBottom = 354;
+// The panel's board (spr_settings_panel) hangs this far below the gear's point, from the view's left
+// edge.
+inline constexpr double kSettingsPanelDrop = 104;
 
 // True while a room fade, the menu's exit zoom or (with `restart`) a day restart runs.
 bool Settings_Transition(QBObjectBase* self, QBObjectBase* other, bool restart = true);
