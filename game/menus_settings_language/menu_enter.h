@@ -6,7 +6,7 @@
 
 inline constexpr double kEnterWidth = 240, kEnterHeight = 84, kEnterAbove = 366;
 // The word's room on the plate, at the plate's scale.
-inline constexpr double kEnterFace = 196;
+inline constexpr double kEnterFace = 196, kEnterFaceHeight = 76;
 
 // The press area for the menu's scale `menuScale`: the plate at rest.
 void MenuEnter_Fit(QBObjectBase* enter, double menuScale);

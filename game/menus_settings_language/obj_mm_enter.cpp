@@ -135,12 +135,16 @@ GAME_EVENT(vhl_Object_obj_mm_enter_Draw_0) {
     game::Call(b_draw_sprite_ext, self, other, {asset::spr_mm_enter, 0, x, y, plate, plate, 0, white, alpha});
     game::Call(b_draw_set_font, self, other, {game::Value(self, v_font)});
     // The word at the button's resting scale, shrinking with the plate, and never wider than the
-    // plate's face.
+    // plate's face nor, its line's leading aside, taller; a script with a tall line sits a little
+    // higher, as its marks reach further down than up.
     const double width = game::CallReal(b_string_width, self, other, {game::Value(self, v_txt)});
+    const double height = game::CallReal(b_string_height, self, other, {game::Value(self, v_txt)});
     double scale = rest * (1 - 0.3 * dip);
     if (width > 0 && scale * width > kEnterFace * plate) scale = kEnterFace * plate / width;
+    if (height > 0 && scale * height * 0.75 > kEnterFaceHeight * plate) scale = kEnterFaceHeight * plate / (height * 0.75);
     game::Call(b_draw_text_transformed_color, self, other,
-               {x, y - 2 * plate, game::Value(self, v_txt), scale, scale, 0, white, white, white, white, alpha});
+               {x, y - 0.075 * height * scale, game::Value(self, v_txt), scale, scale, 0, white, white, white, white,
+                alpha});
 }
 
 namespace {

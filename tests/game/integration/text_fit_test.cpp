@@ -3,8 +3,9 @@
 // draws is measured as the runner lays it out (text_boxes.h). Each box lies inside the view and, on
 // the board, inside the board; no two boxes overlap (their leading, above and below the letters, may),
 // and no sprite drawn after a text covers its letters (sprite_boxes.h).
-// The end of the day is held to its rows: the banner clear of the plates, each label level with its
-// plate, the leave button clear of the labels.
+// Controls hold their words: the menu's Enter word on its plate and no text on the counter's sign,
+// the board's play and shop words on their buttons' plates. The end of the day is held to its rows:
+// the banner clear of the plates, each label level with its plate, the leave button clear of the labels.
 // The pictures are written to the build's text-fit-shots/<size>/<language>/ for a person to look at.
 // `make test` runs a slice (four scripts, each at one size); `make test-long` every language at every size.
 #include <algorithm>
@@ -118,6 +119,70 @@ protected:
             }
         return from;
     }
+    // The frame's drawn sprites and texts from record line `from` on, in drawing order.
+    struct Drawn {
+        std::vector<DrawnSprite> sprites;
+        std::vector<std::pair<size_t, TextBox>> texts;  // with the number of sprites drawn before each
+    };
+    Drawn Frame(size_t from) {
+        Drawn d;
+        for (size_t i = from; i < K().Record().size(); ++i) {
+            DrawnSprite s;
+            TextBox t;
+            if (kitchen::DrawnSprite_Parse(K().Record()[i], &s)) d.sprites.push_back(s);
+            else if (kitchen::TextBox_Parse(K().Record()[i], &t)) d.texts.emplace_back(d.sprites.size(), t);
+        }
+        return d;
+    }
+    // The letters of `t` (its box less the leading) inside the rectangle.
+    static bool Within(const TextBox& t, double left, double top, double right, double bottom) {
+        const double lead = t.lineHeight * kLeading, below = t.lineHeight * kBelow;
+        return t.left >= left && t.right <= right && t.top + lead >= top && t.bottom - below <= bottom;
+    }
+    // The menu's controls: the Enter word on its plate, and no text on the counter's sign.
+    void CheckMenuControls(size_t from) {
+        const Drawn d = Frame(from);
+        bool plate = false;
+        for (const DrawnSprite& p : d.sprites) {
+            if (p.sprite != asset::spr_mm_enter) continue;
+            // The word drawn about the plate's middle is the plate's word.
+            for (const auto& [before, t] : d.texts) {
+                if (t.x < p.left || t.x > p.right || t.y < p.top || t.y > p.bottom) continue;
+                plate = true;
+                EXPECT_TRUE(Within(t, p.left, p.top, p.right, p.bottom))
+                    << "menu: \"" << t.text << "\" [" << t.left << ", " << t.top << ", " << t.right << ", " << t.bottom
+                    << "] leaves the Enter plate [" << p.left << ", " << p.top << ", " << p.right << ", " << p.bottom << "]";
+            }
+        }
+        for (const auto& [before, t] : d.texts)
+            for (const DrawnSprite& s : d.sprites) {
+                if (s.sprite != asset::spr_mm_lang_front) continue;
+                EXPECT_FALSE(kitchen::DrawnSprite_Crosses(s, t))
+                    << "menu: \"" << t.text << "\" [" << t.top << ", " << t.bottom << "] crosses the counter's sign ["
+                    << s.top << ", " << s.bottom << "]";
+            }
+        EXPECT_TRUE(plate) << "menu: no word drawn on the Enter plate";
+    }
+    // The board's play and shop buttons: each word (a label sprite) on its button's plate, below
+    // the button's picture (the plate: 14..186 across and 92..142 down the 200 x 150 body).
+    void CheckBoardButtons(size_t from) {
+        const Drawn d = Frame(from);
+        int labelled = 0;
+        for (size_t i = 0; i + 1 < d.sprites.size(); ++i) {
+            const DrawnSprite& body = d.sprites[i];
+            if (body.sprite != asset::spr_board_play && body.sprite != asset::spr_board_shop) continue;
+            const DrawnSprite& label = d.sprites[i + 1];
+            // The body's origin is its middle, (100, 75).
+            const double left = body.x - 86 * body.xscale, right = body.x + 86 * body.xscale;
+            const double top = body.y + 17 * body.yscale, bottom = body.y + 67 * body.yscale;
+            ++labelled;
+            EXPECT_TRUE(label.left >= left && label.right <= right && label.top >= top && label.bottom <= bottom)
+                << "board: the word (sprite " << label.sprite << ") [" << label.left << ", " << label.top << ", "
+                << label.right << ", " << label.bottom << "] leaves its button's plate [" << left << ", " << top << ", "
+                << right << ", " << bottom << "]";
+        }
+        EXPECT_EQ(labelled, 2) << "board: the play and shop buttons";
+    }
     void Open(int lang, int size, const char* folder) {
         K().Window(kSizes[size].width, kSizes[size].height);
         K().NullDevice(false);
@@ -149,7 +214,7 @@ TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
         CInstance* lyrics = Only(asset::obj_mm_lyrics);
         return lyrics && K().Var(lyrics, "show") == 1 && K().Var(lyrics, "yy") <= K().Global("y2") - 60;
     }, 1800);
-    Check("menu");
+    CheckMenuControls(Check("menu"));
     replay::MenuToBoard(K());
     CInstance* board = nullptr;
     Until([&] { return (board = Only(asset::obj_board)) && K().Var(board, "visible") == 1; }, 900);
@@ -158,7 +223,7 @@ TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
     plate.text = "the board";
     plate.left = K().Var(board, "bbox_left"), plate.right = K().Var(board, "bbox_right");
     plate.top = K().Var(board, "bbox_top"), plate.bottom = K().Var(board, "bbox_bottom");
-    Check("board", &plate);
+    CheckBoardButtons(Check("board", &plate));
 
     // The shop with the cola's card open.
     K().SetGlobal("coins", 1000);

@@ -24,7 +24,7 @@ def board_word():
     """The play and shop buttons' words: light letters edged dark, sitting on the button's plate, at
     the size that keeps the word within the plate as it swells (`board_word_size`)."""
     svg = Svg(200, 60)
-    word(svg, 100, 42, "{{size}}", "paper", OUT, 7)
+    word(svg, 100, 39, "{{size}}", "paper", OUT, 7)
     return svg
 
 
