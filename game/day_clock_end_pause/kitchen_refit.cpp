@@ -3,6 +3,8 @@
 // settings gear keeps to the view's corner (its buttons' row, the view's middle, is the layout's
 // middle at every size). The frozen picture stays where the view stood when it was taken
 // (frozen_kitchen.h).
+#include <utility>
+
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/menus_settings_language/settings_panel.h"
@@ -37,29 +39,30 @@ void ClockOffset(QBObjectBase* self, double width, double height, double* dx, do
     *dy = game::Gt(height, 780) ? -Round(self, (height - 780) * 0.5) : 0;
 }
 
+using Offset = void (*)(QBObjectBase*, double, double, double*, double*);
+
+// Moves `i` by the change of its offset from the old view's size to the new one's; the change.
+std::pair<double, double> Follow(QBObjectBase* i, Offset offset, const ScreenFit_View& before) {
+    double wx, wy, nx, ny;
+    offset(i, before.width, before.height, &wx, &wy);
+    offset(i, game::GReal(g_width), game::GReal(g_height), &nx, &ny);
+    Add(i, v_x, nx - wx);
+    Add(i, v_y, ny - wy);
+    return {nx - wx, ny - wy};
+}
+
 void Refit(QBObjectBase* self, QBObjectBase* other) {
     const ScreenFit_View& before = ScreenFit_Before();
-    const double width = game::GReal(g_width), height = game::GReal(g_height);
     game::With(self, other, asset::obj_pause, [&](QBObjectBase* pause) {
-        double wx, wy, nx, ny;
-        PauseOffset(pause, before.width, before.height, &wx, &wy);
-        PauseOffset(pause, width, height, &nx, &ny);
-        Add(pause, v_x, nx - wx);
-        Add(pause, v_y, ny - wy);
+        const auto [dx, dy] = Follow(pause, PauseOffset, before);
         // The counter beside it, unless the end of the day has sent it to its own place.
         game::With(pause, other, asset::obj_coin_icon, [&](QBObjectBase* coin) {
             if (!game::Eq(R(coin, v_draw_coins_timeout), 0)) return;
-            Add(coin, v_x, nx - wx);
-            Add(coin, v_y, ny - wy);
+            Add(coin, v_x, dx);
+            Add(coin, v_y, dy);
         });
     });
-    game::With(self, other, asset::obj_oclock, [&](QBObjectBase* clock) {
-        double wx, wy, nx, ny;
-        ClockOffset(clock, before.width, before.height, &wx, &wy);
-        ClockOffset(clock, width, height, &nx, &ny);
-        Add(clock, v_x, nx - wx);
-        Add(clock, v_y, ny - wy);
-    });
+    game::With(self, other, asset::obj_oclock, [&](QBObjectBase* clock) { Follow(clock, ClockOffset, before); });
     Settings_FollowView(self, other, game::GReal(g_x1) - before.x1, game::GReal(g_y1) - before.y1);
 }
 

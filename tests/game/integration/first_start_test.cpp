@@ -209,6 +209,17 @@ std::string& ConsoleText() {
     static std::string text;
     return text;
 }
+// A first start in the replay's small window, up to the board, with the terminal's lines kept in
+// ConsoleText from the boot on.
+void ToTheBoardWatchingTheTerminal(kitchen::Harness& k) {
+    k.Window(320, 156);
+    k.Seed(23);
+    ConsoleText().clear();
+    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
+    k.Boot();
+    replay::FirstStartToBoard(k);
+}
+
 TEST_F(FirstStart, LettingGoOfAGroupNotLoadedPrintsNothing) {
     const std::string script = Read(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
@@ -227,12 +238,7 @@ TEST_F(FirstStart, LettingGoOfAGroupNotLoadedPrintsNothing) {
 // or to be let go, no group loaded twice and no picture drawn before its images loaded.
 TEST_F(FirstStart, ToDayThreeTheTerminalNamesNoGroupOrDrawingFault) {
     K().TexturesAsTheGameLoadsThem();
-    K().Window(320, 156);
-    K().Seed(23);
-    ConsoleText().clear();
-    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
-    K().Boot();
-    replay::FirstStartToBoard(K());
+    ToTheBoardWatchingTheTerminal(K());
     K().SetGlobal("coins", kNextWall);
     for (const char* station : {"up_cola", "up_cup"}) K().SetGlobal(station, 2);
     K().SetGlobal("up_heater", 0);
@@ -254,12 +260,7 @@ TEST_F(FirstStart, ToDayThreeTheTerminalNamesNoGroupOrDrawingFault) {
 // coins for the last points): the celebration's group holds its sounds and loads, the firework plays
 // its fanfare and bursts from it, and the terminal names no group that failed to load.
 TEST_F(FirstStart, TheCompletedGamesCelebrationPlaysItsOwnSounds) {
-    K().Window(320, 156);
-    K().Seed(23);
-    ConsoleText().clear();
-    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
-    K().Boot();
-    replay::FirstStartToBoard(K());
+    ToTheBoardWatchingTheTerminal(K());
     for (size_t k = 0; k < std::size(board_test::kLevels); ++k) K().SetGlobal(board_test::kLevels[k], board_test::kTop[k]);
     K().SetGlobal("up_thief", 2);
     K().SetGlobal("up_sh7ad", 0);
