@@ -461,7 +461,6 @@ TEST_F(Coins, TheHandSweepsTheCoinsUpAtTheTopAntiThiefLevel) {
     Until([&] { return K().Global("coins_today") == 16; }, 400);
 }
 
-// A sound name the data lacks plays nothing and is reported once.
 // Paid coins come to lie on the serving ledge along the counter's back (the kitchen's Ledge layer),
 // in front of the customers: each resting coin is drawn with its lower half on the ledge's top, and
 // a press where it is drawn starts a collecting circle that gathers it.
@@ -502,6 +501,7 @@ TEST_F(Coins, PaidCoinsLieOnTheLedgeWhereAPressOnThemGathersThem) {
     EXPECT_EQ(V(coin, "mode"), 3) << "the press on the coin did not gather it";
 }
 
+// A sound name the data lacks plays nothing and is reported once.
 TEST_F(Coins, AMissingCoinSoundIsSkippedAndReportedOnce) {
     Open();
     CInstance* counter = Counter();
