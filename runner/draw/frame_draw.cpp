@@ -27,6 +27,7 @@
 #include "runner/shell/room.h"
 #include "runner/shell/support.h"
 #include "runner/shell/window.h"
+#include "runner/shell/window_to_room.h"
 
 namespace {
 constexpr int32_t kSurfaceFormatRGBA8 = 6;  // "surface_rgba8unorm"
@@ -127,6 +128,14 @@ void Draw_Frame() {
             clearOwed = true;
         else
             GR_Draw_Clear(Window_GetColour());
+    }
+    // The bands beside a letterboxed surface are the window's colour every frame: nothing draws
+    // there, and a window that changed size (or went fullscreen) would show earlier frames in them.
+    if (FrameRecord().inUse && !direct && Draw_AppSurfaceSwitches().drawEnabled && !clearOwed) {
+        const Letterbox box = Window_Letterbox(AppSurface_StoredWidth(), AppSurface_StoredHeight(), winW, winH,
+                                               Draw_KeepAspect());
+        clearOwed = box.left > 0.5 || box.top > 0.5 || box.left + box.width < winW - 0.5 ||
+                    box.top + box.height < winH - 0.5;
     }
     if (FrameRecord().inUse) GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
     Draw_UpdateViews();
