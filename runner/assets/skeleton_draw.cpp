@@ -149,7 +149,7 @@ void Choose(CSkeletonAnimation* a, const char* animation, const char* skin) {
 void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float alpha, float angle, float x, float y) {
     if (!skeleton) return;
     const bool blendModes = Draw_SkeletonBlendModesEnabled();
-    RenderStateManager& rs = g_RenderStateManager;
+    RenderStateManager& rs = GR_RenderStates();
     const int kStates[4] = {kSrcBlend, kDestBlend, kSrcBlendAlpha, kDestBlendAlpha};
     uint32_t saved[4] = {};
     if (blendModes)

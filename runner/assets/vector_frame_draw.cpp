@@ -23,7 +23,7 @@ constexpr uint32_t kCmpEqual = 3, kCmpAlways = 8;
 constexpr uint32_t kOpKeep = 1, kOpIncrement = 7, kOpDecrement = 8;
 
 // Render states go through the manager, so a draw can put them back as it found them.
-void SetState(int id, uint32_t v) { g_RenderStateManager.SetRenderState(id, v); }
+void SetState(int id, uint32_t v) { GR_RenderStates().SetRenderState(id, v); }
 
 Matrix Translation(float x, float y) {
     Matrix m = Matrix_Identity();
@@ -113,12 +113,12 @@ void DrawPlacedObject(const CSprite& s, const VectorPlacedObject& o, const Frame
 void CSprite::DrawVectorFrame(int32_t frame, float xo, float yo, float x, float y, float xscale, float yscale,
                               float angle, uint32_t colour, float alpha) const {
     if (!vectorItems || !vectorTimeline || vectorTimeline->frames.empty()) return;
-    const uint32_t savedU = g_RenderStateManager.GetSamplerState(0, SS::addressu);
-    const uint32_t savedV = g_RenderStateManager.GetSamplerState(0, SS::addressv);
+    const uint32_t savedU = GR_RenderStates().GetSamplerState(0, SS::addressu);
+    const uint32_t savedV = GR_RenderStates().GetSamplerState(0, SS::addressv);
     const int savedIds[] = {RS::stencilref, RS::stencilenable, RS::stencilfunc, RS::stencilpass, RS::colorwriteenable,
                             RS::zwriteenable};
     uint32_t saved[6];
-    for (int i = 0; i < 6; ++i) saved[i] = g_RenderStateManager.GetRenderState(savedIds[i]);
+    for (int i = 0; i < 6; ++i) saved[i] = GR_RenderStates().GetRenderState(savedIds[i]);
     const uint32_t colourWrite = saved[4], depthWrite = saved[5];
 
     FrameContext f;
@@ -175,8 +175,8 @@ void CSprite::DrawVectorFrame(int32_t frame, float xo, float yo, float x, float 
         for (const VectorPlacedObject* clip : clips) DrawPlacedObject(*this, *clip, f, false);
     }
     for (int i = 0; i < 6; ++i) SetState(savedIds[i], saved[i]);
-    g_RenderStateManager.SetSamplerState(0, SS::addressu, savedU);
-    g_RenderStateManager.SetSamplerState(0, SS::addressv, savedV);
+    GR_RenderStates().SetSamplerState(0, SS::addressu, savedU);
+    GR_RenderStates().SetSamplerState(0, SS::addressv, savedV);
 }
 
 // The frame repeated across the region in steps of its scaled size, as bitmap tiling does.

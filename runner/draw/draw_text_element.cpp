@@ -29,7 +29,7 @@ struct TextClip {
 };
 TextClip g_clip;
 
-void Set(int state, uint32_t value) { g_RenderStateManager.SetRenderState(state, value); }
+void Set(int state, uint32_t value) { GR_RenderStates().SetRenderState(state, value); }
 
 bool AlphaTestWasOff() { return g_clip.Saved(RS::alphatestenable) == 0; }
 
@@ -52,7 +52,7 @@ void FrameShape(int32_t w, int32_t h) {
 
 void PushClip(int32_t w, int32_t h) {
     if (g_clip.levels == 0) {
-        for (int i = 0; i < 9; ++i) g_clip.saved[i] = g_RenderStateManager.GetRenderState(kSavedStates[i]);
+        for (int i = 0; i < 9; ++i) g_clip.saved[i] = GR_RenderStates().GetRenderState(kSavedStates[i]);
         Set(RS::stencilenable, 1);
     }
     ++g_clip.levels;

@@ -39,7 +39,7 @@ struct Targets {
 Targets g_targets;
 
 void Save(StackEntry& e) {
-    const D3DDisplay& d = g_Display;
+    const D3DDisplay& d = GR_D3D_Display();
     for (int i = 0; i < 4; ++i) e.viewport[i] = int32_t(d.viewport[i]);
     if (const CCamera* camera = CameraManager::GetActiveCamera()) {
         const float view[5] = {camera->viewX, camera->viewY, camera->viewWidth, camera->viewHeight, camera->angle};
@@ -48,7 +48,8 @@ void Save(StackEntry& e) {
         e.projection = camera->GetProjMat();
         e.camera = camera->id;
     } else {
-        const float view[5] = {g_View.x, g_View.y, g_View.width, g_View.height, g_View.angle};
+        const float view[5] = {View_State().x, View_State().y, View_State().width, View_State().height,
+                               View_State().angle};
         for (int i = 0; i < 5; ++i) e.view[i] = view[i];
         e.camera = -1;
     }
