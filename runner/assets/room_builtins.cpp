@@ -3,6 +3,7 @@
 #include "runner/assets/resource_args.h"
 #include "runner/assets/resource_families.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_real_array.h"
 #include "runner/core/runtime_errors.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kRoomRef = AssetRefType(ASSET_ROOM);
-constexpr uint32_t kInstanceRef = 0x4000001;
 
 // The room an argument names (a reference or an index); the reader reports a bad one unless told.
 // These built-ins change the room's definition: the room as it starts next time, not the running one.
@@ -110,7 +110,7 @@ BUILTIN_HANDLER(F_RoomInstanceAdd) {
     const int32_t id = r ? r->AddTile(Arg_GetFloat(args, argc, 1), Arg_GetFloat(args, argc, 2),
                                       Arg_GetInt32(args, argc, 3))
                          : -1;
-    Resource_AssignRef(result, kInstanceRef, id);
+    Resource_AssignRef(result, kRefTypeInstance, id);
 }
 
 // Every placed instance of the definition goes.

@@ -6,16 +6,10 @@
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/instance.h"
 #include "runner/shell/event_data.h"
 #include "runner/shell/event_dispatch.h"
-
-namespace {
-
-constexpr int kEventOther = 7;
-constexpr int kOtherSkeletonEvent = 59;
-
-}  // namespace
 
 void Skeleton_OnAnimationStateEvent(spAnimationState*, spEventType type, spTrackEntry* entry, spEvent* event) {
     // Only keyed events, and only while an instance is drawing or syncing its skeleton.
@@ -28,7 +22,7 @@ void Skeleton_OnAnimationStateEvent(spAnimationState*, spEventType type, spTrack
                                         {"float", double(event->floatValue), nullptr},
                                         {"string", 0, event->stringValue.c_str()}});
     EventData_Set(map);  // valid only during Other event 59
-    PerformEvent(instance, instance, kEventOther, kOtherSkeletonEvent);
+    PerformEvent(instance, instance, kEventOther, kOtherAnimationEvent);
     EventData_Set(-1);
     if (map >= 0) DsMap_Destroy(map);
 }

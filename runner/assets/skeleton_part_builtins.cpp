@@ -14,6 +14,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/instance.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
@@ -22,12 +23,11 @@
 
 namespace {
 
-constexpr uint32_t kSpriteRefType = 0x1000001;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 // The sprite an argument names (a reference or an index); null after the reader's report.
 const CSprite* SpriteArg(const RValue* args, int argc, int i) {
-    return Sprite_Get(Arg_GetRefIndex(args, argc, i, kSpriteRefType, Sprite_Count(), nullptr));
+    return Sprite_Get(Arg_GetRefIndex(args, argc, i, kRefTypeSprite, Sprite_Count(), nullptr));
 }
 
 // The skin by name, or a skin object (which the skeleton then uses); 1, or -1 without a skeleton.

@@ -13,6 +13,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
@@ -22,8 +23,6 @@
 #include "runner/gfx/texture_table.h"
 
 namespace {
-
-constexpr uint32_t kSpriteRefType = 0x1000001;
 
 // Struct members set without the struct's setter rules (the structs are new).
 void SetReal(QBObjectBase* o, const char* name, double value) { o->SetMemberReal(name, value, 0); }
@@ -152,7 +151,7 @@ void SetSkeleton(QBObjectBase* info, const CSkeletonSprite& k) {
 // frames, nine-slice and skeleton parts each kind has; undefined for a missing sprite.
 BUILTIN_HANDLER(F_SpriteGetInfo) {
     const CSprite* s =
-        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr));
+        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr));
     if (!s) return;
     LocalValue info;
     QBObjectBase* o = Struct_NewInto(info.get());

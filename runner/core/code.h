@@ -18,6 +18,9 @@ constexpr int32_t CODE_KIND_SCRIPT = 2;
 constexpr int32_t CODE_KIND_CONSTANT = 3;
 // Flag bit 31: the unit is a constructor.
 constexpr uint32_t CODE_FLAG_CONSTRUCTOR = 0x80000000u;
+// The unit's bytecode came from outside the game (a debugger's expression): its own try blocks
+// are not kept, since their handler offsets would be the sender's to choose.
+constexpr uint32_t CODE_FLAG_NO_TRY_BLOCKS = 0x40000000u;
 
 struct CCode : public ManagedAlloc {
     // index bit 31 becomes flag bit 31; bits 0-30 the code index. A code index inside the

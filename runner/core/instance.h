@@ -5,6 +5,7 @@
 // precision with pi = 3.1415927; geometry setters only mark the box dirty (0x8) and the next
 // reader recomputes it. Main thread only.
 #include <cstdint>
+#include <string>
 
 #include "runner/core/collision_trees.h"
 #include "runner/core/standins/instance_world.h"
@@ -38,6 +39,7 @@ constexpr uint32_t INSTANCE_FLAG_MOUSE_OVER = 0x10000;
 constexpr uint32_t INSTANCE_FLAG_CHANGE_PENDING = 0x40000;
 constexpr uint32_t INSTANCE_FLAG_IN_DEACTIVATED_LIST = 0x80000;
 constexpr uint32_t INSTANCE_FLAG_DESTROY_OWED = 0x400000;
+constexpr uint32_t INSTANCE_FLAG_MADE_BY_SEQUENCE = 0x800000;
 constexpr uint32_t INSTANCE_FLAG_DRAWN_BY_SEQUENCE = 0x1000000;
 constexpr uint32_t INSTANCE_FLAG_SPACE1 = 0x2000000;
 constexpr uint32_t INSTANCE_FLAG_SPACE2 = 0x4000000;
@@ -170,8 +172,9 @@ public:
     // --- copy and save record ---
     void CopyFrom(const CInstance* source, bool addToObjectList);
     void WriteToBuffer(IBuffer* buffer);
-    // False (the instance keeps what was read so far) when the record is short or corrupt.
-    bool ReadFromBuffer(IBuffer* buffer, bool addToObjectList);
+    // False (the instance keeps what was read so far) when the record is short or corrupt; why
+    // names a value no save holds (flags of a destroyed instance, a negative variable slot).
+    bool ReadFromBuffer(IBuffer* buffer, bool addToObjectList, std::string* why = nullptr);
 
     // --- bounding box and collision tests ---
     void ComputeBoundingBox(bool updateTree);

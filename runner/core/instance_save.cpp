@@ -1,5 +1,9 @@
 // The instance record of saved games: typed little-endian fields, then the members.
 #include "runner/core/instance.h"
+
+#include <cstdio>
+#include <string>
+
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/variable_value_read.h"
@@ -12,6 +16,31 @@ void Put(IBuffer* b, T v) {
 template <class T>
 bool Get(IBuffer* b, T* v) {
     return b->ReadBytes(v, sizeof *v, 1) == int64_t(sizeof *v);
+}
+
+// Flag bits of a record. A save carries an instance's own state; its place in the runtime's lists,
+// trees and pending passes (which earlier saves carry too) is made again by the load, so those
+// bits are dropped. A destroyed instance is never saved: a record with a bit of its destruction,
+// or with a bit no instance has, is damaged.
+constexpr uint32_t kSavedStateFlags =
+    INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_CREATED | INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_VISIBLE |
+    INSTANCE_FLAG_SOLID | INSTANCE_FLAG_PERSISTENT | INSTANCE_FLAG_PRECISE | INSTANCE_FLAG_TIMELINE_RUNNING |
+    INSTANCE_FLAG_TIMELINE_LOOP | INSTANCE_FLAG_OUTSIDE_ROOM | INSTANCE_FLAG_SIMPLE_DRAW | INSTANCE_FLAG_MOUSE_OVER |
+    INSTANCE_FLAG_IN_SEQUENCE | INSTANCE_FLAG_MADE_BY_SEQUENCE | INSTANCE_FLAG_DRAWN_BY_SEQUENCE | INSTANCE_FLAG_SPACE1 |
+    INSTANCE_FLAG_SPACE2;
+constexpr uint32_t kRebuiltFlags = INSTANCE_FLAG_FROM_PERSISTENT_LIST | INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE |
+                                   INSTANCE_FLAG_CHANGE_PENDING | INSTANCE_FLAG_IN_DEACTIVATED_LIST |
+                                   INSTANCE_FLAG_MANAGED;
+
+std::string FlagHex(uint32_t v) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%x", v);
+    return text;
+}
+
+bool RefuseRecord(std::string* why, const std::string& text) {
+    if (why) *why = text;
+    return false;
 }
 
 // Reads a whole record field by field; the first short read makes every later read fail.
@@ -60,13 +89,16 @@ void CInstance::WriteToBuffer(IBuffer* b) {
     });
 }
 
-bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList) {
+bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList, std::string* why) {
     Reader r{b};
     id = r.Next<int32_t>();
     uint32_t recordFlags = r.Next<uint32_t>();
     int32_t objectIdx = r.Next<int32_t>();
     if (!r.ok) return false;
-    instanceFlags = (recordFlags & ~INSTANCE_FLAG_ON_LAYER) | (instanceFlags & INSTANCE_FLAG_ON_LAYER);
+    if (const uint32_t damaged = recordFlags & ~(kSavedStateFlags | kRebuiltFlags))
+        return RefuseRecord(why, "instance " + std::to_string(id) + " carries flags 0x" + FlagHex(damaged) +
+                               ", which no saved instance has");
+    instanceFlags = (recordFlags & kSavedStateFlags) | (instanceFlags & kRebuiltFlags);
     SetObjectIndex(objectIdx, addToObjectList && !(recordFlags & INSTANCE_FLAG_DEACTIVATED));
     lastFrameCount = -1;
     spriteIndex = r.Next<int32_t>();
@@ -96,10 +128,17 @@ bool CInstance::ReadFromBuffer(IBuffer* b, bool addToObjectList) {
     }
     layer = r.Next<int32_t>();
     int32_t count = r.Next<int32_t>();
-    if (!r.ok || count < 0) return false;
+    if (!r.ok) return false;
+    // Each member takes at least its slot and its value's kind.
+    if (count < 0 || int64_t(count) * 8 > b->BytesLeft())
+        return RefuseRecord(why, "instance " + std::to_string(id) + " names " + std::to_string(count) +
+                               " variables, more than the save holds");
     for (int32_t i = 0; i < count; ++i) {
         int32_t slot = r.Next<int32_t>();
         if (!r.ok) return false;
+        if (slot < 0)
+            return RefuseRecord(why, "instance " + std::to_string(id) + " holds a variable in slot " + std::to_string(slot) +
+                                   ", which no variable has");
         RValue value;
         if (!RValue_ReadFromBuffer(&value, b)) return false;
         RValue* cell = GetOrAddHashedMember(slot);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/core/builtin_args.h"
+#include "runner/core/code.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
 #include "runner/core/js_convert.h"
@@ -134,7 +135,7 @@ void Exception_ThrowReferenceError(const char* message) {
 
 void F_TryHook(RValue*, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
     VMExecFrame* f = g_CurrentFrame;
-    if (!f || f->calls.empty()) return;
+    if (!f || f->calls.empty() || (f->unit && (f->unit->flags & CODE_FLAG_NO_TRY_BLOCKS))) return;
     VMCallHeader& h = f->Current();
     auto* r = new VMTryRecord;
     r->previous = h.tryRecord;

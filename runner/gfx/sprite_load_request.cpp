@@ -9,6 +9,7 @@
 
 #include "runner/core/async/async_events.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -17,7 +18,6 @@
 namespace {
 SpriteLoadQueue& Loads() { return Gfx_State().spriteLoads; }
 
-constexpr int32_t kAsyncImageLoaded = 60;
 
 int32_t NextId() {
     const int32_t id = Loads().nextId;

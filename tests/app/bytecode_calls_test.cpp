@@ -1,12 +1,15 @@
-// Bytecode calls across scripts and into built-ins, and with-blocks over instances, in a
+// Bytecode calls across scripts and into built-ins, with-blocks over instances and try blocks, in a
 // tool-written game run by the whole runner. Arguments go on the stack last first (argument 0 on
 // top); script ids are 100000 + the script's index (the further scripts are 0, 1, ...).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/debug/link/debug_queries.h"
+#include "tests/debug/queries/query_packets.h"
 #include "tests/shell/bytecode_game_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -387,6 +390,16 @@ TEST_F(BytecodeGame, WithBlockOverAStructValue) {
     EXPECT_EQ(Global("selfX")->real, 1) << "the instance is self again";
 }
 
+// try { with the handler at label catch and no finally block.
+const std::string kOpenTryWithCatch = R"(
+    push.i -1
+    conv.i.v
+    push.i @catch
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+)";
+
 // try { scr_middle(3) } catch (e) { ... }: scr_middle runs a with-block on the second instance and
 // calls scr_thrower, which throws; the catch block sees the thrown value, its own argument and its
 // own self again.
@@ -397,13 +410,7 @@ TEST_F(BytecodeGame, ATryBlockCatchesWhatIsThrownTwoCallsDeeper) {
     game.instances = 2;
     game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\npush.i 5\nconv.i.v\ncall.i scr_try 1\npop.v.v global.tryResult";
     game.scripts = {
-        {"scr_try", R"(
-            push.i -1
-            conv.i.v
-            push.i @catch
-            conv.i.v
-            call.i @@try_hook@@ 2
-            popz.v
+        {"scr_try", kOpenTryWithCatch + R"(
             push.i 3
             conv.i.v
             call.i scr_middle 1
@@ -456,6 +463,27 @@ TEST_F(BytecodeGame, ATryBlockCatchesWhatIsThrownTwoCallsDeeper) {
     EXPECT_EQ(Global("argAfter")->real, 5);
     EXPECT_EQ(Global("markAfter")->real, 5) << "self is the catching code's";
     EXPECT_EQ(Global("tryResult")->real, 1);
+}
+
+// A debugger's expression that opens a try block of its own does not resume at a handler offset of
+// its choosing: the error it throws leaves the expression, and the handler (which would set g)
+// never runs.
+TEST_F(BytecodeGame, ADebuggersExpressionDoesNotCatchItsOwnError) {
+    Load("push.i 21\nconv.i.v\npop.v.v global.g");
+    const std::vector<uint8_t> package = querytest::Expression{kOpenTryWithCatch + R"(
+        push.i 1
+        conv.i.v
+        call.i @@throw@@ 1
+        exit.i
+    catch:
+        push.i 5
+        conv.i.v
+        pop.v.v global.g
+    )"}.Bytes();
+    double result = 0;
+    EXPECT_FALSE(Debug_ExecuteExpression(package.data(), int32_t(package.size()), &result));
+    EXPECT_EQ(Global("g")->real, 21);
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
 }
 
 }  // namespace

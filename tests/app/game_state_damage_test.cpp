@@ -1,7 +1,8 @@
-// Saves damaged in their indices and handles (the test patches the bytes game_save_buffer wrote):
-// each fails its load step with a console line, and the game plays on in its room with every
-// instance, where before a bad shader slot ended the game at its next draw and a bad object index
-// or a second instance of an id silently lost an instance.
+// Saves damaged in their indices, handles, flags, ids and counts (the test patches the bytes
+// game_save_buffer wrote): each fails its load step with a console line, and the game plays on in
+// its room with every instance, its controller stepping, where before a bad shader slot ended the
+// game at its next draw, a bad object index, a second instance of an id or a flag word of a
+// destroyed instance silently lost an instance, and a negative variable slot crashed.
 #include <cstring>
 
 #include "runner/gfx/frame_facts.h"
@@ -45,6 +46,24 @@ const std::vector<Damage>& Damages() {
          "Game load: the save's current room 40 is not among its rooms\n"},
         {"a room change to no room", [](std::string& b) { PutS32(b, 12, 77); },
          "Game load: the save names a room change 77 or cursor sprite -1 this game does not have\n"},
+        // Values no save holds. An instance record's flag word follows its id; its member count and
+        // first member slot stand 180 and 184 bytes after the id (no path state).
+        {"a negative variable slot", [](std::string& b) { PutS32(b, FindOnce(b, kThing) + 184, -1); },
+         "Game load: instance 100002 holds a variable in slot -1, which no variable has\n"},
+        {"the controller's flag word with every bit the runtime keeps for itself",
+         [](std::string& b) {
+             const size_t at = FindOnce(b, kCtl) + 4;
+             uint32_t flags;
+             std::memcpy(&flags, &b[at], 4);
+             PutS32(b, at, int32_t(flags | 0xF87C8181u));
+         },
+         "Game load: instance 100001 carries flags 0xf8500081, which no saved instance has\n"},
+        {"an instance id's upper half", [](std::string& b) { PutS32(b, FindOnce(b, kOther), 0x12340000 | (kOther & 0xFFFF)); },
+         "Game load: the save names instance id 305432227, which this game does not have\n"},
+        {"a member count past the data", [](std::string& b) { PutS32(b, FindOnce(b, kThing) + 180, 0x7FFFFFFF); },
+         "Game load: instance 100002 names 2147483647 variables, more than the save holds\n"},
+        {"an instance count past the data", [](std::string& b) { PutS32(b, FindOnce(b, kCtl) - 4, 0x10000000); },
+         "Game load: the rooms of this save could not be read; the rooms are left as they were\n"},
     };
     return list;
 }
@@ -65,6 +84,7 @@ TEST_F(GameStateTest, DamagedIndicesAndHandlesFailTheirLoadStepAndTheGamePlaysOn
     std::vector<Step> script = {[&](QBObjectBase* self) {
         whole.clear(), next = 0, buffer = -1;
         SetVar(Thing(), "x", 33);
+        vhl::SetReal(Thing(), v_hp, 5);  // a member, for the damaged slot
         const int saved = Buffer_Create(1024, eBuffer_Grow, 1);
         Call(self, "game_save_buffer", {Num(saved)});
         const IBuffer* b = Buffer_Lookup(saved);

@@ -1,8 +1,9 @@
 // Arbitrary bytes as a saved game, loaded as game_load_buffer queues it and the next game step reads
 // it, then one game step on what was loaded. The game is a small one of three rooms (one persistent)
 // with a controller, placed instances, views and a background layer. A damaged save fails its
-// load step with a console line and the game plays on: nothing is read outside the buffer, and no
-// saved index or handle reaches a table it is outside of.
+// load step with a console line and the game plays on: nothing is read outside the buffer, no
+// saved index or handle reaches a table it is outside of, and a load that succeeds leaves only live
+// instances in the room, each with an id the game handed out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +15,10 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/core/instance.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/variable_access.h"
 #include "runner/layers/gamedata_layers.h"
 #include "runner/shell/chunk_dispatch.h"
 #include "runner/shell/event_passes.h"
@@ -107,6 +110,18 @@ bool Start() {
     return true;
 }
 
+// A load that succeeds brings back instances as they were saved: none destroyed, none on a list
+// other than the room's own, each id one the game could have handed out.
+void CheckLoadedRoom() {
+    constexpr uint32_t kNotLive = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE | INSTANCE_FLAG_ROLLBACK_DESTROYED |
+                                  INSTANCE_FLAG_DESTROY_OWED | INSTANCE_FLAG_IN_DEACTIVATED_LIST;
+    const CRoom* room = Room_Current();
+    if (!room) std::abort();
+    for (const CInstance* i : room->active)
+        if ((i->instanceFlags & kNotLive) || i->id < TARGET_FIRST_INSTANCE_ID || i->id > Room_LastInstanceId())
+            std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::memcpy(copy, data, size);
     const int32_t buffer = Buffer_CreateFromData(copy, int(size), true, eBuffer_Grow, 1);
     if (!GameLoad_FromBuffer(buffer)) std::abort();
-    Run_PerformQueuedLoad();
+    if (Run_PerformQueuedLoad()) CheckLoadedRoom();
     Buffer_Destroy(buffer);
     Run_Update();
     return 0;

@@ -81,6 +81,10 @@ TEST_F(InstanceLifecycle, IdMapForgetsADeletedInstance) {
 TEST_F(InstanceLifecycle, SaveRecordRoundTripsEveryField) {
     CInstance* a = Make(1.5f, 2.5f, 1);
     a->instanceFlags |= INSTANCE_FLAG_PERSISTENT | INSTANCE_FLAG_TIMELINE_LOOP;
+    // Its place in the runtime's lists and passes, which the reading instance keeps as its own.
+    constexpr uint32_t kPlace = INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_TREE | INSTANCE_FLAG_CHANGE_PENDING |
+                                INSTANCE_FLAG_IN_DEACTIVATED_LIST | INSTANCE_FLAG_FROM_PERSISTENT_LIST;
+    a->instanceFlags |= INSTANCE_FLAG_CHANGE_PENDING | INSTANCE_FLAG_IN_DEACTIVATED_LIST | INSTANCE_FLAG_FROM_PERSISTENT_LIST;
     a->imageIndex = 0.5f, a->imageSpeed = 0.25f, a->imageXScale = 2, a->imageYScale = -1, a->imageAngle = 30;
     a->imageAlpha = 0.75f, a->imageBlend = 0x123456, a->maskIndex = 0, a->depth = -7;
     a->xstart = 3, a->ystart = 4, a->xprevious = 5, a->yprevious = 6;
@@ -101,13 +105,15 @@ TEST_F(InstanceLifecycle, SaveRecordRoundTripsEveryField) {
     a->WriteToBuffer(&buffer);
     buffer.Rewind();
     CInstance* b = Make(0, 0, 0);
-    b->instanceFlags |= INSTANCE_FLAG_ON_LAYER;  // 0x400 is the reader's own
+    b->instanceFlags |= INSTANCE_FLAG_ON_LAYER;
+    const uint32_t place = b->instanceFlags & kPlace;
     ASSERT_TRUE(b->ReadFromBuffer(&buffer, true));
     EXPECT_EQ(buffer.BytesLeft(), 0u);
 
     EXPECT_EQ(b->id, a->id);
-    // Taking the object back marks the box dirty again; every other bit is the record's.
-    EXPECT_EQ(b->instanceFlags & ~INSTANCE_FLAG_BBOX_DIRTY, a->instanceFlags | INSTANCE_FLAG_ON_LAYER);
+    // Taking the object back marks the box dirty again; every other bit of its own state is the record's.
+    EXPECT_EQ(b->instanceFlags & kPlace, place);
+    EXPECT_EQ(b->instanceFlags & ~(INSTANCE_FLAG_BBOX_DIRTY | kPlace), a->instanceFlags & ~(INSTANCE_FLAG_BBOX_DIRTY | kPlace));
     EXPECT_EQ(b->objectIndex, 1);
     EXPECT_EQ(b->object, Object_FindByIndex(1));
     const float* fa[] = {&a->imageIndex, &a->imageSpeed, &a->imageXScale, &a->imageYScale, &a->imageAngle,

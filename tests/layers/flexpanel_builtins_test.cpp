@@ -7,6 +7,7 @@
 #include "runner/core/json/json_bridge.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/struct_members.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/weak_ref.h"

@@ -55,7 +55,7 @@ TEST_F(BytecodeGame, WithOldExecNothingRuns) {
 
 TEST_F(BytecodeGame, ConstantsAndConversions) {
     Load(R"(
-        push.i 0x8000
+        word 0x840F8000         ; push.i's one-word form with the immediate 0x8000
         conv.i.v
         pop.v.v global.small
         push.f 1.5
@@ -241,6 +241,69 @@ TEST_F(BytecodeGame, ADamagedUnitIsRefusedWithALoadError) {
     EXPECT_NE(std::string(Error_LastText()).find("Code unit_0 refused: unknown opcode 0x7f at offset 8"), std::string::npos)
         << Error_LastText();
     EXPECT_TRUE(VMCode_Entry(0)->refused);
+}
+
+// A swap that moves the top of the stack down uncovers slots no instruction of the run wrote: they
+// read as zeros, never as what an earlier item left there (here the right operand add released).
+TEST_F(BytecodeGame, ASwapThatMovesTheTopDownUncoversZeros) {
+    Load(R"(
+        push.i 7
+        popz.i
+        word 0x05FFFF00
+        conv.i.v
+        pop.v.v global.n
+        push.s "hi"
+        conv.s.v
+        push.s "abc"
+        conv.s.v
+        add.v.v
+        word 0x05FFFC00
+        pop.v.v global.uncovered
+        pop.v.v global.joined
+    )");
+    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    for (const char* name : {"n", "uncovered"}) {
+        EXPECT_EQ(RValue_Kind(Global(name)), uint32_t(KIND_NUMBER)) << name;
+        EXPECT_EQ(Global(name)->real, 0) << name;
+    }
+    EXPECT_EQ(Text(Global("joined")), "hiabc");
+}
+
+// A unit whose word carries another operand than its operation reads is refused at load: the
+// interpreter would take the next instruction, or the bytes past the unit, as the operand. The
+// forms that read what they carry still run.
+TEST_F(BytecodeGame, OperandsTheirWordsDoNotCarryAreRefusedAtLoad) {
+    const struct {
+        const char* what;
+        const char* code;
+        const char* refused;  // null: runs and leaves global.r
+    } cases[] = {
+        {"pushv of a double", "word 0x80000000", "carries 0 operand bytes where its operation reads 8"},
+        {"pushv of an int before another instruction", "word 0x80020000\npush.i 1\nconv.i.v\npop.v.v global.r",
+         "carries 0 operand bytes where its operation reads 4"},
+        {"pushv of a string", "word 0x80060000", "carries 0 operand bytes where its operation reads 4"},
+        {"callv of a function id", "word 0x99020000", "carries 0 operand bytes where its operation reads 4"},
+        {"pushref without its word", "word 0xFF0FFFF5", "carries 0 operand bytes where its operation reads 4"},
+        {"push.l with an 8-byte operand", "word 0xC1000000\nword 0\nword 0", "carries 8 operand bytes where its operation reads 4"},
+        {"pushv of an immediate", "pushv.e 7\nconv.i.v\npop.v.v global.r", nullptr},
+        {"pushref with its word", "break.i -11 0x01000003\npop.v.v global.r", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.code);
+        Step();
+        if (c.refused) {
+            EXPECT_TRUE(VMCode_Entry(0)->refused);
+            EXPECT_NE(std::string(Error_LastText()).find(std::string("Code unit_0 refused: instruction at offset 0 ") + c.refused),
+                      std::string::npos)
+                << Error_LastText();
+        } else {
+            EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+            EXPECT_NE(RValue_Kind(Global("r")), uint32_t(KIND_UNSET));
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

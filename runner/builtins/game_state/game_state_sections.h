@@ -20,5 +20,6 @@ void GameState_WriteRooms(IBuffer* buffer);
 // live rooms as they were) for a block that is cut short or holds counts its bytes cannot.
 bool GameState_ReadRooms(IBuffer* buffer, int32_t currentRoom);
 // False, with a console line, when a room read from a save names a shader, sprite, tileset or object
-// this game does not have, or an instance id already taken (by a room checked before with the same set).
-bool GameState_CheckRoomReferences(const CRoom& room, std::unordered_set<int32_t>& instanceIds);
+// this game does not have, an instance id outside those the save handed out (100000 to its last
+// instance id), or one already taken (by a room checked before with the same set).
+bool GameState_CheckRoomReferences(const CRoom& room, int32_t lastInstanceId, std::unordered_set<int32_t>& instanceIds);

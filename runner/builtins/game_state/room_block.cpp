@@ -52,11 +52,13 @@ void ReadView(TypedFieldReader& in, RoomView& v) {
     v.followObject = in.S32(), v.surface = in.S32(), v.camera = in.S32();
 }
 
-// Instances destroyed in this step are on their room's list until its pending pass: not saved.
+// Instances destroyed in this step (or whose destruction has begun or is deferred) are on their
+// room's list until its pending pass: not saved, so no record carries a bit of destruction.
 std::vector<CInstance*> Saved(const std::vector<CInstance*>& list) {
+    constexpr uint32_t kDestroyed = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE | INSTANCE_FLAG_ROLLBACK_DESTROYED;
     std::vector<CInstance*> out;
     for (CInstance* i : list)
-        if (!(i->instanceFlags & INSTANCE_FLAG_MARKED)) out.push_back(i);
+        if (!(i->instanceFlags & kDestroyed)) out.push_back(i);
     return out;
 }
 
@@ -110,7 +112,9 @@ using ReadRoomPtr = std::unique_ptr<CRoom, RoomDeleter>;
 // left to the collector).
 CInstance* ReadInstance(IBuffer* buffer) {
     auto* i = new CInstance(0, 0, 0, -1, false);
-    if (!i->ReadFromBuffer(buffer, false)) {
+    std::string why;
+    if (!i->ReadFromBuffer(buffer, false, &why)) {
+        if (!why.empty()) Console_Printf("Game load: %s\n", why.c_str());
         i->LeaveObjectLists();
         return nullptr;
     }
@@ -233,7 +237,7 @@ bool GameState_ReadRooms(IBuffer* buffer, int32_t currentRoom) {
     }
     std::unordered_set<int32_t> ids;
     for (const ReadRoomPtr& room : rooms)
-        if (in.ok() && room && !GameState_CheckRoomReferences(*room, ids)) in.Fail();
+        if (in.ok() && room && !GameState_CheckRoomReferences(*room, lastInstanceId, ids)) in.Fail();
     if (!in.ok()) {
         Console_Printf("Game load: the rooms of this save could not be read; the rooms are left as they were\n");
         return false;

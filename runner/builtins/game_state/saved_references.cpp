@@ -8,6 +8,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/object_table.h"
 #include "runner/core/sprite_facts.h"
+#include "runner/core/variable_access.h"
 #include "runner/gfx/shader.h"
 #include "runner/layers/layer_records.h"
 #include "runner/layers/room_layers.h"
@@ -43,8 +44,9 @@ bool CheckLayers(const RoomLayers* layers) {
     return true;
 }
 
-bool CheckInstances(const std::vector<CInstance*>& list, std::unordered_set<int32_t>& ids) {
+bool CheckInstances(const std::vector<CInstance*>& list, int32_t lastInstanceId, std::unordered_set<int32_t>& ids) {
     for (const CInstance* i : list) {
+        if (i->id < TARGET_FIRST_INSTANCE_ID || i->id > lastInstanceId) return Refuse("instance id", i->id);
         if (!Object_FindByIndex(i->objectIndex)) return Refuse("object", i->objectIndex);
         if (!SpriteOrNone(i->spriteIndex)) return Refuse("sprite", i->spriteIndex);
         if (!SpriteOrNone(i->maskIndex)) return Refuse("mask sprite", i->maskIndex);
@@ -55,7 +57,7 @@ bool CheckInstances(const std::vector<CInstance*>& list, std::unordered_set<int3
 
 }  // namespace
 
-bool GameState_CheckRoomReferences(const CRoom& room, std::unordered_set<int32_t>& instanceIds) {
-    return CheckLayers(room.layers) && CheckInstances(room.active, instanceIds) &&
-           CheckInstances(room.deactivated, instanceIds);
+bool GameState_CheckRoomReferences(const CRoom& room, int32_t lastInstanceId, std::unordered_set<int32_t>& instanceIds) {
+    return CheckLayers(room.layers) && CheckInstances(room.active, lastInstanceId, instanceIds) &&
+           CheckInstances(room.deactivated, lastInstanceId, instanceIds);
 }

@@ -13,6 +13,7 @@
 #include "runner/core/vm/vm_buffer.h"
 #include "runner/core/vm/vm_code_entries.h"
 #include "runner/core/vm/vm_instruction.h"
+#include "runner/core/vm/vm_opcodes.h"
 
 namespace {
 
@@ -20,52 +21,6 @@ const char* TypeSuffix(uint32_t type) {
     static constexpr const char* kSuffix[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", ".ds",
                                                 ".~", ".u", "",   "",   "",   "",   "",   ".e"};
     return kSuffix[type & 15];
-}
-
-const char* OpcodeName(uint32_t opcode, int32_t immediate) {
-    switch (opcode) {
-        case 5: return "popv";
-        case 7: return "conv";
-        case 8: return "mul";
-        case 9: return "div";
-        case 10: return "rem";
-        case 11: return "mod";
-        case 12: return "add";
-        case 13: return "sub";
-        case 14: return "and";
-        case 15: return "or";
-        case 16: return "xor";
-        case 17: return "neg";
-        case 18: return "not";
-        case 19: return "shl";
-        case 20: return "shr";
-        case 21: return "set";
-        case 69: return "pop";
-        case 128: return "pushv";
-        case 132: return "push.i";
-        case 134: return "dup";
-        case 153: return "call";
-        case 156: return "ret";
-        case 157: return "exit";
-        case 158: return "popz";
-        case 182: return "b";
-        case 183: return "bt";
-        case 184: return "bf";
-        case 186: return "pushenv";
-        case 187: return "popenv";
-        case 192: return "push";
-        case 193: return "push.l";
-        case 194: return "push.g";
-        case 195: return "push.b";
-        case 217: return "call";
-        case 255: {
-            static constexpr const char* kSub[] = {"pushref", "isnullish",  "restorearef", "savearef",
-                                                   "setstatic", "isstaticok", "setowner", "pushac",
-                                                   "popaf",   "pushaf",    "chkindex"};
-            return immediate >= -11 && immediate <= -1 ? kSub[immediate + 11] : "break";
-        }
-        default: return "unknown";
-    }
 }
 
 void Append(std::string& line, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -143,8 +98,9 @@ void Code_ListBytecode(const char*, const VMBuffer* buffer, tagIConsole* console
         for (int32_t i = 0; i < size; ++i) Append(line, "%02x", p[i]);
         for (int32_t column = 11 + 2 * size; column < 36; ++column) line += ' ';
         const uint32_t opcode = VM_Opcode(word);
-        line += OpcodeName(opcode, VM_Immediate(word));
-        int32_t width = int32_t(std::strlen(OpcodeName(opcode, VM_Immediate(word))));
+        const char* name = VM_OpcodeName(opcode, VM_Immediate(word));
+        line += name;
+        int32_t width = int32_t(std::strlen(name));
         if ((opcode & 0xA0) == 0x80) {
             line += TypeSuffix(VM_Type1(word));
             width += 2;

@@ -6,6 +6,7 @@
 #include "runner/core/containers/chash_map.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/vm/vm_instruction.h"
+#include "runner/core/vm/vm_opcodes.h"
 #include "runner/core/vm/vm_ops.h"
 
 struct VMDispatchTables {
@@ -48,29 +49,9 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
     return VM_OpcodeTable()[slot];
 }
 
-bool KnownOpcode(uint32_t op) {
-    switch (op) {
-        case OP_POPV: case OP_CONV: case OP_POP: case OP_PUSHV: case OP_PUSHI: case OP_DUP: case OP_CALLV:
-        case OP_RET: case OP_EXIT: case OP_POPZ: case OP_B: case OP_BT: case OP_BF: case OP_PUSHENV:
-        case OP_POPENV: case OP_PUSH: case OP_PUSHLOC: case OP_PUSHGLB: case OP_PUSHBLTN: case OP_CALL: case OP_BREAK:
-            return true;
-        default:
-            return op >= 0x08 && op <= 0x15;  // arithmetic, bitwise and set
-    }
-}
-
-bool IsBranch(uint32_t op) {
-    return op == OP_B || op == OP_BT || op == OP_BF || op == OP_PUSHENV || op == OP_POPENV;
-}
-
-// Operations that read a 4-byte operand after the word.
-bool NeedsWordOperand(uint32_t op) {
-    return op == OP_POP || op == OP_PUSHLOC || op == OP_PUSHGLB || op == OP_PUSHBLTN || op == OP_CALL;
-}
-
-bool Fail(std::string* why, const char* format, uint32_t a, uint32_t b = 0) {
+bool Fail(std::string* why, const char* format, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
     char text[160];
-    std::snprintf(text, sizeof text, format, a, b);
+    std::snprintf(text, sizeof text, format, a, b, c);
     if (why) *why = text;
     return false;
 }
@@ -86,12 +67,16 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
     while (at < size) {
         const uint32_t word = WordAt(code, at);
         const uint32_t op = VM_Opcode(word);
-        if (!KnownOpcode(op)) return Fail(why, "unknown opcode 0x%02x at offset %u", op, at);
+        const VMOpcodeInfo* info = VM_OpcodeInfo(op);
+        if (!info) return Fail(why, "unknown opcode 0x%02x at offset %u", op, at);
         const uint32_t length = VM_InstructionSize(word);
         if (at + length > size) return Fail(why, "instruction at offset %u runs past the end (%u bytes)", at, size);
-        const bool swap = op == OP_POP && VM_Type1(word) == VM_IMMEDIATE;  // pop's swap form has none
-        if (NeedsWordOperand(op) && !swap && VM_OperandSize(VM_Type1(word)) < 4)
-            return Fail(why, "instruction at offset %u lacks its operand (type %u)", at, VM_Type1(word));
+        // The loop steps over what the word carries; an operation reading anything else would take
+        // the next instruction, or bytes past the unit, as its operand.
+        const uint32_t read = VM_OperandRead(word);
+        if (read != 0 && read != length - 4)
+            return Fail(why, "instruction at offset %u carries %u operand bytes where its operation reads %u", at,
+                        length - 4, read);
         if (op == OP_PUSH && VM_Type1(word) == VM_STRING) {
             const uint32_t index = WordAt(code, at + 4);
             if (index >= stringCount) return Fail(why, "string index %u at offset %u is outside the string table", index, at);
@@ -99,7 +84,7 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
         // A popenv that leaves its block early (type byte 0xF0) does not branch: its offset bits
         // hold the type byte.
         const bool leavesEarly = op == OP_POPENV && ((word >> 16) & 0xFF) == 0xF0;
-        if (IsBranch(op) && !leavesEarly) branches.push_back(at);
+        if (info->branches && !leavesEarly) branches.push_back(at);
         starts[at / 4] = 1;
         at += length;
     }

@@ -198,7 +198,12 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFram
     const uint32_t type = VM_Type2(word);
     if (form == VM_IMMEDIATE) {
         Swap(word, sp, f);
-        return sp + int8_t((word >> 8) & 0xFF) * 4;
+        // Moving the top down uncovers bytes no instruction of this run wrote (slots an earlier
+        // item or run left, a released string or value among them): they read as zeros, as the
+        // guard above the stack does. The loop's margin keeps them inside the stack memory.
+        const int32_t move = int8_t((word >> 8) & 0xFF) * 4;
+        if (move < 0) std::memset(sp + move, 0, size_t(-move));
+        return sp + move;
     }
     if (form != VM_INT && form != VM_VALUE) {
         VM_Error(f, "Pop :: Execution Error - Instruction malformed");

@@ -16,6 +16,7 @@
 #include "runner/core/vm/vm_debug_link.h"
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_run.h"
+#include "runner/core/vm/vm_stack_types.h"
 #include "runner/core/vm_bad_refs.h"
 #include "runner/core/vm_frame.h"
 
@@ -94,10 +95,12 @@ bool DebugExpression_Read(DebugRequest& in, DebugExpression* out) {
 bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result) {
     RValue_Destroy(result);
     RValue_InitUnset(result);
-    // Code from the debugger is checked as the game's own is before it may run.
+    // Code from the debugger is checked as the game's own is before it may run, and its stack
+    // slots too: the interpreter trusts the types an instruction names.
     std::string why;
     const uint32_t size = uint32_t(expression.code.size());
-    if (size == 0 || !VMBuffer_Check(expression.code.data(), size, 0, VMCode_StringCount(), &why)) {
+    if (size == 0 || !VMBuffer_Check(expression.code.data(), size, 0, VMCode_StringCount(), &why) ||
+        !VMBuffer_CheckStackTypes(expression.code.data(), size, 0, &why)) {
         SetUnable(result);
         return false;
     }
@@ -123,6 +126,7 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
         {
             CCode unit(-1, CODE_KIND_SCRIPT - 1);
             unit.name = "watch";
+            unit.flags |= CODE_FLAG_NO_TRY_BLOCKS;
             unit.buffer = new VMBuffer(expression.code.data(), int32_t(size), 1, 0);
             unit.localsCount = 1;  // a fresh Locals object when the frame has none
             try {

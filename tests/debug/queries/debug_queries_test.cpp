@@ -386,6 +386,41 @@ TEST_F(DebugQueries, WatchesAnswerValuesAndUnableToEvaluate) {
     EXPECT_EQ(g_CurrentFrame, nullptr);
 }
 
+// A watch whose code has an instruction reading an operand its word does not carry is not run:
+// its operation would read past the package's code or take the next instruction as the operand.
+TEST_F(DebugQueries, WatchesWhoseOperandsTheirWordsDoNotCarryAreUnableToEvaluate) {
+    Load(kSetsG);
+    Packet request = Request(10).U32(4);
+    request.U32(1).Raw(Expression{"word 0x80000000"}.Bytes());  // pushv.d as the last word
+    request.U32(2).Raw(Expression{"word 0x80020000\npush.i 1\nconv.i.v"}.Bytes());
+    request.U32(3).Raw(Expression{"word 0xFF0FFFF5"}.Bytes());  // pushref without its word
+    request.U32(4).Raw(Expression{"pushv.e 7\nconv.i.v"}.Bytes());
+    Reply r = Ask(10, request);
+    ASSERT_EQ(r.U32(), 4u);
+    for (const char* value : {"s:Unable to evaluate", "s:Unable to evaluate", "s:Unable to evaluate", "n:7"}) {
+        const uint32_t id = r.U32();
+        EXPECT_EQ(r.Value(), value) << "watch " << id;
+    }
+    EXPECT_FALSE(g_ErrorOccurred);
+}
+
+// A watch that would read a stack slot as another type than its code pushed there is not run: the
+// interpreter would follow a number as a pointer.
+TEST_F(DebugQueries, WatchesThatMisreadTheirStackAreUnableToEvaluate) {
+    Load(kSetsG);
+    Packet request = Request(10).U32(3);
+    request.U32(1).Raw(Expression{"push.d 0.5\nnot.s"}.Bytes());
+    request.U32(2).Raw(Expression{"push.s \"hi\"\npush.s \"hi\"\npush.v stack.#100002", {"hi"}}.Bytes());
+    request.U32(3).Raw(kDoubleG.Bytes());
+    Reply r = Ask(10, request);
+    ASSERT_EQ(r.U32(), 3u);
+    for (const char* value : {"s:Unable to evaluate", "s:Unable to evaluate", "n:42"}) {
+        const uint32_t id = r.U32();
+        EXPECT_EQ(r.Value(), value) << "watch " << id;
+    }
+    EXPECT_FALSE(g_ErrorOccurred);
+}
+
 // Records the pauses of the interpreter; onPause runs inside the paused loop, as a debugger's
 // requests do. Conditions are evaluated by the query side, as the link installs it.
 struct PausingLink {
