@@ -134,6 +134,8 @@ struct ShaderTable {
     Shader* current = nullptr;  // the shader drawing now; null: the built-in shaders
     bool changed = false;       // pending differs from current
     int baseTextureStage = 0;   // the stage of the current shader's base texture sampler; 0 for the built-ins
+    // The name a shader's compile error reports, a copy: the shader may be freed before the report ends.
+    std::string errorShaderName;
 };
 
 // Sprite loads in the background (sprite_add_ext).

@@ -265,7 +265,7 @@ namespace {
 class ShaderErrorContext {
 public:
     explicit ShaderErrorContext(const Shader& shader) : saved_(ErrorContext_Event()) {
-        static std::string name;
+        std::string& name = Shaders().errorShaderName;
         name = shader.name;
         ErrorEventContext context = saved_;
         context.type = -1;
