@@ -88,7 +88,7 @@ void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, flo
     // A plain copy over every pixel of the window draws the frame anew, as a clear of it would.
     const double left = x + box.left, top = y + box.top;
     if (how.prepare && left < 0.5 && top < 0.5 && left + box.width > width - 0.5 && top + box.height > height - 0.5 &&
-        g_RenderStateManager.GetRenderState(RS::colorwriteenable) == 15)
+        GR_RenderStates().GetRenderState(RS::colorwriteenable) == 15)
         GR_D3D_FrameRedrawnWhole();
     GR_Surface_DrawStretched(surface, x + float(box.left), y + float(box.top), float(box.width), float(box.height),
                              0xFFFFFF, 1.0f);
@@ -96,7 +96,7 @@ void Draw_AppSurfaceToWindow(int32_t surface, float x, float y, float width, flo
     if (!how.prepare) return;
     AppSurfaceRecord().windowX = int32_t(box.left);
     AppSurfaceRecord().windowY = 0;
-    g_RenderStateManager.ApplyAll();
+    GR_RenderStates().ApplyAll();
     Shader_SetPending(shader);
     Shader_Commit();
 }

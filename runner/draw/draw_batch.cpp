@@ -11,7 +11,7 @@ void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n) {
     return (alloc ? alloc : VertexBuilder_AllocVerts)(kind, texture, layout, n);
 }
 
-GRTexture* DrawBatch_BlankTexture() { return g_Display.whiteTexture; }
+GRTexture* DrawBatch_BlankTexture() { return GR_D3D_Display().whiteTexture; }
 
 DrawVertex16* DrawBatch_Shape16(int kind, int n) {
     return static_cast<DrawVertex16*>(DrawBatch_Alloc(kind, DrawBatch_BlankTexture(), 16, n));

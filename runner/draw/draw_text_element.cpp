@@ -26,7 +26,7 @@ uint32_t SavedState(int state) {
     return 0;
 }
 
-void Set(int state, uint32_t value) { g_RenderStateManager.SetRenderState(state, value); }
+void Set(int state, uint32_t value) { GR_RenderStates().SetRenderState(state, value); }
 
 bool AlphaTestWasOff() { return SavedState(RS::alphatestenable) == 0; }
 
@@ -53,7 +53,7 @@ void PushClip(int32_t w, int32_t h) {
     TextClipState& clip = TextClipRecord();
     if (clip.levels == 0) {
         for (int i = 0; i < kTextClipSavedStates; ++i)
-            clip.saved[i] = g_RenderStateManager.GetRenderState(kSavedStates[i]);
+            clip.saved[i] = GR_RenderStates().GetRenderState(kSavedStates[i]);
         Set(RS::stencilenable, 1);
     }
     ++clip.levels;

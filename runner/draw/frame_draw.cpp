@@ -188,13 +188,13 @@ void Frame_SetViewScale(float x, float y) {
 }
 
 void Draw_SetCull(const CullRect& c) {
-    g_View.left = c.left;
-    g_View.top = c.top;
-    g_View.right = c.right;
-    g_View.bottom = c.bottom;
+    View_State().left = c.left;
+    View_State().top = c.top;
+    View_State().right = c.right;
+    View_State().bottom = c.bottom;
 }
 
-CullRect Draw_GetCull() { return {g_View.left, g_View.top, g_View.right, g_View.bottom}; }
+CullRect Draw_GetCull() { return {View_State().left, View_State().top, View_State().right, View_State().bottom}; }
 
 void Draw_ResetFrame() {
     if (AppSurface_Id() != kNoAppSurface && GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);

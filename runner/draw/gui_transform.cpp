@@ -71,10 +71,10 @@ void Draw_UpdateGUIView() {
     GR_Matrix_Set(0, view);
     // The window in GUI coordinates, rounded outward.
     const float w = float(Window_ClientWidth()), h = float(Window_ClientHeight());
-    g_View.left = std::floor((-w / 2 - t.xOffset) / t.xScale);
-    g_View.right = std::ceil((w / 2 - t.xOffset) / t.xScale);
-    g_View.top = std::floor((-h / 2 - t.yOffset) / t.yScale);
-    g_View.bottom = std::ceil((h / 2 - t.yOffset) / t.yScale);
+    View_State().left = std::floor((-w / 2 - t.xOffset) / t.xScale);
+    View_State().right = std::ceil((w / 2 - t.xOffset) / t.xScale);
+    View_State().top = std::floor((-h / 2 - t.yOffset) / t.yScale);
+    View_State().bottom = std::ceil((h / 2 - t.yOffset) / t.yScale);
 }
 
 void Draw_SetupGUIPass() {

@@ -59,12 +59,12 @@ void Copy(const RValue* args, int argc, bool part) {
     int rect[4] = {0, 0, source->width, source->height};
     if (part) RectArgs(args, argc, 4, rect);
     if (!GR_Surface_SetTargetExt(0, destination->id, -1)) return;
-    g_RenderStateManager.PushState();
-    g_RenderStateManager.SetRenderState(12, 0);
-    g_RenderStateManager.SetRenderState(1, 0);
+    GR_RenderStates().PushState();
+    GR_RenderStates().SetRenderState(12, 0);
+    GR_RenderStates().SetRenderState(1, 0);
     GR_D3D_CopySurfaceRect(GR_Texture_GetResident(destination->texture), x, y, GR_Texture_GetResident(source->texture), rect[0], rect[1],
                            rect[2], rect[3]);
-    g_RenderStateManager.PopState(true);
+    GR_RenderStates().PopState(true);
     GR_Surface_ResetTarget();
 }
 

@@ -24,7 +24,7 @@ namespace {
 SurfaceTargets& TargetsRecord() { return DrawArea_State().targets; }
 
 void Save(SurfaceStackEntry& e) {
-    const D3DDisplay& d = g_Display;
+    const D3DDisplay& d = GR_D3D_Display();
     for (int i = 0; i < 4; ++i) e.viewport[i] = int32_t(d.viewport[i]);
     if (const CCamera* camera = CameraManager::GetActiveCamera()) {
         const float view[5] = {camera->viewX, camera->viewY, camera->viewWidth, camera->viewHeight, camera->angle};
@@ -33,7 +33,8 @@ void Save(SurfaceStackEntry& e) {
         e.projection = camera->GetProjMat();
         e.camera = camera->id;
     } else {
-        const float view[5] = {g_View.x, g_View.y, g_View.width, g_View.height, g_View.angle};
+        const float view[5] = {View_State().x, View_State().y, View_State().width, View_State().height,
+                               View_State().angle};
         for (int i = 0; i < 5; ++i) e.view[i] = view[i];
         e.camera = -1;
     }

@@ -17,7 +17,7 @@ namespace {
 auto& ViewCache() { return DrawArea_State().viewCache; }
 
 // The stamp advances once per presented frame.
-int32_t FrameStamp() { return int32_t(g_Display.presentCount); }
+int32_t FrameStamp() { return int32_t(GR_D3D_Display().presentCount); }
 
 // Rectangles computed twice the same way may differ in the last bits; they still share an entry.
 bool Near(double a, double b) { return std::fabs(a - b) <= 0.00001; }
@@ -115,7 +115,8 @@ void Draw_SetRoomCanvasSize() {
     }
     width = std::min(width, GR_D3D_MaxTextureSize());
     height = std::min(height, GR_D3D_MaxTextureSize());
-    if (width != g_Display.canvasWidth || height != g_Display.canvasHeight) GR_D3D_SetCanvasSize(width, height);
+    if (width != GR_D3D_Display().canvasWidth || height != GR_D3D_Display().canvasHeight)
+        GR_D3D_SetCanvasSize(width, height);
 }
 
 void Draw_ClearCameraViewCache() {

@@ -305,7 +305,7 @@ TEST_F(TextDraw, AFramedWrappedBlockUsesTheStencilOnlyWhenItOverflowsByMoreThanT
             EXPECT_GT(n, glyphs) << "frame " << c.frameHeight << ": the frame's shape goes to the stencil";
         else
             EXPECT_EQ(n, glyphs) << "frame " << c.frameHeight << " wrap " << c.wrap << ": no stencil";
-        EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u) << "the stencil is off again";
+        EXPECT_EQ(GR_RenderStates().GetRenderState(RS::stencilenable), 0u) << "the stencil is off again";
     }
 }
 }  // namespace

@@ -135,10 +135,10 @@ void BindSampler(const EffectParameter& p, int32_t stage, int32_t dimensions, in
     if (stage < 0 || stage >= kSamplerCount) return;
     const uint32_t address = p.repeat ? 0 : 1;
     const uint32_t filter = p.filter ? 1 : 0;
-    g_RenderStateManager.SetSamplerState(stage, SS::addressu, address);
-    g_RenderStateManager.SetSamplerState(stage, SS::addressv, address);
-    g_RenderStateManager.SetSamplerState(stage, SS::magfilter, filter);
-    g_RenderStateManager.SetSamplerState(stage, SS::minfilter, filter);
+    GR_RenderStates().SetSamplerState(stage, SS::addressu, address);
+    GR_RenderStates().SetSamplerState(stage, SS::addressv, address);
+    GR_RenderStates().SetSamplerState(stage, SS::magfilter, filter);
+    GR_RenderStates().SetSamplerState(stage, SS::minfilter, filter);
 }
 
 }  // namespace
@@ -222,7 +222,7 @@ void FilterHost::RoomEnd() {
 void FilterHost::LayerBegin() {
     if (!InDrawEvent() || !SingleLayer()) return;
     const int32_t target = GR_Surface_GetTarget();
-    int32_t width = g_Display.windowWidth, height = g_Display.windowHeight;
+    int32_t width = GR_D3D_Display().windowWidth, height = GR_D3D_Display().windowHeight;
     if (target >= 0 && GR_Surface_Exists(target)) {
         width = GR_Surface_GetWidth(target);
         height = GR_Surface_GetHeight(target);
@@ -241,13 +241,13 @@ void FilterHost::LayerBegin() {
     m_tempSurface = temp;
     GR_D3D_Clear(0, 1.0f, 0, 7);
     ApplyDefaultCamera(m_world, m_view, m_projection);
-    g_RenderStateManager.PushState();
+    GR_RenderStates().PushState();
     // Plain alpha blending into an empty surface keeps the layer's own alpha.
-    if (g_RenderStateManager.GetRenderState(RS::sepalphaenable) == 0 &&
-        g_RenderStateManager.GetRenderState(RS::srcblend) == 5 && g_RenderStateManager.GetRenderState(RS::destblend) == 6) {
-        g_RenderStateManager.SetRenderState(RS::sepalphaenable, 1);
-        g_RenderStateManager.SetRenderState(RS::srcblendalpha, 8);
-        g_RenderStateManager.SetRenderState(RS::destblendalpha, 2);
+    if (GR_RenderStates().GetRenderState(RS::sepalphaenable) == 0 &&
+        GR_RenderStates().GetRenderState(RS::srcblend) == 5 && GR_RenderStates().GetRenderState(RS::destblend) == 6) {
+        GR_RenderStates().SetRenderState(RS::sepalphaenable, 1);
+        GR_RenderStates().SetRenderState(RS::srcblendalpha, 8);
+        GR_RenderStates().SetRenderState(RS::destblendalpha, 2);
     }
 }
 
@@ -311,7 +311,7 @@ void FilterHost::LayerEnd() {
     int32_t work = -1;
     if (single) {
         VertexBuilder_Flush();
-        g_RenderStateManager.PopState(true);
+        GR_RenderStates().PopState(true);
         GR_Surface_ResetTarget();
         ApplyDefaultCamera(m_world, m_view, m_projection);
         source = m_tempSurface;
@@ -320,7 +320,7 @@ void FilterHost::LayerEnd() {
         if (work < 0) return;
     }
     const int remembered = Shader_GetCurrent();
-    g_RenderStateManager.PushState();
+    GR_RenderStates().PushState();
     Matrix world, view, projection;
     GR_Matrix_Get(2, &world);
     GR_Matrix_Get(0, &view);
@@ -331,19 +331,19 @@ void FilterHost::LayerEnd() {
     if (!single) GR_Surface_SetTargetExt(0, work, -1);
     Shader_SetPending(Shader_Get(m_shader));
     Shader_Commit();
-    g_RenderStateManager.SetRenderState(RS::ztestenable, 0);
-    g_RenderStateManager.SetRenderState(RS::zwriteenable, 0);
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
-    g_RenderStateManager.SetRenderState(RS::colorwriteenable, 0xFFFFFFFFu);
-    g_RenderStateManager.SetRenderState(RS::cullmode, 0);
+    GR_RenderStates().SetRenderState(RS::ztestenable, 0);
+    GR_RenderStates().SetRenderState(RS::zwriteenable, 0);
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::colorwriteenable, 0xFFFFFFFFu);
+    GR_RenderStates().SetRenderState(RS::cullmode, 0);
     SetIdentityMatrices();
     SetUniforms(width, height, camX, camY, single);
     SetParameterUniforms();
     if (single) {
-        g_RenderStateManager.SetRenderState(RS::blendenable, 1);
-        g_RenderStateManager.SetRenderState(RS::sepalphaenable, 0);
-        g_RenderStateManager.SetRenderState(RS::srcblend, 2);
-        g_RenderStateManager.SetRenderState(RS::destblend, 6);
+        GR_RenderStates().SetRenderState(RS::blendenable, 1);
+        GR_RenderStates().SetRenderState(RS::sepalphaenable, 0);
+        GR_RenderStates().SetRenderState(RS::srcblend, 2);
+        GR_RenderStates().SetRenderState(RS::destblend, 6);
     }
     g_DrawState.depth = 0;
     ApplyViewScissor();
@@ -360,7 +360,7 @@ void FilterHost::LayerEnd() {
         DrawFullTarget(work, width, height);
         EffectsManager::ReleaseTempSurface(work);
     }
-    g_RenderStateManager.PopState(true);
+    GR_RenderStates().PopState(true);
     Shader_SetPending(Shader_Get(remembered));
     Shader_Commit();
     g_DrawState.depth = depth;

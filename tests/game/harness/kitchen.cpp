@@ -368,8 +368,8 @@ void Harness::Boot() {
     // On the null device nothing is drawn and no test reads a pixel (a picture asks for GL) or the
     // device's call log, so the frames' full-window clears, the log and copies of every texture's
     // pixels would only cost time.
-    if (m_nullDevice && g_Display.driver == GpuDriver::Software && g_Display.device) {
-        auto* null = static_cast<GpuNullDevice*>(g_Display.device);
+    if (m_nullDevice && GR_D3D_Display().driver == GpuDriver::Software && GR_D3D_Display().device) {
+        auto* null = static_cast<GpuNullDevice*>(GR_D3D_Display().device);
         null->applyClears = false;
         null->recordCalls = false;
         null->keepContents = false;
