@@ -21,9 +21,11 @@ constexpr size_t kMaxStackCells = 4096;       // 16 KiB of stack
 constexpr size_t kMaxStoredCells = 1u << 22;  // the states kept at branch targets
 constexpr size_t kMaxSteps = 1u << 22;        // instructions followed, counting each way again
 
-// What an instruction leaves: its successor runs, the run ends there (ret, exit, an error the
-// interpreter raises, an underflow among them), or the code is refused.
-enum class Flow { Next, Ends, Refused };
+// What an instruction leaves: its successor runs, the run finishes (ret, exit: the top of the
+// stack becomes its result), nothing follows on this way (a branch went elsewhere, or an error the
+// interpreter raises ended the run, an underflow among them: the caller drops what such a run
+// leaves), or the code is refused.
+enum class Flow { Next, Finishes, Ends, Refused };
 
 size_t CellsOf(uint32_t type) { return size_t(VM_SlotSize(type)) / 4; }
 
@@ -88,9 +90,14 @@ public:
                     break;
                 }
                 const uint32_t word = Word(at);
-                if (Step(at, word, s) != Flow::Next) break;
+                const Flow flow = Step(at, word, s);
+                if (flow == Flow::Finishes) Finish(at, s);
+                if (flow != Flow::Next) break;
                 const uint32_t next = at + VM_InstructionSize(word);
-                if (next >= size_) break;  // off the end: the run ends
+                if (next >= size_) {
+                    Finish(at, s);  // off the end
+                    break;
+                }
                 if (IsTarget(next)) {
                     Reach(at, next, s);
                     break;
@@ -122,7 +129,10 @@ private:
     // The stack s goes on at target (the end of the unit ends the run): kept there, or met with the
     // one kept, a cell holding different things on the two ways becoming plain bits.
     void Reach(uint32_t from, uint32_t target, const Cells& s) {
-        if (target >= size_) return;
+        if (target >= size_) {
+            Finish(from, s);
+            return;
+        }
         auto it = states_.find(target);
         if (it == states_.end()) {
             stored_ += s.size();
@@ -143,6 +153,11 @@ private:
         for (size_t i = 0; i < s.size(); ++i)
             if (kept[i] != s[i] && kept[i] != kBits) kept[i] = kBits, changed = true;
         if (changed) work_.push_back(target);
+    }
+
+    // The run's result is the 16 bytes on top of the stack, when it holds as many.
+    void Finish(uint32_t at, const Cells& s) {
+        if (s.size() >= 4 && !Holds(s, 0, VM_VALUE)) Refuse(at, "finishes with no value on top for its result");
     }
 
     Flow Grown(uint32_t at, const Cells& s) {
@@ -337,9 +352,9 @@ private:
             case OP_CALLV: return StepCall(at, word, s);
             case OP_RET: {
                 const Flow f = Reads(at, s, 0, type);
-                return f == Flow::Refused ? f : Flow::Ends;
+                return f == Flow::Next ? Flow::Finishes : f;
             }
-            case OP_EXIT: return Flow::Ends;
+            case OP_EXIT: return Flow::Finishes;
             case OP_B: Reach(at, uint32_t(VM_BranchTarget(word, int32_t(at))), s); return Flow::Ends;
             case OP_BT:
             case OP_BF:

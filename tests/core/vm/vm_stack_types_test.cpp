@@ -31,6 +31,12 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
         {"push.d 0.5\nnot.s", "instruction at offset 12 reads a string where the code pushed none"},
         {"push.d 1\nret.s", "instruction at offset 12 reads a string where the code pushed none"},
         {"push.b 1\nconv.s.v", "instruction at offset 8 reads a string that runs past the bottom of the stack"},
+        {"push.i 1\npush.i 2\npush.i 3", ""},  // too little on the stack for a result
+        {"push.d 1\npush.d 2", "instruction at offset 12 finishes with no value on top for its result"},
+        {"push.s \"hi\"\nconv.s.v\npush.s \"hi\"\nsub.d.d\nexit.i",  // a value's kind under a number
+         "instruction at offset 24 finishes with no value on top for its result"},
+        {"push.i 1\nconv.i.v\npush.d 2\npush.i 0\nbt done\npopz.d\ndone:",
+         "instruction at offset 24 finishes with no value on top for its result"},
         {"conv.s.v", ""},  // the guard's zeros, then the underflow
         {"push.d 1\npush.d 2\npush.d 3\npush.d 4\nadd.v.v", "instruction at offset 48 reads a value where the code pushed none"},
         {"push.d 1\npush.d 2\ncall.i #5 1", "instruction at offset 24 reads a value where the code pushed none"},
