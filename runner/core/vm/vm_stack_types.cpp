@@ -56,10 +56,34 @@ void Push(Cells& s, uint32_t type) {
     }
 }
 
-void Pop(Cells& s, size_t n) { s.resize(s.size() - n); }
+// A string or value that a boundary k cells below the top runs through becomes plain bits: its
+// parts, moved apart or left alone, could otherwise line up with parts of another in the order of
+// one (one value's kind over another's payload).
+void Cut(Cells& s, size_t k) {
+    if (k == 0 || k >= s.size()) return;
+    const size_t above = s.size() - k;  // the lowest cell above the boundary
+    size_t below;                       // cells of its item below the boundary
+    switch (s[above]) {
+        case kString0:
+        case kValue2: below = 1; break;
+        case kValue1: below = 2; break;
+        case kValue0: below = 3; break;
+        default: return;  // bits, zeros, or the first cell of an item
+    }
+    const size_t first = above >= below ? above - below : 0;
+    const size_t cells = s[above] == kString0 ? 2 : 4;
+    for (size_t i = first; i < first + cells && i < s.size(); ++i) s[i] = kBits;
+}
+
+void Pop(Cells& s, size_t n) {
+    Cut(s, n);
+    s.resize(s.size() - n);
+}
 
 // The top n + m cells after the top n went below the next m (the swap forms of pop and dup).
 void MoveBelow(Cells& s, size_t n, size_t m) {
+    Cut(s, n);
+    Cut(s, n + m);
     Cells top(n + m);
     for (size_t j = 0; j < m; ++j) top[j] = Top(s, n + j);
     for (size_t j = 0; j < n; ++j) top[m + j] = Top(s, j);

@@ -37,6 +37,13 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
          "instruction at offset 24 finishes with no value on top for its result"},
         {"push.i 1\nconv.i.v\npush.d 2\npush.i 0\nbt done\npopz.d\ndone:",
          "instruction at offset 24 finishes with no value on top for its result"},
+        // A value's kind and flags under another value's payload, its cells in the order of one
+        // value's: the string's kind over the bits of 1.
+        {"push.s \"hi\"\nconv.s.v\npopz.i\npopz.i\npush.d 1\nconv.d.v\nword 0x86029002\npopz.i\npopz.i",
+         "instruction at offset 44 finishes with no value on top for its result"},
+        {"push.s \"hi\"\nconv.s.v\npopz.i\npush.i 0\npush.d 1\nconv.d.v\nword 0x8602A001\n"
+         "popz.i\npopz.i\npopz.i\npopz.i\npopz.v",
+         "instruction at offset 56 reads a value where the code pushed none"},
         {"conv.s.v", ""},  // the guard's zeros, then the underflow
         {"push.d 1\npush.d 2\npush.d 3\npush.d 4\nadd.v.v", "instruction at offset 48 reads a value where the code pushed none"},
         {"push.d 1\npush.d 2\ncall.i #5 1", "instruction at offset 24 reads a value where the code pushed none"},
