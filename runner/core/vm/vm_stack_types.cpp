@@ -321,8 +321,10 @@ private:
             case -7:
             case -8:
             case -9: return Flow::Next;
-            case -10:
-                return s.size() < 4 ? Flow::Ends : Put(at, s, VM_BOOL);
+            case -10: {  // whether the top value is nullish: its kind is read through a value's type
+                const Flow f = Reads(at, s, 0, VM_VALUE);
+                return f == Flow::Next ? Put(at, s, VM_BOOL) : f;
+            }
             case VM_BREAK_PUSHREF: return Put(at, s, VM_VALUE);
             default: return Flow::Ends;
         }

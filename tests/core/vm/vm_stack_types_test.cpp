@@ -44,6 +44,7 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
         {"push.s \"hi\"\nconv.s.v\npopz.i\npush.i 0\npush.d 1\nconv.d.v\nword 0x8602A001\n"
          "popz.i\npopz.i\npopz.i\npopz.i\npopz.v",
          "instruction at offset 56 reads a value where the code pushed none"},
+        {"push.i 1\npush.d 2\npush.d 3\nbreak.e -10", "instruction at offset 28 reads a value where the code pushed none"},
         {"conv.s.v", ""},  // the guard's zeros, then the underflow
         {"push.d 1\npush.d 2\npush.d 3\npush.d 4\nadd.v.v", "instruction at offset 48 reads a value where the code pushed none"},
         {"push.d 1\npush.d 2\ncall.i #5 1", "instruction at offset 24 reads a value where the code pushed none"},
