@@ -14,7 +14,7 @@ deps:
 
 build: deps
 	$(call configure,build,-DCMAKE_BUILD_TYPE=Release)
-	cmake --build build
+	cmake --build build --parallel $(JOBS)
 
 # Both build the data file from content/ first (target game_data).
 play: build
@@ -43,27 +43,25 @@ soak: build
 
 test-asan: deps
 	$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVH_SANITIZE=address)
-	cmake --build build-asan
+	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 900 -LE 'long|soak'
 
 test-tsan: deps
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVH_SANITIZE=thread)
-	cmake --build build-tsan
+	cmake --build build-tsan --parallel $(JOBS)
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threaded
 
 bench: build
+	cmake --build build --target game_data
 	./build/vh_bench
-	./build/spritemark 1000
-	./build/glfloor 1000
-	./build/spritemark 10000
-	./build/glfloor 10000
 	./build/roomdraw 1000
 	./build/kitchen 3000
+	bench/goals.sh
 
 # libFuzzer runs need clang; each target runs FUZZ_SECONDS on its seeds.
 fuzz: deps
 	$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVH_FUZZ=ON -DVH_SANITIZE=address)
-	cmake --build build-fuzz --target fuzz_programs
+	cmake --build build-fuzz --parallel $(JOBS) --target fuzz_programs
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 clean:

@@ -5,6 +5,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
+#include "runner/core/memory_manager.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
@@ -27,17 +28,19 @@ static void BM_ObjectLookupVar(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectLookupVar);
 
-// The processor time of every thread of the process, in seconds.
-static double ProcessCpuSeconds() {
+// The processor time of every thread of the process (or of the calling thread), in seconds.
+static double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // One frame's collector step with range(0) live structs and 100 new garbage structs per frame: the
 // whole step's processor time, the marking on this thread and the freeing on the collector's
-// thread, so it compares with a collector that does both on the one thread.
+// thread, so it compares with a collector that does both on the one thread. The allocator's size
+// pools are on, as in the game.
 static void BM_GCStepPerFrame(benchmark::State& state) {
+    MemoryManager::Init();
     GC_InitGlobals();
     QBObjectBase* holder = ObjectPool_NewStruct();
     GC_AddRoot(holder);
@@ -47,14 +50,18 @@ static void BM_GCStepPerFrame(benchmark::State& state) {
         holder->SetMemberObject(name, ObjectPool_NewStruct(), 0);
     }
     GC_CollectAll();
+    double mainThread = 0;
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) ObjectPool_NewStruct()->SetMemberInt("x", i, 0);
         GC_WaitForThread();
-        const double before = ProcessCpuSeconds();
+        const double before = CpuSeconds(), mainBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         GC_Step(-1);
         GC_WaitForThread();
-        state.SetIterationTime(ProcessCpuSeconds() - before);
+        mainThread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
+        state.SetIterationTime(CpuSeconds() - before);
     }
+    // The marking thread's share of the time (the rest is the collector thread's).
+    state.counters["main_ns"] = benchmark::Counter(mainThread * 1e9 / double(state.iterations()));
     GC_RemoveRoot(holder);
     GC_CollectAll();
 }

@@ -21,13 +21,18 @@ elseif(NOT VH_SANITIZE STREQUAL "")
   message(FATAL_ERROR "VH_SANITIZE must be empty, address or thread")
 endif()
 
-# Build-time tools (the code table, the data file, generated sources) run under the sanitizer too.
-# Font and drawing libraries keep caches for the life of the process, which the leak check would
-# count against the build step; the race detector is told which Debian libraries, not built for
-# it, to leave out (tools/tsan.supp).
+# The options of every sanitized program the build and the tests run: no leak check at exit, since
+# the GL driver, SDL, the font and drawing libraries and the Vorbis encoder keep blocks to the end
+# of the process; a report stops the program (tests/support/main.cpp hands them to the programs a
+# test starts).
+set(VH_ASAN_OPTIONS "detect_leaks=0:abort_on_error=1")
+set(VH_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+
+# Build-time tools (the code table, the data file, generated sources) run under the sanitizer too;
+# the race detector is told which Debian libraries, not built for it, to leave out (tools/tsan.supp).
 set(VH_TOOL_ENV "")
 if(VH_SANITIZE STREQUAL "address")
-  set(VH_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+  set(VH_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=${VH_ASAN_OPTIONS})
 elseif(VH_SANITIZE STREQUAL "thread")
   set(VH_TOOL_ENV ${CMAKE_COMMAND} -E env TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan.supp)
 endif()

@@ -12,17 +12,16 @@ set(VH_TEST_ENVIRONMENT
   "XDG_CONFIG_HOME=${VH_TEST_SCRATCH}/config"
   "XDG_CACHE_HOME=${VH_TEST_SCRATCH}/cache"
   "TMPDIR=${VH_TEST_SCRATCH}/tmp"
-  "VH_TEST_SCRATCH=${VH_TEST_SCRATCH}"
-  "VH_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+  "VH_TEST_SCRATCH=${VH_TEST_SCRATCH}")
 if(VH_SANITIZE STREQUAL "address")
-  list(APPEND VH_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  list(APPEND VH_TEST_ENVIRONMENT "ASAN_OPTIONS=${VH_ASAN_OPTIONS}" "UBSAN_OPTIONS=${VH_UBSAN_OPTIONS}")
 elseif(VH_SANITIZE STREQUAL "thread")
   list(APPEND VH_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 endif()
 
 # Test programs set their own environment in tests/support/main.cpp (discovered tests would get only
-# the first entry of a list-valued ENVIRONMENT property).
+# the first entry of a list-valued ENVIRONMENT property), the sanitizers' options among it, so the
+# programs a test starts run with them too; the list above is for the other entries (fuzz replays).
 #
 # A program named in VH_SUITE_PROCESS_<program> runs each test suite in one process (long and soak
 # tests each in their own, and those named in VH_ALONE_TESTS_<program>), so its tests share what it
@@ -68,7 +67,7 @@ function(vh_add_test_program name label)
     target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
   endif()
   target_compile_definitions(${name} PRIVATE VH_TEST_SCRATCH_DIR="${VH_TEST_SCRATCH}"
-    VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VH_ASAN_OPTIONS="${VH_ASAN_OPTIONS}" VH_UBSAN_OPTIONS="${VH_UBSAN_OPTIONS}")
   if(VH_SUITE_PROCESS_${name})
     # One process per test suite: its tests share what the program keeps between them.
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
@@ -141,7 +140,6 @@ function(vh_add_fuzz_target source libs)
     target_link_libraries(${target} PRIVATE ${libs})
     target_compile_definitions(${target} PRIVATE VH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${target} COMMAND ${target} ${seeds})
-    # 77: a seed folder of the shared test data is absent (a clone without it), so the replay skips.
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz SKIP_RETURN_CODE 77)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VH_TEST_ENVIRONMENT}" LABELS fuzz)
   endif()
 endfunction()

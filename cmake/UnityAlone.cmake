@@ -8,17 +8,14 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/app/composition.cpp
   runner/assets/asset_lookup.cpp
   runner/assets/background_table.cpp
-  runner/assets/default_font.cpp
   runner/assets/font_builtins.cpp
   runner/assets/font_sdf_pass.cpp
   runner/assets/font_table.cpp
   runner/assets/font_text_face.cpp
-  runner/assets/glyph_misses.cpp
   runner/assets/language_tables.cpp
   runner/assets/layer_asset_drawing_install.cpp
   runner/assets/path_chunk.cpp
   runner/assets/skeleton_animation.cpp
-  runner/assets/skeleton_pages.cpp
   runner/assets/sprite_async_load.cpp
   runner/assets/sprite_draw_rows.cpp
   runner/assets/sprite_table.cpp
@@ -26,12 +23,6 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/assets/tileset_builtins.cpp
   runner/assets/timeline_table.cpp
   runner/audio/audio_interface.cpp
-  runner/audio/qbal/audio_group.cpp
-  runner/audio/qbal/mixer.cpp
-  runner/audio/qbal/ogg_stream.cpp
-  runner/audio/qbal/ogg_sync_table.cpp
-  runner/audio/qbal/oscillator.cpp
-  runner/audio/qbal/services.cpp
   runner/builtins/array_search.cpp
   runner/builtins/array_sort.cpp
   runner/builtins/game_state/game_save.cpp

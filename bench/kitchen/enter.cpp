@@ -13,7 +13,8 @@
 // With "player", the game goes the way a player takes instead of jumping to the loading room: the
 // flags (a flag and continue pressed), the logo, the menu, the board and play, pressed by the
 // autoplayer (tests/game/replay/), each step paced to the rooms' 60 frames a second as the frame
-// loop paces them. Both print the process's peak resident memory at the kitchen's first frame, and at
+// loop paces them. Both print the process's peak resident memory at the kitchen's first frame and over
+// the whole run (the figure with a goal: the steps after the first frame may still grow it), and at
 // that frame the resident memory, the device textures' storage (a software driver's share of it) and
 // the pages decoded ahead that nothing has drawn yet, and that resident memory by what it maps
 // (anonymous memory with the runner's own heap blocks among it, the data file, code and other files).
@@ -254,6 +255,8 @@ int main(int argc, char** argv) {
                     "heap, stacks), the data file %.1f MiB, code and other files %.1f MiB\n",
                     parts.anonymous, ownHeap, parts.dataFile, parts.files);
         std::printf("kitchen_enter: steps over 50 ms (step:ms):%s\n", gaps.empty() ? " none" : gaps.c_str());
+        std::printf("kitchen_enter: peak resident memory over the whole run %.1f MiB (goal 230), by %s\n",
+                    StatusMiB("VmHWM:"), path);
     }
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);

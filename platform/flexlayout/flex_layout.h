@@ -1,8 +1,11 @@
 #pragma once
 // A flexbox layout engine for user-interface boxes: a tree of nodes, each with a style (sizes in
 // points, percent or auto, margins, paddings, borders, gaps, alignment, direction, wrapping,
-// positioning), laid out by the CSS flexible box rules into boxes relative to each node's parent.
-// The calls keep the names the flex panel built-ins are written against. Main thread only.
+// positioning, overflow), laid out by the CSS flexible box rules into boxes relative to each node's
+// parent. Content made for the flex panels was laid out by the Yoga library, so the layout follows
+// Yoga's defaults and deviations from CSS (column direction, no shrinking, percentages of the
+// owner's size, its rounding to the pixel grid) and gives its numbers. The calls keep the names the
+// flex panel built-ins are written against. Main thread only.
 #include <cstdint>
 
 struct YGNode;
@@ -57,6 +60,17 @@ enum YGEdge : int32_t {
     YGEdgeAll = 8,
 };
 enum YGGutter : int32_t { YGGutterColumn = 0, YGGutterRow = 1, YGGutterAll = 2 };
+enum YGOverflow : int32_t { YGOverflowVisible = 0, YGOverflowHidden = 1, YGOverflowScroll = 2 };
+// How a measure function's size argument binds: not at all, exactly, or as an upper bound.
+enum YGMeasureMode : int32_t { YGMeasureModeUndefined = 0, YGMeasureModeExactly = 1, YGMeasureModeAtMost = 2 };
+
+struct YGSize {
+    float width, height;
+};
+// The content size of a leaf (text, an image) under the given constraints; sizes are the content
+// box's, without padding and border.
+using YGMeasureFunc = YGSize (*)(YGNodeRef node, float width, YGMeasureMode widthMode, float height,
+                                 YGMeasureMode heightMode);
 
 // --- nodes and the tree ---
 // A node with the default style (column, no wrap, stretch, relative, auto sizes); null when out of
@@ -80,6 +94,14 @@ uint32_t YGNodeGetChildCount(YGNodeRef node);
 YGNodeRef YGNodeGetOwner(YGNodeRef node);  // null without one
 // True when node is root or lies below it.
 bool YGNodeIsInSubtree(YGNodeRef node, YGNodeRef root);
+// A node with a measure function is sized by it (children it may have are not laid out); null
+// removes it.
+void YGNodeSetMeasureFunc(YGNodeRef node, YGMeasureFunc measure);
+bool YGNodeHasMeasureFunc(YGNodeRef node);
+// Layouts are kept between YGNodeCalculateLayout calls for nodes whose style and children did not
+// change; a measure function whose content changed says so here.
+void YGNodeMarkDirty(YGNodeRef node);
+bool YGNodeIsDirty(YGNodeRef node);
 
 // --- style ---
 // Enumeration setters store the number as given; the getters give back what was stored.
@@ -101,6 +123,9 @@ void YGNodeStyleSetFlexWrap(YGNodeRef node, YGWrap v);
 YGWrap YGNodeStyleGetFlexWrap(YGNodeRef node);
 void YGNodeStyleSetDisplay(YGNodeRef node, YGDisplay v);
 YGDisplay YGNodeStyleGetDisplay(YGNodeRef node);
+// Scroll lets children keep their content size along the main axis; hidden lays out as visible.
+void YGNodeStyleSetOverflow(YGNodeRef node, YGOverflow v);
+YGOverflow YGNodeStyleGetOverflow(YGNodeRef node);
 
 // flex: a positive number is the grow factor (with a zero basis), a negative one the shrink factor.
 void YGNodeStyleSetFlex(YGNodeRef node, float v);
@@ -113,6 +138,7 @@ void YGNodeStyleSetFlexBasis(YGNodeRef node, float v);
 void YGNodeStyleSetFlexBasisPercent(YGNodeRef node, float v);
 void YGNodeStyleSetFlexBasisAuto(YGNodeRef node);
 YGValue YGNodeStyleGetFlexBasis(YGNodeRef node);
+// 0 and infinity read as unset.
 void YGNodeStyleSetAspectRatio(YGNodeRef node, float v);
 float YGNodeStyleGetAspectRatio(YGNodeRef node);  // NaN when unset
 
@@ -138,9 +164,12 @@ void YGNodeStyleSetMaxHeightPercent(YGNodeRef node, float v);
 YGValue YGNodeStyleGetMaxHeight(YGNodeRef node);
 
 // Edge values: an edge number outside 0..8 (a gutter outside 0..2) is ignored by the setters and
-// reads as undefined.
+// reads as undefined. The most particular set edge wins: start or end (by direction), then the side,
+// then horizontal or vertical, then all.
 void YGNodeStyleSetMargin(YGNodeRef node, YGEdge edge, float v);
 void YGNodeStyleSetMarginPercent(YGNodeRef node, YGEdge edge, float v);
+// An auto margin takes the free space on its side.
+void YGNodeStyleSetMarginAuto(YGNodeRef node, YGEdge edge);
 YGValue YGNodeStyleGetMargin(YGNodeRef node, YGEdge edge);
 void YGNodeStyleSetPadding(YGNodeRef node, YGEdge edge, float v);
 void YGNodeStyleSetPaddingPercent(YGNodeRef node, YGEdge edge, float v);
@@ -154,11 +183,13 @@ void YGNodeStyleSetGap(YGNodeRef node, YGGutter gutter, float v);
 float YGNodeStyleGetGap(YGNodeRef node, YGGutter gutter);  // NaN when unset
 
 // --- layout ---
-// Lays out node and its subtree in the given border-box size (NaN: sized by its content) with the
-// direction a node of direction "inherit" takes. Boxes are rounded to whole points.
+// Lays out node and its subtree in the given size (NaN: sized by its content; the node's own margins
+// are taken off it) with the direction a node of direction "inherit" takes. Boxes are rounded to
+// whole points.
 void YGNodeCalculateLayout(YGNodeRef node, float width, float height, YGDirection direction);
-// The last layout: left and top within the owner's border box, the border-box size, and right and
-// bottom as the far edges (left + width, top + height).
+// The last layout: left and top within the owner's border box and the border-box size. Right and
+// bottom are the offsets the layout gave the far edges: the far margin (with the relative offset)
+// in a forward container, the distance from the owner's far edge in a reversed one.
 float YGNodeLayoutGetLeft(YGNodeRef node);
 float YGNodeLayoutGetTop(YGNodeRef node);
 float YGNodeLayoutGetRight(YGNodeRef node);
@@ -166,7 +197,7 @@ float YGNodeLayoutGetBottom(YGNodeRef node);
 float YGNodeLayoutGetWidth(YGNodeRef node);
 float YGNodeLayoutGetHeight(YGNodeRef node);
 YGDirection YGNodeLayoutGetDirection(YGNodeRef node);
-// True when the children's boxes did not fit in the node's content box.
+// True when the children's boxes did not fit in the node's content box along the main axis.
 bool YGNodeLayoutGetHadOverflow(YGNodeRef node);
 // Resolved physical edges (0 left, 1 top, 2 right, 3 bottom; start and end by the layout's
 // direction; other edges read 0).

@@ -1,27 +1,43 @@
-// Node creation, freeing and the tree links.
+// Node creation, freeing, the tree links and the marks that make a node be laid out again.
 #include <algorithm>
 #include <new>
 
 #include "platform/flexlayout/flex_node.h"
 
+namespace flexlayout {
+
+void MarkDirty(YGNode* node) {
+    // An owner already marked has its owners marked too.
+    for (YGNode* n = node; n && !n->dirty; n = n->owner) {
+        n->dirty = true;
+        n->layout.computedFlexBasis = NAN;
+    }
+}
+
+}  // namespace flexlayout
+
+using flexlayout::MarkDirty;
+
 YGNodeRef YGNodeNew() { return new (std::nothrow) YGNode(); }
 
 namespace {
-void Detach(YGNodeRef node) {
-    if (node->owner) YGNodeRemoveChild(node->owner, node);
+// A child taken out of the tree has no layout until it is laid out again.
+void Detach(YGNode* child) {
+    child->layout = YGLayout{};
+    child->owner = nullptr;
 }
 }  // namespace
 
 void YGNodeFree(YGNodeRef node) {
     if (!node) return;
-    Detach(node);
+    if (node->owner) YGNodeRemoveChild(node->owner, node);
     for (YGNode* child : node->children) child->owner = nullptr;
     delete node;
 }
 
 void YGNodeFreeRecursive(YGNodeRef node, void (*visit)(YGNodeRef node, void* user), void* user) {
     if (!node) return;
-    Detach(node);
+    if (node->owner) YGNodeRemoveChild(node->owner, node);
     // Iterative, so a deep tree cannot exhaust the stack.
     std::vector<YGNode*> pending{node};
     while (!pending.empty()) {
@@ -40,18 +56,22 @@ void YGNodeInsertChild(YGNodeRef node, YGNodeRef child, uint32_t index) {
     const size_t at = std::min<size_t>(index, node->children.size());
     node->children.insert(node->children.begin() + at, child);
     child->owner = node;
+    MarkDirty(node);
 }
 
 void YGNodeRemoveChild(YGNodeRef node, YGNodeRef child) {
     auto it = std::find(node->children.begin(), node->children.end(), child);
     if (it == node->children.end()) return;
     node->children.erase(it);
-    child->owner = nullptr;
+    Detach(child);
+    MarkDirty(node);
 }
 
 void YGNodeRemoveAllChildren(YGNodeRef node) {
-    for (YGNode* child : node->children) child->owner = nullptr;
+    if (node->children.empty()) return;
+    for (YGNode* child : node->children) Detach(child);
     node->children.clear();
+    MarkDirty(node);
 }
 
 YGNodeRef YGNodeGetChild(YGNodeRef node, uint32_t index) {
@@ -65,3 +85,12 @@ bool YGNodeIsInSubtree(YGNodeRef node, YGNodeRef root) {
         if (n == root) return true;
     return false;
 }
+
+void YGNodeSetMeasureFunc(YGNodeRef node, YGMeasureFunc measure) {
+    if (node->measure == measure) return;
+    node->measure = measure;
+    MarkDirty(node);
+}
+bool YGNodeHasMeasureFunc(YGNodeRef node) { return node->measure != nullptr; }
+void YGNodeMarkDirty(YGNodeRef node) { MarkDirty(node); }
+bool YGNodeIsDirty(YGNodeRef node) { return node->dirty; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "platform/particle_solver/particle_shapes.h"
 #include "platform/particle_solver/particle_step.h"
@@ -27,13 +29,21 @@ void ParticleSystem::SetDensity(float d) {
     if (d > 0 && std::isfinite(d)) density = d;
 }
 
+void ParticleSystem::SetDamping(float d) {
+    if (d >= 0 && std::isfinite(d)) damping = d;
+}
+
+void ParticleSystem::SetGravityScale(float g) {
+    if (std::isfinite(g)) gravityScale = g;
+}
+
 float ParticleSystem::ParticleMass() const {
     const float s = Spacing();
     return density * s * s;
 }
 
 int32_t ParticleSystem::AddParticle(const ParticleDef& def, ParticleGroup* group) {
-    if (maxCount > 0 && GetParticleCount() >= maxCount) return -1;
+    if ((maxCount > 0 && GetParticleCount() >= maxCount) || GetParticleCount() >= kCountLimit) return -1;
     flags.push_back(def.flags);
     positions.push_back(def.position);
     velocities.push_back(def.velocity);
@@ -43,7 +53,13 @@ int32_t ParticleSystem::AddParticle(const ParticleDef& def, ParticleGroup* group
     return GetParticleCount() - 1;
 }
 
-int32_t ParticleSystem::CreateParticle(const ParticleDef& def) { return AddParticle(def, nullptr); }
+int32_t ParticleSystem::CreateParticle(const ParticleDef& def) {
+    // One non-finite particle would spread through its contacts to its neighbours and the bodies.
+    if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !std::isfinite(def.velocity.x) ||
+        !std::isfinite(def.velocity.y))
+        return -1;
+    return AddParticle(def, nullptr);
+}
 
 void ParticleSystem::DestroyParticle(int32_t index) {
     if (index >= 0 && index < GetParticleCount()) flags[size_t(index)] |= kParticleZombie;
@@ -60,12 +76,71 @@ int32_t ParticleSystem::DestroyParticlesInShape(const b2Shape& shape, const b2Tr
     return marked;
 }
 
+namespace {
+
+// The x extent of a circle or polygon (in its own frame) along the line at height y; false when the
+// line misses it.
+bool RowSpan(const b2Shape& shape, double y, double* x0, double* x1) {
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& c = static_cast<const b2CircleShape&>(shape);
+        const double dy = y - c.m_p.y, r = c.m_radius;
+        if (!(std::fabs(dy) <= r)) return false;
+        const double half = std::sqrt(r * r - dy * dy);
+        *x0 = c.m_p.x - half, *x1 = c.m_p.x + half;
+        return true;
+    }
+    const auto& p = static_cast<const b2PolygonShape&>(shape);
+    bool any = false;
+    for (int32 i = 0; i < p.m_count; ++i) {
+        const b2Vec2 a = p.m_vertices[i], b = p.m_vertices[(i + 1) % p.m_count];
+        if ((y < a.y && y < b.y) || (y > a.y && y > b.y)) continue;
+        const double t = a.y == b.y ? 0.0 : (y - a.y) / (double(b.y) - a.y);
+        const double lo = a.y == b.y ? std::min(a.x, b.x) : a.x + t * (double(b.x) - a.x);
+        const double hi = a.y == b.y ? std::max(a.x, b.x) : lo;
+        *x0 = any ? std::min(*x0, lo) : lo;
+        *x1 = any ? std::max(*x1, hi) : hi;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+double ParticleSystem::FillBound(const b2Shape& shape) const {
+    const double s = Spacing();
+    double area = 0, perimeter = 0;
+    if (shape.GetType() == b2Shape::e_circle) {
+        const double r = static_cast<const b2CircleShape&>(shape).m_radius;
+        area = 3.14159265358979 * r * r, perimeter = 2 * 3.14159265358979 * r;
+    } else if (shape.GetType() == b2Shape::e_polygon) {
+        const auto& p = static_cast<const b2PolygonShape&>(shape);
+        for (int32 i = 0; i < p.m_count; ++i) {
+            const b2Vec2 a = p.m_vertices[i], b = p.m_vertices[(i + 1) % p.m_count];
+            area += 0.5 * (double(a.x) * b.y - double(b.x) * a.y);
+            perimeter += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        }
+        area = std::fabs(area);
+    }
+    return area / (s * s) + perimeter / s + 1;
+}
+
+bool ParticleSystem::FillMayPassLimit(const b2Shape& shape) const {
+    const bool capped = maxCount > 0 && maxCount <= kCountLimit;
+    return !capped && double(GetParticleCount()) + FillBound(shape) > double(kCountLimit);
+}
+
 ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) {
     if (!def.shape) return nullptr;
     const b2Shape& shape = *def.shape;
     if (shape.GetType() == b2Shape::e_polygon && static_cast<const b2PolygonShape&>(shape).m_count < 3) return nullptr;
     if (shape.GetType() != b2Shape::e_polygon && shape.GetType() != b2Shape::e_circle) return nullptr;
-    auto* group = new ParticleGroup(this);
+    const float placement[] = {def.position.x, def.position.y, def.angle, def.linearVelocity.x, def.linearVelocity.y,
+                               def.angularVelocity, def.strength};
+    for (float v : placement)
+        if (!std::isfinite(v)) return nullptr;
+    if (FillMayPassLimit(shape)) return nullptr;
+    std::unique_ptr<ParticleGroup> made(new ParticleGroup(this));
+    ParticleGroup* group = made.get();
     group->first = group->end = GetParticleCount();
     group->groupFlags = def.groupFlags;
     group->position = def.position;
@@ -74,34 +149,62 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
     group->destroyAutomatically = def.destroyAutomatically;
     group->userData = def.userData;
     groups.push_back(group);
-
-    // Lattice points inside the shape, in the shape's own frame, aligned to the spacing.
-    const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
-    const b2Transform xf(def.position, b2Rot(def.angle));
-    b2AABB box;
-    shape.ComputeAABB(&box, identity, 0);
-    const float s = Spacing();
-    ParticleDef pd;
-    pd.flags = def.flags;
-    pd.colour = def.colour;
-    pd.userData = def.userData;
-    // Counted in whole steps: adding the spacing to a large coordinate could leave it unchanged.
-    const double x0 = std::floor(double(box.lowerBound.x) / s), y0 = std::floor(double(box.lowerBound.y) / s);
-    std::vector<int64_t> rows;
-    bool full = false;
-    for (double row = y0; !full && row * s <= box.upperBound.y; ++row) {
-        for (double column = x0; column * s <= box.upperBound.x; ++column) {
-            const b2Vec2 local(float(column * s), float(row * s));
-            if (!ParticleShape_Contains(shape, identity, local)) continue;
-            pd.position = b2Mul(xf, local);
-            pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
-            if ((full = AddParticle(pd, group) < 0)) break;
-            rows.push_back(int64_t(row - y0));
+    made.release();
+    try {
+        // Lattice points inside the shape, in the shape's own frame, aligned to the spacing; each row
+        // is walked over the shape's extent there only, so a thin slanted shape costs its own size.
+        const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
+        const b2Transform xf(def.position, b2Rot(def.angle));
+        b2AABB box;
+        shape.ComputeAABB(&box, identity, 0);
+        const float s = Spacing();
+        ParticleDef pd;
+        pd.flags = def.flags;
+        pd.colour = def.colour;
+        pd.userData = def.userData;
+        // Counted in whole steps: adding the spacing to a large coordinate could leave it unchanged.
+        const double y0 = std::floor(double(box.lowerBound.y) / s);
+        std::vector<int64_t> rows;
+        bool full = false;
+        for (double row = y0; !full && row * s <= box.upperBound.y; ++row) {
+            double left, right;
+            if (!RowSpan(shape, float(row * s), &left, &right)) continue;
+            for (double column = std::floor(left / s) - 1; column * s <= right + s; ++column) {
+                const b2Vec2 local(float(column * s), float(row * s));
+                if (!ParticleShape_Contains(shape, identity, local)) continue;
+                pd.position = b2Mul(xf, local);
+                pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
+                if (GetParticleCount() >= kCountLimit) {
+                    RollBack(group);
+                    return nullptr;
+                }
+                if ((full = AddParticle(pd, group) < 0)) break;
+                rows.push_back(int64_t(row - y0));
+            }
         }
+        group->end = GetParticleCount();
+        if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, rows, def.strength);
+    } catch (const std::bad_alloc&) {
+        RollBack(group);
+        return nullptr;
     }
-    group->end = GetParticleCount();
-    if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, rows, def.strength);
     return group;
+}
+
+void ParticleSystem::RollBack(ParticleGroup* group) {
+    const size_t first = size_t(group->first);
+    flags.resize(std::min(flags.size(), first));
+    positions.resize(std::min(positions.size(), first));
+    velocities.resize(std::min(velocities.size(), first));
+    colours.resize(std::min(colours.size(), first));
+    userData.resize(std::min(userData.size(), first));
+    groupOf.resize(std::min(groupOf.size(), first));
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const ParticlePair& p) { return size_t(p.b) >= first; }),
+                pairs.end());
+    triads.erase(std::remove_if(triads.begin(), triads.end(), [&](const ParticleTriad& t) { return size_t(t.c) >= first; }),
+                 triads.end());
+    groups.erase(std::find(groups.begin(), groups.end(), group));
+    delete group;
 }
 
 void ParticleSystem::CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength) {
@@ -146,6 +249,7 @@ void ParticleSystem::Permute(const std::vector<int32_t>& order) {
     apply(groupOf);
     std::vector<int32_t> newIndex(order.size());
     for (size_t i = 0; i < order.size(); ++i) newIndex[size_t(order[i])] = int32_t(i);
+    stepper->Renumber(newIndex, GetParticleCount());
     for (ParticlePair& p : pairs) p.a = newIndex[size_t(p.a)], p.b = newIndex[size_t(p.b)];
     for (ParticleTriad& t : triads)
         t.a = newIndex[size_t(t.a)], t.b = newIndex[size_t(t.b)], t.c = newIndex[size_t(t.c)];
@@ -221,6 +325,7 @@ void ParticleSystem::RemoveZombies() {
         ++kept;
     }
     if (!any) return;
+    stepper->Renumber(map, kept);
     flags.resize(size_t(kept));
     positions.resize(size_t(kept));
     velocities.resize(size_t(kept));

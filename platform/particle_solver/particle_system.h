@@ -21,7 +21,12 @@ public:
     ParticleSystem& operator=(const ParticleSystem&) = delete;
     ~ParticleSystem();
 
-    // The new particle's index, or -1 when the maximum count is reached.
+    // Particles a system holds at most, whatever its maximum count: about 200 bytes each with the
+    // step's buffers, so a runaway group cannot take the machine's memory.
+    static constexpr int32_t kCountLimit = 1 << 20;
+
+    // The new particle's index, or -1 when the maximum count is reached or the position or velocity
+    // is not finite.
     int32_t CreateParticle(const ParticleDef& def);
     // Marks the particle as a zombie; it goes at the end of the next step.
     void DestroyParticle(int32_t index);
@@ -29,8 +34,15 @@ public:
     int32_t DestroyParticlesInShape(const b2Shape& shape, const b2Transform& xf);
 
     // The group filled from the definition's shape at the lattice spacing; null without a shape
-    // (or a shape with fewer than 3 polygon vertices).
+    // (or a shape with fewer than 3 polygon vertices), and null with nothing left behind when the
+    // fill would pass kCountLimit or memory runs out.
     ParticleGroup* CreateParticleGroup(const ParticleGroupDef& def);
+    // At least as many particles as a group of this shape is filled with (the lattice points of a
+    // convex shape number at most its area plus its perimeter, in spacings, plus one).
+    double FillBound(const b2Shape& shape) const;
+    // A group of this shape might take the system past kCountLimit (a maximum count at or under
+    // the limit ends a fill before it does).
+    bool FillMayPassLimit(const b2Shape& shape) const;
     // Moves from's particles into into (the ranges are reordered to stay contiguous); from is freed.
     void JoinParticleGroups(ParticleGroup* into, ParticleGroup* from);
     // Marks all of the group's particles; the emptied group goes with them at the end of the step.
@@ -49,9 +61,11 @@ public:
     float GetDensity() const { return density; }
     void SetDensity(float d);
     float GetDamping() const { return damping; }
-    void SetDamping(float d) { damping = d; }
+    // Finite and not negative, else ignored; above 1 it takes away the whole approach, as 1 does.
+    void SetDamping(float d);
     float GetGravityScale() const { return gravityScale; }
-    void SetGravityScale(float g) { gravityScale = g; }
+    // Finite, else ignored.
+    void SetGravityScale(float g);
     // Mass of one particle: density over the lattice cell a particle fills.
     float ParticleMass() const;
     // Distance between neighbouring particles of a group fill.
@@ -80,6 +94,8 @@ private:
     // Springs and triads between the new group's particles (all of one flag word), from first on;
     // rows: each particle's lattice row.
     void CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength);
+    // Takes back a group being made and every particle, pair and triad made for it (the last ones).
+    void RollBack(ParticleGroup* group);
     // Removes zombies, shifting indices down; frees groups left empty.
     void RemoveZombies();
     void FreeGroup(ParticleGroup* group);

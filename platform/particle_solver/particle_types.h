@@ -43,7 +43,7 @@ struct ParticleDef {
 // (ParticleSystem::CreateParticleGroup).
 struct ParticleGroupDef {
     uint32_t flags = 0;             // kParticle* bits given to every particle of the group
-    uint32_t groupFlags = 0;        // kParticleGroup* bits: solid (no inner pressure), rigid (moves as one)
+    uint32_t groupFlags = 0;        // kParticleGroup* bits: solid (keeps others out), rigid (moves as one)
     b2Vec2 position{0, 0};          // where the shape's origin is placed, metres
     float angle = 0;                // the shape's rotation about its origin, radians
     b2Vec2 linearVelocity{0, 0};    // of the group's origin, metres per second

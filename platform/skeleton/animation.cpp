@@ -2,43 +2,23 @@
 
 #include "platform/skeleton/event.h"
 #include "platform/skeleton/skeleton.h"
+#include "platform/skeleton/skeleton_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// A rotation difference taken the short way round, in (-180, 180].
-float ShortAngle(float degrees) {
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180) degrees -= 360;
-    if (degrees <= -180) degrees += 360;
-    return degrees;
-}
-
-// Index of the last key at or before time; -1 before the first.
-// A binary search: timelines are applied every step, and long ones hold hundreds of keys.
-int KeyAt(const spTimeline& t, float time) {
-    int low = 0, high = t.frameCount() - 1, found = -1;
-    while (low <= high) {
-        const int mid = (low + high) / 2;
-        if (t.frames[static_cast<size_t>(mid * t.frameEntries)] <= time) {
-            found = mid;
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return found;
-}
-
 // Null for an index the skeleton lacks, so a timeline and a skeleton that disagree never reach past its lists.
+// Timelines aimed at a bone the skin switches off are skipped, as are those of its slots.
 spBone* BoneOf(spSkeleton* s, int index) {
-    return index >= 0 && static_cast<size_t>(index) < s->bones.size() ? s->bones[static_cast<size_t>(index)] : nullptr;
+    spBone* bone = index >= 0 && static_cast<size_t>(index) < s->bones.size() ? s->bones[static_cast<size_t>(index)] : nullptr;
+    return bone && bone->active ? bone : nullptr;
 }
 
 spSlot* SlotOf(spSkeleton* s, int index) {
-    return index >= 0 && static_cast<size_t>(index) < s->slots.size() ? s->slots[static_cast<size_t>(index)] : nullptr;
+    spSlot* slot = index >= 0 && static_cast<size_t>(index) < s->slots.size() ? s->slots[static_cast<size_t>(index)] : nullptr;
+    return slot && slot->bone->active ? slot : nullptr;
 }
 
 void MixColor(spColor& c, const spColor& target, const spColor& setup, float alpha, spMixBlend blend) {
@@ -62,10 +42,18 @@ bool IsBoneAxes(spTimelineType type) {
         case SP_TIMELINE_TRANSLATEY:
         case SP_TIMELINE_SCALEX:
         case SP_TIMELINE_SCALEY:
+        case SP_TIMELINE_SHEAR:
+        case SP_TIMELINE_SHEARX:
+        case SP_TIMELINE_SHEARY:
             return true;
         default:
             return false;
     }
+}
+
+// Scale keys multiply the setup value; translate and shear keys add to it.
+bool Multiplies(spTimelineType type) {
+    return type == SP_TIMELINE_SCALE || type == SP_TIMELINE_SCALEX || type == SP_TIMELINE_SCALEY;
 }
 
 BoneAxes AxesOf(spTimelineType type, spBone* bone) {
@@ -89,6 +77,15 @@ BoneAxes AxesOf(spTimelineType type, spBone* bone) {
             break;
         case SP_TIMELINE_SCALEY:
             a = BoneAxes{{&bone->scaleY, nullptr}, {d.scaleY, 0}};
+            break;
+        case SP_TIMELINE_SHEAR:
+            a = BoneAxes{{&bone->shearX, &bone->shearY}, {d.shearX, d.shearY}};
+            break;
+        case SP_TIMELINE_SHEARX:
+            a = BoneAxes{{&bone->shearX, nullptr}, {d.shearX, 0}};
+            break;
+        case SP_TIMELINE_SHEARY:
+            a = BoneAxes{{&bone->shearY, nullptr}, {d.shearY, 0}};
             break;
         default:
             break;
@@ -118,8 +115,36 @@ float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, floa
 
 }  // namespace
 
+// A binary search: timelines are applied every step, and long ones hold hundreds of keys.
+int spTimeline::keyAt(float time) const {
+    int low = 0, high = frameCount() - 1, found = -1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        if (frames[static_cast<size_t>(mid * frameEntries)] <= time) {
+            found = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return found;
+}
+
+float spCurveTimeline::fractionAt(int key, float time) const {
+    if (key < 0 || key >= frameCount() - 1) return 0;
+    const size_t at = static_cast<size_t>(key * frameEntries), next = at + static_cast<size_t>(frameEntries);
+    const float t0 = frames[at], t1 = frames[next];
+    switch (curves[static_cast<size_t>(key)]) {
+        case SP_CURVE_STEPPED: return 0;
+        case SP_CURVE_BEZIER:
+            return BezierValueAt(t0, 0, &bezier[static_cast<size_t>(key) * static_cast<size_t>(frameEntries - 1) * 4], t1,
+                                 1, time);
+        default: return t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;
+    }
+}
+
 bool spCurveTimeline::valuesAt(float time, float* out) const {
-    const int key = KeyAt(*this, time);
+    const int key = keyAt(time);
     if (key < 0) return false;
     const int values = frameEntries - 1;
     const size_t at = static_cast<size_t>(key * frameEntries);
@@ -166,15 +191,13 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
         if (blend == SP_MIX_BLEND_SETUP)
             bone->rotation = setup + v[0] * alpha;
         else
-            bone->rotation += ShortAngle(setup + v[0] - bone->rotation) * alpha;
+            bone->rotation += SkeletonWrap180(setup + v[0] - bone->rotation) * alpha;
         return;
     }
     if (spBone* bone = BoneOf(skeleton, index); bone && IsBoneAxes(type)) {
         BoneAxes axes = AxesOf(type, bone);
-        const bool translate = type == SP_TIMELINE_TRANSLATE || type == SP_TIMELINE_TRANSLATEX ||
-                               type == SP_TIMELINE_TRANSLATEY;
         for (int i = 0; i < 2 && axes.value[i]; ++i) {
-            const float target = translate ? axes.setup[i] + v[i] : axes.setup[i] * v[i];
+            const float target = Multiplies(type) ? axes.setup[i] * v[i] : axes.setup[i] + v[i];
             const float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
             *axes.value[i] = from + (target - from) * alpha;
         }
@@ -211,7 +234,7 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
 void spCurveTimeline::setupToward(spSkeleton* skeleton, float alpha) const {
     if (type == SP_TIMELINE_ROTATE) {
         if (spBone* bone = BoneOf(skeleton, index))
-            bone->rotation += ShortAngle(bone->data->rotation - bone->rotation) * alpha;
+            bone->rotation += SkeletonWrap180(bone->data->rotation - bone->rotation) * alpha;
         return;
     }
     if (spBone* bone = BoneOf(skeleton, index); bone && IsBoneAxes(type)) {
@@ -245,7 +268,7 @@ void spAttachmentTimeline::apply(spSkeleton* skeleton, float, float time, std::v
                                  spMixBlend blend) const {
     spSlot* slot = SlotOf(skeleton, index);
     if (!slot) return;
-    const int key = KeyAt(*this, time);
+    const int key = keyAt(time);
     if (key < 0) {
         if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
         return;
@@ -266,7 +289,7 @@ void spAttachmentTimeline::setupToward(spSkeleton* skeleton, float alpha) const 
 
 void spDrawOrderTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
                                 spMixBlend blend) const {
-    const int key = KeyAt(*this, time);
+    const int key = keyAt(time);
     if (key < 0) {
         if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
         return;

@@ -1,12 +1,13 @@
 #pragma once
-// Animations: timelines of keys that pose bones and slots over time. Rotation, translation and scale
-// keys are relative to the setup pose (degrees added, offsets added, factors multiplied); colours,
-// attachments and draw orders are absolute.
+// Animations: timelines of keys that pose bones, slots and constraints over time. Rotation,
+// translation, scale and shear keys are relative to the setup pose (degrees added, offsets added,
+// factors multiplied); colours, attachments, draw orders and constraint values are absolute.
 #include <string>
 #include <vector>
 
 struct spSkeleton;
 struct spEvent;
+struct spVertexAttachment;
 
 enum spTimelineType {
     SP_TIMELINE_ROTATE = 0,
@@ -23,6 +24,15 @@ enum spTimelineType {
     SP_TIMELINE_RGB = 11,   // colour without alpha
     SP_TIMELINE_ALPHA = 12,
     SP_TIMELINE_RGB2 = 13,  // colour without alpha, and dark colour
+    SP_TIMELINE_SHEAR = 14,  // both shears, or one of them
+    SP_TIMELINE_SHEARX = 15,
+    SP_TIMELINE_SHEARY = 16,
+    SP_TIMELINE_IKCONSTRAINT = 17,  // mix, softness; bend, compress and stretch held from key to key
+    SP_TIMELINE_TRANSFORMCONSTRAINT = 18,  // the six mixes
+    SP_TIMELINE_PATHCONSTRAINTPOSITION = 19,
+    SP_TIMELINE_PATHCONSTRAINTSPACING = 20,
+    SP_TIMELINE_PATHCONSTRAINTMIX = 21,  // rotate, x and y mixes
+    SP_TIMELINE_DEFORM = 22,  // vertex offsets of one attachment on one slot
     SP_TIMELINE_EVENT = 23,
 };
 
@@ -35,12 +45,14 @@ enum spMixBlend { SP_MIX_BLEND_SETUP = 0, SP_MIX_BLEND_CURRENT = 1 };
 
 struct spTimeline {
     spTimelineType type;
-    int index = -1;  // bone or slot index; -1 for draw order and events
+    int index = -1;  // bone, slot or constraint index (in its kind); -1 for draw order and events
     int frameEntries = 1;  // floats per key: the time, then the values
     std::vector<float> frames;  // keys in time order
     explicit spTimeline(spTimelineType t, int entries) : type(t), frameEntries(entries) {}
     virtual ~spTimeline() = default;
     int frameCount() const { return static_cast<int>(frames.size()) / frameEntries; }
+    // Index of the last key at or before time; -1 before the first.
+    int keyAt(float time) const;
     // Events fire for keys in (lastTime, time]; the others pose the skeleton at time.
     virtual void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
                        spMixBlend blend) const = 0;
@@ -58,6 +70,34 @@ struct spCurveTimeline : spTimeline {
     using spTimeline::spTimeline;
     // The interpolated values at time into out (frameEntries - 1 floats); false before the first key.
     bool valuesAt(float time, float* out) const;
+    // How far from key to the next one time is, 0..1, along the key's curve, for timelines whose
+    // Bézier controls give that fraction as their value (deform keys).
+    float fractionAt(int key, float time) const;
+    void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+               spMixBlend blend) const override;
+    void setupToward(spSkeleton* skeleton, float alpha) const override;
+};
+
+// Constraint values (ik, transform, path): absolute, set from the constraint's setup values on the
+// lowest track and from the current ones above it.
+struct spConstraintTimeline : spCurveTimeline {
+    // ik keys: bendPositive, compress and stretch of each key, not interpolated.
+    std::vector<unsigned char> bendPositive, compress, stretch;
+    using spCurveTimeline::spCurveTimeline;
+    void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
+               spMixBlend blend) const override;
+    void setupToward(spSkeleton* skeleton, float alpha) const override;
+};
+
+// Deform keys of one attachment on one slot (index): per key the offsets it sets, from a float
+// offset on; the floats it does not set are 0. They act while the slot shows that attachment or a
+// linked mesh that inherits its keys.
+struct spDeformTimeline : spCurveTimeline {
+    spVertexAttachment* attachment = nullptr;  // the skin's; not owned
+    int length = 0;                            // floats of offsets the attachment takes
+    std::vector<int> offsets;                  // per key
+    std::vector<std::vector<float>> vertices;  // per key, starting at its offset
+    spDeformTimeline() : spCurveTimeline(SP_TIMELINE_DEFORM, 2) {}
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
                spMixBlend blend) const override;
     void setupToward(spSkeleton* skeleton, float alpha) const override;

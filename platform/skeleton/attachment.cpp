@@ -64,14 +64,31 @@ void spRegionAttachment_computeWorldVertices(const spRegionAttachment* a, const 
     }
 }
 
+const spVertexAttachment* spAttachment_vertices(const spAttachment* a) {
+    if (!a || (a->type != SP_ATTACHMENT_MESH && a->type != SP_ATTACHMENT_BOUNDING_BOX &&
+               a->type != SP_ATTACHMENT_CLIPPING && a->type != SP_ATTACHMENT_PATH))
+        return nullptr;
+    return static_cast<const spVertexAttachment*>(a);
+}
+
+int spVertexAttachment_deformLength(const spVertexAttachment* a) {
+    return a->bones.empty() ? static_cast<int>(a->vertices.size()) : static_cast<int>(a->vertices.size() / 3 * 2);
+}
+
 void spVertexAttachment_computeWorldVertices(const spVertexAttachment* a, const spSlot* slot, int start, int count,
                                              float* out, int offset, int stride) {
     if (start < 0 || count <= 0 || start + count > a->worldVerticesLength) return;
     const int end = start + count;
+    // The slot's offsets are for what it shows; another attachment of the slot is drawn as set up.
+    const float* deform = slot->attachment == a && !slot->deform.empty() &&
+                                  slot->deform.size() == static_cast<size_t>(spVertexAttachment_deformLength(a))
+                              ? slot->deform.data()
+                              : nullptr;
     if (a->bones.empty()) {
         const spBone* bone = slot->bone;
         for (int v = start; v < end; v += 2, offset += stride) {
-            const float vx = a->vertices[v], vy = a->vertices[v + 1];
+            float vx = a->vertices[v], vy = a->vertices[v + 1];
+            if (deform) vx += deform[v], vy += deform[v + 1];
             out[offset] = vx * bone->a + vy * bone->b + bone->worldX;
             out[offset + 1] = vx * bone->c + vy * bone->d + bone->worldY;
         }
@@ -90,7 +107,10 @@ void spVertexAttachment_computeWorldVertices(const spVertexAttachment* a, const 
         const int n = a->bones[bonesAt++];
         for (int k = 0; k < n; ++k, vertexAt += 3) {
             const spBone* bone = skeletonBones[static_cast<size_t>(a->bones[bonesAt++])];
-            const float vx = a->vertices[vertexAt], vy = a->vertices[vertexAt + 1], weight = a->vertices[vertexAt + 2];
+            float vx = a->vertices[vertexAt], vy = a->vertices[vertexAt + 1];
+            const float weight = a->vertices[vertexAt + 2];
+            // Each bind position moves in its own bone's space before weighting.
+            if (deform) vx += deform[vertexAt / 3 * 2], vy += deform[vertexAt / 3 * 2 + 1];
             wx += (vx * bone->a + vy * bone->b + bone->worldX) * weight;
             wy += (vx * bone->c + vy * bone->d + bone->worldY) * weight;
         }

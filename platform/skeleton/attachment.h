@@ -1,7 +1,8 @@
 #pragma once
 // Attachments: what a slot shows. Region (a textured quad), mesh (textured triangles), bounding box
-// (a collision polygon) and clipping (a polygon that clips the slots up to its end slot). Each is
-// reference counted: skins and the engine hold references, spAttachment_dispose drops one.
+// (a collision polygon), clipping (a polygon that clips the slots up to its end slot) and path (a
+// spline that path constraints place bones along). Each is reference counted: skins and the engine
+// hold references, spAttachment_dispose drops one.
 #include "platform/skeleton/color.h"
 #include <atomic>
 #include <string>
@@ -16,6 +17,7 @@ enum spAttachmentType {
     SP_ATTACHMENT_BOUNDING_BOX = 1,
     SP_ATTACHMENT_MESH = 2,
     SP_ATTACHMENT_CLIPPING = 3,
+    SP_ATTACHMENT_PATH = 4,
 };
 
 struct spAttachment {
@@ -47,11 +49,16 @@ struct spRegionAttachment : spAttachment {
 // Vertices relative to one bone (bones empty: x, y pairs in the slot bone's space) or weighted over
 // several (bones holds, per vertex, a count then that many bone indices; vertices holds x, y, weight
 // per bone entry).
+// Deform keys move the vertices of a slot's attachment by per-float offsets the slot holds: one per
+// vertex float, or an x, y pair per weighted bone entry (moving the bind position in that bone's
+// space). They apply to the attachment keyed, and to linked meshes that inherit its keys.
 struct spVertexAttachment : spAttachment {
-    using spAttachment::spAttachment;
+    explicit spVertexAttachment(spAttachmentType t) : spAttachment(t), timelineAttachment(this) {}
     std::vector<int> bones;       // empty, or per vertex: a count, then that many bone indices
     std::vector<float> vertices;  // x, y per vertex, or x, y, weight per bone entry
     int worldVerticesLength = 0;  // floats of world vertices: 2 per vertex
+    // Whose deform keys drive this attachment: itself, or a linked mesh's parent. Not owned.
+    spVertexAttachment* timelineAttachment;
 };
 
 struct spMeshAttachment : spVertexAttachment {
@@ -77,6 +84,16 @@ struct spClippingAttachment : spVertexAttachment {
     spColor color;                  // the editor's display colour; never drawn
 };
 
+// A cubic Bézier spline: vertices in triples (in-handle, point, out-handle) per point; open paths
+// run from the first point to the last, closed ones back to the first.
+struct spPathAttachment : spVertexAttachment {
+    spPathAttachment() : spVertexAttachment(SP_ATTACHMENT_PATH) {}
+    std::vector<float> lengths;  // the length up to the end of each curve, in the setup pose
+    bool closed = false;
+    bool constantSpeed = true;  // spacing measured along the posed curves, not by curve parameter
+    spColor color;              // the editor's display colour; never drawn
+};
+
 void spAttachment_reference(spAttachment* attachment);
 // Drops one reference; the last one frees the attachment.
 void spAttachment_dispose(spAttachment* attachment);
@@ -90,7 +107,12 @@ void spRegionAttachment_setUVs(spRegionAttachment* attachment, float u, float v,
 void spRegionAttachment_computeWorldVertices(const spRegionAttachment* attachment, const spBone* bone, float* out,
                                              int offset, int stride);
 
-// count floats of world vertices starting at float start of the attachment, into out.
+// The attachment as a vertex attachment (mesh, bounding box, clipping or path), else null.
+const spVertexAttachment* spAttachment_vertices(const spAttachment* attachment);
+// How many floats deform keys offset: one per vertex float, or an x, y pair per weighted bone entry.
+int spVertexAttachment_deformLength(const spVertexAttachment* attachment);
+// count floats of world vertices starting at float start of the attachment, into out; the slot's
+// deform offsets move them when the slot shows this attachment.
 void spVertexAttachment_computeWorldVertices(const spVertexAttachment* attachment, const spSlot* slot, int start,
                                              int count, float* out, int offset, int stride);
 

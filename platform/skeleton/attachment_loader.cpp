@@ -61,6 +61,11 @@ spAttachment* spAttachmentLoader_createAttachment(spAttachmentLoader* loader, sp
             a->name = attachmentName;
             return a;
         }
+        case SP_ATTACHMENT_PATH: {
+            auto* a = new spPathAttachment();
+            a->name = attachmentName;
+            return a;
+        }
     }
     loader->error = "unknown attachment type";
     return nullptr;

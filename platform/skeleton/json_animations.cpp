@@ -14,15 +14,14 @@ struct CurveKind {
     const char* name;     // the timeline's key in the text
     spTimelineType type;
     int values;           // values per key after the time
-    bool kept;  // false: checked only (shear: bones have none here)
 };
 
 const CurveKind kBoneKinds[] = {
-    {"rotate", SP_TIMELINE_ROTATE, 1, true},         {"translate", SP_TIMELINE_TRANSLATE, 2, true},
-    {"translatex", SP_TIMELINE_TRANSLATEX, 1, true}, {"translatey", SP_TIMELINE_TRANSLATEY, 1, true},
-    {"scale", SP_TIMELINE_SCALE, 2, true},           {"scalex", SP_TIMELINE_SCALEX, 1, true},
-    {"scaley", SP_TIMELINE_SCALEY, 1, true},         {"shear", SP_TIMELINE_ROTATE, 2, false},
-    {"shearx", SP_TIMELINE_ROTATE, 1, false},        {"sheary", SP_TIMELINE_ROTATE, 1, false},
+    {"rotate", SP_TIMELINE_ROTATE, 1},         {"translate", SP_TIMELINE_TRANSLATE, 2},
+    {"translatex", SP_TIMELINE_TRANSLATEX, 1}, {"translatey", SP_TIMELINE_TRANSLATEY, 1},
+    {"scale", SP_TIMELINE_SCALE, 2},           {"scalex", SP_TIMELINE_SCALEX, 1},
+    {"scaley", SP_TIMELINE_SCALEY, 1},         {"shear", SP_TIMELINE_SHEAR, 2},
+    {"shearx", SP_TIMELINE_SHEARX, 1},         {"sheary", SP_TIMELINE_SHEARY, 1},
 };
 
 KeyValues BoneValues(JsonReadContext& ctx, const std::string& kind) {
@@ -43,18 +42,14 @@ bool ReadBoneTimelines(JsonReadContext& ctx, spAnimation* animation, json_object
             for (const CurveKind& k : kBoneKinds)
                 if (kindName == k.name) kind = &k;
             if (!kind) return ctx.Fail(at, "unknown bone timeline");
-            // Shear keys are still read, so a malformed one fails the load like any other key.
-            std::unique_ptr<spCurveTimeline> timeline;
-            if (kind->kept) {
-                // One entry per key for the time, then its values.
-                timeline = std::make_unique<spCurveTimeline>(kind->type, kind->values + 1);
-                timeline->index = bone->index;
-            }
+            // One entry per key for the time, then its values.
+            auto timeline = std::make_unique<spCurveTimeline>(kind->type, kind->values + 1);
+            timeline->index = bone->index;
             if (!ReadCurveKeys(ctx, keys, kind->values, BoneValues(ctx, kindName), timeline.get(),
                                &animation->duration, at))
                 return false;
             // An empty key list adds no timeline: applying it would have nothing to set.
-            if (timeline && timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
+            if (timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
             return true;
         });
     });

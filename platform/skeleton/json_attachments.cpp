@@ -89,10 +89,10 @@ bool ReadMesh(JsonReadContext& ctx, json_object* a, spMeshAttachment* mesh, cons
 bool ReadLinkedMesh(JsonReadContext& ctx, json_object* a, int slotIndex, spMeshAttachment* mesh,
                     const std::string& where) {
     PendingLinkedMesh pending;
-    bool deform = true;
     if (!JsonString(ctx, a, "parent", true, &pending.parent, where) ||
-        !JsonString(ctx, a, "skin", false, &pending.skin, where) || !JsonBool(ctx, a, "deform", true, &deform, where) ||
-        !JsonBool(ctx, a, "timelines", deform, &deform, where) ||  // the later name of "deform"
+        !JsonString(ctx, a, "skin", false, &pending.skin, where) ||
+        !JsonBool(ctx, a, "deform", true, &pending.deform, where) ||
+        !JsonBool(ctx, a, "timelines", pending.deform, &pending.deform, where) ||  // the later name of "deform"
         !JsonFloat(ctx, a, "width", 0, &mesh->width, where) || !JsonFloat(ctx, a, "height", 0, &mesh->height, where) ||
         !JsonColour(ctx, a, "color", true, false, &mesh->color, where))
         return false;
@@ -116,36 +116,28 @@ bool ReadRegion(JsonReadContext& ctx, json_object* a, spRegionAttachment* r, con
     return true;
 }
 
-// Paths and points steer constraints and effects that the runtime does not have: checked, not kept.
-// For a path, *deformFloats is what deform keys may offset: its vertex floats, or 2 per bone entry.
-bool ReadUnusedType(JsonReadContext& ctx, json_object* a, bool path, int* deformFloats, const std::string& where) {
-    spColor colour;
-    if (!JsonColour(ctx, a, "color", true, false, &colour, where)) return false;
-    if (!path) {
-        float x = 0, y = 0, rotation = 0;
-        return JsonFloat(ctx, a, "x", 0, &x, where) && JsonFloat(ctx, a, "y", 0, &y, where) &&
-               JsonFloat(ctx, a, "rotation", 0, &rotation, where);
-    }
-    spBoundingBoxAttachment polygon;
-    std::vector<float> lengths;
-    bool closed = false, constantSpeed = true;
-    if (!ReadPolygon(ctx, a, &polygon, 0, where) || !JsonFloats(ctx, a, "lengths", false, &lengths, where) ||
-        !JsonBool(ctx, a, "closed", false, &closed, where) ||
-        !JsonBool(ctx, a, "constantSpeed", true, &constantSpeed, where))
+// A path: its vertices in triples per point, one exported length per point.
+bool ReadPath(JsonReadContext& ctx, json_object* a, spPathAttachment* path, const std::string& where) {
+    if (!ReadPolygon(ctx, a, path, 0, where) || !JsonFloats(ctx, a, "lengths", false, &path->lengths, where) ||
+        !JsonBool(ctx, a, "closed", false, &path->closed, where) ||
+        !JsonBool(ctx, a, "constantSpeed", true, &path->constantSpeed, where) ||
+        !JsonColour(ctx, a, "color", true, false, &path->color, where))
         return false;
-    if (lengths.size() != static_cast<size_t>(polygon.worldVerticesLength / 2 / 3))
+    if (path->lengths.size() != static_cast<size_t>(path->worldVerticesLength / 2 / 3))
         return ctx.Fail(where, "'lengths' does not hold one length per 3 vertices");
-    *deformFloats = DeformFloats(polygon);
     return true;
+}
+
+// Points mark places for effects the runtime does not have: checked, not kept.
+bool ReadPoint(JsonReadContext& ctx, json_object* a, const std::string& where) {
+    spColor colour;
+    float x = 0, y = 0, rotation = 0;
+    return JsonColour(ctx, a, "color", true, false, &colour, where) && JsonFloat(ctx, a, "x", 0, &x, where) &&
+           JsonFloat(ctx, a, "y", 0, &y, where) && JsonFloat(ctx, a, "rotation", 0, &rotation, where);
 }
 
 }  // namespace attachment_text
 }  // namespace
-
-int DeformFloats(const spVertexAttachment& a) {
-    if (a.bones.empty()) return static_cast<int>(a.vertices.size());
-    return static_cast<int>(a.vertices.size() / 3 * 2);
-}
 
 bool ReadAttachment(JsonReadContext& ctx, spSkin* skin, int slotIndex, const std::string& key, json_object* a,
                     const std::string& where) {
@@ -156,14 +148,9 @@ bool ReadAttachment(JsonReadContext& ctx, spSkin* skin, int slotIndex, const std
         !JsonChoice(ctx, a, "type", "region",
                     {"region", "mesh", "linkedmesh", "boundingbox", "clipping", "path", "point"}, &typeIndex, where))
         return false;
-    if (typeIndex >= 5) {
-        int deformFloats = 0;
-        if (!ReadUnusedType(ctx, a, typeIndex == 5, &deformFloats, where)) return false;
-        if (typeIndex == 5) ctx.pathVertexFloats[{skin->name, slotIndex, key}] = deformFloats;
-        return true;
-    }
-    const spAttachmentType types[] = {SP_ATTACHMENT_REGION, SP_ATTACHMENT_MESH, SP_ATTACHMENT_MESH,
-                                      SP_ATTACHMENT_BOUNDING_BOX, SP_ATTACHMENT_CLIPPING};
+    if (typeIndex == 6) return ReadPoint(ctx, a, where);
+    const spAttachmentType types[] = {SP_ATTACHMENT_REGION,   SP_ATTACHMENT_MESH,     SP_ATTACHMENT_MESH,
+                                      SP_ATTACHMENT_BOUNDING_BOX, SP_ATTACHMENT_CLIPPING, SP_ATTACHMENT_PATH};
     const spAttachmentType type = types[typeIndex];
     AttachmentHold held(spAttachmentLoader_createAttachment(ctx.loader, skin, type, name.c_str(), path.c_str()));
     if (!held) return ctx.Fail(where, ctx.loader->error);
@@ -183,6 +170,9 @@ bool ReadAttachment(JsonReadContext& ctx, spSkin* skin, int slotIndex, const std
             ok = ReadPolygon(ctx, a, box, 3, where) && JsonColour(ctx, a, "color", true, false, &box->color, where);
             break;
         }
+        case 5:
+            ok = ReadPath(ctx, a, static_cast<spPathAttachment*>(held.get()), where);
+            break;
         default: {
             auto* clip = static_cast<spClippingAttachment*>(held.get());
             std::string end;

@@ -6,11 +6,7 @@
 
 struct spSkin;
 
-// Reads the attachment object a under key for the slot and adds it to the skin; paths and points are
-// checked and left out. Linked meshes are queued on ctx for ResolveLinkedMeshes.
+// Reads the attachment object a under key for the slot and adds it to the skin; points are checked
+// and left out. Linked meshes are queued on ctx for ResolveLinkedMeshes.
 bool ReadAttachment(JsonReadContext& ctx, spSkin* skin, int slotIndex, const std::string& key, json_object* a,
                     const std::string& where);
-
-struct spVertexAttachment;
-// How many floats a deform key may set: one per vertex float, or an x, y pair per weighted bone entry.
-int DeformFloats(const spVertexAttachment& a);

@@ -5,8 +5,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <map>
-#include <tuple>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@ struct PendingLinkedMesh {
     std::string skin;                  // where the parent is; empty: the default skin
     std::string parent;                // the parent mesh's key in that skin
     int slotIndex = 0;                 // the slot both are keyed under
+    bool deform = true;                // the parent's deform keys drive it too
     std::string where;                 // the place, for the error when the parent is missing
 };
 
@@ -29,9 +28,6 @@ struct JsonReadContext {
     spSkeletonData* data = nullptr;         // being filled; disposed by the caller on a fault
     spAttachmentLoader* loader = nullptr;   // makes the attachments
     std::vector<PendingLinkedMesh> linkedMeshes;  // resolved after the last skin
-    // Path attachments are not kept; deform keys for them check against their vertex float count,
-    // by skin name, slot index and key.
-    std::map<std::tuple<std::string, int, std::string>, int> pathVertexFloats;
     std::string error;  // the first fault; reading stops there
     bool Fail(const std::string& where, const std::string& what) {
         error = where.empty() ? what : where + ": " + what;

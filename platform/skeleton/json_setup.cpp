@@ -22,23 +22,24 @@ bool ReadBones(JsonReadContext& ctx, json_object* root) {
                 if (!bone->parent || bone->parent == bone)
                     return ctx.Fail(where, "parent bone " + Quoted(parent) + " not found before it");
             }
-            // Shear, transform modes, skin-only bones and the editor's colour are checked, not applied:
-            // every bone takes its parent's whole transform and is always active.
-            float shearX = 0, shearY = 0;
+            // The editor's display colour is checked and dropped.
             int transform = 0;
-            bool skinOnly = false;
             spColor colour;
-            return JsonFloat(ctx, b, "length", 0, &bone->length, where) && JsonFloat(ctx, b, "x", 0, &bone->x, where) &&
-                   JsonFloat(ctx, b, "y", 0, &bone->y, where) &&
-                   JsonFloat(ctx, b, "rotation", 0, &bone->rotation, where) &&
-                   JsonFloat(ctx, b, "scaleX", 1, &bone->scaleX, where) &&
-                   JsonFloat(ctx, b, "scaleY", 1, &bone->scaleY, where) &&
-                   JsonFloat(ctx, b, "shearX", 0, &shearX, where) && JsonFloat(ctx, b, "shearY", 0, &shearY, where) &&
-                   JsonChoice(ctx, b, "transform", "normal",
-                              {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"},
-                              &transform, where) &&
-                   JsonBool(ctx, b, "skin", false, &skinOnly, where) &&
-                   JsonColour(ctx, b, "color", true, false, &colour, where);
+            if (!JsonFloat(ctx, b, "length", 0, &bone->length, where) || !JsonFloat(ctx, b, "x", 0, &bone->x, where) ||
+                !JsonFloat(ctx, b, "y", 0, &bone->y, where) ||
+                !JsonFloat(ctx, b, "rotation", 0, &bone->rotation, where) ||
+                !JsonFloat(ctx, b, "scaleX", 1, &bone->scaleX, where) ||
+                !JsonFloat(ctx, b, "scaleY", 1, &bone->scaleY, where) ||
+                !JsonFloat(ctx, b, "shearX", 0, &bone->shearX, where) ||
+                !JsonFloat(ctx, b, "shearY", 0, &bone->shearY, where) ||
+                !JsonChoice(ctx, b, "transform", "normal",
+                            {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"},
+                            &transform, where) ||
+                !JsonBool(ctx, b, "skin", false, &bone->skinRequired, where) ||
+                !JsonColour(ctx, b, "color", true, false, &colour, where))
+                return false;
+            bone->transformMode = static_cast<spTransformMode>(transform);
+            return true;
         });
 }
 

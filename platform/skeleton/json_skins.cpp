@@ -12,13 +12,17 @@
 namespace {
 namespace skin_text {
 
-bool NamesKnown(JsonReadContext& ctx, json_object* s, const char* key, const std::vector<std::string>& known,
-                const char* kind, const std::string& where) {
+// The names under key, each found by find, into out.
+template <typename T>
+bool Resolve(JsonReadContext& ctx, json_object* s, const char* key, const char* kind,
+             T* (*find)(const spSkeletonData*, const char*), std::vector<T*>* out, const std::string& where) {
     std::vector<std::string> names;
     if (!JsonNames(ctx, s, key, &names, where)) return false;
-    for (const std::string& name : names)
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            return ctx.Fail(where, std::string(kind) + " " + Quoted(name) + " not found");
+    for (const std::string& name : names) {
+        T* item = find(ctx.data, name.c_str());
+        if (!item) return ctx.Fail(where, std::string(kind) + " " + Quoted(name) + " not found");
+        out->push_back(item);
+    }
     return true;
 }
 
@@ -36,13 +40,13 @@ bool ReadSkins(JsonReadContext& ctx, json_object* root) {
         [&](json_object* s, const std::string& name, const std::string& where) {
             spSkin* skin = spSkin_create(name.c_str());
             ctx.data->skins.push_back(skin);
-            // The bones and constraints a skin switches on: checked; every bone is always active here.
-            std::vector<std::string> boneNames;
-            for (spBoneData* bone : ctx.data->bones) boneNames.push_back(bone->name);
-            if (!NamesKnown(ctx, s, "bones", boneNames, "bone", where) ||
-                !NamesKnown(ctx, s, "ik", ctx.data->ikConstraints, "ik constraint", where) ||
-                !NamesKnown(ctx, s, "transform", ctx.data->transformConstraints, "transform constraint", where) ||
-                !NamesKnown(ctx, s, "path", ctx.data->pathConstraints, "path constraint", where))
+            // The skin-only bones and constraints this skin switches on.
+            if (!Resolve(ctx, s, "bones", "bone", spSkeletonData_findBone, &skin->bones, where) ||
+                !Resolve(ctx, s, "ik", "ik constraint", spSkeletonData_findIkConstraint, &skin->ikConstraints, where) ||
+                !Resolve(ctx, s, "transform", "transform constraint", spSkeletonData_findTransformConstraint,
+                         &skin->transformConstraints, where) ||
+                !Resolve(ctx, s, "path", "path constraint", spSkeletonData_findPathConstraint, &skin->pathConstraints,
+                         where))
                 return false;
             return JsonEachMember(
                 ctx, s, "attachments", where, false,
@@ -87,6 +91,8 @@ bool ResolveLinkedMeshes(JsonReadContext& ctx) {
             mesh->regionUVs = source->regionUVs;
             mesh->triangles = source->triangles;
             mesh->hullLength = source->hullLength;
+            // Inheriting deform keys means taking the parent's (and, through it, its parent's).
+            if (p.deform) mesh->timelineAttachment = source->timelineAttachment;
             spMeshAttachment_updateUVs(mesh);
             waiting.erase(mesh);
             progress = true;

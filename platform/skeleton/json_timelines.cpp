@@ -3,78 +3,91 @@
 #include "platform/skeleton/animation.h"
 #include "platform/skeleton/attachment.h"
 #include "platform/skeleton/event.h"
-#include "platform/skeleton/json_attachments.h"
 #include "platform/skeleton/json_keys.h"
 #include "platform/skeleton/skeleton_data.h"
 #include "platform/skeleton/skin.h"
 
-#include <algorithm>
 #include <limits>
 #include <memory>
 
 namespace {
 namespace timeline_text {
 
-bool Known(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
+// The index of the named constraint in its kind's list, or -1.
+template <typename T>
+int IndexOf(const std::vector<T*>& list, const std::string& name) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// Reads a constraint timeline's keys into a new timeline that the animation keeps (none when the
+// list is empty).
+bool ReadConstraintKeys(JsonReadContext& ctx, spAnimation* animation, json_object* keys, spTimelineType type,
+                        int index, int values, const KeyValues& read, const std::string& where) {
+    auto timeline = std::make_unique<spConstraintTimeline>(type, values + 1);
+    timeline->index = index;
+    const KeyValues withSwitches = [&](json_object* key, float* out, const std::string& w) {
+        if (!read(key, out, w)) return false;
+        if (type != SP_TIMELINE_IKCONSTRAINT) return true;
+        // The switches are held from their key to the next.
+        bool bend = true, compress = false, stretch = false;
+        if (!JsonBool(ctx, key, "bendPositive", true, &bend, w) || !JsonBool(ctx, key, "compress", false, &compress, w) ||
+            !JsonBool(ctx, key, "stretch", false, &stretch, w))
+            return false;
+        timeline->bendPositive.push_back(bend);
+        timeline->compress.push_back(compress);
+        timeline->stretch.push_back(stretch);
+        return true;
+    };
+    if (!ReadCurveKeys(ctx, keys, values, withSwitches, timeline.get(), &animation->duration, where)) return false;
+    if (timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
+    return true;
 }
 
 bool ReadConstraintTimelines(JsonReadContext& ctx, spAnimation* animation, json_object* a, const std::string& where) {
     spSkeletonData* d = ctx.data;
-    float* duration = &animation->duration;
-    // Constraint keys are checked and count toward the duration, but no timeline is kept for them.
+    // A missing mixY takes the key's mixX, a missing mixScaleY its mixScaleX.
     const KeyValues ik = NumberFields(ctx, {{"mix", 1}, {"softness", 0}});
     const KeyValues transform = NumberFields(
         ctx, {{"mixRotate", 1}, {"mixX", 1}, {"mixY", -2}, {"mixScaleX", 1}, {"mixScaleY", -4}, {"mixShearY", 1}});
+    const KeyValues pathMix = NumberFields(ctx, {{"mixRotate", 1}, {"mixX", 1}, {"mixY", -2}});
+    const KeyValues value = NumberFields(ctx, {{"value", 0}});
     return JsonEachMember(ctx, a, "ik", where, true,
                           [&](json_object* keys, const std::string& name, const std::string& at) {
-                              if (!Known(d->ikConstraints, name)) return ctx.Fail(at, "ik constraint not found");
-                              const KeyValues withSwitches = [&](json_object* key, float* out, const std::string& w) {
-                                  // The switches are validated only; their values are not kept.
-                                  bool b = false;
-                                  return ik(key, out, w) && JsonBool(ctx, key, "bendPositive", true, &b, w) &&
-                                         JsonBool(ctx, key, "compress", false, &b, w) &&
-                                         JsonBool(ctx, key, "stretch", false, &b, w);
-                              };
-                              return ReadCurveKeys(ctx, keys, 2, withSwitches, nullptr, duration, at);
+                              const int index = IndexOf(d->ikConstraints, name);
+                              if (index < 0) return ctx.Fail(at, "ik constraint not found");
+                              return ReadConstraintKeys(ctx, animation, keys, SP_TIMELINE_IKCONSTRAINT, index, 2, ik, at);
                           }) &&
            JsonEachMember(ctx, a, "transform", where, true,
                           [&](json_object* keys, const std::string& name, const std::string& at) {
-                              if (!Known(d->transformConstraints, name))
-                                  return ctx.Fail(at, "transform constraint not found");
-                              return ReadCurveKeys(ctx, keys, 6, transform, nullptr, duration, at);
+                              const int index = IndexOf(d->transformConstraints, name);
+                              if (index < 0) return ctx.Fail(at, "transform constraint not found");
+                              return ReadConstraintKeys(ctx, animation, keys, SP_TIMELINE_TRANSFORMCONSTRAINT, index, 6,
+                                                        transform, at);
                           }) &&
            JsonEachMember(ctx, a, "path", where, false,
                           [&](json_object* byKind, const std::string& name, const std::string& pathWhere) {
-                              if (!Known(d->pathConstraints, name)) return ctx.Fail(pathWhere, "path constraint not found");
+                              const int index = IndexOf(d->pathConstraints, name);
+                              if (index < 0) return ctx.Fail(pathWhere, "path constraint not found");
                               return JsonEachMember(
                                   ctx, byKind, nullptr, pathWhere, true,
                                   [&](json_object* keys, const std::string& kind, const std::string& at) {
-                                      if (kind == "position" || kind == "spacing")
-                                          return ReadCurveKeys(ctx, keys, 1, NumberFields(ctx, {{"value", 0}}), nullptr,
-                                                               duration, at);
+                                      if (kind == "position")
+                                          return ReadConstraintKeys(ctx, animation, keys,
+                                                                    SP_TIMELINE_PATHCONSTRAINTPOSITION, index, 1, value, at);
+                                      if (kind == "spacing")
+                                          return ReadConstraintKeys(ctx, animation, keys,
+                                                                    SP_TIMELINE_PATHCONSTRAINTSPACING, index, 1, value, at);
                                       if (kind == "mix")
-                                          return ReadCurveKeys(ctx, keys, 3,
-                                                               NumberFields(ctx, {{"mixRotate", 1}, {"mixX", 1}, {"mixY", -2}}),
-                                                               nullptr, duration, at);
+                                          return ReadConstraintKeys(ctx, animation, keys, SP_TIMELINE_PATHCONSTRAINTMIX,
+                                                                    index, 3, pathMix, at);
                                       return ctx.Fail(at, "unknown path timeline");
                                   });
                           });
 }
 
-// How many floats the deform keys of an attachment may set, or -1 when the skin has no such
-// vertex attachment.
-int DeformTarget(JsonReadContext& ctx, const spSkin* skin, int slotIndex, const std::string& key) {
-    if (const spAttachment* a = spSkin_getAttachment(skin, slotIndex, key.c_str())) {
-        if (a->type == SP_ATTACHMENT_REGION) return -1;  // a region has no vertices to move
-        return DeformFloats(*static_cast<const spVertexAttachment*>(a));
-    }
-    // A path attachment is not kept in the skin: the skin reader noted its vertex count instead.
-    const auto path = ctx.pathVertexFloats.find({skin->name, slotIndex, key});
-    return path == ctx.pathVertexFloats.end() ? -1 : path->second;
-}
-
-// Deform keys move mesh vertices, which no part of the engine asks for: checked, not kept.
+// Deform keys of a vertex attachment of a skin: per key an offset and the vertex offsets from it.
 bool ReadDeformTimelines(JsonReadContext& ctx, spAnimation* animation, json_object* a, const std::string& where) {
     return JsonEachMember(ctx, a, "deform", where, false, [&](json_object* bySlot, const std::string& skinName,
                                                                const std::string& skinWhere) {
@@ -86,9 +99,17 @@ bool ReadDeformTimelines(JsonReadContext& ctx, spAnimation* animation, json_obje
             if (!slot) return ctx.Fail(slotWhere, "slot not found");
             return JsonEachMember(ctx, byKey, nullptr, slotWhere, true, [&](json_object* keys, const std::string& key,
                                                                             const std::string& at) {
-                const int floats = DeformTarget(ctx, skin, slot->index, key);
-                if (floats < 0) return ctx.Fail(at, "no vertex attachment of that name in the skin");
-                const KeyValues read = [&](json_object* k, float*, const std::string& w) {
+                // A region has no vertices to move.
+                auto* target = const_cast<spVertexAttachment*>(
+                    spAttachment_vertices(spSkin_getAttachment(skin, slot->index, key.c_str())));
+                if (!target) return ctx.Fail(at, "no vertex attachment of that name in the skin");
+                auto timeline = std::make_unique<spDeformTimeline>();
+                timeline->index = slot->index;
+                timeline->attachment = target;
+                timeline->length = spVertexAttachment_deformLength(target);
+                const int floats = timeline->length;
+                // The key's own value is a placeholder: its curve's value is the 0..1 fraction.
+                const KeyValues read = [&](json_object* k, float* out, const std::string& w) {
                     int offset = 0;
                     std::vector<float> vertices;
                     if (!JsonInt(ctx, k, "offset", 0, 0, floats, &offset, w) ||
@@ -96,9 +117,14 @@ bool ReadDeformTimelines(JsonReadContext& ctx, spAnimation* animation, json_obje
                         return false;
                     if (vertices.size() > static_cast<size_t>(floats - offset))
                         return ctx.Fail(w, "'offset' and 'vertices' reach past the attachment's vertices");
+                    out[0] = 0;
+                    timeline->offsets.push_back(offset);
+                    timeline->vertices.push_back(std::move(vertices));
                     return true;
                 };
-                return ReadCurveKeys(ctx, keys, 1, read, nullptr, &animation->duration, at);
+                if (!ReadCurveKeys(ctx, keys, 1, read, timeline.get(), &animation->duration, at)) return false;
+                if (timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
+                return true;
             });
         });
     });

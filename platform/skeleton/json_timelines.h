@@ -1,6 +1,5 @@
 #pragma once
-// The timelines of an animation beyond bones and slots: constraints and deform (checked, not kept),
-// draw order and events.
+// The timelines of an animation beyond bones and slots: constraints, deform, draw order and events.
 #include "platform/skeleton/json_fields.h"
 
 struct spAnimation;

@@ -1,7 +1,30 @@
 #include "platform/skeleton/skeleton.h"
 
 #include "platform/skeleton/attachment.h"
+#include "platform/skeleton/ik_constraint.h"
+#include "platform/skeleton/path_constraint.h"
 #include "platform/skeleton/skin.h"
+#include "platform/skeleton/transform_constraint.h"
+
+namespace {
+template <typename T>
+T* FindConstraint(const std::vector<T*>& items, const char* name) {
+    if (!name) return nullptr;
+    for (T* item : items)
+        if (item->data->name == name) return item;
+    return nullptr;
+}
+
+template <typename Constraint, typename Data>
+void MakeConstraints(spSkeleton* skeleton, const std::vector<Data*>& data, std::vector<Constraint*>* out) {
+    for (Data* d : data) {
+        Constraint* k = new Constraint();
+        k->data = d;
+        for (const spBoneData* b : d->bones) k->bones.push_back(skeleton->bones[size_t(b->index)]);
+        out->push_back(k);
+    }
+}
+}  // namespace
 
 spSkeleton* spSkeleton_create(spSkeletonData* data) {
     if (!data) return nullptr;
@@ -28,21 +51,28 @@ spSkeleton* spSkeleton_create(spSkeletonData* data) {
     }
     // Draw order starts as the slot order; animations then reorder this copy, never the slots.
     skeleton->drawOrder = skeleton->slots;
+    MakeConstraints(skeleton, data->ikConstraints, &skeleton->ikConstraints);
+    for (spIkConstraint* k : skeleton->ikConstraints) k->target = skeleton->bones[size_t(k->data->target->index)];
+    MakeConstraints(skeleton, data->transformConstraints, &skeleton->transformConstraints);
+    for (spTransformConstraint* k : skeleton->transformConstraints)
+        k->target = skeleton->bones[size_t(k->data->target->index)];
+    MakeConstraints(skeleton, data->pathConstraints, &skeleton->pathConstraints);
+    for (spPathConstraint* k : skeleton->pathConstraints) k->target = skeleton->slots[size_t(k->data->target->index)];
+    spSkeleton_updateCache(skeleton);
     spSkeleton_setToSetupPose(skeleton);
     return skeleton;
 }
 
 void spSkeleton_dispose(spSkeleton* skeleton) {
     if (!skeleton) return;
+    for (spIkConstraint* k : skeleton->ikConstraints) delete k;
+    for (spTransformConstraint* k : skeleton->transformConstraints) delete k;
+    for (spPathConstraint* k : skeleton->pathConstraints) delete k;
     for (spSlot* s : skeleton->slots) delete s;
     for (spBone* b : skeleton->bones) delete b;
     delete skeleton;
 }
 
-// Bones are held parents first, so one pass in order sees every parent's world transform updated.
-void spSkeleton_updateWorldTransform(spSkeleton* skeleton) {
-    for (spBone* bone : skeleton->bones) spBone_updateWorldTransform(bone);
-}
 
 void spSkeleton_setToSetupPose(spSkeleton* skeleton) {
     spSkeleton_setBonesToSetupPose(skeleton);
@@ -51,6 +81,9 @@ void spSkeleton_setToSetupPose(spSkeleton* skeleton) {
 
 void spSkeleton_setBonesToSetupPose(spSkeleton* skeleton) {
     for (spBone* bone : skeleton->bones) spBone_setToSetupPose(bone);
+    for (spIkConstraint* k : skeleton->ikConstraints) spIkConstraint_setToSetupPose(k);
+    for (spTransformConstraint* k : skeleton->transformConstraints) spTransformConstraint_setToSetupPose(k);
+    for (spPathConstraint* k : skeleton->pathConstraints) spPathConstraint_setToSetupPose(k);
 }
 
 void spSkeleton_setSlotsToSetupPose(spSkeleton* skeleton) {
@@ -101,6 +134,7 @@ void spSkeleton_setSkin(spSkeleton* skeleton, spSkin* skin) {
         }
     }
     skeleton->skin = skin;
+    spSkeleton_updateCache(skeleton);
 }
 
 int spSkeleton_setSkinByName(spSkeleton* skeleton, const char* name) {
@@ -136,4 +170,14 @@ int spSkeleton_setAttachment(spSkeleton* skeleton, const char* slotName, const c
     if (!a) return 0;
     spSlot_setAttachment(slot, a);
     return 1;
+}
+
+spIkConstraint* spSkeleton_findIkConstraint(const spSkeleton* skeleton, const char* name) {
+    return FindConstraint(skeleton->ikConstraints, name);
+}
+spTransformConstraint* spSkeleton_findTransformConstraint(const spSkeleton* skeleton, const char* name) {
+    return FindConstraint(skeleton->transformConstraints, name);
+}
+spPathConstraint* spSkeleton_findPathConstraint(const spSkeleton* skeleton, const char* name) {
+    return FindConstraint(skeleton->pathConstraints, name);
 }

@@ -8,6 +8,15 @@
 
 struct spSkin;
 struct spAttachment;
+struct spIkConstraint;
+struct spTransformConstraint;
+struct spPathConstraint;
+
+// One entry of the update list: a bone to pose or a constraint to apply.
+struct spUpdateItem {
+    enum Kind { BONE, IK, TRANSFORM, PATH } kind;
+    void* item;
+};
 
 struct spSkeleton {
     spSkeletonData* data = nullptr;  // not owned
@@ -19,20 +28,33 @@ struct spSkeleton {
     // Where the root bone is placed and how the whole skeleton is scaled (negative flips); world
     // transforms take them in, so changes show at the next spSkeleton_updateWorldTransform.
     float x = 0, y = 0, scaleX = 1, scaleY = 1;
+    // The posed constraints, each kind in data order; owned.
+    std::vector<spIkConstraint*> ikConstraints;
+    std::vector<spTransformConstraint*> transformConstraints;
+    std::vector<spPathConstraint*> pathConstraints;
+    // Bones and active constraints in the order posing walks them: everything an entry reads comes
+    // before it, everything derived from what it changes after. Rebuilt when the skin changes.
+    std::vector<spUpdateItem> updateCache;
 };
 
 // In setup pose at x = y = 0 with scale 1 (null without data).
 spSkeleton* spSkeleton_create(spSkeletonData* data);
 void spSkeleton_dispose(spSkeleton* skeleton);
+// Which bones and constraints the skin switches on, and the update list over the active ones.
+void spSkeleton_updateCache(spSkeleton* skeleton);
+// Every active bone's world transform from its local pose, with the active constraints applied in
+// their order.
 void spSkeleton_updateWorldTransform(spSkeleton* skeleton);
 void spSkeleton_setToSetupPose(spSkeleton* skeleton);
+// Bones and constraints back to their setup values.
 void spSkeleton_setBonesToSetupPose(spSkeleton* skeleton);
 void spSkeleton_setSlotsToSetupPose(spSkeleton* skeleton);
 spBone* spSkeleton_findBone(const spSkeleton* skeleton, const char* name);
 spSlot* spSkeleton_findSlot(const spSkeleton* skeleton, const char* name);
 int spSkeleton_findSlotIndex(const spSkeleton* skeleton, const char* name);
 // Changes the skin: slots showing an attachment of the old skin show the new skin's attachment of
-// that name; with no old skin, slots show the new skin's setup attachments. Null: no skin.
+// that name; with no old skin, slots show the new skin's setup attachments. Null: no skin. The
+// skin's bones and constraints become active and the update list is rebuilt.
 void spSkeleton_setSkin(spSkeleton* skeleton, spSkin* skin);
 // 1 when the data has the skin; 0 and the skin unchanged when it does not.
 int spSkeleton_setSkinByName(spSkeleton* skeleton, const char* name);
@@ -41,3 +63,6 @@ spAttachment* spSkeleton_getAttachmentForSlotIndex(const spSkeleton* skeleton, i
 spAttachment* spSkeleton_getAttachmentForSlotName(const spSkeleton* skeleton, const char* slotName, const char* name);
 // Shows the named attachment (null name: none) on the named slot; 0 when slot or attachment is unknown.
 int spSkeleton_setAttachment(spSkeleton* skeleton, const char* slotName, const char* attachmentName);
+spIkConstraint* spSkeleton_findIkConstraint(const spSkeleton* skeleton, const char* name);
+spTransformConstraint* spSkeleton_findTransformConstraint(const spSkeleton* skeleton, const char* name);
+spPathConstraint* spSkeleton_findPathConstraint(const spSkeleton* skeleton, const char* name);

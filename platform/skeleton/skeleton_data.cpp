@@ -1,6 +1,9 @@
 #include "platform/skeleton/skeleton_data.h"
 
 #include "platform/skeleton/animation.h"
+#include "platform/skeleton/ik_constraint.h"
+#include "platform/skeleton/path_constraint.h"
+#include "platform/skeleton/transform_constraint.h"
 #include "platform/skeleton/skin.h"
 
 namespace {
@@ -21,6 +24,9 @@ void spSkeletonData_dispose(spSkeletonData* data) {
     for (spAnimation* a : data->animations) spAnimation_dispose(a);
     for (spSkin* s : data->skins) spSkin_dispose(s);
     for (spEventData* e : data->events) delete e;
+    for (spIkConstraintData* c : data->ikConstraints) delete c;
+    for (spTransformConstraintData* c : data->transformConstraints) delete c;
+    for (spPathConstraintData* c : data->pathConstraints) delete c;
     for (spSlotData* s : data->slots) delete s;
     for (spBoneData* b : data->bones) delete b;
     delete data;
@@ -40,4 +46,13 @@ spEventData* spSkeletonData_findEvent(const spSkeletonData* data, const char* na
 }
 spAnimation* spSkeletonData_findAnimation(const spSkeletonData* data, const char* name) {
     return FindByName(data->animations, name);
+}
+spIkConstraintData* spSkeletonData_findIkConstraint(const spSkeletonData* data, const char* name) {
+    return FindByName(data->ikConstraints, name);
+}
+spTransformConstraintData* spSkeletonData_findTransformConstraint(const spSkeletonData* data, const char* name) {
+    return FindByName(data->transformConstraints, name);
+}
+spPathConstraintData* spSkeletonData_findPathConstraint(const spSkeletonData* data, const char* name) {
+    return FindByName(data->pathConstraints, name);
 }

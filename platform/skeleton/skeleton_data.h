@@ -9,6 +9,9 @@
 
 struct spSkin;
 struct spAnimation;
+struct spIkConstraintData;
+struct spTransformConstraintData;
+struct spPathConstraintData;
 
 struct spSkeletonData {
     std::string hash, version;  // the editor's fingerprint and version ("4.0.64")
@@ -19,9 +22,10 @@ struct spSkeletonData {
     spSkin* defaultSkin = nullptr;  // the skin named "default", when there is one
     std::vector<spEventData*> events;       // owned; keyed events point at them
     std::vector<spAnimation*> animations;   // owned; track entries point at them
-    // Names of the ik, transform and path constraints: kept so skins and timelines can name them,
-    // never applied (every bone takes its pose from its parent and the animations alone).
-    std::vector<std::string> ikConstraints, transformConstraints, pathConstraints;
+    // The constraints, each kind in text order; owned. Posing applies them by their shared order.
+    std::vector<spIkConstraintData*> ikConstraints;
+    std::vector<spTransformConstraintData*> transformConstraints;
+    std::vector<spPathConstraintData*> pathConstraints;
 };
 
 spSkeletonData* spSkeletonData_create();
@@ -31,3 +35,6 @@ spSlotData* spSkeletonData_findSlot(const spSkeletonData* data, const char* name
 spSkin* spSkeletonData_findSkin(const spSkeletonData* data, const char* name);
 spEventData* spSkeletonData_findEvent(const spSkeletonData* data, const char* name);
 spAnimation* spSkeletonData_findAnimation(const spSkeletonData* data, const char* name);
+spIkConstraintData* spSkeletonData_findIkConstraint(const spSkeletonData* data, const char* name);
+spTransformConstraintData* spSkeletonData_findTransformConstraint(const spSkeletonData* data, const char* name);
+spPathConstraintData* spSkeletonData_findPathConstraint(const spSkeletonData* data, const char* name);

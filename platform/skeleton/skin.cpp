@@ -2,7 +2,16 @@
 
 #include "platform/skeleton/attachment.h"
 
+#include <algorithm>
 #include <vector>
+
+namespace {
+template <typename T>
+void AddMissing(std::vector<T*>& to, const std::vector<T*>& from) {
+    for (T* item : from)
+        if (std::find(to.begin(), to.end(), item) == to.end()) to.push_back(item);
+}
+}  // namespace
 
 spSkin* spSkin_create(const char* name) {
     spSkin* skin = new spSkin();
@@ -55,6 +64,11 @@ void spSkin_addSkin(spSkin* skin, const spSkin* other) {
     if (!skin || !other || skin == other) return;
     for (const spSkinEntry* e = other->entries; e; e = e->next)
         spSkin_setAttachment(skin, e->slotIndex, e->name.c_str(), e->attachment);
+    // A combined skin switches on what either part does.
+    AddMissing(skin->bones, other->bones);
+    AddMissing(skin->ikConstraints, other->ikConstraints);
+    AddMissing(skin->transformConstraints, other->transformConstraints);
+    AddMissing(skin->pathConstraints, other->pathConstraints);
 }
 
 spSkinEntry* spSkin_getAttachments(const spSkin* skin) { return skin ? skin->entries : nullptr; }

@@ -3,8 +3,13 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct spAttachment;
+struct spBoneData;
+struct spIkConstraintData;
+struct spTransformConstraintData;
+struct spPathConstraintData;
 
 struct spSkinEntry {
     int slotIndex = 0;                   // the slot it is shown on
@@ -20,6 +25,11 @@ struct spSkin {
     spSkinEntry* entries = nullptr;  // in the order they were added
     spSkinEntry* last = nullptr;     // where the next entry is linked
     std::map<std::pair<int, std::string>, spSkinEntry*> index;  // by slot index and name
+    // The skin-only bones and constraints this skin switches on (not owned).
+    std::vector<spBoneData*> bones;
+    std::vector<spIkConstraintData*> ikConstraints;
+    std::vector<spTransformConstraintData*> transformConstraints;
+    std::vector<spPathConstraintData*> pathConstraints;
 };
 
 spSkin* spSkin_create(const char* name);
@@ -28,7 +38,8 @@ void spSkin_dispose(spSkin* skin);
 // The skin takes its own reference; an attachment already there under the key is released.
 void spSkin_setAttachment(spSkin* skin, int slotIndex, const char* name, spAttachment* attachment);
 spAttachment* spSkin_getAttachment(const spSkin* skin, int slotIndex, const char* name);
-// Adds (or replaces) every entry of other; adding a skin to itself changes nothing.
+// Adds (or replaces) every entry of other, and its bones and constraints; adding a skin to itself
+// changes nothing.
 void spSkin_addSkin(spSkin* skin, const spSkin* other);
 // The first entry; entries link through next.
 spSkinEntry* spSkin_getAttachments(const spSkin* skin);

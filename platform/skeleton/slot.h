@@ -2,6 +2,7 @@
 // Slots: where a bone shows an attachment, with its colour, dark (tint-black) colour and blend mode.
 #include "platform/skeleton/color.h"
 #include <string>
+#include <vector>
 
 struct spBone;
 struct spBoneData;
@@ -29,8 +30,11 @@ struct spSlot {
     spColor darkColor{0, 0, 0, 0};  // the current dark tint, when hasDarkColor
     bool hasDarkColor = false;      // from the data: whether the draw uses two-colour tinting
     spAttachment* attachment = nullptr;  // not owned: skins and the engine's custom attachments own them
+    // Deform offsets for the vertex attachment shown (spVertexAttachment); empty: its setup vertices.
+    std::vector<float> deform;
 };
 
+// Shows the attachment; the deform offsets go unless the new one takes the same deform keys.
 void spSlot_setAttachment(spSlot* slot, spAttachment* attachment);
 // Colours from the data and the setup attachment looked up through the skeleton's skins.
 void spSlot_setToSetupPose(spSlot* slot);

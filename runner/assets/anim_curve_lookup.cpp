@@ -1,8 +1,10 @@
 #include "runner/assets/anim_curve_lookup.h"
 
+#include "runner/assets/assets_state.h"
+
 namespace {
-AnimCurveLookup g_curves{};
-AnimCurveLookup g_sequences{};
+AnimCurveLookup& Curves() { return Assets_State().lookups.curves; }
+AnimCurveLookup& Sequences() { return Assets_State().lookups.sequences; }
 
 bool Exists(const AnimCurveLookup& l, int32_t index) { return l.exists && l.exists(index); }
 const char* NameOf(const AnimCurveLookup& l, int32_t index) { return l.getName ? l.getName(index) : nullptr; }
@@ -13,20 +15,20 @@ void ListIds(const AnimCurveLookup& l, std::vector<int32_t>& out) {
 }  // namespace
 
 bool AssetLookup_InstallAnimCurves(const AnimCurveLookup& lookup) {
-    g_curves = lookup;
+    Curves() = lookup;
     return true;
 }
 bool AssetLookup_InstallSequences(const AnimCurveLookup& lookup) {
-    g_sequences = lookup;
+    Sequences() = lookup;
     return true;
 }
 
-bool AnimCurve_Exists(int32_t index) { return Exists(g_curves, index); }
-const char* AnimCurve_GetName(int32_t index) { return NameOf(g_curves, index); }
-int32_t AnimCurve_Find(const char* name) { return Find(g_curves, name); }
-void AnimCurve_ListIds(std::vector<int32_t>& out) { ListIds(g_curves, out); }
+bool AnimCurve_Exists(int32_t index) { return Exists(Curves(), index); }
+const char* AnimCurve_GetName(int32_t index) { return NameOf(Curves(), index); }
+int32_t AnimCurve_Find(const char* name) { return Find(Curves(), name); }
+void AnimCurve_ListIds(std::vector<int32_t>& out) { ListIds(Curves(), out); }
 
-bool Sequence_Exists(int32_t index) { return Exists(g_sequences, index); }
-const char* Sequence_GetName(int32_t index) { return NameOf(g_sequences, index); }
-int32_t Sequence_Find(const char* name) { return Find(g_sequences, name); }
-void Sequence_ListIds(std::vector<int32_t>& out) { ListIds(g_sequences, out); }
+bool Sequence_Exists(int32_t index) { return Exists(Sequences(), index); }
+const char* Sequence_GetName(int32_t index) { return NameOf(Sequences(), index); }
+int32_t Sequence_Find(const char* name) { return Find(Sequences(), name); }
+void Sequence_ListIds(std::vector<int32_t>& out) { ListIds(Sequences(), out); }

@@ -6,6 +6,7 @@
 #include "runner/assets/resource_arrays.h"
 #include "runner/assets/resource_families.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ BUILTIN_HANDLER(F_AssetGetIndex) { Asset_GetRefByName(Arg_GetString(args, argc, 
 BUILTIN_HANDLER(F_AssetGetType) {
     if (argc > 0 && RValue_Kind(&args[0]) == KIND_REF) {
         const auto type = uint32_t(uint64_t(args[0].i64) >> 32);
-        RValue_AssignReal(result, (type & kAssetRefGroup) ? double(type & 0xFF) : -1);
+        RValue_AssignReal(result, (type & kRefGroupAsset) ? double(type & 0xFF) : -1);
         return;
     }
     int32_t kind = -1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/background.h"
 #include "runner/assets/background_record.h"
 #include "runner/assets/load_report.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-struct BackgroundSlot {
-    std::unique_ptr<CBackground> background;
-    std::string name;
-};
-
-std::vector<BackgroundSlot> g_slots;
+std::vector<BackgroundSlot>& Slots() { return Assets_State().backgrounds; }
 
 [[maybe_unused]] const bool g_readerInstalled = AssetChunkReaders_Register(
     {GameData_Tag("BGND"), Background_Init, Background_LoadChunk, Background_Finalise, Tileset_InitTextures});
@@ -47,11 +43,12 @@ bool FactsOf(int32_t index, TilesetFacts* out) {
 
 }  // namespace
 
-void Background_Init() { g_slots.clear(); }
+void Background_Init() { Slots().clear(); }
 
 void Background_Finalise() {
-    g_slots.clear();
-    g_slots.shrink_to_fit();
+    std::vector<BackgroundSlot>& slots = Slots();
+    slots.clear();
+    slots.shrink_to_fit();
 }
 
 void Background_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
@@ -62,15 +59,16 @@ void Background_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) 
         Assets_ReportBadData("BGND", "tileset list", e, "no tilesets loaded");
         return;
     }
-    g_slots.clear();
-    g_slots.resize(offsets.size());
+    std::vector<BackgroundSlot>& slots = Slots();
+    slots.clear();
+    slots.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
         auto background = std::make_unique<CBackground>();
         try {
             const char* name = Background_ReadRecord(file, offsets[i], *background);
-            g_slots[i].name = name ? name : "";
-            g_slots[i].background = std::move(background);
+            slots[i].name = name ? name : "";
+            slots[i].background = std::move(background);
         } catch (const GameDataError& e) {
             Assets_ReportBadData("BGND", ("tileset " + std::to_string(i)).c_str(), e, "left empty");
         }
@@ -78,7 +76,7 @@ void Background_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) 
 }
 
 void Tileset_InitTextures() {
-    for (BackgroundSlot& s : g_slots) {
+    for (BackgroundSlot& s : Slots()) {
         CBackground* b = s.background.get();
         if (!b || !b->image || b->textureId >= 0) continue;
         b->textureId = GR_Texture_CreateFromBitmap(b->image.get());
@@ -93,24 +91,27 @@ void Tileset_InitTextures() {
 }
 
 CBackground* Background_Get(int32_t index) {
-    return index >= 0 && size_t(index) < g_slots.size() ? g_slots[size_t(index)].background.get() : nullptr;
+    const std::vector<BackgroundSlot>& slots = Slots();
+    return index >= 0 && size_t(index) < slots.size() ? slots[size_t(index)].background.get() : nullptr;
 }
 
 bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
-int32_t Background_Count() { return int32_t(g_slots.size()); }
+int32_t Background_Count() { return int32_t(Slots().size()); }
 
 int32_t Background_Find(const char* name) {
     if (!name) return -1;
-    for (size_t i = 0; i < g_slots.size(); ++i)
-        if (g_slots[i].background && g_slots[i].name == name) return int32_t(i);
+    const std::vector<BackgroundSlot>& slots = Slots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].background && slots[i].name == name) return int32_t(i);
     return -1;
 }
 
 const char* Background_GetName(int32_t index) {
-    return Background_Exists(index) ? g_slots[size_t(index)].name.c_str() : "<undefined>";
+    return Background_Exists(index) ? Slots()[size_t(index)].name.c_str() : "<undefined>";
 }
 
 void Background_ListIds(std::vector<int32_t>& ids) {
-    for (size_t i = 0; i < g_slots.size(); ++i)
-        if (g_slots[i].background) ids.push_back(int32_t(i));
+    const std::vector<BackgroundSlot>& slots = Slots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].background) ids.push_back(int32_t(i));
 }

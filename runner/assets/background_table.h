@@ -2,11 +2,19 @@
 // The background (tileset) table: one slot per tileset index (a slot may be empty) with an owned
 // name. Filled from the game data; it does not change at run time.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class CBackground;
 class GameDataFile;
 struct GameDataChunk;
+
+// One tileset index (part of the asset area's state).
+struct BackgroundSlot {
+    std::unique_ptr<CBackground> background;  // null: an empty slot
+    std::string name;                         // the asset's name; empty for an empty slot
+};
 
 // Before the chunks (also on a restart): deletes every background, count 0.
 void Background_Init();

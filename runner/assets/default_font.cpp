@@ -4,20 +4,15 @@
 #include <cstring>
 #include <memory>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/default_font_data.h"
 #include "runner/assets/font.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/texture_table.h"
 
-namespace {
-
-std::unique_ptr<CFontVH> g_default;
-int g_texture = -1;
-
-}  // namespace
-
 CFontVH* DefaultFont() {
-    if (g_default) return g_default.get();
+    DefaultFontState& state = Assets_State().defaultFont;
+    if (state.font) return state.font.get();
     const DefaultFontData& d = DefaultFont_Data();
     auto font = std::make_unique<CFontVH>();
     font->name = d.faceName;
@@ -42,19 +37,20 @@ CFontVH* DefaultFont() {
     // The texture owns and frees its encoded image, so it gets a copy of the compiled-in one.
     auto* png = static_cast<uint8_t*>(VH_ALLOC(d.pngSize));
     std::memcpy(png, d.png, d.pngSize);
-    g_texture = GR_Texture_CreateFromImage(png, d.pngSize);
-    if (g_texture < 0) VH_FREE(png);
-    if (g_texture >= 0) {
-        const TexturePage* page = GR_Texture_GetEntry(g_texture);
+    state.texture = GR_Texture_CreateFromImage(png, d.pngSize);
+    if (state.texture < 0) VH_FREE(png);
+    if (state.texture >= 0) {
+        const TexturePage* page = GR_Texture_GetEntry(state.texture);
         const int16_t w = page ? page->width : 0, h = page ? page->height : 0;
-        font->ownedTpe = new TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, g_texture};
+        font->ownedTpe = new TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, state.texture};
     }
-    g_default = std::move(font);
-    return g_default.get();
+    state.font = std::move(font);
+    return state.font.get();
 }
 
 void DefaultFont_Free() {
-    g_default.reset();
-    if (g_texture >= 0) GR_Texture_Free(g_texture);
-    g_texture = -1;
+    DefaultFontState& state = Assets_State().defaultFont;
+    state.font.reset();
+    if (state.texture >= 0) GR_Texture_Free(state.texture);
+    state.texture = -1;
 }

@@ -12,6 +12,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_real_array.h"
@@ -22,13 +23,12 @@
 
 namespace {
 
-constexpr uint32_t kFontRefType = 0x1000006;
 constexpr int kMinSpread = 2, kMaxSpread = 32;
 
 // The font of argument 0 (a font reference or index); null, after `missing` is raised, when its slot
 // is empty. An index outside the table is reported by the argument reader.
 CFontVH* FontArg(const RValue* args, int argc, const char* missing) {
-    const int32_t index = Arg_GetRefIndex(args, argc, 0, kFontRefType, Font_Count(), nullptr);
+    const int32_t index = Arg_GetRefIndex(args, argc, 0, kRefTypeFont, Font_Count(), nullptr);
     if (index < 0 || index >= Font_Count()) return nullptr;
     CFontVH* f = Font_Exists(index) ? Font_Get(index) : nullptr;
     if (!f && missing) Error_RaiseText(missing);

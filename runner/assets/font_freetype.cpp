@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/font.h"
 #include "runner/assets/font_file_search.h"
 #include "runner/assets/glyph_cache.h"
@@ -11,9 +12,6 @@
 #include "runner/shell/font_texture_page_size.h"
 
 namespace {
-
-bool g_addAntiAlias = true;
-
 
 // The pairs {c2, amount} for every face character c2 in first..last kerned before `right`.
 std::vector<KerningPair> KerningBefore(FT_Face face, FT_UInt right, uint32_t first, uint32_t last) {
@@ -38,8 +36,8 @@ std::unique_ptr<uint16_t[]> Record(uint16_t code, const std::vector<KerningPair>
 
 }  // namespace
 
-void Font_SetAddAntiAlias(bool on) { g_addAntiAlias = on; }
-bool Font_AddAntiAlias() { return g_addAntiAlias; }
+void Font_SetAddAntiAlias(bool on) { Assets_State().freeType.addAntiAlias = on; }
+bool Font_AddAntiAlias() { return Assets_State().freeType.addAntiAlias; }
 
 CFontVH::CFontVH(const char* file, float fontSize, bool isBold, bool isItalic, int32_t firstChar, int32_t lastChar) {
     name = file ? file : "";
@@ -48,7 +46,7 @@ CFontVH::CFontVH(const char* file, float fontSize, bool isBold, bool isItalic, i
     italic = isItalic;
     first = uint32_t(std::max(firstChar, 0));
     last = uint32_t(std::clamp(lastChar, 0, 255));
-    antiAlias = g_addAntiAlias ? 3 : 0;
+    antiAlias = Assets_State().freeType.addAntiAlias ? 3 : 0;
     LoadFreeType();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
 #include "runner/assets/freetype_library.h"
@@ -20,25 +21,20 @@ enum Uniform {
     DRAW_GLOW, GLOW_MINMAX, GLOW_COL, DRAW_OUTLINE, OUTLINE_THRESH, OUTLINE_COL, CORE_THRESH, CORE_COL, BLUR_MINMAX,
     BLUR_COL, UNIFORM_COUNT
 };
+static_assert(UNIFORM_COUNT == kSDFUniformCount);
 constexpr const char* kUniformNames[UNIFORM_COUNT] = {
     "vh_SDF_DrawGlow",      "vh_SDF_Glow_MinMax", "vh_SDF_Glow_Col",   "vh_SDF_DrawOutline", "vh_SDF_Outline_Thresh",
     "vh_SDF_Outline_Col",   "vh_SDF_Core_Thresh", "vh_SDF_Core_Col",   "vh_SDF_Blur_MinMax", "vh_SDF_Blur_Col"};
 constexpr const char* kShaderNames[3] = {"__qb_sdf_shader", "__qb_sdf_effect_shader", "__qb_sdf_blur_shader"};
 
-struct SDFPasses {
-    int shaders[3] = {-1, -1, -1};
-    int uniforms[UNIFORM_COUNT] = {};
-    int mode = -1;
-    int sampler = 0;
-    uint32_t savedMag = 0, savedMin = 0;
-};
-SDFPasses g_sdf;
+SDFPasses& Passes() { return Assets_State().sdf; }
 
 void Forget() {
-    const int mode = g_sdf.mode;
-    g_sdf = SDFPasses{};
-    g_sdf.mode = mode;
-    std::fill(std::begin(g_sdf.uniforms), std::end(g_sdf.uniforms), -1);
+    SDFPasses& sdf = Passes();
+    const int mode = sdf.mode;
+    sdf = SDFPasses{};
+    sdf.mode = mode;
+    std::fill(std::begin(sdf.uniforms), std::end(sdf.uniforms), -1);
 }
 
 void Find(const GameDataFile&, const GameDataChunk&) { Font_FindSDFShaders(); }
@@ -49,15 +45,15 @@ void Find(const GameDataFile&, const GameDataChunk&) { Font_FindSDFShaders(); }
 
 void Set(Uniform u, double a, double b = 0, double c = 0, double d = 0) {
     const double v[4] = {a, b, c, d};
-    Shader_SetUniformF(g_sdf.uniforms[u], 4, v);
+    Shader_SetUniformF(Passes().uniforms[u], 4, v);
 }
 void SetOne(Uniform u, double a) {
     const double v[4] = {a, 0, 0, 0};
-    Shader_SetUniformF(g_sdf.uniforms[u], 1, v);
+    Shader_SetUniformF(Passes().uniforms[u], 1, v);
 }
 void SetTwo(Uniform u, double a, double b) {
     const double v[4] = {a, b, 0, 0};
-    Shader_SetUniformF(g_sdf.uniforms[u], 2, v);
+    Shader_SetUniformF(Passes().uniforms[u], 2, v);
 }
 void SetColour(Uniform u, uint32_t colour, float alpha) {
     Set(u, double(colour & 0xFF) / 255.0, double((colour >> 8) & 0xFF) / 255.0, double((colour >> 16) & 0xFF) / 255.0,
@@ -74,12 +70,13 @@ int SpreadOf(const CFontVH* font) {
 }  // namespace
 
 void Font_FindSDFShaders() {
+    SDFPasses& sdf = Passes();
     Forget();
-    for (int i = 0; i < 3; ++i) g_sdf.shaders[i] = Shader_Find(kShaderNames[i]);
-    const Shader* effect = Shader_Get(g_sdf.shaders[1]);
-    const Shader* blur = Shader_Get(g_sdf.shaders[2]);
-    for (int u = DRAW_GLOW; u <= CORE_COL; ++u) g_sdf.uniforms[u] = effect ? Shader_FindUniform(effect, kUniformNames[u]) : -1;
-    for (int u = BLUR_MINMAX; u <= BLUR_COL; ++u) g_sdf.uniforms[u] = blur ? Shader_FindUniform(blur, kUniformNames[u]) : -1;
+    for (int i = 0; i < 3; ++i) sdf.shaders[i] = Shader_Find(kShaderNames[i]);
+    const Shader* effect = Shader_Get(sdf.shaders[1]);
+    const Shader* blur = Shader_Get(sdf.shaders[2]);
+    for (int u = DRAW_GLOW; u <= CORE_COL; ++u) sdf.uniforms[u] = effect ? Shader_FindUniform(effect, kUniformNames[u]) : -1;
+    for (int u = BLUR_MINMAX; u <= BLUR_COL; ++u) sdf.uniforms[u] = blur ? Shader_FindUniform(blur, kUniformNames[u]) : -1;
 }
 
 bool Font_HasShadowPass(CFontVH* font, const FontEffects* effects) {
@@ -113,6 +110,7 @@ int ModeOf(const FontEffects& e, bool shadowPass) { return !e.enabled ? 0 : shad
 }  // namespace
 
 void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effects) {
+    SDFPasses& sdf = Passes();
     const FontEffects& e = effects ? *effects : font->effects;
     const int spread = SpreadOf(font);
     if (font->IsFreeType() && spread != FreeType_Spread()) {
@@ -123,27 +121,28 @@ void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effect
     }
     if (Shader_Current()) return;
     const int mode = ModeOf(e, shadowPass);
-    Shader* shader = Shader_Get(g_sdf.shaders[mode]);
-    if (!shader || g_sdf.mode >= 0) return;
+    Shader* shader = Shader_Get(sdf.shaders[mode]);
+    if (!shader || sdf.mode >= 0) return;
     Shader_SetPending(shader);
     Shader_Commit();
     SetConstants(e, mode, spread);
-    g_sdf.sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
-    const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[g_sdf.sampler];
-    g_sdf.savedMag = block.magfilter;
-    g_sdf.savedMin = block.minfilter;
-    GR_D3D_SetSamplerState(g_sdf.sampler, SS::magfilter, 1);
-    GR_D3D_SetSamplerState(g_sdf.sampler, SS::minfilter, 1);
-    g_sdf.mode = mode;
+    sdf.sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
+    const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[sdf.sampler];
+    sdf.savedMag = block.magfilter;
+    sdf.savedMin = block.minfilter;
+    GR_D3D_SetSamplerState(sdf.sampler, SS::magfilter, 1);
+    GR_D3D_SetSamplerState(sdf.sampler, SS::minfilter, 1);
+    sdf.mode = mode;
 }
 
 void Font_NextSDFPass(CFontVH* font, const FontEffects* effects) {
+    SDFPasses& sdf = Passes();
     const FontEffects& e = effects ? *effects : font->effects;
     const int spread = SpreadOf(font);
-    Shader* shader = g_sdf.mode >= 0 ? Shader_Get(g_sdf.shaders[ModeOf(e, false)]) : nullptr;
+    Shader* shader = sdf.mode >= 0 ? Shader_Get(sdf.shaders[ModeOf(e, false)]) : nullptr;
     // Only the shader and its constants change: the filter stays linear when both passes sample
     // on one stage and the glyphs are made with the same spread.
-    if (!shader || std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0) != g_sdf.sampler ||
+    if (!shader || std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0) != sdf.sampler ||
         (font->IsFreeType() && spread != FreeType_Spread())) {
         Font_EndSDFPass();
         Font_BeginSDFPass(font, false, effects);
@@ -152,23 +151,24 @@ void Font_NextSDFPass(CFontVH* font, const FontEffects* effects) {
     VertexBuilder_Flush();
     Shader_SetPending(shader);
     Shader_Commit();
-    g_sdf.mode = ModeOf(e, false);
-    SetConstants(e, g_sdf.mode, spread);
+    sdf.mode = ModeOf(e, false);
+    SetConstants(e, sdf.mode, spread);
 }
 
 void Font_EndSDFPass() {
-    if (g_sdf.mode < 0) return;
+    SDFPasses& sdf = Passes();
+    if (sdf.mode < 0) return;
     // The pass's glyph quads are still queued: draw them while the linear filter is set, or the
     // shader's flush below draws them with the filter put back (stair-stepped when scaled).
     VertexBuilder_Flush();
-    GR_D3D_SetSamplerState(g_sdf.sampler, SS::magfilter, g_sdf.savedMag);
-    GR_D3D_SetSamplerState(g_sdf.sampler, SS::minfilter, g_sdf.savedMin);
+    GR_D3D_SetSamplerState(sdf.sampler, SS::magfilter, sdf.savedMag);
+    GR_D3D_SetSamplerState(sdf.sampler, SS::minfilter, sdf.savedMin);
     Shader_SetPending(nullptr);
     Shader_Commit();
-    g_sdf.mode = -1;
+    sdf.mode = -1;
 }
 
-int Font_SDFPassMode() { return g_sdf.mode; }
+int Font_SDFPassMode() { return Passes().mode; }
 
 namespace {
 
@@ -186,8 +186,9 @@ bool AFontUses(int mode) {
 // glyph pages are (power-of-two width, other height), so a software driver compiles that variant
 // here rather than in the frame that first shows such text.
 void WarmUp(int mode) {
-    Shader* shader = Shader_Get(g_sdf.shaders[mode]);
-    if (!shader || Shader_Current() || g_sdf.mode >= 0 || !AFontUses(mode)) return;
+    SDFPasses& sdf = Passes();
+    Shader* shader = Shader_Get(sdf.shaders[mode]);
+    if (!shader || Shader_Current() || sdf.mode >= 0 || !AFontUses(mode)) return;
     Shader_SetPending(shader);
     Shader_Commit();
     const int sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);

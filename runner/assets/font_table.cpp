@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text/utf8.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/default_font.h"
 #include "runner/assets/font.h"
 #include "runner/assets/freetype_library.h"
@@ -19,17 +20,6 @@
 
 namespace {
 
-struct FontSlot {
-    std::unique_ptr<CFontVH> font;
-    std::unique_ptr<std::string> name;  // null for an empty slot
-};
-
-struct FontTable {
-    std::vector<FontSlot> slots;
-    int32_t capacity = 0;
-};
-FontTable g_table;
-
 [[maybe_unused]] const bool g_readerInstalled =
     AssetChunkReaders_Register({GameData_Tag("FONT"), Font_Init, Font_LoadChunk, Font_Finalise, nullptr});
 // Text elements on layers take their font from these slots.
@@ -42,12 +32,13 @@ uint32_t FormatVersion(const GameDataFile& file) {
 }
 
 int32_t Append(std::unique_ptr<CFontVH> font) {
-    if (int32_t(g_table.slots.size()) == g_table.capacity) {
-        g_table.capacity += 5;
-        g_table.slots.reserve(size_t(g_table.capacity));
+    FontTable& table = Assets_State().fonts;
+    if (int32_t(table.slots.size()) == table.capacity) {
+        table.capacity += 5;
+        table.slots.reserve(size_t(table.capacity));
     }
-    const int32_t index = int32_t(g_table.slots.size());
-    g_table.slots.push_back({std::move(font), std::make_unique<std::string>("__newfont" + std::to_string(index))});
+    const int32_t index = int32_t(table.slots.size());
+    table.slots.push_back({std::move(font), std::make_unique<std::string>("__newfont" + std::to_string(index))});
     return index;
 }
 
@@ -69,9 +60,10 @@ std::string ConsecutiveMap(int32_t sprite, int32_t first) {
 namespace {
 
 void Empty() {
-    g_table.slots.clear();
-    g_table.slots.shrink_to_fit();
-    g_table.capacity = 0;
+    FontTable& table = Assets_State().fonts;
+    table.slots.clear();
+    table.slots.shrink_to_fit();
+    table.capacity = 0;
 }
 
 }  // namespace
@@ -83,7 +75,7 @@ void Font_Init() {
 }
 
 void Font_Finalise() {
-    for (FontSlot& s : g_table.slots)
+    for (FontSlot& s : Assets_State().fonts.slots)
         if (s.font) s.font->FreeCacheTexture();
     Empty();
     DefaultFont_Free();
@@ -91,6 +83,7 @@ void Font_Finalise() {
 }
 
 void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
+    FontTable& table = Assets_State().fonts;
     std::vector<uint32_t> offsets;
     uint32_t version = 0;
     try {
@@ -101,15 +94,15 @@ void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
         return;
     }
     Empty();
-    g_table.slots.resize(offsets.size());
-    g_table.capacity = int32_t(offsets.size());
+    table.slots.resize(offsets.size());
+    table.capacity = int32_t(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
         auto font = std::make_unique<CFontVH>();
         try {
             const char* name = font->LoadFromChunk(file, offsets[i], version);
-            g_table.slots[i].name = std::make_unique<std::string>(name ? name : "");
-            g_table.slots[i].font = std::move(font);
+            table.slots[i].name = std::make_unique<std::string>(name ? name : "");
+            table.slots[i].font = std::move(font);
         } catch (const GameDataError& e) {
             Assets_ReportBadData("FONT", ("font " + std::to_string(i)).c_str(), e, "left empty");
         }
@@ -117,40 +110,44 @@ void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
 }
 
 CFontVH* Font_Get(int32_t index) {
-    return index >= 0 && size_t(index) < g_table.slots.size() ? g_table.slots[size_t(index)].font.get() : nullptr;
+    const FontTable& table = Assets_State().fonts;
+    return index >= 0 && size_t(index) < table.slots.size() ? table.slots[size_t(index)].font.get() : nullptr;
 }
 
 bool Font_Exists(int32_t index) { return Font_Get(index) != nullptr; }
-int32_t Font_Count() { return int32_t(g_table.slots.size()); }
+int32_t Font_Count() { return int32_t(Assets_State().fonts.slots.size()); }
 int32_t Font_CountLive() {
     int32_t live = 0;
-    for (const auto& slot : g_table.slots)
+    for (const auto& slot : Assets_State().fonts.slots)
         if (slot.font) ++live;
     return live;
 }
-int32_t Font_Capacity() { return g_table.capacity; }
+int32_t Font_Capacity() { return Assets_State().fonts.capacity; }
 
 int32_t Font_Find(const char* name) {
+    FontTable& table = Assets_State().fonts;
     if (!name) return -1;
-    for (size_t i = 0; i < g_table.slots.size(); ++i)
-        if (g_table.slots[i].font && g_table.slots[i].name && *g_table.slots[i].name == name) return int32_t(i);
+    for (size_t i = 0; i < table.slots.size(); ++i)
+        if (table.slots[i].font && table.slots[i].name && *table.slots[i].name == name) return int32_t(i);
     return -1;
 }
 
 const char* Font_GetName(int32_t index) {
-    if (!Font_Exists(index) || !g_table.slots[size_t(index)].name) return "<undefined>";
-    return g_table.slots[size_t(index)].name->c_str();
+    FontTable& table = Assets_State().fonts;
+    if (!Font_Exists(index) || !table.slots[size_t(index)].name) return "<undefined>";
+    return table.slots[size_t(index)].name->c_str();
 }
 
 std::string Font_NameOf(const CFontVH* font) {
-    for (const FontSlot& slot : g_table.slots)
+    for (const FontSlot& slot : Assets_State().fonts.slots)
         if (slot.font.get() == font && slot.name) return *slot.name;
     return font ? font->name : "";
 }
 
 void Font_ListIds(std::vector<int32_t>& ids) {
-    for (size_t i = 0; i < g_table.slots.size(); ++i)
-        if (g_table.slots[i].font) ids.push_back(int32_t(i));
+    FontTable& table = Assets_State().fonts;
+    for (size_t i = 0; i < table.slots.size(); ++i)
+        if (table.slots[i].font) ids.push_back(int32_t(i));
 }
 
 int32_t Font_AddFile(const char* file, float size, bool bold, bool italic, int32_t first, int32_t last) {
@@ -177,10 +174,11 @@ bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, int32_t pro
 
 bool Font_ReplaceSpriteString(int32_t font, int32_t sprite, const char* characterMap, int32_t proportional,
                               int32_t separation) {
-    if (font < 0 || size_t(font) >= g_table.slots.size()) return false;
+    std::vector<FontSlot>& slots = Assets_State().fonts.slots;
+    if (font < 0 || size_t(font) >= slots.size()) return false;
     auto replacement = std::make_unique<CFontVH>(sprite, characterMap, proportional == 1, separation);
     if (!replacement->valid) return false;
-    FontSlot& slot = g_table.slots[size_t(font)];
+    FontSlot& slot = slots[size_t(font)];
     slot.font = std::move(replacement);
     if (!slot.name) slot.name = std::make_unique<std::string>("__newfont" + std::to_string(font));
     return true;
@@ -188,6 +186,6 @@ bool Font_ReplaceSpriteString(int32_t font, int32_t sprite, const char* characte
 
 bool Font_Delete(int32_t index) {
     if (!Font_Exists(index)) return false;
-    g_table.slots[size_t(index)] = FontSlot{};
+    Assets_State().fonts.slots[size_t(index)] = FontSlot{};
     return true;
 }

@@ -2,12 +2,25 @@
 // The font table: one slot per font index (a deleted font leaves its slot empty, indices never
 // shift) with an owned name. Filled from the game data; the font built-ins add, replace and delete.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CFontVH;
 class GameDataFile;
 struct GameDataChunk;
+
+// One font index.
+struct FontSlot {
+    std::unique_ptr<CFontVH> font;      // null: an empty slot
+    std::unique_ptr<std::string> name;  // null for an empty slot
+};
+
+// The table (part of the asset area's state).
+struct FontTable {
+    std::vector<FontSlot> slots;  // by font index; a deleted font leaves its slot empty
+    int32_t capacity = 0;         // slots reserved: the game data's count, then 5 more at a time
+};
 
 // Before the chunks (also on a restart): destroys every font, empties the table and (re)starts FreeType.
 void Font_Init();

@@ -2,39 +2,40 @@
 
 #include FT_MODULE_H
 
+#include "runner/assets/assets_state.h"
 #include "runner/core/base/console.h"
 
 namespace {
-
-FT_Library g_library = nullptr;
-int g_spread = 0;
-
+FreeTypeState& FreeType() { return Assets_State().freeType; }
 }  // namespace
 
 void FreeType_Done() {
-    if (g_library) FT_Done_FreeType(g_library);
-    g_library = nullptr;
+    FreeTypeState& ft = FreeType();
+    if (ft.library) FT_Done_FreeType(ft.library);
+    ft.library = nullptr;
 }
 
 void FreeType_Init() {
     FreeType_Done();
-    if (const FT_Error e = FT_Init_FreeType(&g_library); e != 0) {
+    FreeTypeState& ft = FreeType();
+    if (const FT_Error e = FT_Init_FreeType(&ft.library); e != 0) {
         Console_Printf("Error while initialising FreeType %d\n", e);
-        g_library = nullptr;
+        ft.library = nullptr;
         return;
     }
     FT_Int spread = 0;
-    if (const FT_Error e = FT_Property_Get(g_library, "bsdf", "spread", &spread); e != 0)
+    if (const FT_Error e = FT_Property_Get(ft.library, "bsdf", "spread", &spread); e != 0)
         Console_Printf("Couldn't get SDF spread value from FreeType %d\n", e);
     else
-        g_spread = spread;
+        ft.spread = spread;
 }
 
-FT_Library FreeType_Library() { return g_library; }
-int FreeType_Spread() { return g_spread; }
+FT_Library FreeType_Library() { return FreeType().library; }
+int FreeType_Spread() { return FreeType().spread; }
 
 void FreeType_UseSpread(int spread) {
-    if (!g_library || spread == g_spread) return;
+    FreeTypeState& ft = FreeType();
+    if (!ft.library || spread == ft.spread) return;
     FT_Int value = spread;
-    if (FT_Property_Set(g_library, "bsdf", "spread", &value) == 0) g_spread = spread;
+    if (FT_Property_Set(ft.library, "bsdf", "spread", &value) == 0) ft.spread = spread;
 }

@@ -2,19 +2,18 @@
 
 #include <mutex>
 
-namespace {
-std::mutex g_lock;
-std::map<std::pair<std::string, uint32_t>, uint64_t> g_misses;
-}  // namespace
+#include "runner/assets/assets_state.h"
 
 void GlyphMisses_Count(const std::string& font, uint32_t code) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    ++g_misses[{font, code}];
+    GlyphMissCounts& misses = Assets_State().glyphMisses;
+    std::lock_guard<std::mutex> hold(misses.lock);
+    ++misses.counts[{font, code}];
 }
 
 std::map<std::pair<std::string, uint32_t>, uint64_t> GlyphMisses_Take() {
-    std::lock_guard<std::mutex> hold(g_lock);
+    GlyphMissCounts& misses = Assets_State().glyphMisses;
+    std::lock_guard<std::mutex> hold(misses.lock);
     std::map<std::pair<std::string, uint32_t>, uint64_t> taken;
-    taken.swap(g_misses);
+    taken.swap(misses.counts);
     return taken;
 }

@@ -1,5 +1,6 @@
 #include "runner/assets/language_tables.h"
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/load_report.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_tags.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-LanguageTables g_tables;
-
 [[maybe_unused]] const bool g_readerInstalled =
     AssetChunkReaders_Register({GameData_Tag("LANG"), Language_Init, Language_LoadChunk, Language_Finalise, nullptr});
 
@@ -17,6 +16,7 @@ const char** NewTexts(int32_t count) { return static_cast<const char**>(VH_ALLOC
 
 // Fills the tables from the chunk (L and E already checked to be above 0).
 void Read(const GameDataChunkReader& reader, int32_t languages, int32_t entries) {
+    LanguageTables& tables = Assets_State().languages;
     const GameDataFile& file = reader.File();
     const uint64_t at = reader.Chunk().offset;
     const uint64_t e = uint64_t(entries), l = uint64_t(languages);
@@ -24,32 +24,33 @@ void Read(const GameDataChunkReader& reader, int32_t languages, int32_t entries)
     reader.Require(0, 12 + 4 * e, "language keys");
     reader.Require(0, 12 + 4 * e + l * 8, "language list");
     reader.Require(0, 12 + 4 * e + l * (e + 2) * 4, "language table");
-    g_tables.keys = NewTexts(entries);
-    g_tables.languages = static_cast<LanguageRecord*>(VH_ALLOC(sizeof(LanguageRecord) * l));
-    g_tables.languageCount = languages;
-    g_tables.entryCount = entries;
-    for (uint64_t k = 0; k < e; ++k) g_tables.keys[k] = file.String(file.U32(at + 12 + 4 * k));
+    tables.keys = NewTexts(entries);
+    tables.languages = static_cast<LanguageRecord*>(VH_ALLOC(sizeof(LanguageRecord) * l));
+    tables.languageCount = languages;
+    tables.entryCount = entries;
+    for (uint64_t k = 0; k < e; ++k) tables.keys[k] = file.String(file.U32(at + 12 + 4 * k));
     for (uint64_t i = 0; i < l; ++i) {
         const uint64_t base = at + 12 + 4 * e + i * (e + 2) * 4;
-        LanguageRecord& language = g_tables.languages[i];
+        LanguageRecord& language = tables.languages[i];
         language.name = file.String(file.U32(base));
         language.secondName = file.String(file.U32(base + 4));
         language.strings = NewTexts(entries);
         for (uint64_t k = 0; k < e; ++k) language.strings[k] = file.String(file.U32(base + 8 + 4 * k));
     }
-    g_tables.current = 0;
+    tables.current = 0;
 }
 
 }  // namespace
 
-const LanguageTables& Language_Tables() { return g_tables; }
+const LanguageTables& Language_Tables() { return Assets_State().languages; }
 
 void Language_Init() {
-    for (int32_t i = 0; g_tables.languages && i < g_tables.languageCount; ++i)
-        VH_FREE(g_tables.languages[i].strings);
-    VH_FREE(g_tables.languages);
-    VH_FREE(g_tables.keys);
-    g_tables = LanguageTables{};
+    LanguageTables& tables = Assets_State().languages;
+    for (int32_t i = 0; tables.languages && i < tables.languageCount; ++i)
+        VH_FREE(tables.languages[i].strings);
+    VH_FREE(tables.languages);
+    VH_FREE(tables.keys);
+    tables = LanguageTables{};
 }
 
 void Language_Finalise() { Language_Init(); }

@@ -7,15 +7,17 @@
 class GameDataFile;
 struct GameDataChunk;
 
+// One language.
 struct LanguageRecord {
-    const char* name = nullptr;
-    const char* secondName = nullptr;
+    const char* name = nullptr;        // into the game data
+    const char* secondName = nullptr;  // into the game data
     const char** strings = nullptr;  // entryCount, in key order
 };
 
+// The tables (part of the asset area's state). The arrays are the memory manager's.
 struct LanguageTables {
-    int32_t languageCount = 0;
-    int32_t entryCount = 0;
+    int32_t languageCount = 0;  // entries of languages
+    int32_t entryCount = 0;     // keys, and strings per language
     const char** keys = nullptr;  // entryCount
     LanguageRecord* languages = nullptr;  // languageCount
     int32_t current = -1;  // -1 while empty, 0 once a table is loaded

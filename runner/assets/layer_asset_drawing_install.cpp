@@ -1,8 +1,8 @@
 // The sprite and tileset drawing the frame's layer pass asks for, installed into the drawing area.
+#include "runner/assets/assets_state.h"
 #include "runner/assets/background.h"
 #include "runner/assets/background_table.h"
 #include "runner/assets/sprite.h"
-#include "runner/assets/sprite_draw.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/instance.h"
 #include "runner/draw/layer_asset_drawing.h"
@@ -35,7 +35,7 @@ void DrawInstance(CInstance* instance) {
         s->DrawInstance(instance);
 }
 
-void SetDrawInstance(CInstance* instance) { CurrentDrawInstance = instance; }
+void SetDrawInstance(CInstance* instance) { Assets_State().drawInstance = instance; }
 
 bool Tileset(int32_t index, TilesetDrawInfo* out) {
     const CBackground* b = Background_Get(index);

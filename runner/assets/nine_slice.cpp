@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/sprite.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gc.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int32_t kModes = 5;
-
-QBObjectBase* g_prototype = nullptr;
 
 CNineSliceData* AsNineSlice(QBObjectBase* self) {
     return Object_Kind(self) == OBJECT_KIND_NINESLICE ? static_cast<CNineSliceData*>(self) : nullptr;
@@ -137,7 +136,8 @@ NineSliceCache::~NineSliceCache() {
 CNineSliceData::CNineSliceData() : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET) {
     GC_RegisterNew(this);
     kind = OBJECT_KIND_NINESLICE;
-    InitNativeClass(&g_prototype, "NineSlice", "NineSlicePrototype", kProperties, int(std::size(kProperties)));
+    InitNativeClass(&Assets_State().nineSlicePrototype, "NineSlice", "NineSlicePrototype", kProperties,
+                    int(std::size(kProperties)));
 }
 
 void CNineSliceData::GCFree(bool keepMemberMap) {

@@ -1,11 +1,9 @@
 #include "runner/assets/particle_asset_names.h"
 
-namespace {
-ParticleAssetNames g_names;
-}
+#include "runner/assets/assets_state.h"
 
 bool ParticleAssetNames_Install(const ParticleAssetNames& names) {
-    g_names = names;
+    Assets_State().lookups.particleNames = names;
     return true;
 }
-const ParticleAssetNames& ParticleAssetNames_Get() { return g_names; }
+const ParticleAssetNames& ParticleAssetNames_Get() { return Assets_State().lookups.particleNames; }

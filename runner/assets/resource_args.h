@@ -3,9 +3,8 @@
 // asset kinds.
 #include <cstdint>
 
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
-
-constexpr uint32_t kAssetRefGroup = 0x1000000;
 
 enum AssetKind : int32_t {
     ASSET_OBJECT = 0,
@@ -24,7 +23,7 @@ enum AssetKind : int32_t {
     ASSET_TILESET = 13,
 };
 
-constexpr uint32_t AssetRefType(int32_t kind) { return kAssetRefGroup | uint32_t(kind); }
+constexpr uint32_t AssetRefType(int32_t kind) { return kRefGroupAsset | uint32_t(kind); }
 
 // Releases v, then the asset reference; the index is kept as its unsigned 32 bits.
 inline void Resource_AssignRef(RValue* v, uint32_t refType, int32_t index) {

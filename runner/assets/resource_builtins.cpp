@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/resource_families.h"
 #include "runner/assets/sprite_builtins.h"
 #include "runner/assets/sprite_table.h"
@@ -123,10 +124,8 @@ HandlerTables EffectHandlers() {
     return {rows};
 }
 
-std::span<const NamedHandler> g_sequenceHandlers;
-HandlerTables SequenceHandlers() { return {g_sequenceHandlers}; }
-std::span<const NamedHandler> g_animCurveHandlers;
-HandlerTables AnimCurveHandlers() { return {g_animCurveHandlers}; }
+HandlerTables SequenceHandlers() { return {Assets_State().lookups.sequenceHandlers}; }
+HandlerTables AnimCurveHandlers() { return {Assets_State().lookups.animCurveHandlers}; }
 
 struct Family {
     std::span<const Row> rows;
@@ -151,12 +150,12 @@ void RegisterRow(const Row& row, const HandlerTables& tables) {
 }  // namespace
 
 bool ResourceFunctions_InstallSequenceHandlers(std::span<const NamedHandler> handlers) {
-    g_sequenceHandlers = handlers;
+    Assets_State().lookups.sequenceHandlers = handlers;
     return true;
 }
 
 bool ResourceFunctions_InstallAnimCurveHandlers(std::span<const NamedHandler> handlers) {
-    g_animCurveHandlers = handlers;
+    Assets_State().lookups.animCurveHandlers = handlers;
     return true;
 }
 

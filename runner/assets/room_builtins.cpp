@@ -3,6 +3,7 @@
 #include "runner/assets/resource_args.h"
 #include "runner/assets/resource_families.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_real_array.h"
 #include "runner/core/runtime_errors.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kRoomRef = AssetRefType(ASSET_ROOM);
-constexpr uint32_t kInstanceRef = 0x4000001;
 
 int32_t RoomArg(const RValue* args, int argc, int i = 0, RefArgCheck check = {}) {
     return Arg_GetRefIndex(args, argc, i, kRoomRef, Room_Count(), nullptr, check);
@@ -104,7 +104,7 @@ BUILTIN_HANDLER(F_RoomInstanceAdd) {
     const int32_t id = r ? r->AddTile(Arg_GetFloat(args, argc, 1), Arg_GetFloat(args, argc, 2),
                                       Arg_GetInt32(args, argc, 3))
                          : -1;
-    Resource_AssignRef(result, kInstanceRef, id);
+    Resource_AssignRef(result, kRefTypeInstance, id);
 }
 
 BUILTIN_HANDLER(F_RoomInstanceClear) {

@@ -13,6 +13,7 @@
 #include "runner/core/method.h"
 #include "runner/core/object.h"
 #include "runner/core/object_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kInstanceRef = 0x4000001;
-constexpr uint32_t kParticleSystemInstanceRef = 0x4000004;
 constexpr int32_t kFirstInstanceId = 100000;  // lower followed values are object indices
 
 int64_t RefBits(uint32_t refType, int32_t index) { return int64_t((uint64_t(refType) << 32) | uint32_t(index)); }
@@ -70,7 +69,7 @@ void SetViews(Members& top, const CRoom& r) {
             m.Int("hspeed", v.speedH);
             m.Int("vspeed", v.speedV);
             m.Int64("object", v.followObject < kFirstInstanceId ? RefBits(AssetRefType(ASSET_OBJECT), v.followObject)
-                                                                : RefBits(kInstanceRef, v.followObject));
+                                                                : RefBits(kRefTypeInstance, v.followObject));
             m.Int("cameraID", v.camera);
         });
     top.Value("views", views.get());
@@ -162,7 +161,7 @@ void SetElement(Members& m, const CRoomLayerElement& e, bool withTiles) {
             break;
         }
         case eLayerElement_Instance:
-            m.Int64("inst_id", RefBits(kInstanceRef, static_cast<const InstanceElement&>(e).instanceId));
+            m.Int64("inst_id", RefBits(kRefTypeInstance, static_cast<const InstanceElement&>(e).instanceId));
             break;
         case eLayerElement_Sprite: {
             const auto& s = static_cast<const SpriteElement&>(e);
@@ -194,7 +193,7 @@ void SetElement(Members& m, const CRoomLayerElement& e, bool withTiles) {
             const auto& p = static_cast<const ParticleSystemElement&>(e);
             m.Real("x", p.x);
             m.Real("y", p.y);
-            m.Int64("ps", RefBits(kParticleSystemInstanceRef, p.systemId));
+            m.Int64("ps", RefBits(kRefTypeParticleSystem, p.systemId));
             m.Real("xscale", p.xScale);
             m.Real("yscale", p.yScale);
             m.Real("angle", p.angle);
@@ -307,7 +306,7 @@ void SetInstances(Members& top, const CRoom& r) {
             // An index naming no object gets an empty name.
             const char* object = Object_Exists(d.objectIndex) ? Object_GetName(d.objectIndex) : nullptr;
             m.Text("object_index", object);
-            m.Int64("id", RefBits(kInstanceRef, d.id));
+            m.Int64("id", RefBits(kRefTypeInstance, d.id));
             m.Int("creation_code", CodeId(d.creationCode));
             m.Int("pre_creation_code", CodeId(d.preCreateCode));
             m.Real("xscale", d.scaleX);

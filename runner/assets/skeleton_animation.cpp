@@ -16,6 +16,7 @@
 #include "runner/assets/sprite_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/containers/float_wrap.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_skeleton_hooks.h"
 #include "runner/assets/skeleton_sprite.h"
@@ -24,9 +25,6 @@
 #include "runner/shell/game_clock.h"
 
 namespace {
-
-constexpr int kEventOther = 7;
-constexpr int kOtherAnimationUpdate = 58;
 
 double GameRate() { return GameClock::GetFPS(); }
 

@@ -97,7 +97,7 @@ int CSkeletonSprite::FindSlotsAt(CInstance* instance, const char* animation, con
     std::vector<const spSlot*> hits;
     std::vector<float> world;
     for (const spSlot* slot : a->skeleton->drawOrder)
-        if (slot->attachment && Hit(slot, px, py, world)) hits.push_back(slot);
+        if (slot->attachment && slot->bone->active && Hit(slot, px, py, world)) hits.push_back(slot);
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         RValue v{};
         RValue_InitString(&v, (*it)->data->name.c_str());

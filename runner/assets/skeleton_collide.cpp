@@ -5,9 +5,9 @@
 
 #include "platform/skeleton/skeleton.h"
 #include "platform/skeleton/skeleton_bounds.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/sprite.h"
-#include "runner/assets/sprite_draw.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_skeleton_hooks.h"
@@ -107,11 +107,12 @@ bool Pose(CSkeletonAnimation* k, const SkeletonPose& p) {
 // The box of the polygons, the instance (or none, for a mask skeleton) current meanwhile; its
 // sprite gives the rate.
 bool BoundingBox(CSkeletonAnimation* k, CInstance* instance, const SkeletonPose& p, SpriteBox* out) {
-    CInstance* previous = CurrentDrawInstance;
-    CurrentDrawInstance = instance;
-    const CSprite* sprite = CurrentDrawInstance ? Sprite_Get(CurrentDrawInstance->spriteIndex) : nullptr;
+    CInstance*& current = Assets_State().drawInstance;
+    CInstance* previous = current;
+    current = instance;
+    const CSprite* sprite = instance ? Sprite_Get(instance->spriteIndex) : nullptr;
     k->Update(p.frame, p.x, p.y, p.xscale, p.yscale, p.angle, nullptr, sprite);
-    CurrentDrawInstance = previous;
+    current = previous;
     if (!k->bounds || k->bounds->count == 0) return false;
     *out = SpriteBox{k->bounds->minX, k->bounds->minY, k->bounds->maxX, k->bounds->maxY};
     return true;

@@ -1,6 +1,8 @@
 // Skeletons into triangles: every region or mesh attachment a posed skeleton shows becomes one
 // triangle-list batch of textured vertices, clipped by clipping attachments, with the slot's blend
-// mode when skeleton blend modes are on and the tint-black colour in the shader that asks for it.
+// mode when skeleton blend modes are on, premultiplied blending for pages that hold premultiplied
+// alpha, and the slot's dark colour as two-colour tint: in the shader that asks for it, else in the
+// built-in one.
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -14,9 +16,9 @@
 #include "platform/skeleton/skeleton_clipping.h"
 #include "platform/skeleton/skin.h"
 #include "platform/skeleton/slot.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/skeleton_sprite.h"
-#include "runner/assets/sprite_draw.h"
 #include "runner/core/draw_state.h"
 #include "runner/core/instance.h"
 #include "runner/draw/draw_batch.h"
@@ -33,26 +35,19 @@ constexpr int kSrcBlend = 6, kDestBlend = 7, kSrcBlendAlpha = 34, kDestBlendAlph
 constexpr uint32_t kOne = 2, kInvSrcColour = 4, kSrcAlpha = 5, kInvSrcAlpha = 6, kDestColour = 9;
 constexpr unsigned short kQuad[6] = {0, 1, 2, 2, 3, 0};
 
-// World vertices of the attachment in hand: grown to the next power of two of the need, the old
-// contents dropped, never shrunk.
-float* g_scratch = nullptr;
-int g_capacity = 0;  // vertices: the buffer holds 2 floats each
+SkeletonDrawCache& Cache() { return Assets_State().skeletonDraw; }
 
 float* Scratch(int need) {
-    if (need > g_capacity) {
+    SkeletonDrawCache& cache = Cache();
+    if (need > cache.capacity) {
         int c = 1;
         while (c < need) c <<= 1;
-        ::operator delete[](g_scratch, std::align_val_t(128));
-        g_scratch = static_cast<float*>(::operator new[](sizeof(float) * 2 * size_t(c), std::align_val_t(128)));
-        g_capacity = c;
+        ::operator delete[](cache.scratch, std::align_val_t(128));
+        cache.scratch = static_cast<float*>(::operator new[](sizeof(float) * 2 * size_t(c), std::align_val_t(128)));
+        cache.capacity = c;
     }
-    return g_scratch;
+    return cache.scratch;
 }
-
-const Shader* g_lastShader = nullptr;
-int g_tintUniform = -1;
-float g_tint[4] = {0, 0, 0, 0};
-bool g_shaderChanged = false;
 
 void BlendFactors(spBlendMode mode, bool premultiplied, uint32_t* src, uint32_t* dest) {
     switch (mode) {
@@ -93,15 +88,24 @@ const spAtlasPage* PageOf(void* rendererObject) {
 
 uint8_t Channel(float v) { return uint8_t(int(v * 255.0f) & 255); }
 
+void* RendererObjectOf(const spAttachment* a) {
+    if (a->type == SP_ATTACHMENT_REGION) return static_cast<const spRegionAttachment*>(a)->rendererObject;
+    if (a->type == SP_ATTACHMENT_MESH) return static_cast<const spMeshAttachment*>(a)->rendererObject;
+    return nullptr;
+}
+
+// Only a changed tint is sent: sending flushes the batch.
 void SendTint(const float value[4]) {
-    if (!g_shaderChanged && value[0] == g_tint[0] && value[1] == g_tint[1] && value[2] == g_tint[2] &&
-        value[3] == g_tint[3])
+    SkeletonDrawCache& cache = Cache();
+    const float* sent = cache.tint;
+    if (!cache.shaderChanged && value[0] == sent[0] && value[1] == sent[1] && value[2] == sent[2] &&
+        value[3] == sent[3])
         return;
     VertexBuilder_Flush();
     const double d[4] = {value[0], value[1], value[2], value[3]};
-    for (int i = 0; i < 4; ++i) g_tint[i] = value[i];
-    Shader_SetUniformF(g_tintUniform, 4, d);
-    g_shaderChanged = false;
+    for (int i = 0; i < 4; ++i) cache.tint[i] = value[i];
+    Shader_SetUniformF(cache.tintUniform, 4, d);
+    cache.shaderChanged = false;
 }
 
 // A temporary skeleton on the sprite's data, or the instance's own.
@@ -149,42 +153,61 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
     const float red = float(colour & 255) / 255.0f, green = float((colour >> 8) & 255) / 255.0f,
                 blue = float((colour >> 16) & 255) / 255.0f;
     const Shader* shader = Shader_Current();
-    if (shader != g_lastShader) {
-        g_lastShader = shader;
-        g_shaderChanged = true;
-        g_tintUniform = shader ? Shader_FindUniform(shader, "vh_SpineTintBlackColour") : -1;
+    SkeletonDrawCache& cache = Cache();
+    if (shader != cache.lastShader) {
+        cache.lastShader = shader;
+        cache.shaderChanged = true;
+        cache.tintUniform = shader ? Shader_FindUniform(shader, "vh_SpineTintBlackColour") : -1;
     }
     const double theta = -double(angle) * double(3.1415927f) / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
     const float z = g_DrawState.depth;
 
+    // A premultiplied page under the straight normal or additive blend takes the source colour as it
+    // is: its colour was already scaled by its alpha.
+    const uint32_t sourceBlend = rs.GetRenderState(kSrcBlend);
+    bool sourceChanged = false;
+
     for (spSlot* slot : skeleton->drawOrder) {
         spAttachment* attachment = slot->attachment;
-        if (!attachment) {
+        // A slot on a bone the skin switches off is not drawn; it still ends a clip.
+        if (!attachment || !slot->bone->active) {
             if (clipper) spSkeletonClipping_clipEnd(clipper, slot);
             continue;
         }
+        const spAtlasPage* page = PageOf(RendererObjectOf(attachment));
+        const bool pma = page && page->pma;
         if (blendModes) {
             uint32_t src, dest;
-            BlendFactors(slot->data->blendMode, premultiplied, &src, &dest);
+            BlendFactors(slot->data->blendMode, pma, &src, &dest);
             rs.SetRenderState(kSrcBlend, src);
             rs.SetRenderState(kSrcBlendAlpha, src);
             rs.SetRenderState(kDestBlend, dest);
             rs.SetRenderState(kDestBlendAlpha, dest);
+        } else if (sourceBlend == kSrcAlpha && (pma || sourceChanged)) {
+            rs.SetRenderState(kSrcBlend, pma ? kOne : kSrcAlpha);
+            sourceChanged = pma;
         }
         spColor tint;
         if (attachment->type == SP_ATTACHMENT_REGION) tint = static_cast<spRegionAttachment*>(attachment)->color;
         if (attachment->type == SP_ATTACHMENT_MESH) tint = static_cast<spMeshAttachment*>(attachment)->color;
         const spColor& k = skeleton->color;
         const spColor& sc = slot->color;
-        const uint32_t word = uint32_t(Channel(k.r * sc.r * tint.r * red)) |
-                              uint32_t(Channel(k.g * sc.g * tint.g * green)) << 8 |
-                              uint32_t(Channel(k.b * sc.b * tint.b * blue)) << 16 |
-                              uint32_t(Channel(k.a * sc.a * tint.a * alpha)) << 24;
-        if (shader && g_tintUniform >= 0) {
-            const spColor dark = slot->hasDarkColor ? slot->darkColor : spColor{0, 0, 0, 0};
+        const float a = k.a * sc.a * tint.a * alpha;
+        // Premultiplied pages take premultiplied vertex colours.
+        const float scale = pma ? a : 1.0f;
+        const uint32_t word = uint32_t(Channel(k.r * sc.r * tint.r * red * scale)) |
+                              uint32_t(Channel(k.g * sc.g * tint.g * green * scale)) << 8 |
+                              uint32_t(Channel(k.b * sc.b * tint.b * blue * scale)) << 16 | uint32_t(Channel(a)) << 24;
+        const spColor dark = slot->hasDarkColor ? slot->darkColor : spColor{0, 0, 0, 0};
+        if (shader && cache.tintUniform >= 0) {
             const float value[4] = {red * dark.r, green * dark.g, blue * dark.b, alpha};
             SendTint(value);
+        } else if (!shader && slot->hasDarkColor) {
+            const float value[3] = {red * dark.r, green * dark.g, blue * dark.b};
+            VertexBuilder_SetTwoColourTint(value, pma);
+        } else {
+            VertexBuilder_ClearTwoColourTint();
         }
 
         const float* vertices = nullptr;
@@ -197,14 +220,14 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
             float* out = Scratch(4);
             spRegionAttachment_computeWorldVertices(region, slot->bone, out, 0, 2);
             vertices = out, vertexFloats = 8, uvs = region->uvs, triangles = kQuad, indexCount = 6;
-            image = ImageOf(PageOf(region->rendererObject));
+            image = ImageOf(page);
         } else if (attachment->type == SP_ATTACHMENT_MESH) {
             auto* mesh = static_cast<spMeshAttachment*>(attachment);
             float* out = Scratch(mesh->worldVerticesLength);
             spVertexAttachment_computeWorldVertices(mesh, slot, 0, mesh->worldVerticesLength, out, 0, 2);
             vertices = out, vertexFloats = mesh->worldVerticesLength, uvs = mesh->uvs.data();
             triangles = mesh->triangles.data(), indexCount = int(mesh->triangles.size());
-            image = ImageOf(PageOf(mesh->rendererObject));
+            image = ImageOf(page);
         } else if (attachment->type == SP_ATTACHMENT_CLIPPING) {
             if (!clipper) clipper = spSkeletonClipping_create();
             spSkeletonClipping_clipStart(clipper, slot, static_cast<spClippingAttachment*>(attachment));
@@ -227,13 +250,16 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
         if (clipper) spSkeletonClipping_clipEnd(clipper, slot);
     }
     if (clipper) spSkeletonClipping_clipEnd2(clipper);
+    VertexBuilder_ClearTwoColourTint();
     if (blendModes)
         for (int i = 0; i < 4; ++i) rs.SetRenderState(kStates[i], saved[i]);
+    else if (sourceChanged)
+        rs.SetRenderState(kSrcBlend, sourceBlend);
 }
 
 void CSkeletonSprite::DrawForInstance(float frame, float x, float y, float xscale, float yscale, float angle,
                                       uint32_t colour, float alpha, const CSprite* sprite) {
-    CInstance* instance = CurrentDrawInstance;
+    CInstance* instance = Assets_State().drawInstance;
     CSkeletonAnimation* own = instance ? instance->GetSkeleton() : nullptr;
     if (!own) {
         DrawWithAnimation(nullptr, nullptr, frame, x, y, xscale, yscale, angle, colour, alpha, nullptr, sprite);

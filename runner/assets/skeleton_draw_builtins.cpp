@@ -12,15 +12,14 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 
 namespace {
 
-constexpr uint32_t kSpriteRefType = 0x1000001;
-
 // The skeleton sprite of the first argument, with its index; null (nothing drawn) for any other.
 CSprite* SkeletonSprite(const RValue* args, int argc, int32_t* index) {
-    *index = Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr);
+    *index = Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr);
     CSprite* s = Sprite_Get(*index);
     return s && s->spriteType == SPRITE_TYPE_SKELETON && s->skeletonData && s->skeletonData->IsLoaded() ? s : nullptr;
 }

@@ -2,25 +2,19 @@
 // instance's Other event 59 with `event_data` the index of a map describing it.
 #include "platform/skeleton/animation_state.h"
 #include "platform/skeleton/event.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_animation.h"
-#include "runner/assets/sprite_draw.h"
 #include "runner/assets/sprite_table.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/instance.h"
 #include "runner/shell/event_data.h"
 #include "runner/shell/event_dispatch.h"
 
-namespace {
-
-constexpr int kEventOther = 7;
-constexpr int kOtherSkeletonEvent = 59;
-
-}  // namespace
-
 void Skeleton_OnAnimationStateEvent(spAnimationState*, spEventType type, spTrackEntry* entry, spEvent* event) {
     // Only keyed events, and only while an instance is drawing or syncing its skeleton.
     if (type != SP_ANIMATION_EVENT || !event || !event->data) return;
-    CInstance* instance = CurrentDrawInstance;
+    CInstance* instance = Assets_State().drawInstance;
     if (!instance) return;
     const int32_t map = DsMap_CreateFromList({{"name", 0, event->data->name.c_str()},
                                         {"track", double(entry ? entry->trackIndex : 0), nullptr},
@@ -28,7 +22,7 @@ void Skeleton_OnAnimationStateEvent(spAnimationState*, spEventType type, spTrack
                                         {"float", double(event->floatValue), nullptr},
                                         {"string", 0, event->stringValue.c_str()}});
     EventData_Set(map);  // valid only during Other event 59
-    PerformEvent(instance, instance, kEventOther, kOtherSkeletonEvent);
+    PerformEvent(instance, instance, kEventOther, kOtherAnimationEvent);
     EventData_Set(-1);
     if (map >= 0) DsMap_Destroy(map);
 }
@@ -37,10 +31,11 @@ bool CSkeletonAnimation::SyncToInstance(CInstance* instance) {
     if (!instance) return false;
     const float f = instance->GetImageIndex() + instance->pendingFrameAdvance;
     instance->pendingFrameAdvance = 0;
-    CInstance* previous = CurrentDrawInstance;
-    CurrentDrawInstance = instance;
+    CInstance*& current = Assets_State().drawInstance;
+    CInstance* previous = current;
+    current = instance;
     const bool applied = Update(f, instance->x, instance->y, instance->imageXScale, instance->imageYScale,
                                 instance->imageAngle, nullptr, Sprite_Get(instance->spriteIndex));
-    CurrentDrawInstance = previous;
+    current = previous;
     return applied;
 }

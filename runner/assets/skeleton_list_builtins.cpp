@@ -16,17 +16,16 @@
 #include "runner/core/ds/ds_list.h"
 #include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
 
 namespace {
 
-constexpr uint32_t kSpriteRefType = 0x1000001;
-
 // The skeleton data of the first argument's sprite, with the list of the second; a sprite that is not
 // a skeleton raises its error before the list is looked at. False: nothing to do.
 bool Arguments(const RValue* args, int argc, const char* notSkeleton, const spSkeletonData** data, CDS_List** list) {
-    const CSprite* s = Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr));
+    const CSprite* s = Sprite_Get(Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr));
     if (!s || s->spriteType != SPRITE_TYPE_SKELETON) {
         Error_RaiseText(notSkeleton);
         return false;

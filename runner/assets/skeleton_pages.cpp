@@ -4,33 +4,33 @@
 #include <vector>
 
 #include "platform/skeleton/atlas.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_sprite.h"
+#include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/texture_table.h"
 
 namespace {
 
-struct PageSlot {
-    int32_t width = 0, height = 0;
-    TexturePageEntry* entry = nullptr;
-};
-
-std::vector<PageSlot> g_slots;  // grows to the largest page count seen
-int32_t g_count = 0;
-int32_t g_cursor = 0;
+// Per thread, unlike the rest of the area's state: a background load may dispose of a skeleton while
+// the main thread disposes of another.
 thread_local bool g_disposingTextures = false;
 
 // A page image beside the atlas (save area first, then the bundle) as a texture of the page's own,
-// sized as decoded; a page whose image is missing or does not decode has no texture.
+// sized as decoded; a page whose image is missing or does not decode has no texture, and says so.
 void LoadPageImage(spAtlasPage* page, SkeletonPageTexture* texture, const char* path) {
     int32_t size = 0;
     char* block = LoadSave_SaveFileExists(path) ? File_LoadFromSave(path, &size)
                   : File_ExistsForRead(path)    ? File_LoadForRead(path, &size)
                                                 : nullptr;
-    if (!block) return;
+    if (!block) {
+        SkeletonPages_ReportUnread(path, false);
+        return;
+    }
     texture->textureId = size > 0 ? GR_Texture_CreateFromImage(block, uint32_t(size)) : -1;
     if (texture->textureId < 0) {
+        SkeletonPages_ReportUnread(path, true);
         VH_FREE(block);
         return;
     }
@@ -51,12 +51,13 @@ void _spAtlasPage_createTexture(spAtlasPage* page, const char* path) {
     }
     auto* texture = new SkeletonPageTexture();
     page->rendererObject = texture;
-    if (g_count <= 0) {
+    SkeletonPageSlots& slots = Assets_State().atlasPages;
+    if (slots.count <= 0) {
         LoadPageImage(page, texture, path);
         return;
     }
-    const PageSlot& slot = g_slots[size_t(std::min(g_cursor, g_count - 1))];
-    ++g_cursor;
+    const SkeletonPageSlot& slot = slots.slots[size_t(std::min(slots.cursor, slots.count - 1))];
+    ++slots.cursor;
     page->width = slot.width;
     page->height = slot.height;
     texture->entry = slot.entry;
@@ -73,15 +74,29 @@ void _spAtlasPage_disposeTexture(spAtlasPage* page) {
 
 }  // namespace
 
+void SkeletonPages_ReportUnread(const char* path, bool found) {
+    // Without it a character silently draws nothing.
+    Console_PrintfDebug(found ? "Error: atlas page image \"%s\" could not be read\n"
+                              : "Error: atlas page image \"%s\" not found\n",
+                        path);
+}
+
+void SkeletonFiles_ReportMissing(bool atlas, const char* path) {
+    Console_PrintfDebug(atlas ? "Error: skeleton atlas \"%s\" not found\n" : "Error: skeleton file \"%s\" not found\n",
+                        path);
+}
+
 void SkeletonPages_Begin(int32_t count) {
-    g_count = std::max(count, 0);
-    g_cursor = 0;
-    if (g_slots.size() < size_t(g_count)) g_slots.resize(size_t(g_count));
+    SkeletonPageSlots& slots = Assets_State().atlasPages;
+    slots.count = std::max(count, 0);
+    slots.cursor = 0;
+    if (slots.slots.size() < size_t(slots.count)) slots.slots.resize(size_t(slots.count));
 }
 
 void SkeletonPages_Set(int32_t slot, int32_t width, int32_t height, TexturePageEntry* entry) {
-    if (slot < 0 || slot >= g_count) return;
-    g_slots[size_t(slot)] = PageSlot{width, height, entry};
+    SkeletonPageSlots& slots = Assets_State().atlasPages;
+    if (slot < 0 || slot >= slots.count) return;
+    slots.slots[size_t(slot)] = SkeletonPageSlot{width, height, entry};
 }
 
 void SkeletonPages_InstallCallbacks() {

@@ -8,6 +8,19 @@
 struct TexturePageEntry;
 struct spAtlasPage;
 
+// The size and texture-page entry the game data gives one atlas page.
+struct SkeletonPageSlot {
+    int32_t width = 0, height = 0;      // pixels
+    TexturePageEntry* entry = nullptr;  // the sprite's entry, not owned; null: none
+};
+
+// The slots of the atlas being read (part of the asset area's state).
+struct SkeletonPageSlots {
+    std::vector<SkeletonPageSlot> slots;  // grows to the largest page count seen
+    int32_t count = 0;   // slots of the atlas being read; 0: pages come from files
+    int32_t cursor = 0;  // the slot the next page takes (past the last: the last's)
+};
+
 // The renderer object of an atlas read by a background load: the page callback only collects each
 // page's image path and record here, and the load makes the textures later.
 struct SkeletonPageCollection {
@@ -18,6 +31,10 @@ struct SkeletonPageCollection {
 // Sets count slots (growing the table when needed) and rewinds the cursor; 0: pages come from files.
 void SkeletonPages_Begin(int32_t count);
 void SkeletonPages_Set(int32_t slot, int32_t width, int32_t height, TexturePageEntry* entry);
+// The console line for a page image that was not found (found false) or does not decode.
+void SkeletonPages_ReportUnread(const char* path, bool found);
+// The console line for a skeleton's atlas (atlas true) or skeleton text that was not found.
+void SkeletonFiles_ReportMissing(bool atlas, const char* path);
 // Installs the page callbacks into the skeletal-animation kit (once; idempotent).
 void SkeletonPages_InstallCallbacks();
 // While set, disposed pages free their own textures; a sprite sets it around disposing its atlas

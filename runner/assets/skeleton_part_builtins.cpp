@@ -14,6 +14,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/ds/ds_list_engine.h"
 #include "runner/core/instance.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
@@ -22,11 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kSpriteRefType = 0x1000001;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 const CSprite* SpriteArg(const RValue* args, int argc, int i) {
-    return Sprite_Get(Arg_GetRefIndex(args, argc, i, kSpriteRefType, Sprite_Count(), nullptr));
+    return Sprite_Get(Arg_GetRefIndex(args, argc, i, kRefTypeSprite, Sprite_Count(), nullptr));
 }
 
 BUILTIN_HANDLER(F_SkeletonSkinSet) {

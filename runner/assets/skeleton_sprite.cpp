@@ -9,17 +9,13 @@
 #include "platform/skeleton/skeleton_data.h"
 #include "platform/skeleton/skeleton_json.h"
 #include "platform/skeleton/skin.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_pages.h"
 #include "runner/assets/skeleton_text_scramble.h"
 #include "runner/assets/sprite.h"
 #include "runner/gfx/texture_table.h"
 
 namespace {
-
-std::string& LastErrorText() {
-    static std::string text;
-    return text;
-}
 
 uint32_t LittleEndian32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -31,8 +27,8 @@ TexturePageEntry* SpriteEntry(const CSprite* sprite, int32_t i) {
 
 }  // namespace
 
-const char* CSkeletonSprite::LastError() { return LastErrorText().c_str(); }
-void CSkeletonSprite::SetLastError(const char* text) { LastErrorText() = text ? text : ""; }
+const char* CSkeletonSprite::LastError() { return Assets_State().skeletonError.c_str(); }
+void CSkeletonSprite::SetLastError(const char* text) { Assets_State().skeletonError = text ? text : ""; }
 
 CSkeletonSprite::~CSkeletonSprite() { Clear(); }
 
@@ -48,6 +44,12 @@ void CSkeletonSprite::Clear() {
     clipper = nullptr;
     atlas = nullptr;
     premultiplied = false;
+}
+
+void CSkeletonSprite::UseAtlas(spAtlas* read) {
+    atlas = read;
+    premultiplied = false;
+    for (const spAtlasPage* p = atlas ? atlas->pages : nullptr; p; p = p->next) premultiplied |= p->pma;
 }
 
 void CSkeletonSprite::LoadFromDataPaged(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength,
@@ -80,7 +82,7 @@ void CSkeletonSprite::Read(const uint8_t* texts, uint32_t jsonLength, uint32_t a
     SkeletonText_Descramble(reinterpret_cast<uint8_t*>(json.data()), json.size());
     SkeletonText_Descramble(reinterpret_cast<uint8_t*>(atlasText.data()), atlasText.size());
     SkeletonPages_InstallCallbacks();
-    atlas = spAtlas_create(atlasText.data(), int(atlasText.size()), directory, nullptr);
+    UseAtlas(spAtlas_create(atlasText.data(), int(atlasText.size()), directory, nullptr));
     if (!atlas) {
         SetLastError(spAtlas_getError());
         return;

@@ -97,10 +97,13 @@ public:
     spSkeletonData* data = nullptr;
     spAtlas* atlas = nullptr;
     spSkeletonClipping* clipper = nullptr;  // made by the first drawing that meets a clipping attachment
+    // Some atlas page holds premultiplied alpha ("pma: true"); drawing follows each page's own flag.
     bool premultiplied = false;
 
 private:
     void Clear();
+    // Keeps the atlas read (null: none) and takes the premultiplied flag from its pages.
+    void UseAtlas(spAtlas* read);
     // Restores both texts and reads them; the page slots are set up by the caller.
     void Read(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, const char* directory);
 };

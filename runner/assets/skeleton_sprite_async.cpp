@@ -96,6 +96,7 @@ void StartText(SpriteLoadRequest& r, bool atlas, const std::string& path) {
         return;
     }
     if (!File_ExistsForRead(path.c_str())) {
+        SkeletonFiles_ReportMissing(atlas, path.c_str());
         StoreText(r, atlas, nullptr, 0);
         return;
     }
@@ -125,7 +126,7 @@ bool CSkeletonSprite::ReadCollecting(const char* atlasText, uint32_t atlasLength
                                      std::vector<std::string>* pagePaths, std::vector<void*>* pageRecords) {
     if (atlasLength > uint32_t(INT32_MAX) || jsonLength > uint32_t(INT32_MAX)) return false;
     SkeletonPageCollection collected;
-    atlas = spAtlas_create(atlasText, int(atlasLength), directory.c_str(), &collected);
+    UseAtlas(spAtlas_create(atlasText, int(atlasLength), directory.c_str(), &collected));
     if (!atlas) {
         Console_PrintfDebug("Error: %s\n", spAtlas_getError());
         return false;
@@ -153,7 +154,10 @@ bool CSkeletonSprite::CompleteAsyncTextures(int32_t requestId) {
         // The texture takes the page file as its source; a refused file stays with the request.
         char* bytes = p.data.exchange(nullptr);
         const int32_t texture = bytes ? GR_Texture_CreateFromImage(bytes, p.length) : -1;
-        if (texture < 0) p.data = bytes;
+        if (texture < 0) {
+            p.data = bytes;
+            SkeletonPages_ReportUnread(r->pagePaths[size_t(i)].c_str(), bytes != nullptr);
+        }
         auto* record = new SkeletonPageTexture();
         record->textureId = texture;
         page->rendererObject = record;

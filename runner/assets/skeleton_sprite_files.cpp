@@ -61,10 +61,17 @@ void CSkeletonSprite::LoadFromFile(const char* path, int32_t requestId) {
 bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& directory) {
     const std::string atlasPath = directory + name + ".atlas", jsonPath = directory + name + ".json";
     std::string atlasText, json;
-    if (!LoadText(atlasPath, &atlasText) || !LoadText(jsonPath, &json)) return false;
+    if (!LoadText(atlasPath, &atlasText)) {
+        SkeletonFiles_ReportMissing(true, atlasPath.c_str());
+        return false;
+    }
+    if (!LoadText(jsonPath, &json)) {
+        SkeletonFiles_ReportMissing(false, jsonPath.c_str());
+        return false;
+    }
     if (atlasText.size() > size_t(INT32_MAX) || json.size() > size_t(INT32_MAX)) return false;
     SkeletonPages_InstallCallbacks();
-    atlas = spAtlas_create(atlasText.data(), int(atlasText.size()), directory.c_str(), nullptr);
+    UseAtlas(spAtlas_create(atlasText.data(), int(atlasText.size()), directory.c_str(), nullptr));
     if (!atlas) {
         SetLastError(spAtlas_getError());
         Console_PrintfDebug("Error: %s\n", LastError());

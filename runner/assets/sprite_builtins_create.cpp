@@ -10,6 +10,7 @@
 #include "runner/assets/sprite_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/surface.h"
 #include "runner/gfx/image/bitmap32.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kSpriteRef = AssetRefType(ASSET_SPRITE);
-constexpr uint32_t kSurfaceRef = 0x8000004;
 
 void SpriteResult(RValue* result, int32_t index) { Resource_AssignRef(result, kSpriteRef, index); }
 
@@ -32,7 +32,7 @@ BitmapImport SurfaceImport(const RValue* args, int argc, int first) {
 
 // The surface region as a new bitmap, or null.
 TBitmap* Capture(const RValue* args, int argc, int first) {
-    const int32_t surface = Arg_GetRefValidated(args, argc, first, kSurfaceRef, nullptr);
+    const int32_t surface = Arg_GetRefValidated(args, argc, first, kRefTypeSurface, nullptr);
     const int32_t x = Arg_GetInt32(args, argc, first + 1), y = Arg_GetInt32(args, argc, first + 2);
     const int32_t w = Arg_GetInt32(args, argc, first + 3), h = Arg_GetInt32(args, argc, first + 4);
     if (w <= 0 || h <= 0) return nullptr;

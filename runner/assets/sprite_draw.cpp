@@ -1,6 +1,7 @@
 // Drawing a sprite's frames: which frame, culling against the view, and the choice between a bitmap
 // frame (queued as its texture-page entry or its texture id), nine-slice, vector and skeleton
 // drawing. A frame the device cannot queue is reported on the debug console and drawing goes on.
+#include "runner/assets/assets_state.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/assets/sprite_draw.h"
 
@@ -18,8 +19,6 @@
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/view.h"
-
-CInstance* CurrentDrawInstance = nullptr;
 
 bool Sprite_IsVisible(const float point[3], float radius) {
     const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
@@ -142,8 +141,8 @@ void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, 
 
 // Skeleton drawings of an instance draw with its own skeleton: the instance is current for the call.
 struct DrawingInstance {
-    explicit DrawingInstance(CInstance* instance) { CurrentDrawInstance = instance; }
-    ~DrawingInstance() { CurrentDrawInstance = nullptr; }
+    explicit DrawingInstance(CInstance* instance) { Assets_State().drawInstance = instance; }
+    ~DrawingInstance() { Assets_State().drawInstance = nullptr; }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/draw/draw_state.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-constexpr uint32_t kSpriteRefType = 0x1000001;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 int32_t SpriteArg(const RValue* args, int argc) {
-    return Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr);
+    return Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr);
 }
 
 // The sprite of argument 0, else "Unable to render sprite %d\n" and null.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "runner/assets/sprite_draw.h"
+#include "runner/assets/assets_state.h"
 #include "runner/core/instance.h"
 
 // draw_self: the instance's sprite with its own fields; the instance is the current draw instance
@@ -14,10 +14,12 @@ void SpriteDraw_Self(CInstance* self);
 // then puts back the one before (also when a runtime error leaves the call).
 template <class Draw>
 void SpriteDraw_AsOwnSprite(CInstance* self, int32_t sprite, Draw&& draw) {
+    CInstance*& current = Assets_State().drawInstance;
     struct Restore {
-        CInstance* previous = CurrentDrawInstance;
-        ~Restore() { CurrentDrawInstance = previous; }
-    } restore;
-    CurrentDrawInstance = self && self->spriteIndex == sprite ? self : nullptr;
+        CInstance*& current;  // the area's draw instance
+        CInstance* previous;  // its value before the call
+        ~Restore() { current = previous; }
+    } restore{current, current};
+    current = self && self->spriteIndex == sprite ? self : nullptr;
     std::forward<Draw>(draw)();
 }

@@ -1,5 +1,11 @@
 // sprite_get_info: a new struct describing a sprite, its members in a fixed order scripts may list.
+#include "platform/skeleton/bone.h"
+#include "platform/skeleton/skeleton_data.h"
+#include "platform/skeleton/animation.h"
+#include "platform/skeleton/skin.h"
+#include "platform/skeleton/slot.h"
 #include "runner/assets/nine_slice.h"
+#include "runner/assets/skeleton_sprite.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_draw_builtins.h"
 #include "runner/assets/sprite_table.h"
@@ -7,16 +13,16 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
+#include "runner/core/rvalue_real_array.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/core/struct_members.h"
 #include "runner/gfx/texture_table.h"
 
 namespace {
-
-constexpr uint32_t kSpriteRefType = 0x1000001;
 
 void SetReal(QBObjectBase* o, const char* name, double value) { o->SetMemberReal(name, value, 0); }
 void SetInt(QBObjectBase* o, const char* name, int value) { o->SetMemberReal(name, value, 0); }
@@ -52,9 +58,97 @@ void SetFrames(QBObjectBase* info, const CSprite& s) {
     Struct_SetMember(info, "frames", frames.get());
 }
 
+void SetText(QBObjectBase* o, const char* name, const std::string& text) {
+    LocalValue v;
+    RValue_AssignString(v.get(), text.c_str());
+    Struct_SetMember(o, name, v.get());
+}
+
+// An array of count elements that fill writes (last first, so it is sized once); with none, the
+// number 0 unless empty arrays are wanted.
+template <typename Fill>
+void SetList(QBObjectBase* o, const char* name, size_t count, bool emptyArray, Fill fill) {
+    LocalValue list;
+    if (emptyArray) RValue_MakeRealArray(list.get(), nullptr, 0);
+    else RValue_AssignReal(list.get(), 0);
+    for (size_t i = count; i-- > 0;) {
+        LocalValue element;
+        fill(i, element.get());
+        RValue_SetArrayElement(list.get(), element.get(), nullptr, int32_t(i));
+    }
+    Struct_SetMember(o, name, list.get());
+}
+
+template <typename T>
+void SetNames(QBObjectBase* o, const char* name, const std::vector<T*>& items) {
+    SetList(o, name, items.size(), false, [&](size_t i, RValue* v) { RValue_AssignString(v, items[i]->name.c_str()); });
+}
+
+// A struct element made by fill with its members.
+template <typename Fill>
+void MakeStruct(RValue* v, Fill fill) {
+    QBObjectBase* o = Struct_NewInto(v);
+    GCContextScope scope(o);
+    fill(o);
+}
+
+// What a skeleton sprite adds: its atlas pages, and with skeleton data its animations, skins,
+// bones and slots as the text sets them up.
+void SetSkeleton(QBObjectBase* info, const CSkeletonSprite& k) {
+    const int pages = k.GetAtlasPageCount();
+    SetInt(info, "num_atlas", pages);
+    SetList(info, "atlas_textures", size_t(pages), false,
+            [&](size_t i, RValue* v) { RValue_AssignReal(v, k.GetAtlasPageTexture(int(i))); });
+    SetBool(info, "premultiplied", k.IsPremultiplied());
+    const spSkeletonData* d = k.data;
+    if (!d) return;
+    SetNames(info, "animation_names", d->animations);
+    SetNames(info, "skin_names", d->skins);
+    SetList(info, "bones", d->bones.size(), false, [&](size_t i, RValue* v) {
+        MakeStruct(v, [&](QBObjectBase* b) {
+            const spBoneData* bone = d->bones[i];
+            if (bone->parent) SetText(b, "parent", bone->parent->name);
+            else SetUndefined(b, "parent");
+            SetText(b, "name", bone->name);
+            SetInt(b, "index", bone->index);
+            const struct {
+                const char* name;
+                float value;
+            } reals[] = {{"length", bone->length},   {"x", bone->x},           {"y", bone->y},
+                         {"rotation", bone->rotation}, {"scale_x", bone->scaleX}, {"scale_y", bone->scaleY},
+                         {"shear_x", bone->shearX},  {"shear_y", bone->shearY}};
+            for (const auto& r : reals) SetReal(b, r.name, r.value);
+            SetInt(b, "transform_mode", bone->transformMode);
+        });
+    });
+    SetList(info, "slots", d->slots.size(), false, [&](size_t i, RValue* v) {
+        MakeStruct(v, [&](QBObjectBase* s) {
+            const spSlotData* slot = d->slots[i];
+            SetText(s, "name", slot->name);
+            SetInt(s, "index", slot->index);
+            SetText(s, "bone", slot->boneData ? slot->boneData->name : "(none)");
+            SetText(s, "attachment", slot->attachmentName);
+            SetReal(s, "red", slot->color.r);
+            SetReal(s, "green", slot->color.g);
+            SetReal(s, "blue", slot->color.b);
+            SetReal(s, "alpha", slot->color.a);
+            SetInt(s, "blend_mode", slot->blendMode);
+            if (slot->hasDarkColor) {
+                SetReal(s, "dark_red", slot->darkColor.r);
+                SetReal(s, "dark_green", slot->darkColor.g);
+                SetReal(s, "dark_blue", slot->darkColor.b);
+                SetReal(s, "dark_alpha", slot->darkColor.a);
+            }
+            const std::vector<std::string> names = k.GetSlotAttachmentNames(slot->name.c_str());
+            SetList(s, "attachments", names.size(), true,
+                    [&](size_t n, RValue* name) { RValue_AssignString(name, names[n].c_str()); });
+        });
+    });
+}
+
 BUILTIN_HANDLER(F_SpriteGetInfo) {
     const CSprite* s =
-        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr));
+        Sprite_Get(Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr));
     if (!s) return;
     LocalValue info;
     QBObjectBase* o = Struct_NewInto(info.get());
@@ -86,7 +180,7 @@ BUILTIN_HANDLER(F_SpriteGetInfo) {
         SetBool(o, "rotated_bounds", s->collisionKind == 2);
         SetInt(o, "num_masks", s->CollisionMaskCount());
         if (s->spriteType == SPRITE_TYPE_BITMAP) SetFrames(o, *s);
-        // Skeleton members need skeleton data, which no sprite has yet.
+        if (s->spriteType == SPRITE_TYPE_SKELETON && s->skeletonData) SetSkeleton(o, *s->skeletonData);
         if (s->nineSlice) {
             LocalValue nine;
             RValue_InitObject(nine.get(), s->nineSlice);

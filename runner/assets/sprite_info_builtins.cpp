@@ -8,6 +8,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/instance.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_real_array.h"
 #include "runner/core/runtime_errors.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kSpriteRefType = 0x1000001;
-
 const CSprite* InfoSprite(const RValue* args, int argc) {
-    const CSprite* s = Sprite_Get(Arg_GetRefIndex(args, argc, 0, kSpriteRefType, Sprite_Count(), nullptr));
+    const CSprite* s = Sprite_Get(Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr));
     if (!s) Error_RaiseText("Trying to get texture from non-existing sprite.");
     return s;
 }

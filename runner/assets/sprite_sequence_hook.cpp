@@ -1,15 +1,15 @@
 #include "runner/assets/sprite_sequence_hook.h"
 
-namespace {
-SpriteSequenceHooks g_hooks{};
-}  // namespace
+#include "runner/assets/assets_state.h"
 
-void SpriteSequence_Install(const SpriteSequenceHooks& hooks) { g_hooks = hooks; }
+void SpriteSequence_Install(const SpriteSequenceHooks& hooks) { Assets_State().lookups.spriteSequences = hooks; }
 
 CSequence* SpriteSequence_Load(const GameDataFile& file, uint32_t at, float* xOrigin, float* yOrigin) {
-    return g_hooks.load ? g_hooks.load(file, at, xOrigin, yOrigin) : nullptr;
+    const SpriteSequenceHooks& hooks = Assets_State().lookups.spriteSequences;
+    return hooks.load ? hooks.load(file, at, xOrigin, yOrigin) : nullptr;
 }
 
 void SpriteSequence_Release(CSequence* sequence) {
-    if (sequence && g_hooks.release) g_hooks.release(sequence);
+    const SpriteSequenceHooks& hooks = Assets_State().lookups.spriteSequences;
+    if (sequence && hooks.release) hooks.release(sequence);
 }

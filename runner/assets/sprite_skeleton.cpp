@@ -13,7 +13,7 @@ bool CSprite::GetSkeletonPoseBounds(const spSkeleton* skeleton, SpriteBox* out) 
     std::vector<float> vertices;
     for (const spSlot* slot : skeleton->slots) {
         const spAttachment* a = slot->attachment;
-        if (!a) continue;
+        if (!a || !slot->bone->active) continue;
         if (a->type == SP_ATTACHMENT_REGION) {
             vertices.resize(8);
             spRegionAttachment_computeWorldVertices(static_cast<const spRegionAttachment*>(a), slot->bone,

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/load_report.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table_slots.h"
@@ -17,17 +18,10 @@
 
 namespace {
 
-// Owning slot pointers (null = empty) and their names. The names sit in a deque so that a sprite's
-// name pointer survives later appends.
-struct SpriteTable {
-    std::vector<CSprite*> sprites;
-    std::deque<std::string> names;
-    std::unordered_map<std::string, int32_t> byName;
-};
-SpriteTable g_table;
+SpriteTable& Table() { return Assets_State().sprites; }
 
 SpriteFacts* FactsOf(int32_t index) { return Sprite_Get(index); }
-int32_t CountOf() { return int32_t(g_table.sprites.size()); }
+int32_t CountOf() { return int32_t(Table().sprites.size()); }
 const SpriteTableSource kSource{FactsOf, CountOf};
 
 // The texture fallback sprite draws its first frame.
@@ -47,20 +41,22 @@ bool FirstFrame(int index, TexturePageEntry** tpe, int* textureId) {
 }();
 
 void Clear() {
+    SpriteTable& table = Table();
     // Background loads belong to the sprites they were started for.
     TextureLoadManager_Get().DropSpriteRequests();
-    for (CSprite*& s : g_table.sprites) {
+    for (CSprite*& s : table.sprites) {
         delete s;
         s = nullptr;
     }
-    g_table.sprites.clear();
-    g_table.names.clear();
-    g_table.byName.clear();
+    table.sprites.clear();
+    table.names.clear();
+    table.byName.clear();
 }
 
 void Unmap(int32_t index) {
-    const auto it = g_table.byName.find(g_table.names[size_t(index)]);
-    if (it != g_table.byName.end() && it->second == index) g_table.byName.erase(it);
+    SpriteTable& table = Table();
+    const auto it = table.byName.find(table.names[size_t(index)]);
+    if (it != table.byName.end() && it->second == index) table.byName.erase(it);
 }
 
 }  // namespace
@@ -69,10 +65,11 @@ void Sprite_Init() { Clear(); }
 
 void Sprite_Finalise() {
     Clear();
-    g_table.sprites.shrink_to_fit();
+    Table().sprites.shrink_to_fit();
 }
 
 void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
+    SpriteTable& table = Table();
     std::vector<uint32_t> offsets;
     try {
         offsets = GameDataChunkReader(file, chunk).CountedList(0, "sprite list");
@@ -81,8 +78,8 @@ void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
         return;
     }
     Clear();
-    g_table.sprites.resize(offsets.size());
-    g_table.names.resize(offsets.size());
+    table.sprites.resize(offsets.size());
+    table.names.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
         auto* sprite = new CSprite();
@@ -90,8 +87,8 @@ void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
             file.Require(offsets[i], 4, "sprite record");
             const char* name = file.String(file.U32(offsets[i]));
             sprite->LoadFromGameData(file, offsets[i]);
-            g_table.names[i] = name ? name : "";
-            g_table.sprites[i] = sprite;
+            table.names[i] = name ? name : "";
+            table.sprites[i] = sprite;
             Sprite_SetIdentity(int32_t(i));
         } catch (const GameDataError& e) {
             delete sprite;
@@ -101,7 +98,7 @@ void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
 }
 
 void Sprite_InitTextures() {
-    for (CSprite* s : g_table.sprites) {
+    for (CSprite* s : Table().sprites) {
         if (!s || s->numBitmaps == 0) continue;
         s->FreeTextures();
         s->CreateTextures(SpriteTextureSource::Converted);
@@ -110,57 +107,64 @@ void Sprite_InitTextures() {
 }
 
 CSprite* Sprite_Get(int32_t index) {
-    return index >= 0 && size_t(index) < g_table.sprites.size() ? g_table.sprites[size_t(index)] : nullptr;
+    SpriteTable& table = Table();
+    return index >= 0 && size_t(index) < table.sprites.size() ? table.sprites[size_t(index)] : nullptr;
 }
 
 int32_t Sprite_Find(const char* name) {
+    SpriteTable& table = Table();
     if (!name) return -1;
-    const auto it = g_table.byName.find(name);
-    return it != g_table.byName.end() && Sprite_Get(it->second) ? it->second : -1;
+    const auto it = table.byName.find(name);
+    return it != table.byName.end() && Sprite_Get(it->second) ? it->second : -1;
 }
 
 const char* Sprite_GetName(int32_t index) {
-    return Sprite_Get(index) ? g_table.names[size_t(index)].c_str() : "<undefined>";
+    return Sprite_Get(index) ? Table().names[size_t(index)].c_str() : "<undefined>";
 }
 
 void Sprite_ListIds(std::vector<int32_t>& out) {
-    for (size_t i = 0; i < g_table.sprites.size(); ++i)
-        if (g_table.sprites[i]) out.push_back(int32_t(i));
+    SpriteTable& table = Table();
+    for (size_t i = 0; i < table.sprites.size(); ++i)
+        if (table.sprites[i]) out.push_back(int32_t(i));
 }
 
-void* const* Sprite_Slots() { return reinterpret_cast<void* const*>(g_table.sprites.data()); }
+void* const* Sprite_Slots() { return reinterpret_cast<void* const*>(Table().sprites.data()); }
 
 int32_t Sprite_Append() {
-    const auto index = int32_t(g_table.sprites.size());
+    SpriteTable& table = Table();
+    const auto index = int32_t(table.sprites.size());
     char name[256];
     std::snprintf(name, sizeof name, "__newsprite%d", index);
-    g_table.names.emplace_back(name);
-    g_table.sprites.push_back(new CSprite());
-    g_table.sprites.back()->name = g_table.names.back().c_str();
-    g_table.sprites.back()->index = index;
+    table.names.emplace_back(name);
+    table.sprites.push_back(new CSprite());
+    table.sprites.back()->name = table.names.back().c_str();
+    table.sprites.back()->index = index;
     return index;
 }
 
 void Sprite_TakeBack(int32_t index) {
-    if (index < 0 || size_t(index) + 1 != g_table.sprites.size()) return;
+    SpriteTable& table = Table();
+    if (index < 0 || size_t(index) + 1 != table.sprites.size()) return;
     Unmap(index);
-    delete g_table.sprites.back();
-    g_table.sprites.pop_back();
-    g_table.names.pop_back();
+    delete table.sprites.back();
+    table.sprites.pop_back();
+    table.names.pop_back();
 }
 
 void Sprite_SetIdentity(int32_t index) {
+    SpriteTable& table = Table();
     CSprite* s = Sprite_Get(index);
     if (!s) return;
     s->index = index;
-    s->name = g_table.names[size_t(index)].c_str();
+    s->name = table.names[size_t(index)].c_str();
     // A name shared by two sprites keeps the one entered first; the stored name is the key.
-    g_table.byName.emplace(g_table.names[size_t(index)], index);
+    table.byName.emplace(table.names[size_t(index)], index);
 }
 
 CSprite* Sprite_GetOrMake(int32_t index) {
-    if (index < 0 || size_t(index) >= g_table.sprites.size()) return nullptr;
-    CSprite*& slot = g_table.sprites[size_t(index)];
+    SpriteTable& table = Table();
+    if (index < 0 || size_t(index) >= table.sprites.size()) return nullptr;
+    CSprite*& slot = table.sprites[size_t(index)];
     if (!slot) slot = new CSprite();
     return slot;
 }
@@ -182,13 +186,14 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
 }
 
 bool Sprite_Delete(int32_t index) {
+    SpriteTable& table = Table();
     CSprite* s = Sprite_Get(index);
     if (!s) return false;
     // A load still under way reports the sprite lost instead of building it.
     TextureLoadManager_Get().SpriteDeleted(index);
     Unmap(index);
     delete s;
-    g_table.sprites[size_t(index)] = nullptr;
-    g_table.names[size_t(index)].clear();
+    table.sprites[size_t(index)] = nullptr;
+    table.names[size_t(index)].clear();
     return true;
 }

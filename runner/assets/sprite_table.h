@@ -5,11 +5,22 @@
 // slot. The table installs itself as the sprite source of the lower areas (runner/core/sprite_facts.h,
 // runner/gfx/sprite_frames.h).
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CSprite;
 class GameDataFile;
 struct GameDataChunk;
+
+// The table (part of the asset area's state).
+struct SpriteTable {
+    std::vector<CSprite*> sprites;  // by sprite index; owned, null for an empty slot
+    // Parallel to sprites. A deque, so that a sprite's name pointer survives later appends.
+    std::deque<std::string> names;
+    std::unordered_map<std::string, int32_t> byName;  // name to index, for Sprite_Find
+};
 
 // Before the chunks are read (also on a restart): destroys every sprite and empties the table.
 void Sprite_Init();

@@ -8,6 +8,7 @@
 #include "runner/assets/sprite_table_slots.h"
 #include "runner/assets/sprite_url_load.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/instance.h"
 #include "runner/core/async/async_events.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kAsyncImageLoaded = 60;
 constexpr int32_t kSurfaceFormatRGBA8 = 6;
 
 bool HasExtension(const char* name, const char* extension) {

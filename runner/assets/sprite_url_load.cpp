@@ -8,6 +8,7 @@
 #include "runner/assets/sprite_table_slots.h"
 #include "runner/core/base/console.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/sprite_load_request.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kAsyncImageLoaded = 60;
 
 // What the download carries for the completion; the request owns it.
 struct SpriteURLRequest {

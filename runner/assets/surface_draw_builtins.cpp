@@ -3,6 +3,7 @@
 #include "runner/assets/sprite_draw_builtins.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/draw_state.h"
 #include "runner/draw/surface.h"
@@ -19,7 +20,7 @@ uint32_t C(const RValue* args, int argc, int i) { return uint32_t(Arg_GetInt32(a
 
 // The surface of argument 0 when it exists, else the error and -1.
 int32_t ExistingSurface(const RValue* args, int argc) {
-    const int32_t id = Arg_GetRefValidated(args, argc, 0, REF_TYPE_SURFACE, nullptr, {.allowInvalid = true});
+    const int32_t id = Arg_GetRefValidated(args, argc, 0, kRefTypeSurface, nullptr, {.allowInvalid = true});
     if (GR_Surface_Exists(id)) return id;
     Error_RaiseText(kNoSurface);
     return -1;
@@ -45,7 +46,7 @@ BUILTIN_HANDLER(F_DrawSurfaceStretched) { Stretched(args, argc, false); }
 BUILTIN_HANDLER(F_DrawSurfaceStretchedExt) { Stretched(args, argc, true); }
 // The part drawing says itself whether the surface was there.
 void Part(const RValue* args, int argc, bool ext) {
-    const int32_t id = Arg_GetRefValidated(args, argc, 0, REF_TYPE_SURFACE, nullptr, {.allowInvalid = true});
+    const int32_t id = Arg_GetRefValidated(args, argc, 0, kRefTypeSurface, nullptr, {.allowInvalid = true});
     if (!GR_Surface_DrawPart(id, F(args, argc, 1), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4),
                              F(args, argc, 5), F(args, argc, 6), ext ? F(args, argc, 7) : 1, ext ? F(args, argc, 8) : 1,
                              ext ? C(args, argc, 9) : kWhite, ext ? F(args, argc, 10) : GR_Draw_GetAlpha()))

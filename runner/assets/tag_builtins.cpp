@@ -9,6 +9,7 @@
 #include "runner/assets/tag_manager.h"
 #include "runner/core/base/console.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
@@ -144,7 +145,7 @@ BUILTIN_HANDLER(F_TagGetAssetIds) {
     if (!Tags_FromArg(args, argc, 0, "tag_get_asset_ids", &tags)) return;
     const int32_t kind = Arg_GetInt32(args, argc, 1);
     // Kind -1 lists every kind; its references carry a type word of all ones.
-    Resource_MakeRefArray(result, kAssetRefGroup | uint32_t(kind),
+    Resource_MakeRefArray(result, kRefGroupAsset | uint32_t(kind),
                           TagManager::GetAssetIds(tags.data(), kind, int(tags.size())));
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/assets/assets_state.h"
 #include "runner/builtins/asset_names.h"
 #include "runner/core/containers/chash_map.h"
 #include "runner/core/gamedata/gamedata_tags.h"
@@ -16,19 +17,7 @@ void FreeList(AssetTagList* list) {
     delete list;
 }
 
-struct TagMaps {
-    CHashMap<const char*, const char*> names{8};
-    CHashMap<int32_t, AssetTagList*> assets{8};
-    std::vector<char*> ownedTexts;  // run-time tags
-
-    ~TagMaps() {
-        assets.ForEach([](const auto& e) { FreeList(e.value); });
-        for (char* text : ownedTexts) VH_FREE(text);
-    }
-};
-
-// Null until a chunk is read or a tag is added: every query then answers as on empty maps.
-std::unique_ptr<TagMaps> g_maps;
+std::unique_ptr<TagMaps>& Held() { return Assets_State().tags; }
 
 bool LoadTags(const GameDataFile& file, const GameDataChunk& chunk) { return TagManager::LoadChunk(file, chunk); }
 
@@ -37,13 +26,15 @@ bool LoadTags(const GameDataFile& file, const GameDataChunk& chunk) { return Tag
      TagManager::Finalise, nullptr});
 
 TagMaps& Maps() {
-    if (!g_maps) g_maps = std::make_unique<TagMaps>();
-    return *g_maps;
+    std::unique_ptr<TagMaps>& maps = Held();
+    if (!maps) maps = std::make_unique<TagMaps>();
+    return *maps;
 }
 
 AssetTagList* FindList(int32_t index, int32_t kind) {
-    if (!g_maps) return nullptr;
-    auto* e = g_maps->assets.Find(TagManager::AssetKey(index, kind));
+    TagMaps* maps = Held().get();
+    if (!maps) return nullptr;
+    auto* e = maps->assets.Find(TagManager::AssetKey(index, kind));
     return e ? e->value : nullptr;
 }
 
@@ -63,8 +54,9 @@ std::vector<const char*> Interned(const char* const* texts, int n, bool create) 
 template <typename Add>
 void ForEachTagged(const char* const* texts, int n, Add add) {
     const std::vector<const char*> tags = Interned(texts, n, false);
-    if (tags.empty() || !g_maps) return;
-    g_maps->assets.ForEach([&](const auto& e) {
+    TagMaps* maps = Held().get();
+    if (tags.empty() || !maps) return;
+    maps->assets.ForEach([&](const auto& e) {
         for (const char* tag : tags) {
             if (Holds(*e.value, tag)) {
                 add(e.key);
@@ -81,8 +73,8 @@ int TagManager::Intern(const char** texts, int n, bool create) {
     for (int i = 0; i < n; ++i) {
         const char* text = texts[i];
         if (!text) continue;
-        if (g_maps) {
-            if (auto* e = g_maps->names.Find(text)) {
+        if (TagMaps* maps = Held().get()) {
+            if (auto* e = maps->names.Find(text)) {
                 texts[kept++] = e->value;
                 continue;
             }
@@ -192,5 +184,10 @@ void TagManager::SetLoadedTags(int32_t key, const std::vector<const char*>& text
     maps.assets.Insert(key, list);
 }
 
-void TagManager::Init() { g_maps.reset(); }
-void TagManager::Finalise() { g_maps.reset(); }
+TagMaps::~TagMaps() {
+    assets.ForEach([](const auto& e) { FreeList(e.value); });
+    for (char* text : ownedTexts) VH_FREE(text);
+}
+
+void TagManager::Init() { Held().reset(); }
+void TagManager::Finalise() { Held().reset(); }

@@ -6,13 +6,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/core/containers/chash_map.h"
+
 class GameDataFile;
 struct GameDataChunk;
 
+// One asset's tags, in order of addition.
 struct AssetTagList {
-    int32_t count = 0;
-    int32_t capacity = 0;
-    const char** tags = nullptr;
+    int32_t count = 0;            // tags in use
+    int32_t capacity = 0;         // entries allocated
+    const char** tags = nullptr;  // interned texts (not owned), in an array from the memory manager
+};
+
+// The two maps (held by the asset area's state, made on first use).
+struct TagMaps {
+    CHashMap<const char*, const char*> names{8};  // tag text -> its interned text
+    CHashMap<int32_t, AssetTagList*> assets{8};   // asset key -> its list (owned)
+    std::vector<char*> ownedTexts;  // run-time tags (memory manager), freed with the maps
+    ~TagMaps();
 };
 
 class TagManager {

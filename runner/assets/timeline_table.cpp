@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/assets/assets_state.h"
 #include "runner/builtins/timeline.h"
 #include "runner/assets/load_report.h"
 #include "runner/core/gamedata/gamedata_file.h"
@@ -14,15 +15,9 @@
 
 namespace {
 
-struct TimeLineSlot {
-    std::unique_ptr<CTimeLine> timeLine;
-    const char* name = nullptr;       // into the game data, or ownedName
-    std::unique_ptr<char[]> ownedName;
-};
+std::vector<TimeLineSlot>& Slots() { return Assets_State().timeLines; }
 
-std::vector<TimeLineSlot> g_slots;
-
-bool InRange(int32_t index) { return index >= 0 && size_t(index) < g_slots.size(); }
+bool InRange(int32_t index) { return index >= 0 && size_t(index) < Slots().size(); }
 
 int MomentCount(int32_t index) {
     const CTimeLine* t = TimeLine_Get(index);
@@ -58,10 +53,11 @@ const TimeLineSource kSource = {MomentCount, FindNext, FindPrev, Moment, TimeLin
 
 }  // namespace
 
-void TimeLine_Init() { g_slots.clear(); }
+void TimeLine_Init() { Slots().clear(); }
 void TimeLine_Finalise() {
-    g_slots.clear();
-    g_slots.shrink_to_fit();
+    std::vector<TimeLineSlot>& slots = Slots();
+    slots.clear();
+    slots.shrink_to_fit();
 }
 
 void TimeLine_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
@@ -72,16 +68,17 @@ void TimeLine_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
         Assets_ReportBadData("TMLN", "time line list", e, "no time lines loaded");
         return;
     }
-    g_slots.clear();
-    g_slots.resize(offsets.size());
+    std::vector<TimeLineSlot>& slots = Slots();
+    slots.clear();
+    slots.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
         try {
             const char* name = file.String(file.U32(offsets[i]));
             auto timeLine = std::make_unique<CTimeLine>();
             timeLine->LoadFromData(file, offsets[i]);
-            g_slots[i].timeLine = std::move(timeLine);
-            g_slots[i].name = name;
+            slots[i].timeLine = std::move(timeLine);
+            slots[i].name = name;
         } catch (const GameDataError& e) {
             Assets_ReportBadData("TMLN", ("time line " + std::to_string(i)).c_str(), e, "left empty");
         }
@@ -89,43 +86,45 @@ void TimeLine_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
 }
 
 bool TimeLine_PrepareAll() {
-    for (TimeLineSlot& s : g_slots)
+    for (TimeLineSlot& s : Slots())
         if (s.timeLine && !s.timeLine->PrepareEvents()) return false;
     return true;
 }
 
-CTimeLine* TimeLine_Get(int32_t index) { return InRange(index) ? g_slots[size_t(index)].timeLine.get() : nullptr; }
+CTimeLine* TimeLine_Get(int32_t index) { return InRange(index) ? Slots()[size_t(index)].timeLine.get() : nullptr; }
 bool TimeLine_Exists(int32_t index) { return TimeLine_Get(index) != nullptr; }
-int32_t TimeLine_Count() { return int32_t(g_slots.size()); }
+int32_t TimeLine_Count() { return int32_t(Slots().size()); }
 
 int32_t TimeLine_CountValid() {
     int32_t n = 0;
-    for (const TimeLineSlot& s : g_slots) n += s.timeLine ? 1 : 0;
+    for (const TimeLineSlot& s : Slots()) n += s.timeLine ? 1 : 0;
     return n;
 }
 
 const char* TimeLine_GetName(int32_t index) {
-    if (!TimeLine_Exists(index) || !g_slots[size_t(index)].name) return "<undefined>";
-    return g_slots[size_t(index)].name;
+    const char* name = TimeLine_Exists(index) ? Slots()[size_t(index)].name : nullptr;
+    return name ? name : "<undefined>";
 }
 
 int32_t TimeLine_Find(const char* name) {
     if (!name) return -1;
-    for (size_t i = 0; i < g_slots.size(); ++i)
-        if (g_slots[i].timeLine && g_slots[i].name && std::strcmp(g_slots[i].name, name) == 0) return int32_t(i);
+    const std::vector<TimeLineSlot>& slots = Slots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].timeLine && slots[i].name && std::strcmp(slots[i].name, name) == 0) return int32_t(i);
     return -1;
 }
 
 void TimeLine_ListIds(std::vector<int32_t>& ids) {
-    for (size_t i = 0; i < g_slots.size(); ++i)
-        if (g_slots[i].timeLine) ids.push_back(int32_t(i));
+    const std::vector<TimeLineSlot>& slots = Slots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].timeLine) ids.push_back(int32_t(i));
 }
 
 int32_t TimeLine_Add() {
-    const int32_t index = int32_t(g_slots.size());
+    const int32_t index = int32_t(Slots().size());
     char text[32];
     std::snprintf(text, sizeof text, "__newtimeline%d", index);
-    TimeLineSlot& s = g_slots.emplace_back();
+    TimeLineSlot& s = Slots().emplace_back();
     s.timeLine = std::make_unique<CTimeLine>();
     s.ownedName = std::make_unique<char[]>(std::strlen(text) + 1);
     std::memcpy(s.ownedName.get(), text, std::strlen(text) + 1);
@@ -135,7 +134,8 @@ int32_t TimeLine_Add() {
 
 bool TimeLine_Delete(int32_t index) {
     if (!TimeLine_Exists(index)) return false;
-    g_slots.erase(g_slots.begin() + index);
-    g_slots.emplace_back();
+    std::vector<TimeLineSlot>& slots = Slots();
+    slots.erase(slots.begin() + index);
+    slots.emplace_back();
     return true;
 }

@@ -4,11 +4,19 @@
 // Deleting a time line moves the later ones down one slot, so their indices drop by one, and the
 // table keeps its length.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CTimeLine;
 class GameDataFile;
 struct GameDataChunk;
+
+// One time line index (part of the asset area's state).
+struct TimeLineSlot {
+    std::unique_ptr<CTimeLine> timeLine;  // null: an empty slot
+    const char* name = nullptr;           // into the game data, or ownedName
+    std::unique_ptr<char[]> ownedName;    // a run-time time line's name; null for the game data's
+};
 
 // Before the chunks (also on a restart): deletes every time line and name, leaving an empty table.
 void TimeLine_Init();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/vector_data.h"
 #include "runner/draw/draw_switches.h"
@@ -128,9 +129,8 @@ void CSprite::DrawVectorFrame(int32_t frame, float xo, float yo, float x, float 
     if (index < 0) index += count;
     const std::vector<VectorPlacedObject>& objects = vectorTimeline->frames[size_t(index)].objects;
     const bool antialias = Draw_SwfAAEnabled();
-    // Active clips, innermost last; the stencil counts how many cover each pixel. Kept between draws
-    // so that drawing allocates nothing once it has seen its deepest clip stack.
-    static std::vector<const VectorPlacedObject*> clips;
+    // Active clips, innermost last; the stencil counts how many cover each pixel.
+    std::vector<const VectorPlacedObject*>& clips = Assets_State().vectorDraw.clips;
     clips.clear();
     const auto afterClipChange = [&] {
         SetState(RS::stencilref, uint32_t(clips.size()));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/vector_data.h"
 #include "runner/core/base/console.h"
@@ -23,10 +24,6 @@ struct V16 {
     float x, y, z;
     uint32_t colour;
 };
-
-// The outline vertices and their fringe copies of the part being drawn.
-float g_points[kVectorMaxVerts * 2];
-float g_fringe[kVectorMaxVerts * 2];
 
 uint32_t Clamp8(int64_t v) { return uint32_t(std::clamp<int64_t>(v, 0, 255)); }
 
@@ -109,19 +106,21 @@ int32_t DrawPass(const Pass& p, bool antialias) {
     const size_t limit = size_t(std::max(VertexBuilder_GetMaxVerts(), 6));
     const size_t stride = p.textured ? sizeof(V24) : sizeof(V16);
     const std::vector<uint16_t>& tris = *p.tris;
+    const float* points = Assets_State().vectorDraw.points;
+    const float* fringe = Assets_State().vectorDraw.fringe;
     int32_t written = Emit(p, tris.size() / 3, 3, limit / 3, [&](size_t t, uint8_t* out) {
-        for (size_t k = 0; k < 3; ++k) Put(p, out + k * stride, g_points, tris[t * 3 + k], false);
+        for (size_t k = 0; k < 3; ++k) Put(p, out + k * stride, points, tris[t * 3 + k], false);
     });
     if (!antialias || !p.offsets) return written;
     const std::vector<uint16_t>& edges = *p.edges;
     written += 2 * Emit(p, edges.size() / 2, 6, limit / 6, [&](size_t e, uint8_t* out) {
         const uint16_t a = edges[e * 2], b = edges[e * 2 + 1];
-        Put(p, out, g_points, a, false);
-        Put(p, out + stride, g_points, b, false);
-        Put(p, out + 2 * stride, g_fringe, a, true);
-        Put(p, out + 3 * stride, g_fringe, a, true);
-        Put(p, out + 4 * stride, g_points, b, false);
-        Put(p, out + 5 * stride, g_fringe, b, true);
+        Put(p, out, points, a, false);
+        Put(p, out + stride, points, b, false);
+        Put(p, out + 2 * stride, fringe, a, true);
+        Put(p, out + 3 * stride, fringe, a, true);
+        Put(p, out + 4 * stride, points, b, false);
+        Put(p, out + 5 * stride, fringe, b, true);
     });
     return written;
 }
@@ -129,12 +128,14 @@ int32_t DrawPass(const Pass& p, bool antialias) {
 // The vertices through the matrix, and with a fringe their copies pushed out by the offsets.
 void TransformPoints(const Matrix& m, const float* shape, size_t count, const float* offsets, size_t offsetCount,
                      float fringeScale) {
-    for (size_t i = 0; i < count; ++i) Vector_Transform(m, shape[i * 2], shape[i * 2 + 1], &g_points[i * 2], &g_points[i * 2 + 1]);
+    float* points = Assets_State().vectorDraw.points;
+    float* fringe = Assets_State().vectorDraw.fringe;
+    for (size_t i = 0; i < count; ++i) Vector_Transform(m, shape[i * 2], shape[i * 2 + 1], &points[i * 2], &points[i * 2 + 1]);
     if (!offsets) return;
     for (size_t i = 0; i < offsetCount && i < count; ++i) {
         const float ox = offsets[i * 2] * fringeScale, oy = offsets[i * 2 + 1] * fringeScale;
-        g_fringe[i * 2] = g_points[i * 2] + m.m[0] * ox + m.m[4] * oy;
-        g_fringe[i * 2 + 1] = g_points[i * 2 + 1] + m.m[1] * ox + m.m[5] * oy;
+        fringe[i * 2] = points[i * 2] + m.m[0] * ox + m.m[4] * oy;
+        fringe[i * 2 + 1] = points[i * 2 + 1] + m.m[1] * ox + m.m[5] * oy;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/runtime_errors.h"
@@ -53,7 +54,7 @@ void PostRecordedAudio() {
         AsyncEvent_PostWithBuffer(DsMap_CreateFromList({{"buffer_id", double(index), nullptr},
                                                         {"channel_index", double(handle), nullptr},
                                                         {"data_len", double(bytes), nullptr}}),
-                                  index, 73);
+                                  index, kAsyncAudioRecording);
     }
 }
 }  // namespace
@@ -80,13 +81,13 @@ void Audio_Tick() {
     Audio_ReportError(QBAL_Tick());
     QBAL_PlaybackEnded ended;
     while (Audio_ReportError(QBAL_PollPlaybackEnded(&ended)) == QBAL_OK)
-        Post(80, {{"sound_id", double(ended.soundInstanceId), nullptr},
+        Post(kAsyncAudioPlaybackEnded, {{"sound_id", double(ended.soundInstanceId), nullptr},
                   {"asset_id", double(ended.soundIndex), nullptr},
                   {"was_stopped", ended.wasStopped ? 1.0 : 0.0, nullptr}});
     Audio_ProcessQueueEvents();
     int group;
     while (Audio_ReportError(QBAL_GroupPollLoaded(&group)) == QBAL_OK)
-        Post(72, {{"type", 0, "audiogroup_load"}, {"group_id", double(group), nullptr}});
+        Post(kAsyncSaveLoad, {{"type", 0, "audiogroup_load"}, {"group_id", double(group), nullptr}});
     FreeReleasedGroupData();
     PostRecordedAudio();
 }
@@ -98,7 +99,7 @@ void Audio_ProcessQueueEvents() {
     if (Audio_ReportError(QBAL_QueueTakeEvents(events.data())) != QBAL_OK) return;
     for (const QBAL_QueueEvent& e : events) {
         Audio_DropBufferUse(e.buffer);
-        Post(74, {{"queue_id", double(e.queue), nullptr},
+        Post(kAsyncAudioPlayback, {{"queue_id", double(e.queue), nullptr},
                   {"buffer_id", double(e.buffer), nullptr},
                   {"queue_shutdown", double(e.shutdown), nullptr}});
     }
@@ -123,7 +124,7 @@ void Audio_StopAll(bool immediate) {
 void Audio_PostSystemStatus() {
     int available = 0;
     if (!g_noAudio) Audio_ReportError(QBAL_EngineIsAvailable(&available));
-    Post(75, {{"event_type", 0, "audio_system_status"}, {"status", 0, available ? "available" : "unavailable"}});
+    Post(kAsyncSystem, {{"event_type", 0, "audio_system_status"}, {"status", 0, available ? "available" : "unavailable"}});
 }
 
 void AudioPlayParams_Init(AudioPlayParams* p) {

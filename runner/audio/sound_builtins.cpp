@@ -14,6 +14,7 @@
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/base/console.h"
@@ -113,7 +114,7 @@ const std::vector<SoundRow>& Rows() {
         {"audio_exists",
          H {
              NOAUDIO;
-             int64_t raw = Arg_GetRefRaw(a, argc, 0, 0x1000002, true);
+             int64_t raw = Arg_GetRefRaw(a, argc, 0, kRefTypeSound, true);
              SoundResult_Real(r, SoundQuery(0, [&](int* o) { return QBAL_AudioExists(static_cast<int32_t>(raw), o); }));
          },
          1, N::Real, 0},
@@ -408,7 +409,7 @@ void SoundResult_Reals(RValue* r, const std::vector<int32_t>& values) {
 }
 void SoundResult_SoundRef(RValue* r, int32_t index) {
     RValue_Destroy(r);
-    r->i64 = static_cast<int64_t>((uint64_t(0x1000002) << 32) | uint32_t(index));
+    r->i64 = static_cast<int64_t>((uint64_t(kRefTypeSound) << 32) | uint32_t(index));
     r->kind = KIND_REF;
 }
 

@@ -6,12 +6,11 @@
 #include "runner/audio/sound_builtin_values.h"
 #include "runner/audio/sound_builtins_internal.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
 
 namespace {
-
-constexpr uint32_t kRefTypeSound = 0x1000002;
 
 bool SoundExists(int32_t index) { return Audio_Exists(index); }
 

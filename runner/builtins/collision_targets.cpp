@@ -5,6 +5,7 @@
 #include "runner/builtins/tilemap_collision.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
 
@@ -19,7 +20,7 @@ std::vector<CollisionTarget> CollisionTarget_Resolve(const RValue* obj, const ch
         const RValueArray* a = obj->arr;
         for (int32_t i = 0; a && i < a->length; ++i) {
             const RValue* e = &a->elements[i];
-            if (RValue_Kind(e) == KIND_REF && RefType(e) == kTilemapRefType)
+            if (RValue_Kind(e) == KIND_REF && RefType(e) == kRefTypeTilemap)
                 out.push_back({true, int32_t(uint32_t(e->i64))});
             else
                 out.push_back({false, Arg_GetInt32(e, 1, 0)});
@@ -28,18 +29,18 @@ std::vector<CollisionTarget> CollisionTarget_Resolve(const RValue* obj, const ch
     }
     if (kind == KIND_REF) {
         const uint32_t type = RefType(obj);
-        if (type == kTilemapRefType) {
+        if (type == kRefTypeTilemap) {
             out.push_back({true, int32_t(uint32_t(obj->i64))});
             return out;
         }
-        if (type != kObjectRefType && type != kInstanceRefType) Error_Raise(handleError, int(type));
+        if (type != kRefTypeObject && type != kRefTypeInstance) Error_Raise(handleError, int(type));
     }
     out.push_back({false, Arg_GetInt32(obj, 1, 0)});
     return out;
 }
 
-int64_t Collision_InstanceRef(int32_t id) { return int64_t((uint64_t(kInstanceRefType) << 32) | uint32_t(id)); }
-int64_t Collision_TilemapRef(int32_t id) { return int64_t((uint64_t(kTilemapRefType) << 32) | uint32_t(id)); }
+int64_t Collision_InstanceRef(int32_t id) { return int64_t((uint64_t(kRefTypeInstance) << 32) | uint32_t(id)); }
+int64_t Collision_TilemapRef(int32_t id) { return int64_t((uint64_t(kRefTypeTilemap) << 32) | uint32_t(id)); }
 
 int64_t Collision_HitRef(const CollisionHit& hit) {
     if (hit.tilemap) return Collision_TilemapRef(hit.tilemapId);

@@ -7,6 +7,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/ref_types.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
@@ -15,7 +16,7 @@
 
 void SetInstanceRef(RValue* result, int32_t id) {
     RValue_Destroy(result);
-    result->i64 = static_cast<int64_t>((uint64_t(kInstanceRefType) << 32) | uint32_t(id));
+    result->i64 = static_cast<int64_t>((uint64_t(kRefTypeInstance) << 32) | uint32_t(id));
     result->flags = 0;
     result->kind = KIND_REF;
 }

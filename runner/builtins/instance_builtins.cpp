@@ -9,10 +9,11 @@
 #include "runner/core/instance_lists.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/method.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/shell/room_instances.h"
@@ -77,10 +78,10 @@ void ApplyStruct(CInstance* instance, QBObjectBase* values) {
 
 // PreCreate, the struct's members, then Create.
 void RunCreation(CInstance* i, QBObjectBase* values) {
-    Event_Perform(i, i, 14, 0);
+    PerformEvent(i, i, kEventPreCreate, 0);
     if (values) ApplyStruct(i, values);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    Event_Perform(i, i, 0, 0);
+    PerformEvent(i, i, kEventCreate, 0);
 }
 
 CInstance* CreateOnRoom(int32_t object, float x, float y, float depth) {
@@ -147,7 +148,7 @@ INSTANCE_HANDLER(F_InstanceExists) {
     uint32_t kind = argc > 0 ? RValue_Kind(&args[0]) : KIND_UNDEFINED;
     if (kind == KIND_REF) {
         uint32_t type = uint32_t(uint64_t(args[0].i64) >> 32);
-        if (type != kInstanceRefType && type != kObjectRefType) return RValue_AssignReal(result, 0);
+        if (type != kRefTypeInstance && type != kRefTypeObject) return RValue_AssignReal(result, 0);
         target = int32_t(uint32_t(args[0].i64));
     } else if (kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL) {
         target = Arg_GetInt32(args, argc, 0);
@@ -242,7 +243,7 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, I
             Command_Destroy(i);
             continue;
         }
-        Event_Perform(i, i, 12, 0);
+        PerformEvent(i, i, kEventCleanUp, 0);
         i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
         g_InstanceListsChanged = true;
         if (RoomInstances* room = RoomInstances_Current()) room->activeNeedsCleanUp = true;

@@ -8,9 +8,6 @@
 class CInstance;
 class QBObjectBase;
 
-constexpr uint32_t kInstanceRefType = 0x4000001;
-constexpr uint32_t kObjectRefType = 0x1000000;
-
 void SetInstanceRef(RValue* result, int32_t id);
 // The reference, or the number -4 when there is no instance.
 void SetInstanceOrNone(RValue* result, CInstance* instance);

@@ -11,14 +11,13 @@
 #include "runner/core/method_cache.h"
 #include "runner/core/method_invoke.h"
 #include "runner/builtins/standins/instance_target.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/standins/instance_world.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/script.h"
 
 namespace {
-constexpr uint32_t kScriptRefType = 0x1000005;
-constexpr uint32_t kInstanceRefType = 0x4000001;
 constexpr int32_t kUnboundContext = -16;
 
 void SetRef(RValue* result, uint32_t type, uint32_t index) {
@@ -161,7 +160,7 @@ void F_MethodCall(RValue* result, QBObjectBase* self, QBObjectBase* other, int a
 
 void F_MethodGetIndex(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     if (!CallableArg(argc, args)) return;
-    SetRef(result, kScriptRefType, static_cast<uint32_t>(Method_GetIndex(&args[0])));
+    SetRef(result, kRefTypeScript, static_cast<uint32_t>(Method_GetIndex(&args[0])));
 }
 
 void F_MethodGetSelf(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
@@ -169,7 +168,7 @@ void F_MethodGetSelf(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RVa
     if (!m || RValue_Kind(&m->boundSelf) != KIND_OBJECT || !m->boundSelf.obj) return;
     QBObjectBase* bound = m->boundSelf.obj;
     if (bound->kind == OBJECT_KIND_INSTANCE) {
-        SetRef(result, kInstanceRefType, static_cast<uint32_t>(InstanceWorld_Get().Id(bound)));
+        SetRef(result, kRefTypeInstance, static_cast<uint32_t>(InstanceWorld_Get().Id(bound)));
         return;
     }
     RValue_InitObject(result, bound);

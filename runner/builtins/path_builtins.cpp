@@ -4,10 +4,10 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/instance.h"
 #include "runner/core/paths/path_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 
 namespace {
-constexpr uint32_t kPathRefType = 0x1000004;
 
 CInstance* Follower(QBObjectBase* self, const char* message) {
     CInstance* i = Instance_From(self);
@@ -19,7 +19,7 @@ MOTION_HANDLER(F_PathStart) {
     CInstance* i = Follower(self, "path_start :: function cannot be called from outside the scope of an instance");
     if (!i) return;
     const int32_t count = Path_Count();
-    const int32_t path = Arg_GetRefIndex(args, argc, 0, kPathRefType, count, nullptr);
+    const int32_t path = Arg_GetRefIndex(args, argc, 0, kRefTypePath, count, nullptr);
     if (path < 0 || path >= count) return;
     const float speed = Arg_GetFloat(args, argc, 1);
     const int32_t endAction = Arg_GetInt32(args, argc, 2);

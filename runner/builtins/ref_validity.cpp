@@ -1,6 +1,7 @@
 #include "runner/builtins/ref_validity.h"
 
 #include "runner/core/ds/ds_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/builtins/asset_names.h"
 #include "runner/builtins/standins/resource_counts.h"
@@ -22,15 +23,15 @@ bool DsExists(uint32_t type, int32_t index) {
 
 bool HandleExists(uint32_t type, int32_t index) {
     switch (type) {
-    case 0x4000001: return index < Instance_NextId();
-    case 0x4000002: return index < DebugRef_Count();
-    case 0x4000004: return index < ParticleSystem_SlotCount();
-    case 0x4000010: return index < ParticleType_SlotCount();
-    case 0x8000001: return index < Buffer_Count();
-    case 0x8000002: return index < VertexBuffer_Count();
-    case 0x8000003: return index < VertexFormat_Count();
-    case 0x8000004: return index < GR_Surface_NextId();
-    case 0x8000005: return TimeSource_Exists(index);
+    case kRefTypeInstance: return index < Instance_NextId();
+    case kRefTypeDebugRef: return index < DebugRef_Count();
+    case kRefTypeParticleSystem: return index < ParticleSystem_SlotCount();
+    case kRefTypeParticleType: return index < ParticleType_SlotCount();
+    case kRefTypeBuffer: return index < Buffer_Count();
+    case kRefTypeVertexBuffer: return index < VertexBuffer_Count();
+    case kRefTypeVertexFormat: return index < VertexFormat_Count();
+    case kRefTypeSurface: return index < GR_Surface_NextId();
+    case kRefTypeTimeSource: return TimeSource_Exists(index);
     default: return true;  // particle emitters, layers, flex panels
     }
 }

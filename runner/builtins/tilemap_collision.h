@@ -7,8 +7,6 @@
 
 class CInstance;
 
-constexpr uint32_t kTilemapRefType = 0x100000C;
-
 bool Tilemap_CollisionRect(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec);
 bool Tilemap_CollisionEllipse(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec);
 bool Tilemap_CollisionLine(int32_t tilemap, float x1, float y1, float x2, float y2, bool prec);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "runner/core/ref_types.h"
 #include "runner/shell/time_sources/time_source_registry.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
@@ -11,14 +12,13 @@
 #include "runner/core/rvalue_array.h"
 
 namespace {
-constexpr uint32_t kTimeSourceRefType = 0x8000005;
 
 #define TIME_HANDLER(name) \
     void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, RValue* args)
 
 void SetHandle(RValue* result, int32_t id) {
     RValue_Destroy(result);
-    result->i64 = static_cast<int64_t>((uint64_t(kTimeSourceRefType) << 32) | uint32_t(id));
+    result->i64 = static_cast<int64_t>((uint64_t(kRefTypeTimeSource) << 32) | uint32_t(id));
     result->flags = 0;
     result->kind = KIND_REF;
 }
@@ -35,7 +35,7 @@ const RValue* ArgValue(const RValue* args, int argc, int i) {
 }
 
 int32_t SourceId(RValue* args, int argc, int i) {
-    return Arg_GetRefValidated(args, argc, i, kTimeSourceRefType, nullptr, {.allowInvalid = true});
+    return Arg_GetRefValidated(args, argc, i, kRefTypeTimeSource, nullptr, {.allowInvalid = true});
 }
 
 // The configuration arguments from first on: period, units, callback, then optional arguments,

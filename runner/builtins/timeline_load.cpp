@@ -2,13 +2,13 @@
 #include <memory>
 
 #include "runner/builtins/timeline.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/gamedata/gamedata_file.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/core/object_table.h"
 
 namespace {
-constexpr int32_t kTimeLineEventType = 100000;
 }  // namespace
 
 bool CTimeLine::LoadFromData(const GameDataFile& file, uint32_t block) {
@@ -38,7 +38,7 @@ bool CTimeLine::LoadFromData(const GameDataFile& file, uint32_t block) {
 bool CTimeLine::PrepareEvents() {
     const ErrorEventContext saved = ErrorContext_Event();
     ErrorEventContext context = saved;
-    context.type = kTimeLineEventType;
+    context.type = kEventTimeLineMoment;
     for (int32_t step : m_steps) {
         context.number = step;
         ErrorContext_SetEvent(context);  // an event's preparation cannot fail

@@ -19,6 +19,9 @@ public:
     virtual int ElementSize() = 0;
     // Takes p back; a registered pool always accepts, a private one only its own elements.
     virtual bool FreeIfOwned(void* p) = 0;
+    // Takes back count elements chained through their first word, head to tail, under one hold of
+    // the lock (registered pools: the registry found them in this pool's chunks).
+    virtual void FreeChain(void* head, void* tail, uint32_t count) = 0;
 
 protected:
     ~CBucketBase() = default;
@@ -60,6 +63,14 @@ public:
         ++m_freeCount;
         --m_inUse;
         return true;
+    }
+
+    void FreeChain(void* head, void* tail, uint32_t count) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        *static_cast<void**>(tail) = m_free;
+        m_free = head;
+        m_freeCount += count;
+        m_inUse -= count;
     }
 
     int ElementSize() override { return ElemSize; }

@@ -19,7 +19,6 @@
 
 namespace {
 constexpr int kInstanceKind = 1;
-constexpr uint32_t kScriptRefType = 0x1000005;
 const RValue kUndefined = {{0}, 0, KIND_UNDEFINED};
 
 const RValue* At(const RValue* args, int argc, int i) { return args && i >= 0 && i < argc ? &args[i] : &kUndefined; }
@@ -227,7 +226,7 @@ const RValue* Arg_GetCallable(const RValue* args, int argc, int i, QBObjectBase*
     const RValue* v = At(args, argc, i);
     uint32_t kind = v->kind;
     bool isId = kind == KIND_NUMBER || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL ||
-                (RValue_Kind(v) == KIND_REF && RefTypeOf(v) == kScriptRefType);
+                (RValue_Kind(v) == KIND_REF && RefTypeOf(v) == kRefTypeScript);
     if (isId) {
         RValue* method = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
         if (!method) return nullptr;

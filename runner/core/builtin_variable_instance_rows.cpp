@@ -7,6 +7,7 @@
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/instance_variable_rows.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/standins/instance_world.h"
 #include "runner/core/object.h"
 
@@ -17,11 +18,11 @@ uint32_t FlagsOf(QBObjectBase* self) { return IsInstance(self) ? InstanceWorld_G
 
 bool GetId(QBObjectBase* self, int32_t, RValue* out) {
     if (!IsInstance(self)) return BuiltinVar_OutNumber(out, -1);
-    return BuiltinVar_OutRef(out, REF_TYPE_INSTANCE, InstanceWorld_Get().Id(self));
+    return BuiltinVar_OutRef(out, kRefTypeInstance, InstanceWorld_Get().Id(self));
 }
 bool GetObjectIndex(QBObjectBase* self, int32_t, RValue* out) {
     int32_t index = IsInstance(self) ? InstanceWorld_Get().ObjectIndex(self) : -1;
-    return BuiltinVar_OutRef(out, REF_TYPE_OBJECT, index);
+    return BuiltinVar_OutRef(out, kRefTypeObject, index);
 }
 bool GetInCollisionTree(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, FlagsOf(self) & INSTANCE_FLAG_IN_TREE); }
 bool GetManaged(QBObjectBase* self, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, FlagsOf(self) & INSTANCE_FLAG_MANAGED); }

@@ -3,12 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_convert.h"
-
-// Ref types of the rows' reference results.
-constexpr uint32_t REF_TYPE_INSTANCE = 0x4000001;
-constexpr uint32_t REF_TYPE_OBJECT = 0x1000000;
 
 // Numbers overwrite kind and payload without releasing (destinations hold no counted reference).
 inline bool BuiltinVar_OutNumber(RValue* out, double value) {

@@ -6,3 +6,6 @@ class CBucketBase;
 void ChunkRegistry_Add(void* first, void* last);
 // The pool whose chunk holds p, or null.
 CBucketBase* ChunkRegistry_Find(const void* p);
+// The pools of count pointers (null for those in no registered chunk), found under one hold of
+// the registry's lock.
+void ChunkRegistry_FindEach(void* const* pointers, int count, CBucketBase** pools);

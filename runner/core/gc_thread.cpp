@@ -16,6 +16,7 @@
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_deferred.h"
 #include "runner/core/gc_internal.h"
+#include "runner/core/memory_manager.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
@@ -96,8 +97,12 @@ void ThreadMain(void* argument) {
             continue;
         }
         int64_t start = Timing_GetTime();
-        DeleteArrayHandles(h.deferred);
-        for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
+        {
+            // A swept struct gives back its member map in three blocks: one batch for the lot.
+            MemoryFreeBatch batch;
+            DeleteArrayHandles(h.deferred);
+            for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
+        }
         lastWork = Timing_GetTime();
         h.collectionTime.store(lastWork - start, std::memory_order_relaxed);
         h.done.fetch_add(1, std::memory_order_release);

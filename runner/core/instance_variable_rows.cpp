@@ -9,14 +9,12 @@
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/core/object_table.h"
 
 namespace {
-constexpr uint32_t REF_TYPE_SPRITE = 0x1000001;
-constexpr uint32_t REF_TYPE_PATH = 0x1000004;
-constexpr uint32_t REF_TYPE_LAYER = 0x8000006;
 
 float Real(const RValue* v) { return static_cast<float>(RValue_ToReal(v)); }
 
@@ -118,13 +116,13 @@ bool GetBBox(QBObjectBase* self, int32_t, RValue* out) {
 // A sprite reference or index, checked against the sprite table; -1 and noone (-4) both mean no
 // sprite and are kept as given.
 int32_t SpriteArg(const RValue* v) {
-    const int32_t raw = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, REF_TYPE_SPRITE, true));
+    const int32_t raw = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, kRefTypeSprite, true));
     if (raw == -1 || raw == -4) return raw;
-    return Arg_GetRefIndex(v, 1, 0, REF_TYPE_SPRITE, Sprite_Count(), nullptr);
+    return Arg_GetRefIndex(v, 1, 0, kRefTypeSprite, Sprite_Count(), nullptr);
 }
 bool GetSpriteIndex(QBObjectBase* self, int32_t, RValue* out) {
     INSTANCE_OR_FAIL(self);
-    return BuiltinVar_OutRef(out, REF_TYPE_SPRITE, inst->spriteIndex);
+    return BuiltinVar_OutRef(out, kRefTypeSprite, inst->spriteIndex);
 }
 bool SetSpriteIndex(QBObjectBase* self, int32_t, const RValue* v) {
     INSTANCE_OR_FAIL(self);
@@ -133,7 +131,7 @@ bool SetSpriteIndex(QBObjectBase* self, int32_t, const RValue* v) {
 }
 bool GetMaskIndex(QBObjectBase* self, int32_t, RValue* out) {
     INSTANCE_OR_FAIL(self);
-    return BuiltinVar_OutRef(out, REF_TYPE_SPRITE, inst->maskIndex);
+    return BuiltinVar_OutRef(out, kRefTypeSprite, inst->maskIndex);
 }
 bool SetMaskIndex(QBObjectBase* self, int32_t, const RValue* v) {
     INSTANCE_OR_FAIL(self);
@@ -199,7 +197,7 @@ bool SetImageBlend(QBObjectBase* self, int32_t, const RValue* v) {
 // Path and timeline state: getters give defaults while the instance has none.
 bool GetPathIndex(QBObjectBase* self, int32_t, RValue* out) {
     INSTANCE_OR_FAIL(self);
-    return BuiltinVar_OutRef(out, REF_TYPE_PATH, inst->pathState ? inst->pathState->pathIndex : -1);
+    return BuiltinVar_OutRef(out, kRefTypePath, inst->pathState ? inst->pathState->pathIndex : -1);
 }
 template <float InstancePathState::*F, int Default>
 bool GetPathFloat(QBObjectBase* self, int32_t, RValue* out) {
@@ -227,11 +225,11 @@ bool SetPathIntRounded(QBObjectBase* self, int32_t, const RValue* v) {
 bool GetLayer(QBObjectBase* self, int32_t, RValue* out) {
     INSTANCE_OR_FAIL(self);
     bool shown = (inst->instanceFlags & INSTANCE_FLAG_ON_LAYER) && Layer_IsVisibleToInstances(inst->layer);
-    return BuiltinVar_OutRef(out, REF_TYPE_LAYER, shown ? inst->layer : -1);
+    return BuiltinVar_OutRef(out, kRefTypeLayer, shown ? inst->layer : -1);
 }
 bool SetLayer(QBObjectBase* self, int32_t, const RValue* v) {
     INSTANCE_OR_FAIL(self);
-    int32_t id = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, REF_TYPE_LAYER, false));
+    int32_t id = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, kRefTypeLayer, false));
     Layer_RemoveInstance(inst);
     inst->layer = id;
     if (Layer_Exists(id)) Layer_AddInstance(inst, id);

@@ -3,6 +3,7 @@
 #include "runner/core/memory_manager.h"
 
 #include <atomic>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -140,7 +141,84 @@ void FreeUnlocked(void* p) {
     }
     std::free(h);
 }
+// The calling thread's open batch (trivial, so reading it needs no first-use check).
+struct FreeBatchState {
+    int depth = 0;
+    int count = 0;
+    void** blocks = nullptr;  // kBatchBlocks each, taken from the C library on the first batch
+    CBucketBase** pools = nullptr;
+};
+constexpr int kBatchBlocks = 4096;
+thread_local FreeBatchState t_batch;
+
+struct PoolChain {
+    CBucketBase* pool;
+    void* head;
+    void* tail;
+    uint32_t count;
+};
+
+void ReleaseBatch(FreeBatchState& b) {
+    const int n = b.count;
+    b.count = 0;
+    ChunkRegistry_FindEach(b.blocks, n, b.pools);
+    PoolChain chains[16];
+    int chainCount = 0, heapCount = 0;
+    uint64_t heapBytes = 0;
+    for (int i = 0; i < n; ++i) {
+        void* p = b.blocks[i];
+        if (CBucketBase* pool = b.pools[i]) {
+            int c = 0;
+            while (c < chainCount && chains[c].pool != pool) ++c;
+            if (c == chainCount) {
+                if (chainCount == int(std::size(chains))) {  // more pools than the manager has: never
+                    pool->FreeIfOwned(p);
+                    continue;
+                }
+                chains[chainCount++] = {pool, nullptr, p, 0};
+            }
+            *static_cast<void**>(p) = chains[c].head;
+            chains[c].head = p;
+            ++chains[c].count;
+            continue;
+        }
+        MemBlockHeader* h = HeaderOf(p);
+        if (!HasMagics(h)) {
+            std::free(p);  // memory taken straight from the C library
+            continue;
+        }
+        heapBytes += h->size64;
+        b.blocks[heapCount++] = h;  // behind i: the entries read already
+    }
+    for (int c = 0; c < chainCount; ++c) chains[c].pool->FreeChain(chains[c].head, chains[c].tail, chains[c].count);
+    if (heapBytes) {
+        ManagerState& s = S();
+        std::lock_guard<std::mutex> hold(s.stats);
+        s.live -= heapBytes;
+    }
+    for (int i = 0; i < heapCount; ++i) std::free(b.blocks[i]);
+}
 }  // namespace
+
+MemoryFreeBatch::MemoryFreeBatch() {
+    FreeBatchState& b = t_batch;
+    if (!b.blocks) {
+        b.blocks = static_cast<void**>(std::malloc(sizeof(void*) * kBatchBlocks));
+        b.pools = static_cast<CBucketBase**>(std::malloc(sizeof(CBucketBase*) * kBatchBlocks));
+        if (!b.blocks || !b.pools) {  // no room to gather: frees stay one at a time
+            std::free(b.blocks), std::free(b.pools);
+            b.blocks = nullptr, b.pools = nullptr;
+            return;
+        }
+    }
+    ++b.depth;
+}
+
+MemoryFreeBatch::~MemoryFreeBatch() {
+    FreeBatchState& b = t_batch;
+    if (!b.blocks || b.depth == 0 || --b.depth > 0) return;
+    if (b.count) ReleaseBatch(b);
+}
 
 void MemoryManager::Init() {
     S().poolsOn.store(true, std::memory_order_relaxed);
@@ -169,6 +247,11 @@ void* MemoryManager::AllocAligned(uint64_t size, int alignment, const char*, int
 
 void MemoryManager::Free(void* p, bool skipStripeLock) {
     if (!p) return;
+    if (FreeBatchState& b = t_batch; b.depth > 0) {
+        b.blocks[b.count++] = p;
+        if (b.count == kBatchBlocks) ReleaseBatch(b);
+        return;
+    }
     if (skipStripeLock) {
         FreeUnlocked(p);
         return;

@@ -41,6 +41,18 @@ public:
     static char* StrDup(const char* text);
 };
 
+// While one is open on a thread, that thread's frees wait and are released together when the
+// outermost closes (and every few thousand blocks): each pool's lock, the registry's lock and the
+// statistics lock once for the lot instead of a stripe lock and two more for every block. For a
+// thread that frees many small blocks in a row, the collector's.
+class MemoryFreeBatch {
+public:
+    MemoryFreeBatch();
+    ~MemoryFreeBatch();
+    MemoryFreeBatch(const MemoryFreeBatch&) = delete;
+    MemoryFreeBatch& operator=(const MemoryFreeBatch&) = delete;
+};
+
 // Interpreter stacks: 32 KB blocks from a private pool (not reachable through MemoryManager::Free).
 void* VMStackPool_Alloc();
 // Gives a stack back; false when p is not one of the pool's elements.

@@ -15,7 +15,6 @@
 #include "runner/core/base/console.h"
 
 namespace {
-constexpr uint32_t kScriptRefType = 0x1000005;
 
 uint32_t RefTypeOf(const RValue* v) { return static_cast<uint32_t>(static_cast<uint64_t>(v->i64) >> 32); }
 
@@ -23,11 +22,10 @@ bool IsNumberLike(uint32_t kind) { return kind == KIND_NUMBER || kind == KIND_IN
 
 bool IsFunctionId(int32_t id) { return id >= 0 && (id < Builtin_Count() || (id >= kScriptIdBase && Script_Exists(id))); }
 
-
 // Resolves callee to a method object (a temporary one for function ids); null after raising.
 CScriptRef* ResolveCallee(const RValue* callee, LocalValue& temporary) {
     uint32_t kind = RValue_Kind(callee);
-    if (kind == KIND_REF && RefTypeOf(callee) != kScriptRefType) {
+    if (kind == KIND_REF && RefTypeOf(callee) != kRefTypeScript) {
         Error_Raise("argument is not a method, unable to call");
         return nullptr;
     }
@@ -118,7 +116,7 @@ bool RValue_IsCallable(const RValue* v) {
     if (!v) return false;
     uint32_t kind = RValue_Kind(v);
     if (kind == KIND_OBJECT) return v->obj && v->obj->kind == OBJECT_KIND_METHOD;
-    if ((kind == KIND_REF && RefTypeOf(v) == kScriptRefType) || kind == KIND_NUMBER || kind == KIND_INT32 ||
+    if ((kind == KIND_REF && RefTypeOf(v) == kRefTypeScript) || kind == KIND_NUMBER || kind == KIND_INT32 ||
         kind == KIND_INT64 || kind == KIND_BOOL)
         return IsFunctionId(RValue_ToInt32(v));
     return false;

@@ -253,7 +253,9 @@ void QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) 
     }
     className = nullptr;
     flags = OBJECT_FLAG_EXTENSIBLE;
-    GCFreeOnThread(keepMemberMap, deferred);
+    // A pooled struct keeps its emptied member map of the usual size for its next use: three blocks
+    // fewer to give back here and to take again when it is handed out. Trimming the pool frees it.
+    GCFreeOnThread(true, deferred);
     GCThread_PushFreedObject(this);
 }
 

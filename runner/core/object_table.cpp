@@ -183,7 +183,7 @@ void CObject::InheritEvents() {
 
 void CObject::PropagateCollisionEvent(CEvent* event, CObject* target) {
     target->children.ForEach([&](ObjectChildMap::Element& c) {
-        int64_t key = Object_EventKey(EVENT_TYPE_COLLISION, c.value->index);
+        int64_t key = Object_EventKey(kEventCollision, c.value->index);
         if (events.Find(key)) return;
         events.Insert(key, event);
         PropagateCollisionEvent(event, c.value);
@@ -200,7 +200,7 @@ void CObject::PrepareCollisionEvents() {
     static std::vector<Pair> scratch;  // kept between calls
     scratch.clear();
     events.ForEach([&](ObjectEventMap::Element& e) {
-        if ((e.key >> 32) != EVENT_TYPE_COLLISION) return;
+        if ((e.key >> 32) != kEventCollision) return;
         CObject* target = Object_FindByIndex(static_cast<int32_t>(e.key & 0xFFFFFFFF));
         if (target && target->children.Count() > 0) scratch.push_back({e.value, target});
     });
@@ -208,7 +208,7 @@ void CObject::PrepareCollisionEvents() {
     for (const Pair& p : pairs) PropagateCollisionEvent(p.event, p.target);
     if (parent) {
         parent->events.ForEach([&](ObjectEventMap::Element& e) {
-            if ((e.key >> 32) != EVENT_TYPE_COLLISION) return;
+            if ((e.key >> 32) != kEventCollision) return;
             if (!Object_Exists(static_cast<int32_t>(e.key & 0xFFFFFFFF))) return;
             if (!events.Find(e.key)) events.Insert(e.key, e.value);
         });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/core/containers/chash_map.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 
 class CInstance;
@@ -22,7 +23,6 @@ constexpr uint32_t COBJECT_QUERIED = 0x20;           // instances stay in the tr
 constexpr uint32_t COBJECT_COLLISIONS_PREPARED = 0x40;
 constexpr uint32_t COBJECT_MANAGED = 0x80;           // rollback multiplayer
 
-constexpr int32_t EVENT_TYPE_COLLISION = 4;
 constexpr const char* kInternalObjectPrefix = "__QBInternalObject__";
 
 // One event of the data file; inherited and propagated copies share it.

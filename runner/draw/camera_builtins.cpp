@@ -5,6 +5,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/builtin_variable_rows.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/camera.h"
@@ -27,7 +28,6 @@ CCamera* CameraArg(RValue* result, int argc, RValue* args, int expected) {
     if (!CountIs(result, argc, expected)) return nullptr;
     return CameraManager::GetCamera(Arg_GetInt32(args, argc, 0));
 }
-
 
 // The 16 entries of an array argument in row-major order; false (after the error) otherwise.
 bool MatrixArg(const RValue* args, int i, Matrix* out) {
@@ -205,7 +205,7 @@ BUILTIN_HANDLER(F_CameraGetViewTarget) {
         if (camera) RValue_AssignReal(result, camera->target);
         return;
     }
-    BuiltinVar_OutRef(result, REF_TYPE_INSTANCE, camera->target);
+    BuiltinVar_OutRef(result, kRefTypeInstance, camera->target);
 }
 
 // The view_* built-ins read and write exactly what the view variables do.

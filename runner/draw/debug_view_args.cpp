@@ -1,6 +1,7 @@
 #include "runner/draw/debug_view_args.h"
 
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/draw/standins/debug_views.h"
 
@@ -17,7 +18,7 @@ bool DbgArg_IsRef(const RValue* v, uint32_t type) { return RValue_Kind(v) == KIN
 namespace {
 // The reader raises for a bad reference; only while errors are suppressed does it come back with one.
 bool Read(const RValue* args, int argc, int i, int32_t* ref) {
-    *ref = Arg_GetRefIndex(args, argc, i, kDebugRefType, DebugRef_Count(), nullptr);
+    *ref = Arg_GetRefIndex(args, argc, i, kRefTypeDebugRef, DebugRef_Count(), nullptr);
     return *ref >= 0 && *ref < DebugRef_Count();
 }
 }  // namespace

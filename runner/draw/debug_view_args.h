@@ -5,8 +5,6 @@
 
 #include "runner/core/rvalue.h"
 
-constexpr uint32_t kDebugRefType = 0x4000002;
-
 // Argument i counts as given when the call has it and it is not undefined.
 bool DbgArg_Given(const RValue* args, int argc, int i);
 bool DbgArg_IsRef(const RValue* v, uint32_t type);

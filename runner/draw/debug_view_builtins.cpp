@@ -40,11 +40,11 @@ int32_t RefineRef(int32_t r, const RValue* args, int argc) {
     if (argc < 2) return DebugRef_CreateElement(r, kDebugNoIndex);
     const RValue* second = &args[1];
     if (RValue_Kind(second) == KIND_REF) {
-        if (DbgArg_RefType(second) != kDebugRefType) {
+        if (DbgArg_RefType(second) != kRefTypeDebugRef) {
             Error_Raise("argument 1 invalid handle, expecting dbgref got %s", RefType_GetName(DbgArg_RefType(second)));
             return -1;
         }
-        const int32_t s = Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr);
+        const int32_t s = Arg_GetRefIndex(args, argc, 1, kRefTypeDebugRef, DebugRef_Count(), nullptr);
         return s < 0 || s >= DebugRef_Count() ? -1 : DebugRef_CreateFromRef(r, s);
     }
     if (RValue_Kind(second) == KIND_STRING) {
@@ -62,13 +62,13 @@ BUILTIN_HANDLER(F_RefCreate) {
     if (argc < 1) return;
     const RValue* target = &args[0];
     int32_t made = -1;
-    if (DbgArg_IsRef(target, kDebugRefType)) {
-        const int32_t r = Arg_GetRefIndex(args, argc, 0, kDebugRefType, DebugRef_Count(), nullptr);
+    if (DbgArg_IsRef(target, kRefTypeDebugRef)) {
+        const int32_t r = Arg_GetRefIndex(args, argc, 0, kRefTypeDebugRef, DebugRef_Count(), nullptr);
         if (r < 0 || r >= DebugRef_Count()) return;
         made = RefineRef(r, args, argc);
     } else {
         const uint32_t type = DbgArg_RefType(target);
-        if (RValue_Kind(target) == KIND_REF && type != REF_TYPE_INSTANCE && type != REF_TYPE_OBJECT) {
+        if (RValue_Kind(target) == KIND_REF && type != kRefTypeInstance && type != kRefTypeObject) {
             Error_Raise("argument 0 invalid handle, expecting dbgref got %s", RefType_GetName(type));
             return;
         }
@@ -99,7 +99,7 @@ BUILTIN_HANDLER(F_RefCreate) {
         else
             made = DebugRef_Create(name, owner, variable, argc > 2 ? Arg_GetInt32(args, argc, 2) : kDebugNoIndex);
     }
-    if (made >= 0) BuiltinVar_OutRef(result, kDebugRefType, made);
+    if (made >= 0) BuiltinVar_OutRef(result, kRefTypeDebugRef, made);
 }
 
 BUILTIN_HANDLER(F_DbgView) {

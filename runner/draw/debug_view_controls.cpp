@@ -11,6 +11,7 @@
 #include "runner/core/game_options_state.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/method_invoke.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kScriptRefType = 0x1000005;
 constexpr uint32_t kOverlayVisibleBits = 0x40000100u;
 
 bool Given(const RValue* args, int argc, int i) { return DbgArg_Given(args, argc, i); }
@@ -70,8 +70,8 @@ void Slider(const RValue* args, int argc, SliderBuilder add) {
 // builder's counter; a reference of another type is taken as a debug reference.
 int32_t CallableRef(const RValue* args, int argc, int i, int* counter) {
     const RValue* v = i < argc ? &args[i] : nullptr;
-    if (v && RValue_Kind(v) == KIND_REF && DbgArg_RefType(v) != kScriptRefType)
-        return Arg_GetRefIndex(args, argc, i, kDebugRefType, DebugRef_Count(), nullptr);
+    if (v && RValue_Kind(v) == KIND_REF && DbgArg_RefType(v) != kRefTypeScript)
+        return Arg_GetRefIndex(args, argc, i, kRefTypeDebugRef, DebugRef_Count(), nullptr);
     if (!v || !RValue_IsCallable(v)) {
         Error_RaiseText("argument 1 needs to be function");
         return -1;
@@ -160,13 +160,13 @@ BUILTIN_HANDLER(F_DbgSprite) {
         const int32_t n = std::min(sprites ? sprites->length : 0, frames ? frames->length : 0);
         for (int32_t i = 0; i < n; ++i) {
             const RValue pair[2] = {sprites->elements[i], frames->elements[i]};
-            addPair(Arg_GetRefIndex(pair, 2, 0, kDebugRefType, DebugRef_Count(), nullptr),
-                    Arg_GetRefIndex(pair, 2, 1, kDebugRefType, DebugRef_Count(), nullptr));
+            addPair(Arg_GetRefIndex(pair, 2, 0, kRefTypeDebugRef, DebugRef_Count(), nullptr),
+                    Arg_GetRefIndex(pair, 2, 1, kRefTypeDebugRef, DebugRef_Count(), nullptr));
         }
         return;
     }
-    addPair(Arg_GetRefIndex(args, argc, 0, kDebugRefType, DebugRef_Count(), nullptr),
-            Arg_GetRefIndex(args, argc, 1, kDebugRefType, DebugRef_Count(), nullptr));
+    addPair(Arg_GetRefIndex(args, argc, 0, kRefTypeDebugRef, DebugRef_Count(), nullptr),
+            Arg_GetRefIndex(args, argc, 1, kRefTypeDebugRef, DebugRef_Count(), nullptr));
 }
 
 BUILTIN_HANDLER(F_DbgButton) {
@@ -181,8 +181,8 @@ BUILTIN_HANDLER(F_DbgSpriteButton) {
     const Label label(args, argc, 0);
     const int32_t ref = CallableRef(args, argc, 1, &g_spriteButtonCount);
     if (!ValidRef(ref)) return;
-    const int32_t sprite = Arg_GetRefIndex(args, argc, 2, kDebugRefType, DebugRef_Count(), nullptr);
-    const int32_t frame = Arg_GetRefIndex(args, argc, 3, kDebugRefType, DebugRef_Count(), nullptr);
+    const int32_t sprite = Arg_GetRefIndex(args, argc, 2, kRefTypeDebugRef, DebugRef_Count(), nullptr);
+    const int32_t frame = Arg_GetRefIndex(args, argc, 3, kRefTypeDebugRef, DebugRef_Count(), nullptr);
     if (!ValidRef(sprite) || !ValidRef(frame)) return;
     const int64_t defaults[] = {0, 0, 0, 0, 0, 0, int64_t(0xFF000000u), -1};
     int64_t n[8];

@@ -14,7 +14,8 @@ struct DrawSwitches {
 DrawSwitches g_switches;
 
 // The frame loop asks whether to draw through its hook.
-[[maybe_unused]] const bool g_loopHookInstalled = (Run_Hooks().drawEnabled = Draw_EventsEnabled, true);
+[[maybe_unused]] const bool g_loopHookInstalled =
+    Run_RegisterHooks([](MainLoopHooks& hooks) { hooks.drawEnabled = Draw_EventsEnabled; });
 }  // namespace
 
 bool Draw_EventsEnabled() { return g_switches.drawEvents; }

@@ -37,7 +37,8 @@ struct FrameState {
 FrameState g_frame;
 
 // The frame loop draws through this hook wherever the frame drawing is linked.
-[[maybe_unused]] const bool g_hookInstalled = (Run_Hooks().drawFrame = Draw_Frame, true);
+[[maybe_unused]] const bool g_hookInstalled =
+    Run_RegisterHooks([](MainLoopHooks& hooks) { hooks.drawFrame = Draw_Frame; });
 
 // View-port-space layers point the active camera at the port.
 int32_t ActiveCameraId() {

@@ -4,14 +4,11 @@
 // frame loop's drawFrame hook. Main thread only.
 #include <cstdint>
 
+#include "runner/core/event_codes.h"
 #include "runner/core/rvalue.h"
 
 struct CRoomLayer;
 
-// Draw event numbers (event type 8).
-constexpr int32_t kEventDraw = 8;
-constexpr int32_t kDrawNormal = 0, kDrawGUI = 64, kDrawBegin = 72, kDrawEnd = 73, kDrawGUIBegin = 74,
-                  kDrawGUIEnd = 75, kDrawPre = 76, kDrawPost = 77;
 // Draw-space masks of the passes.
 constexpr int32_t kMaskRoomAndPort = 3, kMaskGUI = 4;
 

@@ -5,6 +5,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/memory_manager.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_real_array.h"
@@ -25,10 +26,10 @@ namespace {
 
 // A surface reference or a plain id.
 int32_t SurfaceArg(const RValue* args, int argc, int i) {
-    return Arg_GetRefValidated(args, argc, i, REF_TYPE_SURFACE, nullptr, {.allowInvalid = true});
+    return Arg_GetRefValidated(args, argc, i, kRefTypeSurface, nullptr, {.allowInvalid = true});
 }
 
-void SurfaceResult(RValue* result, int32_t id) { BuiltinVar_OutRef(result, REF_TYPE_SURFACE, id); }
+void SurfaceResult(RValue* result, int32_t id) { BuiltinVar_OutRef(result, kRefTypeSurface, id); }
 
 void BoolResult(RValue* result, bool value) {
     result->real = value ? 1.0 : 0.0;

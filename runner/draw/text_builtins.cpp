@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/draw/draw_handlers.h"
 #include "runner/draw/text_layout.h"
 
 namespace {
-
-constexpr uint32_t kFontRefType = 0x1000006;
 
 float F(const RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
 uint32_t C(const RValue* args, int argc, int i) { return uint32_t(Arg_GetInt32(args, argc, i)); }
@@ -62,11 +61,11 @@ void TextTransformedColour(const RValue* args, int argc, bool ext) {
 }  // namespace
 
 BUILTIN_HANDLER(F_DrawGetFont) {
-    result->i64 = int64_t(uint64_t(kFontRefType) << 32 | uint32_t(GR_Text_GetFont()));
+    result->i64 = int64_t(uint64_t(kRefTypeFont) << 32 | uint32_t(GR_Text_GetFont()));
     result->kind = KIND_REF;
 }
 BUILTIN_HANDLER(F_DrawSetFont) {
-    GR_Text_SetFont(int32_t(Arg_GetRefRaw(args, argc, 0, kFontRefType, false)));
+    GR_Text_SetFont(int32_t(Arg_GetRefRaw(args, argc, 0, kRefTypeFont, false)));
 }
 BUILTIN_HANDLER(F_DrawGetHalign) { ReturnInt(result, GR_Text_GetHAlign()); }
 BUILTIN_HANDLER(F_DrawSetHalign) { GR_Text_SetHAlign(Arg_GetInt32(args, argc, 0)); }

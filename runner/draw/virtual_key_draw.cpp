@@ -44,7 +44,8 @@ struct ScreenSpace {
 };
 
 [[maybe_unused]] const bool g_installed =
-    (Run_Hooks().drawVirtualKeys = Draw_VirtualKeys, IO_InstallWindowToGui(GuiInverse));
+    (Run_RegisterHooks([](MainLoopHooks& hooks) { hooks.drawVirtualKeys = Draw_VirtualKeys; }),
+     IO_InstallWindowToGui(GuiInverse));
 }  // namespace
 
 void Draw_SetWindowPixelMatrices() {

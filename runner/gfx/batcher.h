@@ -33,6 +33,12 @@ void VertexBuilder_Init();
 // Device loss and shutdown: ring buffers, shaders, layouts and layout caches.
 void VertexBuilder_Release();
 
+// Two-colour tint for textured draws under the built-in shaders (skeleton slots with a dark colour):
+// each texel channel maps from dark (at 0) to the vertex colour (at 1); premultiplied: texture and
+// vertex colours hold premultiplied alpha. A change draws the open batch first.
+void VertexBuilder_SetTwoColourTint(const float dark[3], bool premultiplied);
+void VertexBuilder_ClearTwoColourTint();
+
 // Binds a draw's texture on the base-texture stage: 0 under the built-in shaders, the user shader's
 // "vh_BaseTexture" stage under one (nothing when it has no such sampler).
 void VertexBuilder_BindDrawTexture(GRTexture* texture);

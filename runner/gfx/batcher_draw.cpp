@@ -27,12 +27,43 @@ struct BuiltinObjects {
     GpuShader* ps[BUILTIN_SHADER_COUNT] = {};
     GpuShader* plainPs[BUILTIN_SHADER_COUNT] = {};  // made at the first draw that can use them
     GpuShader* textureOnlyPs = nullptr;               // likewise
+    GpuShader* twoColourPs = nullptr;                 // made at the first two-colour draw
+    GpuBuffer* tintBuffer = nullptr;                  // its dark colour and flag
     GpuInputLayout* layout16 = nullptr;
     GpuInputLayout* layout24 = nullptr;
     GpuInputLayout* layout36 = nullptr;
     InputLayoutCache caches[BUILTIN_SHADER_COUNT];
 };
 BuiltinObjects g_objects;
+
+// The two-colour tint in force: dark rgb and the premultiplied flag, uploaded when it changed.
+struct TwoColourTint {
+    bool on = false;
+    float value[4] = {};
+    bool uploaded = false;
+};
+TwoColourTint g_tint;
+
+// The two-colour pixel stage with its constants bound, or null when it cannot be made.
+GpuShader* TwoColourShader(GpuDevice* device) {
+    if (!g_objects.twoColourPs) {
+        const char* ps = BuiltinShader_TwoColourPixelSource();
+        device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &g_objects.twoColourPs);
+    }
+    if (!g_objects.tintBuffer) {
+        GpuBufferDesc d;
+        d.byteWidth = sizeof g_tint.value;
+        d.bind = GPU_BIND_CONSTANT;
+        device->CreateBuffer(d, nullptr, &g_objects.tintBuffer);
+        g_tint.uploaded = false;
+    }
+    if (!g_objects.twoColourPs || !g_objects.tintBuffer) return nullptr;
+    if (!g_tint.uploaded) device->UpdateSubresource(g_objects.tintBuffer, g_tint.value, 0);
+    g_tint.uploaded = true;
+    // Bound every draw: a user shader's own buffers may have taken the slot since.
+    device->SetConstantBuffers(GpuStage::Pixel, 1, 1, &g_objects.tintBuffer);
+    return g_objects.twoColourPs;
+}
 
 GpuTopology Topology(int type) {
     switch (type) {
@@ -59,6 +90,21 @@ GpuShader* PixelShader(GpuDevice* device, BuiltinShader shader, bool white) {
 }
 
 }  // namespace
+
+void VertexBuilder_SetTwoColourTint(const float dark[3], bool premultiplied) {
+    const float value[4] = {dark[0], dark[1], dark[2], premultiplied ? 1.0f : 0.0f};
+    if (g_tint.on && std::memcmp(value, g_tint.value, sizeof value) == 0) return;
+    VertexBuilder_Flush();
+    g_tint.on = true;
+    std::memcpy(g_tint.value, value, sizeof value);
+    g_tint.uploaded = false;
+}
+
+void VertexBuilder_ClearTwoColourTint() {
+    if (!g_tint.on) return;
+    VertexBuilder_Flush();
+    g_tint.on = false;
+}
 
 void VertexBuilder_BindDrawTexture(GRTexture* texture) {
     const int stage = Shader_BaseTextureStage();
@@ -116,7 +162,8 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
     device->SetTopology(Topology(type));
     device->SetInputLayout(inputLayout);
     device->SetShader(GpuStage::Vertex, g_objects.vs[shader]);
-    device->SetShader(GpuStage::Pixel, PixelShader(device, shader, white));
+    GpuShader* tinted = g_tint.on && shader == BUILTIN_TEXTURED ? TwoColourShader(device) : nullptr;
+    device->SetShader(GpuStage::Pixel, tinted ? tinted : PixelShader(device, shader, white));
     g_D3DStateShadow.Apply(true);
     device->Draw(static_cast<uint32_t>(count), 0);
 }
@@ -157,6 +204,8 @@ void VertexBuilder_Release() {
         Gpu_SafeRelease(g_objects.plainPs[i]);
     }
     Gpu_SafeRelease(g_objects.textureOnlyPs);
+    Gpu_SafeRelease(g_objects.twoColourPs);
+    Gpu_SafeRelease(g_objects.tintBuffer);
     Gpu_SafeRelease(g_objects.layout16);
     Gpu_SafeRelease(g_objects.layout24);
     Gpu_SafeRelease(g_objects.layout36);

@@ -113,6 +113,21 @@ const char kTextureOnlyPS[] =
     "out vec4 vh_FragColor;\n"
     "void main() { vh_FragColor = texture(vh_Sampler0, v_texcoord); }\n";
 
+// Dark colour in rgb, 1 in a for a premultiplied texture and vertex colour (0 for straight alpha).
+// Premultiplied, the dark weight is (alpha - c) rather than (1 - c), so transparent texels stay
+// black, and the dark colour is scaled by the vertex alpha as the vertex colour was.
+const char kTwoColourPS[] = VH_PS_COMMON
+    "layout(std140) uniform vh_PSBuffer1 { vec4 dark; } tint;\n"
+    "uniform sampler2D vh_Sampler0;\n"
+    "in vec2 v_texcoord;\n"
+    "void main() {\n"
+    "    vec4 t = texture(vh_Sampler0, v_texcoord);\n"
+    "    float pma = tint.dark.a;\n"
+    "    vec3 dark = tint.dark.rgb * mix(1.0, v_colour.a, pma);\n"
+    "    vec3 weight = (t.a - 1.0) * pma + 1.0 - t.rgb;\n"
+    "    Finish(vec4(t.rgb * v_colour.rgb + weight * dark, t.a * v_colour.a));\n"
+    "}\n";
+
 const char kColourPS[] = VH_PS_COMMON VH_PS_COLOUR_MAIN;
 const char kTexturedPS[] = VH_PS_COMMON VH_PS_TEXTURED_MAIN;
 const char kPlainColourPS[] = VH_PS_PLAIN VH_PS_COLOUR_MAIN;
@@ -139,6 +154,8 @@ const char* BuiltinShader_PixelSource(BuiltinShader which, bool plain) {
 }
 
 const char* BuiltinShader_TextureOnlyPixelSource() { return kTextureOnlyPS; }
+
+const char* BuiltinShader_TwoColourPixelSource() { return kTwoColourPS; }
 
 int BuiltinShader_Inputs(BuiltinShader which, const ShaderInputUsage** out) {
     switch (which) {

@@ -18,5 +18,8 @@ const char* BuiltinShader_PixelSource(BuiltinShader which, bool plain = false);
 // The textured pair's plain pixel stage for vertices that are all opaque white (0xFFFFFFFF): the
 // texel alone, the same pixels without the colour.
 const char* BuiltinShader_TextureOnlyPixelSource();
+// The textured pair's pixel stage with two-colour tint: each texel channel mapped from a dark colour
+// (at 0) to the vertex colour (at 1), the dark colour and a premultiplied-alpha flag in pixel slot 1.
+const char* BuiltinShader_TwoColourPixelSource();
 // The vertex inputs {usage, index} of each vertex shader, in declaration order.
 int BuiltinShader_Inputs(BuiltinShader which, const ShaderInputUsage** out);

@@ -163,7 +163,7 @@ bool GR_D3D_Present() {
     FrameTimingSettings& timing = Runner_FrameTiming();
     if (timing.displayResetCountdown != 1 && d.swapChain) {
         int interval;
-        if (timing.timingMethod == 1 && !d.pacer.fallback) {
+        if (timing.timingMethod == kTimingVblank && !d.pacer.fallback) {
             const bool late = GR_D3D_WaitForVSync();
             interval = (timing.vblanksPerFrame == 0 && late) ? 0 : 1;
         } else {

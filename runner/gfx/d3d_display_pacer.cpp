@@ -43,7 +43,7 @@ bool GR_D3D_WaitForVSync() {
     D3DDisplay& d = g_Display;
     D3DDisplay::Pacer& p = d.pacer;
     const FrameTimingSettings& timing = Runner_FrameTiming();
-    if (timing.timingMethod == 2) return true;
+    if (timing.timingMethod == kTimingSystem) return true;
     const int64_t now = Timing_GetTime();
     p.previousStart = p.lastStart;
     if (p.lastStart == -1) p.lastStart = now;

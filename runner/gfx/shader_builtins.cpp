@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
@@ -19,8 +20,6 @@
 #include "runner/core/buffers/ibuffer.h"
 
 namespace {
-
-constexpr uint32_t kBufferRefType = 0x8000001;
 
 void CommitIfChanged() {
     VertexBuilder_Flush();
@@ -121,7 +120,7 @@ GFX3D_HANDLER(F_ShaderSetUniformFArray) {
 
 GFX3D_HANDLER(F_ShaderSetUniformFBuffer) {
     const int32_t uniform = Arg_GetInt32(args, argc, 0);
-    const int32_t bufferIndex = Arg_GetRefIndex(args, argc, 1, kBufferRefType, INT32_MAX, nullptr,
+    const int32_t bufferIndex = Arg_GetRefIndex(args, argc, 1, kRefTypeBuffer, INT32_MAX, nullptr,
                                                 {.allowInvalid = true, .quiet = true});
     IBuffer* buffer = Buffer_Lookup(bufferIndex);
     if (!buffer) return Error_Raise("Illegal Buffer Index %d", bufferIndex);

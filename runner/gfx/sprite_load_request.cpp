@@ -8,6 +8,7 @@
 
 #include "runner/core/async/async_events.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kAsyncImageLoaded = 60;
 
 SpriteLoadHooks g_hooks{};
 int32_t g_nextId = 0;  // main thread only

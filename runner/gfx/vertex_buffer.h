@@ -10,7 +10,6 @@
 class StaticVertexBuffer;
 struct GRTexture;
 
-constexpr uint32_t kVertexBufferRefType = 0x8000002;
 constexpr uint32_t kVertexBufferDefaultSize = 32768;
 constexpr uint32_t kVertexBufferMinSize = 256;
 

@@ -3,6 +3,7 @@
 #include "runner/gfx/vertex_builtins.h"
 
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/vertex_buffer.h"
 #include "runner/gfx/vertex_builtins_args.h"
@@ -12,20 +13,20 @@
 #include <algorithm>
 
 int32_t VertexArg_Buffer(const RValue* args, int argc, int i) {
-    return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, kVertexBufferRefType, false));
+    return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, kRefTypeVertexBuffer, false));
 }
 
 int32_t VertexArg_Format(const RValue* args, int argc, int i) {
-    return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, 0x8000003, false));
+    return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, kRefTypeVertexFormat, false));
 }
 
 int32_t VertexArg_ByteBuffer(const RValue* args, int argc, int i) {
-    return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, 0x8000001, false));
+    return static_cast<int32_t>(Arg_GetRefRaw(args, argc, i, kRefTypeBuffer, false));
 }
 
 void VertexResult_SetRef(RValue* result, int32_t index) {
     RValue_Destroy(result);
-    result->i64 = static_cast<int64_t>((uint64_t(kVertexBufferRefType) << 32) | uint32_t(index));
+    result->i64 = static_cast<int64_t>((uint64_t(kRefTypeVertexBuffer) << 32) | uint32_t(index));
     result->flags = 0;
     result->kind = KIND_REF;
 }

@@ -3,6 +3,7 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/gc.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
@@ -11,8 +12,6 @@
 #include "runner/gfx/vertex_format.h"
 
 namespace {
-
-constexpr uint32_t kVertexFormatRefType = 0x8000003;
 
 #define VF_HANDLER(name)                                                                               \
     void name([[maybe_unused]] RValue* result, QBObjectBase*, QBObjectBase*, [[maybe_unused]] int argc, \
@@ -29,7 +28,7 @@ VF_HANDLER(F_VertexFormatEnd) {
     const int32_t id = VertexFormatFn_End();
     if (id == -1) return;
     RValue_Destroy(result);
-    result->i64 = static_cast<int64_t>((uint64_t(kVertexFormatRefType) << 32) | uint32_t(id));
+    result->i64 = static_cast<int64_t>((uint64_t(kRefTypeVertexFormat) << 32) | uint32_t(id));
     result->flags = 0;
     result->kind = KIND_REF;
 }
@@ -53,9 +52,8 @@ void SetNumber(QBObjectBase* object, const char* name, double value) {
     Struct_SetMember(object, name, v.get());
 }
 
-
 VF_HANDLER(F_VertexFormatGetInfo) {
-    const int32_t id = Arg_GetRefValidated(args, argc, 0, kVertexFormatRefType, nullptr);
+    const int32_t id = Arg_GetRefValidated(args, argc, 0, kRefTypeVertexFormat, nullptr);
     const VertexFormat* f = VertexFormat_Lookup(id);
     if (!f) return;
     LocalValue info;

@@ -162,7 +162,7 @@ int32_t BuildMap(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
         break;
     }
     ShowNext();
-    return kAsyncDialogEvent;
+    return kAsyncDialog;
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/window/dialog_host.h"
+#include "runner/core/event_codes.h"
 
 constexpr size_t kDialogTextCapacity = 8194;  // bytes kept of an answer, with its terminator
-constexpr int32_t kAsyncDialogEvent = 63;
 
 // The host every form goes to: the installed one (tests), else, headless or with message boxes off,
 // one that prints the prompt and answers Cancel (a question No), else the window's (dialog_form.h).

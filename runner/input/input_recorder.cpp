@@ -190,7 +190,7 @@ void InputRecorder::PlayFrame(InputFrameState& f) {
     if (b.m_Position >= m_dataSize - 16) {
         Console_Printf("Ending playback as we have reached the end of the buffer %d\n", m_dataSize);
         m_playing = false;
-        AsyncEvent_Post(DsMap_CreateFromList({{"type", 0, "ReplayPlaybackStopped"}}), kReplayStoppedEvent);
+        AsyncEvent_Post(DsMap_CreateFromList({{"type", 0, "ReplayPlaybackStopped"}}), kAsyncSystem);
         return;
     }
     ++m_framesPlayed;

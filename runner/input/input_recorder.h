@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "runner/core/event_codes.h"
+
 struct IBuffer;
 struct InputFrameState;
 
 constexpr int32_t kInputRecordingVersion = 20817;
 // What is recorded: device 0's mouse, all 10 devices' mice (wins over device 0), the keyboard.
 constexpr int32_t kRecordMouse0 = 1, kRecordAllMice = 2, kRecordKeyboard = 4;
-constexpr int32_t kReplayStoppedEvent = 75;
 
 class InputRecorder {
 public:

@@ -8,6 +8,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/object_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_args.h"

@@ -1,4 +1,5 @@
 #include "runner/layers/layer_builtins_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/layers/layer_builtins_fields.h"
 
 #include <strings.h>

@@ -7,12 +7,6 @@
 #include "runner/core/builtin_table.h"
 #include "runner/layers/layer_manager.h"
 
-constexpr uint32_t kRefTypeInstance = 0x4000001;
-constexpr uint32_t kRefTypeFont = 0x1000006;
-constexpr uint32_t kRefTypeLayer = 0x8000006;
-constexpr uint32_t kRefTypeTilemap = 0x100000C;
-constexpr uint32_t kRefTypeSequence = 0x1000009;
-
 // A handler by name; the registration takes names, counts and order from its own table.
 struct LayerBuiltinRow {
     const char* name;

@@ -1,6 +1,7 @@
 #include "runner/layers/script_reference.h"
 
 #include "runner/core/object.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 
 bool Script_CheckReference(const RValue* value, const char* name) {
@@ -13,7 +14,7 @@ bool Script_CheckReference(const RValue* value, const char* name) {
             if (value->obj && value->obj->kind == OBJECT_KIND_METHOD) return true;
             break;
         case KIND_REF:
-            if (uint32_t(uint64_t(value->i64) >> 32) == kScriptRefType) return true;
+            if (uint32_t(uint64_t(value->i64) >> 32) == kRefTypeScript) return true;
             break;
         default: break;
     }

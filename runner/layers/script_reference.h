@@ -4,6 +4,4 @@
 // "%s :: invalid script reference" with the caller's name. True when the value passed.
 #include "runner/core/rvalue.h"
 
-constexpr uint32_t kScriptRefType = 0x1000005;
-
 bool Script_CheckReference(const RValue* value, const char* name);

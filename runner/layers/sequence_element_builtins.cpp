@@ -1,6 +1,7 @@
 // The sequence-element built-ins: a playing sequence placed on a layer, its transform on the layer
 // and the playback state of its instance.
 #include "runner/core/base/console.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_fields.h"
 #include "runner/layers/layer_pools.h"

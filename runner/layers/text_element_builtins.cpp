@@ -2,6 +2,7 @@
 // alignment, spacing and an optional wrapping frame. Values are stored as given.
 #include "runner/layers/text_element_builtins.h"
 
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_fields.h"
 #include "runner/layers/layer_contents.h"

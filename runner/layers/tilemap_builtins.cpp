@@ -5,6 +5,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/memory_manager.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_fields.h"
 #include "runner/layers/layer_pools.h"

@@ -16,8 +16,13 @@ struct NetworkSettings {
     // What all sockets together may hold for messages still arriving (receive_budget.h).
     int64_t maxHeldBytes = int64_t(128) << 20;
     // Whole messages a WebSocket client keeps for the game; a peer that sends more before the game
-    // takes them is dropped as lost.
+    // takes them is dropped as lost. The bytes it holds count against maxHeldBytes on their own.
     int32_t maxQueuedMessages = 4096;
+    // What one socket pass hands the game from a WebSocket client, at most: this many messages, and
+    // messages until this many bytes (at least one); the rest waits for the next passes, so a queue
+    // filled to its bound costs no single step more than a few milliseconds.
+    int32_t messagesPerPass = 128;
+    int64_t bytesPerPass = int64_t(4) << 20;
 };
 
 NetworkSettings& Network_Settings();

@@ -4,6 +4,7 @@
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/standins/runner_shell.h"
@@ -37,7 +38,7 @@ qbSocket* SocketArg(const RValue* args, int argc, int i) { return SocketTable_Ge
 // The buffer argument and the byte count to send: at most the buffer's used size, so a size above
 // it never sends bytes past what the game wrote.
 IBuffer* BufferArg(const RValue* args, int argc, int i) {
-    return Buffer_Lookup(Arg_GetRefIndex(args, argc, i, kBufferRefType, Buffer_Count(), nullptr,
+    return Buffer_Lookup(Arg_GetRefIndex(args, argc, i, kRefTypeBuffer, Buffer_Count(), nullptr,
                                          {.allowInvalid = true, .quiet = true}));
 }
 int SendSize(const IBuffer* buffer, int32_t asked) {

@@ -8,6 +8,7 @@
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/async/async_events.h"
+#include "runner/core/ref_types.h"
 #include "runner/net/qb_server.h"
 #include "runner/net/qb_socket.h"
 #include "runner/net/socket_table.h"
@@ -46,8 +47,11 @@ void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size, int
         map = DsMap_CreateFromList(int(entries.size()), entries.data());
         RValue key{}, value{};
         RValue_InitConstString(&key, "buffer");
-        BuiltinVar_OutRef(&value, kBufferRefType, bufferId);
+        BuiltinVar_OutRef(&value, kRefTypeBuffer, bufferId);
         DsMap_Lookup(map)->Add(&key, &value);
+        // The map holds its own copies: the key's string would otherwise stay behind every message.
+        RValue_Release(&key);
+        RValue_Release(&value);
     }
     AsyncEvent_PostWithBuffer(map, bufferId, kAsyncNetworking);
 }

@@ -4,9 +4,7 @@
 // posted after "DsMutex" is let go, as every producer of the request list does.
 #include <cstdint>
 
-inline constexpr int32_t kAsyncNetworking = 68;
-// The reference kind of buffer ids in events and built-in arguments.
-inline constexpr uint32_t kBufferRefType = 0x8000001;
+#include "runner/core/event_codes.h"
 
 // {"type" 1 (connected) or 2, "id" = the server, "socket", "port", "other_port", "ip"}.
 void Network_PostConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort, const char* ip,

@@ -22,6 +22,10 @@ struct NetworkSeam {
     bool loopbackBinds = false;
     // The certificates secure WebSocket connects trust in place of the system's, when set.
     const char* caFile = nullptr;
+    // A connected, non-blocking stream handle in place of a plain WebSocket client's TCP connect to
+    // the address, when set (a fuzz target's end of a local socket pair: no port, nothing left in
+    // TIME_WAIT per input); -1 when there is none.
+    int (*connectStream)(const sockaddr_in6& to) = nullptr;
 };
 
 // The system's: getaddrinfo, sendto with MSG_NOSIGNAL, getifaddrs.

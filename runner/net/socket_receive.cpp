@@ -89,13 +89,17 @@ bool qbSocket::ReceiveStream(qbServer* server) {
         const uint8_t* message = nullptr;
         size_t length = 0;
         bool text = false;
-        bool any = false;
-        while (wsClient->Receive(&message, &length, &text)) {
-            any = true;
+        const NetworkSettings& settings = Network_Settings();
+        int32_t count = 0;
+        int64_t bytes = 0;
+        while (count < settings.messagesPerPass && bytes < settings.bytesPerPass &&
+               wsClient->Receive(&message, &length, &text)) {
+            ++count;
+            bytes += int64_t(length);
             if (DeliverWebSocketMessage(server, message, length, text ? 2 : 1) == 0)
                 Console_Printf("Got a WebSocket message, but UnpackVHR() didn't like it, dropping!\n");
         }
-        return any;
+        return count > 0;
     }
     if (recvBuffer.empty() || handle < 0) return false;
     const int atStart = BytesAvailable();

@@ -22,21 +22,21 @@ int32_t Read(const RValue* args, int argc, int i, uint32_t refType) {
 }  // namespace
 
 int32_t ParticleArg_System(const RValue* args, int argc, int i) {
-    const int32_t index = Read(args, argc, i, kParticleSystemRef);
-    return Checked(i, kParticleSystemRef, index, ParticleSystem_Count(), ParticleSystem_Exists(index));
+    const int32_t index = Read(args, argc, i, kRefTypeParticleSystem);
+    return Checked(i, kRefTypeParticleSystem, index, ParticleSystem_Count(), ParticleSystem_Exists(index));
 }
-int32_t ParticleArg_SystemUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kParticleSystemRef); }
+int32_t ParticleArg_SystemUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kRefTypeParticleSystem); }
 int32_t ParticleArg_Emitter(const RValue* args, int argc, int i, int32_t system) {
     const CParticleSystem* s = ParticleSystem_Get(system);
     const int32_t count = s ? int32_t(s->emitters.size()) : 0;
-    return Checked(i, kParticleEmitterRef, Read(args, argc, i, kParticleEmitterRef), count, true);
+    return Checked(i, kRefTypeParticleEmitter, Read(args, argc, i, kRefTypeParticleEmitter), count, true);
 }
-int32_t ParticleArg_EmitterUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kParticleEmitterRef); }
+int32_t ParticleArg_EmitterUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kRefTypeParticleEmitter); }
 int32_t ParticleArg_Type(const RValue* args, int argc, int i) {
-    const int32_t index = Read(args, argc, i, kParticleTypeRef);
-    return Checked(i, kParticleTypeRef, index, ParticleType_Count(), ParticleType_Exists(index));
+    const int32_t index = Read(args, argc, i, kRefTypeParticleType);
+    return Checked(i, kRefTypeParticleType, index, ParticleType_Count(), ParticleType_Exists(index));
 }
-int32_t ParticleArg_TypeUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kParticleTypeRef); }
+int32_t ParticleArg_TypeUnchecked(const RValue* args, int argc, int i) { return Read(args, argc, i, kRefTypeParticleType); }
 int32_t ParticleArg_Quiet(const RValue* args, int argc, int i, uint32_t refType) {
     return int32_t(Arg_GetRefRaw(args, argc, i, refType, true));
 }

@@ -6,10 +6,6 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue.h"
 
-constexpr uint32_t kParticleSystemRef = 0x4000004;
-constexpr uint32_t kParticleEmitterRef = 0x4000008;
-constexpr uint32_t kParticleTypeRef = 0x4000010;
-
 // A live system, else a runtime error.
 int32_t ParticleArg_System(const RValue* args, int argc, int i);
 // Any index (the operation ignores a bad one).

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/particles/particle_args.h"
 #include "runner/particles/particle_builtins.h"
@@ -32,7 +33,7 @@ namespace particle_builtins {
 
 BUILTIN_HANDLER(EmitterCreate) {
     const int32_t ps = ParticleArg_System(args, argc, 0);
-    ParticleResult_Ref(result, kParticleEmitterRef, ParticleEmitter_Create(ps));
+    ParticleResult_Ref(result, kRefTypeParticleEmitter, ParticleEmitter_Create(ps));
 }
 BUILTIN_HANDLER(EmitterDestroy) {
     const int32_t ps = ParticleArg_SystemUnchecked(args, argc, 0);
@@ -44,8 +45,8 @@ BUILTIN_HANDLER(EmitterEnable) {
     ParticleEmitter_Enable(t.ps, t.em, Arg_GetBool(args, argc, 2));
 }
 BUILTIN_HANDLER(EmitterExists) {
-    const int32_t ps = ParticleArg_Quiet(args, argc, 0, kParticleSystemRef);
-    const int32_t em = ParticleArg_Quiet(args, argc, 1, kParticleEmitterRef);
+    const int32_t ps = ParticleArg_Quiet(args, argc, 0, kRefTypeParticleSystem);
+    const int32_t em = ParticleArg_Quiet(args, argc, 1, kRefTypeParticleEmitter);
     ParticleResult_Real(result, ParticleEmitter_Exists(ps, em) ? 1 : 0);
 }
 BUILTIN_HANDLER(EmitterClear) {

@@ -5,6 +5,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
@@ -17,7 +18,6 @@
 #include "runner/particles/particle_types.h"
 
 namespace {
-constexpr uint32_t kSpriteRef = 0x1000001;
 
 using Members = StructBuilder;
 
@@ -31,8 +31,8 @@ void RangeMembers(Members& m, const char* name, const ParticleRange& r) {
 }
 
 void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
-    m.Ref("ind", kParticleTypeRef, index);
-    m.Ref("sprite", kSpriteRef, t.sprite);
+    m.Ref("ind", kRefTypeParticleType, index);
+    m.Ref("sprite", kRefTypeSprite, t.sprite);
     m.Real("frame", t.subimage);
     m.Bool("animate", t.animate);
     m.Bool("stretch", t.stretch);
@@ -50,9 +50,9 @@ void TypeMembers(Members& m, int32_t index, const CParticleType& t) {
     m.Real("yscale", t.yscale);
     m.Real("life_min", t.lifeMin);
     m.Real("life_max", t.lifeMax);
-    m.Ref("death_type", kParticleTypeRef, t.deathType);
+    m.Ref("death_type", kRefTypeParticleType, t.deathType);
     m.Real("death_number", t.deathNumber);
-    m.Ref("step_type", kParticleTypeRef, t.stepType);
+    m.Ref("step_type", kRefTypeParticleType, t.stepType);
     m.Real("step_number", t.stepNumber);
     RangeMembers(m, "speed", t.speed);
     RangeMembers(m, "dir", t.dir);
@@ -142,19 +142,19 @@ BUILTIN_HANDLER(SystemGetInfo) {
 }
 
 BUILTIN_HANDLER(GetInfo) {
-    if (argc > 0 && args[0].kind == KIND_REF && uint32_t(uint64_t(args[0].i64) >> 32) == kParticleSystemRef) {
+    if (argc > 0 && args[0].kind == KIND_REF && uint32_t(uint64_t(args[0].i64) >> 32) == kRefTypeParticleSystem) {
         const int32_t ps = ParticleArg_System(args, argc, 0);
         if (const CParticleSystem* s = ParticleSystem_Get(ps)) SystemInfo(result, *s);
         return;
     }
     // Anything else is read as a system asset.
-    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, 0x100000b, false));
+    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, kRefTypeParticleAsset, false));
     if (const CParticleSystemAsset* a = ParticleSystemAsset_Get(index)) AssetInfo(result, *a);
     else Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
 }
 
 BUILTIN_HANDLER(Exists) {
-    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, 0x100000b, true));
+    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, 0, kRefTypeParticleAsset, true));
     result->kind = KIND_BOOL;
     result->real = ParticleSystemAsset_Get(index) ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // The part_system_* and part_particles_* built-ins.
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/matrix.h"
 #include "runner/layers/layer_builtins_args.h"
@@ -12,13 +13,12 @@
 #include "runner/particles/particle_update.h"
 
 namespace {
-constexpr uint32_t kParticleAssetRef = 0x100000b;  // particle_system_resource
 
 int32_t Ps(int argc, RValue* args) { return ParticleArg_System(args, argc, 0); }
 
 // An asset argument that must name an asset, else a runtime error.
 const CParticleSystemAsset* AssetArg(const RValue* args, int argc, int i) {
-    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, i, kParticleAssetRef, false));
+    const int32_t index = int32_t(Arg_GetRefRaw(args, argc, i, kRefTypeParticleAsset, false));
     const CParticleSystemAsset* asset = ParticleSystemAsset_Get(index);
     if (!asset) Error_Raise("%s particle system resource %d does not exist", Builtin_CurrentName(), index);
     return asset;
@@ -30,14 +30,14 @@ namespace particle_builtins {
 BUILTIN_HANDLER(SystemCreate) {
     if (argc > 0) {
         if (const CParticleSystemAsset* asset = AssetArg(args, argc, 0))
-            ParticleResult_Ref(result, kParticleSystemRef, asset->CreateInstance(-1, true, nullptr));
+            ParticleResult_Ref(result, kRefTypeParticleSystem, asset->CreateInstance(-1, true, nullptr));
         return;
     }
-    ParticleResult_Ref(result, kParticleSystemRef, ParticleSystem_CreateOnLayer(-1, true));
+    ParticleResult_Ref(result, kRefTypeParticleSystem, ParticleSystem_CreateOnLayer(-1, true));
 }
 BUILTIN_HANDLER(SystemDestroy) { ParticleSystem_Destroy(ParticleArg_SystemUnchecked(args, argc, 0)); }
 BUILTIN_HANDLER(SystemExists) {
-    ParticleResult_Real(result, ParticleSystem_Exists(ParticleArg_Quiet(args, argc, 0, kParticleSystemRef)) ? 1 : 0);
+    ParticleResult_Real(result, ParticleSystem_Exists(ParticleArg_Quiet(args, argc, 0, kRefTypeParticleSystem)) ? 1 : 0);
 }
 BUILTIN_HANDLER(SystemClear) { ParticleSystem_Clear(Ps(argc, args), true); }
 BUILTIN_HANDLER(SystemDrawOrder) {
@@ -91,10 +91,10 @@ BUILTIN_HANDLER(SystemCreateLayer) {
     const bool persistent = argc >= 2 && Arg_GetBool(args, argc, 1);
     if (argc >= 3) {
         if (const CParticleSystemAsset* asset = AssetArg(args, argc, 2))
-            ParticleResult_Ref(result, kParticleSystemRef, asset->CreateInstance(layer->id, persistent, nullptr));
+            ParticleResult_Ref(result, kRefTypeParticleSystem, asset->CreateInstance(layer->id, persistent, nullptr));
         return;
     }
-    ParticleResult_Ref(result, kParticleSystemRef, ParticleSystem_CreateOnLayer(layer->id, persistent));
+    ParticleResult_Ref(result, kRefTypeParticleSystem, ParticleSystem_CreateOnLayer(layer->id, persistent));
 }
 BUILTIN_HANDLER(SystemGetLayer) {
     const int32_t ps = Ps(argc, args);

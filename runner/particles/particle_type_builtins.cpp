@@ -1,5 +1,6 @@
 // The part_type_* built-ins: each checks its type handle and stores its arguments.
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/assets/resource_args.h"
 #include "runner/particles/particle_args.h"
@@ -31,10 +32,10 @@ void SetColours(int argc, RValue* args, int32_t mode, int n) {
 
 namespace particle_builtins {
 
-BUILTIN_HANDLER(TypeCreate) { ParticleResult_Ref(result, kParticleTypeRef, ParticleType_Create()); }
+BUILTIN_HANDLER(TypeCreate) { ParticleResult_Ref(result, kRefTypeParticleType, ParticleType_Create()); }
 BUILTIN_HANDLER(TypeDestroy) { ParticleType_Destroy(ParticleArg_Type(args, argc, 0)); }
 BUILTIN_HANDLER(TypeExists) {
-    ParticleResult_Real(result, ParticleType_Exists(ParticleArg_Quiet(args, argc, 0, kParticleTypeRef)) ? 1 : 0);
+    ParticleResult_Real(result, ParticleType_Exists(ParticleArg_Quiet(args, argc, 0, kRefTypeParticleType)) ? 1 : 0);
 }
 BUILTIN_HANDLER(TypeClear) { ParticleType_Clear(ParticleArg_Type(args, argc, 0)); }
 BUILTIN_HANDLER(TypeShape) {

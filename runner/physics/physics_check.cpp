@@ -98,3 +98,9 @@ bool Physics_CheckChain(const b2Vec2* points, int count, bool loop) {
     }
     return true;
 }
+
+bool Physics_CheckParticleValue(const char* builtin, const char* what, double value, double lo, double hi) {
+    if (std::isfinite(value) && value >= lo && value <= hi) return true;
+    Error_Raise("%s() %s %g is not a finite number from %g to %g", builtin, what, value, lo, hi);
+    return false;
+}

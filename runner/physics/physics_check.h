@@ -22,3 +22,6 @@ bool Physics_CheckUnlocked(const b2World* world);
 bool Physics_CheckPolygon(const b2Vec2* points, int count);
 // 2 or more finite points (3 for a loop), no two neighbours closer than the library allows.
 bool Physics_CheckChain(const b2Vec2* points, int count, bool loop);
+// A value a particle built-in passes to the particle solver: finite and from lo to hi (in the
+// built-in's own units), else "<builtin>() <what> <value> is not a finite number from <lo> to <hi>".
+bool Physics_CheckParticleValue(const char* builtin, const char* what, double value, double lo, double hi);

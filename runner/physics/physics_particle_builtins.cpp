@@ -9,6 +9,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/ds/ds_list.h"
 #include "runner/core/ds/ds_list_engine.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/core/rvalue.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint32_t kSpriteRef = AssetRefType(ASSET_SPRITE);
-constexpr uint32_t kBufferRef = 0x8000001;
 constexpr double kNone = 0;  // rows without a default leave 0
 
 float F(const RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
@@ -34,7 +34,7 @@ CPhysicsWorld* World(const char* prefix, RValue* result, double fallback) {
 }
 
 IBuffer* BufferArg(const RValue* args, int argc, int i) {
-    const int32_t index = Arg_GetRefIndex(args, argc, i, kBufferRef, Buffer_Count(), nullptr, {.allowInvalid = true});
+    const int32_t index = Arg_GetRefIndex(args, argc, i, kRefTypeBuffer, Buffer_Count(), nullptr, {.allowInvalid = true});
     IBuffer* buffer = Buffer_Lookup(index);
     if (!buffer) Error_RaiseText("Illegal Buffer Index");
     return buffer;
@@ -225,16 +225,16 @@ BUILTIN_HANDLER(SetMaxCount) {
     if (CPhysicsWorld* w = World("physics_particle_set_max_count", result, kNone)) w->Particles().SetMaxParticleCount(I(args, argc, 0));
 }
 BUILTIN_HANDLER(SetRadius) {
-    if (CPhysicsWorld* w = World("physics_particle_set_radius", result, kNone)) w->Particles().SetRadius(F(args, argc, 0) * w->scale);
+    if (CPhysicsWorld* w = World("physics_particle_set_radius", result, kNone)) w->SetParticleRadius(F(args, argc, 0));
 }
 BUILTIN_HANDLER(SetDensity) {
-    if (CPhysicsWorld* w = World("physics_particle_set_density", result, kNone)) w->Particles().SetDensity(F(args, argc, 0));
+    if (CPhysicsWorld* w = World("physics_particle_set_density", result, kNone)) w->SetParticleDensity(F(args, argc, 0));
 }
 BUILTIN_HANDLER(SetDamping) {
-    if (CPhysicsWorld* w = World("physics_particle_set_damping", result, kNone)) w->Particles().SetDamping(F(args, argc, 0));
+    if (CPhysicsWorld* w = World("physics_particle_set_damping", result, kNone)) w->SetParticleDamping(F(args, argc, 0));
 }
 BUILTIN_HANDLER(SetGravityScale) {
-    if (CPhysicsWorld* w = World("physics_particle_set_gravity_scale", result, kNone)) w->Particles().SetGravityScale(F(args, argc, 0));
+    if (CPhysicsWorld* w = World("physics_particle_set_gravity_scale", result, kNone)) w->SetParticleGravityScale(F(args, argc, 0));
 }
 
 }  // namespace physics_particles

@@ -3,10 +3,25 @@
 // integer indices (entries reused lowest first; the table only grows).
 #include <cmath>
 
+#include "runner/core/runtime_errors.h"
 #include "runner/physics/physics_check.h"
 #include "runner/physics/physics_world.h"
 
 namespace {
+
+// What the particle solver is given stays where its single-precision arithmetic holds: positions
+// within a thousand kilometres of the origin (a diameter still resolves there), speeds under a
+// thousand kilometres a second (the step limits them to a diameter per step anyway, but squared
+// a larger one overflows), radii from a tenth of a millimetre to ten kilometres, densities from a
+// millionth to a million (a particle's mass times a speed stays finite), and the shares of a step
+// (damping, gravity scale, strength) within a thousand. NaN and the infinities are refused.
+constexpr double kMaxCoordinate = 1e6;  // metres
+constexpr double kMaxSpeed = 1e6;       // metres per second
+constexpr double kMinRadius = 1e-4, kMaxRadius = 1e4;  // metres
+constexpr double kMinDensity = 1e-6, kMaxDensity = 1e6;
+constexpr double kMaxShare = 1e3;       // damping, gravity scale, strength
+constexpr double kMaxAngle = 1e9;       // degrees: any finite turn
+constexpr double kMaxSpin = 1e8;        // degrees per second, about kMaxSpeed radians
 
 // Colour bytes from an engine colour (red lowest) and an alpha of 0..1 (the low byte of alpha x 255).
 ParticleColour ColourOf(int32_t colour, float alpha) {
@@ -33,8 +48,22 @@ void CPhysicsWorld::InitParticles() {
     groupTable.clear();
 }
 
+bool CPhysicsWorld::CheckParticlePlace(const char* builtin, float x, float y) const {
+    const double reach = kMaxCoordinate / scale;
+    return Physics_CheckParticleValue(builtin, "x", x, -reach, reach) &&
+           Physics_CheckParticleValue(builtin, "y", y, -reach, reach);
+}
+
+bool CPhysicsWorld::CheckParticleSpeed(const char* builtin, float xVelocity, float yVelocity) const {
+    const double fastest = kMaxSpeed / scale;
+    return Physics_CheckParticleValue(builtin, "x velocity", xVelocity, -fastest, fastest) &&
+           Physics_CheckParticleValue(builtin, "y velocity", yVelocity, -fastest, fastest);
+}
+
 int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float xVelocity, float yVelocity, int32_t colour,
                                       float alpha, int32_t category) {
+    const char* builtin = "physics_particle_create";
+    if (!CheckParticlePlace(builtin, x, y) || !CheckParticleSpeed(builtin, xVelocity, yVelocity)) return -1;
     ParticleDef def;
     def.flags = flags;
     def.position = b2Vec2(x * scale, y * scale);
@@ -90,6 +119,13 @@ void CPhysicsWorld::SetParticleGroupFlags(int32_t group, uint32_t flags) {
 void CPhysicsWorld::BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle,
                                        float xVelocity, float yVelocity, float angularVelocity, int32_t colour,
                                        float alpha, float strength, int32_t category) {
+    // A refused value leaves the definition as it was.
+    const char* builtin = "physics_particle_group_begin";
+    if (!CheckParticlePlace(builtin, x, y) || !CheckParticleSpeed(builtin, xVelocity, yVelocity) ||
+        !Physics_CheckParticleValue(builtin, "angle", angle, -kMaxAngle, kMaxAngle) ||
+        !Physics_CheckParticleValue(builtin, "angular velocity", angularVelocity, -kMaxSpin, kMaxSpin) ||
+        !Physics_CheckParticleValue(builtin, "strength", strength, 0, kMaxShare))
+        return;
     groupDef.flags = flags;
     groupDef.groupFlags = groupFlags;
     groupDef.position = b2Vec2(x * scale, y * scale);
@@ -101,6 +137,26 @@ void CPhysicsWorld::BeginParticleGroup(uint32_t flags, uint32_t groupFlags, floa
     groupDef.userData = category;
     // The solver frees a group once its last particle is gone; the listener clears its table entry.
     groupDef.destroyAutomatically = true;
+}
+
+void CPhysicsWorld::SetParticleRadius(float radius) {
+    if (Physics_CheckParticleValue("physics_particle_set_radius", "radius", radius, kMinRadius / scale, kMaxRadius / scale))
+        particles->SetRadius(radius * scale);
+}
+
+void CPhysicsWorld::SetParticleDensity(float density) {
+    if (Physics_CheckParticleValue("physics_particle_set_density", "density", density, kMinDensity, kMaxDensity))
+        particles->SetDensity(density);
+}
+
+void CPhysicsWorld::SetParticleDamping(float damping) {
+    if (Physics_CheckParticleValue("physics_particle_set_damping", "damping", damping, 0, kMaxShare))
+        particles->SetDamping(damping);
+}
+
+void CPhysicsWorld::SetParticleGravityScale(float gravityScale) {
+    if (Physics_CheckParticleValue("physics_particle_set_gravity_scale", "gravity scale", gravityScale, -kMaxShare, kMaxShare))
+        particles->SetGravityScale(gravityScale);
 }
 
 void CPhysicsWorld::SetGroupShapeBox(float halfWidth, float halfHeight) {
@@ -115,6 +171,9 @@ void CPhysicsWorld::SetGroupShapeBox(float halfWidth, float halfHeight) {
 }
 
 void CPhysicsWorld::SetGroupShapeCircle(float radius) {
+    if (!Physics_CheckParticleValue("physics_particle_group_circle", "radius", radius, -kMaxCoordinate / scale,
+                                    kMaxCoordinate / scale))
+        return;
     auto circle = std::make_unique<b2CircleShape>();
     circle->m_radius = std::fabs(radius * scale);
     groupShape = std::move(circle);
@@ -123,6 +182,7 @@ void CPhysicsWorld::SetGroupShapeCircle(float radius) {
 void CPhysicsWorld::SetGroupShapePolygon() { groupShape = std::make_unique<b2PolygonShape>(); }
 
 void CPhysicsWorld::AddGroupShapePoint(float x, float y) {
+    if (!CheckParticlePlace("physics_particle_group_add_point", x, y)) return;
     if (!groupShape || groupShape->GetType() != b2Shape::e_polygon) return;
     auto* polygon = static_cast<b2PolygonShape*>(groupShape.get());
     if (polygon->m_count >= b2_maxPolygonVertices) return;
@@ -139,11 +199,22 @@ int32_t CPhysicsWorld::EndParticleGroup() {
         for (int32 i = 0; i < polygon->m_count; ++i) points[i] = polygon->m_vertices[i];
         polygon->Set(points, polygon->m_count);
     }
+    // A group that could take the world past the solver's limit is refused before anything is made.
+    if (particles->FillMayPassLimit(*groupShape)) {
+        Error_Raise("physics_particle_group_end() the group would hold up to %.0f particles, more than the %d a world may "
+                    "hold with the %d it has",
+                    particles->FillBound(*groupShape), ParticleSystem::kCountLimit, particles->GetParticleCount());
+        return -1;
+    }
     groupDef.shape = groupShape.get();
     ParticleGroup* group = particles->CreateParticleGroup(groupDef);
     // The definition outlives this call; it must not keep pointing at a shape the next begin replaces.
     groupDef.shape = nullptr;
-    if (!group) return -1;
+    if (!group) {
+        // Out of memory: the solver took back whatever it had made of the group.
+        Error_Raise("physics_particle_group_end() there was no memory for the group's particles; nothing was added");
+        return -1;
+    }
     for (size_t i = 0; i < groupTable.size(); ++i) {
         if (groupTable[i]) continue;
         groupTable[i] = group;

@@ -52,7 +52,7 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
         const std::vector<CInstance*> list = room->active;
         for (CInstance* i : list) {
             if (!i->pathState || (i->instanceFlags & INSTANCE_INACTIVE_MASK)) continue;
-            if (i->AdvancePath()) PerformEvent(i, i, 7, 8);
+            if (i->AdvancePath()) PerformEvent(i, i, kEventOther, kOtherEndOfPath);
             // Paths carry static and kinematic bodies along; dynamic bodies answer only to forces.
             CPhysicsObject* po = i->physicsObject;
             if (po && po->body->GetType() != b2_dynamicBody && world->IsLocked() == false) {
@@ -120,8 +120,8 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPathFollowers) {
         if (!a || !b || (a->instanceFlags & kGone) || (b->instanceFlags & kGone)) continue;
         current = c;
         // Both instances get the Collision event with the other, a first.
-        PerformEvent(a, b, 4, b->objectIndex);
-        PerformEvent(b, a, 4, a->objectIndex);
+        PerformEvent(a, b, kEventCollision, b->objectIndex);
+        PerformEvent(b, a, kEventCollision, a->objectIndex);
         current = nullptr;
     }
 }

@@ -90,6 +90,12 @@ public:
     void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xVelocity,
                             float yVelocity, float angularVelocity, int32_t colour, float alpha, float strength,
                             int32_t category);
+    // The world particle parameters in room units, each refused (as a runtime error naming its
+    // built-in and the value) outside what the solver can work with.
+    void SetParticleRadius(float radius);
+    void SetParticleDensity(float density);
+    void SetParticleDamping(float damping);
+    void SetParticleGravityScale(float gravityScale);
     // The shape of the group being defined, replacing the previous one (room units).
     void SetGroupShapeBox(float halfWidth, float halfHeight);
     void SetGroupShapeCircle(float radius);
@@ -129,6 +135,10 @@ private:
     void Init();
     // A new particle system with an empty group table; groups the solver frees leave the table.
     void InitParticles();
+    // A particle position or velocity (room units) the solver can work with; else the built-in's
+    // runtime error.
+    bool CheckParticlePlace(const char* builtin, float x, float y) const;
+    bool CheckParticleSpeed(const char* builtin, float xVelocity, float yVelocity) const;
     // The manifold holding point index of the current contact, with the index inside it; false when
     // instance is not one of its two or the index is past the points.
     bool FindPoint(const CInstance* instance, int32_t index, int32_t* manifold, int32_t* point) const;

@@ -37,7 +37,7 @@ std::vector<CInstance*> Managed(uint32_t excluded) {
 
 // Destroyed at once, deferred or not: its Clean Up event runs, its Destroy event does not.
 void DestroyNow(CInstance* i) {
-    PerformEvent(i, i, 12, 0);
+    PerformEvent(i, i, kEventCleanUp, 0);
     i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
     g_InstanceListsChanged = true;
     if (CRoom* room = Room_Current()) room->activeNeedsCleanUp = true;

@@ -76,9 +76,9 @@ void Rollback_CreatePlayer(CRoomLayer* layer, int32_t playerId) {
     RValue_Destroy(&prefs);
 
     // The player members are set before the Create event runs, so its code can read them.
-    PerformEvent(i, i, 14, 0);
+    PerformEvent(i, i, kEventPreCreate, 0);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    PerformEvent(i, i, 0, 0);
+    PerformEvent(i, i, kEventCreate, 0);
 }
 
 void Rollback_SetPlayerStatus(int32_t playerId, const char* status) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kOtherEvent = 7, kEventStart = 77;
-
 // The rollback game's generator stands in for the runner's while the simulation runs.
 class RandomSwap {
 public:
@@ -128,7 +126,7 @@ void Rollback_SendStartEvent(RollbackStart start) {
     param->SetMemberBool("first_start", start.firstStart, 0);
     param->SetMemberBool("late_join", start.lateJoin, 0);
     Rollback_SetEvent(0, param);
-    PerformEventAll(kOtherEvent, kEventStart);
+    PerformEventAll(kEventOther, kOtherRollbackStart);
 }
 
 void Rollback_Step(void* context) {

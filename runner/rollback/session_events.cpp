@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t kOtherEvent = 7, kEventRollback = 78;
-
 int32_t PayloadInt(const SessionEvent& e) {
     int32_t v = 0;
     std::memcpy(&v, e.payload, sizeof v);
@@ -241,7 +239,7 @@ bool VHSessionListener::OnEvent(const SessionEvent& e) {
     const int32_t slot = e.type - eSessionEvent_Connected;
     if (slot >= 0 && slot < int32_t(std::size(kHandlers)) && !kHandlers[slot](e, param)) return true;
     Rollback_SetEvent(e.type, param);
-    PerformEventAll(kOtherEvent, kEventRollback);
+    PerformEventAll(kEventOther, kOtherRollbackEvent);
     return true;
 }
 

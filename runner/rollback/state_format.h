@@ -6,6 +6,3 @@ constexpr uint8_t kRefNew = 0;         // a new object: its id, then its content
 constexpr uint8_t kRefEarlier = 1;     // an object written earlier: its id
 constexpr uint8_t kRefSelf = 2;        // the instance whose record is being written
 constexpr uint8_t kRefNewUnnamed = 3;  // a new object without an id: its contents
-
-// The instance reference a saved ref value reads back as.
-constexpr uint64_t kInstanceRefType = 0x4000001;

@@ -11,6 +11,7 @@
 #include "runner/core/method.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/object_table.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/struct_init.h"
@@ -184,7 +185,7 @@ bool StateReader::ReadValue(IBuffer* b, RValue* slot, CInstance* self, QBObjectB
                                 "%d is not in [0, %d].",
                                 index, int(m_ids.size()));
             }
-            slot->i64 = int64_t((kInstanceRefType << 32) | uint32_t(id));
+            slot->i64 = int64_t((uint64_t(kRefTypeInstance) << 32) | uint32_t(id));
             return true;
         }
         default:

@@ -7,14 +7,13 @@
 
 #include "runner/assets/resource_builtins.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/anim_curve.h"
 #include "runner/sequences/anim_curve_manager.h"
 
 namespace {
-
-constexpr uint32_t kAnimCurveRefType = 0x100000A;
 
 void ResultReal(RValue* result, double value) { SeqProp_Real(result, value); }
 
@@ -23,7 +22,7 @@ CAnimCurve* AnimCurve_FromArg(const RValue* args, int argc, int i) {
     if (i >= argc) return nullptr;
     const RValue* v = &args[i];
     if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CAnimCurve>(v->obj);
-    int32_t index = Arg_GetRefIndex(args, argc, i, kAnimCurveRefType, AnimCurveManager::Capacity(), nullptr);
+    int32_t index = Arg_GetRefIndex(args, argc, i, kRefTypeAnimCurve, AnimCurveManager::Capacity(), nullptr);
     return AnimCurveManager::GetCurve(index);
 }
 
@@ -72,7 +71,7 @@ void F_Exists(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* ar
         ResultReal(result, Object_Kind(o) == OBJECT_KIND_ANIMCURVE && AnimCurveManager::Contains(o) ? 1 : 0);
         return;
     }
-    int32_t index = Arg_GetRefIndex(args, argc, 0, kAnimCurveRefType, 0, nullptr,
+    int32_t index = Arg_GetRefIndex(args, argc, 0, kRefTypeAnimCurve, 0, nullptr,
                                     {.allowInvalid = true, .quiet = true});
     ResultReal(result, AnimCurveManager::GetCurve(index) ? 1 : 0);
 }

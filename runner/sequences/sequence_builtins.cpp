@@ -7,6 +7,7 @@
 #include "runner/assets/resource_arrays.h"
 #include "runner/assets/resource_builtins.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/sequences/keyframes.h"
@@ -19,8 +20,6 @@
 #include "runner/sequences/tracks.h"
 
 namespace {
-
-constexpr uint32_t kSequenceRefType = 0x1000009;
 
 void ResultReal(RValue* result, double value) { SeqProp_Real(result, value); }
 
@@ -59,7 +58,7 @@ void F_SequenceExists(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RV
         ResultReal(result, 0);
         return;
     }
-    int32_t index = Arg_GetRefIndex(args, argc, 0, kSequenceRefType, 0, nullptr, {.allowInvalid = true, .quiet = true});
+    int32_t index = Arg_GetRefIndex(args, argc, 0, kRefTypeSequence, 0, nullptr, {.allowInvalid = true, .quiet = true});
     ResultReal(result, SequenceManager::GetSequence(index) ? 1 : 0);
 }
 
@@ -151,9 +150,9 @@ CSequence* Sequence_FromArg(const RValue* args, int argc, int i, bool quiet) {
     const RValue* v = &args[i];
     if (RValue_Kind(v) == KIND_OBJECT) return Sequence_As<CSequence>(v->obj);
     if (RValue_Kind(v) == KIND_STRING) return SequenceManager::FindSequence(RValueString_Text(v->str));
-    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kSequenceRefType, 0, nullptr,
+    int32_t index = quiet ? Arg_GetRefIndex(args, argc, i, kRefTypeSequence, 0, nullptr,
                                             {.allowInvalid = true, .quiet = true})
-                          : Arg_GetRefIndex(args, argc, i, kSequenceRefType, SequenceManager::Capacity(), nullptr);
+                          : Arg_GetRefIndex(args, argc, i, kRefTypeSequence, SequenceManager::Capacity(), nullptr);
     return SequenceManager::GetSequence(index);
 }
 

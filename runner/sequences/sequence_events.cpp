@@ -76,9 +76,10 @@ void Broadcast(std::vector<MessageEntry>& list, const char* eventType) {
             const int32_t map = DsMap_CreateFromList(
                 {{"event_type", 0, eventType}, {"element_id", double(entry.id), nullptr}, {"message", 0, text}});
             AsyncLoad_SetMapId(map);
-            SequenceManager::PerformRoomEvent(Room_Current(), 7, 76);
+            SequenceManager::PerformRoomEvent(Room_Current(), kEventOther, kOtherBroadcastMessage);
             const int64_t stamp = EventPass_NextStamp();
-            EventPass_ForEach(7, 76, stamp, [](CInstance* i) { PerformEvent(i, i, 7, 76); });
+            EventPass_ForEach(kEventOther, kOtherBroadcastMessage, stamp,
+                              [](CInstance* i) { PerformEvent(i, i, kEventOther, kOtherBroadcastMessage); });
             DsMap_Destroy(map);
             AsyncLoad_SetMapId(-1);
         }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runner/core/event_codes.h"
 #include "runner/draw/sequence_element_draw.h"
 #include "runner/layers/layer_ids.h"
 #include "runner/layers/layer_manager.h"
@@ -34,11 +35,11 @@ void ForEachElement(CRoom* room, Fn&& fn) {
 }
 
 const char* RoomEventName(int32_t type, int32_t number) {
-    if (type == 3 && number == 0) return "event_step";
-    if (type == 3 && number == 1) return "event_step_begin";
-    if (type == 3 && number == 2) return "event_step_end";
-    if (type == 7 && number == 75) return "event_async_system";
-    if (type == 7 && number == 76) return "event_broadcast_message";
+    if (type == kEventStep && number == kStepNormal) return "event_step";
+    if (type == kEventStep && number == kStepBegin) return "event_step_begin";
+    if (type == kEventStep && number == kStepEnd) return "event_step_end";
+    if (type == kEventOther && number == kAsyncSystem) return "event_async_system";
+    if (type == kEventOther && number == kOtherBroadcastMessage) return "event_broadcast_message";
     return nullptr;
 }
 

@@ -107,7 +107,7 @@ void Instance_SetSequenceHead(CInstance* instance, float head, bool fromImageInd
                           &instance->imageIndex};
     const float speed = instance->imageSpeed * instance->sequenceHeadScale;
     if (MoveHead(sequence, state, head, speed, !fromImageIndex, LayerElementId(instance)))
-        PerformEvent(instance, instance, 7, 7);
+        PerformEvent(instance, instance, kEventOther, kOtherAnimationEnd);
 }
 
 bool Instance_UpdateSequenceAnimation(CInstance* instance) {

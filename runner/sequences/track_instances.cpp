@@ -19,7 +19,6 @@
 #include "runner/sequences/sequence_manager.h"
 #include "runner/sequences/track_key_walk.h"
 #include "runner/shell/event_dispatch.h"
-#include "runner/shell/event_perform.h"
 #include "runner/shell/instance_commands.h"
 #include "runner/shell/room_instances.h"
 
@@ -54,9 +53,9 @@ CInstance* MakeInstance(CSequenceInstance* owner, int32_t object, int32_t layerI
     i->instanceFlags |= kCreatedBySequence | kControlled;
     i->sequenceInstance = owner;
     GC_WriteBarrier(i, owner);
-    Event_Perform(i, i, 14, 0);
+    PerformEvent(i, i, kEventPreCreate, 0);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    Event_Perform(i, i, 0, 0);
+    PerformEvent(i, i, kEventCreate, 0);
     return i;
 }
 

@@ -15,10 +15,9 @@
 
 namespace {
 
-constexpr int32_t kAsyncHttp = 62;
-
 bool IsAsyncNumber(int32_t number) {
-    return (number >= 60 && number <= 64) || (number >= 66 && number <= 75) || number == 80;
+    return (number >= kAsyncFirst && number <= 64) || (number >= 66 && number <= kAsyncSystem) ||
+           number == kAsyncAudioPlaybackEnded;
 }
 
 void DeliverMap(int32_t number) {
@@ -43,7 +42,7 @@ void Finish(HTTP_REQ_CONTEXT* r) {
     int32_t load = -1;
     const int32_t number = r->complete ? r->complete(r, r->userData, &load) : 0;
     AsyncLoad_SetMapId(load);
-    if (number >= 60) HandleAsyncEvent(number);
+    if (number >= kAsyncFirst) HandleAsyncEvent(number);
     const int32_t map = AsyncLoad_GetMapId();
     if (map >= 0) DsMap_Destroy(map);
     AsyncLoad_SetMapId(-1);
@@ -55,11 +54,11 @@ void Finish(HTTP_REQ_CONTEXT* r) {
 
 void HandleAsyncEvent(int32_t number) {
     if (!IsAsyncNumber(number)) return;
-    Sequences_PerformRoomEvent(Room_Current(), 7, number);
+    Sequences_PerformRoomEvent(Room_Current(), kEventOther, number);
     const int64_t stamp = EventPass_NextStamp();
-    EventPass_ForEach(7, number, stamp, [&](CInstance* i) {
+    EventPass_ForEach(kEventOther, number, stamp, [&](CInstance* i) {
         try {
-            PerformObjectEventDirect(i, i, i->objectIndex, 7, number);
+            PerformObjectEventDirect(i, i, i->objectIndex, kEventOther, number);
         } catch (const QBVHLException& e) {
             Exception_HandleUncaught(e);
         }

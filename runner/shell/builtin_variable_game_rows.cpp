@@ -7,13 +7,13 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/code.h"
 #include "runner/core/instance.h"
+#include "runner/core/ref_types.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/shell/room_commands.h"
 
 namespace {
-constexpr uint32_t REF_TYPE_ROOM = 0x1000003;
 constexpr const char* kNoArgument = "illegal access of argument, argument is not provided to script";
 
 // --- arguments ---
@@ -56,7 +56,7 @@ void RegisterNumbered(std::integer_sequence<int, N...>) {
 // --- room ---
 bool GetRoom(QBObjectBase*, int32_t, RValue* out) {
     RoomInstances* r = RoomInstances_Current();
-    return BuiltinVar_OutRef(out, REF_TYPE_ROOM, r ? r->index : -1);
+    return BuiltinVar_OutRef(out, kRefTypeRoom, r ? r->index : -1);
 }
 bool SetRoom(QBObjectBase*, int32_t, const RValue* v) {
     Command_RoomGoto(int32_t(BuiltinVar_Rounded(v)));
@@ -64,11 +64,11 @@ bool SetRoom(QBObjectBase*, int32_t, const RValue* v) {
 }
 bool GetRoomFirst(QBObjectBase*, int32_t, RValue* out) {
     const auto& order = RoomInstances_Order();
-    return BuiltinVar_OutRef(out, REF_TYPE_ROOM, order.empty() ? -1 : order.front());
+    return BuiltinVar_OutRef(out, kRefTypeRoom, order.empty() ? -1 : order.front());
 }
 bool GetRoomLast(QBObjectBase*, int32_t, RValue* out) {
     const auto& order = RoomInstances_Order();
-    return BuiltinVar_OutRef(out, REF_TYPE_ROOM, order.empty() ? -1 : order.back());
+    return BuiltinVar_OutRef(out, kRefTypeRoom, order.empty() ? -1 : order.back());
 }
 bool GetInstanceCount(QBObjectBase*, int32_t, RValue* out) {
     RoomInstances* r = RoomInstances_Current();

@@ -8,6 +8,7 @@
 
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/shell/builtin_variable_global_rows.h"
+#include "runner/core/event_codes.h"
 #include "runner/shell/builtin_variable_game_rows.h"
 #include "runner/core/builtin_variable_rows.h"
 #include "runner/core/builtin_variable_table.h"
@@ -86,14 +87,14 @@ bool GetLives(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber
 bool SetLives(QBObjectBase*, int32_t, const RValue* v) {
     double old = g_game.lives;
     g_game.lives = BuiltinVar_Rounded(v);
-    if (old > 0 && g_game.lives < 1) InstanceWorld_Get().PerformEventAll(7, 6);  // Other event 6: no more lives
+    if (old > 0 && g_game.lives < 1) InstanceWorld_Get().PerformEventAll(kEventOther, kOtherNoMoreLives);
     return true;
 }
 bool GetHealth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.health); }
 bool SetHealth(QBObjectBase*, int32_t, const RValue* v) {
     double old = g_game.health;
     g_game.health = RValue_ToReal(v);
-    if (old > 0 && g_game.health <= 0) InstanceWorld_Get().PerformEventAll(7, 9);  // Other event 9: no more health
+    if (old > 0 && g_game.health <= 0) InstanceWorld_Get().PerformEventAll(kEventOther, kOtherNoMoreHealth);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "runner/shell/code_linking.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -164,8 +165,17 @@ void GameData_LinkCompiledCode(const CompiledCodeDescriptor& d) {
 
 void GameData_InstallBytecode(const GameDataFile& file, const GameDataChunk& chunk, uint32_t version,
                               const std::vector<uint32_t>& stringOffsets) {
+    const std::vector<CodeEntryRecord> rows = GameData_ReadCode(file, chunk, version);
+    // Rows without any bytecode name a game's compiled functions: nothing here could run them.
+    if (!rows.empty() && std::all_of(rows.begin(), rows.end(), [](const CodeEntryRecord& r) { return r.length == 0; })) {
+        const std::string text = "Error on load\nThe game data's " + std::to_string(rows.size()) +
+                                 " code rows hold no bytecode (row 0 is " + (rows[0].name ? rows[0].name : "(none)") +
+                                 "): the data file is for a game with compiled code, which this runner does not have\n";
+        Error_ShowAndRecord(text.c_str(), false);
+        Runner_Exit(1);
+    }
     std::vector<BytecodeEntry> entries;
-    for (const CodeEntryRecord& row : GameData_ReadCode(file, chunk, version)) {
+    for (const CodeEntryRecord& row : rows) {
         BytecodeEntry e;
         e.name = row.name;
         e.bytecode = row.bytecode;

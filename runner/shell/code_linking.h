@@ -38,6 +38,7 @@ uint32_t GameData_RenumberInstruction(uint32_t word);
 void GameData_LinkCompiledCode(const CompiledCodeDescriptor& descriptor);
 
 // "CODE" of a game without compiled code: hands the rows' bytecode and the string table (the
-// "STRG" offsets) to the interpreter; rows that fail its checks are refused with a load error.
+// "STRG" offsets) to the interpreter; rows that fail its checks are refused with a load error, and
+// rows none of which holds bytecode (a data file built for compiled code) end the run saying so.
 void GameData_InstallBytecode(const GameDataFile& file, const GameDataChunk& chunk, uint32_t version,
                               const std::vector<uint32_t>& stringOffsets);

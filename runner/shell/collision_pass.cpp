@@ -5,7 +5,7 @@
 #include "runner/core/debug/profiler.h"
 #include "runner/core/collision_trees.h"
 #include "runner/core/instance.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/core/sprite_facts.h"
 #include "runner/shell/collision_query.h"
 #include "runner/shell/game_options.h"
@@ -21,7 +21,7 @@ struct Pair {
 };
 
 bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
-    return a->object && a->object->HasEvent(EVENT_TYPE_COLLISION, b->objectIndex);
+    return a->object && a->object->HasEvent(kEventCollision, b->objectIndex);
 }
 
 void ReturnBoth(CInstance* e, CInstance* w) {
@@ -38,8 +38,8 @@ void StepAndMove(CInstance* i) {
 void PerformCollision(CInstance* e, CInstance* w, bool refresh) {
     auto solid = [&] { return (e->instanceFlags | w->instanceFlags) & INSTANCE_FLAG_SOLID; };
     if (solid()) ReturnBoth(e, w);
-    Event_Perform(e, w, EVENT_TYPE_COLLISION, w->objectIndex);
-    Event_Perform(w, e, EVENT_TYPE_COLLISION, e->objectIndex);
+    PerformEvent(e, w, kEventCollision, w->objectIndex);
+    PerformEvent(w, e, kEventCollision, e->objectIndex);
     if (g_GameOptions.collisionOption && solid()) {
         StepAndMove(e);
         StepAndMove(w);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "runner/audio/audio_interface.h"
 #include "runner/net/net_settings.h"
@@ -69,7 +70,14 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     const std::string& a = arguments[i];
     RunnerCommandLine& o = g_RunnerCommandLine;
     if (a == "-debug") {
-        if (!Runner_GameFilePath().empty()) return;
+        // A shipped game (a data.win beside the executable) is never debugged, and a "-game" before
+        // "-debug" has chosen a game to run without it.
+        if (const std::string& game = Runner_GameFilePath(); !game.empty()) {
+            const bool shipped = game == std::filesystem::path(Runner_GetExePath()).parent_path().string() + "/data.win";
+            Console_Printf(shipped ? "-debug ignored: a data.win beside the executable is a shipped game\n"
+                                   : "-debug ignored: it must come before -game\n");
+            return;
+        }
         o.debug = true;
         g_CommandLineOptions.debug = true;
         RunnerDebugFlags = kDebugOverlayShown | kDebugFpsWindow;

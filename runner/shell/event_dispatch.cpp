@@ -14,6 +14,7 @@ namespace {
 
 EventState g_current;
 int g_depth = 0;
+EventPerformHook g_performHook = nullptr;
 
 // Restores the depth, the current-event state and the error report's event however the event
 // ends.
@@ -41,9 +42,12 @@ struct DepthGuard {
 };
 
 bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
-    if (type == 12) return !g_ErrorOccurred;
+    if (type == kEventCleanUp) return !g_ErrorOccurred;
     if (Room_PendingChange() == -1) return true;
-    if (type != 0 && type != 1 && type != 2 && type != 7 && type != 14) return false;
+    // While a room change is pending only these run, and only where the instance will outlive it.
+    if (type != kEventCreate && type != kEventDestroy && type != kEventAlarm && type != kEventOther &&
+        type != kEventPreCreate)
+        return false;
     const CInstance* instance = Instance_From(target);
     const bool persistentInstance = instance && (instance->instanceFlags & INSTANCE_FLAG_PERSISTENT);
     const CRoom* room = Room_Current();
@@ -53,6 +57,7 @@ bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
 }  // namespace
 
 EventState& Event_Current() { return g_current; }
+void Event_SetPerformHook(EventPerformHook hook) { g_performHook = hook; }
 
 bool Instance_IsLive(const CInstance* instance) {
     return instance && (instance->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;
@@ -97,6 +102,10 @@ void PerformObjectEvent(QBObjectBase* instance, QBObjectBase* other, int32_t obj
 
 void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
     if (!instance) return;
+    if (g_performHook) {
+        if (instance->object && instance->object->HasEvent(type, number)) g_performHook(instance, other, type, number);
+        return;
+    }
     try {
         PerformObjectEvent(instance, other, instance->objectIndex, type, number);
     } catch (const QBVHLException& e) {

@@ -4,6 +4,8 @@
 // most 32 deep, and held back while a room change is pending.
 #include <cstdint>
 
+#include "runner/core/event_codes.h"
+
 class CInstance;
 struct CCode;
 class QBObjectBase;
@@ -24,15 +26,28 @@ CCode* CEvent_LoadCode(CEvent* event);
 // Runs the event's code for (self, other).
 bool CEvent_Execute(CEvent* event, QBObjectBase* self, QBObjectBase* other);
 
-// The instance's own object's event; a script exception is handed to the uncaught handler.
+// Which call runs an event (type and number are the names of runner/core/event_codes.h):
+// - PerformEvent: the instance's own object's event, the call for everything else: passes, instance
+//   creation and destruction, collisions, event_user. A script exception is handed to the uncaught
+//   handler, so the caller goes on with the next instance.
+// - PerformEventAll: PerformEvent on every live instance of the current room, in list order; nothing
+//   while a room change is pending (room and game start and end, lives, health, back-end events).
+// - PerformObjectEvent: the event of another object in the instance's parent chain (event_inherited,
+//   event_perform_object) and the room start's placed instances; exceptions reach the caller.
+// - PerformObjectEventDirect: the asynchronous pass only: without the instance check and the
+//   room-change filter, so the rest of the pass still reaches every instance after a handler has
+//   asked for a room change.
 void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t number);
+void PerformEventAll(int32_t type, int32_t number);
 void PerformObjectEvent(QBObjectBase* instance, QBObjectBase* other, int32_t objectIndex, int32_t type,
                         int32_t number);
-// Without the instance check and the room-change filter (asynchronous events).
 void PerformObjectEventDirect(QBObjectBase* instance, QBObjectBase* other, int32_t objectIndex, int32_t type,
                               int32_t number);
-// Every live instance of the current room, in list order; nothing while a room change is pending.
-void PerformEventAll(int32_t type, int32_t number);
+
+// A stand-in for the events' code, for tests: while set, PerformEvent hands it each event the
+// instance's object has instead of running it (null puts the dispatch back).
+using EventPerformHook = void (*)(CInstance* self, CInstance* other, int32_t type, int32_t number);
+void Event_SetPerformHook(EventPerformHook hook);
 
 // A live instance: not marked, deactivated or destroyed.
 bool Instance_IsLive(const CInstance* instance);

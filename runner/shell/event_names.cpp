@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runner/core/event_codes.h"
 #include "runner/core/object_table.h"
 
 namespace {
@@ -76,24 +77,24 @@ const char* Event_GetDisplayName(int32_t type, int32_t number) {
     char* out = g_eventName;
     const size_t size = sizeof g_eventName;
     switch (type) {
-        case 0: return std::snprintf(out, size, "Create Event"), out;
-        case 1: return std::snprintf(out, size, "Destroy Event"), out;
-        case 2: return std::snprintf(out, size, "Alarm Event for alarm %d", number), out;
-        case 3: return std::snprintf(out, size, " Step Event%d", number), out;
-        case 4: {
+        case kEventCreate: return std::snprintf(out, size, "Create Event"), out;
+        case kEventDestroy: return std::snprintf(out, size, "Destroy Event"), out;
+        case kEventAlarm: return std::snprintf(out, size, "Alarm Event for alarm %d", number), out;
+        case kEventStep: return std::snprintf(out, size, " Step Event%d", number), out;
+        case kEventCollision: {
             const char* name = Object_Exists(number) ? Object_GetName(number) : nullptr;
             return std::snprintf(out, size, " Step Event%s", name ? name : "<undefined>"), out;
         }
-        case 5: return std::snprintf(out, size, "%s%s%s", "Keyboard Event for ", Key_GetDisplayName(number), " Key"), out;
-        case 9: return std::snprintf(out, size, "%s%s%s", "Key Press Event for ", Key_GetDisplayName(number), " Key"), out;
-        case 10:
+        case kEventKeyboard: return std::snprintf(out, size, "%s%s%s", "Keyboard Event for ", Key_GetDisplayName(number), " Key"), out;
+        case kEventKeyPress: return std::snprintf(out, size, "%s%s%s", "Key Press Event for ", Key_GetDisplayName(number), " Key"), out;
+        case kEventKeyRelease:
             return std::snprintf(out, size, "%s%s%s", "Key Release Event for ", Key_GetDisplayName(number), " Key"), out;
-        case 6: return std::snprintf(out, size, "Mouse Event for %s", MouseName(number)), out;
-        case 7:
+        case kEventMouse: return std::snprintf(out, size, "Mouse Event for %s", MouseName(number)), out;
+        case kEventOther:
             if (number <= 59) return std::snprintf(out, size, "%s%s", "Other Event: ", OtherName(number)), out;
             return std::snprintf(out, size, "Async Event: %s", AsyncName(number)), out;
-        case 8: return std::snprintf(out, size, "Draw Event"), out;
-        case 14: return std::snprintf(out, size, "PreCreate Event"), out;
+        case kEventDraw: return std::snprintf(out, size, "Draw Event"), out;
+        case kEventPreCreate: return std::snprintf(out, size, "PreCreate Event"), out;
         default: return std::snprintf(out, size, "<Unknown Event>"), out;
     }
 }

@@ -42,25 +42,25 @@ bool Stop() { return Room_PendingChange() != -1; }
 
 void HandleStep(int32_t number) {
     ProfileScope mark(kProfileGroupEngine, kMarkHandleStep);
-    CommonPass(3, number);
+    CommonPass(kEventStep, number);
 }
 
 void HandleAlarm() {
     ProfileScope mark(kProfileGroupEngine, kMarkHandleAlarm);
     const int64_t stamp = EventPass_NextStamp();
     for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
-        EventPass_ForEach(2, a, stamp, [&](CInstance* i) {
+        EventPass_ForEach(kEventAlarm, a, stamp, [&](CInstance* i) {
             const int32_t value = i->GetAlarm(a);
             if (value < 0) return;
             i->SetAlarm(a, value - 1);
-            if (value - 1 == 0) PerformEvent(i, i, 2, a);
+            if (value - 1 == 0) PerformEvent(i, i, kEventAlarm, a);
         });
     }
 }
 
-void HandleKeyboardEvent(int32_t key) { CommonPass(5, key); }
-void HandleKeyPressEvent(int32_t key) { CommonPass(9, key); }
-void HandleKeyReleaseEvent(int32_t key) { CommonPass(10, key); }
+void HandleKeyboardEvent(int32_t key) { CommonPass(kEventKeyboard, key); }
+void HandleKeyPressEvent(int32_t key) { CommonPass(kEventKeyPress, key); }
+void HandleKeyReleaseEvent(int32_t key) { CommonPass(kEventKeyRelease, key); }
 
 void HandleKeyboard() {
     if (DebugOverlay_WantsKeyboard()) return;  // the open debug overlay takes the keys
@@ -69,7 +69,7 @@ void HandleKeyboard() {
     bool anyHeld = keys.anyKeyHeld || keys.anyKeyPressed;
     bool anyPressed = keys.anyKeyPressed;
     bool anyReleased = keys.anyKeyReleased;
-    for (int32_t key = 8; key <= 255; ++key) {
+    for (int32_t key = kKeyFirst; key <= kKeyLast; ++key) {
         if (keys.keyHeld[key] || keys.keyPressed[key]) {
             HandleKeyboardEvent(key);
             anyHeld = true;
@@ -83,9 +83,9 @@ void HandleKeyboard() {
             anyReleased = true;
         }
     }
-    HandleKeyboardEvent(anyHeld ? 1 : 0);
-    HandleKeyPressEvent(anyPressed ? 1 : 0);
-    HandleKeyReleaseEvent(anyReleased ? 1 : 0);
+    HandleKeyboardEvent(anyHeld ? kKeyAny : kKeyNone);
+    HandleKeyPressEvent(anyPressed ? kKeyAny : kKeyNone);
+    HandleKeyReleaseEvent(anyReleased ? kKeyAny : kKeyNone);
 }
 
 void Run_UpdateAnimations(CInstance* i) {
@@ -98,11 +98,11 @@ void Run_UpdateAnimations(CInstance* i) {
     if (i->imageIndex >= n) {
         i->imageIndex -= n;
         i->pendingFrameAdvance += n;
-        PerformEvent(i, i, 7, 7);
+        PerformEvent(i, i, kEventOther, kOtherAnimationEnd);
     } else if (i->imageIndex < 0) {
         i->imageIndex += n;
         i->pendingFrameAdvance -= n;
-        PerformEvent(i, i, 7, 7);
+        PerformEvent(i, i, kEventOther, kOtherAnimationEnd);
     }
 }
 
@@ -145,8 +145,8 @@ void Run_Update() {
         return !Stop();
     };
     if (!group([] {
-            Sequences_PerformRoomEvent(Room_Current(), 3, 1);
-            HandleStep(1);
+            Sequences_PerformRoomEvent(Room_Current(), kEventStep, kStepBegin);
+            HandleStep(kStepBegin);
         }))
         return;
     Network_Update();
@@ -158,8 +158,8 @@ void Run_Update() {
     if (EffectHooks_Get().step) EffectHooks_Get().step();
     if (!group([] {
             if (SequenceHooks_Get().updateRoom) SequenceHooks_Get().updateRoom(Room_Current());
-            Sequences_PerformRoomEvent(Room_Current(), 3, 0);
-            HandleStep(0);
+            Sequences_PerformRoomEvent(Room_Current(), kEventStep, kStepNormal);
+            HandleStep(kStepNormal);
         }))
         return;
     // Sprite messages come after the Step event that sequence messages came before.
@@ -181,7 +181,7 @@ void Run_Update() {
             for (CInstance* i : list) {
                 if (!EventPass_Eligible(i, stamp)) continue;
                 i->ApplyFrictionAndGravity();
-                if (i->AdvancePath()) PerformEvent(i, i, 7, 8);
+                if (i->AdvancePath()) PerformEvent(i, i, kEventOther, kOtherEndOfPath);
                 i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);
             }
         }))
@@ -191,8 +191,8 @@ void Run_Update() {
     // With a physics world, collisions reach game code only through the world's contacts.
     if (!room->physics && !group(HandleCollision)) return;
     if (!group([] {
-            Sequences_PerformRoomEvent(Room_Current(), 3, 2);
-            HandleStep(2);
+            Sequences_PerformRoomEvent(Room_Current(), kEventStep, kStepEnd);
+            HandleStep(kStepEnd);
         }))
         return;
     if (ParticleHooks_Get().updateAll) ParticleHooks_Get().updateAll();

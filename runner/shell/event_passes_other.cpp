@@ -34,28 +34,28 @@ void ForEachEligible(int32_t type, int32_t number, Fn&& fn) {
 }
 
 void MouseAt(int32_t number, float x, float y) {
-    ForEachEligible(6, number, [&](CInstance* i) {
-        if (i->CollidePoint(x, y, true)) PerformEvent(i, i, 6, number);
+    ForEachEligible(kEventMouse, number, [&](CInstance* i) {
+        if (i->CollidePoint(x, y, true)) PerformEvent(i, i, kEventMouse, number);
     });
 }
 
-// Mouse enter (10) and leave (11): the pointer's crossing of the mask since the last pass, kept in
+// Mouse enter and leave: the pointer's crossing of the mask since the last pass, kept in
 // the instance's flags so each crossing fires once.
 void MouseCrossings(float x, float y) {
     const int64_t stamp = EventPass_NextStamp();
-    for (int32_t number : {10, 11})
-        EventPass_ForEach(6, number, stamp, [&](CInstance* i) {
+    for (int32_t number : {kMouseEnter, kMouseLeave})
+        EventPass_ForEach(kEventMouse, number, stamp, [&](CInstance* i) {
             const bool over = i->CollidePoint(x, y, true);
             const bool was = (i->instanceFlags & INSTANCE_FLAG_MOUSE_OVER) != 0;
             if (over == was) return;
             if (over) i->instanceFlags |= INSTANCE_FLAG_MOUSE_OVER;
             else i->instanceFlags &= ~INSTANCE_FLAG_MOUSE_OVER;
-            PerformEvent(i, i, 6, over ? 10 : 11);
+            PerformEvent(i, i, kEventMouse, over ? kMouseEnter : kMouseLeave);
         });
 }
 
 void MouseAll(int32_t number) {
-    ForEachEligible(6, number, [&](CInstance* i) { PerformEvent(i, i, 6, number); });
+    ForEachEligible(kEventMouse, number, [&](CInstance* i) { PerformEvent(i, i, kEventMouse, number); });
 }
 
 }  // namespace
@@ -65,20 +65,20 @@ void HandleOther() {
     CRoom* room = Room_Current();
     if (!room) return;
     const float w = float(room->width), h = float(room->height);
-    ForEachEligible(7, 0, [&](CInstance* i) {
+    ForEachEligible(kEventOther, kOtherOutsideRoom, [&](CInstance* i) {
         const Extent e = ExtentOf(i);
         const bool outside = !(e.right >= 0 && e.left <= w && e.bottom >= 0 && e.top <= h);
         // Fires once per exit: the flag remembers the instance is already outside.
-        if (outside && !(i->instanceFlags & INSTANCE_FLAG_OUTSIDE_ROOM)) PerformEvent(i, i, 7, 0);
+        if (outside && !(i->instanceFlags & INSTANCE_FLAG_OUTSIDE_ROOM)) PerformEvent(i, i, kEventOther, kOtherOutsideRoom);
         if (outside)
             i->instanceFlags |= INSTANCE_FLAG_OUTSIDE_ROOM;
         else
             i->instanceFlags &= ~INSTANCE_FLAG_OUTSIDE_ROOM;
     });
-    ForEachEligible(7, 1, [&](CInstance* i) {
+    ForEachEligible(kEventOther, kOtherIntersectBoundary, [&](CInstance* i) {
         if (i->instanceFlags & kNoBoundaryTests) return;
         const Extent e = ExtentOf(i);
-        if (e.left < 0 || e.right > w || e.top < 0 || e.bottom > h) PerformEvent(i, i, 7, 1);
+        if (e.left < 0 || e.right > w || e.top < 0 || e.bottom > h) PerformEvent(i, i, kEventOther, kOtherIntersectBoundary);
     });
 }
 
@@ -90,23 +90,23 @@ void HandleMouse() {
     const float x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonPressed(b, 0)) {
-            MouseAt(3 + b, x, y);
-            MouseAll(52 + b);
+            MouseAt(kMousePressed + b - 1, x, y);
+            MouseAll(kMouseGlobalPressed + b - 1);
         }
     bool any = false;
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonDown(b, 0) || IO_MouseButtonPressed(b, 0)) {
             any = true;
-            MouseAt(b - 1, x, y);
-            MouseAll(49 + b);
+            MouseAt(kMouseHeld + b - 1, x, y);
+            MouseAll(kMouseGlobalHeld + b - 1);
         }
-    if (!any) MouseAt(3, x, y);
+    if (!any) MouseAt(kMouseNoButton, x, y);
     MouseCrossings(x, y);
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonReleased(b, 0)) {
-            MouseAt(6 + b, x, y);
-            MouseAll(55 + b);
+            MouseAt(kMouseReleased + b - 1, x, y);
+            MouseAll(kMouseGlobalReleased + b - 1);
         }
-    if (IO_MouseWheelUp(0)) MouseAll(60);
-    if (IO_MouseWheelDown(0)) MouseAll(61);
+    if (IO_MouseWheelUp(0)) MouseAll(kMouseWheelUp);
+    if (IO_MouseWheelDown(0)) MouseAll(kMouseWheelDown);
 }

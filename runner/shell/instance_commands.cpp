@@ -5,7 +5,7 @@
 
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
@@ -37,9 +37,9 @@ CInstance* Command_CreateInstanceDepth(int32_t object, float x, float y, float d
     }
     CInstance* i = RoomInstances_CreateInstance(object, x, y, depth);
     if (!i) return nullptr;
-    Event_Perform(i, i, 14, 0);
+    PerformEvent(i, i, kEventPreCreate, 0);
     i->instanceFlags |= INSTANCE_FLAG_CREATED;
-    Event_Perform(i, i, 0, 0);
+    PerformEvent(i, i, kEventCreate, 0);
     return i;
 }
 
@@ -51,8 +51,8 @@ void Command_Destroy(QBObjectBase* target) {
     }
     if (i->instanceFlags & INSTANCE_FLAG_DESTROY_DONE) return;
     i->instanceFlags |= INSTANCE_FLAG_DESTROY_DONE;
-    Event_Perform(i, i, 1, 0);
-    Event_Perform(i, i, 12, 0);
+    PerformEvent(i, i, kEventDestroy, 0);
+    PerformEvent(i, i, kEventCleanUp, 0);
     i->instanceFlags |= INSTANCE_FLAG_MARKED;
     g_InstanceListsChanged = true;
     if (RoomInstances* room = RoomInstances_Current()) {
@@ -80,13 +80,13 @@ void Command_ChangeInstance(QBObjectBase* self, int32_t object, bool perform) {
     }
     if (i->objectIndex == object) return;
     if (perform && !(i->instanceFlags & INSTANCE_FLAG_DESTROY_DONE)) {
-        Event_Perform(i, i, 1, 0);
-        Event_Perform(i, i, 12, 0);
+        PerformEvent(i, i, kEventDestroy, 0);
+        PerformEvent(i, i, kEventCleanUp, 0);
     }
     i->ChangeObject(object);
     if (perform) {
-        Event_Perform(i, i, 14, 0);
-        Event_Perform(i, i, 0, 0);
+        PerformEvent(i, i, kEventPreCreate, 0);
+        PerformEvent(i, i, kEventCreate, 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "runner/shell/main_loop.h"
 
+#include <iterator>
 #include <mutex>
 
 #include "runner/audio/audio_interface.h"
@@ -24,6 +25,7 @@
 #include "runner/shell/loaded_game.h"
 #include "runner/core/base/job_manager.h"
 #include "runner/core/base/timing.h"
+#include "runner/shell/time_sources/time_source.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/window_state.h"
@@ -44,11 +46,11 @@ struct LoopState {
     bool debuggerPaused = false;
     bool waitingForDebugger = false;
     bool frameLimiting = true;
-    int timingMethod = 1;
+    int timingMethod = kTimingVblank;
     bool vsyncOn = true;
     float refreshRate = 60.0f;
     bool vsyncSupported = false;  // no vertical-blank wait on this platform until the display says so
-    uint8_t runState = 1;
+    RunState runState = kRunStateRunning;
     bool quitRequested = false;
     RunStepOverride stepOverride = nullptr;
     int64_t confirmedFrame = 0, rollbackFrame = 0;
@@ -72,6 +74,17 @@ void DefaultTextureUpdate() { TextureLoadManager_Get().Update(); }
 void DefaultGcStep() { GC_Step(-1); }
 bool DefaultWindowActive() { return Window_HasFocus(); }
 
+// The null process steps: what a runner without the shell's wiring does (each says so once).
+void NullCreateWindow(int width, int height) {
+    Console_PrintfDebug("No window in this runner yet (%d x %d requested)\n", width, height);
+}
+bool NullInitGraphics() { return true; }
+void NullStep() {}
+// No first room: the running flag stays clear, so the loop ends after its first frame.
+void NullRunStart() { g_loop.runState = kRunStateRunning; }
+// Of the game end only the audio part exists without the wiring: every voice stops at once.
+void NullRunEndGame() { Audio_EndGame(); }
+
 // The countdown has run out: the display takes the requested window size and fullscreen state.
 void DefaultDisplayReset() {
     WindowState& w = Window_State();
@@ -86,6 +99,18 @@ void DefaultDisplayReset() {
 
 constexpr MainLoopHooks DefaultHooks() {
     MainLoopHooks h;
+    h.createWindow = NullCreateWindow;
+    h.initGraphics = NullInitGraphics;
+    h.ioInit = NullStep;
+    h.processMessages = Window_ProcessMessages;
+    h.splash = NullStep;
+    h.startFrame = NullStep;
+    h.initRemoteInterface = NullStep;
+    h.runStart = NullRunStart;
+    h.runTick = Run_Tick;
+    h.runEndGame = NullRunEndGame;
+    h.ioEnd = NullStep;
+    h.windowDestroy = NullStep;
     h.audioUpdate = Audio_Update;
     h.beginFrame = DefaultBeginFrame;
     h.endFrame = DefaultEndFrame;
@@ -97,15 +122,21 @@ constexpr MainLoopHooks DefaultHooks() {
     h.displayReset = DefaultDisplayReset;
     return h;
 }
-// Constant-initialised, so areas above may install their hooks from static initialisers.
+// Constant-initialised, so areas above may register their hooks from static initialisers.
 constinit MainLoopHooks g_hooks = DefaultHooks();
+// What the areas above registered, applied again by every reset.
+struct RegisteredHooks {
+    RunHookInstaller installers[16] = {};
+    int count = 0;
+};
+constinit RegisteredHooks g_registered;
 
 bool DrawingEnabled() { return !g_hooks.drawEnabled || g_hooks.drawEnabled(); }
 
 // The frame's wait: pacing by the display, main-thread jobs, pool trimming, then the sleep.
 void Wait(int64_t budget) {
     LoopState& s = g_loop;
-    if (s.timingMethod == 1 && s.vsyncSupported) {
+    if (s.timingMethod == kTimingVblank && s.vsyncSupported) {
         const VsyncPacing p = FrameTiming_Vsync(s.refreshRate, s.speed, GameClock::HasFixedSpeed(), s.vsyncOn);
         s.swapInterval = p.swapInterval;
         if (p.displayPaces) budget = 0;
@@ -155,6 +186,7 @@ bool TickBody() {
     Nursery_Reset();
     ProfiledFrame profiled;
     const int64_t now = Timing_GetTime();
+    TimeSource_AddRealTime(now - s.previousTick);
     s.previousTick = now;
     if (now < s.frameStart) s.frameStart = now;
     GameClock::Advance();
@@ -163,7 +195,7 @@ bool TickBody() {
     // The profiler's own time is not the game's: it does not shorten the next wait.
     if (g_ProfilerActive) elapsed -= Profiler::LastFrameOverhead();
     int64_t budget = FrameTiming_Budget(GameClock::HasFixedSpeed() ? GameClock::GetFPS() : 0, s.speed, elapsed);
-    if (s.frameLimiting && s.timingMethod != 2)
+    if (s.frameLimiting && s.timingMethod != kTimingSystem)
         Wait(budget);
     else
         s.lastBudget = 0;
@@ -193,7 +225,19 @@ bool TickBody() {
 }  // namespace
 
 MainLoopHooks& Run_Hooks() { return g_hooks; }
-void Run_ResetHooks() { g_hooks = DefaultHooks(); }
+void Run_ResetHooks() {
+    g_hooks = DefaultHooks();
+    for (int i = 0; i < g_registered.count; ++i) g_registered.installers[i](g_hooks);
+}
+bool Run_RegisterHooks(RunHookInstaller install) {
+    if (g_registered.count == int(std::size(g_registered.installers))) {
+        Console_Printf("Too many areas register frame-loop hooks\n");
+        return false;
+    }
+    g_registered.installers[g_registered.count++] = install;
+    install(g_hooks);
+    return true;
+}
 
 void Run_Start() {
     LoopState& s = g_loop;
@@ -283,11 +327,14 @@ void Run_GameStep() {
     Run_StepCollect();
 }
 
+void MainLoop_RunOnce() {
+    Call(g_hooks.runTick);
+    if (!Run_IsRunning()) g_loop.runState = kRunStateStopped;
+    Call(g_hooks.processMessages);
+}
+
 void MainLoop_Run() {
-    while (g_loop.runState == 1) {
-        Run_Tick();
-        Window_ProcessMessages();
-    }
+    while (g_loop.runState == kRunStateRunning) MainLoop_RunOnce();
 }
 
 void Run_SetStepOverride(RunStepOverride override) { g_loop.stepOverride = override; }
@@ -301,15 +348,15 @@ void Run_SetRollbackMode(int32_t mode) { g_loop.rollbackMode = mode; }
 void Run_SetDeferManagedDestroy(bool on) { g_loop.deferManagedDestroy = on; }
 bool Run_DefersManagedDestroy() { return g_loop.deferManagedDestroy; }
 
-uint8_t Run_GetRunState() { return g_loop.runState; }
-void Run_SetRunState(uint8_t state) { g_loop.runState = state; }
+RunState Run_GetRunState() { return g_loop.runState; }
+void Run_SetRunState(RunState state) { g_loop.runState = state; }
 bool Run_QuitRequested() { return g_loop.quitRequested; }
 void Run_OnQuitMessage() {
-    g_loop.runState = 0;
+    g_loop.runState = kRunStateStopped;
     g_loop.quitRequested = true;
 }
 void Run_ResetRunState() {
-    g_loop.runState = 1;
+    g_loop.runState = kRunStateRunning;
     g_loop.quitRequested = false;
     g_loop.frameCounter = 0;
     g_loop.tickCounter = 0;
@@ -325,7 +372,7 @@ bool Run_WaitingForDebugger() { return g_loop.waitingForDebugger; }
 void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
 bool Run_GetFrameLimiting() { return g_loop.frameLimiting; }
 void Run_SetTimingMethod(int method) {
-    if (method >= 0 && method <= 2) g_loop.timingMethod = method;
+    if (method >= kTimingSleep && method <= kTimingSystem) g_loop.timingMethod = method;
 }
 int Run_GetTimingMethod() { return g_loop.timingMethod; }
 void Run_SetDisplayTiming(bool vsyncOn, float refreshRate, bool vsyncSupported) {

@@ -1,11 +1,30 @@
 #pragma once
-// The frame loop on the main thread: each tick waits out the rest of the frame budget, runs one
-// game step under the buffer lock, presents it and acts on a pending room change. The stages that
-// belong to other subsystems (audio, input, the update's event passes, drawing, room changes, the
-// collector) run through hooks, so start-up and later subsystems plug theirs in.
+// The frame loop on the main thread. Start-up and the process entry run the process steps of the
+// hook table below; MainLoop_Run is the one loop the executables run: while the run state is
+// running, one frame (Run_Tick: wait out the rest of the frame's time, run one game step under the
+// buffer lock, present it, act on a pending room change), then the window's messages. The stages
+// that belong to other subsystems (audio, input, the update's event passes, drawing, room changes,
+// the collector) run through the same table, so start-up and the areas above plug theirs in.
 #include <cstdint>
 
 struct MainLoopHooks {
+    // Process steps, in the order start-up and the entry run them. Until the shell's wiring
+    // (Runner_InstallLoop) fills them in, null steps stand in: no window, no graphics device, no
+    // input, no splash, and a first room that is never started (the loop then ends after one frame).
+    void (*createWindow)(int width, int height) = nullptr;  // "Create Window"
+    bool (*initGraphics)() = nullptr;                       // false ends start-up
+    void (*ioInit)() = nullptr;
+    void (*processMessages)() = nullptr;       // drains the window's messages; also after each frame
+    void (*splash)() = nullptr;                // headless runs skip it
+    void (*startFrame)() = nullptr;
+    void (*initRemoteInterface)() = nullptr;   // "Debug Init Remote Interface": the debugger link
+    void (*runStart)() = nullptr;              // the first room (Run_Start); the run state is running
+    void (*runTick)() = nullptr;               // one frame: Run_Tick
+    void (*runEndGame)() = nullptr;            // Run_EndGame, once the loop has stopped
+    void (*ioEnd)() = nullptr;                 // input shutdown at Runner_End
+    void (*windowDestroy)() = nullptr;
+
+    // Frame stages, in the order a frame runs them.
     void (*startGame)() = nullptr;            // Run_StartGame (first Run_Start of a run)
     void (*audioUpdate)() = nullptr;
     void (*displayResizeRequest)() = nullptr; // while the display's reset countdown is above 1
@@ -29,16 +48,32 @@ struct MainLoopHooks {
     bool (*drawEnabled)() = nullptr;          // draw_enable_drawevent; null: on
     bool (*windowActive)() = nullptr;         // the runner's window is the active one; null: focus
 };
-// The installed hooks; defaults call what exists (graphics frame, render states, texture loads,
-// input stand-in, collector) and leave the rest empty.
+// The one hook table. Its defaults are the null process steps, Run_Tick, the window's message
+// drain, what the stages can call in the areas below (graphics frame, render states, texture loads,
+// input, collector) and what the areas above registered; the rest is empty.
 MainLoopHooks& Run_Hooks();
+// Back to the defaults: what was installed since (the shell's wiring, a test's hooks) goes.
 void Run_ResetHooks();
+// An area above registers its hooks: install runs now and again after every Run_ResetHooks.
+// Returns true so that it can run from a static initialiser.
+using RunHookInstaller = void (*)(MainLoopHooks& hooks);
+bool Run_RegisterHooks(RunHookInstaller install);
 
+// The run state: the frame loop runs while it is kRunStateRunning. A run starts running; the quit
+// message, game_end and the game's end stop it.
+enum RunState : uint8_t { kRunStateStopped = 0, kRunStateRunning = 1 };
+
+// The frame loop the executables run: MainLoop_RunOnce while the run state is running.
+void MainLoop_Run();
+// One pass of the loop: one frame (the runTick hook), the run stopped when the game has ended
+// (the running flag is clear), then the window's messages (the processMessages hook).
+void MainLoop_RunOnce();
+
+// Once per run, at the end of start-up: the first Run_Start of a game starts it (Run_StartGame).
 void Run_Start();
+// One frame; the wall-clock time since the last one feeds the real-time time sources.
 void Run_Tick();
 void Run_GameStep();
-// The inner loop of a run: while the run state is 1, one tick, then drain the window's messages.
-void MainLoop_Run();
 
 // Pieces of the step for a step override.
 void Run_StepBegin();
@@ -62,16 +97,17 @@ void Run_SetRollbackMode(int32_t mode);
 void Run_SetDeferManagedDestroy(bool on);
 bool Run_DefersManagedDestroy();
 
-// Run state: the inner loop runs while it is 1; the quit message sets it to 0 and the
-// quit-requested flag.
-uint8_t Run_GetRunState();
-void Run_SetRunState(uint8_t state);
+RunState Run_GetRunState();
+void Run_SetRunState(RunState state);
 bool Run_QuitRequested();
+// The quit message: the run stops, and the quit-requested flag is set.
 void Run_OnQuitMessage();
-// A new run (restart): run state 1, no quit requested, frame counters 0.
+// A new run (restart): running, no quit requested, frame counters 0.
 void Run_ResetRunState();
 
-// The running flag (set by Run_Start, cleared when the game ends).
+// The running flag: a game has been started (by Run_Start) and has not ended. It is not the run
+// state: the loop may run before a game starts and stops at once when one ends; the collector reads
+// it (Runner_IsGameRunning) to know whether game code may still be called.
 bool Run_IsRunning();
 void Run_SetRunning(bool running);
 // While set, ticks do everything but the game step.
@@ -82,7 +118,7 @@ bool Run_WaitingForDebugger();
 // Frame limiting (on at start): while off, a tick does not wait.
 void Run_SetFrameLimiting(bool on);
 bool Run_GetFrameLimiting();
-// 0 sleep, 1 count vertical blanks, 2 no runner-side wait; other values leave it unchanged.
+// A TimingMethod (runner/core/standins/runner_shell.h); other values leave it unchanged.
 void Run_SetTimingMethod(int method);
 int Run_GetTimingMethod();
 // What the display reports: vsync switch, refresh rate and whether vsync timing works at all.

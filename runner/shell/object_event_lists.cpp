@@ -4,6 +4,7 @@
 #include <map>
 
 #include "runner/core/base/console.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/object_table.h"
 
 namespace {
@@ -41,11 +42,13 @@ void Object_SetFunctionClassifications(uint64_t word) { g_classifications = word
 void Object_BuildEventLists() {
     g_lists.clear();
     const std::vector<CObject*> objects = ObjectsByIndex();
-    for (int32_t type : {0, 1, 14}) BuildList(objects, type, 0, false);
-    static const int32_t kRanges[][2] = {{2, 12}, {3, 16}, {5, 128}, {6, 128}, {7, 128},
-                                         {8, 77}, {9, 128}, {10, 128}, {13, 128}};
+    for (int32_t type : {kEventCreate, kEventDestroy, kEventPreCreate}) BuildList(objects, type, 0, false);
+    // Each listed type with the highest number a pass asks for; alarms are listed without code too.
+    static const int32_t kRanges[][2] = {{kEventAlarm, 12},     {kEventStep, 16},       {kEventKeyboard, 128},
+                                         {kEventMouse, 128},    {kEventOther, 128},     {kEventDraw, kDrawPost},
+                                         {kEventKeyPress, 128}, {kEventKeyRelease, 128}, {kEventGesture, 128}};
     for (const auto& r : kRanges)
-        for (int32_t n = 0; n <= r[1]; ++n) BuildList(objects, r[0], n, r[0] == 2);
+        for (int32_t n = 0; n <= r[1]; ++n) BuildList(objects, r[0], n, r[0] == kEventAlarm);
     CreateColPairs();
 }
 
@@ -57,7 +60,7 @@ void CreateColPairs() {
     Object_ForEach([&](CObject* o) {
         bool any = false;
         o->events.ForEach([&](ObjectEventMap::Element& e) {
-            if ((e.key >> 32) != EVENT_TYPE_COLLISION) return;
+            if ((e.key >> 32) != kEventCollision) return;
             any = true;
             o->flags |= COBJECT_COLLISION_EVENTS;
             int32_t t = static_cast<int32_t>(e.key & 0xFFFFFFFF);

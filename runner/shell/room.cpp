@@ -259,7 +259,7 @@ void CRoom::RemoveDeadInstances(bool atRoomEnd) {
             Command_Destroy(i);
             continue;
         }
-        PerformEvent(i, i, 12, 0);
+        PerformEvent(i, i, kEventCleanUp, 0);
         i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
     }
     for (CInstance* i : list)
@@ -269,7 +269,7 @@ void CRoom::RemoveDeadInstances(bool atRoomEnd) {
 void CRoom::CleanUpPersistentInstances() {
     const std::vector<CInstance*> list = active;
     for (CInstance* i : list)
-        if (i->instanceFlags & INSTANCE_FLAG_PERSISTENT) PerformEvent(i, i, 12, 0);
+        if (i->instanceFlags & INSTANCE_FLAG_PERSISTENT) PerformEvent(i, i, kEventCleanUp, 0);
 }
 
 void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records, const GameDataFile* file) {

@@ -3,7 +3,7 @@
 #include "runner/shell/room_commands.h"
 
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/code_run.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/base/console.h"
 #include "runner/shell/room.h"

@@ -65,10 +65,10 @@ void CreateRoomInstances(CRoom* room) {
             continue;
         }
         if (!Instance_IsLive(i)) continue;
-        PerformObjectEvent(i, i, i->objectIndex, 14, 0);
+        PerformObjectEvent(i, i, i->objectIndex, kEventPreCreate, 0);
         RunCode(i->preCreateCode, i);
         i->instanceFlags |= INSTANCE_FLAG_CREATED;
-        PerformObjectEvent(i, i, i->objectIndex, 0, 0);
+        PerformObjectEvent(i, i, i->objectIndex, kEventCreate, 0);
         RunCode(i->creationCode, i);
     }
     room->creationOrder.clear();
@@ -208,11 +208,11 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     if (!reentered) CreateRoomInstances(room);
     PendingPass();
     if (gameStart) {
-        PerformEventAll(7, 2);
+        PerformEventAll(kEventOther, kOtherGameStart);
         PendingPass();
     }
     if (!reentered) RunRoomCreationCode(room);
-    PerformEventAll(7, 4);
+    PerformEventAll(kEventOther, kOtherRoomStart);
     PendingPass();
     if (EffectHooks_Get().roomHook) EffectHooks_Get().roomHook("room_start");
 }
@@ -225,11 +225,11 @@ void Run_EndRoom(bool gameEnd) {
     Room_SetPendingChange(-1);
     // No rollback reaches past the room's end: its deferred destructions finish with their events.
     room->RemoveDeadInstances(true);
-    PerformEventAll(7, 5);
+    PerformEventAll(kEventOther, kOtherRoomEnd);
     PendingPass();
     if (EffectHooks_Get().roomHook) EffectHooks_Get().roomHook("room_end");
     if (gameEnd) {
-        PerformEventAll(7, 3);
+        PerformEventAll(kEventOther, kOtherGameEnd);
         room->CleanUpPersistentInstances();
         PendingPass();
     }
@@ -264,7 +264,7 @@ void Run_EndRoom(bool gameEnd) {
             if (i->instanceFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_PERSISTENT))
                 continue;
             i->instanceFlags |= INSTANCE_FLAG_DESTROY_DONE;
-            PerformEvent(i, i, 12, 0);
+            PerformEvent(i, i, kEventCleanUp, 0);
         }
         RoomLayers_Hooks().clean(room->layers);
         for (auto& live : g_live)
@@ -286,7 +286,7 @@ bool Run_ChangeRoom() {
     if (code == -1) return false;
     if (code == -100 || code == -400) {
         Run_SetRunning(false);
-        Run_SetRunState(0);
+        Run_SetRunState(kRunStateStopped);
         return true;
     }
     if (code == -200) {

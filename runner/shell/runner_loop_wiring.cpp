@@ -1,7 +1,6 @@
 #include "runner/shell/particle_hooks.h"
 #include "runner/shell/runner_loop_wiring.h"
 
-#include "runner/shell/time_sources/time_source.h"
 #include "runner/input/input.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -13,14 +12,11 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
-#include "runner/shell/runner_loop_hooks.h"
-#include "runner/core/base/timing.h"
 #include "runner/shell/window.h"
 
 namespace {
 
 int g_width = 0, g_height = 0;
-int64_t g_lastRealTime = 0;
 
 // The header's window flags and display name shape the window; "-inawindow" keeps it windowed.
 void CreateWindow(int width, int height) {
@@ -63,18 +59,7 @@ void RunStart() {
         Game_Prepare(game.scan.header->hasFps ? game.scan.header->fps : roomSpeed);
     }
     Run_ResetRunState();
-    Runner_SetRunState(1);
-    g_lastRealTime = Timing_GetTime();
     Run_Start();
-}
-
-// One frame; the wall-clock time since the last one feeds the real-time time sources.
-void RunTick() {
-    const int64_t now = Timing_GetTime();
-    TimeSource_AddRealTime(now - g_lastRealTime);
-    g_lastRealTime = now;
-    Run_Tick();
-    if (Run_GetRunState() != 1 || !Run_IsRunning()) Runner_SetRunState(0);
 }
 
 void RunEndGame() { Run_EndGame(); }
@@ -86,21 +71,19 @@ void RemoveDead() {
 }  // namespace
 
 void Runner_InstallLoop() {
-    RunnerLoopHooks& hooks = Runner_LoopHooks();
+    MainLoopHooks& hooks = Run_Hooks();
     hooks.createWindow = CreateWindow;
     hooks.initGraphics = InitGraphics;
     hooks.ioInit = IO_Init;
     hooks.ioEnd = IO_End;
     hooks.processMessages = Window_ProcessMessages;
     hooks.runStart = RunStart;
-    hooks.runTick = RunTick;
+    hooks.runTick = Run_Tick;
     hooks.runEndGame = RunEndGame;
     hooks.windowDestroy = Window_Destroy;
-
-    MainLoopHooks& loop = Run_Hooks();
-    loop.startGame = Run_StartGame;
-    loop.update = Run_Update;
-    loop.changeRoom = Run_ChangeRoom;
-    loop.processPendingInstances = Run_ProcessPendingInstances;
-    loop.removeDeadInstances = RemoveDead;
+    hooks.startGame = Run_StartGame;
+    hooks.update = Run_Update;
+    hooks.changeRoom = Run_ChangeRoom;
+    hooks.processPendingInstances = Run_ProcessPendingInstances;
+    hooks.removeDeadInstances = RemoveDead;
 }

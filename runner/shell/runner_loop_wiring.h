@@ -1,4 +1,4 @@
 #pragma once
-// Puts the real window, graphics device, input, frame loop, update and rooms into the start-up
-// hooks and the frame loop's stage hooks.
+// Puts the real window, graphics device, input, update and rooms into the frame loop's hook table:
+// its process steps and its stages.
 void Runner_InstallLoop();

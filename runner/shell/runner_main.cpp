@@ -44,7 +44,6 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/main_loop.h"
 #include "runner/core/object_table.h"
-#include "runner/shell/runner_loop_hooks.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
@@ -95,14 +94,6 @@ void DefaultGameFile() {
     if (LoadSave_FileExists(candidate.c_str())) path = candidate;
 }
 
-void FrameLoop() {
-    RunnerLoopHooks& hooks = Runner_LoopHooks();
-    while (Runner_RunState() == 1) {
-        if (hooks.runTick) hooks.runTick();
-        if (hooks.processMessages) hooks.processMessages();
-    }
-}
-
 // One run; returns true when another run ("-exit") follows, with its arguments in *next.
 bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions& options, bool first,
              std::vector<std::string>* next) {
@@ -119,13 +110,14 @@ bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions
     if (!Runner_PreInit()) return false;
     Timer_SetResolution(kTimerPeriodMin);
 
-    Runner_SetRunState(0);
+    // A run starts running: only a quit or an end during start-up stops it before the first frame.
+    Run_SetRunState(kRunStateRunning);
     Runner_SetGameActive(true);
     bool ended = false;
     try {
         const bool ready = Runner_Startup();
-        if (ready && !g_RunnerCommandLine.headless) FrameLoop();
-        if (ready && Runner_RunState() == 0 && Runner_LoopHooks().runEndGame) Runner_LoopHooks().runEndGame();
+        if (ready && !g_RunnerCommandLine.headless) MainLoop_Run();
+        if (ready && Run_GetRunState() == kRunStateStopped && Run_Hooks().runEndGame) Run_Hooks().runEndGame();
     } catch (const RunnerExitRequest&) {
         ended = true;
     }
@@ -174,7 +166,7 @@ bool Runner_PreInit() {
         Variable_InitNameTables(0, 0);
         CameraHooks_Get().registerBuiltins();
         if (ParticleHooks_Get().resetAll) ParticleHooks_Get().resetAll();
-        if (Runner_LoopHooks().processMessages) Runner_LoopHooks().processMessages();
+        if (Run_Hooks().processMessages) Run_Hooks().processMessages();
     });
     return true;
 }
@@ -182,7 +174,7 @@ bool Runner_PreInit() {
 void Runner_End() {
     InputRecorder_Stop();
     Guarded([] {
-        if (Runner_LoopHooks().ioEnd) Runner_LoopHooks().ioEnd();
+        if (Run_Hooks().ioEnd) Run_Hooks().ioEnd();
         Profiler::Finish();
     });
 }
@@ -231,7 +223,7 @@ void Runner_Finalise() {
         // The device and its swap chain go with the window: a later game in this process makes its
         // own, and must not resize a swap chain left on a released device.
         GR_D3D_Finalise();
-        if (Runner_LoopHooks().windowDestroy) Runner_LoopHooks().windowDestroy();
+        if (Run_Hooks().windowDestroy) Run_Hooks().windowDestroy();
         Buffers_FreeAll();
         GC_ReleaseGlobals();
         GC_CollectAll();
@@ -256,7 +248,7 @@ bool Runner_SetupRestart(std::string* next) {
 
 void Runner_RequestGameEnd(int code) {
     Runner_SetExitCode(code);
-    Runner_SetRunState(0);
+    Run_SetRunState(kRunStateStopped);
 }
 
 void Timer_SetResolution(int periodMs) {

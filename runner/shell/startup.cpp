@@ -22,8 +22,8 @@
 #include "runner/core/base/job_manager.h"
 #include "runner/shell/loaded_game.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/main_loop.h"
 #include "runner/shell/prepare_steps.h"
-#include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_process.h"
 #include "runner/shell/timeline_pass.h"
 #include "runner/core/files/special_folders.h"
@@ -55,7 +55,7 @@ void StartGamepads() {
 }
 
 bool StartupSteps() {
-    RunnerLoopHooks& hooks = Runner_LoopHooks();
+    MainLoopHooks& hooks = Run_Hooks();
     Thread_MarkMain();
     // No room change is pending as a game starts: the ending of an earlier run in this process
     // (game_end, a runtime error's end) would end this one before its first room.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runner/core/engine_exception.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/instance.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/script.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kTimeLineEventType = 100000;
 constexpr int32_t kScriptIdBase = 100000;
 
 int NoMoments(int32_t) { return -1; }
@@ -37,9 +37,9 @@ struct MomentGuard {
 
 void RunMoment(CInstance* self, CInstance* other, int32_t timeLine, const TimeLineMoment& m) {
     MomentGuard guard;
-    Event_Current() = {kTimeLineEventType, m.step, timeLine};
+    Event_Current() = {kEventTimeLineMoment, m.step, timeLine};
     ErrorEventContext context;
-    context.type = kTimeLineEventType;
+    context.type = kEventTimeLineMoment;
     context.number = m.step;
     context.timeLineName = g_source->name(timeLine);
     const CRoom* room = Room_Current();

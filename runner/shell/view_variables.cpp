@@ -1,6 +1,7 @@
 #include "runner/shell/view_variables.h"
 
 #include "runner/core/builtin_variable_rows.h"
+#include "runner/core/ref_types.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/room.h"
 
@@ -43,7 +44,7 @@ bool BuiltinVar_Get_view_hport(QBObjectBase*, int32_t view, RValue* out) { retur
 // Without a room no view holds a surface: -1.
 bool BuiltinVar_Get_view_surface_id(QBObjectBase*, int32_t view, RValue* out) {
     const RoomView* v = ViewOf(view);
-    return v ? BuiltinVar_OutRef(out, REF_TYPE_SURFACE, v->surface) : BuiltinVar_OutNumber(out, -1);
+    return v ? BuiltinVar_OutRef(out, kRefTypeSurface, v->surface) : BuiltinVar_OutNumber(out, -1);
 }
 
 bool BuiltinVar_Set_view_camera(QBObjectBase*, int32_t view, const RValue* value) {
@@ -71,5 +72,5 @@ bool ViewVariables_SetAppSurfaceSource(int32_t (*id)()) {
 }
 
 bool BuiltinVar_Get_application_surface(QBObjectBase*, int32_t, RValue* out) {
-    return BuiltinVar_OutRef(out, REF_TYPE_SURFACE, g_appSurface ? g_appSurface() : int32_t(0xFEEEDEAD));
+    return BuiltinVar_OutRef(out, kRefTypeSurface, g_appSurface ? g_appSurface() : int32_t(0xFEEEDEAD));
 }

@@ -4,6 +4,8 @@
 // 0..7 means view 0. Without a room the camera reads 0 and the others -1, and nothing is written.
 #include <cstdint>
 
+#include "runner/core/ref_types.h"
+
 class QBObjectBase;
 struct RValue;
 
@@ -31,6 +33,3 @@ bool BuiltinVar_Set_view_surface_id(QBObjectBase* self, int32_t view, const RVal
 bool BuiltinVar_Get_application_surface(QBObjectBase* self, int32_t index, RValue* out);
 // Returns true so that it can run from a static initialiser.
 bool ViewVariables_SetAppSurfaceSource(int32_t (*id)());
-
-// The reference type of surfaces.
-constexpr uint32_t REF_TYPE_SURFACE = 0x8000004;

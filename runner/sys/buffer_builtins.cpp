@@ -5,12 +5,12 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/base/console.h"
 #include "runner/core/buffers/buffer_table.h"
+#include "runner/core/ref_types.h"
 
 namespace {
-constexpr uint32_t kBufferRefType = 0x8000001;
 
 void F_BufferDelete(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    int32_t index = Arg_GetRefIndex(args, argc, 0, kBufferRefType, Buffer_Count(), nullptr);
+    int32_t index = Arg_GetRefIndex(args, argc, 0, kRefTypeBuffer, Buffer_Count(), nullptr);
     IBuffer* buffer = Buffer_Lookup(index);
     if (!buffer) {
         Console_Printf("Illegal Buffer Index %d\n", index);

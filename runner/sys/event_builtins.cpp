@@ -2,14 +2,14 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/builtin_table.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/instance.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/object.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 
 namespace {
 constexpr int kInstanceKind = 1;
-constexpr int32_t kEventOther = 7, kFirstUserEvent = 10;
 
 CInstance* AsInstance(QBObjectBase* object) {
     return object && Object_Kind(object) == kInstanceKind ? static_cast<CInstance*>(object) : nullptr;
@@ -30,7 +30,7 @@ void Event_User(QBObjectBase* self, QBObjectBase* other, int32_t n) {
     if (!instance) return;
     // A struct as other (a method's bound self) cannot be an event's other: the instance stands in.
     CInstance* with = AsInstance(other);
-    Event_Perform(instance, with ? with : instance, kEventOther, kFirstUserEvent + n);
+    PerformEvent(instance, with ? with : instance, kEventOther, kOtherUserFirst + n);
 }
 
 void EventFunctions_Register() {

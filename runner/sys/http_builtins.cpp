@@ -11,7 +11,9 @@
 #include "runner/core/ds/ds_map.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/ds/ds_mutex.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/files/loadsave.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/rvalue_text.h"
@@ -19,8 +21,6 @@
 #include "runner/net/http_client.h"
 
 namespace {
-constexpr int32_t kAsyncHttp = 62;
-constexpr uint32_t kBufferRefType = 0x8000001;
 
 // What a built-in's completion needs besides the request.
 struct HttpCall {
@@ -147,7 +147,7 @@ BUILTIN_HANDLER(F_HttpRequest) {
         bodyLength = body ? int32_t(RValueString_Length(bodyArg->str)) : 0;
     } else if (bodyArg) {
         // A buffer with content is sent; an empty one receives the response.
-        const int32_t index = Arg_GetRefIndex(args, argc, 3, kBufferRefType, Buffer_Count(), nullptr);
+        const int32_t index = Arg_GetRefIndex(args, argc, 3, kRefTypeBuffer, Buffer_Count(), nullptr);
         if (IBuffer* buffer = Buffer_Lookup(index)) {
             if (buffer->m_UsedSize > 0) {
                 body = reinterpret_cast<const char*>(buffer->m_pData);

@@ -93,7 +93,8 @@ VIDEO_HANDLER(F_VideoGetPosition) { Real(result, Video_GetPosition()); }
 VIDEO_HANDLER(F_VideoGetStatus) { Real(result, Video_GetStatus()); }
 VIDEO_HANDLER(F_VideoGetFormat) { Real(result, Video_GetFormat()); }
 
-[[maybe_unused]] const bool g_hookInstalled = (Run_Hooks().videoUpdate = Video_Update, true);
+[[maybe_unused]] const bool g_hookInstalled =
+    Run_RegisterHooks([](MainLoopHooks& hooks) { hooks.videoUpdate = Video_Update; });
 // The surface goes with every other at game end; only the id is forgotten here.
 [[maybe_unused]] const bool g_forgetAtGameEnd = GameEndCleanups_Register([] { g_draw = DrawTarget{}; });
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/core/builtin_args.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/files/save_area.h"
 #include "runner/core/memory_manager.h"
@@ -22,7 +23,6 @@
 #include "runner/sys/buffer_async.h"
 
 namespace {
-constexpr int32_t kAsyncUnzip = 72;
 constexpr size_t kTargetCapacity = 1024;  // 1,023 characters and the terminator
 // Entries are streamed to their files, so these bound the disk an archive can fill, not memory.
 // Deflate cannot pass about 1,032 to 1; a larger ratio is another method's bomb.
@@ -110,7 +110,7 @@ void FreeRequest(UnzipRequest* request) {
 
 void Complete(UnzipRequest* request) {
     AsyncEvent_Post(DsMap_CreateFromList({{"id", double(request->id), nullptr}, {"status", double(request->status), nullptr}}),
-                    kAsyncUnzip);
+                    kAsyncSaveLoad);
     FreeRequest(request);
 }
 

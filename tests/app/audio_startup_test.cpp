@@ -19,7 +19,6 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/shell/main_loop.h"
-#include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/process_state.h"
@@ -146,9 +145,9 @@ protected:
     int Run(std::vector<std::string> extra) {
         g_seen = Seen{};
         AsyncEvent_Drain();
-        Runner_ResetLoopHooks();
-        Runner_LoopHooks().runTick = FirstFrame;
-        Runner_LoopHooks().ioEnd = AtRunEnd;
+        Run_ResetHooks();
+        Run_Hooks().runTick = FirstFrame;
+        Run_Hooks().ioEnd = AtRunEnd;
         std::vector<std::string> arguments = {"kavrasto", "-game", game.string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         RunnerEntryOptions options;

@@ -11,7 +11,6 @@
 #include "runner/core/rvalue_convert.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/runner_loop_wiring.h"
-#include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
 #include "tools/gamedata/shader_writers.h"
@@ -190,7 +189,7 @@ TEST_F(StartupTest, ANewInstanceTakesAnIdAboveThePlacedOnesWhenTheHeaderLagsBehi
     made = 0;
     // The first step of the game starts its room; then an instance is made as a game would.
     Runner_InstallLoop();
-    Runner_LoopHooks().runTick = [] {
+    Run_Hooks().runTick = [] {
         Run_Tick();
         int id = -1;
         ASSERT_TRUE(Function_ResolveName("instance_create_depth", &id));
@@ -209,18 +208,18 @@ TEST_F(StartupTest, ANewInstanceTakesAnIdAboveThePlacedOnesWhenTheHeaderLagsBehi
         Runner_RequestGameEnd(0);
     };
     EXPECT_EQ(Run({"-game", game.string()}), 0);
-    Runner_ResetLoopHooks();
+    Run_ResetHooks();
     EXPECT_EQ(made, 100051) << Error_LastText();
 }
 
 TEST_F(StartupTest, GameEndCodeAndRuntimeErrorEndingAreTheExitCode) {
     const fs::path game = WriteGame(vhtest::ScratchDir("startup_codes") / "g.win");
-    Runner_LoopHooks().runTick = [] { Runner_RequestGameEnd(3); };
+    Run_Hooks().runTick = [] { Runner_RequestGameEnd(3); };
     EXPECT_EQ(Run({"-game", game.string()}), 3);
 
-    Runner_ResetLoopHooks();
-    Runner_LoopHooks().runStart = [] {
-        Runner_SetRunState(1);
+    Run_ResetHooks();
+    Run_Hooks().runStart = [] {
+        Run_SetRunState(kRunStateRunning);
         Error_ShowAndRecord("fatal in the first step", true);
     };
     EXPECT_EQ(Run({"-headless", "-game", game.string()}), 1);

@@ -10,9 +10,9 @@
 #include "platform/skeleton/skeleton_data.h"
 #include "platform/skeleton/skeleton_json.h"
 #include "runner/core/gc_globals.h"
+#include "runner/assets/assets_state.h"
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/sprite.h"
-#include "runner/assets/sprite_draw.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/instance_variable_rows.h"
 #include "runner/shell/game_clock.h"
@@ -251,7 +251,7 @@ TEST_F(SkeletonInstanceEvents, AKeyCrossedWhileTheInstanceSyncsPerformsItsEventW
     // After the event the map is gone and event_data is -1 again.
     EXPECT_EQ(DsMap_Lookup(seen[0].map), nullptr);
     EXPECT_EQ(EventData(hero), -1);
-    EXPECT_EQ(CurrentDrawInstance, nullptr);
+    EXPECT_EQ(Assets_State().drawInstance, nullptr);
 
     // Crossing the key at 0.4 s (frame 12) with no instance drawing: dropped.
     EXPECT_TRUE(animation->Update(13, 0, 0, 1, 1, 0, nullptr, nullptr));

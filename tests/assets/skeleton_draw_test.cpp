@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/skeleton/atlas.h"
 #include "platform/skeleton/attachment.h"
 #include "platform/skeleton/skeleton.h"
 #include "platform/skeleton/slot.h"
@@ -43,6 +44,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/shell/game_clock.h"
 #include "tests/assets/resource_calls.h"
+#include "tests/assets/skeleton_sprite_fixture.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 #include "tools/gamedata/gamedata_writer.h"
@@ -163,35 +165,25 @@ std::string ArrayText(const restest::Call& c) {
 }
 
 template <class Display>
-class SkeletonSpriteData : public spritetest::SpriteData<Display> {
+class SkeletonSpriteData : public skeletontest::SkeletonSpriteFixture<Display> {
 protected:
-    using Base = spritetest::SpriteData<Display>;
+    using Fixture = skeletontest::SkeletonSpriteFixture<Display>;
     void SetUp() override {
-        Base::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        g_ShowErrorDialogs = false;
-        Builtin_FreeTable();
-        Graphics_RegisterBuiltins();
-        ResourceFunctions_Init();
         const fs::path texts = vhtest::ScratchDir("skeleton_texts");
         std::ofstream(texts / "rig.json") << kRig;
         std::ofstream(texts / "rig.atlas") << "rig.png\nsize: 1, 1\nback\nbounds: 0, 0, 4, 4\nfront\nbounds: 4, 0, 4, 4\n";
-        this->Load(kPage, Sprites(texts));
-        GameClock::SetFPS(30);
-        const fs::path game(Runner_GetGameFolder());
-        fs::create_directories(game / "data");
-        spritetest::WritePage(game / "data" / "rig.png", {"####++++", "####++++", "####++++", "####++++"});
-        std::ofstream(game / "data" / "rig.atlas") << "rig.png\nsize: 8, 4\nback\nbounds: 0, 0, 4, 4\nfront\nbounds: 4, 0, 4, 4\n";
-        std::ofstream(game / "data" / "rig.json") << kRig;
-        std::ofstream(game / "data" / "clip.atlas") << "rig.png\nsize: 8, 4\nback\nbounds: 0, 0, 4, 4\n";
-        std::ofstream(game / "data" / "clip.json") << kClipped;
+        if (!this->Start(kPage, Sprites(texts))) return;
+        const fs::path& data = this->data;
+        spritetest::WritePage(data / "rig.png", {"####++++", "####++++", "####++++", "####++++"});
+        std::ofstream(data / "rig.atlas") << "rig.png\nsize: 8, 4\nback\nbounds: 0, 0, 4, 4\nfront\nbounds: 4, 0, 4, 4\n";
+        std::ofstream(data / "rig.json") << kRig;
+        std::ofstream(data / "clip.atlas") << "rig.png\nsize: 8, 4\nback\nbounds: 0, 0, 4, 4\n";
+        std::ofstream(data / "clip.json") << kClipped;
         rig = Add();
         other = Add();
         ASSERT_GE(rig, 0);
         Sprite_Get(rig)->playbackSpeed = 30;
         Sprite_Get(rig)->playbackSpeedType = 0;
-        g_DrawState = DrawState{};
         inst = new CInstance(50, 40, 100900, 0, false);
         inst->SetSpriteIndex(rig);
         g_batches.clear();
@@ -200,16 +192,10 @@ protected:
     }
     void TearDown() override {
         DrawBatch_SetAllocForTest(nullptr);
-        Draw_SetSkeletonBlendModesEnabled(false);
         delete inst;
-        Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
-        GameClock::SetFPS(0);
-        Base::TearDown();
+        Fixture::TearDown();
     }
-    int32_t Add(const char* file = "data/rig.json") {
-        return int32_t(restest::CallBuiltin("sprite_add", {file, 1.0, 0.0, 0.0, 0.0, 0.0}).RefIndex());
-    }
+    static int32_t Add(const char* file = "data/rig.json") { return Fixture::Add(file); }
     restest::Call Call(const char* name, std::vector<restest::Arg> args) {
         return restest::CallAs(inst, name, std::move(args));
     }
@@ -294,11 +280,12 @@ TEST_F(SkeletonSprites, BlendModesFollowTheSwitchAndAreRestoredAfterTheSkeleton)
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{5, 2, 5, 2}));
     for (int id : {6, 7, 34, 35}) EXPECT_EQ(g_RenderStateManager.GetRenderState(id), 9u) << id;
 
-    // Premultiplied pages: one in place of source alpha.
-    Sprite_Get(rig)->skeletonData->premultiplied = true;
+    // Premultiplied pages: one in place of source alpha (each attachment by its own page's flag).
+    spAtlasPage* page = Sprite_Get(rig)->skeletonData->atlas->pages;
+    page->pma = true;
     inst->imageIndex = 2;
     drawn = DrawInstance();
-    Sprite_Get(rig)->skeletonData->premultiplied = false;
+    page->pma = false;
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(std::vector<uint32_t>(drawn[0].states, drawn[0].states + 4), (std::vector<uint32_t>{2, 6, 2, 6}));
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{2, 2, 2, 2}));

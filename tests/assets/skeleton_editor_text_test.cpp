@@ -262,7 +262,7 @@ TEST(EditorSkeletonGameData, TheToolTakesExportedTextsAndRefusesOthersWithTheRea
     std::ofstream(dir / "own.atlas") << "page 256 128 demo.png\nregion 2 2 64 80 body\n";
     std::ofstream(dir / "old.json") << R"({"bones": [{"name": "root"}]})";
     const auto manifest = [](const char* json, const char* atlas) {
-        return std::string(R"({"texture_pages": [{"file": "page.png"}],
+        return std::string(R"({"general": {}, "texture_pages": [{"file": "page.png"}],
           "tpes": [{"x": 0, "y": 0, "w": 2, "h": 1, "texture": 0}, {"x": 2, "y": 0, "w": 2, "h": 1, "texture": 0}],
           "sprites": [{"name": "spr_demo", "frames": [0, 1], "skeleton": {"json": ")") +
                json + R"(", "atlas": ")" + atlas + R"("}}]})";

@@ -15,6 +15,7 @@
 #include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/state_objects.h"
 #include "runner/gfx/view.h"
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"

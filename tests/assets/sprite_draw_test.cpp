@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/assets/assets_state.h"
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_draw.h"
@@ -75,7 +76,7 @@ protected:
         Graphics_RegisterBuiltins();
         this->Load(kPage, kSprites);
         GR_D3D_SetDefaultView(0, 0, 64, 48, 0);
-        CurrentDrawInstance = nullptr;
+        Assets_State().drawInstance = nullptr;
     }
     void TearDown() override {
         Builtin_FreeTable();
@@ -212,16 +213,16 @@ TEST_F(SpriteDraw, DrawSpriteExtPutsBackTheCurrentDrawInstanceAndDrawSelfClearsI
     inst.spriteIndex = 0;
     inst.imageIndex = 2;
     inst.imageXScale = 2;
-    CurrentDrawInstance = &other;
+    Assets_State().drawInstance = &other;
     EXPECT_EQ(Drawn([&] { CallAs(&inst, "draw_sprite_ext", {0, 0, 20, 20, 1, 1, 90, 0xFFFFFF, 1}); }).size(), 6u);
-    EXPECT_EQ(CurrentDrawInstance, &other);
+    EXPECT_EQ(Assets_State().drawInstance, &other);
     GR_Draw_SpriteExt(&inst, 0, 0, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
-    EXPECT_EQ(CurrentDrawInstance, &other);
+    EXPECT_EQ(Assets_State().drawInstance, &other);
     const auto self = Drawn([&] { CallAs(&inst, "draw_self", {}); });
     const auto direct = Drawn([&] { Four()->Draw(2, 20, 20, 2, 1, 0, 0xFFFFFF, 1); });
     ASSERT_EQ(self.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(self[i].x, direct[i].x);
-    EXPECT_EQ(CurrentDrawInstance, nullptr) << "draw_self leaves none";
+    EXPECT_EQ(Assets_State().drawInstance, nullptr) << "draw_self leaves none";
     EXPECT_EQ(Drawn([&] { GR_Draw_Self(&inst); }).size(), 6u);
     inst.spriteIndex = 7;
     EXPECT_TRUE(Drawn([&] { GR_Draw_Self(&inst); }).empty()) << "no sprite: silently nothing";

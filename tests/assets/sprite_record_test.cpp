@@ -305,17 +305,17 @@ TEST_F(HandBuiltSprite, SizesThatOverflowTheMaskAndRadiusMathsAreRefused) {
 // The fuzzer's finds: damaged sprite and font records that reached float-to-int conversions out of
 // range. Each is refused by its reader with a line, read as the game reads its data file.
 TEST_F(HandBuiltSprite, FuzzedRecordsAreRefusedByTheirReaders) {
-    const std::filesystem::path folder = vhtest::SharedDataDir() / "testdata" / "fuzz";
+    const std::filesystem::path folder = VH_SOURCE_DIR "/tests/assets/asset_chunks_corpus";
     const std::pair<const char*, const char*> files[] = {
-        {"asset-chunks-sprite-mask-float-to-int.bin", "SPRT: sprite "},
-        {"asset-chunks-sprite-mask-rows-float-to-int.bin", "SPRT: sprite "},
-        {"asset-chunks-sprite-mask-stride-float-to-int.bin", "SPRT: sprite "},
-        {"asset-chunks-font-line-width-float-to-int.bin", "FONT: font "},
+        {"damaged-sprite-mask.win", "SPRT: sprite "},
+        {"damaged-sprite-mask-rows.win", "SPRT: sprite "},
+        {"damaged-sprite-mask-stride.win", "SPRT: sprite "},
+        {"damaged-font-line-width.win", "FONT: font "},
     };
     for (const auto& [name, reader] : files) {
         SCOPED_TRACE(name);
         std::ifstream in(folder / name, std::ios::binary);
-        if (!in) GTEST_SKIP() << folder / name << " is missing";
+        ASSERT_TRUE(in) << folder / name << " is missing";
         vhtest::ConsoleCapture capture;
         try {
             data.Bytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

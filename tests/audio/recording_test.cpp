@@ -3,6 +3,7 @@
 // tick. A scripted capture back end stands in for the microphones, as the offline device does for
 // the output; one test takes SDL's own capture through its disk driver, which reads a file.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,18 @@
 #include "tests/audio/struct_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
+
+// The spec each capture device is opened with, seen where the runner hands it to SDL: SDL's disk
+// driver reads its file as whatever format it is asked for, so neither the rate nor the byte order
+// shows in the samples it delivers, only in the pace of their arrival.
+SDL_AudioSpec g_captureSpec{};
+extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
+                                                 SDL_AudioSpec* obtained, int allowed_changes) {
+    using Open = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
+    if (iscapture && desired) g_captureSpec = *desired;
+    return real(device, iscapture, desired, obtained, allowed_changes);
+}
 
 namespace VH_UNITY_ID {
 
@@ -142,7 +155,9 @@ TEST_F(Recording, ReadsOfOddOrNegativeSizesAndWallpapersAreRefused) {
 
 // SDL's disk driver reads the capture file at the pace of the format the device was opened with:
 // every sample arrives in order, and a device opened at a higher rate or with two channels would
-// hand the file over in a third or half of the time.
+// hand the file over in a third or half of the time. A lower rate or the other byte order would
+// still hand over the same bytes, only later: the format the device is opened with is checked where
+// it reaches SDL, since an upper bound on the time would fail on a loaded machine.
 TEST_F(Recording, SdlCaptureDeliversTheFilesSamplesAtSixteenKilohertzMono) {
     constexpr size_t kLead = 8000, kRamp = 16000;  // half a second of silence, then a second of ramp
     std::vector<int16_t> file(kLead, 0);
@@ -155,6 +170,7 @@ TEST_F(Recording, SdlCaptureDeliversTheFilesSamplesAtSixteenKilohertzMono) {
     while (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlAudioStarted = true;
     Start();
+    g_captureSpec = {};
     ASSERT_EQ(Int("audio_get_recorder_count"), 1);
     const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(Int("audio_start_recording", {Num(0)}), 0);
@@ -181,6 +197,9 @@ TEST_F(Recording, SdlCaptureDeliversTheFilesSamplesAtSixteenKilohertzMono) {
     EXPECT_TRUE(std::equal(file.begin() + kLead, file.end(), first)) << "the ramp, sample for sample";
     // The file's 1.5 s of samples cannot arrive sooner at 16 kHz mono (at 48 kHz: 0.5 s; stereo: 0.75 s).
     EXPECT_GE(seconds, 1.2);
+    EXPECT_EQ(g_captureSpec.freq, 16000);
+    EXPECT_EQ(g_captureSpec.channels, 1);
+    EXPECT_EQ(g_captureSpec.format, AUDIO_S16SYS) << "16-bit samples in the machine's own byte order";
 }
 
 }  // namespace

@@ -40,18 +40,18 @@ TEST_F(ServicesTest, LogLinesArePrintedAsFormattedOnceAndCutToTheBuffer) {
 }
 
 TEST_F(ServicesTest, MutexesThreadsAndMemoryGoThroughTheEngine) {
-    qbal::g_mutexes.destroy(nullptr);
-    void* m = qbal::g_mutexes.create();
-    qbal::g_mutexes.lock(m);
-    qbal::g_mutexes.lock(m);  // recursive
-    qbal::g_mutexes.unlock(m);
-    qbal::g_mutexes.unlock(m);
-    qbal::g_mutexes.destroy(m);
+    qbal::Services().mutexes.destroy(nullptr);
+    void* m = qbal::Services().mutexes.create();
+    qbal::Services().mutexes.lock(m);
+    qbal::Services().mutexes.lock(m);  // recursive
+    qbal::Services().mutexes.unlock(m);
+    qbal::Services().mutexes.unlock(m);
+    qbal::Services().mutexes.destroy(m);
 
     void* handle = nullptr;
     // A thread whose entry returned at once is still stopped and freed.
-    ASSERT_TRUE(qbal::g_threads.start(&handle, [](void*) {}, nullptr));
-    qbal::g_threads.stop(handle);
+    ASSERT_TRUE(qbal::Services().threads.start(&handle, [](void*) {}, nullptr));
+    qbal::Services().threads.stop(handle);
 
     auto* block = static_cast<unsigned char*>(qbal::Alloc(64));
     for (int i = 0; i < 64; ++i) ASSERT_EQ(block[i], 0);
@@ -62,16 +62,16 @@ TEST_F(ServicesTest, FilesOpenThroughTheContinuations) {
     int context = 0;
     auto opened = [](void* file, void* c) {
         *static_cast<int*>(c) = 1;
-        qbal::g_files.close(file);
+        qbal::Services().files.close(file);
         return 10;
     };
     auto failed = [](void* c) {
         *static_cast<int*>(c) = 2;
         return 20;
     };
-    EXPECT_EQ(qbal::g_files.open("/no/such/file", &context, opened, failed), 20);
+    EXPECT_EQ(qbal::Services().files.open("/no/such/file", &context, opened, failed), 20);
     EXPECT_EQ(context, 2);
-    EXPECT_EQ(qbal::g_files.open("/proc/self/status", &context, opened, failed), 10);
+    EXPECT_EQ(qbal::Services().files.open("/proc/self/status", &context, opened, failed), 10);
     EXPECT_EQ(context, 1);
 }
 

@@ -12,7 +12,7 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/code_run.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"

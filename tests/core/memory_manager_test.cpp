@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,46 @@ TEST(MemoryManager, HeapBlocksAreCountedWhileLive) {
     EXPECT_GE(MemoryManager::GetPeakBytes(), before + 1000);
     VH_FREE(p);
     EXPECT_EQ(MemoryManager::GetLiveBytes(), before);
+}
+
+// Frees in a batch wait for its end, where each pool's elements and the heap blocks go back at once:
+// the same elements are handed out again and the live bytes fall by the blocks' sizes. The batch
+// gives back what it gathered whenever it is full, so a long one holds no more than that.
+TEST(MemoryManager, BatchedFreesGoBackWhenTheBatchEnds) {
+    void* small[3] = {VH_ALLOC(24), VH_ALLOC(100), VH_ALLOC(24)};
+    void* heap = VH_ALLOC(3000);
+    void* outsider = std::malloc(40);  // taken straight from the C library
+    const uint64_t poolFree = MemoryManager::GetPoolFreeBytes(), live = MemoryManager::GetLiveBytes();
+    {
+        MemoryFreeBatch outer;
+        {
+            MemoryFreeBatch inner;  // nested: only the outermost gives back
+            for (void* p : small) VH_FREE(p);
+        }
+        VH_FREE(heap);
+        VH_FREE(outsider);
+        EXPECT_EQ(MemoryManager::GetPoolFreeBytes(), poolFree);
+        EXPECT_EQ(MemoryManager::GetLiveBytes(), live);
+    }
+    EXPECT_EQ(MemoryManager::GetPoolFreeBytes(), poolFree + 32 + 32 + 128);
+    EXPECT_EQ(MemoryManager::GetLiveBytes(), live - 3000);
+    // Each pool's list: the last freed first, as single frees leave it.
+    EXPECT_EQ(VH_ALLOC(24), small[2]);
+    EXPECT_EQ(VH_ALLOC(24), small[0]);
+    EXPECT_EQ(VH_ALLOC(100), small[1]);
+    for (void* p : small) VH_FREE(p);
+
+    std::vector<void*> many(10000);
+    for (void*& p : many) p = VH_ALLOC(16);
+    const uint64_t before = MemoryManager::GetPoolFreeBytes();
+    {
+        MemoryFreeBatch batch;
+        for (void* p : many) VH_FREE(p);
+        const uint64_t given = MemoryManager::GetPoolFreeBytes() - before;
+        EXPECT_GT(given, 0u);  // full batches went back on the way
+        EXPECT_LT(given, 10000u * 16);
+    }
+    EXPECT_EQ(MemoryManager::GetPoolFreeBytes(), before + 10000u * 16);
 }
 
 TEST(MemoryManager, BlocksOfFourGigabytesAndMoreKeepTheirFullSize) {

@@ -1,10 +1,11 @@
 // Allocation, release and string counts from several threads at once, including blocks freed on a
-// thread other than the one that made them.
+// thread other than the one that made them, alone or in batches.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -67,6 +68,9 @@ TEST(MemoryManagerThreaded, ConcurrentAllocFreeAndCrossThreadRelease) {
                 std::erase_if(mine, [b = b](const auto& e) { return e.first == b; });
             }
             if (round % 16 == 0) {
+                // Half the threads give others' blocks back in batches, as the collector thread does.
+                std::optional<MemoryFreeBatch> batch;
+                if (id % 2) batch.emplace();
                 std::pair<uint8_t*, uint64_t> other{nullptr, 0};
                 {
                     std::lock_guard<std::mutex> hold(handoff.lock);

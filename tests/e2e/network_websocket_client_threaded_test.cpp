@@ -5,10 +5,14 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/window/helper_process.h"
 #include "runner/net/network_seam.h"
 #include "runner/net/websocket/websocket_upgrade.h"
 #include "tests/e2e/e2e_support.h"
@@ -56,6 +60,33 @@ std::pair<int, std::string> ReadClientFrame(Peer& peer) {
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = char(payload[i] ^ mask[i % 4]);
     return {uint8_t(head[0]), payload};
 }
+
+// A standard RFC 6455 server (python3-websockets from Debian): "/close" sends two messages and
+// closes, "/wait" greets and waits for the client to close. It prints its port, then for each
+// connection once closed the path and the close code it received (1006 when no Close came back).
+constexpr const char* kStandardServer = R"(
+import asyncio
+import websockets
+
+async def handler(ws):
+    if ws.path == "/close":
+        await ws.send("one")
+        await ws.send(b"two")
+        await ws.close(1000)
+    else:
+        await ws.send("hello")
+        async for _ in ws:
+            pass
+    await ws.wait_closed()
+    print(ws.path, ws.close_code, flush=True)
+
+async def main():
+    async with websockets.serve(handler, "127.0.0.1", 0) as server:
+        print(server.sockets[0].getsockname()[1], flush=True)
+        await asyncio.Future()
+
+asyncio.run(main())
+)";
 
 // The engine's client logs in to the engine's WebSocket server inside binary messages; packets go
 // both ways as binary messages.
@@ -195,6 +226,59 @@ TEST_F(NetworkGame, WebSocketConnectsThatFail) {
         succeeded[s.Num("socket")] = s.Num("succeeded");
     }
     EXPECT_EQ(succeeded, (std::map<double, double>{{refused, 0}, {timedOut, 0}, {flooded, 1}}));
+}
+
+// Against a standard server the closing handshake completes both ways with code 1000: when the
+// server closes, the client echoes its Close after the messages before it reached the game; when the
+// game destroys its socket, the client sends its own Close and waits for the answer.
+TEST_F(NetworkGame, AStandardServerSeesCode1000WhenItClosesAndWhenTheGameDestroysTheSocket) {
+    vhtest::ConsoleCapture console;
+    HelperProcess server;
+    ASSERT_TRUE(server.Start({"/usr/bin/python3", "-c", kStandardServer}));
+    // Its lines as they come: Poll reads what is there without waiting.
+    size_t taken = 0;
+    const auto nextLine = [&]() -> std::optional<std::string> {
+        server.Poll();
+        const size_t end = server.Output().find('\n', taken);
+        if (end == std::string::npos) return std::nullopt;
+        std::string line = server.Output().substr(taken, end - taken);
+        taken = end + 1;
+        return line;
+    };
+    std::optional<std::string> port;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerWaitMs);
+         !(port = nextLine()) && server.Running() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(port) << "the standard server did not start (python3-websockets, scripts/install-deps)";
+    std::map<std::string, std::string> codes;  // path -> the close code the server received
+    double closing = -1, destroyed = -1;
+    bool greeted = false;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            closing = Net(self, "network_create_socket", {Real(6)}).number;
+            const std::string base = "ws://127.0.0.1:" + *port;
+            Net(self, "network_connect_raw_async", {Real(closing), Text((base + "/close").c_str()), Real(0)});
+            destroyed = Net(self, "network_create_socket", {Real(6)}).number;
+            Net(self, "network_connect_raw_async", {Real(destroyed), Text((base + "/wait").c_str()), Real(0)});
+        }
+        const auto greeting = [&](const Seen& s) { return s.Num("id") == destroyed && s.bytes == "hello"; };
+        if (!greeted && std::any_of(g_seen.begin(), g_seen.end(), greeting)) {
+            greeted = true;
+            Net(self, "network_destroy", {Real(destroyed)});
+        }
+        while (const std::optional<std::string> line = nextLine()) {
+            const size_t space = line->find(' ');
+            codes[line->substr(0, space)] = space == std::string::npos ? "" : line->substr(space + 1);
+        }
+        if (codes.size() == 2 && console.Contains("Socket(" + std::to_string(int(closing)) + ") - Lost connection")) End(self);
+    });
+    EXPECT_EQ(codes["/close"], "1000");
+    EXPECT_EQ(codes["/wait"], "1000");
+    std::vector<std::string> messages;
+    for (const Seen& s : g_seen)
+        if (s.Num("id") == closing && s.Num("type") == 3)
+            messages.push_back(s.bytes + " " + std::to_string(int(s.Num("message_type"))));
+    EXPECT_EQ(messages, (std::vector<std::string>{"one 2", "two 1"}));
 }
 
 // Kind 7 always connects with TLS, verifying the server's certificate: against a listener it trusts

@@ -14,7 +14,7 @@
 
 #include "platform/window/monitors.h"
 #include "runner/shell/compiled_code.h"
-#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/main_loop.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
 #include "runner/core/base/timing.h"
@@ -121,8 +121,8 @@ TEST(ShellE2EChild, Runs) {
     if (!game) GTEST_SKIP() << "runs as the child of the ShellE2E tests";
     CompiledCode_SetProvider(Provide);
     Runner_InstallLoop();
-    g_createWindow = Runner_LoopHooks().createWindow;
-    Runner_LoopHooks().createWindow = CreateWindowAndReport;
+    g_createWindow = Run_Hooks().createWindow;
+    Run_Hooks().createWindow = CreateWindowAndReport;
     std::vector<std::string> arguments = {"kavrasto", "-game", game};
     std::istringstream extra(std::getenv("VH_SHELL_E2E_ARGS") ? std::getenv("VH_SHELL_E2E_ARGS") : "");
     for (std::string word; extra >> word;) arguments.push_back(word);

@@ -10,10 +10,13 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runner/audio/video/ffmpeg_library.h"
 #include "runner/audio/video/video_player.h"
 #include "tests/e2e/video_game.h"
+#include "tests/support/fresh_process.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 
@@ -68,44 +71,66 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VideoOddWidth, ::testing::ValuesIn(kOddWidths),
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-// A source that does not answer until the game's step has gone on: the open cannot have read it.
-TEST_F(VideoGame, TheFirstOpenReturnsBeforeTheSourceIsRead) {
-    const std::vector<uint8_t> bytes = ReadBytes(Video("slow.mkv", Clip({kWhite, kWhite})));
+// A gate the game's step opens once video_open has returned; whatever waits on it from inside the
+// open would hold the game until the bound, which the gate then records.
+struct Gate {
     std::mutex lock;
     std::condition_variable changed;
-    bool released = false, answeredBeforeRelease = false;
-    vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
+    bool released = false, heldTheGame = false, reached = false;
+    std::thread::id waiter;
+
+    void Wait() {
+        std::unique_lock hold(lock);
+        reached = true;
+        waiter = std::this_thread::get_id();
+        if (!changed.wait_for(hold, std::chrono::seconds(30), [&] { return released; })) heldTheGame = true;
+    }
+    void Release() {
         {
-            std::unique_lock hold(lock);
-            // Only an open that reads on the game's thread keeps the gate shut this long.
-            if (!changed.wait_for(hold, std::chrono::seconds(5), [&] { return released; })) answeredBeforeRelease = true;
+            std::lock_guard hold(lock);
+            released = true;
         }
-        reply.Send(200, std::string(bytes.begin(), bytes.end()), {"Content-Type: video/x-matroska"});
-    });
-    double statusAfterOpen = -1, openMs = -1;
-    bool started = false;
-    Play([&](QBObjectBase* self, int step) {
-        if (step == 1) {
-            const auto before = std::chrono::steady_clock::now();
-            Call(self, "video_open", {Text(server.Url("/slow.mkv").c_str())});
-            openMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-            statusAfterOpen = Num(self, "video_get_status");
-            {
-                std::lock_guard hold(lock);
-                released = true;
+        changed.notify_all();
+    }
+};
+Gate g_libraryLoad;
+
+// The first video of a process loads FFmpeg's libraries, and its source here does not answer until
+// the game's step has gone on: neither the load nor the read may happen inside the open, on the
+// game's thread or waited for by it. A fresh process, so this open is its first.
+TEST_F(VideoGame, TheFirstOpenReturnsBeforeTheSourceIsRead) {
+    EXPECT_IN_FRESH_PROCESS({
+        Ffmpeg_SetLoadHook([] { g_libraryLoad.Wait(); });
+        const std::vector<uint8_t> bytes = ReadBytes(Video("slow.mkv", Clip({kWhite, kWhite})));
+        Gate source;
+        vhtest::HttpTestServer server([&](const vhtest::HttpTestRequest&, vhtest::HttpTestReply& reply) {
+            source.Wait();
+            reply.Send(200, std::string(bytes.begin(), bytes.end()), {"Content-Type: video/x-matroska"});
+        });
+        double statusAfterOpen = -1;
+        bool started = false;
+        std::thread::id game;
+        Play([&](QBObjectBase* self, int step) {
+            if (step == 1) {
+                game = std::this_thread::get_id();
+                Call(self, "video_open", {Text(server.Url("/slow.mkv").c_str())});
+                statusAfterOpen = Num(self, "video_get_status");
+                g_libraryLoad.Release();
+                source.Release();
+                return;
             }
-            changed.notify_all();
-            return;
-        }
-        if (Num(self, "video_get_status") == 2) {
-            started = true;
-            End(self);
-        }
+            if (Num(self, "video_get_status") == 2) {
+                started = true;
+                End(self);
+            }
+        });
+        EXPECT_TRUE(started);
+        EXPECT_EQ(statusAfterOpen, 1);
+        ASSERT_TRUE(g_libraryLoad.reached) << "the libraries were loaded before this test";
+        EXPECT_NE(g_libraryLoad.waiter, game) << "the libraries were loaded on the game's thread";
+        EXPECT_FALSE(g_libraryLoad.heldTheGame) << "the open waited for the libraries' load";
+        EXPECT_FALSE(source.heldTheGame) << "the open waited for the source";
     });
-    EXPECT_FALSE(answeredBeforeRelease);
-    EXPECT_EQ(statusAfterOpen, 1);
-    EXPECT_TRUE(started);
-    RecordProperty("first_open_ms", std::to_string(openMs));
 }
 
 std::vector<int16_t> ReadSamples(const fs::path& path) {

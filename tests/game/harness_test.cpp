@@ -135,9 +135,7 @@ TEST_F(Harness, KitchenRunPrintsTheRecord) {
     const std::filesystem::path dir = Scratch();
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "day.txt") << "start\nstep 60\n";
-    // Like every test program, without the exit-time leak check: the GL driver, unloaded at exit,
-    // leaves blocks of its own.
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 TMPDIR='") + dir.string() + "' '" + VH_KITCHEN_RUN + "' '" +
+    const std::string command = std::string("TMPDIR='") + dir.string() + "' '" + VH_KITCHEN_RUN + "' '" +
                                 VH_GAME_DATA + "' '" + (dir / "day.txt").string() + "' > '" +
                                 (dir / "out.txt").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);

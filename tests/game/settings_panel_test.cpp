@@ -15,7 +15,7 @@
 #include "platform/text/utf8.h"
 #include "runner/draw/text_face.h"
 #include "runner/input/dialog_form.h"
-#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/main_loop.h"
 
 #include "tests/game/board_fixture.h"
 #include "tests/game/menus_fixture.h"
@@ -274,8 +274,8 @@ TEST_F(SettingsPanel, TheGameEndSavesAnOpenPanel) {
             ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
             ended = K().Steps() + 2;  // the step that reads the message, and the one the loop finishes
         }
-        for (int n = 0; n < 20 && Runner_RunState() == 1; ++n) K().Step();
-        EXPECT_EQ(Runner_RunState(), 0);
+        for (int n = 0; n < 20 && Run_GetRunState() == kRunStateRunning; ++n) K().Step();
+        EXPECT_EQ(Run_GetRunState(), kRunStateStopped);
         EXPECT_EQ(K().Steps(), ended) << c.volume;
         EXPECT_EQ(Saved().find(std::string("\nvol2=") + c.volume), std::string::npos) << "saved before the end";
         Restart();

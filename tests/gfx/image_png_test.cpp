@@ -12,7 +12,6 @@
 #include "runner/gfx/image/image_halve.h"
 #include "runner/gfx/image/png_reader.h"
 #include "tests/gfx/image_test_support.h"
-#include "tests/support/test_env.h"
 
 namespace VH_UNITY_ID {
 
@@ -21,7 +20,8 @@ using imagetest::ReadFile;
 
 namespace {
 
-fs::path PngDir() { return vhtest::SharedDataDir() / "testdata" / "png"; }
+// The PNG conformance images and malformed files kept with the tests (README.md there).
+fs::path PngDir() { return VH_SOURCE_DIR "/tests/gfx/png_files"; }
 
 // Every PNG below the folder, its subfolders included.
 std::vector<fs::path> PngsIn(const std::string& folder) {
@@ -31,16 +31,6 @@ std::vector<fs::path> PngsIn(const std::string& folder) {
     std::sort(files.begin(), files.end());
     return files;
 }
-
-// The tests over the shared real-world files; a clone without the shared folder skips them.
-class ImagePngFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* folder : {"suite", "crashers", "badpal"})
-            if (!fs::is_directory(PngDir() / folder))
-                GTEST_SKIP() << "shared test data folder " << (PngDir() / folder).string() << " is missing";
-    }
-};
 
 // The runtime applies no gamma correction; the reference would. Replacing the colour-space chunks by
 // an sRGB chunk makes the reference decode the stored samples as they are (it would take 16-bit data
@@ -99,7 +89,7 @@ std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_
 
 }  // namespace
 
-TEST_F(ImagePngFiles, EveryConformanceImageMatchesTheReferenceDecode) {
+TEST(ImagePngFiles, EveryConformanceImageMatchesTheReferenceDecode) {
     auto files = PngsIn("suite");
     ASSERT_GE(files.size(), 60u);
     std::set<fs::path> folders;
@@ -134,7 +124,7 @@ TEST_F(ImagePngFiles, EveryConformanceImageMatchesTheReferenceDecode) {
     }
 }
 
-TEST_F(ImagePngFiles, SixteenBitDecodesToEightBitRgba) {
+TEST(ImagePngFiles, SixteenBitDecodesToEightBitRgba) {
     // basn2c16 and its interlaced twin are 16-bit truecolour; both come out as 4 bytes a pixel and agree.
     auto plain = Decode(ReadFile(PngDir() / "suite" / "basn2c16.png"));
     auto interlaced = Decode(ReadFile(PngDir() / "suite" / "ibasn2c16.png"));
@@ -144,7 +134,7 @@ TEST_F(ImagePngFiles, SixteenBitDecodesToEightBitRgba) {
     for (size_t i = 3; i < plain.pixels.size(); i += 4) ASSERT_EQ(plain.pixels[i], 255);
 }
 
-TEST_F(ImagePngFiles, MalformedFilesAreRefusedOrDecodedSafely) {
+TEST(ImagePngFiles, MalformedFilesAreRefusedOrDecodedSafely) {
     for (const char* folder : {"crashers", "badpal"}) {
         for (const auto& path : PngsIn(folder)) {
             SCOPED_TRACE(path.filename().string());
@@ -168,7 +158,7 @@ TEST(ImagePng, BadSignatureSaysNotAPng) {
     EXPECT_EQ(console.Text(), "Not a PNG\n");
 }
 
-TEST_F(ImagePngFiles, TruncatedDataFailsWithTheErrorLine) {
+TEST(ImagePngFiles, TruncatedDataFailsWithTheErrorLine) {
     auto file = ReadFile(PngDir() / "suite" / "basn6a08.png");
     for (size_t cut : {size_t(8), size_t(20), size_t(33), file.size() / 2, file.size() - 13}) {
         SCOPED_TRACE(cut);
@@ -184,7 +174,7 @@ TEST_F(ImagePngFiles, TruncatedDataFailsWithTheErrorLine) {
     }
 }
 
-TEST_F(ImagePngFiles, GetSizeReadsOnlyTheHeader) {
+TEST(ImagePngFiles, GetSizeReadsOnlyTheHeader) {
     auto file = ReadFile(PngDir() / "suite" / "basn0g01.png");
     int w = 0, h = 0;
     ASSERT_TRUE(ReadPNG_GetSize(file.data(), 61, &w, &h));  // up to the first IDAT header

@@ -16,7 +16,6 @@
 #include "runner/gfx/image/png_reader.h"
 #include "runner/gfx/image/qiof.h"
 #include "tests/gfx/image_test_support.h"
-#include "tests/support/test_env.h"
 
 namespace VH_UNITY_ID {
 
@@ -72,8 +71,7 @@ bool Decode(const std::string& kind, const Bytes& data) {
 }  // namespace
 
 TEST(ImageSizeCaps, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeDecoding) {
-    const std::filesystem::path gif = vhtest::SharedDataDir() / "testdata" / "fuzz" / "gif-54-bytes-400-mb.gif";
-    if (!std::filesystem::exists(gif)) GTEST_SKIP() << gif << " is missing";
+    const std::filesystem::path gif = VH_SOURCE_DIR "/tests/gfx/gif_corpus/gif-54-bytes-400-mb.gif";
     const std::pair<std::string, Bytes> cases[] = {
         {"gif", imagetest::ReadFile(gif)},   // 54 bytes claiming a 16,384-pixel screen
         {"qiof", ForgedQiof(16000, 16000)},  // 14 bytes for 256 million pixels

@@ -7,6 +7,7 @@
 #include "runner/core/json/json_bridge.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/struct_members.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/weak_ref.h"
@@ -109,7 +110,9 @@ TEST_F(FlexPanels, ValueTextsAndEnumTextsSetTheStyle) {
         {R"({"height": "autumn"})", "flexpanel_node_style_get_height", -1, "0 1"},  // "autu" is not "auto"
         {R"({"flexBasis": "25%"})", "flexpanel_node_style_get_flex_basis", -1, "25 2"},
         {R"({"maxWidth": "auto"})", "flexpanel_node_style_get_max_width", -1, "0 1"},
-        {R"({"marginLeft": "auto"})", "flexpanel_node_style_get_margin", 0, "0 1"},
+        {R"({"marginLeft": "auto"})", "flexpanel_node_style_get_margin", 0, "0 1"},  // margins have no auto
+        {R"({"paddingLeft": "auto"})", "flexpanel_node_style_get_padding", 0, "0 1"},  // paddings have no auto
+        {R"({"left": "auto"})", "flexpanel_node_style_get_position", 0, "0 1"},
         {R"({"marginInline": "10%"})", "flexpanel_node_style_get_margin", 2, "10 2"},
         {R"({"paddingVertical": 4})", "flexpanel_node_style_get_padding", 7, "4 1"},
         {R"({"end": "-3.5"})", "flexpanel_node_style_get_position", 5, "-3.5 1"},
@@ -130,6 +133,62 @@ TEST_F(FlexPanels, ValueTextsAndEnumTextsSetTheStyle) {
     EXPECT_EQ(Real("flexpanel_node_style_get_gap", {n, N(1)}), 4);  // the member visited last wins
     EXPECT_EQ(Real("flexpanel_node_style_get_border", {n, N(8)}), 2);
     EXPECT_EQ(Real("flexpanel_node_style_get_display", {n}), 1);
+    const RValue b = Create(R"({"alignItems": "baseline", "alignSelf": "baseline"})");  // baseline has no text
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_items", {b}), 4);
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_self", {b}), 0);
+}
+
+TEST_F(FlexPanels, UnknownValuesAreSaidOnTheConsoleAndTheRestApplies) {
+    const Called c = Call("flexpanel_create_node",
+                          {Description(R"({"alignItems": "baseline", "flexDirection": 2, "marginTop": "auto",
+                                           "width": "wide", "height": 30})")});
+    EXPECT_EQ(c.error, "");  // only unknown keys fail a description
+    for (const char* line : {"unknown flexpanel style value baseline for key alignItems\n",
+                             "unknown flexpanel style value 2 for key flexDirection\n",
+                             "unknown flexpanel style value auto for key marginTop\n",
+                             "unknown flexpanel style value wide for key width\n"})
+        EXPECT_NE(c.console.find(line), std::string::npos) << line << c.console;
+    const RValue n = Node(c);
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_items", {n}), 4);  // left as it was
+    EXPECT_EQ(Real("flexpanel_node_style_get_flex_direction", {n}), 0);
+    EXPECT_EQ(Value("flexpanel_node_style_get_width", {n}), "0 1");  // no number: 0 points
+    EXPECT_EQ(Value("flexpanel_node_style_get_height", {n}), "30 1");
+    const Called quiet = Call("flexpanel_create_node", {Description(R"({"width": "40px", "alignItems": "center"})")});
+    EXPECT_EQ(quiet.console.find("unknown"), std::string::npos) << quiet.console;
+}
+
+// A row of baseline-aligned boxes, described by a struct, aligned to the baseline by the style
+// setters (the descriptions have no text for it) and laid out through the call gate. The numbers
+// are Yoga's (yoga-layout 3.2.1) for the same tree:
+//   300 u 1 (fd=2,ai=5,p8=10,w=300 (w=50,h=40,m1=7) (w=60 (h=25) (h=10)) (m0=12,w=30,h=20)
+//            (fd=0,m6=5,as=5,w=40 (h=15,m1=3)))
+TEST_F(FlexPanels, ABaselinePanelLaysOutAsYogaDoes) {
+    const RValue root = Create(R"({"flexDirection": "row", "padding": 10, "width": 300, "nodes": [
+            {"width": 50, "height": 40, "marginTop": 7},
+            {"width": 60, "nodes": [{"height": 25}, {"height": 10}]},
+            {"marginLeft": 12, "width": 30, "height": 20},
+            {"flexDirection": "column", "marginHorizontal": 5, "width": 40,
+             "nodes": [{"height": 15, "marginTop": 3}]}]})");
+    Call("flexpanel_node_style_set_align_items", {root, N(5)});
+    Call("flexpanel_node_style_set_align_self", {Node(Call("flexpanel_node_get_child", {root, N(3)})), N(5)});
+    Call("flexpanel_calculate_layout", {root, N(300), Undefined(), N(1)});
+    // left top width height, relative to the parent, in pre-order
+    const char* yoga[] = {"0 0 300 77", "10 17 50 40", "60 32 60 35", "0 0 60 25",
+                          "0 25 60 10", "132 37 30 20", "167 39 40 18", "0 3 40 15"};
+    std::vector<RValue> nodes{root};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const int count = int(Real("flexpanel_node_get_num_children", {nodes[i]}));
+        for (int k = count - 1; k >= 0; --k)
+            nodes.insert(nodes.begin() + i + 1, Node(Call("flexpanel_node_get_child", {nodes[i], N(k)})));
+    }
+    ASSERT_EQ(nodes.size(), std::size(yoga));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Called p = Call("flexpanel_node_layout_get_position", {nodes[i]});
+        EXPECT_EQ(Member(p, "left") + " " + Member(p, "top") + " " + Member(p, "width") + " " + Member(p, "height"), yoga[i])
+            << "node " << i;
+    }
+    const Called s = Call("flexpanel_node_get_struct", {root});
+    EXPECT_EQ(Member(s, "alignItems"), "\"\"");  // a value with no text is written as the empty text
 }
 
 TEST_F(FlexPanels, GetStructWritesWhatWasSetAndRemakesTheTree) {
@@ -220,8 +279,10 @@ TEST_F(FlexPanels, LayoutPositionsAreRelativeToTheParentOrTheRoot) {
     EXPECT_EQ(Json(relative), Json(Call("flexpanel_node_layout_get_position", {last})));
     EXPECT_EQ(Member(absolute, "left"), "215");  // 200 + the row's 15 (padding and margin)
     EXPECT_EQ(Member(absolute, "top"), "10");
-    EXPECT_EQ(Member(absolute, "right"), "415");
-    EXPECT_EQ(Member(absolute, "bottom"), "110");
+    // Right and bottom are the layout's offsets of the far edges (here the far margins, 0) plus the
+    // ancestors' lefts and tops.
+    EXPECT_EQ(Member(absolute, "right"), "15");
+    EXPECT_EQ(Member(absolute, "bottom"), "10");
     EXPECT_EQ(Member(absolute, "direction"), "1");
     const Called rowBox = Call("flexpanel_node_layout_get_position", {row});
     EXPECT_EQ(Member(rowBox, "marginLeft"), "5");
@@ -257,6 +318,7 @@ TEST_F(FlexPanels, SettersReachTheStyleByUnit) {
         {"flexpanel_node_style_set_position", {3, 12, 0}, "flexpanel_node_style_get_position", {3}, "11 2"},
         {"flexpanel_node_style_set_margin", {6, 4}, "flexpanel_node_style_get_margin", {6}, "4 1"},
         {"flexpanel_node_style_set_padding", {8, 2}, "flexpanel_node_style_get_padding", {8}, "2 1"},
+        {"flexpanel_node_style_set_position", {8, 5, 1}, "flexpanel_node_style_get_position", {8}, "5 1"},
     };
     for (const Case& c : cases) {
         std::vector<RValue> args{n};
@@ -266,6 +328,10 @@ TEST_F(FlexPanels, SettersReachTheStyleByUnit) {
         for (double a : c.getterArgs) get.push_back(N(a));
         EXPECT_EQ(Value(c.getter, get), c.expected) << c.setter;
     }
+    Call("flexpanel_node_style_set_align_items", {n, N(5)});  // baseline
+    EXPECT_EQ(Real("flexpanel_node_style_get_align_items", {n}), 5);
+    Call("flexpanel_node_style_set_border", {n, N(8), N(3)});
+    EXPECT_EQ(Real("flexpanel_node_style_get_border", {n, N(8)}), 3);
     Call("flexpanel_node_style_set_justify_content", {n, N(4)});
     Call("flexpanel_node_style_set_gap", {n, N(0), N(6)});
     Call("flexpanel_node_style_set_aspect_ratio", {n, N(0.5)});

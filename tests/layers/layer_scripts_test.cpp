@@ -4,6 +4,7 @@
 
 #include "runner/core/js_object.h"
 #include "runner/core/method.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_contents.h"
 #include "runner/layers/layer_scripts.h"
@@ -43,7 +44,7 @@ TEST(LayerScripts, NumbersMethodsAndScriptReferencesAreScripts) {
     EXPECT_EQ(layer.proxy, proxy);  // a number afterwards keeps the proxy
 
     RValue script{};
-    script.i64 = int64_t(uint64_t(kScriptRefType) << 32 | 3);
+    script.i64 = int64_t(uint64_t(kRefTypeScript) << 32 | 3);
     script.kind = KIND_REF;
     EXPECT_TRUE(Script_CheckReference(&script, "layer_script_begin"));
 

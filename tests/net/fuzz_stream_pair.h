@@ -100,12 +100,13 @@ inline int ListenOnLoopback(uint16_t* port) {
     return fd;
 }
 
-// What a connected peer sends up to the end of an HTTP head (or until it stops for 10 s or closes).
-inline std::string ReadHead(int fd) {
+// What a connected peer sends up to the end of an HTTP head (or until it closes, or stops for
+// timeoutMs; -1: no limit, for peers whose progress the machine's load may hold up).
+inline std::string ReadHead(int fd, int timeoutMs = 10000) {
     std::string head;
     char b[2048];
     pollfd p{fd, POLLIN, 0};
-    while (head.find("\r\n\r\n") == std::string::npos && poll(&p, 1, 10000) == 1) {
+    while (head.find("\r\n\r\n") == std::string::npos && poll(&p, 1, timeoutMs) == 1) {
         const ssize_t got = recv(fd, b, sizeof b, 0);
         if (got <= 0) break;
         head.append(b, size_t(got));

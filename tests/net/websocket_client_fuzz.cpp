@@ -1,9 +1,11 @@
-// A hostile WebSocket server answering the client's upgrade over loopback: the input is its answer
-// head and what follows (a refusal's body, or frames). With the first byte odd the answer starts
-// with a status line and the accept key the client expects, so the rest reaches the frames.
-// The connection ends after the input; the client must fail or lose the connection with a message,
-// never read outside a buffer, hang or hold memory without end.
-#include <poll.h>
+// A hostile WebSocket server answering the client's upgrade: the input is its answer head and what
+// follows (a refusal's body, or frames). With the first byte odd the answer starts with a status line
+// and the accept key the client expects, so the rest reaches the frames. The client's connection is
+// one end of a local socket pair, handed to it through the network seam's stream connect: no input
+// leaves a port in TIME_WAIT or waits on a listener, and nothing here gives up on a clock (a hang is
+// the fuzzer's time-out). The connection ends after the input; the client must fail or lose the
+// connection with a message, never read outside a buffer, hang or hold memory without end.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,33 +15,28 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "runner/core/base/console.h"
 #include "runner/net/net_settings.h"
+#include "runner/net/network_seam.h"
 #include "runner/net/websocket/websocket_client.h"
 #include "runner/net/websocket/websocket_upgrade.h"
 #include "tests/net/fuzz_stream_pair.h"
 
 namespace {
 
-struct Listener {
-    int fd = -1;
-    uint16_t port = 0;
-};
+int g_clientEnd = -1;  // the pair's end the next client connects to, handed over once
 
-const Listener& Server() {
-    static const Listener listener = [] {
-        Listener l;
-        l.fd = fuzznet::ListenOnLoopback(&l.port);
-        return l;
+int ConnectStream(const sockaddr_in6&) { return std::exchange(g_clientEnd, -1); }
+
+const NetworkSeam& Seam() {
+    static const NetworkSeam seam = [] {
+        NetworkSeam s = NetworkSeam_System();
+        s.connectStream = ConnectStream;
+        return s;
     }();
-    return listener;
-}
-
-// Waits up to 10 s for the handle; a client that never connects or never asks is a hang.
-bool Ready(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 10000) == 1;
+    return seam;
 }
 
 std::string Key(const std::string& request) {
@@ -56,16 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Console_SetStdoutOutput(false);
     if (size < 1) return 0;
     const bool accepted = (data[0] & 1) != 0;
-    const Listener& server = Server();
+    NetworkSeam_Install(&Seam());
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
+    // The client's end does not block, as its own connect's would not.
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    g_clientEnd = ends[0];
+    const int peer = ends[1];
     WebSocketUrl url;
     url.host = "127.0.0.1";
-    url.port = server.port;
+    url.port = 80;
     url.path = "/fuzz";
     auto* client = new WebSocketClient(7, url, "", Network_Settings().maxMessageBytes);
-    if (!Ready(server.fd)) std::abort();
-    const int peer = accept4(server.fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) std::abort();
-    const std::string request = fuzznet::ReadHead(peer);
+    const std::string request = fuzznet::ReadHead(peer, -1);
     std::string answer;
     if (accepted) answer = "HTTP/1.1 101 Switching Protocols\r\nSec-WebSocket-Accept: " + WebSocket_AcceptKey(Key(request)) + "\r\n";
     answer.append(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -90,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     delete client;
     close(peer);
+    NetworkSeam_Install(nullptr);
     return 0;
 }

@@ -2,10 +2,9 @@
 // physics room, the frame loop stepping the solver, and the data read back through buffers.
 #include <cstring>
 
-#include "runner/core/buffers/buffer_table.h"
 #include "runner/core/ds/ds_list.h"
 #include "runner/core/ds/ds_list_engine.h"
-#include "tests/physics/physics_game.h"
+#include "tests/physics/particle_game.h"
 
 namespace VH_UNITY_ID {
 
@@ -13,48 +12,7 @@ using namespace phystest;
 
 namespace {
 
-struct Record {
-    float x, y;
-    uint32_t colour;
-};
-
-class PhysicsParticleTest : public PhysicsGame {
-protected:
-    void SetUp() override {
-        PhysicsGame::SetUp();
-        Objects({{"ball", -1, {}}});
-    }
-    void TearDown() override {
-        for (int b : buffers) Buffer_Destroy(b);
-        buffers.clear();
-        PhysicsGame::TearDown();
-    }
-    // A physics room at scale 0.1 with gravity 10; the calling instance.
-    CInstance* Room(float gravity = 10) {
-        world = StartRoom({At(0, 100001, 0, 0)}, gravity);
-        return Instance(100001);
-    }
-    Called P(const char* name, std::vector<double> args = {}) { return Call(Instance(100001), name, std::move(args)); }
-    // Group definition of water at (x, y), filled by shape.
-    void Begin(double x, double y, double flags = 0, double groupFlags = 0, double angularVelocity = 0) {
-        P("physics_particle_group_begin", {flags, groupFlags, x, y, 0, 0, 0, angularVelocity, 0xFFFFFF, 1, 1, 0});
-    }
-    int NewBuffer(int size = 1024) {
-        buffers.push_back(Buffer_Create(size, 1, 1));
-        return buffers.back();
-    }
-    // Positions and colours of every particle (data flags 2 | 8).
-    std::vector<Record> Export() {
-        const int b = NewBuffer(12 * (P("physics_particle_count").Real() + 1));
-        P("physics_particle_get_data", {double(b), 2 | 8});
-        std::vector<Record> out(size_t(P("physics_particle_count").Real()));
-        if (!out.empty()) std::memcpy(out.data(), Buffer_Lookup(b)->m_pData, out.size() * sizeof(Record));
-        return out;
-    }
-
-    CPhysicsWorld* world = nullptr;
-    std::vector<int> buffers;
-};
+using PhysicsParticleTest = ParticleGame;
 
 TEST_F(PhysicsParticleTest, AZeroBoxSideIsOnePixelAndTheFillStaysInsideTheBox) {
     Room();
@@ -329,9 +287,7 @@ TEST_F(PhysicsParticleTest, GroupsReportTheirPlacementFlagsAndMotion) {
 
 TEST_F(PhysicsParticleTest, ParticlesPushADynamicBodyAndTheSameSceneExportsTheSameBytes) {
     auto run = [&] {
-        TearDown();
-        game = std::make_unique<roomgame::Game>();
-        SetUp();
+        Restart();
         CInstance* self = Room(0);
         // A dynamic box at (100, 200), water thrown down on it.
         Call(self, "physics_fixture_bind", {Box(self, 40, 10, 1), -1});

@@ -1,8 +1,10 @@
-// The flexbox engine on its own: each layout rule as small trees with the boxes they must give.
+// The flexbox engine on its own: what the comparison with Yoga cannot show (overflow flags, layouts
+// kept between calls, measure functions marked dirty), the style store and the tree links. The
+// layout rules themselves are checked against Yoga in flexlayout_yoga_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,211 +14,149 @@ namespace VH_UNITY_ID {
 
 namespace {
 
-struct Box {
-    float left, top, width, height;
-};
+YGNodeRef Child(YGNodeRef parent, uint32_t index) {
+    YGNodeRef n = YGNodeNew();
+    YGNodeInsertChild(parent, n, index);
+    return n;
+}
 
-// A root with children made by setup, laid out at the given size; the children's boxes.
-struct Tree {
+TEST(FlexLayout, OverflowIsReportedUpTheTree) {
+    // A column holding a row of three cells that share 100 points.
     YGNodeRef root = YGNodeNew();
-    std::vector<YGNodeRef> kids;
-    explicit Tree(int children) {
-        for (int i = 0; i < children; ++i) {
-            kids.push_back(YGNodeNew());
-            YGNodeInsertChild(root, kids.back(), uint32_t(i));
-        }
-    }
-    ~Tree() { YGNodeFreeRecursive(root); }
-    std::vector<Box> Boxes() const {
-        std::vector<Box> out;
-        for (YGNodeRef k : kids)
-            out.push_back({YGNodeLayoutGetLeft(k), YGNodeLayoutGetTop(k), YGNodeLayoutGetWidth(k), YGNodeLayoutGetHeight(k)});
-        return out;
-    }
-};
-
-struct Case {
-    const char* name;
-    int children;
-    std::function<void(Tree&)> setup;
-    float width, height;
-    YGDirection direction;
-    Box root;
-    std::vector<Box> expected;
-};
-
-void Row(Tree& t) { YGNodeStyleSetFlexDirection(t.root, YGFlexDirectionRow); }
-void Size(YGNodeRef n, float w, float h) {
-    YGNodeStyleSetWidth(n, w);
-    YGNodeStyleSetHeight(n, h);
-}
-
-TEST(FlexLayout, RulesLayOutSmallTreesIntoTheirBoxes) {
-    const std::vector<Case> cases = {
-        {"grow 1 1 2 in a 400 row", 3,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetFlexGrow(t.kids[0], 1);
-             YGNodeStyleSetFlexGrow(t.kids[1], 1);
-             YGNodeStyleSetFlexGrow(t.kids[2], 2);
-         },
-         400, 100, YGDirectionLTR, {0, 0, 400, 100}, {{0, 0, 100, 100}, {100, 0, 100, 100}, {200, 0, 200, 100}}},
-        {"row-reverse and rtl start from the right", 2,
-         [](Tree& t) {
-             Row(t);
-             Size(t.kids[0], 100, 10);
-             Size(t.kids[1], 50, 10);
-         },
-         400, 100, YGDirectionRTL, {0, 0, 400, 100}, {{300, 0, 100, 10}, {250, 0, 50, 10}}},
-        {"wrapping 100-wide children at 250", 3,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetFlexWrap(t.root, YGWrapWrap);
-             for (YGNodeRef k : t.kids) Size(k, 100, 30);
-         },
-         250, NAN, YGDirectionLTR, {0, 0, 250, 60}, {{0, 0, 100, 30}, {100, 0, 100, 30}, {0, 30, 100, 30}}},
-        {"wrap-reverse stacks lines from the bottom", 3,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetFlexWrap(t.root, YGWrapWrapReverse);
-             for (YGNodeRef k : t.kids) Size(k, 100, 30);
-         },
-         250, 100, YGDirectionLTR, {0, 0, 250, 100}, {{0, 70, 100, 30}, {100, 70, 100, 30}, {0, 40, 100, 30}}},
-        {"justify space-between, align center", 3,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetJustifyContent(t.root, YGJustifySpaceBetween);
-             YGNodeStyleSetAlignItems(t.root, YGAlignCenter);
-             for (YGNodeRef k : t.kids) Size(k, 100, 20);
-         },
-         400, 100, YGDirectionLTR, {0, 0, 400, 100}, {{0, 40, 100, 20}, {150, 40, 100, 20}, {300, 40, 100, 20}}},
-        {"justify center with a gap", 2,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetJustifyContent(t.root, YGJustifyCenter);
-             YGNodeStyleSetGap(t.root, YGGutterAll, 20);
-             for (YGNodeRef k : t.kids) Size(k, 100, 20);
-         },
-         400, 100, YGDirectionLTR, {0, 0, 400, 100}, {{90, 0, 100, 20}, {210, 0, 100, 20}}},
-        {"absolute children by their edges and by alignment", 2,
-         [](Tree& t) {
-             Size(t.root, 400, 300);
-             YGNodeStyleSetBorder(t.root, YGEdgeAll, 5);
-             YGNodeStyleSetPositionType(t.kids[0], YGPositionTypeAbsolute);
-             YGNodeStyleSetPosition(t.kids[0], YGEdgeRight, 10);
-             YGNodeStyleSetPosition(t.kids[0], YGEdgeBottom, 20);
-             Size(t.kids[0], 50, 40);
-             YGNodeStyleSetPositionType(t.kids[1], YGPositionTypeAbsolute);
-             YGNodeStyleSetPosition(t.kids[1], YGEdgeLeft, 0);
-             YGNodeStyleSetPosition(t.kids[1], YGEdgeRight, 0);
-             YGNodeStyleSetHeight(t.kids[1], 10);
-         },
-         NAN, NAN, YGDirectionLTR, {0, 0, 400, 300}, {{335, 235, 50, 40}, {5, 5, 390, 10}}},
-        {"percent widths of a 400-wide parent, margins and padding", 2,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetPadding(t.root, YGEdgeAll, 10);
-             YGNodeStyleSetWidthPercent(t.kids[0], 25);
-             YGNodeStyleSetWidthPercent(t.kids[1], 50);
-             YGNodeStyleSetMargin(t.kids[1], YGEdgeLeft, 5);
-             YGNodeStyleSetMarginPercent(t.kids[1], YGEdgeTop, 10);
-         },
-         400, 100, YGDirectionLTR, {0, 0, 400, 100}, {{10, 10, 95, 80}, {110, 48, 190, 42}}},
-        {"shrink and min/max clamping", 3,
-         [](Tree& t) {
-             Row(t);
-             for (YGNodeRef k : t.kids) {
-                 Size(k, 200, 10);
-                 YGNodeStyleSetFlexShrink(k, 1);
-             }
-             YGNodeStyleSetMinWidth(t.kids[0], 180);
-             YGNodeStyleSetMaxWidth(t.kids[2], 50);
-         },
-         300, 10, YGDirectionLTR, {0, 0, 300, 10}, {{0, 0, 180, 10}, {180, 0, 70, 10}, {250, 0, 50, 10}}},
-        {"aspect ratio, display none and a fixed basis", 3,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetAlignItems(t.root, YGAlignFlexStart);
-             YGNodeStyleSetWidth(t.kids[0], 60);
-             YGNodeStyleSetAspectRatio(t.kids[0], 2);
-             YGNodeStyleSetDisplay(t.kids[1], YGDisplayNone);
-             Size(t.kids[1], 500, 500);
-             YGNodeStyleSetFlexBasisPercent(t.kids[2], 10);
-             YGNodeStyleSetHeight(t.kids[2], 5);
-         },
-         200, 100, YGDirectionLTR, {0, 0, 200, 100}, {{0, 0, 60, 30}, {0, 0, 0, 0}, {60, 0, 20, 5}}},
-        {"no size limit: the content decides, left to right", 2,
-         [](Tree& t) {
-             Row(t);
-             Size(t.kids[0], 30, 10);
-             Size(t.kids[1], 20, 40);
-             YGNodeStyleSetPosition(t.kids[1], YGEdgeTop, 5);
-         },
-         NAN, NAN, YGDirectionLTR, {0, 0, 50, 40}, {{0, 0, 30, 10}, {30, 5, 20, 40}}},
-        {"column in rtl aligns flex-start to the right; column-reverse from the bottom", 2,
-         [](Tree& t) {
-             YGNodeStyleSetFlexDirection(t.root, YGFlexDirectionColumnReverse);
-             YGNodeStyleSetAlignItems(t.root, YGAlignFlexStart);
-             Size(t.kids[0], 30, 10);
-             Size(t.kids[1], 20, 40);
-         },
-         100, 100, YGDirectionRTL, {0, 0, 100, 100}, {{70, 90, 30, 10}, {80, 50, 20, 40}}},
-        {"align-content space-between spreads the lines", 3,
-         [](Tree& t) {
-             Row(t);
-             YGNodeStyleSetFlexWrap(t.root, YGWrapWrap);
-             YGNodeStyleSetAlignContent(t.root, YGAlignSpaceBetween);
-             for (YGNodeRef k : t.kids) Size(k, 60, 10);
-         },
-         100, 100, YGDirectionLTR, {0, 0, 100, 100}, {{0, 0, 60, 10}, {0, 45, 60, 10}, {0, 90, 60, 10}}},
-    };
-    for (const Case& c : cases) {
-        Tree t(c.children);
-        c.setup(t);
-        YGNodeCalculateLayout(t.root, c.width, c.height, c.direction);
-        const Box root{YGNodeLayoutGetLeft(t.root), YGNodeLayoutGetTop(t.root), YGNodeLayoutGetWidth(t.root),
-                       YGNodeLayoutGetHeight(t.root)};
-        EXPECT_EQ(std::vector<float>({root.left, root.top, root.width, root.height}),
-                  std::vector<float>({c.root.left, c.root.top, c.root.width, c.root.height}))
-            << c.name << ": root";
-        const std::vector<Box> got = t.Boxes();
-        for (size_t i = 0; i < got.size() && i < c.expected.size(); ++i) {
-            const Box& g = got[i];
-            const Box& x = c.expected[i];
-            EXPECT_EQ(std::vector<float>({g.left, g.top, g.width, g.height}),
-                      std::vector<float>({x.left, x.top, x.width, x.height}))
-                << c.name << ": child " << i;
-        }
-    }
-}
-
-TEST(FlexLayout, NestedStretchRoundingAndOverflow) {
-    // A column of a row whose three children share 100 points: the rounded edges still meet.
-    Tree t(1);
-    YGNodeRef row = t.kids[0];
+    YGNodeRef row = Child(root, 0);
     YGNodeStyleSetFlexDirection(row, YGFlexDirectionRow);
-    std::vector<YGNodeRef> cells;
-    for (int i = 0; i < 3; ++i) {
-        cells.push_back(YGNodeNew());
-        YGNodeStyleSetFlexGrow(cells.back(), 1);
-        YGNodeInsertChild(row, cells.back(), uint32_t(i));
+    YGNodeRef cells[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+        cells[i] = Child(row, i);
+        YGNodeStyleSetFlexGrow(cells[i], 1);
     }
     YGNodeStyleSetHeight(cells[0], 12);
-    YGNodeCalculateLayout(t.root, 100, NAN, YGDirectionLTR);
-    EXPECT_EQ(YGNodeLayoutGetWidth(row), 100);  // stretched across the column
-    EXPECT_EQ(YGNodeLayoutGetHeight(row), 12);  // its tallest child
-    float edge = 0;
-    for (YGNodeRef c : cells) {
-        EXPECT_EQ(YGNodeLayoutGetLeft(c), edge);
-        EXPECT_EQ(YGNodeLayoutGetHeight(c), 12);  // stretched to the line
-        edge = YGNodeLayoutGetRight(c);
-    }
-    EXPECT_EQ(edge, 100);
+    YGNodeCalculateLayout(root, 100, NAN, YGDirectionLTR);
+    EXPECT_EQ(YGNodeLayoutGetWidth(row), 100);
+    EXPECT_EQ(YGNodeLayoutGetHeight(row), 12);
+    EXPECT_EQ(YGNodeLayoutGetLeft(cells[2]) + YGNodeLayoutGetWidth(cells[2]), 100);  // rounded edges meet
     EXPECT_FALSE(YGNodeLayoutGetHadOverflow(row));
+    // A cell too wide for the row: the row overflows, and so does the column holding it.
     YGNodeStyleSetWidth(cells[1], 300);
     YGNodeStyleSetFlexGrow(cells[1], 0);
-    YGNodeCalculateLayout(t.root, 100, NAN, YGDirectionLTR);
+    YGNodeCalculateLayout(root, 100, NAN, YGDirectionLTR);
     EXPECT_TRUE(YGNodeLayoutGetHadOverflow(row));
+    EXPECT_TRUE(YGNodeLayoutGetHadOverflow(root));
+    YGNodeFreeRecursive(root);
+}
+
+// Lays out the tree made by build at 200 x 100, changes it with change and lays it out again; the
+// boxes must be those of a tree built changed from the start.
+void ExpectRelayoutMatchesFresh(const char* what, void (*build)(YGNodeRef root), void (*change)(YGNodeRef root)) {
+    YGNodeRef kept = YGNodeNew(), fresh = YGNodeNew();
+    build(kept);
+    YGNodeCalculateLayout(kept, 200, 100, YGDirectionLTR);
+    change(kept);
+    YGNodeCalculateLayout(kept, 200, 100, YGDirectionLTR);
+    build(fresh);
+    change(fresh);
+    YGNodeCalculateLayout(fresh, 200, 100, YGDirectionLTR);
+    std::vector<YGNodeRef> a{kept}, b{fresh};
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(YGNodeGetChildCount(a[i]), YGNodeGetChildCount(b[i])) << what;
+        EXPECT_EQ(YGNodeLayoutGetLeft(a[i]), YGNodeLayoutGetLeft(b[i])) << what << ", node " << i;
+        EXPECT_EQ(YGNodeLayoutGetTop(a[i]), YGNodeLayoutGetTop(b[i])) << what << ", node " << i;
+        EXPECT_EQ(YGNodeLayoutGetWidth(a[i]), YGNodeLayoutGetWidth(b[i])) << what << ", node " << i;
+        EXPECT_EQ(YGNodeLayoutGetHeight(a[i]), YGNodeLayoutGetHeight(b[i])) << what << ", node " << i;
+        for (uint32_t k = 0; k < YGNodeGetChildCount(a[i]); ++k) {
+            a.push_back(YGNodeGetChild(a[i], k));
+            b.push_back(YGNodeGetChild(b[i], k));
+        }
+    }
+    YGNodeFreeRecursive(kept);
+    YGNodeFreeRecursive(fresh);
+}
+
+// Two rows of two cells; the first cell of the second row holds a leaf.
+void TwoRows(YGNodeRef root) {
+    for (uint32_t r = 0; r < 2; ++r) {
+        YGNodeRef row = Child(root, r);
+        YGNodeStyleSetFlexDirection(row, YGFlexDirectionRow);
+        for (uint32_t c = 0; c < 2; ++c) {
+            YGNodeRef cell = Child(row, c);
+            YGNodeStyleSetFlexGrow(cell, 1);
+            YGNodeStyleSetHeight(cell, 20);
+        }
+    }
+    Child(YGNodeGetChild(YGNodeGetChild(root, 1), 0), 0);
+}
+YGNodeRef Leaf(YGNodeRef root) { return YGNodeGetChild(YGNodeGetChild(YGNodeGetChild(root, 1), 0), 0); }
+
+TEST(FlexLayout, ALayoutAfterAChangeEqualsAFreshOne) {
+    // Layouts are kept for nodes that did not change; a change below must reach the root.
+    ExpectRelayoutMatchesFresh("a leaf's width", TwoRows, [](YGNodeRef root) { YGNodeStyleSetWidth(Leaf(root), 150); });
+    ExpectRelayoutMatchesFresh("a leaf's margin", TwoRows, [](YGNodeRef root) { YGNodeStyleSetMargin(Leaf(root), YGEdgeTop, 9); });
+    ExpectRelayoutMatchesFresh("a row's direction", TwoRows,
+                               [](YGNodeRef root) { YGNodeStyleSetFlexDirection(YGNodeGetChild(root, 0), YGFlexDirectionColumn); });
+    ExpectRelayoutMatchesFresh("a child added", TwoRows, [](YGNodeRef root) { YGNodeStyleSetHeight(Child(Leaf(root), 0), 60); });
+    ExpectRelayoutMatchesFresh("a child removed", TwoRows, [](YGNodeRef root) {
+        YGNodeRef row = YGNodeGetChild(root, 0);
+        YGNodeRef cell = YGNodeGetChild(row, 1);
+        YGNodeRemoveChild(row, cell);
+        YGNodeFree(cell);
+    });
+    // Freeing a child takes it out of its owner's next layout too.
+    ExpectRelayoutMatchesFresh("a child freed", TwoRows, [](YGNodeRef root) { YGNodeFree(YGNodeGetChild(YGNodeGetChild(root, 0), 1)); });
+    ExpectRelayoutMatchesFresh("all children removed", TwoRows, [](YGNodeRef root) {
+        YGNodeRef row = YGNodeGetChild(root, 1);
+        std::vector<YGNodeRef> cells{YGNodeGetChild(row, 0), YGNodeGetChild(row, 1)};
+        YGNodeRemoveAllChildren(row);
+        for (YGNodeRef c : cells) YGNodeFreeRecursive(c);
+    });
+}
+
+TEST(FlexLayout, AnUnchangedTreeKeepsItsRoundedLayout) {
+    YGNodeRef root = YGNodeNew();
+    YGNodeStyleSetWidth(root, 100.4f);
+    YGNodeStyleSetHeight(root, 50.6f);
+    YGNodeStyleSetFlexGrow(Child(root, 0), 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        YGNodeCalculateLayout(root, NAN, NAN, YGDirectionLTR);
+        EXPECT_EQ(YGNodeLayoutGetWidth(root), 100) << "pass " << pass;
+        EXPECT_EQ(YGNodeLayoutGetHeight(root), 51) << "pass " << pass;
+    }
+    YGNodeFreeRecursive(root);
+}
+
+struct Words {
+    float wordWidth;
+    int count;
+};
+YGSize MeasureWords(YGNodeRef node, float width, YGMeasureMode widthMode, float, YGMeasureMode) {
+    const Words& w = *static_cast<const Words*>(YGNodeGetContext(node));
+    int perLine = w.count;
+    if (widthMode != YGMeasureModeUndefined) perLine = std::max(1, std::min(w.count, int(width / w.wordWidth)));
+    const int lines = (w.count + perLine - 1) / perLine;
+    return {perLine * w.wordWidth, lines * 10.0f};
+}
+
+TEST(FlexLayout, MeasuredContentIsLaidOutAgainWhenMarkedDirty) {
+    YGNodeRef root = YGNodeNew();
+    YGNodeRef text = Child(root, 0);
+    Words words{10, 5};
+    YGNodeSetContext(text, &words);
+    YGNodeSetMeasureFunc(text, MeasureWords);
+    EXPECT_TRUE(YGNodeHasMeasureFunc(text));
+    YGNodeStyleSetAlignItems(root, YGAlignFlexStart);
+    YGNodeCalculateLayout(root, 30, NAN, YGDirectionLTR);
+    EXPECT_EQ(YGNodeLayoutGetWidth(text), 30);  // three words a line, two lines
+    EXPECT_EQ(YGNodeLayoutGetHeight(text), 20);
+    // New content: kept sizes stand until the node says it changed.
+    words.count = 7;
+    YGNodeCalculateLayout(root, 30, NAN, YGDirectionLTR);
+    EXPECT_EQ(YGNodeLayoutGetHeight(text), 20);
+    EXPECT_FALSE(YGNodeIsDirty(root));
+    YGNodeMarkDirty(text);
+    EXPECT_TRUE(YGNodeIsDirty(root));
+    YGNodeCalculateLayout(root, 30, NAN, YGDirectionLTR);
+    EXPECT_EQ(YGNodeLayoutGetHeight(text), 30);
+    EXPECT_EQ(YGNodeLayoutGetHeight(root), 30);
+    YGNodeFreeRecursive(root);
 }
 
 TEST(FlexLayout, StyleGettersGiveBackWhatWasSet) {
@@ -236,6 +176,20 @@ TEST(FlexLayout, StyleGettersGiveBackWhatWasSet) {
     EXPECT_EQ(int(YGNodeStyleGetAlignSelf(n)), 77);
     YGNodeStyleSetBorder(n, YGEdge(9), 4);  // no such edge
     EXPECT_TRUE(std::isnan(YGNodeStyleGetBorder(n, YGEdge(9))));
+    YGNodeStyleSetMarginAuto(n, YGEdgeStart);
+    EXPECT_EQ(YGNodeStyleGetMargin(n, YGEdgeStart).unit, YGUnitAuto);
+    EXPECT_EQ(YGNodeStyleGetOverflow(n), YGOverflowVisible);
+    YGNodeStyleSetOverflow(n, YGOverflowScroll);
+    EXPECT_EQ(YGNodeStyleGetOverflow(n), YGOverflowScroll);
+    // Lengths that are not numbers, and ratios of 0 or infinity, read as unset.
+    YGNodeStyleSetHeight(n, NAN);
+    EXPECT_EQ(YGNodeStyleGetHeight(n).unit, YGUnitUndefined);
+    YGNodeStyleSetMinWidth(n, INFINITY);
+    EXPECT_EQ(YGNodeStyleGetMinWidth(n).unit, YGUnitUndefined);
+    YGNodeStyleSetAspectRatio(n, 0);
+    EXPECT_TRUE(std::isnan(YGNodeStyleGetAspectRatio(n)));
+    YGNodeStyleSetAspectRatio(n, 1.5f);
+    EXPECT_EQ(YGNodeStyleGetAspectRatio(n), 1.5f);
     YGNodeFree(n);
 }
 

@@ -180,9 +180,25 @@ TEST(ParticleSolver, MaximumCountRefusesNewParticlesAndParametersThatWouldBreakT
     for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
         s.ps.SetRadius(bad);
         s.ps.SetDensity(bad);
+        if (bad != 0) s.ps.SetDamping(bad);  // 0 is a damping
+        if (!std::isfinite(bad)) s.ps.SetGravityScale(bad);
     }
     EXPECT_EQ(s.ps.GetRadius(), 0.1f);
     EXPECT_EQ(s.ps.GetDensity(), 1.0f);
+    EXPECT_EQ(s.ps.GetDamping(), 1.0f);
+    EXPECT_EQ(s.ps.GetGravityScale(), 1.0f);
+    // A particle that is not finite is not made.
+    s.ps.SetMaxParticleCount(0);
+    EXPECT_EQ(s.Particle(b2Vec2(NAN, 0)), -1);
+    EXPECT_EQ(s.Particle(b2Vec2(0, 0), 0, b2Vec2(0, INFINITY)), -1);
+    // Without a maximum count, a group that could pass the system's limit is refused whole.
+    const int32_t before = s.ps.GetParticleCount();
+    b2PolygonShape huge;
+    huge.SetAsBox(1e4f, 1e4f);
+    EXPECT_TRUE(s.ps.FillMayPassLimit(huge));
+    EXPECT_EQ(s.Group(huge, b2Vec2(0, 0)), nullptr);
+    EXPECT_EQ(s.ps.GetParticleCount(), before);
+    EXPECT_EQ(s.ps.Groups().size(), 1u);
     s.Run(10);
     EXPECT_TRUE(std::isfinite(s.ps.Position(0).y));
 }
@@ -272,42 +288,70 @@ TEST(ParticleSolver, ParticlesStayOutOfRotatedBoxesCirclesAndEdges) {
     }
 }
 
-// Each flag's effect is measured against the same scene without it.
-TEST(ParticleSolver, ViscousParticlesShareTheirMotion) {
-    // A shear: the top rows move right through resting water; the rest are dragged along.
-    auto dragged = [](uint32_t flags) {
-        Scene s;
-        s.world.SetGravity(b2Vec2(0, 0));
-        ParticleGroup* g = s.BoxGroup(b2Vec2(0, 0), 0.5f, 0.5f, flags);
-        std::vector<bool> kicked;
-        for (int32_t i = 0; i < g->GetParticleCount(); ++i) {
-            kicked.push_back(s.ps.Position(i).y < -0.2f);
-            if (kicked.back()) s.ps.SetVelocity(i, b2Vec2(2, 0));
+TEST(ParticleSolver, FastParticlesDoNotPassThinEdgesAndPushesKeepMomentum) {
+    // Fired at 500 m/s at a two-sided edge and at a chain: every particle stays on its side.
+    Scene s;
+    s.world.SetGravity(b2Vec2(0, 0));
+    b2BodyDef def;
+    b2Body* ground = s.world.CreateBody(&def);
+    b2EdgeShape edge;
+    edge.SetTwoSided(b2Vec2(-2, 0), b2Vec2(2, 0));
+    ground->CreateFixture(&edge, 0);
+    const b2Vec2 links[3] = {b2Vec2(3, -2), b2Vec2(4, 0), b2Vec2(5, -2)};
+    b2ChainShape chain;
+    chain.CreateChain(links, 3, links[0], links[2]);
+    ground->CreateFixture(&chain, 0);
+    for (int i = 0; i < 20; ++i) {
+        s.Particle(b2Vec2(-1.5f + 0.15f * float(i), -0.5f), 0, b2Vec2(0, 500));
+        s.Particle(b2Vec2(3.5f + 0.05f * float(i), 0.5f), 0, b2Vec2(0, -500));
+    }
+    s.Run(60);
+    for (int32_t i = 0; i < s.ps.GetParticleCount(); ++i) {
+        if (i % 2 == 0) {
+            EXPECT_LT(s.ps.Position(i).y, 0.0f) << i;
+        } else if (std::fabs(s.ps.Position(i).x - 4) < 0.9f) {
+            EXPECT_GT(s.ps.Position(i).y, -2 * std::fabs(s.ps.Position(i).x - 4)) << i;
         }
-        s.Run(20);
-        float sum = 0;
-        int n = 0;
-        for (int32_t i = 0; i < g->GetParticleCount(); ++i)
-            if (!kicked[size_t(i)]) sum += s.ps.Velocity(i).x, ++n;
-        return sum / float(n);
+    }
+
+    // Water thrown at a free box: what the particles lose the box gains.
+    Scene t;
+    t.world.SetGravity(b2Vec2(0, 0));
+    b2Body* box = t.Box(b2_dynamicBody, b2Vec2(0, 2), 0.5f, 0.5f);
+    t.BoxGroup(b2Vec2(0, 0.5f), 0.3f, 0.3f);
+    for (int32_t i = 0; i < t.ps.GetParticleCount(); ++i) t.ps.SetVelocity(i, b2Vec2(0.5f, 5));
+    auto momentum = [&] {
+        b2Vec2 p = box->GetMass() * box->GetLinearVelocity();
+        for (int32_t i = 0; i < t.ps.GetParticleCount(); ++i) p += t.ps.ParticleMass() * t.ps.Velocity(i);
+        return p;
     };
-    EXPECT_GT(dragged(kParticleViscous), 3 * dragged(0));
+    const b2Vec2 before = momentum();
+    t.Run(60);
+    EXPECT_GT(box->GetLinearVelocity().y, 0.1f);
+    const b2Vec2 after = momentum();
+    EXPECT_NEAR(after.x, before.x, 0.01f * before.Length());
+    EXPECT_NEAR(after.y, before.y, 0.01f * before.Length());
 }
 
-TEST(ParticleSolver, PowderAndSolidPushOverlappingParticlesApart) {
-    // Particles packed closer than the fill spacing separate faster with the flags.
-    auto gap = [](uint32_t flags, uint32_t groupFlags) {
+// Each flag's effect is measured against the same scene without it.
+TEST(ParticleSolver, ViscousParticlesShareTheirMotion) {
+    // Two rows within reach of each other but apart, one sliding past the other: water slides
+    // freely, viscous particles drag each other along.
+    auto slip = [](uint32_t flags) {
         Scene s;
         s.world.SetGravity(b2Vec2(0, 0));
-        s.ps.SetDamping(0);
-        ParticleGroup* a = s.BoxGroup(b2Vec2(0, 0), 0.3f, 0.3f, flags, groupFlags);
-        ParticleGroup* b = s.BoxGroup(b2Vec2(0.5f, 0), 0.3f, 0.3f, flags, groupFlags);
-        s.Run(10);
-        return b->GetCenter().x - a->GetCenter().x;
+        for (int i = 0; i < 8; ++i) {
+            s.Particle(b2Vec2(0.15f * float(i), 0), flags, b2Vec2(1, 0));
+            s.Particle(b2Vec2(0.15f * float(i), 0.165f), flags);
+        }
+        s.Run(40);
+        float moving = 0, resting = 0;
+        for (int32_t i = 0; i < s.ps.GetParticleCount(); ++i) (i % 2 ? resting : moving) += s.ps.Velocity(i).x;
+        return (moving - resting) / 8;
     };
-    const float plain = gap(0, 0);
-    EXPECT_GT(gap(kParticlePowder, 0), plain + 0.01f);
-    EXPECT_GT(gap(0, kParticleGroupSolid), plain + 0.01f);
+    const float water = slip(0);
+    EXPECT_GT(water, 0.9f);
+    EXPECT_LT(slip(kParticleViscous), 0.6f * water);
 }
 
 TEST(ParticleSolver, TensileParticlesPullTheirSurfaceTogether) {

@@ -55,7 +55,7 @@ TEST_F(BytecodeGame, WithOldExecNothingRuns) {
 
 TEST_F(BytecodeGame, ConstantsAndConversions) {
     Load(R"(
-        push.i 0x8000
+        word 0x840F8000         ; push.i's one-word form with the immediate 0x8000
         conv.i.v
         pop.v.v global.small
         push.f 1.5

@@ -28,7 +28,7 @@ TEST_F(CollisionPassTest, MutualEventsGiveOnePairAndOneEventEach) {
     b->MarkCollisionCheck();
     HandleCollision();
     ASSERT_EQ(Performed().size(), 2u);
-    EXPECT_EQ(Performed()[0].type, EVENT_TYPE_COLLISION);
+    EXPECT_EQ(Performed()[0].type, kEventCollision);
     std::vector<std::pair<int32_t, int32_t>> got = {{Performed()[0].self, Performed()[0].other},
                                                     {Performed()[1].self, Performed()[1].other}};
     EXPECT_TRUE(got == (decltype(got){{a->id, b->id}, {b->id, a->id}}) || got == (decltype(got){{b->id, a->id}, {a->id, b->id}}));

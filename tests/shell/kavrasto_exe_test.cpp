@@ -23,8 +23,7 @@ fs::path Kavrasto() { return vhtest::BuiltExe("kavrasto"); }
 using Result = vhtest::ExeResult;
 
 Result RunKavrasto(const std::string& arguments, const fs::path& dir) {
-    // The graphics driver the real window loads keeps a few blocks to process exit.
-    return vhtest::RunLogged("ASAN_OPTIONS=detect_leaks=0 '" + Kavrasto().string() + "' " + arguments,
+    return vhtest::RunLogged("'" + Kavrasto().string() + "' " + arguments,
                              dir / "kavrasto_output.txt");
 }
 
@@ -71,7 +70,7 @@ struct Streams {
 };
 Streams RunApart(const std::string& arguments, const fs::path& dir, const std::string& prefix = "") {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + prefix + " '" + Kavrasto().string() + "' " +
+    const std::string command = prefix + " '" + Kavrasto().string() + "' " +
                                 arguments + " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int status = std::system(command.c_str());
     Streams r;
@@ -144,7 +143,7 @@ TEST_F(KavrastoExe, WithoutADisplayItSaysSoAndEnds) {
     const fs::path dir = vhtest::ScratchDir("kavrasto_no_display");
     const fs::path game = startuptest::WriteGame(dir / "game.win");
     const fs::path log = dir / "output.txt";
-    const std::string command = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 "
+    const std::string command = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY "
                                 "timeout -s KILL 60 '" + Kavrasto().string() + "' -game '" + game.string() + "' > '" +
                                 log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -169,7 +168,7 @@ TEST_F(KavrastoExe, UnflattensOnlyTheFolderItShipsIn) {
     const fs::path game = startuptest::WriteGame(downloads / "game.win");
     std::ofstream(downloads / "holiday@photo.jpg") << "mine";
     const auto run = [&](const std::string& arguments) {
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + exe.string() + "' -headless " + arguments +
+        const std::string command = "'" + exe.string() + "' -headless " + arguments +
                                     " > '" + (dir / "output.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -27,7 +27,8 @@ bool g_active = true;
 
 void Note(const char* stage) { g_trace.emplace_back(stage); }
 
-// Every stage hook records its name; the update may queue a room change.
+// Every stage hook records its name; the update may queue a room change. The process steps keep
+// their defaults: the loop ticks with Run_Tick and drains the window's messages, as the executables'.
 class MainLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,8 +37,8 @@ protected:
         g_gameEnds = false;
         g_active = true;
         Room_SetPendingChange(-1);
+        Run_ResetHooks();
         MainLoopHooks& h = Run_Hooks();
-        h = MainLoopHooks{};
         h.startGame = [] { Note("startGame"); };
         h.audioUpdate = [] { Note("audio"); };
         h.beginFrame = [] { Note("beginFrame"); };
@@ -191,9 +192,23 @@ TEST_F(MainLoopTest, ClosingTheWindowPrintsTheEndLineAndEndsTheLoop) {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
     MainLoop_Run();  // returns once the close is handled
     EXPECT_TRUE(Run_QuitRequested());
-    EXPECT_EQ(Run_GetRunState(), 0);
+    EXPECT_EQ(Run_GetRunState(), kRunStateStopped);
     EXPECT_TRUE(capture.Contains("###game_end###254\n"));
     Window_Destroy();
+    Run_ResetRunState();
+}
+
+TEST_F(MainLoopTest, AGameThatEndsBeforeItsFirstRoomStopsTheLoopAfterOneFrame) {
+    Run_Hooks().startGame = [] {
+        Note("startGame");
+        Runner_SetGameRunning(false);  // as a game that ended before loading its first room leaves it
+    };
+    Run_ResetRunState();
+    Run_Start();
+    MainLoop_Run();
+    EXPECT_EQ(g_trace, std::vector<std::string>{"startGame"});  // the frame only waited
+    EXPECT_EQ(Run_GetRunState(), kRunStateStopped);
+    EXPECT_FALSE(Run_QuitRequested());
     Run_ResetRunState();
 }
 }  // namespace VH_UNITY_ID

@@ -1,4 +1,5 @@
 // Room changes, game end and restart by command.
+#include "runner/shell/code_run.h"
 #include "runner/shell/room_commands.h"
 
 #include "runner/shell/room.h"

@@ -29,7 +29,7 @@ using Result = vhtest::ExeResult;
 // Runs varnholt in `dir` with its own data home; a hung run is killed after a generous while.
 Result RunVarnholt(const std::string& arguments, const fs::path& dir, const fs::path& exe = Varnholt()) {
     return vhtest::RunLogged("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +
-                                 "' ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 '" + exe.string() + "' " + arguments,
+                                 "' timeout -s KILL 120 '" + exe.string() + "' " + arguments,
                              dir / "output.txt");
 }
 
@@ -66,14 +66,17 @@ TEST_F(VarnholtExe, DebugShowsTheOverlayExceptBesideADataFile) {
     samplegame::Options options;
     options.screenshot = "frame.png";
     const fs::path game = WriteGame(dir, options);
+    std::string said;
     const auto frame = [&](const std::string& options, const fs::path& exe) {
         fs::remove_all(dir / "data");
         const Result r = RunVarnholt(options + " -game '" + game.string() + "'", dir, exe);
         EXPECT_EQ(r.code, 0) << r.output;
+        said = r.output;
         std::ifstream in(dir / "data" / "SampleGame" / "frame.png", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const std::string plain = frame("", alone), debug = frame("-debug", alone), shipped = frame("-debug", Varnholt());
+    EXPECT_NE(said.find("-debug ignored: a data.win beside the executable is a shipped game\n"), std::string::npos) << said;
     ASSERT_FALSE(plain.empty());
     ASSERT_FALSE(debug.empty());
     ASSERT_FALSE(shipped.empty());
@@ -89,6 +92,30 @@ TEST_F(VarnholtExe, DebugShowsTheOverlayExceptBesideADataFile) {
     EXPECT_EQ(colours(plain), 1u);
     EXPECT_GT(colours(debug), 1u);
     EXPECT_EQ(colours(shipped), 1u) << "-debug beside a data.win";
+}
+
+// What varnholt cannot do it says: a data file whose code is compiled into its game (the build's
+// Kavrasto data) has no bytecode to run, and "-debug" after "-game" comes too late.
+TEST_F(VarnholtExe, SaysWhatItCannotRun) {
+    const fs::path dir = vhtest::ScratchDir("varnholt_cannot");
+    const fs::path kavrastoData = Varnholt().parent_path() / "data.win";
+    ASSERT_TRUE(fs::exists(kavrastoData));
+    struct Case {
+        std::string arguments;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-game '" + kavrastoData.string() + "'", 1,
+         "code rows hold no bytecode (row 0 is vhl_"},
+        {"-game '" + WriteGame(dir).string() + "' -debug", 0, "-debug ignored: it must come before -game\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result r = RunVarnholt(c.arguments, dir, vhtest::VarnholtAlone("varnholt_cannot_bin"));
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
 }
 
 // A bare dump name goes into the save area, which a fresh data home does not have yet.

@@ -11,7 +11,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/standins/error_context.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/shell/room_instances.h"
 #include "tests/support/sprite_facts_table.h"
 #include "runner/core/runtime_errors.h"
@@ -59,8 +59,8 @@ protected:
             records[size_t(i)]->name = names[i];
             records[size_t(i)]->spriteIndex = 0;
         }
-        records[0]->events = {{EVENT_TYPE_COLLISION, 1, 7}};
-        records[1]->events = {{EVENT_TYPE_COLLISION, 0, 7}};
+        records[0]->events = {{kEventCollision, 1, 7}};
+        records[1]->events = {{kEventCollision, 0, 7}};
         records[2]->solid = true;
         records[4]->parentIndex = 3;
         records[5]->events = {{0, 0, 7}, {1, 0, 7}, {12, 0, 7}, {14, 0, 7}};

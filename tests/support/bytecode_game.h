@@ -1,17 +1,13 @@
 #pragma once
 // A tool-written game whose one object runs assembled bytecode: object "obj_vm" placed once (id
 // 100001 at 1, 2) in room "rm_vm" (GameCode below); every unit has two locals. Header only:
-// its includers link the gamedata tool and the shell's code chunk reader.
+// its includers link the gamedata tool.
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runner/core/gamedata/gamedata_file.h"
-#include "runner/core/gamedata/gamedata_tags.h"
-#include "runner/shell/gamedata/gamedata_code.h"
-#include "runner/shell/gamedata/gamedata_general.h"
-#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/bytecode_assembler.h"
 #include "tools/gamedata/manifest.h"
 
 namespace vmasm {
@@ -54,35 +50,28 @@ inline std::string JsonText(const std::string& text) {
     return out + "\"";
 }
 
-// The manifest; `at` gives each unit's bytecode file offset (empty: not known yet, links at 0).
-inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& units, const std::vector<std::string>& strings,
-                                const std::vector<uint32_t>& at) {
-    std::string code, variables, functions, texts, scripts, room, placed;
+// The manifest: each code entry names what its instructions use, and the tool links them.
+inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& units, const std::vector<std::string>& strings) {
+    std::string code = "[", texts, scripts, room, placed;
     const size_t firstExtra = units.size() - game.scripts.size();
     for (size_t u = 0; u < units.size(); ++u) {
         const int arguments = u >= firstExtra ? game.scripts[u - firstExtra].arguments : 0;
         const int flags = u >= firstExtra ? game.scripts[u - firstExtra].flags : 0;
-        code += (u ? ", " : "") + std::string(R"({"name": "unit_)") + std::to_string(u) + R"(", "locals": 2, "arguments": )" +
-                std::to_string(arguments) + R"(, "flags": )" + std::to_string(flags) + R"(, "bytecode": ")" + units[u].Hex() + "\"";
+        std::string entry = CodeEntriesJson({{"unit_" + std::to_string(u), arguments, 2, flags, units[u]}});
+        entry = entry.substr(entry.find('{'), entry.rfind('}') - entry.find('{'));  // the one entry, still open
         if (auto d = game.debug.find(u); d != game.debug.end()) {
-            code += R"(, "source": )" + JsonText(d->second.text) + R"(, "lines": [)";
+            entry += R"(, "source": )" + JsonText(d->second.text) + R"(, "lines": [)";
             for (size_t k = 0; k < d->second.lines.size(); ++k)
-                code += (k ? ", [" : "[") + std::to_string(d->second.lines[k].first) + ", " +
-                        std::to_string(d->second.lines[k].second) + "]";
-            code += "]";
+                entry += (k ? ", [" : "[") + std::to_string(d->second.lines[k].first) + ", " +
+                         std::to_string(d->second.lines[k].second) + "]";
+            entry += "]";
         }
-        code += "}";
-        for (const VariableUse& use : units[u].variables)
-            variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
-                         R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at) + "}";
-        // A call's operand word follows its instruction word.
-        for (const VariableUse& use : units[u].functions)
-            functions += (functions.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
-                         R"(", "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : at[u] + use.at + 4) + "}";
+        code += (u ? ", " : "") + entry + "}";
     }
+    code += "]";
     for (int i = 0; i < game.instances; ++i)
         placed += (i ? ", " : "") + std::string(R"({"x": )") + std::to_string(1 + i) + R"(, "y": 2, "object": "obj_vm"})";
-    for (const std::string& s : strings) texts += (texts.empty() ? "\"" : ", \"") + s + "\"";
+    for (const std::string& s : strings) texts += (texts.empty() ? "" : ", ") + JsonText(s);
     size_t next = 1;
     std::string globals;
     if (!game.script.empty()) {
@@ -95,25 +84,18 @@ inline std::string GameManifest(const GameCode& game, const std::vector<Unit>& u
         scripts += (scripts.empty() ? "" : ", ") + std::string(R"({"name": ")") + game.scripts[i].name + R"(", "code": )" +
                    std::to_string(int32_t(uint32_t(firstExtra + i) | (game.scripts[i].constructor ? 0x80000000u : 0))) + "}";
     if (!scripts.empty()) scripts = R"(, "scripts": [)" + scripts + "]" + globals;
-    return R"({"general": {"name": "VmTest"}, "strings": [)" + texts + R"(], "code": [)" + code +
-           R"(], "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"
-           R"( "rooms": [{"name": "rm_vm", "instances": [)" + placed + "]" + room + "}]" + scripts +
-           (variables.empty() ? "" : R"(, "variables": {"entries": [)" + variables + "]}") +
-           (functions.empty() ? "" : R"(, "functions": [)" + functions + "]") + "}";
+    return R"({"general": {"name": "VmTest"}, "strings": [)" + texts + R"(], "code": )" + code +
+           R"(, "objects": [{"name": "obj_vm", "events": [{"type": "Create", "number": 0, "code": 0}]}],)"
+           R"( "rooms": [{"name": "rm_vm", "instances": [)" + placed + "]" + room + "}]" + scripts + "}";
 }
 
-// Builds the game twice: the second time the variable links name their places in the code. Also
-// gives the debug file when a unit has lines.
+// The game's data file and, when a unit has lines, its debug file.
 inline GameDataBuild BuildGameAll(const GameCode& game, const std::vector<std::string>& strings) {
     std::vector<Unit> units;
     for (const std::string* source : {&game.create, &game.script, &game.roomCreation})
         if (source == &game.create || !source->empty()) units.push_back(Assemble(*source, strings));
     for (const ScriptCode& s : game.scripts) units.push_back(Assemble(s.source, strings));
-    const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(GameManifest(game, units, strings, {})));
-    std::vector<uint32_t> at;
-    for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion))
-        at.push_back(e.bytecodeOffset);
-    return GameData_BuildAllFromManifestText(GameManifest(game, units, strings, at), {});
+    return GameData_BuildAllFromManifestText(GameManifest(game, units, strings), {});
 }
 inline std::vector<uint8_t> BuildGame(const GameCode& game, const std::vector<std::string>& strings) {
     return BuildGameAll(game, strings).bytes;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/files/special_folders.h"
@@ -13,7 +14,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // The GL driver and SDL keep allocations until exit; leak reports would be noise.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
+extern "C" const char* __asan_default_options() { return VH_ASAN_OPTIONS; }
 #endif
 
 #if defined(__SANITIZE_THREAD__)
@@ -39,7 +40,14 @@ int main(int argc, char** argv) {
     SetDefault("XDG_CONFIG_HOME", (scratch / "config").string(), true);
     SetDefault("XDG_CACHE_HOME", (scratch / "cache").string(), true);
     SetDefault("TMPDIR", (scratch / "tmp").string(), true);
-    SetDefault("VH_SHARED_DIR", VH_SOURCE_DIR "/../shared", false);
+#if defined(__SANITIZE_ADDRESS__)
+    // The programs a test starts (the runner, the Ogg encoder) take the same options from the
+    // environment; options already set there come after ours and win.
+    for (const auto& [name, ours] : {std::pair{"ASAN_OPTIONS", VH_ASAN_OPTIONS}, std::pair{"UBSAN_OPTIONS", VH_UBSAN_OPTIONS}}) {
+        const char* given = std::getenv(name);
+        SetDefault(name, std::string(ours) + (given && *given ? std::string(":") + given : ""), true);
+    }
+#endif
 #if defined(__SANITIZE_THREAD__)
     // Runner processes a test starts draw through the same driver: they read the suppressions file.
     const char* tsan = std::getenv("TSAN_OPTIONS");

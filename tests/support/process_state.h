@@ -6,7 +6,7 @@
 #include "runner/core/base/console.h"
 #include "runner/core/base/job_manager.h"
 #include "runner/shell/command_line.h"
-#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/main_loop.h"
 
 namespace vhtest {
 
@@ -25,7 +25,7 @@ inline void ResetConsoleSettings() {
 // ("-headless" among them: a later game would run no frames) and the console settings of its
 // command line.
 inline void ForgetInProcessRun() {
-    Runner_ResetLoopHooks();
+    Run_ResetHooks();
     Runner_ResetProcessOptions();
     delete g_pJobManager;  // stops and joins its worker threads
     g_pJobManager = nullptr;

@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/gamedata/gamedata_file.h"
-#include "runner/core/gamedata/gamedata_tags.h"
-#include "runner/shell/gamedata/gamedata_code.h"
-#include "runner/shell/gamedata/gamedata_general.h"
-#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/bytecode_assembler.h"
 #include "tools/gamedata/manifest.h"
 
 namespace samplegame {
@@ -117,50 +113,19 @@ inline std::vector<Unit> Units(const Options& o) {
     };
 }
 
-inline std::vector<std::string> Strings(const Options& o) {
-    std::vector<std::string> texts = {"sum ", "game end after ", " steps, marker ", "arguments "};
-    if (!o.screenshot.empty()) texts.push_back(o.screenshot);
-    return texts;
-}
-
-// The manifest; `at` gives each unit's bytecode file offset (empty: not known yet, links at 0).
-inline std::string Manifest(const Options& o, const std::vector<Unit>& units, const std::vector<vmasm::Unit>& code,
-                            const std::vector<uint32_t>& at) {
-    std::string entries, variables, functions, texts;
-    for (size_t u = 0; u < units.size(); ++u) {
-        entries += (u ? ", " : "") + std::string(R"({"name": ")") + units[u].name + R"(", "locals": 2, "arguments": )" +
-                   std::to_string(units[u].arguments) + R"(, "bytecode": ")" + code[u].Hex() + "\"}";
-        const uint32_t base = at.empty() ? 0 : at[u];
-        for (const vmasm::VariableUse& use : code[u].variables)
-            variables += (variables.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
-                         R"(", "kind": -1, "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : base + use.at) + "}";
-        // A call's operand word follows its instruction word.
-        for (const vmasm::VariableUse& use : code[u].functions)
-            functions += (functions.empty() ? "" : ", ") + std::string(R"({"name": ")") + use.name +
-                         R"(", "occurrences": 1, "first": )" + std::to_string(at.empty() ? 0 : base + use.at + 4) + "}";
-    }
-    for (const std::string& s : Strings(o)) texts += (texts.empty() ? "\"" : ", \"") + s + "\"";
+// The manifest: the code entries name what their instructions use, and the tool links them.
+inline std::string Manifest(const Options& o) {
+    std::vector<vmasm::CodeUnit> code;
+    for (const Unit& u : Units(o)) code.push_back({u.name, u.arguments, 2, 0, vmasm::Assemble(u.source)});
     return R"({"general": {"name": "SampleGame", "debug_disabled": )" + std::string(o.debugBuild ? "false" : "true") +
-           R"(, "debugger_port": )" + std::to_string(o.debuggerPort) + R"(}, "strings": [)" + texts + R"(], "code": [)" + entries +
-           R"(], "objects": [{"name": "obj_counter", "events": [{"type": "Create", "number": 0, "code": 0},)"
+           R"(, "debugger_port": )" + std::to_string(o.debuggerPort) + R"(}, "code": )" + vmasm::CodeEntriesJson(code) +
+           R"(, "objects": [{"name": "obj_counter", "events": [{"type": "Create", "number": 0, "code": 0},)"
            R"( {"type": "Step", "number": 0, "code": 1}]},)"
            R"( {"name": "obj_marker", "events": [{"type": "Create", "number": 0, "code": 2}, {"type": "Other", "number": 3, "code": 3}]}],)"
            R"( "rooms": [{"name": "rm_sample", "speed": 60, "instances": [{"x": 10, "y": 10, "object": "obj_counter"},)"
-           R"( {"x": 20, "y": 20, "object": "obj_marker"}]}], "scripts": [{"name": "scr_sum", "code": 4}],)"
-           R"( "variables": {"entries": [)" + variables + R"(]}, "functions": [)" + functions + "]}";
+           R"( {"x": 20, "y": 20, "object": "obj_marker"}]}], "scripts": [{"name": "scr_sum", "code": 4}]})";
 }
 
-// Builds the game twice: the second time the variable and function links name their places in the
-// code.
-inline std::vector<uint8_t> Build(const Options& o = {}) {
-    const std::vector<Unit> units = Units(o);
-    std::vector<vmasm::Unit> code;
-    for (const Unit& u : units) code.push_back(vmasm::Assemble(u.source, Strings(o)));
-    const GameDataFile probe = GameDataFile::FromBytes(GameData_BuildFromManifestText(Manifest(o, units, code, {})));
-    std::vector<uint32_t> at;
-    for (const CodeEntryRecord& e : GameData_ReadCode(probe, *probe.Find(GameData_Tag("CODE")), kGameDataFormatVersion))
-        at.push_back(e.bytecodeOffset);
-    return GameData_BuildFromManifestText(Manifest(o, units, code, at));
-}
+inline std::vector<uint8_t> Build(const Options& o = {}) { return GameData_BuildFromManifestText(Manifest(o)); }
 
 }  // namespace samplegame

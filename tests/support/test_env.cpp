@@ -34,9 +34,4 @@ void RemoveScratchDirs() {
     Made().clear();
 }
 
-std::filesystem::path SharedDataDir() {
-    const char* dir = std::getenv("VH_SHARED_DIR");
-    return dir ? dir : VH_SOURCE_DIR "/../shared";
-}
-
 }  // namespace vhtest

@@ -19,7 +19,4 @@ std::filesystem::path ScratchDir(const std::string& name);
 // failing run keeps its files to look at and passing runs do not fill the disk.
 void RemoveScratchDirs();
 
-// The shared test data folder (real-world files: PNG conformance images and the like).
-std::filesystem::path SharedDataDir();
-
 }  // namespace vhtest

@@ -8,7 +8,7 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/async/async_events.h"
-#include "runner/shell/event_perform.h"
+#include "runner/shell/event_dispatch.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
@@ -27,7 +27,6 @@ struct Performed {
 };
 std::vector<Performed> g_log;
 
-constexpr int32_t kOther = 7;
 
 // Object 0 "listener" has user events 0, 1 and 2; object 1 "plain" has none.
 class EventBuiltinsTest : public systest::SystemRowsTest {
@@ -38,7 +37,7 @@ protected:
         std::vector<std::optional<ObjectRecord>> records(2);
         records[0].emplace();
         records[0]->name = "listener";
-        records[0]->events = {{kOther, 10, 1}, {kOther, 11, 2}, {kOther, 12, 3}};
+        records[0]->events = {{kEventOther, 10, 1}, {kEventOther, 11, 2}, {kEventOther, 12, 3}};
         records[1].emplace();
         records[1]->name = "plain";
         ObjectTable_Create();
@@ -73,20 +72,20 @@ TEST_F(EventBuiltinsTest, EventUserRunsOtherTenPlusNOnSelfWithTheSameOther) {
     CInstance* caller = Make(0);
     CInstance* visited = Make(0);
     Call("event_user", {Num(2)}, caller, caller);
-    EXPECT_EQ(g_log, (std::vector<Performed>{{100001, 100001, kOther, 12}, {100001, -2, kOther, 12}}));
+    EXPECT_EQ(g_log, (std::vector<Performed>{{100001, 100001, kEventOther, 12}, {100001, -2, kEventOther, 12}}));
     // Inside a with-block self is the visited instance and other the instance that runs the block.
     g_log.clear();
     Call("event_user", {Num(2)}, visited, caller);
-    EXPECT_EQ(g_log, (std::vector<Performed>{{100002, 100001, kOther, 12}, {100002, -2, kOther, 12}}));
+    EXPECT_EQ(g_log, (std::vector<Performed>{{100002, 100001, kEventOther, 12}, {100002, -2, kEventOther, 12}}));
 }
 
 TEST_F(EventBuiltinsTest, EventUserFinishesTheUserEventBeforeReturning) {
     CInstance* self = Make(0);
     Call("event_user", {Num(0)}, self, self);
-    EXPECT_EQ(g_log, (std::vector<Performed>{{100001, 100001, kOther, 10},
-                                             {100001, 100001, kOther, 11},
-                                             {100001, -2, kOther, 11},
-                                             {100001, -2, kOther, 10}}));
+    EXPECT_EQ(g_log, (std::vector<Performed>{{100001, 100001, kEventOther, 10},
+                                             {100001, 100001, kEventOther, 11},
+                                             {100001, -2, kEventOther, 11},
+                                             {100001, -2, kEventOther, 10}}));
 }
 
 TEST_F(EventBuiltinsTest, MissingEventsAndNonInstancesRunNothing) {

@@ -100,7 +100,7 @@ protected:
         std::vector<AsyncEventRecord> out;
         for (const AsyncEventRecord& e : AsyncEvent_Drain()) {
             const DsMapEntry* entry = DsMap_Lookup(e.map)->FindFirst();
-            if (e.eventType == kReplayStoppedEvent && entry && RValue_Kind(&entry->value) == KIND_STRING &&
+            if (e.eventType == kAsyncSystem && entry && RValue_Kind(&entry->value) == KIND_STRING &&
                 std::string(RValueString_Text(entry->value.str)) == "ReplayPlaybackStopped")
                 out.push_back(e);
             DsMap_Destroy(e.map);

@@ -116,7 +116,7 @@ TEST(GamedataManifest, BuildsEverySectionWithNamesResolved) {
 // packed into that no glyph reaches are not written (a software driver keeps every row in memory).
 TEST(GamedataManifest, AFontPageIsAsTallAsItsGlyphs) {
     const std::vector<uint8_t> data = GameData_BuildFromManifestText(
-        R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 28}]})");
+        R"({"general": {}, "fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 28}]})");
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto at = std::search(data.begin(), data.end(), std::begin(kPng), std::end(kPng));
     ASSERT_LE(at + 24, data.end()) << "the font's page";
@@ -129,10 +129,10 @@ TEST(GamedataManifest, AFontPageIsAsTallAsItsGlyphs) {
 
 TEST(GamedataManifest, ADebugFileIsWrittenBesideTheDataWhenCodeHasLines) {
     const fs::path dir = vhtest::ScratchDir("gamedata_debug");
-    GameData_WriteBuild(GameData_BuildAllFromManifestText(R"({"code": [{"bytecode": "00000084"}]})", {}), dir / "plain.win");
+    GameData_WriteBuild(GameData_BuildAllFromManifestText(R"({"general": {}, "code": [{"bytecode": "00000084"}]})", {}), dir / "plain.win");
     EXPECT_FALSE(fs::exists(dir / "plain.qbdebug"));
     const GameDataBuild build = GameData_BuildAllFromManifestText(
-        R"({"code": [{"bytecode": "00000084"}, {"bytecode": "00000084", "source": "a\nb", "lines": [[0, 2]]}]})", {});
+        R"({"general": {}, "code": [{"bytecode": "00000084"}, {"bytecode": "00000084", "source": "a\nb", "lines": [[0, 2]]}]})", {});
     GameData_WriteBuild(build, dir / "lined.win");
     ASSERT_TRUE(fs::exists(dir / "lined.qbdebug"));
     const GameDataFile debug = GameDataFile::FromBytes(build.debug);
@@ -231,6 +231,37 @@ TEST(GamedataManifest, FaultsNameTheField) {
          "manifest: fonts[0].face: shaped glyph code 65 is taken"},
         {R"({"fonts": [{"name": "f", "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "shaped_glyphs": [[57344, 99999, 10, 0, 0]]}]})",
          "manifest: fonts[0].shaped_glyphs[0]: a glyph index runs from 0 to 65535"},
+        // What would load but run wrong or not at all.
+        {"{}", "manifest: general: required"},
+        {R"({"rooms": [{"name": "r"}]})", "manifest: general: required"},
+        {R"({"general": {}, "rooms": [{"name": "r", "width": -5}]})", "manifest: rooms[0].width: must be positive"},
+        {R"({"general": {}, "rooms": [{"name": "r", "height": 0}]})", "manifest: rooms[0].height: must be positive"},
+        {R"({"general": {}, "code": [{"bytecode": "00000084"}], "objects": [{"name": "o", "events": [{"type": "Step", "code": 3}]}]})",
+         "manifest: objects[0].events[0].code: code entry 3 is past the code table (1 entry)"},
+        {R"({"general": {}, "code": [{"bytecode": "00000084"}, {}], "timelines": [{"name": "t", "moments": [{"step": 1, "code": 2}]}]})",
+         "manifest: timelines[0].moments[0].code: code entry 2 is past the code table (2 entries)"},
+        {R"({"general": {}, "code": [], "rooms": [{"name": "r", "creation_code": -2}]})",
+         "manifest: rooms[0].creation_code: must be -1 (no code) or a code entry's index or name"},
+        {R"({"general": {}, "code": [{"bytecode": "00000084"}], "scripts": [{"name": "s", "code": -2147483647}]})",
+         "manifest: scripts[0].code: code entry 1 is past the code table (1 entry)"},
+        {R"({"general": {}, "code": [{"bytecode": "00000084"}], "global_scripts": [1]})",
+         "manifest: global_scripts[0]: code entry 1 is past the code table (1 entry)"},
+        {R"({"general": {}, "code": "no_such_code.json"})", "manifest: code: cannot read no_such_code.json"},
+        // Names the code's instructions use, checked against the instructions.
+        {R"({"general": {}, "code": [{"bytecode": "00000084", "variables": [[2, "x"]]}]})",
+         "manifest: code[0].variables[0][0]: no instruction starts at 2"},
+        {R"({"general": {}, "code": [{"bytecode": "00000084", "functions": [[0, "f"]]}]})",
+         "manifest: code[0].functions[0][0]: the instruction at 0 is not a call"},
+        {R"({"general": {}, "code": [{"bytecode": "000002d9 00000000", "functions": [[0, "f"], [0, "g"]]}]})",
+         "manifest: code[0].functions[1][0]: a second use of the instruction at 0"},
+        {R"({"general": {}, "code": [{"bytecode": "000002d9 00000000", "functions": [[0, ""]]}]})",
+         "manifest: code[0].functions[0][1]: an empty name"},
+        {R"({"general": {}, "code": [{"bytecode": "000002d9", "functions": [[0, "f"]]}]})",
+         "manifest: code[0].functions[0][0]: the instruction at 0 runs past the bytecode"},
+        {R"({"general": {}, "code": [{"bytecode": "000002c0 00000000", "texts": [[0, "t"]]}]})",
+         "manifest: code[0].texts[0][0]: the instruction at 0 is not a push of a text"},
+        {R"({"version": 14, "general": {}, "code": [{"bytecode": "000006c0 00000000", "texts": [[0, "t"]]}]})",
+         "manifest: code[0]: links are computed for format version 15 and later"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -50,6 +50,18 @@ uint32_t ChunkBuilder::RefChunk(uint32_t tag, uint32_t position) {
     return at;
 }
 
+void ChunkBuilder::RefChunkAt(uint32_t at, uint32_t tag, uint32_t position) {
+    PatchU32(at, 0);
+    chunkRefs_.push_back({at, tag, position});
+}
+
+uint32_t ChunkBuilder::ReadU32(uint32_t at) const {
+    if (uint64_t(at) + 4 > bytes_.size()) throw std::out_of_range("ChunkBuilder::ReadU32 past the end");
+    uint32_t v;
+    std::memcpy(&v, bytes_.data() + at, 4);
+    return v;
+}
+
 void ChunkBuilder::PatchU32(uint32_t at, uint32_t v) {
     if (uint64_t(at) + 4 > bytes_.size()) throw std::out_of_range("ChunkBuilder::PatchU32 past the end");
     std::memcpy(bytes_.data() + at, &v, 4);

@@ -42,8 +42,11 @@ public:
     // A u32 that becomes the absolute offset of payload position `position` of the chunk with `tag`
     // (the first such chunk); laying out a file without that chunk fails.
     uint32_t RefChunk(uint32_t tag, uint32_t position);
+    // The same for a u32 placeholder written before at payload position `at`.
+    void RefChunkAt(uint32_t at, uint32_t tag, uint32_t position);
 
-    // Overwrites a value written before.
+    // Reads and overwrites a value written before.
+    uint32_t ReadU32(uint32_t at) const;
     void PatchU32(uint32_t at, uint32_t v);
     void PatchI32(uint32_t at, int32_t v) { PatchU32(at, uint32_t(v)); }
 

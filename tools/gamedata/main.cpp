@@ -1,5 +1,6 @@
 // gamedata: builds a game data file from a manifest, or lists one.
 //   gamedata build MANIFEST.json -o FILE
+//   gamedata asm ASSEMBLY -o CODE.json     (the manifest's code entries from assembly text)
 //   gamedata build CONTENT_FOLDER -o FILE [--code-table TABLE]
 //   gamedata header CONTENT_FOLDER -o FILE
 //   gamedata texts CONTENT_FOLDER -o FILE   (and upgrade_texts.h beside FILE)
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,14 @@
 #include "tools/content/content_sheet.h"
 #include "tools/content/content_sheet_check.h"
 #include "tools/content/upgrade_fit.h"
+#include "tools/gamedata/bytecode_assembler.h"
 #include "tools/gamedata/dump.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest.h"
+#include "tools/gamedata/whole_file.h"
 
 static int usage() {
-    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata fit CONTENT_FOLDER\n       gamedata dump FILE [CONTENT_FOLDER]\n       gamedata sheet FILE -o PNG\n", stderr);
+    std::fputs("usage: gamedata build MANIFEST.json|CONTENT_FOLDER -o FILE [--code-table TABLE]\n       gamedata asm ASSEMBLY -o CODE.json\n       gamedata header CONTENT_FOLDER -o FILE\n       gamedata texts CONTENT_FOLDER -o FILE\n       gamedata fit CONTENT_FOLDER\n       gamedata dump FILE [CONTENT_FOLDER]\n       gamedata sheet FILE -o PNG\n", stderr);
     return 2;
 }
 
@@ -39,6 +43,19 @@ int main(int argc, char** argv) {
         if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[3], "-o") == 0) {
             if (ContentCommand_IsFolder(argv[2])) ContentCommand_Build(argv[2], argv[4]);
             else GameData_WriteBuild(GameData_BuildAllFromManifest(argv[2]), argv[4]);
+            return 0;
+        }
+        if (argc == 5 && std::strcmp(argv[1], "asm") == 0 && std::strcmp(argv[3], "-o") == 0) {
+            std::string text;
+            if (!GameData_ReadWholeFile(argv[2], text)) throw std::runtime_error(std::string("cannot read ") + argv[2]);
+            std::vector<vmasm::CodeUnit> units;
+            try {
+                units = vmasm::AssembleFile(text);
+            } catch (const std::invalid_argument& e) {
+                throw std::runtime_error(std::string(argv[2]) + ": " + e.what());
+            }
+            const std::string json = vmasm::CodeEntriesJson(units);
+            GameData_WriteFileAtomically(argv[4], std::vector<uint8_t>(json.begin(), json.end()));
             return 0;
         }
         if (argc == 5 && std::strcmp(argv[1], "header") == 0 && std::strcmp(argv[3], "-o") == 0) {

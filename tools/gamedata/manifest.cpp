@@ -6,6 +6,7 @@
 
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tools/gamedata/build_workers.h"
+#include "tools/gamedata/code_links.h"
 #include "tools/gamedata/debug_writer.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/manifest_assets.h"
@@ -45,11 +46,13 @@ std::vector<uint8_t> hexBytes(const ManifestNode& node) {
 
 struct Manifest {
     uint32_t version = kGameDataFormatVersion;
-    Names code, objects, rooms, sprites;
+    ManifestCodeTable code;
+    Names objects, rooms, sprites;
     int32_t nextLayerId = 1;
     std::vector<std::vector<RoomLayerRecord>> layers;  // per room index
     std::vector<std::vector<uint8_t>> bytecode;  // keeps the bytes the code records point at
     std::vector<CodeDebugRecord> debug;           // per code entry, for the debug file
+    std::vector<CodeNames> names;                 // per code entry: the names its instructions use
 };
 
 std::vector<CodeEntryRecord> readCode(const ManifestNode& list, Manifest& m) {
@@ -57,7 +60,8 @@ std::vector<CodeEntryRecord> readCode(const ManifestNode& list, Manifest& m) {
     m.bytecode.resize(list.Length());
     for (size_t i = 0; i < list.Length(); ++i) {
         const ManifestNode n = list.At(i);
-        n.CheckKeys({"name", "locals", "arguments", "flags", "start", "bytecode", "source", "lines"});
+        n.CheckKeys({"name", "locals", "arguments", "flags", "start", "bytecode", "source", "lines", "variables",
+                     "functions", "texts"});
         CodeEntryRecord e;
         e.name = n["name"].Text(nullptr);
         m.bytecode[i] = hexBytes(n["bytecode"]);
@@ -67,6 +71,9 @@ std::vector<CodeEntryRecord> readCode(const ManifestNode& list, Manifest& m) {
         e.argumentWord = uint16_t((n["arguments"].Int(0) & 0x1FFF) | (n["flags"].Int(0) & 7) << 13);
         e.startOffset = uint32_t(n["start"].Int(0));
         entries.push_back(e);
+        m.names.push_back(GameData_ReadCodeNames(n, m.bytecode[i]));
+        if (!m.names.back().Empty() && m.version < kNewCodeFormatVersion)
+            n.Fail("links are computed for format version " + std::to_string(kNewCodeFormatVersion) + " and later");
         CodeDebugRecord debug;
         if (n["source"].Present()) debug.source = n["source"].Text("");
         const ManifestNode lines = n["lines"];
@@ -127,7 +134,7 @@ ObjectRecord readObject(const ManifestNode& n, const Manifest& m) {
         r.type = int32_t(e["type"].IntOrName(0, types, "event type"));
         if (r.type < 0 || r.type > 255) e["type"].Fail("event type out of range");
         r.number = int32_t(e["number"].IntOrName(0, m.objects, "object"));
-        r.codeIndex = int32_t(e["code"].IntOrName(-1, m.code, "code entry"));
+        r.codeIndex = m.code.Reference(e["code"]);
         o.events.push_back(r);
     }
     return o;
@@ -148,11 +155,13 @@ RoomRecord readRoom(const ManifestNode& n, const Manifest& m, int32_t& nextId) {
     r.caption = n["caption"].Text(nullptr);
     r.width = int32_t(n["width"].Int(640));
     r.height = int32_t(n["height"].Int(480));
+    if (r.width <= 0) n["width"].Fail("must be positive");
+    if (r.height <= 0) n["height"].Fail("must be positive");
     r.speed = int32_t(n["speed"].Int(30));
     r.persistent = n["persistent"].Bool(false);
     r.colour = uint32_t(n["colour"].Int(0xC0C0C0));
     r.showColour = n["show_colour"].Bool(true);
-    r.creationCode = int32_t(n["creation_code"].IntOrName(-1, m.code, "code entry"));
+    r.creationCode = m.code.Reference(n["creation_code"]);
     r.flags = uint16_t(n["flags"].Int(0));
     r.recordVersion = int16_t(n["record_version"].Int(1));
     for (size_t i = 0; i < n["sequences"].Length(); ++i) r.sequences.push_back(int32_t(n["sequences"].At(i).Int(-1)));
@@ -193,8 +202,8 @@ RoomRecord readRoom(const ManifestNode& n, const Manifest& m, int32_t& nextId) {
         in.objectIndex = int32_t(s["object"].IntOrName(-1, m.objects, "object"));
         in.id = int32_t(s["id"].Int(nextId));
         nextId = std::max(nextId, in.id + 1);
-        in.creationCode = int32_t(s["creation_code"].IntOrName(-1, m.code, "code entry"));
-        in.preCreateCode = int32_t(s["pre_create_code"].IntOrName(-1, m.code, "code entry"));
+        in.creationCode = m.code.Reference(s["creation_code"]);
+        in.preCreateCode = m.code.Reference(s["pre_create_code"]);
         in.scaleX = float(s["scale_x"].Number(1));
         in.scaleY = float(s["scale_y"].Number(1));
         in.imageSpeed = float(s["image_speed"].Number(1));
@@ -215,6 +224,7 @@ std::vector<std::optional<T>> readSparse(const ManifestNode& list, F read) {
 }
 
 GeneralRecord readGeneral(const ManifestNode& n, const Manifest& m, size_t roomCount, int32_t lastId) {
+    if (!n.Present()) n.Fail("required (the game's name, window and room order; {} takes every default)");
     n.CheckKeys({"name", "display_name", "config", "debug_disabled", "game_id", "guid", "last_instance_id",
                  "last_tile_id", "window_width", "window_height", "window_flags", "active_targets",
                  "function_classifications", "debugger_port", "room_order", "fps"});
@@ -278,14 +288,28 @@ ScriptChunkEntry readScript(const ManifestNode& n, const Manifest& m) {
     e.present = true;
     e.name = n["name"].Text(nullptr);
     if (!e.name || !*e.name) n["name"].Fail("a script needs a name");
-    e.codeIndex = int32_t(n["code"].IntOrName(-1, m.code, "code entry"));
+    e.codeIndex = m.code.Reference(n["code"], -1, true);
     return e;
 }
 
 std::vector<int32_t> readIds(const ManifestNode& list, const Manifest& m) {
     std::vector<int32_t> ids;
-    for (size_t i = 0; i < list.Length(); ++i) ids.push_back(int32_t(list.At(i).IntOrName(0, m.code, "code entry")));
+    for (size_t i = 0; i < list.Length(); ++i) ids.push_back(m.code.Reference(list.At(i), 0));
     return ids;
+}
+
+// The JSON text's tree (the caller owns it); `what` names the text in the error ("" for the manifest).
+json_object* parseJson(const std::string& text, const std::string& what) {
+    // Deeper than json-c's default of 32: sequence tracks nest (each level an object and an array).
+    json_tokener* tokener = json_tokener_new_ex(256);
+    json_object* root = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()) + 1);
+    const json_tokener_error error = json_tokener_get_error(tokener);
+    const size_t where = json_tokener_get_parse_end(tokener);
+    json_tokener_free(tokener);
+    if (root && error == json_tokener_success) return root;
+    if (root) json_object_put(root);
+    throw ManifestError("manifest: " + (what.empty() ? "" : what + ": ") + "not valid JSON near byte " + std::to_string(where) +
+                        ": " + json_tokener_error_desc(error));
 }
 
 void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::path& base,
@@ -295,11 +319,15 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
                     "texture_groups", "audio_groups", "sounds", "shaders", "sprites", "paths", "timelines", "tilesets",
                     "languages", "tags", "fonts", "particle_emitters", "particle_systems",
                     "curves", "effects", "sequences", "strings"});
-    if (const ManifestNode s = root["strings"]; s.Present()) {
-        std::vector<std::string> texts;
-        for (size_t i = 0; i < s.Length(); ++i) texts.push_back(s.At(i).Text(""));
-        w.PlaceStrings(std::move(texts));
+    // `code` may name a file holding the array, as `gamedata asm` writes it.
+    if (const ManifestNode c = root["code"]; c.Present() && json_object_is_type(c.Raw(), json_type_string)) {
+        const std::vector<uint8_t> text = c.ReadFile(base / c.Text(""));
+        json_object* list = parseJson(std::string(text.begin(), text.end()), std::string("code: ") + c.Text(""));
+        json_object_object_add(root.Raw(), "code", list);
+        if (!json_object_is_type(list, json_type_array)) c.Fail(std::string(c.Text("")) + " must hold an array of code entries");
     }
+    std::vector<std::string> placed;
+    for (size_t i = 0; i < root["strings"].Length(); ++i) placed.push_back(root["strings"].At(i).Text(""));
     FontSection fonts = GameData_RenderFonts(root, base);
     GameData_BuildTextureChunks(root, base, w, files, &fonts.pages);
     GameData_BuildSoundChunks(root, base, w, files);
@@ -311,7 +339,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     const int64_t version = root["version"].Int(kGameDataFormatVersion);
     if (version < 1 || version > 255) root["version"].Fail("must be 1 to 255");
     m.version = uint32_t(version);
-    m.code = ManifestNames(root["code"]);
+    m.code = ManifestCode(root["code"]);
     m.objects = ManifestNames(root["objects"]);
     m.rooms = ManifestNames(root["rooms"]);
     m.sprites = ManifestNames(root["sprites"]);
@@ -320,6 +348,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     GameData_BuildFontChunk(root, fonts, w, m.version);
     GameData_BuildParticleChunks(root, w);
     const std::vector<CodeEntryRecord> code = readCode(root["code"], m);
+    w.PlaceStrings(GameData_NumberCodeTexts(std::move(placed), m.names, m.bytecode));
     const auto objects = readSparse<ObjectRecord>(root["objects"], [&](const ManifestNode& n) { return readObject(n, m); });
     int32_t nextId = 100001;
     const auto rooms = readSparse<RoomRecord>(root["rooms"], [&](const ManifestNode& n) { return readRoom(n, m, nextId); });
@@ -344,9 +373,14 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
     if (root["global_scripts"].Present()) GameData_WriteIdList(w.Add(GameData_Tag("GLOB")), readIds(root["global_scripts"], m));
     if (root["objects"].Present()) GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), objects, m.version);
     if (root["rooms"].Present()) GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), rooms, m.version, m.layers);
-    if (root["code"].Present()) GameData_WriteCode(w.Add(GameData_Tag("CODE")), code, m.version);
+    // The links the code entries' names call for follow the manifest's own link entries.
+    CodeLinks links;
+    if (root["code"].Present()) {
+        ChunkBuilder& chunk = w.Add(GameData_Tag("CODE"));
+        links = GameData_ChainCodeNames(chunk, GameData_WriteCode(chunk, code, m.version), m.names);
+    }
     debug = GameData_BuildDebugFile(m.debug);
-    if (const ManifestNode v = root["variables"]; v.Present()) {
+    if (const ManifestNode v = root["variables"]; v.Present() || !links.variables.empty()) {
         v.CheckKeys({"globals", "members", "flags", "entries"});
         VariablesRecord vars;
         vars.globalCount = uint32_t(v["globals"].Int(0));
@@ -358,16 +392,26 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
             vars.entries.push_back({e["name"].Text(""), int32_t(e["kind"].Int(0)), int32_t(e["id"].Int(-1)),
                                     uint32_t(e["occurrences"].Int(0)), uint32_t(e["first"].Int(0))});
         }
-        GameData_WriteVariables(w.Add(GameData_Tag("VARI")), vars, m.version);
+        const size_t own = vars.entries.size();
+        vars.entries.insert(vars.entries.end(), links.variables.begin(), links.variables.end());
+        ChunkBuilder& chunk = w.Add(GameData_Tag("VARI"));
+        const std::vector<uint32_t> first = GameData_WriteVariables(chunk, vars, m.version);
+        for (size_t k = 0; k < links.variables.size(); ++k)
+            chunk.RefChunkAt(first[own + k], GameData_Tag("CODE"), links.variableFirst[k]);
     }
-    if (const ManifestNode f = root["functions"]; f.Present()) {
-        std::vector<FunctionLinkRecord> links;
+    if (const ManifestNode f = root["functions"]; f.Present() || !links.functions.empty()) {
+        std::vector<FunctionLinkRecord> records;
         for (size_t i = 0; i < f.Length(); ++i) {
             const ManifestNode e = f.At(i);
             e.CheckKeys({"name", "occurrences", "first"});
-            links.push_back({e["name"].Text(""), uint32_t(e["occurrences"].Int(0)), uint32_t(e["first"].Int(0))});
+            records.push_back({e["name"].Text(""), uint32_t(e["occurrences"].Int(0)), uint32_t(e["first"].Int(0))});
         }
-        GameData_WriteFunctions(w.Add(GameData_Tag("FUNC")), links, m.version);
+        const size_t own = records.size();
+        records.insert(records.end(), links.functions.begin(), links.functions.end());
+        ChunkBuilder& chunk = w.Add(GameData_Tag("FUNC"));
+        const std::vector<uint32_t> first = GameData_WriteFunctions(chunk, records, m.version);
+        for (size_t k = 0; k < links.functions.size(); ++k)
+            chunk.RefChunkAt(first[own + k], GameData_Tag("CODE"), links.functionFirst[k]);
     }
     if (const ManifestNode f = root["features"]; f.Present()) {
         std::vector<const char*> texts;
@@ -380,15 +424,7 @@ void build(const ManifestNode root, GameDataWriter& w, const std::filesystem::pa
 }  // namespace
 
 GameDataBuild GameData_BuildAllFromManifestText(const std::string& text, const std::filesystem::path& base) {
-    // Deeper than json-c's default of 32: sequence tracks nest (each level an object and an array).
-    json_tokener* tokener = json_tokener_new_ex(256);
-    json_object* root = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()) + 1);
-    const json_tokener_error error = json_tokener_get_error(tokener);
-    const size_t where = json_tokener_get_parse_end(tokener);
-    json_tokener_free(tokener);
-    if (!root || error != json_tokener_success)
-        throw ManifestError(std::string("manifest: not valid JSON near byte ") + std::to_string(where) + ": " +
-                            json_tokener_error_desc(error));
+    json_object* root = parseJson(text, "");
     std::unique_ptr<json_object, decltype(&json_object_put)> keep(root, json_object_put);
     GameDataWriter writer;
     GameDataBuild out;

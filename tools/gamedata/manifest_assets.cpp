@@ -43,7 +43,7 @@ PathWrite ReadPath(const ManifestNode& n) {
     return p;
 }
 
-TimeLineWrite ReadTimeLine(const ManifestNode& n, const Names& code) {
+TimeLineWrite ReadTimeLine(const ManifestNode& n, const ManifestCodeTable& code) {
     n.CheckKeys({"name", "moments"});
     TimeLineWrite t;
     t.name = RequiredName(n, "time line");
@@ -52,7 +52,7 @@ TimeLineWrite ReadTimeLine(const ManifestNode& n, const Names& code) {
         m.CheckKeys({"step", "code"});
         const int32_t step = int32_t(m["step"].Int(0));
         if (!t.moments.empty() && step <= t.moments.back().step) m["step"].Fail("steps must ascend");
-        t.moments.push_back({step, int32_t(m["code"].IntOrName(-1, code, "code entry"))});
+        t.moments.push_back({step, code.Reference(m["code"])});
     }
     return t;
 }
@@ -163,7 +163,7 @@ CurveWrite GameData_ReadCurve(const ManifestNode& n) {
     return c;
 }
 
-void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const Names& code, size_t tpagEntries) {
+void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const ManifestCodeTable& code, size_t tpagEntries) {
     if (const ManifestNode list = root["paths"]; list.Present()) {
         std::vector<std::optional<PathWrite>> paths(list.Length());
         for (size_t i = 0; i < list.Length(); ++i)

@@ -9,10 +9,11 @@
 class ManifestNode;
 class GameDataWriter;
 struct CurveWrite;
+struct ManifestCodeTable;
 
 // Adds the chunks of the sections present; `code` names the code entries moments may refer to;
 // `tpagEntries` is the number of entries the file's TPAG holds (the fonts' come after the manifest's).
-void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const std::map<std::string, int32_t>& code,
+void GameData_BuildAssetChunks(const ManifestNode& root, GameDataWriter& w, const ManifestCodeTable& code,
                                size_t tpagEntries);
 
 // One curve of the `curves` section's form (also a sequence key's or track's own curve).

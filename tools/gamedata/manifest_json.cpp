@@ -104,3 +104,20 @@ std::map<std::string, int32_t> ManifestNames(const ManifestNode& list) {
     }
     return names;
 }
+
+ManifestCodeTable ManifestCode(const ManifestNode& list) {
+    ManifestCodeTable table{ManifestNames(list), list.Length()};
+    for (size_t i = 0; i < table.count && !table.bytecode; ++i) table.bytecode = *list.At(i)["bytecode"].Text("");
+    return table;
+}
+
+int32_t ManifestCodeTable::Reference(const ManifestNode& node, int64_t fallback, bool constructorBit) const {
+    const int64_t value = node.IntOrName(fallback, names, "code entry");
+    if (value == -1) return -1;
+    const int64_t index = constructorBit && value < 0 && value >= INT32_MIN ? (value & 0x7FFFFFFF) : value;
+    if (index < 0) node.Fail("must be -1 (no code) or a code entry's index or name");
+    if (bytecode && uint64_t(index) >= count)
+        node.Fail("code entry " + std::to_string(index) + " is past the code table (" + std::to_string(count) +
+                  (count == 1 ? " entry)" : " entries)"));
+    return int32_t(value);
+}

@@ -15,6 +15,20 @@ class ManifestNode;
 // Names of the entries of a section ("name" members) -> their indices, for references by name.
 std::map<std::string, int32_t> ManifestNames(const ManifestNode& list);
 
+// The code entries a field may name, by index or by name.
+struct ManifestCodeTable {
+    std::map<std::string, int32_t> names;
+    size_t count = 0;
+    // Some entry holds bytecode: the file is for the interpreter, which runs nothing past the table.
+    // Without bytecode the rows only name a game's compiled functions, which indices may reach past.
+    bool bytecode = false;
+    // The entry `node` names (`fallback` when absent). -1 is none, other negative indices are refused,
+    // and so is an index past a table with bytecode. With `constructorBit`, bit 31 may mark a
+    // constructor (a script's code).
+    int32_t Reference(const ManifestNode& node, int64_t fallback = -1, bool constructorBit = false) const;
+};
+ManifestCodeTable ManifestCode(const ManifestNode& list);
+
 class ManifestNode {
 public:
     ManifestNode(json_object* node, std::string path) : node_(node), path_(std::move(path)) {}

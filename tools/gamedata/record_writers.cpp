@@ -247,12 +247,13 @@ void GameData_WriteRooms(ChunkBuilder& out, const std::vector<std::optional<Room
     }
 }
 
-void GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& entries, uint32_t formatVersion) {
+std::vector<uint32_t> GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& entries,
+                                         uint32_t formatVersion) {
     const bool separate = formatVersion >= kNewCodeFormatVersion;
     out.U32(uint32_t(entries.size()));
     std::vector<ChunkBuilder::Label> labels;
     for (size_t i = 0; i < entries.size(); ++i) out.Ref(labels.emplace_back(out.NewLabel()));
-    std::vector<uint32_t> relativeFields;
+    std::vector<uint32_t> relativeFields, bytecode;
     for (size_t i = 0; i < entries.size(); ++i) {
         const CodeEntryRecord& e = entries[i];
         out.Bind(labels[i]);
@@ -264,36 +265,40 @@ void GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& e
             relativeFields.push_back(out.I32(0));
             out.U32(e.startOffset);
         } else {
-            out.Raw(e.bytecode, e.length);
+            bytecode.push_back(out.Raw(e.bytecode, e.length));
             out.Align(4);
         }
     }
     // The separate layout keeps the bytecode after all entries, each found relative to its entry.
     for (size_t i = 0; i < relativeFields.size(); ++i) {
-        const uint32_t at = out.Raw(entries[i].bytecode, entries[i].length);
-        out.PatchI32(relativeFields[i], int32_t(at) - int32_t(relativeFields[i]));
+        bytecode.push_back(out.Raw(entries[i].bytecode, entries[i].length));
+        out.PatchI32(relativeFields[i], int32_t(bytecode.back()) - int32_t(relativeFields[i]));
         out.Align(4);
     }
+    return bytecode;
 }
 
-void GameData_WriteFunctions(ChunkBuilder& out, const std::vector<FunctionLinkRecord>& links,
-                             uint32_t formatVersion) {
+std::vector<uint32_t> GameData_WriteFunctions(ChunkBuilder& out, const std::vector<FunctionLinkRecord>& links,
+                                              uint32_t formatVersion) {
     if (formatVersion >= kNewCodeFormatVersion) out.U32(uint32_t(links.size()));
+    std::vector<uint32_t> first;
     for (const auto& l : links) {
         out.String(l.name);
         out.U32(l.occurrences);
-        out.U32(l.firstOccurrence);
+        first.push_back(out.U32(l.firstOccurrence));
     }
+    return first;
 }
 
-void GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& r, uint32_t formatVersion) {
+std::vector<uint32_t> GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& r, uint32_t formatVersion) {
+    std::vector<uint32_t> first;
     if (formatVersion < kNewCodeFormatVersion) {
         for (const auto& v : r.entries) {
             out.String(v.name);
             out.U32(v.occurrences);
-            out.U32(v.firstOccurrence);
+            first.push_back(out.U32(v.firstOccurrence));
         }
-        return;
+        return first;
     }
     const uint32_t start = out.Size();
     out.U32(r.globalCount);
@@ -304,11 +309,12 @@ void GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& r, uint32
         out.I32(v.instanceKind);
         out.I32(v.variableId);
         out.U32(v.occurrences);
-        out.U32(v.firstOccurrence);
+        first.push_back(out.U32(v.firstOccurrence));
     }
     // The reader takes a payload under 32 bytes as "no table"; a zero name ends the list, so a short
     // table is padded with zeros to keep its header.
     if (out.Size() - start < 32) out.Zeros(32 - (out.Size() - start));
+    return first;
 }
 
 void GameData_WriteScripts(ChunkBuilder& out, const std::vector<std::optional<ScriptChunkEntry>>& scripts) {

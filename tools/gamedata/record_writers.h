@@ -46,12 +46,14 @@ void GameData_WriteEventRecord(ChunkBuilder& out, int32_t number, int32_t codeIn
 // that layer list and is written as record version 2 (or its own when higher; format version 6 up).
 void GameData_WriteRooms(ChunkBuilder& out, const std::vector<std::optional<RoomRecord>>& rooms,
                          uint32_t formatVersion, const std::vector<std::vector<RoomLayerRecord>>& layers = {});
-// "CODE": entries in the given order (the compiled-function table's order).
-void GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& entries, uint32_t formatVersion);
-// "FUNC" and "VARI".
-void GameData_WriteFunctions(ChunkBuilder& out, const std::vector<FunctionLinkRecord>& links,
-                             uint32_t formatVersion);
-void GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& record, uint32_t formatVersion);
+// "CODE": entries in the given order (the compiled-function table's order). Returns the payload
+// position of each entry's bytecode.
+std::vector<uint32_t> GameData_WriteCode(ChunkBuilder& out, const std::vector<CodeEntryRecord>& entries,
+                                         uint32_t formatVersion);
+// "FUNC" and "VARI". Each returns the payload position of every entry's first-occurrence field.
+std::vector<uint32_t> GameData_WriteFunctions(ChunkBuilder& out, const std::vector<FunctionLinkRecord>& links,
+                                              uint32_t formatVersion);
+std::vector<uint32_t> GameData_WriteVariables(ChunkBuilder& out, const VariablesRecord& record, uint32_t formatVersion);
 // "SCPT": a record per script {name, code index}, offset 0 for an empty slot.
 void GameData_WriteScripts(ChunkBuilder& out, const std::vector<std::optional<ScriptChunkEntry>>& scripts);
 // "GLOB", "VHEN": u32 count and the ids. "FEAT": u32 count and string offsets.

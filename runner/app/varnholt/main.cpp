@@ -9,7 +9,7 @@
 #include "runner/debug/link/debug_link.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/loaded_game.h"
-#include "runner/shell/runner_loop_hooks.h"
+#include "runner/shell/main_loop.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
 
@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
     GpuHeap_Warm(size_t(48) << 20);
     std::vector<std::string> arguments(argv, argv + argc);
     Runner_InstallLoop();
-    Runner_LoopHooks().initRemoteInterface = OpenDebuggerLink;
+    Run_Hooks().initRemoteInterface = OpenDebuggerLink;
     return Runner_Main(arguments);
 }

@@ -11,12 +11,12 @@ void ALCdevice_null::StartMixThread() {
     if (thread) return;
     // The clock starts when the device does, not whenever the new thread first runs.
     m_startNs = qbal::NowNs();
-    if (!qbal::g_threads.start(&thread, ThreadMain, this)) qbalSetError(AL_INVALID_VALUE);
+    if (!qbal::Services().threads.start(&thread, ThreadMain, this)) qbalSetError(AL_INVALID_VALUE);
 }
 
 void ALCdevice_null::StopMixThread() {
     if (!thread) return;
-    qbal::g_threads.stop(thread);
+    qbal::Services().threads.stop(thread);
     thread = nullptr;
 }
 
@@ -29,10 +29,10 @@ void ALCdevice_null::ThreadMain(void* arg) {
     int64_t t0 = self->m_startNs;
     const double period = static_cast<double>(self->updateSize) / self->frequency;
     const int64_t periodNs = static_cast<int64_t>(period * 1e6) * 1000;
-    while (!qbal::g_threads.shouldStop(handle)) {
+    while (!qbal::Services().threads.shouldStop(handle)) {
         int64_t elapsed = static_cast<int64_t>(static_cast<double>(qbal::NowNs() - t0) / 1e9 * self->frequency);
         if (elapsed < self->updateSize) {
-            qbal::g_threads.sleep(1);
+            qbal::Services().threads.sleep(1);
             continue;
         }
         for (; elapsed >= self->updateSize; elapsed -= self->updateSize) {

@@ -91,70 +91,90 @@ enum : ALenum {
 struct ALCdevice_struct;
 class CAudioBus;
 
+// A buffer: a view of sample data (owned only when flagged) with its format and loop points. Kept in
+// the context's list; every field is read and written under the context's lock.
 struct ALBufferRecord {
-    ALBufferRecord* next = nullptr;
-    ALBufferRecord* prev = nullptr;
-    ALBufferRecord* queueNext = nullptr;
-    ALBufferRecord* queuePrev = nullptr;
-    const void* data = nullptr;
-    uint32_t size = 0;
-    ALenum format = 0;
-    uint32_t frequency = 0;
-    uint32_t frameSize = 0;
+    ALBufferRecord* next = nullptr;       // the context's buffer list, in creation order
+    ALBufferRecord* prev = nullptr;       // null at the list's head
+    ALBufferRecord* queueNext = nullptr;  // the owning source's queue, in play order
+    ALBufferRecord* queuePrev = nullptr;  // null at the queue's head
+    const void* data = nullptr;  // interleaved samples; the caller's unless flags bit 0; null until data is given
+    uint32_t size = 0;           // bytes of data, a whole number of frames
+    ALenum format = 0;           // an AL_FORMAT_* of 1 or 2 channels; 0 until data is given
+    uint32_t frequency = 0;      // frames per second
+    uint32_t frameSize = 0;      // bytes per frame: channels x bytes per sample
+    // Frames: the loop runs from loopStart to before loopEnd (0 < loopEnd <= length); length is
+    // the data's frame count. Giving data resets the loop to the whole buffer.
     uint32_t loopStart = 0, loopEnd = 0, length = 0;
-    uint32_t flags = 0;  // bit 0: the buffer owns its data
-    ALuint name = 0;
-    std::string nameText;
+    uint32_t flags = 0;  // bit 0: the buffer owns its data (freed with the library allocator)
+    ALuint name = 0;     // from 1 up, never reused within a context
+    std::string nameText;  // the sound's name for the debug overlay's source list; may be empty
     struct ALSourceRecord* queueOwner = nullptr;  // the source whose queue holds this buffer
 };
 
+// A source: one voice's play state, its spatial parameters and its place in the current buffer or
+// queue. The library's thread sets it through the qbalSource* calls and the device thread mixes and
+// advances it; both under the context's lock. Distances are in world units, angles in degrees.
 struct ALSourceRecord {
-    ALSourceRecord* next = nullptr;
-    ALSourceRecord* prev = nullptr;
-    ALBufferRecord* queueHead = nullptr;
-    ALBufferRecord* queueTail = nullptr;
+    ALSourceRecord* next = nullptr;       // the context's source list (or its free list once deleted)
+    ALSourceRecord* prev = nullptr;       // null at the list's head
+    ALBufferRecord* queueHead = nullptr;  // the queued buffers, oldest first; null when none
+    ALBufferRecord* queueTail = nullptr;  // the newest queued buffer
+    // Buffers in the queue, and how many of them have been played through (0..buffersQueued).
     int32_t buffersQueued = 0, buffersProcessed = 0;
-    uint32_t listenerMask = 1;
-    ALuint name = 0;
-    ALenum state = AL_INITIAL;
-    bool fresh = false;
-    bool dryMix = false;
-    float prevGains[9] = {};
-    float prevPitchFactor = 0;
-    int64_t playTick = 0;
-    int32_t startFrames = 0;
-    float pitch = 1.0f;
+    uint32_t listenerMask = 1;  // mixed only by devices whose mask shares a bit; taken from the context at play
+    ALuint name = 0;            // from 1 up; a deleted source's record and name are reused
+    ALenum state = AL_INITIAL;  // AL_INITIAL, AL_PLAYING, AL_PAUSED or AL_STOPPED
+    bool fresh = false;         // played since the last block: its first block takes its gains unramped
+    bool dryMix = false;        // AL_DRY_MIX_QB: no distance, panning or Doppler, the same gain everywhere
+    float prevGains[9] = {};    // the gain per output channel the last block ended on; the next ramps from it
+    float prevPitchFactor = 0;  // the Doppler factor of the last block (kept, not read back)
+    int64_t playTick = 0;       // the library tick's time (ns) when played: the first block starts there
+    int32_t startFrames = 0;    // frames of this block after a mid-block start; 0 for a whole block
+    float pitch = 1.0f;         // playback rate factor, at least 0.001
+    // The gain the last block used, and the one set (0 and up) that the next block ramps to.
     float currentGain = 1.0f, targetGain = 1.0f;
+    // Gains 0..1: outside the outer cone, the floor after attenuation, and a ceiling kept for its
+    // getter (the mixer does not cap).
     float coneOuterGain = 0.0f, minGain = 0.0f, maxGain = 1.0f;
-    float coneInnerAngle = 360.0f, coneOuterAngle = 360.0f;
+    float coneInnerAngle = 360.0f, coneOuterAngle = 360.0f;  // whole cone angles, 0..360
+    // The distance model's inputs: full gain within referenceDistance, no further fall beyond
+    // maxDistance (clamped models), and the rolloff steepness; all 0 and up.
     float referenceDistance = 1.0f, maxDistance = 3.4028235e38f, rolloffFactor = 1.0f;
+    // The world (or, headRelative, the listener's) position, velocity per second and cone direction.
     float position[3] = {}, velocity[3] = {}, direction[3] = {};
-    bool headRelative = false, looping = false;
-    ALenum distanceModel = AL_INVERSE_DISTANCE_CLAMPED;
-    uint32_t playPosition = 0;
-    uint32_t fraction = 0;
-    float dopplerScale = 1.0f;
-    ALBufferRecord* currentBuffer = nullptr;
-    ALenum sourceType = AL_UNDETERMINED;
-    float pitchFactor = 0;
-    CAudioBus* bus = nullptr;
+    bool headRelative = false, looping = false;  // AL_SOURCE_RELATIVE; loops the current buffer's loop
+    ALenum distanceModel = AL_INVERSE_DISTANCE_CLAMPED;  // the attenuation model (AL_DISTANCE_MODEL_QB)
+    uint32_t playPosition = 0;  // frames into the current buffer
+    uint32_t fraction = 0;      // the position's fraction, in 1/16384 frames
+    float dopplerScale = 1.0f;  // 0..1, times the context's Doppler factor
+    ALBufferRecord* currentBuffer = nullptr;  // the buffer playing (AL_BUFFER, or the queue's); null: silent
+    ALenum sourceType = AL_UNDETERMINED;  // answered to AL_SOURCE_TYPE; never changed
+    float pitchFactor = 0;  // the Doppler pitch factor of the last block; 0 before the first (taken as 1)
+    CAudioBus* bus = nullptr;  // the bus the source is mixed into; null: the main bus at the next block
 };
 
+// The one context: the listener as the AL-style layer sees it, and every source and buffer.
+// Everything but `device` at creation is read and written under `lock`.
 struct ALCcontext_struct {
-    ALCdevice_struct* device = nullptr;
-    ALenum distanceModel = AL_NONE;
+    ALCdevice_struct* device = nullptr;  // the output device mixing it; replaced when the default device changes
+    ALenum distanceModel = AL_NONE;      // set by qbalDistanceModel; the mixer reads each source's own
+    // The listener's world position and velocity per second.
     float listenerPosition[3] = {}, listenerVelocity[3] = {};
-    float listenerUp[3] = {0, 1, 0};
-    float listenerAt[3] = {0, 0, -1};
-    float listenerGain = 1.0f;
+    float listenerUp[3] = {0, 1, 0};   // the listener's up, normalised where used
+    float listenerAt[3] = {0, 0, -1};  // the listener's forward, normalised where used
+    float listenerGain = 1.0f;         // 0 and up; multiplies every source
+    // Doppler: the factor (0 turns it off), the scale of velocities and the speed of sound in
+    // world units per second.
     float dopplerFactor = 1.0f, dopplerVelocity = 1.0f, speedOfSound = 343.3f;
-    uint32_t listenerMask = 1;
-    qbal::TableMutex lock;
+    uint32_t listenerMask = 1;  // the mask sources played from now on take (qbalSetCurrentListenerMask)
+    qbal::TableMutex lock;      // guards the context, its sources and buffers; the device thread takes it per block
+    // The live sources, in creation order.
     ALSourceRecord *sourceHead = nullptr, *sourceTail = nullptr;
-    ALuint nextSourceName = 1;
-    ALSourceRecord* freeSources = nullptr;
-    ALBufferRecord *bufferHead = nullptr, *bufferTail = nullptr;
-    ALuint nextBufferName = 1;
+    ALuint nextSourceName = 1;              // the name the next new source record takes
+    ALSourceRecord* freeSources = nullptr;  // deleted source records, kept for reuse (linked by next)
+    ALBufferRecord *bufferHead = nullptr, *bufferTail = nullptr;  // every buffer, in creation order
+    ALuint nextBufferName = 1;  // the name the next buffer takes
 };
 
 // Format helpers: channels and bytes per sample; 0 for an unknown format.

@@ -3,10 +3,9 @@
 #include <mutex>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace {
-std::atomic<ALenum> g_error{AL_NO_ERROR};
-std::atomic<ALCcontext_struct*> g_current{nullptr};
 
 struct FormatInfo {
     ALenum format;
@@ -41,8 +40,8 @@ int Format_Bytes(ALenum format) {
     return f ? f->bytes : 0;
 }
 
-void qbalSetError(ALenum code) { g_error.store(code); }
-ALenum qbalGetError() { return g_error.exchange(AL_NO_ERROR); }
+void qbalSetError(ALenum code) { Qbal_State().alError.store(code); }
+ALenum qbalGetError() { return Qbal_State().alError.exchange(AL_NO_ERROR); }
 
 const char* qbalErrorText(ALenum code) {
     switch (code) {
@@ -66,6 +65,7 @@ ALCcontext_struct* qbalcCreateContext(ALCdevice_struct* device) {
     }
 }
 
+// Frees every source (live or recycled) and buffer with the context; it stops being current.
 void qbalcDestroyContext(ALCcontext_struct* context) {
     if (!context) return;
     // Recycled source records stay with the context until it goes.
@@ -81,15 +81,16 @@ void qbalcDestroyContext(ALCcontext_struct* context) {
         s = next;
     }
     while (context->bufferHead) qbalDeleteBuffersIn(context, context->bufferHead);
-    if (g_current.load() == context) g_current.store(nullptr);
+    auto& current = Qbal_State().currentContext;
+    if (current.load() == context) current.store(nullptr);
     qbal::Delete(context);
 }
 
 bool qbalcMakeContextCurrent(ALCcontext_struct* context) {
-    g_current.store(context);
+    Qbal_State().currentContext.store(context);
     return true;
 }
-ALCcontext_struct* qbalcGetCurrentContext() { return g_current.load(); }
+ALCcontext_struct* qbalcGetCurrentContext() { return Qbal_State().currentContext.load(); }
 
 ALCdevice_struct* qbalcGetContextsDevice(ALCcontext_struct* context) {
     if (!context) return nullptr;
@@ -102,15 +103,16 @@ void qbalcSetContextDevice(ALCcontext_struct* context, ALCdevice_struct* device)
     context->device = device;
 }
 
+// The mask the next played source takes: voices set it just before they play.
 void qbalSetCurrentListenerMask(uint32_t mask) {
-    ALCcontext_struct* c = g_current.load();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     std::lock_guard<qbal::TableMutex> hold(c->lock);
     c->listenerMask = mask;
 }
 
 void qbalListenerf(ALenum parameter, float value) {
-    ALCcontext_struct* c = g_current.load();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     std::lock_guard<qbal::TableMutex> hold(c->lock);
     if (parameter != AL_GAIN) return qbalSetError(AL_INVALID_ENUM);
@@ -119,7 +121,7 @@ void qbalListenerf(ALenum parameter, float value) {
 }
 
 void qbalListener3f(ALenum parameter, float x, float y, float z) {
-    ALCcontext_struct* c = g_current.load();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     std::lock_guard<qbal::TableMutex> hold(c->lock);
     float* target = parameter == AL_POSITION ? c->listenerPosition
@@ -130,7 +132,7 @@ void qbalListener3f(ALenum parameter, float x, float y, float z) {
 }
 
 void qbalListenerfv(ALenum parameter, const float* v) {
-    ALCcontext_struct* c = g_current.load();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     std::lock_guard<qbal::TableMutex> hold(c->lock);
     if (!v) return qbalSetError(AL_INVALID_VALUE);
@@ -146,7 +148,7 @@ void qbalListenerfv(ALenum parameter, const float* v) {
 }
 
 void qbalDistanceModel(ALenum model) {
-    ALCcontext_struct* c = g_current.load();
+    ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
     std::lock_guard<qbal::TableMutex> hold(c->lock);
     if (model != AL_NONE && (model < AL_INVERSE_DISTANCE || model > AL_EXPONENT_DISTANCE_FADED_QB))
@@ -154,6 +156,7 @@ void qbalDistanceModel(ALenum model) {
     c->distanceModel = model;
 }
 
+// Linear searches: a context holds a few hundred records at most.
 ALSourceRecord* Context_FindSource(ALCcontext_struct* context, ALuint name) {
     for (ALSourceRecord* s = context->sourceHead; s; s = s->next)
         if (s->name == name) return s;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ ALSourceRecord* GetterSource(ALCcontext_struct* c, ALuint name, const void* out)
 
 }  // namespace
 
+// Recycled records first (their names come back with them), else new names from the counter.
 void qbalGenSources(int n, ALuint* names) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c || !names) return;
@@ -81,6 +83,7 @@ void qbalGenSources(int n, ALuint* names) {
     }
 }
 
+// The records move to the free list; their buffers stay with the context.
 void qbalDeleteSources(int n, const ALuint* names) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c || !names) return;
@@ -103,6 +106,7 @@ bool qbalIsSource(ALuint name) {
     return Context_FindSource(c, name) != nullptr;
 }
 
+// Out-of-range values leave the field as it was and record AL_INVALID_VALUE.
 void qbalSourcef(ALuint name, ALenum parameter, float v) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
@@ -180,6 +184,8 @@ void qbalSourcei(ALuint name, ALenum parameter, ALint v) {
     }
 }
 
+// Loop points are the current buffer's, in seconds of its rate; the start stays below the end and
+// the end within the buffer.
 void qbalSourced(ALuint name, ALenum parameter, double seconds) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
@@ -242,6 +248,8 @@ void qbalGetSourcei(ALuint name, ALenum parameter, ALint* out) {
     }
 }
 
+// Play starts at the current position, taking the context's listener mask and the tick's time for
+// the first block's start.
 void qbalSourcePlay(ALuint name) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;
@@ -250,7 +258,7 @@ void qbalSourcePlay(ALuint name) {
     if (!s) return;
     s->state = AL_PLAYING;
     s->listenerMask = c->listenerMask;
-    s->playTick = qbal::g_tickTimeNs.load();
+    s->playTick = Qbal_State().clock.tickNs.load();
     s->fresh = true;
     s->startFrames = 0;
 }
@@ -262,6 +270,7 @@ void qbalSourcePause(ALuint name) {
     if (ALSourceRecord* s = Context_FindSource(c, name)) s->state = AL_PAUSED;
 }
 
+// Every queued buffer counts as processed, so the caller can unqueue them all.
 void qbalSourceStop(ALuint name) {
     ALCcontext_struct* c = qbalcGetCurrentContext();
     if (!c) return;

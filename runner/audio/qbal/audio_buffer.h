@@ -17,7 +17,7 @@ public:
     void Write(int channel, int frame, float value);
 
 private:
-    float* m_data = nullptr;
-    int m_capChannels = 0, m_capFrames = 0;
-    int m_channels = 0, m_frames = 0;
+    float* m_data = nullptr;  // owned (library allocator); frame f, channel c at f * m_channels + c
+    int m_capChannels = 0, m_capFrames = 0;  // the shape allocated; grows, never shrinks
+    int m_channels = 0, m_frames = 0;        // the shape in use, at least 1 x 1 once resized
 };

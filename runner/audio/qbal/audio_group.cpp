@@ -5,19 +5,14 @@
 
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_pcm.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
 
 namespace {
 
-std::map<int, CAudioGroup*>& Groups() {
-    static std::map<int, CAudioGroup*> groups;
-    return groups;
-}
-int g_nextGroupId = 0;
-std::deque<int> g_loaded;
-std::deque<void*> g_released;
+std::map<int, CAudioGroup*>& Groups() { return Qbal_State().groups.byId; }
 
 const char* const kStateText[] = {"Unloaded", "Loading...", "Loaded", "Unloading..."};
 
@@ -29,8 +24,9 @@ void SetState(CAudioGroup* g, int state) {
     QBAL_LOG(5, "Audio group %d -> %s\n", g->id, kStateText[state]);
 }
 
+// Joins the loader thread (a finished one, or one cut short by a new load or shut-down).
 void StopThread(CAudioGroup* g) {
-    if (g->thread) g_threads.stop(g->thread);
+    if (g->thread) Services().threads.stop(g->thread);
     g->thread = nullptr;
     g->threadStarted = false;
 }
@@ -44,10 +40,12 @@ void ReleaseData(CAudioGroup* g) {
         a->compressedSize = 0;
         OggPcm_Drop(a);
     }
-    if (g->data) g_released.push_back(g->data);
+    if (g->data) Qbal_State().groups.released.push_back(g->data);
     g->data = nullptr;
 }
 
+// On the group's loader thread: prepares every asset of the group (decoding Ogg images loaded
+// whole), then raises loadFinished for the tick.
 void LoaderThread(void* argument) {
     int id = static_cast<int>(reinterpret_cast<intptr_t>(argument));
     CAudioGroup* g = Group_Find(id);
@@ -93,6 +91,8 @@ bool Group_AnyLoading() {
     return false;
 }
 
+// An unloading group lets go of its data once none of its voices plays; a loaded one is reported to
+// the game's poll.
 void Group_Tick(int64_t now) {
     for (auto& [id, g] : Groups()) {
         g->gain.Step(now);
@@ -103,7 +103,7 @@ void Group_Tick(int64_t now) {
         } else if (g->state == 1 && g->loadFinished.load(std::memory_order_acquire)) {
             SetState(g, 2);
             StopThread(g);
-            g_loaded.push_back(id);
+            Qbal_State().groups.loaded.push_back(id);
         }
     }
 }
@@ -115,7 +115,7 @@ void Group_DeleteAll() {
         delete g;
     }
     Groups().clear();
-    g_nextGroupId = 0;
+    Qbal_State().groups.nextId = 0;
     // Released blocks belong to the runner: the poll hands them back even after shut-down.
 }
 
@@ -124,7 +124,7 @@ extern "C" {
 int QBAL_GroupCreate(const char* name, int* out) {
     if (!name || !out) return NullArg();
     CAudioGroup* g = new CAudioGroup;  // created before the service tables are installed
-    g->id = g_nextGroupId++;
+    g->id = Qbal_State().groups.nextId++;
     g->name = name;
     Groups()[g->id] = g;
     for (CSoundAsset* a : Asset_Table())
@@ -203,6 +203,8 @@ int QBAL_GroupSetAssetData(int id, int groupIndex, const void* data) {
                 "An audio asset from the given audio group with the given index could not be found\n");
 }
 
+// Takes the group file's block (the runner's until released) and prepares its assets on a thread
+// of their own; only an unloaded group with assets loads.
 int QBAL_GroupLoad(int id, void* data) {
     CAudioGroup* g = Group_Find(id);
     if (!g || g->assets.empty() || g->state != 0) return Fail(QBAL_NOT_ALLOWED, "Failed to load audio group\n");
@@ -213,11 +215,12 @@ int QBAL_GroupLoad(int id, void* data) {
     g->threadStarted = false;
     g->loadFinished.store(false);
     StopThread(g);
-    if (g_threads.start(&g->thread, LoaderThread, reinterpret_cast<void*>(static_cast<intptr_t>(id))))
+    if (Services().threads.start(&g->thread, LoaderThread, reinterpret_cast<void*>(static_cast<intptr_t>(id))))
         g->threadStarted = true;
     return QBAL_OK;
 }
 
+// Voices of the group stop softly; the data goes at a later tick (Group_Tick).
 int QBAL_GroupUnload(int id) {
     CAudioGroup* g = Group_Find(id);
     if (id == 0 || !g || g->state != 2) return Fail(QBAL_NOT_ALLOWED, "Failed to unload audio group\n");
@@ -233,17 +236,19 @@ int QBAL_GroupStopAll(int id) {
 
 int QBAL_GroupPollLoaded(int* out) {
     if (!out) return NullArg();
-    if (g_loaded.empty()) return QBAL_NOTHING_PENDING;
-    *out = g_loaded.front();
-    g_loaded.pop_front();
+    std::deque<int>& loaded = Qbal_State().groups.loaded;
+    if (loaded.empty()) return QBAL_NOTHING_PENDING;
+    *out = loaded.front();
+    loaded.pop_front();
     return QBAL_OK;
 }
 
 int QBAL_GroupPollReleasedData(void** out) {
     if (!out) return NullArg();
-    if (g_released.empty()) return QBAL_NOTHING_PENDING;
-    *out = g_released.front();
-    g_released.pop_front();
+    std::deque<void*>& released = Qbal_State().groups.released;
+    if (released.empty()) return QBAL_NOTHING_PENDING;
+    *out = released.front();
+    released.pop_front();
     return QBAL_OK;
 }
 

@@ -8,18 +8,22 @@
 
 class CSoundAsset;
 
+// One group. Made by the runner per group of the game data (plain new: before the service tables
+// exist) and deleted at shut-down. Group 0 is the default group: always loaded, never unloaded.
 struct CAudioGroup {
     int state = 0;  // 0 unloaded, 1 loading, 2 loaded, 3 unloading
-    int id = 0;
-    int work = 0;
+    int id = 0;     // the creation order from 0; the key of the group table
+    int work = 0;   // reset at each load; nothing counts it up
+    // Percent loaded while loading (the loader does not advance it: 0 until loaded, then 100).
     std::atomic<int> progress{0};
-    bool threadStarted = false;
+    bool threadStarted = false;  // the loader thread of the current load started
+    // Set by the loader thread when every asset is prepared; the tick then marks the group loaded.
     std::atomic<bool> loadFinished{false};
-    void* data = nullptr;
-    std::string name;
-    void* thread = nullptr;
-    std::vector<CSoundAsset*> assets;
-    CTimedGain gain{1.0f};
+    void* data = nullptr;  // the group file's block while loaded (the runner's, handed back on release)
+    std::string name;      // as the game data names it
+    void* thread = nullptr;  // the loader thread's handle (thread table); null when none
+    std::vector<CSoundAsset*> assets;  // the group's assets, not owned (the asset table owns them)
+    CTimedGain gain{1.0f};  // the group's gain, 0 and up, fading over time; multiplies its voices
 };
 
 // Null when no group has the id.

@@ -1,13 +1,13 @@
 #include "runner/audio/qbal/audio_input.h"
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "runner/audio/qbal/device.h"
 #include "runner/audio/qbal/qbal_internal.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 using namespace qbal;
 
@@ -15,38 +15,9 @@ namespace {
 constexpr int kRate = 16000;
 constexpr int kBufferSamples = 32000;
 
-struct CAudioInput {
-    std::string name;
-    ALCdevice_struct* device = nullptr;
-    bool capturing = false;
-};
-
-std::map<int, CAudioInput>& Inputs() {
-    static std::map<int, CAudioInput> inputs;
-    return inputs;
-}
-
-// Handles: the oldest released one first, else the next value of the counter.
-struct HandlePool {
-    int next = 0;
-    std::deque<int> released;
-    int Take() {
-        if (released.empty()) return next++;
-        const int h = released.front();
-        released.pop_front();
-        return h;
-    }
-    void Release(int h) { released.push_back(h); }
-};
-HandlePool& Pool() {
-    static HandlePool pool;
-    return pool;
-}
-
-std::vector<std::string>& Names() {
-    static std::vector<std::string> names;
-    return names;
-}
+std::map<int, CAudioInput>& Inputs() { return Qbal_State().inputs.open; }
+AudioInputHandles& Pool() { return Qbal_State().inputs.handles; }
+std::vector<std::string>& Names() { return Qbal_State().inputs.devices; }
 
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NotActive() { return Fail(QBAL_INVALID_HANDLE, "Handle did not map to an active audio input\n"); }
@@ -78,7 +49,7 @@ void Input_DeleteAll() {
         if (input.device) qbalcCaptureCloseDevice(input.device);
     }
     Inputs().clear();
-    Pool() = HandlePool{};
+    Pool() = AudioInputHandles{};
 }
 
 extern "C" {

@@ -4,6 +4,7 @@
 
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/noise.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -12,10 +13,7 @@ namespace {
 constexpr int kBufferSoundBase = 100000;
 constexpr int kQueueBase = 200000;
 
-std::vector<QBAL_QueueEvent>& Events() {
-    static std::vector<QBAL_QueueEvent> events;
-    return events;
-}
+std::vector<QBAL_QueueEvent>& Events() { return Qbal_State().sounds.queueEvents; }
 
 // The voice bound to a queue: its sound index, not in its stop countdown.
 CNoise* QueueVoice(int queueIndex) {
@@ -39,6 +37,7 @@ size_t TakeSlot(std::vector<CSoundAsset*>& table, CSoundAsset* sound) {
     return table.size() - 1;
 }
 
+// The sound at a sound index of the table's tier; null outside it or for a free slot.
 CSoundAsset* InTable(std::vector<CSoundAsset*>& table, int index, int base) {
     const int slot = index - base;
     if (slot < 0 || slot >= 100000 || static_cast<size_t>(slot) >= table.size()) return nullptr;
@@ -80,15 +79,9 @@ void ReleaseProcessed(ALuint source, ALint processed, const char* step, int queu
 }
 }  // namespace
 
-std::vector<CSoundAsset*>& BufferSound_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
+std::vector<CSoundAsset*>& BufferSound_Table() { return Qbal_State().sounds.bufferSounds; }
 
-std::vector<CSoundAsset*>& Queue_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
+std::vector<CSoundAsset*>& Queue_Table() { return Qbal_State().sounds.queues; }
 
 void Audio_Unqueue_Processed_Buffers(CNoise* v, int queueIndex, bool shutdown) {
     if (!v || !Audio_IsQueueIndex(v->soundIndex)) return;
@@ -103,6 +96,7 @@ void Audio_Unqueue_Processed_Buffers(CNoise* v, int queueIndex, bool shutdown) {
     ReleaseProcessed(source, processed, "Unqueuing buffers", wanted ? queueIndex : -1, shutdown);
 }
 
+// Each queue's played blocks are handed back once a tick, through its live voice.
 void Queue_Tick() {
     auto& queues = Queue_Table();
     for (size_t i = 0; i < queues.size(); ++i) {

@@ -5,21 +5,16 @@
 #include <mutex>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/qbal_state.h"
 
-namespace {
-std::atomic<CAudioBusMixer*> g_busMixer{nullptr};
-}
+std::vector<CAudioEmitter*>& Emitter_Table() { return Qbal_State().voices.emitters; }
 
-std::vector<CAudioEmitter*>& Emitter_Table() {
-    static std::vector<CAudioEmitter*> table;
-    return table;
-}
-
-CAudioBusMixer* BusMixer_Get() { return g_busMixer.load(); }
+CAudioBusMixer* BusMixer_Get() { return Qbal_State().voices.busMixer.load(); }
 void BusMixer_Create() {
-    if (!g_busMixer.load()) g_busMixer.store(qbal::New<CAudioBusMixer>());
+    auto& mixer = Qbal_State().voices.busMixer;
+    if (!mixer.load()) mixer.store(qbal::New<CAudioBusMixer>());
 }
-void BusMixer_Destroy() { qbal::Delete(g_busMixer.exchange(nullptr)); }
+void BusMixer_Destroy() { qbal::Delete(Qbal_State().voices.busMixer.exchange(nullptr)); }
 
 void CAudioBus::RunChain(int channels, int frames) {
     for (auto& slot : slots)

@@ -10,17 +10,20 @@
 #include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/qbal_internal.h"
 
+// A bus: the sum of its emitters' voices, run through its effect slots and gain stage and added
+// into the main bus (itself a bus, handle 0). The device thread mixes into and runs it under the
+// bus mixer's lock; the library's thread changes it under the same lock.
 class CAudioBus {
 public:
     explicit CAudioBus(int handle) : handle(handle) {}
     void RunChain(int channels, int frames);
 
-    int handle;
-    std::atomic<bool> bypass{false};
-    GainEffect gainStage;
-    std::shared_ptr<AudioEffect> slots[8];
-    AudioBuffer buffer;
-    std::vector<CAudioEmitter*> emitters;
+    int handle;  // the game's bus handle; 0 is the main bus
+    std::atomic<bool> bypass{false};  // true: the chain is skipped, the dry sum passes on
+    GainEffect gainStage;  // after the slots
+    std::shared_ptr<AudioEffect> slots[8];  // run in slot order; empty slots skipped; shared with the effect map
+    AudioBuffer buffer;  // this block's mix, output channels x frames
+    std::vector<CAudioEmitter*> emitters;  // the emitters routed here, not owned
 };
 
 class CAudioBusMixer {
@@ -40,14 +43,15 @@ public:
     float* RunAndSum(int outputChannels, int frames);
     void SetFormat(uint64_t formatWord);
 
-    qbal::TableMutex lock;
+    qbal::TableMutex lock;  // guards every bus, the effect map and scratch; held through each block's mix
+    // Every effect made, by effect id; a slot holding an effect keeps it alive after it leaves here.
     std::unordered_map<int, std::shared_ptr<AudioEffect>> effects;
-    AudioBuffer scratch;
+    AudioBuffer scratch;  // a source's resampled frames, then the block's final sum
 
 private:
-    CAudioBus* m_main = nullptr;
-    std::vector<CAudioBus*> m_buses;
-    int m_nextHandle = 0;
+    CAudioBus* m_main = nullptr;      // owned; made with the mixer
+    std::vector<CAudioBus*> m_buses;  // the other buses, owned, in creation order
+    int m_nextHandle = 0;             // the handle the next bus takes; never reused
 };
 
 CAudioBusMixer* BusMixer_Get();

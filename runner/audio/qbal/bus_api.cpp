@@ -39,6 +39,7 @@ int QBAL_BusCreate(int* out) {
     return QBAL_OK;
 }
 
+// Its emitters go back to the main bus; the main bus itself cannot be freed.
 int QBAL_BusFree(int handle) {
     if (handle == 0) return Fail(QBAL_NOT_ALLOWED, "Cannot free main audio bus\n");
     CAudioBusMixer* m = BusMixer_Get();
@@ -49,6 +50,7 @@ int QBAL_BusFree(int handle) {
     return QBAL_OK;
 }
 
+// Bus parameters: 0 bypass, 1 gain (the target; a set gain applies at once, without a ramp).
 int QBAL_BusGetParam(int handle, int parameter, double* out) {
     CAudioBusMixer* m = BusMixer_Get();
     if (!m) return NoMixer();
@@ -72,6 +74,8 @@ int QBAL_BusSetParam(int handle, int parameter, double value) {
     return QBAL_OK;
 }
 
+// The slot shares the effect with the map: one effect may sit in several slots and buses at once.
+// A slot outside 0..7 is ignored.
 int QBAL_BusSetEffect(int handle, int slot, int effect) {
     CAudioBusMixer* m = BusMixer_Get();
     if (!m) return NoMixer();
@@ -85,6 +89,7 @@ int QBAL_BusSetEffect(int handle, int slot, int effect) {
     return QBAL_OK;
 }
 
+// Empties the slot and gives the id of the effect it held.
 int QBAL_BusClearEffect(int handle, int slot, int* out) {
     CAudioBusMixer* m = BusMixer_Get();
     if (!m) return NoMixer();
@@ -134,6 +139,7 @@ int QBAL_BusGetEmitters(int handle, int* out) {
     return QBAL_OK;
 }
 
+// Made in the output's format; kept in the map until freed.
 int QBAL_EffectCreate(int type, const double* params, int* out) {
     CAudioBusMixer* m = BusMixer_Get();
     if (!m) return NoMixer();
@@ -146,6 +152,8 @@ int QBAL_EffectCreate(int type, const double* params, int* out) {
     return QBAL_OK;
 }
 
+// Leaves the map; slots still holding it keep it running until they let go. The last reference is
+// dropped outside the mixer's lock.
 int QBAL_EffectFree(int effect) {
     CAudioBusMixer* m = BusMixer_Get();
     if (!m) return QBAL_OK;

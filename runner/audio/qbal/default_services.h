@@ -8,9 +8,10 @@
 
 namespace qbal {
 
+// The handle StdThreadStart gives: owned by the caller until StdThreadStop joins and frees it.
 struct StdThread {
-    std::thread thread;
-    std::atomic<bool> stop{false};
+    std::thread thread;             // runs the entry function once
+    std::atomic<bool> stop{false};  // raised by StdThreadStop; the entry polls it through shouldStop
 };
 bool StdThreadStart(void** handle, void (*entry)(void*), void* argument);
 void StdThreadStop(void* handle);

@@ -25,16 +25,20 @@ struct ALCdevice_struct {
     virtual void CaptureSamples(void* /*out*/, int /*count*/) {}
     virtual int AvailableSamples() { return 0; }
 
-    ALenum format = AL_FORMAT_STEREO16;
-    int frequency = 48000;
-    int updateSize = 1600;
-    uint32_t deviceMask = 1;
-    int outputChannels = 2;
-    int speakers[9] = {};
+    ALenum format = AL_FORMAT_STEREO16;  // the output sample format: channel layout and sample width
+    int frequency = 48000;               // output frames per second
+    int updateSize = 1600;               // frames per mixed block
+    uint32_t deviceMask = 1;             // the listener bits whose sources this device mixes
+    int outputChannels = 2;              // channels per output frame, 1..8
+    int speakers[9] = {};                // the Speaker at each output channel, in the device's order
+    // Gain per speaker (Speaker index) for each of 512 directions around the listener (see
+    // Pan_DirectionToTableIndex); built when the device opens.
     float panning[512][9] = {};
+    // Set for a device opened after a default-device change: its first block first moves every
+    // source on by the time the switch took, so sounds keep their place. Cleared by that block.
     std::atomic<bool> catchUp{false};
-    void* thread = nullptr;
-    void* blockBuffer = nullptr;
+    void* thread = nullptr;       // the mixing thread's handle (thread table), for back ends that run one
+    void* blockBuffer = nullptr;  // one block in the output format, for back ends that mix into their own
 };
 
 // Opens the output device of the selected back end, falling back to the null device; never null.

@@ -13,10 +13,9 @@
 #include "runner/audio/qbal/effect_reverb.h"
 #include "runner/audio/qbal/effect_tremolo.h"
 #include "runner/audio/qbal/qbal_internal.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace {
-
-std::atomic<int32_t> g_nextEffectId{0};
 
 constexpr double kMax = DBL_MAX;
 #define BYPASS {"bypass", 0, 1, 0, 1}
@@ -78,7 +77,7 @@ double AudioEffect_Clamp(int type, int index, double value) {
     return std::clamp(value, t[index].minimum, t[index].maximum);
 }
 
-AudioEffect::AudioEffect() : m_id(g_nextEffectId.fetch_add(1)) {}
+AudioEffect::AudioEffect() : m_id(Qbal_State().voices.nextEffectId.fetch_add(1)) {}
 
 void AudioEffect::SetBypass(double value) {
     m_bypass.store(std::clamp(value, 0.0, 1.0) != 0.0, std::memory_order_relaxed);

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+// The output format an effect processes: the bus blocks' rate and channel count.
 struct AudioEffectFormat {
-    int32_t sampleRate;
-    int32_t channels;
+    int32_t sampleRate;  // frames per second
+    int32_t channels;    // interleaved channels per frame
 };
 
 // The library passes the format as one word, (channels << 32) | sample rate.
@@ -15,12 +16,14 @@ inline AudioEffectFormat EffectFormat_FromWord(uint64_t word) {
     return {static_cast<int32_t>(word & 0xFFFFFFFFu), static_cast<int32_t>(word >> 32)};
 }
 
+// One row of a type's parameter table; row 0 of every type is "bypass". Values are clamped to the
+// row's range.
 struct AudioEffectParamDesc {
-    const char* name;
-    double minimum;
-    double maximum;
-    double defaultValue;
-    int64_t integer;
+    const char* name;     // the field name game code sees on the effect struct
+    double minimum;       // inclusive
+    double maximum;       // inclusive (DBL_MAX: no upper limit)
+    double defaultValue;  // a new struct's value
+    int64_t integer;      // 1: the value is truncated to a whole number
 };
 
 enum AudioEffectType {
@@ -48,7 +51,8 @@ protected:
     void SetBypass(double value);
 
 private:
-    int32_t m_id;
+    int32_t m_id;  // unique for the run, from 0; the key of the bus mixer's effect map
+    // Parameter 0: while set, the effect leaves samples alone (an effect may still keep its state moving).
     std::atomic<bool> m_bypass{false};
 };
 

@@ -4,8 +4,9 @@
 
 #include "runner/audio/qbal/effect.h"
 
+// Normalised by a0: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2.
 struct BiquadCoefficients {
-    double b0, b1, b2, a1, a2;
+    double b0, b1, b2, a1, a2;  // feed-forward b, feedback a
 };
 
 class BiquadEffect : public AudioEffect {
@@ -21,11 +22,13 @@ public:
 private:
     void Recompute();
 
-    AudioEffectType m_type;
+    AudioEffectType m_type;  // which of the five filters; fixed
     // Written by the library's thread, copied once per block by the mixing thread.
     mutable std::mutex m_lock;
-    int m_rate;
+    int m_rate;  // frames per second of the format
+    // Hz (10 .. 0.45 x rate), Q (1..100) and linear gain (peaking and shelf types only).
     double m_frequency, m_q, m_gain = 1.0;
-    BiquadCoefficients m_c{};
+    BiquadCoefficients m_c{};  // from the three above; recomputed on every change
+    // The last two inputs and outputs per channel (at most eight); mixing thread only.
     float m_x1[8] = {}, m_x2[8] = {}, m_y1[8] = {}, m_y2[8] = {};
 };

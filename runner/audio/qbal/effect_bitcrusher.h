@@ -18,9 +18,10 @@ public:
     void SetParam(int index, double value) override;
 
 private:
-    GainSmoother m_gain;
+    GainSmoother m_gain;  // input gain before the hold, 0 and up
+    // Frames each held value lasts (1..100) and the bits it keeps (2..16).
     std::atomic<int32_t> m_factor, m_resolution;
-    LinearRamp m_mix;
-    double m_held[kMaxChannels] = {};
+    LinearRamp m_mix;  // the crushed part, 0..1
+    double m_held[kMaxChannels] = {};  // the value held per channel; mixing thread only
     int32_t m_counter = 0;  // shared by all channels, carried across blocks
 };

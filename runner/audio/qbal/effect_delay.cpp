@@ -26,6 +26,8 @@ void DelayEffect::SetParam(int index, double value) {
     }
 }
 
+// Per frame and channel: read the line `time` seconds back (between two frames, linearly), write
+// the input plus the echo's feedback, and mix the echo in. Channels beyond the line's pass dry.
 void DelayEffect::Process(float* samples, int channels, int frames) {
     const int length = m_line.Frames();
     const int lineChannels = m_line.Channels();

@@ -22,8 +22,9 @@ public:
     int LineFrames() const { return m_line.Frames(); }
 
 private:
+    // Seconds of delay (0..5), the part fed back (0..1) and the wet part of the output (0..1).
     LinearRamp m_time, m_feedback, m_mix;
-    AudioBuffer m_line;
+    AudioBuffer m_line;  // kMaxSeconds of frames per channel, circular
     std::vector<int32_t, qbal::TableAllocator<int32_t>> m_positions;  // one per channel; only grows
-    int32_t m_rate = 0;
+    int32_t m_rate = 0;  // the format's frames per second
 };

@@ -16,6 +16,6 @@ public:
 
 private:
     std::mutex m_slotLock;  // a slot is replaced whole while the mixing thread may be reading it
-    std::weak_ptr<AudioEffect> m_slots[8];
-    AudioBuffer m_input;
+    std::weak_ptr<AudioEffect> m_slots[8];  // run in order; an effect freed elsewhere drops out
+    AudioBuffer m_input;  // the block as it came in: the chain always runs, a bypassed EQ gives this back
 };

@@ -27,8 +27,8 @@ public:
     double Current() const { return m_current.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<double> m_target;
-    std::atomic<double> m_current;
+    std::atomic<double> m_target;   // the gain set (library's thread)
+    std::atomic<double> m_current;  // the gain this frame applies, moving toward the target (mixing thread)
 };
 
 class GainEffect : public AudioEffect {
@@ -42,5 +42,5 @@ public:
     GainSmoother& Gain() { return m_gain; }
 
 private:
-    GainSmoother m_gain{1.0};
+    GainSmoother m_gain{1.0};  // linear, 0 and up
 };

@@ -33,7 +33,7 @@ public:
     float Target() const { return m_target.load(std::memory_order_relaxed); }
 
 private:
-    std::atomic<float> m_target, m_current;
-    std::atomic<float> m_step{0};
-    std::atomic<int> m_countdown{0};
+    std::atomic<float> m_target, m_current;  // the value set, and the value this frame takes
+    std::atomic<float> m_step{0};            // added per frame while the ramp runs
+    std::atomic<int> m_countdown{0};         // frames of the ramp left, kFrames .. 0
 };

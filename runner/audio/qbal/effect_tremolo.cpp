@@ -16,6 +16,7 @@ TremoloEffect::TremoloEffect(const double* p, AudioEffectFormat format) : m_inte
     for (Oscillator& o : m_osc) o.SetShape(int32_t(std::clamp(std::trunc(p[4]), -1e9, 1e9)));
 }
 
+// The odd channels' phase offset: 0.5 puts left and right in opposition.
 void TremoloEffect::SetOddOffsets(double offset) {
     for (int k = 1; k < kOscillators; k += 2) m_osc[k].SetOffset(offset);
 }
@@ -44,6 +45,7 @@ void TremoloEffect::SetParam(int index, double value) {
     }
 }
 
+// Each channel is scaled between 1 - intensity and 1 by its oscillator's 0..1 value.
 void TremoloEffect::Process(float* samples, int channels, int frames) {
     const int n = std::min(channels, kOscillators);
     for (int f = 0; f < frames; ++f) {

@@ -21,6 +21,6 @@ private:
     void SetOddOffsets(double offset);
     void AlignPhases();
 
-    GainSmoother m_intensity;
-    Oscillator m_osc[kOscillators];
+    GainSmoother m_intensity;  // the modulation's depth, 0..1
+    Oscillator m_osc[kOscillators];  // one per channel
 };

@@ -12,6 +12,7 @@ namespace {
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NoEmitter() { return Fail(QBAL_INVALID_HANDLE, "Index did not map to an existing audio emitter\n"); }
 
+// The voices' source names, kept beside them so the bus mixer can move the sources under its lock.
 void SyncSources(CAudioEmitter* e) {
     e->voiceSources.clear();
     for (CNoise* v : e->voices)
@@ -42,6 +43,7 @@ CAudioEmitter* Emitter_Find(int index) {
     return e && e->active ? e : nullptr;
 }
 
+// Into the first free slot, else appended.
 void Emitter_AddVoice(CAudioEmitter* e, CNoise* voice) {
     auto slot = std::find_if(e->voices.begin(), e->voices.end(), [](CNoise* v) { return !v || !v->active; });
     if (slot != e->voices.end()) *slot = voice;
@@ -54,6 +56,7 @@ void Emitter_RemoveVoice(CAudioEmitter* e, CNoise* voice) {
     SyncSources(e);
 }
 
+// Positions and velocities follow the emitter once a tick, not on every set.
 void Emitter_Tick() {
     for (CAudioEmitter* e : Emitter_Table()) {
         if (!e || !e->active) continue;
@@ -74,6 +77,7 @@ void Emitter_DeleteAll() {
 
 extern "C" {
 
+// Reuses the first freed emitter (keeping its index and bus record) before growing the table.
 int QBAL_EmitterCreate(int* out) {
     if (!out) return NullArg();
     auto& table = Emitter_Table();
@@ -110,6 +114,7 @@ int QBAL_EmitterExists(int index, int* out) {
     return QBAL_OK;
 }
 
+// Its voices stop softly; the emitter goes back to the main bus and waits, inactive, for reuse.
 int QBAL_EmitterFree(int index) {
     CAudioEmitter* e = Emitter_Find(index);
     if (!e) return NoEmitter();
@@ -178,6 +183,7 @@ int QBAL_EmitterSetVelocity(int index, float x, float y, float z) {
     return QBAL_OK;
 }
 
+// Setters apply to the voices already playing, as well as to those played later.
 int QBAL_EmitterSetFalloff(int index, float ref, float max, float factor) {
     CAudioEmitter* e = Emitter_Find(index);
     if (!e) return NoEmitter();

@@ -7,19 +7,23 @@
 class CAudioBus;
 struct CNoise;
 
+// One emitter; owned by the table (library allocator). Main thread only, but for `bus`, which the
+// bus mixer changes under its lock.
 struct CAudioEmitter {
-    int index = 0;
-    float position[3] = {};
-    float velocity[3] = {};
-    bool active = true;
-    float falloffRef = 100.0f;
-    float falloffMax = 100000.0f;
-    float falloffFactor = 1.0f;
-    float gain = 1.0f;
-    float pitch = 1.0f;
-    uint32_t listenerMask = 1;
+    int index = 0;            // its slot in the table: the game's emitter index
+    float position[3] = {};   // world units; sent to its voices' sources every tick
+    float velocity[3] = {};   // world units per second, for Doppler
+    bool active = true;       // false once freed: the slot waits for the next create
+    // The falloff its voices start with: full gain within the reference distance, no further fall
+    // beyond the maximum (world units), and the rolloff's steepness.
+    float falloffRef = 100.0f;     // reference distance
+    float falloffMax = 100000.0f;  // maximum distance
+    float falloffFactor = 1.0f;    // rolloff factor
+    float gain = 1.0f;          // 0 and up; multiplies its voices' gains
+    float pitch = 1.0f;         // multiplies its voices' pitches
+    uint32_t listenerMask = 1;  // the listeners that hear it; the default mask when made
     std::vector<CNoise*> voices;  // a null or inactive entry is a free slot
-    CAudioBus* bus = nullptr;
+    CAudioBus* bus = nullptr;     // the bus its voices feed; the main bus when made
     // The sources of the voices above, for moving them to another bus.
     std::vector<uint32_t> voiceSources;
 };

@@ -16,6 +16,7 @@
 #include "runner/audio/qbal/mixer.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
@@ -23,39 +24,45 @@ using namespace qbal;
 
 namespace {
 
-int g_numVoices = 0;
-ALuint* g_sources = nullptr;
-int g_falloffModel = 0;
+QbalVoiceSources& Sources() { return Qbal_State().sources; }
 
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 
+// One source per voice, and the stream threads sized for them.
 void CreateSources(int count) {
-    g_numVoices = count;
-    g_sources = static_cast<ALuint*>(Alloc(sizeof(ALuint) * static_cast<size_t>(count)));
-    std::memset(g_sources, 0, sizeof(ALuint) * static_cast<size_t>(count));
-    qbalGenSources(count, g_sources);
+    QbalVoiceSources& sources = Sources();
+    sources.count = count;
+    sources.names = static_cast<ALuint*>(Alloc(sizeof(ALuint) * static_cast<size_t>(count)));
+    std::memset(sources.names, 0, sizeof(ALuint) * static_cast<size_t>(count));
+    qbalGenSources(count, sources.names);
     QBAL_CHECK("Generating sources");
     COggAudio::Init(count);
 }
 
 void DeleteSources() {
-    if (!g_sources) return;
-    qbalDeleteSources(g_numVoices, g_sources);
+    QbalVoiceSources& sources = Sources();
+    if (!sources.names) return;
+    qbalDeleteSources(sources.count, sources.names);
     QBAL_CHECK("Deleting sources");
-    Free(g_sources);
-    g_sources = nullptr;
+    Free(sources.names);
+    sources.names = nullptr;
 }
 
+// The effects' format word: (channels << 32) | rate.
 uint64_t FormatWord(const ALCdevice_struct* d) {
     return (static_cast<uint64_t>(d->outputChannels) << 32) | static_cast<uint32_t>(d->frequency);
 }
 
 }  // namespace
 
-ALuint Engine_SourceName(int i) { return g_sources && i >= 0 && i < g_numVoices ? g_sources[i] : 0; }
-int Engine_NumVoices() { return g_numVoices; }
-int Engine_FalloffModel() { return g_falloffModel; }
+ALuint Engine_SourceName(int i) {
+    const QbalVoiceSources& sources = Sources();
+    return sources.names && i >= 0 && i < sources.count ? sources.names[i] : 0;
+}
+int Engine_NumVoices() { return Sources().count; }
+int Engine_FalloffModel() { return Sources().falloffModel; }
 
+// The game's falloff models 1..8 are the AL-style models in order; 0 is none.
 ALenum Engine_FalloffToDistanceModel(int model) {
     if (model == 0) return AL_NONE;
     if (model >= 1 && model <= 8) return AL_DISTANCE_MODEL_QB + model;
@@ -65,6 +72,8 @@ ALenum Engine_FalloffToDistanceModel(int model) {
 
 extern "C" {
 
+// Opens the default device and its context (unless one is current already), then the bus mixer, the
+// listener, 128 voices and the tracker.
 int QBAL_Init() {
     if (!qbalcGetCurrentContext()) {
         ALCdevice_struct* device = qbalcOpenDevice(nullptr);
@@ -72,7 +81,7 @@ int QBAL_Init() {
     }
     BusMixer_Create();
     Listener_Create();
-    if (!g_sources) CreateSources(128);
+    if (!Sources().names) CreateSources(128);
     qbalDistanceModel(AL_INVERSE_DISTANCE);
     QBAL_CHECK("Setting distance model");
     QBAL_ListenerSetPosition(0, 0, 0, 0);
@@ -82,6 +91,8 @@ int QBAL_Init() {
     return QBAL_OK;
 }
 
+// Stops everything, closes the device first (its thread must not mix what is freed next), then
+// frees in dependency order and resets the counters, so the library can start again.
 int QBAL_Shutdown() {
     Noise_StopAll(true);
     Ogg_StopAll();
@@ -93,7 +104,7 @@ int QBAL_Shutdown() {
     }
     Input_DeleteAll();
     DeleteSources();
-    g_numVoices = 0;
+    Sources().count = 0;
     Listener_Destroy();
     Group_DeleteAll();
     Emitter_DeleteAll();
@@ -107,13 +118,16 @@ int QBAL_Shutdown() {
     qbalcDestroyContext(context);
     BusMixer_Destroy();
     Tracker_Destroy();
-    g_falloffModel = 0;
-    g_tickTimeNs.store(0);
+    Sources().falloffModel = 0;
+    Qbal_State().clock.tickNs.store(0);
     Mixer_ResetClocks();
     Mixer_ResetOutputBlocks();
     return QBAL_OK;
 }
 
+// Once per game frame on the library's thread: reopen the device after a default-device change,
+// turn ended voices into events, free finished voices, then move groups, the listener, streams,
+// fades, gains, emitters and queues on.
 int QBAL_Tick() {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     if (context && DeviceChange_TestAndReset()) {
@@ -125,7 +139,7 @@ int QBAL_Tick() {
     if (PlaybackTracker* t = Tracker_Get()) t->Process();
     Noise_TickStopped();
     int64_t now = NowNs();
-    g_tickTimeNs.store(now);
+    Qbal_State().clock.tickNs.store(now);
     Mixer_StartClock(now);
     Group_Tick(now);
     Listener_Send();
@@ -137,16 +151,18 @@ int QBAL_Tick() {
     return QBAL_OK;
 }
 
+// Every voice stops and the sources are made again: meant for start-up, not for a running game.
 int QBAL_EngineSetNumVoices(int n) {
     if (n < 2) n = 2;
     n += n % 4;
-    if (n == g_numVoices) return QBAL_OK;
+    QbalVoiceSources& sources = Sources();
+    if (n == sources.count) return QBAL_OK;
     QBAL_LOG(4, "Audio setting channel count to %d\n", n);
     Noise_StopAll(true);
     Ogg_StopAll();
-    for (int i = 0; g_sources && i < g_numVoices; ++i) {
-        qbalSourceStop(g_sources[i]);
-        qbalSourcei(g_sources[i], AL_BUFFER, 0);
+    for (int i = 0; sources.names && i < sources.count; ++i) {
+        qbalSourceStop(sources.names[i]);
+        qbalSourcei(sources.names[i], AL_BUFFER, 0);
         QBAL_CHECK("Detaching source buffer");
     }
     DeleteSources();
@@ -160,7 +176,7 @@ int QBAL_EngineSetFalloffModel(uint32_t model) {
     if (model > 8) return Fail(QBAL_OUT_OF_RANGE, "Value does not map to an audio falloff model\n");
     qbalDistanceModel(Engine_FalloffToDistanceModel(static_cast<int>(model)));
     QBAL_CHECK("Setting distance model");
-    g_falloffModel = static_cast<int>(model);
+    Sources().falloffModel = static_cast<int>(model);
     return QBAL_OK;
 }
 
@@ -210,6 +226,8 @@ int QBAL_DebugGetSourceCount(int* out) {
     return QBAL_OK;
 }
 
+// Ten words per source for the debug overlay: name, buffer, the buffer's name pointer (two words),
+// processed and queued buffers, gain x 65535, position, the played fraction (a float) and the state.
 int QBAL_DebugGetSources(int32_t* out) {
     if (!out) return NullArg();
     ALCcontext_struct* c = qbalcGetCurrentContext();

@@ -3,19 +3,11 @@
 #include <algorithm>
 
 #include "runner/audio/qbal/al.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 using namespace qbal;
 
 namespace {
-
-struct Listener {
-    float position[3] = {};
-    float velocity[3] = {};
-    float orientation[6] = {0, 0, -1, 0, 1, 0};  // forward, then up
-    float gain = 1.0f;
-};
-Listener* g_listener = nullptr;
-uint32_t g_defaultMask = 1;
 
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NoListener() { return Fail(QBAL_NOT_INITIALISED, "Audio listener has not been initialised\n"); }
@@ -23,7 +15,7 @@ int BadIndex() { return Fail(QBAL_INVALID_HANDLE, "Index did not map to an exist
 
 // The checks every listener function makes after its out pointer: present, then index 0.
 int Check(int index) {
-    if (!g_listener) return NoListener();
+    if (!Qbal_State().listener) return NoListener();
     if (index != 0) return BadIndex();
     return QBAL_OK;
 }
@@ -31,21 +23,24 @@ int Check(int index) {
 }  // namespace
 
 void Listener_Create() {
-    if (!g_listener) g_listener = New<Listener>();
+    QbalState& state = Qbal_State();
+    if (!state.listener) state.listener = New<ListenerRecord>();
 }
 void Listener_Destroy() {
-    Delete(g_listener);
-    g_listener = nullptr;
-    g_defaultMask = 1;
+    QbalState& state = Qbal_State();
+    Delete(state.listener);
+    state.listener = nullptr;
+    state.defaultListenerMask = 1;
 }
 
 void Listener_Send() {
-    if (!g_listener) return;
-    qbalListener3f(AL_POSITION, g_listener->position[0], g_listener->position[1], g_listener->position[2]);
+    const ListenerRecord* l = Qbal_State().listener;
+    if (!l) return;
+    qbalListener3f(AL_POSITION, l->position[0], l->position[1], l->position[2]);
     QBAL_CHECK("Setting listener position");
-    qbalListener3f(AL_VELOCITY, g_listener->velocity[0], g_listener->velocity[1], g_listener->velocity[2]);
+    qbalListener3f(AL_VELOCITY, l->velocity[0], l->velocity[1], l->velocity[2]);
     QBAL_CHECK("Setting listener velocity");
-    qbalListenerfv(AL_ORIENTATION, g_listener->orientation);
+    qbalListenerfv(AL_ORIENTATION, l->orientation);
     QBAL_CHECK("Setting listener orientation");
 }
 
@@ -67,37 +62,41 @@ int QBAL_ListenerGetInfo(int index, QBAL_ListenerInfo* out) {
 int QBAL_ListenerGetData(int index, float* out) {
     if (!out) return NullArg();
     if (int r = Check(index)) return r;
-    std::copy(g_listener->position, g_listener->position + 3, out);
-    std::copy(g_listener->velocity, g_listener->velocity + 3, out + 3);
-    std::copy(g_listener->orientation, g_listener->orientation + 6, out + 6);
+    const ListenerRecord* l = Qbal_State().listener;
+    std::copy(l->position, l->position + 3, out);
+    std::copy(l->velocity, l->velocity + 3, out + 3);
+    std::copy(l->orientation, l->orientation + 6, out + 6);
     return QBAL_OK;
 }
 
 int QBAL_ListenerGetGain(int index, float* out) {
     if (!out) return NullArg();
     if (int r = Check(index)) return r;
-    *out = g_listener->gain;
+    *out = Qbal_State().listener->gain;
     return QBAL_OK;
 }
 
 int QBAL_ListenerSetGain(int index, float gain) {
     if (int r = Check(index)) return r;
-    g_listener->gain = gain < 0 ? 0 : gain;
-    qbalListenerf(AL_GAIN, g_listener->gain);
+    ListenerRecord* l = Qbal_State().listener;
+    l->gain = gain < 0 ? 0 : gain;
+    qbalListenerf(AL_GAIN, l->gain);
     QBAL_CHECK("Setting listener gain");
     return QBAL_OK;
 }
 
 int QBAL_ListenerSetPosition(int index, float x, float y, float z) {
     if (int r = Check(index)) return r;
-    g_listener->position[0] = x, g_listener->position[1] = y, g_listener->position[2] = z;
+    float* p = Qbal_State().listener->position;
+    p[0] = x, p[1] = y, p[2] = z;
     Listener_Send();
     return QBAL_OK;
 }
 
 int QBAL_ListenerSetVelocity(int index, float x, float y, float z) {
     if (int r = Check(index)) return r;
-    g_listener->velocity[0] = x, g_listener->velocity[1] = y, g_listener->velocity[2] = z;
+    float* v = Qbal_State().listener->velocity;
+    v[0] = x, v[1] = y, v[2] = z;
     Listener_Send();
     return QBAL_OK;
 }
@@ -105,19 +104,19 @@ int QBAL_ListenerSetVelocity(int index, float x, float y, float z) {
 int QBAL_ListenerSetOrientation(int index, float fx, float fy, float fz, float ux, float uy, float uz) {
     if (int r = Check(index)) return r;
     const float o[6] = {fx, fy, fz, ux, uy, uz};
-    std::copy(o, o + 6, g_listener->orientation);
+    std::copy(o, o + 6, Qbal_State().listener->orientation);
     Listener_Send();
     return QBAL_OK;
 }
 
 int QBAL_ListenerGetDefaultMask(uint32_t* out) {
     if (!out) return NullArg();
-    *out = g_defaultMask;
+    *out = Qbal_State().defaultListenerMask;
     return QBAL_OK;
 }
 
 int QBAL_ListenerSetDefaultMask(uint32_t mask) {
-    g_defaultMask = mask;
+    Qbal_State().defaultListenerMask = mask;
     return QBAL_OK;
 }
 

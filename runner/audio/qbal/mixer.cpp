@@ -8,31 +8,26 @@
 
 #include "runner/audio/qbal/bus.h"
 #include "runner/audio/qbal/device.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/spatial.h"
 #include "runner/audio/qbal/tracker.h"
 
 namespace {
 
-std::atomic<int64_t> g_lastMix{0};
-std::atomic<int64_t> g_endOfBlock{0};
-double g_catchUpRemainder = 0;  // device thread only
+QbalMixerState& Mixer() { return Qbal_State().mixer; }
 
-// The output block list: the device thread appends and resets the count, readers copy; all under
-// g_blockLock (a plain lock: the list outlives the library's own mutex table).
-std::mutex g_blockLock;
-std::vector<MixerOutputBlock> g_blocks;
-int g_blockCount = 0;
-int g_blockHighWater = 0;
-
+// The per-block lists live in the library's memory, like everything the device thread allocates.
 template <class T>
 using TableVector = std::vector<T, qbal::TableAllocator<T>>;
 
+// Unsigned 8-bit silence is the midpoint, 0x80; every other width is zero.
 void WriteSilence(const ALCdevice_struct* device, void* output, int frames) {
     int bytes = Format_Bytes(device->format);
     size_t size = static_cast<size_t>(frames) * device->outputChannels * bytes;
     std::memset(output, bytes == 1 ? 0x80 : 0, size);
 }
 
+// The float mix into the device's samples; 16-bit clamps, so a loud mix clips rather than wraps.
 void Convert(const ALCdevice_struct* device, const float* in, void* output, int frames) {
     size_t n = static_cast<size_t>(frames) * device->outputChannels;
     switch (Format_Bytes(device->format)) {
@@ -47,52 +42,60 @@ void Convert(const ALCdevice_struct* device, const float* in, void* output, int 
     }
 }
 
+// A copy of the block for the overlay's output display; the list grows by half when full.
 void AppendBlock(const ALCdevice_struct* device, const void* output, int frames) {
     const int bytes = Format_Bytes(device->format);
     const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(device->outputChannels) * static_cast<size_t>(bytes);
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    if (g_blockCount >= static_cast<int>(g_blocks.size())) g_blocks.resize(std::max<size_t>(2, g_blocks.size() * 3 / 2));
-    MixerOutputBlock& b = g_blocks[static_cast<size_t>(g_blockCount)];
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    if (m.blockCount >= static_cast<int>(m.blocks.size())) m.blocks.resize(std::max<size_t>(2, m.blocks.size() * 3 / 2));
+    MixerOutputBlock& b = m.blocks[static_cast<size_t>(m.blockCount)];
     // The record's storage is reused from block to block.
     b.samples.assign(static_cast<const uint8_t*>(output), static_cast<const uint8_t*>(output) + size);
     b.frames = frames, b.channels = device->outputChannels, b.bytesPerSample = bytes;
-    ++g_blockCount;
-    g_blockHighWater = std::max(g_blockHighWater, g_blockCount);
+    ++m.blockCount;
+    m.blockHighWater = std::max(m.blockHighWater, m.blockCount);
 }
 
 }  // namespace
 
 void Mixer_StartClock(int64_t now) {
     int64_t zero = 0;
-    g_lastMix.compare_exchange_strong(zero, now);
+    Mixer().lastMix.compare_exchange_strong(zero, now);
 }
 
 void Mixer_ResetClocks() {
-    g_lastMix.store(0);
-    g_endOfBlock.store(0);
+    QbalMixerState& m = Mixer();
+    m.lastMix.store(0);
+    m.endOfBlock.store(0);
 }
 
 int Mixer_OutputBlockCount() {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    return g_blockCount;
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    return m.blockCount;
 }
 int Mixer_OutputBlockHighWater() {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    return g_blockHighWater;
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    return m.blockHighWater;
 }
 
 void Mixer_CopyOutputBlocks(std::vector<MixerOutputBlock>* out) {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    out->assign(g_blocks.begin(), g_blocks.begin() + g_blockHighWater);
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    out->assign(m.blocks.begin(), m.blocks.begin() + m.blockHighWater);
 }
 
 void Mixer_ResetOutputBlocks() {
-    std::lock_guard<std::mutex> hold(g_blockLock);
-    g_blocks.clear();
-    g_blockCount = 0;
-    g_blockHighWater = 0;
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    m.blocks.clear();
+    m.blockCount = 0;
+    m.blockHighWater = 0;
 }
 
+// Pitch, Doppler and the rate ratio together, in 1/16384 frames of the buffer per output frame.
 uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCdevice_struct* device) {
     float pitchFactor = s->pitchFactor > 0 ? s->pitchFactor : 1.0f;
     float step = pitchFactor * s->pitch * static_cast<float>(b->frequency) / static_cast<float>(device->frequency) * 16384.0f;
@@ -100,6 +103,8 @@ uint32_t Mixer_Step(const ALSourceRecord* s, const ALBufferRecord* b, const ALCd
     return step >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(step);
 }
 
+// How much of source channel j reaches output channel k before panning: mono goes everywhere (the
+// panning gains place it), stereo keeps its sides and feeds centres and sides at reduced weight.
 float Mixer_ChannelWeight(const ALCdevice_struct* device, int sourceChannels, int outputChannels, int j, int k) {
     if (sourceChannels == 1) return 1.0f;
     if (sourceChannels != 2) return 0.0f;
@@ -120,6 +125,9 @@ float Mixer_ChannelWeight(const ALCdevice_struct* device, int sourceChannels, in
     }
 }
 
+// Adds the resampled frames into the bus block with each output gain ramped linearly from its last
+// block's value over the first L frames, so gain and pan changes do not click. A gain that ends
+// below 0.001 adds nothing after the ramp.
 void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sc, const float* in, int oc, float* out,
                             const float* previous, const float* gains, int L, int frames) {
     for (int j = 0; j < sc; ++j) {
@@ -140,6 +148,10 @@ void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sc, const float*
     }
 }
 
+// One block on the device thread: every playing source this device hears is resampled into its
+// bus, the buses run, and the sum is converted into output. Positions are not moved here (see
+// Mixer_AdvanceSources), so a back end may mix a block again. `full`: pan by position; otherwise
+// every channel takes the source's plain gain.
 void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool full) {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     CAudioBusMixer* bm = BusMixer_Get();
@@ -157,13 +169,15 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
             maxChannels = std::max(maxChannels, Format_Channels(s->currentBuffer->format));
         }
         bm->Prepare(maxChannels, oc, frames);
-        const int64_t lastMix = g_lastMix.load();
+        const int64_t lastMix = Mixer().lastMix.load();
         for (ALSourceRecord* s : playing) {
             const ALBufferRecord* b = s->currentBuffer;
             if (!s->bus) s->bus = bm->Main();
             float* target = s->bus->buffer.Data();
             int count = frames;
             s->startFrames = 0;
+            // A source played since the last block starts where its tick falls inside this one,
+            // so sounds started together stay together whatever the block boundaries.
             if (s->playPosition == 0 && lastMix > 0) {
                 double f = std::floor(static_cast<double>(s->playTick - lastMix) / 1e9 * b->frequency);
                 if (f >= 1 && f < frames) {
@@ -200,10 +214,13 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
     Convert(device, bm->RunAndSum(oc, frames), output, frames);
     AppendBlock(device, output, frames);
     int64_t t = qbal::NowNs();
-    g_lastMix.store(t);
-    g_endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
+    QbalMixerState& m = Mixer();
+    m.lastMix.store(t);
+    m.endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
 }
 
+// After a block: moves every playing source on by the frames it played, through its loop and on
+// into its queue; a source that runs out stops and is reported as ended (outside the context lock).
 void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     if (!context) return;
@@ -243,21 +260,25 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, int frames) {
         }
     }
     {
-        std::lock_guard<std::mutex> hold(g_blockLock);
-        g_blockCount = 0;
+        QbalMixerState& m = Mixer();
+        std::lock_guard<std::mutex> hold(m.blockLock);
+        m.blockCount = 0;
     }
     if (!ended.empty()) Tracker_ReportEnded(ended.data(), static_cast<int>(ended.size()));
 }
 
+// Waits until the wall clock has passed `frames` frames beyond the last block's end; returns the
+// frames beyond that (the time a device switch took), carrying the fraction to the next call.
 int64_t Mixer_WaitElapsedFrames(int frames, int rate) {
+    QbalMixerState& m = Mixer();
     for (;;) {
-        double x = static_cast<double>(qbal::NowNs() - g_endOfBlock.load()) / 1e9 * rate + g_catchUpRemainder;
+        double x = static_cast<double>(qbal::NowNs() - m.endOfBlock.load()) / 1e9 * rate + m.catchUpRemainder;
         int64_t e = static_cast<int64_t>(x);
         if (e >= frames) {
-            g_catchUpRemainder = x - static_cast<double>(e);
+            m.catchUpRemainder = x - static_cast<double>(e);
             return e - frames;
         }
-        qbal::g_threads.sleep(1);
+        qbal::Services().threads.sleep(1);
     }
 }
 

@@ -30,7 +30,7 @@ void Mixer_ResetClocks();
 // another thread can read them while the device thread renders.
 struct MixerOutputBlock {
     std::vector<uint8_t> samples;  // frames x channels samples of bytesPerSample bytes, interleaved
-    int frames = 0, channels = 0, bytesPerSample = 0;
+    int frames = 0, channels = 0, bytesPerSample = 0;  // the block's shape in the device's format
 };
 int Mixer_OutputBlockCount();
 int Mixer_OutputBlockHighWater();

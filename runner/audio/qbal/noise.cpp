@@ -8,18 +8,17 @@
 #include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/engine.h"
 #include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
 using namespace qbal;
 
-std::vector<CNoise*>& Noise_Pool() {
-    static std::vector<CNoise*> pool;
-    return pool;
-}
+std::vector<CNoise*>& Noise_Pool() { return Qbal_State().voices.pool; }
 
 uint32_t CNoise::Source() const { return Engine_SourceName(sourceIndex); }
 
+// What the source is told: the voice's gain times its sound's, its group's and its emitter's.
 float CNoise::EffectiveGain() const {
     float g = gain.current;
     if (CSoundAsset* s = Audio_GetSound(soundIndex)) g *= s->gain.current * Group_Gain(s->groupId);
@@ -27,11 +26,13 @@ float CNoise::EffectiveGain() const {
     return g;
 }
 
+// The sound's pitch times the voice's and the emitter's.
 float CNoise::EffectivePitch() const {
     CSoundAsset* s = Audio_GetSound(soundIndex);
     return (s ? s->pitch : 1.0f) * pitch * (emitter ? emitter->pitch : 1.0f);
 }
 
+// A voice in its soft stop no longer answers to its id: to the game it has already stopped.
 CNoise* Noise_Find(int32_t id) {
     for (CNoise* v : Noise_Pool())
         if (v->active && v->countdown == 0 && v->id == id) return v;
@@ -47,6 +48,9 @@ ALint SourceInt(CNoise* v, ALenum parameter, const char* step) {
 }
 }  // namespace
 
+// The voice a new sound plays on: a queue's own voice, else a free voice, else a new one while the
+// pool is below the voice count, else the lowest-priority voice below `priority` (stopped hard).
+// Null when every voice outranks the request.
 CNoise* Audio_GetSoundSourceToPlay(int soundIndex, float priority) {
     CSoundAsset* sound = Audio_GetSound(soundIndex);
     if (!sound) return nullptr;
@@ -111,6 +115,7 @@ bool Audio_StartSoundNoise(CSoundAsset* sound, CNoise* voice) {
     return started;
 }
 
+// Frees the voice: off its emitter, its queue's blocks handed back, its source emptied.
 void Audio_SetNoiseInactive(CNoise* v) {
     v->active = false;
     v->countdown = 0;
@@ -122,6 +127,9 @@ void Audio_SetNoiseInactive(CNoise* v) {
     QBAL_CHECK("Detaching source buffer");
 }
 
+// Hard: the source stops now (a stream's channel closes at its thread's next pass). Soft: the gain
+// drops to 0 now and the hard stop follows two ticks later (Noise_TickGains), so the stop does not
+// click; the voice is reported stopped at once.
 void Audio_StopSoundNoise(CNoise* v, bool hard) {
     // A queue's voice holds its blocks before it plays, so it is stopped even while inactive.
     const bool queue = v && Audio_IsQueueIndex(v->soundIndex);
@@ -213,11 +221,13 @@ void Noise_SoftStopGroup(int groupId) {
     }
 }
 
+// Buffer voices whose sources ran to their end become free; streams are freed by the Ogg tick.
 void Noise_TickStopped() {
     for (CNoise* v : Noise_Pool())
         if (v->active && !v->streamed && v->countdown == 0 && SourceState(v) == AL_STOPPED) Audio_SetNoiseInactive(v);
 }
 
+// Soft stops count on; every other live voice's source takes its gain again (fades move each tick).
 void Noise_TickGains() {
     for (CNoise* v : Noise_Pool()) {
         if (int c = v->countdown; c != 0) {

@@ -10,21 +10,28 @@ class CSoundAsset;
 struct CAudioEmitter;
 class CAudioBus;
 
+// One voice, kept in the pool (library allocator) and reused; main thread only. Its source is the
+// pool's index into the voice sources.
 struct CNoise {
-    bool active = false;
+    bool active = false;  // playing or paused; false: free for the next sound
+    // A soft stop's ticks: 1 when asked (the gain drops to 0), the hard stop at 2, free again after
+    // 3; 0 when not stopping.
     int countdown = 0;
-    bool streamed = false;
-    bool beingStopped = false;
-    int sourceIndex = -1;
-    int32_t id = 0;
-    int32_t soundIndex = 0;
+    bool streamed = false;      // plays through an Ogg stream channel rather than a buffer
+    bool beingStopped = false;  // a hard stop is under way (a stream's channel has yet to close)
+    int sourceIndex = -1;       // the voice source it owns; -1 before the pool gives it one
+    int32_t id = 0;             // the sound instance id game code holds, from 400001 up; not reused until shut-down
+    int32_t soundIndex = 0;     // the sound playing (a sound index of any tier)
+    // The game's priority: a new sound takes the voice of the lowest below its own when none is
+    // free. A soft stop sets it very low.
     float priority = 1.0f;
-    bool loop = false;
-    CTimedGain gain{1.0f};
-    float startOffset = 0.0f;
-    float pitch = 1.0f;
-    uint32_t listenerMask = 1;
-    CAudioEmitter* emitter = nullptr;
+    bool loop = false;                // as asked at play
+    CTimedGain gain{1.0f};            // the voice's own gain, 0 and up, fading over time
+    float startOffset = 0.0f;         // seconds into the sound to start at; -1: the sound's start position
+    float pitch = 1.0f;               // the voice's own pitch factor
+    uint32_t listenerMask = 1;        // the listeners that hear it
+    CAudioEmitter* emitter = nullptr;  // the emitter it plays from, not owned; null: none
+    // Seconds of the voice's loop; a loop end of 0 means the sound's end.
     double loopStart = 0.0, loopEnd = 0.0;
 
     // Active, not stopping and bound to a source.

@@ -8,6 +8,7 @@
 #include "runner/audio/qbal/emitter_link.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_stream.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 #include "runner/audio/qbal/tracker.h"
 
@@ -15,7 +16,6 @@ using namespace qbal;
 
 namespace {
 constexpr int kInstanceBase = 400000;
-int32_t g_nextInstanceId = 400001;
 
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NoAsset() { return Fail(QBAL_INVALID_HANDLE, "Index did not map to an existing audio asset\n"); }
@@ -64,11 +64,11 @@ int ReadSoundOrVoice(int index, T* out, V fromVoice, S fromSound) {
 }
 }  // namespace
 
-void Noise_ResetInstanceIds() { g_nextInstanceId = 400001; }
+void Noise_ResetInstanceIds() { Qbal_State().voices.nextInstanceId = kInstanceBase + 1; }
 
 void Noise_SetUp(CNoise* v, CSoundAsset* sound, const AudioPlayParams& r, CAudioEmitter* emitter) {
     v->countdown = 0;
-    v->id = g_nextInstanceId++;
+    v->id = Qbal_State().voices.nextInstanceId++;
     v->soundIndex = r.sound;
     v->priority = static_cast<float>(r.priority);
     v->loop = r.loop && !sound->isQueue;

@@ -83,7 +83,7 @@ void SOggChannel::OpenAsset(CSoundAsset* a) {
     asset = a;
     if (a->streamed) {
         // The hook calls back once the file is open (state 1 until then).
-        g_files.open(a->path.c_str(), this, OnFileOpened, OnFileFailed);
+        Services().files.open(a->path.c_str(), this, OnFileOpened, OnFileFailed);
         return;
     }
     reader = OggMemoryReader{a->compressedData, a->compressedSize};
@@ -92,7 +92,7 @@ void SOggChannel::OpenAsset(CSoundAsset* a) {
 
 void SOggChannel::FileOpened(void* file) {
     const int r = Ogg_OpenFile(&vf, file);
-    if (r != 0) g_files.close(file);
+    if (r != 0) Services().files.close(file);
     DecoderOpened(r);
 }
 

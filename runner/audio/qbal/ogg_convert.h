@@ -12,8 +12,8 @@
 
 // The output format of a file: its first link's rate, and its channels (at most two).
 struct OggTarget {
-    int rate = 0;
-    int channels = 0;
+    int rate = 0;      // frames per second; 0 until read
+    int channels = 0;  // 1 or 2; 0 until read
 };
 // False when the file has no readable first link.
 bool Ogg_TargetOf(OggVorbis_File* file, OggTarget* target);
@@ -31,13 +31,14 @@ public:
 
 private:
     struct Link {
+        // Where the link starts and how long it is in decoder frames, and where it starts in output frames.
         int64_t sourceStart, sourceFrames, outputStart;
-        long rate;
+        long rate;  // the link's own frames per second
     };
-    std::vector<Link> m_links;
-    int64_t m_total = 0;
-    int m_targetRate = 0;
-    double m_seconds = 0;
+    std::vector<Link> m_links;  // in file order
+    int64_t m_total = 0;        // output frames of the whole file
+    int m_targetRate = 0;       // the output's frames per second
+    double m_seconds = 0;       // the whole file's duration
 };
 
 class OggConverter {
@@ -50,9 +51,9 @@ public:
     void Convert(const int16_t* in, int64_t frames, int channels, long rate, std::vector<int16_t>& out);
 
 private:
-    OggTarget m_target;
+    OggTarget m_target;          // the format converted to
     std::vector<float> m_mixed;  // the input in the target's channels
     float m_last[2] = {0, 0};    // the input frame before the current input
-    bool m_haveLast = false;
+    bool m_haveLast = false;     // m_last holds a frame (false after Reset)
     double m_phase = 0;          // where the next output falls, in input frames after m_last
 };

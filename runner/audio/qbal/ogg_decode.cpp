@@ -90,7 +90,7 @@ ALuint DecompressOgg(CSoundAsset* asset) {
         QBAL_LOG(3, "Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(got), expected);
     Ogg_ReadInfo(&file, asset);
     ov_clear(&file);
-    char* pcm = static_cast<char*>(g_alloc.allocate(static_cast<size_t>(got > 0 ? got : 1)));
+    char* pcm = static_cast<char*>(Services().alloc.allocate(static_cast<size_t>(got > 0 ? got : 1)));
     if (!pcm) {
         QBAL_LOG(2, "Error: failed to allocate buffer of %lld bytes for sound %s\n", got, asset->name.c_str());
         return 0;
@@ -114,7 +114,7 @@ int ProbeOpened(void* file, void* asset) {
     OggVorbis_File decoder;
     std::memset(&decoder, 0, sizeof decoder);
     if (Ogg_OpenFile(&decoder, file) != 0) {
-        g_files.close(file);
+        Services().files.close(file);
         return 0;
     }
     Ogg_ReadInfo(&decoder, static_cast<CSoundAsset*>(asset));
@@ -132,7 +132,7 @@ void Ogg_ReadStreamInfo(CSoundAsset* asset) {
         if (asset->path.empty())
             QBAL_LOG(2, "Error: No path found for asset '%s'\n", asset->name.c_str());
         else
-            g_files.open(asset->path.c_str(), asset, ProbeOpened, ProbeFailed);
+            Services().files.open(asset->path.c_str(), asset, ProbeOpened, ProbeFailed);
         return;
     }
     if (!asset->compressedData || asset->compressedSize == 0) return;

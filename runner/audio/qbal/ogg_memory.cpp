@@ -33,17 +33,19 @@ int Seek(void* source, ogg_int64_t offset, int whence) {
 int Close(void*) { return 0; }
 long Tell(void* source) { return static_cast<long>(static_cast<OggMemoryReader*>(source)->position); }
 
-size_t FileRead(void* out, size_t size, size_t count, void* file) { return qbal::g_files.read(out, size, count, file); }
+size_t FileRead(void* out, size_t size, size_t count, void* file) {
+    return qbal::Services().files.read(out, size, count, file);
+}
 int FileSeek(void* file, ogg_int64_t offset, int whence) {
     // The hook takes 32-bit offsets; a stream that needs more cannot be seeked.
     if (offset < INT32_MIN || offset > INT32_MAX) return -1;
-    return qbal::g_files.seek(file, static_cast<int32_t>(offset), whence) == 0 ? 0 : -1;
+    return qbal::Services().files.seek(file, static_cast<int32_t>(offset), whence) == 0 ? 0 : -1;
 }
 int FileClose(void* file) {
-    qbal::g_files.close(file);
+    qbal::Services().files.close(file);
     return 0;
 }
-long FileTell(void* file) { return qbal::g_files.tell(file); }
+long FileTell(void* file) { return qbal::Services().files.tell(file); }
 
 // Tremor leaves a chained file at the start of its last link once it has found the links: reading
 // starts at the first.

@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// A read cursor over an Ogg image in memory (a sound's compressed data, not owned).
 struct OggMemoryReader {
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
+    const unsigned char* data = nullptr;  // the image's first byte
+    size_t size = 0;                      // bytes in the image
+    size_t position = 0;                  // the next byte read, 0..size
 };
 
 // ov_open_callbacks over reader (which must outlive the decoder); returns its result.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 namespace {
@@ -11,19 +12,15 @@ namespace {
 // it plays.
 constexpr int64_t kMaxStreamBytes = 32ll << 20;
 constexpr int64_t kMaxTotalBytes = 96ll << 20;
-std::atomic<int64_t> g_keptBytes{0};
-// Guards the assets' store pointers: stream threads open channels while the library's thread
-// releases group data.
-std::mutex g_storeLock;
 
 }  // namespace
 
 OggPcm::OggPcm(int64_t frames, int frameBytes)
     : m_frames(frames), m_frameBytes(frameBytes), m_data(new char[size_t(frames) * size_t(frameBytes)]) {
-    g_keptBytes.fetch_add(frames * frameBytes);
+    Qbal_State().ogg.keptBytes.fetch_add(frames * frameBytes);
 }
 
-OggPcm::~OggPcm() { g_keptBytes.fetch_sub(m_frames * m_frameBytes); }
+OggPcm::~OggPcm() { Qbal_State().ogg.keptBytes.fetch_sub(m_frames * m_frameBytes); }
 
 int64_t OggPcm::Read(int64_t at, char* out, int64_t frames) const {
     const int64_t n = std::min(frames, Filled() - at);
@@ -42,16 +39,17 @@ void OggPcm::Append(int64_t at, const char* in, int64_t frames) {
 
 std::shared_ptr<OggPcm> OggPcm_For(CSoundAsset* asset, int64_t frames, int frameBytes) {
     if (!asset || frames <= 0 || frameBytes <= 0) return nullptr;
-    std::lock_guard<std::mutex> hold(g_storeLock);
+    QbalOggState& ogg = Qbal_State().ogg;
+    std::lock_guard<std::mutex> hold(ogg.storeLock);
     std::shared_ptr<OggPcm>& kept = asset->decoded;
     if (kept && kept->Frames() == frames && kept->FrameBytes() == frameBytes) return kept;
     const int64_t bytes = frames * frameBytes;
-    if (bytes > kMaxStreamBytes || g_keptBytes.load() + bytes > kMaxTotalBytes) return nullptr;
+    if (bytes > kMaxStreamBytes || ogg.keptBytes.load() + bytes > kMaxTotalBytes) return nullptr;
     kept = std::make_shared<OggPcm>(frames, frameBytes);
     return kept;
 }
 
 void OggPcm_Drop(CSoundAsset* asset) {
-    std::lock_guard<std::mutex> hold(g_storeLock);
+    std::lock_guard<std::mutex> hold(Qbal_State().ogg.storeLock);
     asset->decoded.reset();
 }

@@ -26,11 +26,11 @@ public:
     void Append(int64_t at, const char* in, int64_t frames);
 
 private:
-    const int64_t m_frames;
-    const int m_frameBytes;
-    std::unique_ptr<char[]> m_data;
-    std::atomic<int64_t> m_filled{0};
-    std::mutex m_append;
+    const int64_t m_frames;   // the stream's length
+    const int m_frameBytes;   // bytes per frame: channels x 2 (16-bit)
+    std::unique_ptr<char[]> m_data;  // m_frames frames; counted against the process's budget
+    std::atomic<int64_t> m_filled{0};  // frames kept from 0; published after their bytes
+    std::mutex m_append;  // one appender at a time
 };
 
 // The asset's store for a stream of `frames` frames of `frameBytes` bytes (made on first use); null

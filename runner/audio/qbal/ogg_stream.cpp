@@ -8,30 +8,30 @@
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_channel.h"
 #include "runner/audio/qbal/ogg_sync_table.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
+
+// One stream thread: its channels and their lock (OggOwner's).
+struct COggThread : OggOwner {
+    std::vector<std::unique_ptr<SOggChannel>> channels;  // voices index, index + 4, ...; made at start
+    bool stopRequest = false;     // set under the lock; the thread's next pass closes and ends
+    bool started = false;         // the channels exist and the thread runs (or the device passes)
+    bool passedByDevice = false;  // no thread: the output device makes its passes
+    int index = -1;               // 0..3: serves the voices whose index leaves this remainder by 4
+    void* handle = nullptr;       // from the thread table; null when none runs
+};
+
+OggStreams::OggStreams() = default;
+OggStreams::~OggStreams() = default;
 
 namespace {
 
 constexpr int kThreads = 4;
 constexpr int64_t kPeriodNs = 16000000;
 
-struct COggThread : OggOwner {
-    std::vector<std::unique_ptr<SOggChannel>> channels;
-    bool stopRequest = false;
-    bool started = false;
-    bool passedByDevice = false;  // no thread: the output device makes its passes
-    int index = -1;
-    void* handle = nullptr;
-};
-
-// The stream threads and their channel total.
-struct OggStreams {
-    std::vector<std::unique_ptr<COggThread>> threads;
-    int channelTotal = 0;
-};
-OggStreams g_ogg;
+OggStreams& Streams() { return Qbal_State().ogg.streams; }
 
 // One pass over a thread's channels; true when the thread is to end.
 bool InnerLoop(COggThread* t) {
@@ -115,22 +115,24 @@ bool InnerLoop(COggThread* t) {
     return false;
 }
 
+// A stream thread: one pass over its channels every 16 ms until a pass says to end.
 void ThreadMain(void* argument) {
     auto* t = static_cast<COggThread*>(argument);
     for (;;) {
         int64_t start = NowNs();
         if (InnerLoop(t)) return;
         int64_t left = kPeriodNs - (NowNs() - start);
-        if (left > 0) g_threads.sleep(static_cast<uint32_t>(left / 1000000));
+        if (left > 0) Services().threads.sleep(static_cast<uint32_t>(left / 1000000));
     }
 }
 
 // Starts thread t with its channels unless it runs; false when it cannot.
 bool StartThread(int t) {
-    if (t < 0 || t >= static_cast<int>(g_ogg.threads.size())) return false;
-    COggThread* th = g_ogg.threads[static_cast<size_t>(t)].get();
+    OggStreams& streams = Streams();
+    if (t < 0 || t >= static_cast<int>(streams.threads.size())) return false;
+    COggThread* th = streams.threads[static_cast<size_t>(t)].get();
     if (th->started) return true;
-    const int n = g_ogg.channelTotal / kThreads;
+    const int n = streams.channelTotal / kThreads;
     if (n <= 0 || t + kThreads * (n - 1) >= Engine_NumVoices()) return false;
     for (int k = 0; k < n; ++k) {
         auto c = std::make_unique<SOggChannel>();
@@ -148,7 +150,7 @@ bool StartThread(int t) {
         th->started = true;
         return true;
     }
-    if (!g_threads.start(&th->handle, ThreadMain, th)) {
+    if (!Services().threads.start(&th->handle, ThreadMain, th)) {
         th->channels.clear();
         return false;
     }
@@ -159,7 +161,7 @@ bool StartThread(int t) {
 // The voice's channel (its thread started first); null when the voice has none.
 SOggChannel* ChannelOf(int voice, COggThread** thread) {
     if (voice < 0 || !StartThread(voice % kThreads)) return nullptr;
-    COggThread* t = g_ogg.threads[static_cast<size_t>(voice % kThreads)].get();
+    COggThread* t = Streams().threads[static_cast<size_t>(voice % kThreads)].get();
     size_t row = static_cast<size_t>(voice / kThreads);
     if (row >= t->channels.size()) return nullptr;
     *thread = t;
@@ -177,7 +179,7 @@ int SeenState(const SOggChannel* c) {
 
 // Whether an active channel of a started thread plays the asset.
 bool ChannelsUse(const CSoundAsset* asset) {
-    for (auto& t : g_ogg.threads) {
+    for (auto& t : Streams().threads) {
         if (!t->started) continue;
         std::lock_guard<TableMutex> hold(t->lock);
         for (auto& c : t->channels)
@@ -194,9 +196,10 @@ bool Ogg_DevicePassesStreams() {
 }
 
 void COggAudio::Init(int voiceCount) {
-    g_ogg.threads.clear();
-    for (int i = 0; i < kThreads; ++i) g_ogg.threads.push_back(std::make_unique<COggThread>());
-    g_ogg.channelTotal = voiceCount - voiceCount % kThreads;
+    OggStreams& streams = Streams();
+    streams.threads.clear();
+    for (int i = 0; i < kThreads; ++i) streams.threads.push_back(std::make_unique<COggThread>());
+    streams.channelTotal = voiceCount - voiceCount % kThreads;
     // With no thread to start, every channel is made now: the heap does not grow at the first
     // stream of each quarter of the voices, whenever a run happens to reach it.
     if (Ogg_DevicePassesStreams())
@@ -205,7 +208,8 @@ void COggAudio::Init(int voiceCount) {
 
 void Ogg_StopAll() {
     Ogg_DestroyAllSyncGroups();
-    for (auto& t : g_ogg.threads) {
+    OggStreams& streams = Streams();
+    for (auto& t : streams.threads) {
         if (!t->started) continue;
         {
             std::lock_guard<TableMutex> hold(t->lock);
@@ -214,22 +218,22 @@ void Ogg_StopAll() {
         if (t->passedByDevice)
             InnerLoop(t.get());  // the stop pass closes its channels
         else
-            g_threads.stop(t->handle);
+            Services().threads.stop(t->handle);
         t->channels.clear();
         t->started = false;
     }
-    g_ogg.threads.clear();
-    g_ogg.channelTotal = 0;
+    streams.threads.clear();
+    streams.channelTotal = 0;
 }
 
 void Ogg_StreamPass() {
-    for (auto& t : g_ogg.threads)
+    for (auto& t : Streams().threads)
         if (t->started && t->passedByDevice) InnerLoop(t.get());
     Ogg_SyncGroupsPass();
 }
 
-int Ogg_ThreadCount() { return static_cast<int>(g_ogg.threads.size()); }
-int Ogg_ChannelsPerThread() { return g_ogg.channelTotal / kThreads; }
+int Ogg_ThreadCount() { return static_cast<int>(Streams().threads.size()); }
+int Ogg_ChannelsPerThread() { return Streams().channelTotal / kThreads; }
 
 bool Ogg_PlayVoice(CSoundAsset* sound, CNoise* voice) {
     if (sound->streamed && sound->path.empty()) {
@@ -254,6 +258,8 @@ bool Ogg_PlayVoice(CSoundAsset* sound, CNoise* voice) {
     return true;
 }
 
+// The stop is queued for the thread's pass, which closes the channel; a voice without a channel is
+// freed at once.
 void Ogg_StopVoice(CNoise* voice) {
     COggThread* t = nullptr;
     SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
@@ -306,6 +312,7 @@ bool Ogg_VoiceIsPaused(CNoise* voice) {
     return SeenState(c) == 2;
 }
 
+// A seek is queued for the thread; a stopped stream ignores it.
 void Ogg_SetPosition(CNoise* voice, float seconds) {
     COggThread* t = nullptr;
     SOggChannel* c = ChannelOf(voice->sourceIndex, &t);
@@ -370,7 +377,7 @@ bool Ogg_GetPosition(CNoise* voice, int rate, float* seconds) {
 }
 
 void Ogg_Tick(const std::vector<CNoise*>& pool) {
-    for (auto& t : g_ogg.threads) {
+    for (auto& t : Streams().threads) {
         if (!t->started) continue;
         t->Report(t->index);
         for (auto& c : t->channels) {

@@ -4,11 +4,22 @@
 // at the start and no thread runs). Sounds streamed from files are not opened yet (their play fails
 // with "Failed to open %s"); in-memory Ogg images of kind 102 stream.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct CNoise;
 class CSoundAsset;
 struct SOggChannel;
+struct COggThread;
+
+// The stream threads (part of the library's state).
+struct OggStreams {
+    std::vector<std::unique_ptr<COggThread>> threads;  // four after COggAudio::Init; empty after Ogg_StopAll
+    int channelTotal = 0;  // channels over all threads: the voice count rounded down to a multiple of 4
+    // Out of line, where a thread is a complete type.
+    OggStreams();
+    ~OggStreams();
+};
 
 struct COggAudio {
     // Sets up idle threads for a voice count (channels: the count rounded down to a multiple of 4).

@@ -20,7 +20,7 @@ void SyncThreadMain(void* argument) {
         if (g->Pass(&again)) return;
         if (again) continue;
         const int64_t left = kPeriodNs - (NowNs() - start);
-        if (left > 0) g_threads.sleep(static_cast<uint32_t>(left / 1000000));
+        if (left > 0) Services().threads.sleep(static_cast<uint32_t>(left / 1000000));
     }
 }
 }  // namespace
@@ -53,7 +53,7 @@ void COggSyncGroup::Create(int groupIndex, int trackCapacity, bool passedByDevic
         t->voiceIndex = -1;
     }
     byDevice = passedByDevice;
-    if (!byDevice && !g_threads.start(&thread, SyncThreadMain, this)) thread = nullptr;
+    if (!byDevice && !Services().threads.start(&thread, SyncThreadMain, this)) thread = nullptr;
     created = true;
 }
 
@@ -67,7 +67,7 @@ void COggSyncGroup::CleanUp() {
         bool again = false;
         if (!ended) Pass(&again);  // the quit pass closes the tracks
     } else if (thread) {
-        g_threads.stop(thread);
+        Services().threads.stop(thread);
         thread = nullptr;
     }
     {

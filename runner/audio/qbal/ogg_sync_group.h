@@ -41,28 +41,28 @@ struct COggSyncGroup : OggOwner {
     // Seconds played, or -1 without a rate or format.
     float TrackPosition();
 
-    std::vector<std::unique_ptr<SOggChannel>> tracks;
-    int capacity = 0;
-    int trackCount = 0;
-    int index = -1;
-    bool failed = false;
-    bool quit = false;
-    bool created = false;
+    std::vector<std::unique_ptr<SOggChannel>> tracks;  // capacity channels, made by Create
+    int capacity = 0;    // tracks made: the channels per stream thread
+    int trackCount = 0;  // tracks added so far, 0..capacity
+    int index = -1;      // the group's slot in the sync-group table
+    bool failed = false;   // a source or decoder error ended the group; the tick destroys it
+    bool quit = false;     // CleanUp asks the thread to end
+    bool created = false;  // Create ran and CleanUp has not
     bool ended = false;  // the thread (or the device's passes) left
-    const bool loop;
-    int64_t position = 0;
-    uint32_t underruns = 0;
-    int rate = 0;
-    ALenum format = 0;
-    int state = 0;
-    std::deque<uint32_t> commands;
-    char* mixMemory = nullptr;
-    int16_t* mix[2] = {nullptr, nullptr};
-    int mixIndex = 0;
-    ALuint buffers[2] = {0, 0};
-    ALuint source = 0;
-    bool byDevice = false;
-    void* thread = nullptr;
+    const bool loop;     // every track loops at its end
+    int64_t position = 0;    // frames played: the furthest track, at most the longest's length
+    uint32_t underruns = 0;  // times the source ran dry while playing
+    int rate = 0;            // the mix's frames per second: the first track's
+    ALenum format = 0;       // AL_FORMAT_MONO16 or AL_FORMAT_STEREO16 once the tracks opened; 0 before
+    int state = 0;           // 0 stopped, 1 playing, 2 paused
+    std::deque<uint32_t> commands;  // SyncCommands for the thread's next pass, oldest first
+    char* mixMemory = nullptr;      // owned (library allocator): the two mix blocks, 128-byte aligned inside
+    int16_t* mix[2] = {nullptr, nullptr};  // the two kOggBlockBytes blocks in mixMemory
+    int mixIndex = 0;            // the block the next mix fills
+    ALuint buffers[2] = {0, 0};  // the AL-style buffers the blocks are queued in
+    ALuint source = 0;           // the group's own source: dry, no distance model
+    bool byDevice = false;       // the output device makes the passes (no thread)
+    void* thread = nullptr;      // the group's thread (thread table); null when byDevice or it could not start
 
 private:
     bool OpenTracks();

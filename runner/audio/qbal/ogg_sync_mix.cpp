@@ -17,7 +17,7 @@ struct FileOpen {
 int TrackFileOpened(void* file, void* context) {
     auto* f = static_cast<FileOpen*>(context);
     if (Ogg_OpenFile(&f->track->vf, file) != 0) {
-        g_files.close(file);
+        Services().files.close(file);
         return 0;
     }
     f->ok = true;
@@ -122,7 +122,7 @@ bool COggSyncGroup::OpenTracks() {
         bool opened;
         if (a->streamed && !a->path.empty()) {
             FileOpen f{t.get()};
-            g_files.open(a->path.c_str(), &f, TrackFileOpened, TrackFileFailed);
+            Services().files.open(a->path.c_str(), &f, TrackFileOpened, TrackFileFailed);
             opened = f.ok;
         } else {
             t->reader = OggMemoryReader{a->compressedData, a->compressedSize};

@@ -5,24 +5,28 @@
 
 #include "runner/audio/qbal/ogg_stream.h"
 #include "runner/audio/qbal/ogg_sync_group.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
 
 namespace {
-std::vector<COggSyncGroup*> g_groups;
-int g_debugGroup = -1;
+std::vector<COggSyncGroup*>& SyncGroups() { return Qbal_State().ogg.syncGroups; }
 
+// Null for an index outside the table or a freed slot.
 COggSyncGroup* Find(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= g_groups.size()) return nullptr;
-    return g_groups[static_cast<size_t>(index)];
+    const std::vector<COggSyncGroup*>& groups = SyncGroups();
+    if (index < 0 || static_cast<size_t>(index) >= groups.size()) return nullptr;
+    return groups[static_cast<size_t>(index)];
 }
 
+// The state as the game will see it once the queued commands have run.
 int Seen(COggSyncGroup* g) {
     std::lock_guard<TableMutex> hold(g->lock);
     return g->SeenState();
 }
 
+// Commands that would not change the seen state are dropped, so repeated calls queue nothing.
 void QueueWhen(int index, bool (*when)(int state), uint32_t command) {
     COggSyncGroup* g = Find(index);
     if (!g) return;
@@ -31,16 +35,18 @@ void QueueWhen(int index, bool (*when)(int state), uint32_t command) {
 }
 }  // namespace
 
+// Takes the highest free slot, else appends; the group's thread starts at once.
 int Ogg_CreateSyncGroup(bool loop) {
     auto* g = New<COggSyncGroup>(loop);
-    size_t slot = g_groups.size();
-    for (size_t i = g_groups.size(); i-- > 0;)
-        if (!g_groups[i]) {
+    std::vector<COggSyncGroup*>& groups = SyncGroups();
+    size_t slot = groups.size();
+    for (size_t i = groups.size(); i-- > 0;)
+        if (!groups[i]) {
             slot = i;
             break;
         }
-    if (slot == g_groups.size()) g_groups.push_back(g);
-    else g_groups[slot] = g;
+    if (slot == groups.size()) groups.push_back(g);
+    else groups[slot] = g;
     g->Create(static_cast<int>(slot), Ogg_ChannelsPerThread(), Ogg_DevicePassesStreams());
     return static_cast<int>(slot);
 }
@@ -48,18 +54,19 @@ int Ogg_CreateSyncGroup(bool loop) {
 void Ogg_DestroySyncGroup(int index) {
     COggSyncGroup* g = Find(index);
     if (!g) return;
-    g_groups[static_cast<size_t>(index)] = nullptr;
+    SyncGroups()[static_cast<size_t>(index)] = nullptr;
     Delete(g);
 }
 
 void Ogg_DestroyAllSyncGroups() {
-    for (size_t i = 0; i < g_groups.size(); ++i) Ogg_DestroySyncGroup(static_cast<int>(i));
-    g_groups.clear();
-    g_debugGroup = -1;
+    for (size_t i = 0; i < SyncGroups().size(); ++i) Ogg_DestroySyncGroup(static_cast<int>(i));
+    SyncGroups().clear();
+    Qbal_State().ogg.debugGroup = -1;
 }
 
 COggSyncGroup* Ogg_SyncGroup(int index) { return Find(index); }
 
+// A group with no track, or one already started, ignores the start.
 void Ogg_StartSyncGroup(int index) {
     COggSyncGroup* g = Find(index);
     if (!g) return;
@@ -104,7 +111,7 @@ int Ogg_AddSyncTrack(int group, CSoundAsset* asset) {
 }
 
 bool Ogg_SyncGroupsUse(const CSoundAsset* asset) {
-    for (COggSyncGroup* g : g_groups) {
+    for (COggSyncGroup* g : SyncGroups()) {
         if (!g) continue;
         std::lock_guard<TableMutex> hold(g->lock);
         for (auto& t : g->tracks)
@@ -113,20 +120,21 @@ bool Ogg_SyncGroupsUse(const CSoundAsset* asset) {
     return false;
 }
 
-void Ogg_SetDebugSyncGroup(int index) { g_debugGroup = index; }
+void Ogg_SetDebugSyncGroup(int index) { Qbal_State().ogg.debugGroup = index; }
 
 int Ogg_GetDebugSyncGroupTrackCount() {
-    COggSyncGroup* g = Find(g_debugGroup);
+    COggSyncGroup* g = Find(Qbal_State().ogg.debugGroup);
     if (!g) return 0;
     std::lock_guard<TableMutex> hold(g->lock);
     return g->trackCount;
 }
 
 int Ogg_SyncGroupDebugGetInfo(QBAL_SyncGroupDebugInfo* out) {
-    out->slotCount = static_cast<int32_t>(g_groups.size());
-    COggSyncGroup* g = Find(g_debugGroup);
+    const int debugGroup = Qbal_State().ogg.debugGroup;
+    out->slotCount = static_cast<int32_t>(SyncGroups().size());
+    COggSyncGroup* g = Find(debugGroup);
     if (!g) return Fail(QBAL_INVALID_HANDLE, "Index does not map to an existing audio sync group\n");
-    out->group = g_debugGroup;
+    out->group = debugGroup;
     ALint s = 0, queued = 0, offset = 0;
     qbalGetSourcei(g->source, AL_SOURCE_STATE, &s);
     QBAL_CHECK("Getting source state");
@@ -159,9 +167,11 @@ int Ogg_SyncGroupDebugGetInfo(QBAL_SyncGroupDebugInfo* out) {
     return QBAL_OK;
 }
 
+// The library's tick: each group's thread errors are logged, and failed groups destroyed.
 void Ogg_SyncGroupsTick() {
-    for (size_t i = 0; i < g_groups.size(); ++i) {
-        COggSyncGroup* g = g_groups[i];
+    std::vector<COggSyncGroup*>& groups = SyncGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        COggSyncGroup* g = groups[i];
         if (!g) continue;
         g->Report(static_cast<int>(i));
         bool failed;
@@ -173,7 +183,8 @@ void Ogg_SyncGroupsTick() {
     }
 }
 
+// On the output device's thread when it makes the passes (no group threads).
 void Ogg_SyncGroupsPass() {
-    for (COggSyncGroup* g : g_groups)
+    for (COggSyncGroup* g : SyncGroups())
         if (g && g->byDevice) g->DevicePass();
 }

@@ -4,20 +4,9 @@
 #include <cmath>
 
 #include "runner/audio/qbal/qbal_internal.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace {
-// Built on the library's thread only (in constructors); freed through the same hook at exit.
-struct Wavetables {
-    double* tables[Oscillator::kShapes] = {};
-    bool built = false;
-    ~Wavetables() {
-        for (double*& t : tables) {
-            qbal::Free(t);
-            t = nullptr;
-        }
-    }
-};
-Wavetables g_tables;
 
 double Shape(int shape, double x) {
     switch (shape) {
@@ -30,9 +19,10 @@ double Shape(int shape, double x) {
 }
 
 void BuildTables() {
-    if (g_tables.built) return;
+    Wavetables& w = Qbal_State().wavetables;
+    if (w.built) return;
     for (int s = 0; s < Oscillator::kShapes; ++s) {
-        if (g_tables.tables[s]) continue;
+        if (w.tables[s]) continue;
         double* t = nullptr;
         try {
             t = static_cast<double*>(qbal::Alloc(sizeof(double) * Oscillator::kTableSize));
@@ -40,9 +30,9 @@ void BuildTables() {
             return;  // a later oscillator tries again
         }
         for (int j = 0; j < Oscillator::kTableSize; ++j) t[j] = Shape(s, double(j) / Oscillator::kTableSize);
-        g_tables.tables[s] = t;
+        w.tables[s] = t;
     }
-    g_tables.built = true;
+    w.built = true;
 }
 
 double Wrapped(double phase) {
@@ -51,10 +41,11 @@ double Wrapped(double phase) {
 }
 }  // namespace
 
-bool Oscillator_TablesBuilt() { return g_tables.built; }
+bool Oscillator_TablesBuilt() { return Qbal_State().wavetables.built; }
 double Oscillator_TableValue(int shape, int index) {
-    if (shape < 0 || shape >= Oscillator::kShapes || !g_tables.tables[shape]) return 1.0;
-    return g_tables.tables[shape][index & (Oscillator::kTableSize - 1)];
+    const Wavetables& w = Qbal_State().wavetables;
+    if (shape < 0 || shape >= Oscillator::kShapes || !w.tables[shape]) return 1.0;
+    return w.tables[shape][index & (Oscillator::kTableSize - 1)];
 }
 
 Oscillator::Oscillator() { BuildTables(); }
@@ -85,7 +76,7 @@ void Oscillator::SetOffset(double offset) {
 }
 
 double Oscillator::Next() {
-    const double* table = g_tables.tables[m_shape.load(std::memory_order_relaxed)];
+    const double* table = Qbal_State().wavetables.tables[m_shape.load(std::memory_order_relaxed)];
     if (!table) return 1.0;
     double phase = m_phase.load(std::memory_order_relaxed);
     const double position = phase * kTableSize;

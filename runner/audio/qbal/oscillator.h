@@ -29,6 +29,13 @@ private:
     std::atomic<double> m_frequency{1}, m_phase{0}, m_increment{0}, m_offset{0};
 };
 
+// The five shared waveforms of kTableSize entries over one period, 0..1. Built on the library's
+// thread only (in constructors) and kept for the run.
+struct Wavetables {
+    double* tables[Oscillator::kShapes] = {};  // by shape; library allocator; null until built
+    bool built = false;                        // every table made (a failed allocation retries later)
+};
+
 // For tests: whether all five tables exist, and a table entry (1 when the table is missing).
 bool Oscillator_TablesBuilt();
 double Oscillator_TableValue(int shape, int index);

@@ -19,49 +19,56 @@ enum QBAL_Result {
     QBAL_NOTHING_PENDING = 8,
 };
 
+// The service tables: every entry is required, and may be called from any library thread.
 struct QBAL_AllocatorFunctions {
-    void* (*allocate)(size_t size);
+    void* (*allocate)(size_t size);  // null when out of memory
     void* (*allocateAligned)(size_t alignment, size_t size);
-    void (*free)(void* block);
+    void (*free)(void* block);  // any block of the two above; never called with null
 };
 
 struct QBAL_FileSystemFunctions {
+    // Opens the file, then answers through exactly one of the two callbacks (with the context);
+    // returns what the callback returned.
     int (*open)(const char* path, void* context, int (*onOpened)(void* file, void* context),
                 int (*onFailed)(void* context));
     void (*close)(void* file);
-    size_t (*read)(void* buffer, size_t elementSize, size_t count, void* file);
-    int (*seek)(void* file, int32_t offset, int origin);
-    long (*tell)(void* file);
+    size_t (*read)(void* buffer, size_t elementSize, size_t count, void* file);  // as fread
+    int (*seek)(void* file, int32_t offset, int origin);  // as fseek: 0 on success
+    long (*tell)(void* file);                             // as ftell
 };
 
 struct QBAL_LoggingFunctions {
+    // printf-style; level 2 errors, 3 warnings, 4 notes, 5 state changes.
     void (*log)(int level, const char* format, ...);
 };
 
+// Recursive locks.
 struct QBAL_MutexFunctions {
-    void* (*create)();
-    void (*destroy)(void* handle);
-    void (*lock)(void* handle);
+    void* (*create)();              // a new unlocked lock's handle
+    void (*destroy)(void* handle);  // the lock is not held
+    void (*lock)(void* handle);     // may be taken again by the thread holding it
     void (*unlock)(void* handle);
 };
 
 struct QBAL_ThreadFunctions {
+    // Runs entry(argument) on a new thread; false (and no thread) when it cannot.
     bool (*start)(void** handle, void (*entry)(void* argument), void* argument);
-    void (*stop)(void* handle);
+    void (*stop)(void* handle);  // raises the stop flag, waits for the thread to end and frees the handle
     void (*sleep)(uint32_t milliseconds);
-    bool (*shouldStop)(void* handle);
+    bool (*shouldStop)(void* handle);  // the thread's stop flag; true for a null handle
 };
 
 struct QBAL_ListenerInfo {
-    const char* name;
-    int32_t mask;
-    int32_t index;
+    const char* name;  // "default"; static
+    int32_t mask;      // the listener's bit
+    int32_t index;     // 0
 };
 
+// A voice that ended, as the game's asynchronous audio event reports it.
 struct QBAL_PlaybackEnded {
-    int32_t soundInstanceId;
-    int32_t soundIndex;
-    uint8_t wasStopped;
+    int32_t soundInstanceId;  // the voice's id (400001 up)
+    int32_t soundIndex;       // the sound it played
+    uint8_t wasStopped;       // 1: stopped by the game; 0: it played to its end
 };
 
 int QBAL_SetAllocator(const QBAL_AllocatorFunctions* table);

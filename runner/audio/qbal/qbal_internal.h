@@ -11,16 +11,25 @@
 
 namespace qbal {
 
-extern QBAL_AllocatorFunctions g_alloc;
-extern QBAL_FileSystemFunctions g_files;
-extern QBAL_LoggingFunctions g_logger;
-extern QBAL_MutexFunctions g_mutexes;
-extern QBAL_ThreadFunctions g_threads;
+// The platform service tables the runner installs through QBAL_Set* before QBAL_Init, each taken
+// whole; until then (and after a null table) the defaults of default_services.h. Written on the main
+// thread while no library thread runs, read from every thread.
+struct ServiceTables {
+    QBAL_AllocatorFunctions alloc;    // every block the library allocates, samples included
+    QBAL_FileSystemFunctions files;   // opening and reading sound files
+    QBAL_LoggingFunctions logger;     // QBAL_LOG's lines (level 2: errors, 5: state changes)
+    QBAL_MutexFunctions mutexes;      // the recursive locks behind TableMutex
+    QBAL_ThreadFunctions threads;     // device, stream and group-loader threads
+};
+// A record of its own rather than part of the library's state (qbal_state.h): every file reaches it
+// through this header, TableMutex and QBAL_LOG included. Made on first use and never destroyed, so
+// threads and locks that outlive static objects at exit still find their tables.
+ServiceTables& Services();
 
 // Formats the message into the last-error text and returns code.
 int Fail(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-#define QBAL_LOG(level, ...) ::qbal::g_logger.log((level), __VA_ARGS__)
+#define QBAL_LOG(level, ...) ::qbal::Services().logger.log((level), __VA_ARGS__)
 
 // Reads and clears the AL-style layer's error; logs it at level 2 when set.
 int CheckError(const char* step, const char* file, const char* function, int line);
@@ -56,23 +65,20 @@ struct TableAllocator {
 // A lock made through the mutex table.
 class TableMutex {
 public:
-    TableMutex() : m_handle(g_mutexes.create()) {}
-    ~TableMutex() { g_mutexes.destroy(m_handle); }
+    TableMutex() : m_handle(Services().mutexes.create()) {}
+    ~TableMutex() { Services().mutexes.destroy(m_handle); }
     TableMutex(const TableMutex&) = delete;
     TableMutex& operator=(const TableMutex&) = delete;
-    void lock() { g_mutexes.lock(m_handle); }
-    void unlock() { g_mutexes.unlock(m_handle); }
+    void lock() { Services().mutexes.lock(m_handle); }
+    void unlock() { Services().mutexes.unlock(m_handle); }
 
 private:
-    void* m_handle;
+    void* m_handle;  // from the mutex table's create; destroyed through the same table
 };
 
 // Nanoseconds from the high-resolution clock, or from the clock a test or offline device injected.
 int64_t NowNs();
 using ClockSource = int64_t (*)(void* user);
 void SetClockSource(ClockSource source, void* user);
-
-// The time of the last library tick; sources take it as their play tick when they start.
-extern std::atomic<int64_t> g_tickTimeNs;
 
 }  // namespace qbal

@@ -4,28 +4,33 @@
 
 extern "C" {
 
+// A sound of the game data, as the runner registers it (the strings are copied).
 struct SoundAssetDesc {
-    const char* name;
+    const char* name;  // the asset's name, for lookups by name
     const char* path;  // only for streamed sounds, else null
+    // How the data plays: 1..100 streamed from its Ogg file, 102 an Ogg image decoded while it
+    // plays, 103 an Ogg image decoded whole on load, anything else a WAV image.
     int32_t kind;
-    float gain;
-    int32_t groupId;
-    int32_t groupIndex;
-    float duration;
+    float gain;          // the asset's own gain, 0 and up
+    int32_t groupId;     // its audio group; 0: the default group
+    int32_t groupIndex;  // its entry in the group's file
+    float duration;      // seconds, as the game data says
 };
 
+// One play request.
 struct AudioPlayParams {
     int32_t kind;  // 0 plain, 1 at a position, 2 on an emitter
-    int32_t sound;
-    double priority;
-    uint8_t loop;
-    double gain;
+    int32_t sound;  // a sound index of any tier
+    double priority;  // a full pool takes the voice of the lowest priority below this
+    uint8_t loop;   // 1: loops (not for queues)
+    double gain;    // the voice's own gain, 0 and up
     double offset;  // seconds; -1 for the sound's start position
-    double pitch;
-    uint32_t listenerMask;
-    float x, y, z;
+    double pitch;   // the voice's own pitch factor
+    uint32_t listenerMask;  // the listeners that hear the voice
+    float x, y, z;  // kind 1: the position, in world units
+    // Kind 1: the falloff's reference and maximum distances (world units) and rolloff factor.
     float falloffRef, falloffMax, falloffFactor;
-    int32_t emitter;
+    int32_t emitter;  // kind 2: the emitter's index
 };
 
 int QBAL_AssetAdd(const SoundAssetDesc* desc, int* outSlot);
@@ -54,7 +59,7 @@ int QBAL_GroupPollReleasedData(void** outData);
 // layout 1 is interleaved stereo, anything else mono. The samples are read where they lie for as long
 // as the sound exists.
 struct QBAL_QueueEvent {
-    int32_t queue;
+    int32_t queue;     // the queue's sound index
     int32_t buffer;    // the game's buffer of the played block, -1 when none matched
     uint8_t shutdown;  // 1 when released because the queue or its voice went
 };

@@ -6,22 +6,23 @@
 extern "C" {
 
 struct QBAL_SyncGroupDebugTrack {
-    int32_t track;
+    int32_t track;     // 0..trackCount - 1
     const char* name;  // "NULL" without an asset
-    int32_t channels;
-    int32_t rate;
+    int32_t channels;  // the asset's; 1 without one
+    int32_t rate;      // the asset's frames per second; 44100 without one
     int64_t length;    // sample frames; 0 before the group's source first played
     int64_t position;  // sample frames
     uint8_t muted;     // the asset's gain is exactly 0
 };
 
+// The sync group chosen for the debug overlay (QBAL_SyncGroupSetDebug).
 struct QBAL_SyncGroupDebugInfo {
-    int32_t slotCount;
-    int32_t group;
+    int32_t slotCount;  // slots in the sync-group table, free ones included
+    int32_t group;      // the group shown
     int32_t sourceState;  // 0 initial, 1 playing, 2 paused, 3 stopped
-    int64_t position;
-    int32_t buffersQueued;
-    int32_t underruns;
+    int64_t position;     // frames played
+    int32_t buffersQueued;  // blocks queued on the group's source
+    int32_t underruns;      // times the source ran dry
     float playFraction;  // part of the current block already played
     int32_t trackCount;                // in: entries of tracks; out: entries filled
     QBAL_SyncGroupDebugTrack* tracks;  // the caller's

@@ -6,21 +6,17 @@
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/default_services.h"
 #include "runner/audio/qbal/qbal_internal.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace qbal {
 
-QBAL_AllocatorFunctions g_alloc = kDefaultAllocator;
-QBAL_FileSystemFunctions g_files = kDefaultFiles;
-QBAL_LoggingFunctions g_logger = kDefaultLogger;
-QBAL_MutexFunctions g_mutexes = kDefaultMutexes;
-QBAL_ThreadFunctions g_threads = kDefaultThreads;
-std::atomic<int64_t> g_tickTimeNs{0};
+ServiceTables& Services() {
+    static auto* tables =
+        new ServiceTables{kDefaultAllocator, kDefaultFiles, kDefaultLogger, kDefaultMutexes, kDefaultThreads};
+    return *tables;
+}
 
 namespace {
-char g_lastError[1024];
-
-std::atomic<ClockSource> g_clock{nullptr};
-std::atomic<void*> g_clockUser{nullptr};
 
 // A table is taken whole or not at all.
 template <class T, class... F>
@@ -37,8 +33,9 @@ int Install(T& target, const T* table, const T& defaults, const char* message, F
 
 int Fail(int code, const char* format, ...) {
     va_list args;
+    auto& text = Qbal_State().lastError;
     va_start(args, format);
-    std::vsnprintf(g_lastError, sizeof g_lastError, format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     return code;
 }
@@ -53,23 +50,25 @@ int CheckError(const char* step, const char* file, const char* function, int lin
 }
 
 void* Alloc(size_t size) {
-    void* p = g_alloc.allocate(size);
+    void* p = Services().alloc.allocate(size);
     if (!p) throw std::bad_alloc();
     return p;
 }
 void Free(void* block) {
-    if (block) g_alloc.free(block);
+    if (block) Services().alloc.free(block);
 }
 
 int64_t NowNs() {
-    if (ClockSource source = g_clock.load()) return source(g_clockUser.load());
+    QbalClock& clock = Qbal_State().clock;
+    if (ClockSource source = clock.source.load()) return source(clock.user.load());
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 void SetClockSource(ClockSource source, void* user) {
-    g_clockUser.store(user);
-    g_clock.store(source);
+    QbalClock& clock = Qbal_State().clock;
+    clock.user.store(user);
+    clock.source.store(source);
 }
 
 }  // namespace qbal
@@ -80,29 +79,29 @@ extern "C" {
 
 int QBAL_SetAllocator(const QBAL_AllocatorFunctions* t) {
     using T = QBAL_AllocatorFunctions;
-    return Install(g_alloc, t, kDefaultAllocator, "Required allocator function was not supplied\n", &T::allocate,
+    return Install(Services().alloc, t, kDefaultAllocator, "Required allocator function was not supplied\n", &T::allocate,
                    &T::allocateAligned, &T::free);
 }
 int QBAL_SetFileSystem(const QBAL_FileSystemFunctions* t) {
     using T = QBAL_FileSystemFunctions;
-    return Install(g_files, t, kDefaultFiles, "Required filesystem function was not supplied\n", &T::open, &T::close,
+    return Install(Services().files, t, kDefaultFiles, "Required filesystem function was not supplied\n", &T::open, &T::close,
                    &T::read, &T::seek, &T::tell);
 }
 int QBAL_SetLogger(const QBAL_LoggingFunctions* t) {
-    return Install(g_logger, t, kDefaultLogger, "Required logging function was not supplied\n",
+    return Install(Services().logger, t, kDefaultLogger, "Required logging function was not supplied\n",
                    &QBAL_LoggingFunctions::log);
 }
 int QBAL_SetMutexFunctions(const QBAL_MutexFunctions* t) {
     using T = QBAL_MutexFunctions;
-    return Install(g_mutexes, t, kDefaultMutexes, "Required mutex function was not supplied\n", &T::create,
+    return Install(Services().mutexes, t, kDefaultMutexes, "Required mutex function was not supplied\n", &T::create,
                    &T::destroy, &T::lock, &T::unlock);
 }
 int QBAL_SetThreadFunctions(const QBAL_ThreadFunctions* t) {
     using T = QBAL_ThreadFunctions;
-    return Install(g_threads, t, kDefaultThreads, "Required thread function was not supplied\n", &T::start, &T::stop,
+    return Install(Services().threads, t, kDefaultThreads, "Required thread function was not supplied\n", &T::start, &T::stop,
                    &T::sleep, &T::shouldStop);
 }
 
-const char* QBAL_GetLastError() { return qbal::g_lastError; }
+const char* QBAL_GetLastError() { return Qbal_State().lastError; }
 
 }  // extern "C"

@@ -5,17 +5,16 @@
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 using namespace qbal;
 
 namespace {
-std::unordered_map<std::string, int>& NameIndex() {
-    static std::unordered_map<std::string, int> index;
-    return index;
-}
+std::unordered_map<std::string, int>& NameIndex() { return Qbal_State().sounds.byName; }
 int NullArg() { return Fail(QBAL_NULL_ARGUMENT, "A given parameter was nullptr\n"); }
 int NoAsset() { return Fail(QBAL_INVALID_HANDLE, "Index did not map to an existing audio asset\n"); }
 
+// The game data's kind: 1..100 streamed files, 102 compressed in memory, 103 decoded on load.
 void SetFlags(CSoundAsset* a, int kind) {
     if ((kind >= 1 && kind <= 100)) a->streamed = a->compressed = true;
     else if (kind == 102) a->compressed = true;
@@ -29,17 +28,13 @@ uint32_t DataSize(const void* data) {
 }
 }  // namespace
 
-std::vector<CSoundAsset*>& Asset_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
-std::vector<std::string>& Asset_Names() {
-    static std::vector<std::string> names;
-    return names;
-}
+std::vector<CSoundAsset*>& Asset_Table() { return Qbal_State().sounds.assets; }
+std::vector<std::string>& Asset_Names() { return Qbal_State().sounds.names; }
 
 bool Audio_IsQueueIndex(int index) { return index >= 200000 && index < 300000; }
 
+// The hundred-thousands tier picks the table: 0 assets, 1 buffer sounds, 2 queues, 3 streams.
+// A stream being destroyed is no longer found.
 CSoundAsset* Audio_GetSound(int index) {
     if (index < 0) return nullptr;
     int tier = index / 100000, slot = index % 100000;
@@ -133,6 +128,8 @@ void Group_AttachAsset(CSoundAsset* asset);
 
 extern "C" {
 
+// Takes the first free slot of the table (refused when its name slot is still taken), else appends;
+// the asset joins its group.
 int QBAL_AssetAdd(const SoundAssetDesc* d, int* out) {
     if (!d || !out) return NullArg();
     CSoundAsset* a = new CSoundAsset;  // registered before the service tables are installed

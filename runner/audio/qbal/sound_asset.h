@@ -31,34 +31,38 @@ public:
     // Streamed or compressed: its voices are fed by the Ogg layer.
     bool PlaysThroughOgg() const { return streamed || compressed; }
 
-    std::string name;
-    CTimedGain gain{1.0f};
-    float pitch = 1.0f;
+    std::string name;  // the game data's name; a stream's path, "buffer sound: <index>", empty for queues
+    CTimedGain gain{1.0f};  // the asset's gain, 0 and up, fading over time; multiplies its voices
+    float pitch = 1.0f;     // the asset's pitch factor (0.0039..256)
+    // Seconds: the loop new voices take (end 0: the sound's end).
     double loopStart = 0.0, loopEnd = 0.0;
     const void* data = nullptr;  // u32 byte count, then the bytes
-    int groupIndex = 0;
+    int groupIndex = 0;          // its entry in its group's file
+    // The AL-style buffer of its samples: -1 when none was made (or it was freed), 0 before the
+    // first attempt. Read by group loader threads.
     std::atomic<int> alBuffer{-1};
-    bool streamed = false;
-    bool compressed = false;
-    bool decompressOnLoad = false;
-    bool preparePending = false;
+    bool streamed = false;          // read from its Ogg file while it plays
+    bool compressed = false;        // an Ogg image decoded while it plays
+    bool decompressOnLoad = false;  // an Ogg image decoded whole into a buffer when prepared
+    bool preparePending = false;    // a default-group asset not prepared yet (see Ready)
+    // The Ogg image inside data (after the byte count), not owned; null until prepared.
     const unsigned char* compressedData = nullptr;
-    uint32_t compressedSize = 0;
-    std::string path;
+    uint32_t compressedSize = 0;  // bytes of compressedData
+    std::string path;             // streamed sounds: the file; empty otherwise
     // A stream's decoded samples, kept for its next pass (runner/audio/qbal/ogg_pcm.h).
     std::shared_ptr<OggPcm> decoded;
-    float duration = -1.0f;
-    int sampleRate = 0;
-    int channels = 1;
-    float startPosition = 0.0f;
-    int groupId = 0;
-    bool isQueue = false;
+    float duration = -1.0f;  // seconds, as the game data says; -1 when not given
+    int sampleRate = 0;      // frames per second; 0 until the data is first asked about
+    int channels = 1;        // 1 or 2; known once sampleRate is
+    float startPosition = 0.0f;  // seconds into the sound a voice starts at unless told otherwise
+    int groupId = 0;             // its audio group; 0: the default group
+    bool isQueue = false;        // an audio queue: blocks are queued on its one voice's source
     // Buffer sounds: the game's buffer the samples live in. Queues: the blocks' sample type (1 for
     // 8-bit) and layout (1 for stereo), and whether played blocks are reported.
-    int sourceBuffer = -1;
-    int queueFormat = 0;
-    int queueLayout = 0;
-    bool queueEvents = false;
+    int sourceBuffer = -1;  // the game's buffer index; -1 when none
+    int queueFormat = 0;    // 1: unsigned 8-bit, else signed 16-bit
+    int queueLayout = 0;    // 1: interleaved stereo, else mono
+    bool queueEvents = false;  // played blocks become QBAL_QueueEvents
     // Streams: set by QBAL_StreamDestroy; the Ogg layer's tick deletes it once nothing plays it.
     bool destroyed = false;
 };

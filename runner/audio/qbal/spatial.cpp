@@ -18,12 +18,15 @@ void Cross(const float* a, const float* b, float* out) {
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// World to listener space: x right, y up, z behind the listener.
 void Turn(const float* v, const float* right, const float* up, const float* at, float* out) {
     float back[3] = {-at[0], -at[1], -at[2]};
     float r[3] = {Dot(v, right), Dot(v, up), Dot(v, back)};
     std::copy(r, r + 3, out);
 }
 
+// The distance models' curves: d distance, r reference distance, m maximum distance, k rolloff.
+// A degenerate input gives full gain rather than a division by zero.
 float Inverse(float d, float r, float k) {
     float denom = r + k * (d - r);
     return r > 0 && denom > 0 ? r / denom : 1.0f;
@@ -36,6 +39,7 @@ float Exponent(float d, float r, float k) {
     if (!(d > 0 && r > 0)) return 1.0f;
     return static_cast<float>(std::pow(static_cast<double>(d) / r, -static_cast<double>(k)));
 }
+// The faded models' extra factor: falls to 0 at the maximum distance.
 float Fade(float d, float r, float m) {
     return static_cast<float>(std::pow(static_cast<double>((m - d) / (m - r)), static_cast<double>(d / m)));
 }
@@ -48,6 +52,8 @@ float Theta(int p) {
     return std::atan(static_cast<float>(p - 384) / static_cast<float>(512 - p)) - kPi / 2;
 }
 
+// A speaker layout: the speakers in angle order and their directions in degrees (0 ahead, right
+// positive); channels counts the LFE, which takes no direction.
 struct Layout {
     int channels;
     int count;
@@ -85,6 +91,8 @@ void Vec3_Normalize(float* v) {
         for (int i = 0; i < 3; ++i) v[i] /= len;
 }
 
+// The clamped models hold the distance between the reference and the maximum; with the reference
+// beyond the maximum they give full gain.
 float Spatial_Attenuation(ALenum model, float d, float r, float m, float k) {
     switch (model) {
         case AL_INVERSE_DISTANCE: return Inverse(d, r, k);
@@ -116,6 +124,8 @@ float Spatial_ConeGain(double angle, float inner, float outer, float outerGain) 
     return 1.0f;
 }
 
+// A direction (re ahead, im right) to one of the 512 panning entries, by the taxicab angle: cheap,
+// monotonic, and the same table built by Device_SetupSpeakers.
 int Pan_DirectionToTableIndex(float re, float im) {
     float n = std::fabs(re) + std::fabs(im);
     int p = n == 0 ? 0 : static_cast<int>(static_cast<double>(128 * std::fabs(im) / n) + 0.5);
@@ -124,6 +134,9 @@ int Pan_DirectionToTableIndex(float re, float im) {
     return ((p % 512) + 512) % 512;
 }
 
+// Gain = max(min gain, gain x distance attenuation x cone) x listener gain, spread over the speakers
+// by direction; the part of a source off the horizontal plane or inside its reference distance is
+// ambient, heard from every speaker. Doppler from the velocities along the source-listener line.
 void Source_ComputeMixParams(const ALSourceRecord* s, const ALCcontext_struct* c, const ALCdevice_struct* device,
                              float gain, SourceMixParams* out, bool full) {
     float pos[3], vel[3], dir[3], lvel[3] = {0, 0, 0};
@@ -189,6 +202,8 @@ void Source_ComputeMixParams(const ALSourceRecord* s, const ALCcontext_struct* c
     }
 }
 
+// Pairwise constant-power panning: each direction is shared by the two speakers around it (cos and
+// sin of the angle between them), so loudness stays level as a source circles the listener.
 void Device_SetupSpeakers(ALCdevice_struct* device) {
     const Layout* layout = LayoutOf(device->format);
     if (!layout) return device->SetChannelOrder();
@@ -228,6 +243,7 @@ void Device_SetupSpeakers(ALCdevice_struct* device) {
     device->SetChannelOrder();
 }
 
+// The order the output's interleaved channels come in, for the formats with more than two.
 void Device_SetChannelOrder(ALCdevice_struct* device) {
     static const int quad[] = {kFrontLeft, kFrontRight, kBackLeft, kBackRight};
     static const int s51[] = {kFrontLeft, kFrontRight, kFrontCentre, kLfe, kBackLeft, kBackRight};

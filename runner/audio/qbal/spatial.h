@@ -7,9 +7,10 @@ struct ALCdevice_struct;
 
 enum Speaker { kFrontLeft, kFrontRight, kFrontCentre, kLfe, kBackLeft, kBackRight, kBackCentre, kSideLeft, kSideRight };
 
+// What one block of a source is mixed with.
 struct SourceMixParams {
-    float gains[9];
-    float pitchFactor;
+    float gains[9];     // linear gain per output channel (the device's order)
+    float pitchFactor;  // the Doppler shift's rate factor; 1 without Doppler
 };
 
 void Source_ComputeMixParams(const ALSourceRecord* source, const ALCcontext_struct* context,

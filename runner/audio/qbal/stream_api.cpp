@@ -3,6 +3,7 @@
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_decode.h"
 #include "runner/audio/qbal/ogg_sync_table.h"
+#include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
 using namespace qbal;
@@ -28,10 +29,7 @@ const char* AssetName(int sound) {
 }
 }  // namespace
 
-std::vector<CSoundAsset*>& Stream_Table() {
-    static std::vector<CSoundAsset*> table;
-    return table;
-}
+std::vector<CSoundAsset*>& Stream_Table() { return Qbal_State().sounds.streams; }
 
 void Streams_DeleteAll() {
     for (CSoundAsset*& a : Stream_Table()) delete a;
@@ -40,6 +38,7 @@ void Streams_DeleteAll() {
 
 extern "C" {
 
+// A stream is named by its path; its format is read from the file now, its samples while it plays.
 int QBAL_StreamCreate(const char* path, int* out) {
     if (!path || !out) return NullArg();
     auto* a = new CSoundAsset;
@@ -61,6 +60,7 @@ int QBAL_StreamCreate(const char* path, int* out) {
     return QBAL_OK;
 }
 
+// Only marks the stream: the Ogg tick deletes it once no channel or sync group plays it.
 int QBAL_StreamDestroy(int sound) {
     CSoundAsset* a = StreamAt(sound);
     if (!a || a->destroyed) return Fail(QBAL_INVALID_HANDLE, "Index did not map to an existing audio stream\n");
@@ -83,6 +83,7 @@ int QBAL_SyncGroupDestroy(int index) {
     return QBAL_OK;
 }
 
+// Adds the sound as the group's next track: Ogg sounds only, of one rate and channel count per group.
 int QBAL_SyncGroupPlay(int group, int sound, int* out) {
     if (!out) return NullArg();
     CSoundAsset* a = Audio_GetSound(sound);

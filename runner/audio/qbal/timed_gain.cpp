@@ -4,13 +4,11 @@
 #include <forward_list>
 
 #include "runner/audio/qbal/qbal_internal.h"
+#include "runner/audio/qbal/qbal_state.h"
 
 namespace {
 // Main thread only: fades are set and stepped by the library's caller.
-std::forward_list<CTimedGain*>& Fades() {
-    static std::forward_list<CTimedGain*> list;
-    return list;
-}
+std::forward_list<CTimedGain*>& Fades() { return Qbal_State().voices.fades; }
 }  // namespace
 
 CTimedGain::~CTimedGain() { FadeList_Remove(this); }

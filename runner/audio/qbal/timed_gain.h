@@ -16,13 +16,13 @@ struct CTimedGain {
     // The current value for readers on other threads (a sync group mixing while the library fades).
     float Load() const { return std::atomic_ref<float>(const_cast<float&>(current)).load(std::memory_order_relaxed); }
 
-    float current;
-    float start;
-    float target;
-    float difference = 0.0f;
-    int64_t startTime = 0;
-    int64_t endTime = 0;
-    float reciprocal = 0.0f;
+    float current;  // the gain now, 0 and up; other threads read it through Load
+    float start;    // the value the running fade began at
+    float target;   // the value the fade ends at (the value set)
+    float difference = 0.0f;  // target - start
+    int64_t startTime = 0;    // NowNs() at the fade's start
+    int64_t endTime = 0;      // NowNs() when it arrives; a set without fade puts now here
+    float reciprocal = 0.0f;  // 1 / the fade's length in ns
 
 private:
     void Store(float v) { std::atomic_ref<float>(current).store(v, std::memory_order_relaxed); }

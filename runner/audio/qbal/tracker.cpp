@@ -4,11 +4,9 @@
 #include <mutex>
 
 #include "runner/audio/qbal/engine.h"
+#include "runner/audio/qbal/qbal_state.h"
 
-namespace {
-std::atomic<PlaybackTracker*> g_tracker{nullptr};
-}
-
+// A source's pending ends never outnumber its records: a second report of one end is ignored.
 int PlaybackTracker::PendingCount(uint32_t name) const {
     int n = 0;
     for (uint32_t p : m_pending) n += p == name;
@@ -20,6 +18,7 @@ void PlaybackTracker::VoiceStarted(uint32_t name, int32_t id, int32_t index) {
     m_records[name].push_back({id, index, 0});
 }
 
+// A stop ends the newest voice on the source, marked as stopped by the game.
 void PlaybackTracker::VoiceStopped(uint32_t name) {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     auto& records = m_records[name];
@@ -29,12 +28,14 @@ void PlaybackTracker::VoiceStopped(uint32_t name) {
     }
 }
 
+// From the device thread: sources that played to their end.
 void PlaybackTracker::SourcesEnded(const uint32_t* names, int count) {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     for (int i = 0; i < count; ++i)
         if (PendingCount(names[i]) < static_cast<int>(m_records[names[i]].size())) m_pending.push_back(names[i]);
 }
 
+// The tick: each pending end retires its source's oldest record into the ended list.
 void PlaybackTracker::Process() {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     while (!m_pending.empty()) {
@@ -45,6 +46,7 @@ void PlaybackTracker::Process() {
     }
 }
 
+// The voices are being made again: every record ends now, as stopped.
 void PlaybackTracker::Flush() {
     std::lock_guard<qbal::TableMutex> hold(m_lock);
     for (auto& [name, records] : m_records)
@@ -63,18 +65,19 @@ bool PlaybackTracker::Poll(PlayRecord* out) {
     return true;
 }
 
-PlaybackTracker* Tracker_Get() { return g_tracker.load(); }
+PlaybackTracker* Tracker_Get() { return Qbal_State().tracker.load(); }
 void Tracker_Create() {
-    if (!g_tracker.load()) g_tracker.store(qbal::New<PlaybackTracker>());
+    auto& tracker = Qbal_State().tracker;
+    if (!tracker.load()) tracker.store(qbal::New<PlaybackTracker>());
 }
-void Tracker_Destroy() { qbal::Delete(g_tracker.exchange(nullptr)); }
+void Tracker_Destroy() { qbal::Delete(Qbal_State().tracker.exchange(nullptr)); }
 
 void Tracker_VoiceStarted(int sourceIndex, int32_t id, int32_t index) {
-    if (PlaybackTracker* t = g_tracker.load()) t->VoiceStarted(Engine_SourceName(sourceIndex), id, index);
+    if (PlaybackTracker* t = Tracker_Get()) t->VoiceStarted(Engine_SourceName(sourceIndex), id, index);
 }
 void Tracker_VoiceStopped(int sourceIndex) {
-    if (PlaybackTracker* t = g_tracker.load()) t->VoiceStopped(Engine_SourceName(sourceIndex));
+    if (PlaybackTracker* t = Tracker_Get()) t->VoiceStopped(Engine_SourceName(sourceIndex));
 }
 void Tracker_ReportEnded(const uint32_t* names, int count) {
-    if (PlaybackTracker* t = g_tracker.load()) t->SourcesEnded(names, count);
+    if (PlaybackTracker* t = Tracker_Get()) t->SourcesEnded(names, count);
 }

@@ -7,10 +7,11 @@
 
 #include "runner/audio/qbal/qbal_internal.h"
 
+// One voice played on a source.
 struct PlayRecord {
-    int32_t soundInstanceId;
-    int32_t soundIndex;
-    uint8_t wasStopped;
+    int32_t soundInstanceId;  // the voice's id
+    int32_t soundIndex;       // the sound it plays
+    uint8_t wasStopped;       // 1 once the game stopped it (or the voices were reset)
 };
 
 class PlaybackTracker {
@@ -26,10 +27,11 @@ public:
 private:
     int PendingCount(uint32_t name) const;
 
-    qbal::TableMutex m_lock;
+    qbal::TableMutex m_lock;  // guards the records and pending names (the device thread reports ends)
+    // Per source name, the voices started on it that have not ended yet, oldest first.
     std::map<uint32_t, std::deque<PlayRecord>> m_records;
-    std::deque<uint32_t> m_pending;
-    std::deque<PlayRecord> m_ended;
+    std::deque<uint32_t> m_pending;  // sources whose oldest record ended, in order, until the tick
+    std::deque<PlayRecord> m_ended;  // ended voices for the game's poll (main thread only)
 };
 
 // The library's one tracker (null before start-up and after shut-down).

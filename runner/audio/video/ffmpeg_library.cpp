@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdarg>
 
 #include "runner/core/base/console.h"
@@ -17,6 +18,7 @@ extern "C" {
 namespace {
 
 const FfmpegLibrary* g_log = nullptr;  // set before the callback is installed
+std::atomic<void (*)()> g_loadHook{nullptr};  // Ffmpeg_SetLoadHook's
 
 // In place of FFmpeg's own printer, which writes to standard error.
 void LogToConsole(void* context, int level, const char* format, va_list args) {
@@ -37,6 +39,7 @@ struct Loaded {
 
 // The major versions are the ones the headers were built against, so the layouts match.
 Loaded Load() {
+    if (void (*hook)() = g_loadHook.load()) hook();
     Loaded loaded;
     struct Library {
         const char* soname;
@@ -81,3 +84,5 @@ const FfmpegLibrary* Ffmpeg_Library(std::string* error) {
     if (!loaded.ok && error) *error = loaded.error;
     return loaded.ok ? &loaded.functions : nullptr;
 }
+
+void Ffmpeg_SetLoadHook(void (*hook)()) { g_loadHook = hook; }

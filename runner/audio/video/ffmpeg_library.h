@@ -58,3 +58,7 @@ struct FfmpegLibrary {
 // same answer every time: a failed load is not retried). Once loaded, FFmpeg's own messages go to
 // the runner's console at the level FFmpeg would print them.
 const FfmpegLibrary* Ffmpeg_Library(std::string* error = nullptr);
+
+// Runs once, on the thread that loads the libraries, just before it loads them: tests hold it to see
+// that a video's open does not wait for the load. Set before the first video of the process.
+void Ffmpeg_SetLoadHook(void (*hook)());

@@ -11,11 +11,11 @@
 #include "runner/audio/video/video_session.h"
 #include "runner/core/async/async_events.h"
 #include "runner/core/base/console.h"
+#include "runner/core/event_codes.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/ds/ds_map_engine.h"
 
 namespace {
-constexpr int32_t kVideoEvent = 70;
 
 // "VIDEOMutex": the frame buffer between the session's thread and Video_CopyFrame.
 std::mutex& VideoMutex() {
@@ -23,7 +23,7 @@ std::mutex& VideoMutex() {
     return lock;
 }
 
-void Post(const char* type) { AsyncEvent_Post(DsMap_CreateFromList({{"type", 0, type}}), kVideoEvent); }
+void Post(const char* type) { AsyncEvent_Post(DsMap_CreateFromList({{"type", 0, type}}), kAsyncSocial); }
 
 // The one player. Its state, written by both threads: 1 preparing, 2 playing,
 // 5 paused, 6 ending (ended or asked to close), 7 closing (Close sent), 8 closed (the session said

@@ -16,10 +16,9 @@
 #include "runner/core/json/json_ds.h"
 #include "runner/core/base/machine_guid.h"
 #include "runner/core/base/sha1.h"
+#include "runner/core/ref_types.h"
 
 namespace {
-
-constexpr uint32_t kBufferRefType = 0x8000001;
 
 void Digest(const std::string& text, uint32_t out[5]) {
     SHA1Context context;
@@ -136,7 +135,7 @@ DS_BUILTIN(F_DsMapSecureLoad) {
 
 DS_BUILTIN(F_DsMapSecureLoadBuffer) {
     Ds_ResultReal(result, -1);
-    int32_t index = static_cast<int32_t>(Arg_GetRefRaw(args, argc, 0, kBufferRefType, false));
+    int32_t index = static_cast<int32_t>(Arg_GetRefRaw(args, argc, 0, kRefTypeBuffer, false));
     IBuffer* buffer = Buffer_Lookup(index);
     if (!buffer) return;
     std::vector<uint8_t> bytes(size_t(buffer->BytesLeft()));

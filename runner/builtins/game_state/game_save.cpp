@@ -78,7 +78,8 @@ std::string LoadPath(const char* name, std::string* tried) {
     return std::string();
 }
 
-[[maybe_unused]] const bool g_stepHookInstalled = (Run_Hooks().performQueuedLoad = [] { Run_PerformQueuedLoad(); }, true);
+[[maybe_unused]] const bool g_stepHookInstalled =
+    Run_RegisterHooks([](MainLoopHooks& hooks) { hooks.performQueuedLoad = [] { Run_PerformQueuedLoad(); }; });
 // A load still queued when the game ends is not the next game's.
 [[maybe_unused]] const bool g_endInstalled = GameEndCleanups_Register(GameLoad_Forget);
 

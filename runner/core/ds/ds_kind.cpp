@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_compare.h"
 
 namespace {
-constexpr uint32_t kRefTypes[] = {0, 0x2000002, 0x2000001, 0x2000010, 0x2000008, 0x2000004, 0x2000020};
+constexpr uint32_t kRefTypes[] = {0,           kRefTypeDsMap,  kRefTypeDsList,    kRefTypeDsStack,
+                                  kRefTypeDsQueue, kRefTypeDsGrid, kRefTypeDsPriority};
 constexpr const char* kRefNames[] = {"", "ds_map", "ds_list", "ds_stack", "ds_queue", "ds_grid", "ds_priority"};
 bool InRange(int kind) { return kind >= DS_KIND_FIRST && kind <= DS_KIND_LAST; }
 }  // namespace

@@ -6,9 +6,16 @@
 #include "runner/core/files/special_folders.h"  // Win32_MessageBox
 #include "runner/core/base/timing.h"
 
+// How the frame loop waits for the next frame (display_set_timing_method takes these numbers).
+enum TimingMethod : int {
+    kTimingSleep = 0,   // the loop sleeps out the rest of the frame's time
+    kTimingVblank = 1,  // the loop counts vertical blanks and lets the display pace when it can
+    kTimingSystem = 2,  // no wait in the loop: the present's synchronisation alone paces frames
+};
+
 // The frame loop's timing settings read by the vsync pacer and the present.
 struct FrameTimingSettings {
-    int timingMethod = 0;      // 0 sleep, 1 count vsyncs, 2 system timing
+    int timingMethod = kTimingSleep;  // a TimingMethod
     int vblanksPerFrame = 1;   // 0-4
     int frameRate = 60;
     int displayResetCountdown = 0;

@@ -13,6 +13,7 @@
 #include "runner/core/method.h"
 #include "runner/core/method_invoke.h"
 #include "runner/core/object.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int32_t kScriptFromArgument = 499999;
-constexpr uint32_t kScriptRefType = 0x1000005;
 
 RValue Undefined() { return RValue{{0}, 0, KIND_UNDEFINED}; }
 
@@ -126,7 +126,7 @@ QBObjectBase* SelfFromValue(const RValue* v, VMExecFrame* f) {
 bool IsNumberLike(const RValue* v) {
     const uint32_t k = RValue_Kind(v);
     return k == KIND_NUMBER || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL ||
-           (k == KIND_REF && uint32_t(uint64_t(v->i64) >> 32) == kScriptRefType);
+           (k == KIND_REF && uint32_t(uint64_t(v->i64) >> 32) == kRefTypeScript);
 }
 
 // The declared parameter count of a function object ("length"), 0 without one.

@@ -46,7 +46,8 @@ void PausedLoopAt(VMExecFrame*) { Debug_PausedLoop(); }
 void WaitForDebugger() {
     if (!ServerOpen() || !Run_WaitingForDebugger()) return;
     Console_Printf("Waiting for debugger to connect...\n");
-    while (ServerOpen() && (Run_WaitingForDebugger() || !g_link.breakpointsReceived) && Run_GetRunState() == 1) Debug_Tick();
+    while (ServerOpen() && (Run_WaitingForDebugger() || !g_link.breakpointsReceived) && Run_GetRunState() == kRunStateRunning)
+        Debug_Tick();
 }
 
 void PausedLoopWithError(const char* text) {
@@ -217,7 +218,7 @@ int Debug_PausedLoop() {
         DebugLink_FlushReplies();
         DebugLink_Poll();
         if (g_link.step.mode >= 0) return 1;
-    } while (Debug_IsPaused() && g_link.server && !Window_QuitPosted() && Run_GetRunState() == 1);
+    } while (Debug_IsPaused() && g_link.server && !Window_QuitPosted() && Run_GetRunState() == kRunStateRunning);
     return 0;
 }
 

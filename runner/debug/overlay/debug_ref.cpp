@@ -5,6 +5,7 @@
 
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_local.h"
@@ -13,8 +14,6 @@
 #include "runner/core/weak_ref.h"
 
 namespace {
-
-constexpr uint32_t kInstanceRefType = 0x4000001;
 
 std::vector<DebugRef*>& Table() {
     static std::vector<DebugRef*> table;
@@ -85,7 +84,7 @@ bool AccessOnce(int32_t self, RValue* out, const RValue* value) {
     } else if (kind == KIND_OBJECT && base->obj) {
         ok = value ? Variable_SetOnObject(base->obj, r->slot, r->index, value)
                    : Variable_GetFromObject(base->obj, r->slot, r->index, out);
-    } else if (kind == KIND_REF && uint32_t(uint64_t(base->i64) >> 32) == kInstanceRefType) {
+    } else if (kind == KIND_REF && uint32_t(uint64_t(base->i64) >> 32) == kRefTypeInstance) {
         ok = value ? Variable_SetOnTarget(base.get(), r->slot, r->index, value)
                    : Variable_GetFromTarget(base.get(), r->slot, r->index, out);
     }

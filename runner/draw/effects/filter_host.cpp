@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t kEventDraw = 8;
 constexpr const char* kBuiltinNames[] = {"vh_vTime",      "vh_pTime",      "vh_pSurfaceDimensions",
                                          "vh_pSurfaceTexelSize", "vh_pCamOffset", "vh_pPreMultiplyAlpha"};
 
@@ -58,7 +57,7 @@ void M_RoomEnd(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
 }
 
 // Both hooks act only in the ordinary Draw event.
-bool InDrawEvent() { return Event_Current().type == kEventDraw && Event_Current().number == 0; }
+bool InDrawEvent() { return Event_Current().type == kEventDraw && Event_Current().number == kDrawNormal; }
 
 // Projection with its y axis negated (the device's render-target flip).
 Matrix FlipY(const Matrix& m) {

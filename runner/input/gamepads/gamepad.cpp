@@ -9,12 +9,12 @@
 #include "runner/core/async/async_events.h"
 #include "runner/core/base/console.h"
 #include "runner/core/ds/ds_map_engine.h"
+#include "runner/core/event_codes.h"
 #include "runner/input/gamepads/gamepad_mapping.h"
 #include "runner/input/gamepads/gamepad_table.h"
 #include "runner/input/gamepads/mapping_database.h"
 
 namespace {
-constexpr int32_t kSystemEvent = 75;
 
 template <typename T>
 T At(const std::vector<T>& values, int32_t n) {
@@ -143,7 +143,7 @@ void CGamepad::PostConnectionEvent() const {
         {"event_type", 0, connected_ ? "gamepad discovered" : "gamepad lost"},
         {"pad_index", double(Gamepad_SlotOf(this)), nullptr},
     });
-    AsyncEvent_Post(map, kSystemEvent);
+    AsyncEvent_Post(map, kAsyncSystem);
 }
 
 void CGamepad::SetDescription(const char* text) {

@@ -25,66 +25,84 @@ struct Parsed {
     YGUnit unit;
 };
 
+// A value or an enumeration text the keys do not take: set as the rules say (0 points, nothing),
+// and said on the console so that a misspelt description does not pass unseen.
+void ReportValue(const char* key, const char* text) {
+    Console_Printf("unknown flexpanel style value %s for key %s\n", text, key);
+}
+
 // A value text: "auto..." (where allowed), else the leading number with "%" for percent, points
 // otherwise; other kinds are numbers in points.
-Parsed ParseValue(const RValue* v, bool allowAuto) {
+Parsed ParseValue(const RValue* v, bool allowAuto, const char* key) {
     if (RValue_Kind(v) != KIND_STRING) return {float(RValue_ToReal(v)), YGUnitPoint};
     const char* text = RValueString_Text(v->str);
     if (allowAuto && std::strncmp(text, "auto", 4) == 0) return {0, YGUnitAuto};
     char* end = nullptr;
     const double number = std::strtod(text, &end);
-    if (end == text) return {0, YGUnitPoint};
+    if (end == text) {
+        ReportValue(key, text);
+        return {0, YGUnitPoint};
+    }
     return {float(number), *end == '%' ? YGUnitPercent : YGUnitPoint};
 }
 
 const char* TextOf(const RValue* v) { return Arg_GetString(v, 1, 0); }
 float NumberOf(const RValue* v) { return float(RValue_ToReal(v)); }
 
-void SetEnum(const FlexPanelEnumTable& table, const RValue* v, YGNodeRef n, void (*set)(YGNodeRef, int32_t)) {
-    const int32_t value = table.Find(TextOf(v));
+void SetEnum(const FlexPanelEnumTable& table, const RValue* v, const char* key, YGNodeRef n,
+             void (*set)(YGNodeRef, int32_t)) {
+    const char* text = TextOf(v);
+    const int32_t value = table.Find(text);
     if (value >= 0) set(n, value);
+    else ReportValue(key, text);
 }
 
 using EdgeSetter = void (*)(YGNodeRef, YGEdge, float);
-void SetEdge(EdgeSetter points, EdgeSetter percent, YGNodeRef n, YGEdge edge, const RValue* v) {
-    const Parsed p = ParseValue(v, false);
+// Edges of a description never take auto: "auto" on a margin is a text with no number, 0 points.
+void SetEdge(EdgeSetter points, EdgeSetter percent, YGNodeRef n, YGEdge edge, const RValue* v, const char* key) {
+    const Parsed p = ParseValue(v, false, key);
     (p.unit == YGUnitPercent ? percent : points)(n, edge, p.value);
 }
 
 using SizeSetter = void (*)(YGNodeRef, float);
-void SetSize(SizeSetter points, SizeSetter percent, void (*automatic)(YGNodeRef), YGNodeRef n, const RValue* v) {
-    const Parsed p = ParseValue(v, automatic != nullptr);
+void SetSize(SizeSetter points, SizeSetter percent, void (*automatic)(YGNodeRef), YGNodeRef n, const RValue* v,
+             const char* key) {
+    const Parsed p = ParseValue(v, automatic != nullptr, key);
     if (p.unit == YGUnitAuto) automatic(n);
     else (p.unit == YGUnitPercent ? percent : points)(n, p.value);
 }
 
 struct KeyRow {
     const char* name;
-    void (*apply)(YGNodeRef n, const RValue* v);
+    void (*apply)(YGNodeRef n, const RValue* v, const char* key);
 };
 
 #define VH_ENUM(key, table, Fn)                                                                        \
-    {key, [](YGNodeRef n, const RValue* v) {                                                           \
-         SetEnum(table, v, n, [](YGNodeRef m, int32_t e) { YGNodeStyleSet##Fn(m, decltype(YGNodeStyleGet##Fn(m))(e)); }); \
+    {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
+         SetEnum(table, v, k, n, [](YGNodeRef m, int32_t e) { YGNodeStyleSet##Fn(m, decltype(YGNodeStyleGet##Fn(m))(e)); }); \
      }}
-#define VH_NUMBER(key, Fn) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSet##Fn(n, NumberOf(v)); }}
+#define VH_NUMBER(key, Fn) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSet##Fn(n, NumberOf(v)); }}
 #define VH_SIZE_AUTO(key, Fn)                                                                          \
-    {key, [](YGNodeRef n, const RValue* v) {                                                           \
-         SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, YGNodeStyleSet##Fn##Auto, n, v);    \
+    {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
+         SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, YGNodeStyleSet##Fn##Auto, n, v, k);  \
      }}
-#define VH_SIZE(key, Fn) \
-    {key, [](YGNodeRef n, const RValue* v) { SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, nullptr, n, v); }}
-#define VH_EDGE(key, Fn, edge) \
-    {key, [](YGNodeRef n, const RValue* v) { SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, n, edge, v); }}
+#define VH_SIZE(key, Fn)                                                                               \
+    {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
+         SetSize(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, nullptr, n, v, k);                   \
+     }}
+#define VH_EDGE(key, Fn, edge)                                                                         \
+    {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
+         SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, n, edge, v, k);                      \
+     }}
 // prefix + "Left" ... "Vertical" for edges 0 to 7, prefix alone for edge 8.
-#define VH_EDGES(prefix, Fn)                                                                          \
-    VH_EDGE(prefix "Left", Fn, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, YGEdgeTop),                    \
-        VH_EDGE(prefix "Right", Fn, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, YGEdgeBottom),        \
-        VH_EDGE(prefix "Start", Fn, YGEdgeStart), VH_EDGE(prefix "End", Fn, YGEdgeEnd),              \
+#define VH_EDGES(prefix, Fn)                                                                           \
+    VH_EDGE(prefix "Left", Fn, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, YGEdgeTop),                     \
+        VH_EDGE(prefix "Right", Fn, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, YGEdgeBottom),         \
+        VH_EDGE(prefix "Start", Fn, YGEdgeStart), VH_EDGE(prefix "End", Fn, YGEdgeEnd),               \
         VH_EDGE(prefix "Horizontal", Fn, YGEdgeHorizontal), VH_EDGE(prefix "Vertical", Fn, YGEdgeVertical), \
         VH_EDGE(prefix, Fn, YGEdgeAll)
-#define VH_GAP(key, gutter) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSetGap(n, gutter, NumberOf(v)); }}
-#define VH_BORDER(key, edge) {key, [](YGNodeRef n, const RValue* v) { YGNodeStyleSetBorder(n, edge, NumberOf(v)); }}
+#define VH_GAP(key, gutter) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSetGap(n, gutter, NumberOf(v)); }}
+#define VH_BORDER(key, edge) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSetBorder(n, edge, NumberOf(v)); }}
 
 const KeyRow kKeys[] = {
     VH_ENUM("alignContent", kFlexAlign, AlignContent),
@@ -114,9 +132,9 @@ const KeyRow kKeys[] = {
     VH_GAP("gap", YGGutterAll),
     VH_EDGES("margin", Margin),
     {"marginInline",
-     [](YGNodeRef n, const RValue* v) {
-         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeLeft, v);
-         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeRight, v);
+     [](YGNodeRef n, const RValue* v, const char* k) {
+         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeLeft, v, k);
+         SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeRight, v, k);
      }},
     VH_EDGES("padding", Padding),
     VH_EDGE("left", Position, YGEdgeLeft),
@@ -208,7 +226,7 @@ bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::strin
             }
             FlexPanel_Data(node)->SetData(cell->obj);
         } else if (auto row = KeysByName().find(key); row != KeysByName().end()) {
-            row->second->apply(node, cell);
+            row->second->apply(node, cell, row->second->name);
         } else {
             const std::string line = "unknown flexpanel style key " + std::string(key) + "\n";
             Console_Printf("%s", line.c_str());

@@ -9,6 +9,7 @@
 #include "runner/core/json/json_bridge.h"
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
+#include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_local.h"

@@ -13,7 +13,9 @@ bool FlexPanel_IsStruct(const RValue* v);
 void FlexPanel_InitKeyIds();
 // Applies a description to node: styles, name, data and "nodes" (new child nodes). A description
 // that is not a struct applies nothing. False when an unknown key was met anywhere in it; each such
-// key prints "unknown flexpanel style key <key>\n" and the last line is kept in *unknownLine.
+// key prints "unknown flexpanel style key <key>\n" and the last line is kept in *unknownLine. An
+// enumeration text a key does not take, and a value text with no number, print "unknown flexpanel
+// style value <text> for key <key>\n" (the first sets nothing, the second 0 points).
 // "data" that is not a struct raises "flexpanel data must be a struct".
 bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::string* unknownLine);
 // A new struct in out that describes node and its subtree; fed back to FlexPanel_ApplyStruct it

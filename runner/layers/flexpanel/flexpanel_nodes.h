@@ -8,8 +8,6 @@
 
 class QBObjectBase;
 
-constexpr uint32_t kRefTypeFlexPanel = 0x8000007;
-
 struct FlexPanelNodeData {
     std::string name;
     bool hasName = false;

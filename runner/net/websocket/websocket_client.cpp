@@ -28,6 +28,9 @@ constexpr size_t kMaxAnswerHead = 16384;
 constexpr size_t kMaxRefusalBody = 65536;
 // One read between two looks at the stop flag, the send queue and the frames that are whole.
 constexpr size_t kReadChunk = 65536;
+// How long a closing handshake may take: deleting a connected client (network_destroy, on the game's
+// thread) waits this long at most for the peer's answer and its end of the connection.
+constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 
 // Keys and masks must be unpredictable to anything between client and server (RFC 6455 10.3).
 void RandomBytes(void* out, size_t n) {
@@ -63,6 +66,7 @@ WebSocketClient::WebSocketClient(int32_t socketId, const WebSocketUrl& url, cons
 }
 
 WebSocketClient::~WebSocketClient() {
+    closeBy_ = std::chrono::steady_clock::now() + kCloseWait;
     stop_ = true;
     if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
     if (worker_.joinable()) worker_.join();
@@ -107,7 +111,12 @@ bool WebSocketClient::Send(const uint8_t* bytes, size_t size, bool text) {
 
 bool WebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* text) {
     if (GetState() != kConnected) return false;
+    // The message handed out last is given back: its storage is freed here, on the game's thread,
+    // once the lock is let go (handedOut_ is the game thread's alone).
+    const Message givenBack = std::move(handedOut_);
+    handedOut_ = {};
     std::lock_guard hold(receiveLock_);
+    heldBytes_ -= int64_t(givenBack.bytes.size());
     // What came before a close is still handed out; the close is reported after it.
     if (received_.empty()) {
         ReportLost();
@@ -115,7 +124,6 @@ bool WebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* text) {
     }
     handedOut_ = std::move(received_.front());
     received_.pop_front();
-    queuedBytes_ -= int64_t(handedOut_.bytes.size());
     *bytes = handedOut_.bytes.data();
     *size = handedOut_.bytes.size();
     *text = handedOut_.text;
@@ -125,6 +133,11 @@ bool WebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* text) {
 bool WebSocketClient::IsLost() {
     std::lock_guard hold(receiveLock_);
     return lost_;
+}
+
+size_t WebSocketClient::Waiting() {
+    std::lock_guard hold(receiveLock_);
+    return received_.size();
 }
 
 void WebSocketClient::SetFailed() {
@@ -137,6 +150,8 @@ void WebSocketClient::SetFailed() {
 }
 
 void WebSocketClient::SetLost() {
+    // A client being deleted ends its connection itself: nothing is lost for the game.
+    if (stop_) return;
     std::lock_guard hold(receiveLock_);
     lost_ = true;
     if (received_.empty()) ReportLost();
@@ -148,33 +163,59 @@ void WebSocketClient::ReportLost() {
     Console_Printf("Socket(%d) - Lost connection to %s\n", id_, url_.host.c_str());
 }
 
-bool WebSocketClient::Queue(Message message) {
+bool WebSocketClient::Hold(uint64_t n, uint64_t dropped) {
     std::lock_guard hold(receiveLock_);
-    const NetworkSettings& settings = Network_Settings();
-    if (int64_t(received_.size()) >= settings.maxQueuedMessages ||
-        queuedBytes_ + int64_t(message.bytes.size()) > settings.maxHeldBytes) {
+    heldBytes_ -= int64_t(dropped);
+    if (uint64_t(heldBytes_) + n > uint64_t(Network_Settings().maxHeldBytes)) {
         Console_Printf("Socket(%d): WebSocket peer sends more than the game takes (%d messages waiting), closing.\n", id_,
                        int(received_.size()));
         return false;
     }
-    queuedBytes_ += int64_t(message.bytes.size());
+    heldBytes_ += int64_t(n);
+    return true;
+}
+
+bool WebSocketClient::Queue(Message message) {
+    std::lock_guard hold(receiveLock_);
+    if (int64_t(received_.size()) >= Network_Settings().maxQueuedMessages) {
+        Console_Printf("Socket(%d): WebSocket peer sends more than the game takes (%d messages waiting), closing.\n", id_,
+                       int(received_.size()));
+        return false;
+    }
     received_.push_back(std::move(message));
     return true;
 }
 
-bool WebSocketClient::WaitFor(int fd, short events) {
+bool WebSocketClient::WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
     for (;;) {
-        if (stop_) return false;
+        // Before the connection is made there is nothing to close; after, the close has its bound.
+        if (stop_ && !exchanging_) return false;
+        if (stop_ && (deadline == Clock::time_point{} || closeBy_ < deadline)) deadline = closeBy_;
+        int timeout = -1;
+        if (deadline != Clock::time_point{}) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            timeout = int(std::min<int64_t>(left, 60000));
+        }
         pollfd p[2] = {{fd, events, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0 && errno != EINTR) return false;
-        if (stop_) return false;
+        const int ready = poll(p, 2, timeout);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        if (p[1].revents & POLLIN) {
+            // A message was queued or the client is being deleted: the caller looks at both.
+            char drain[64];
+            while (read(wake_[0], drain, sizeof drain) > 0) {
+            }
+            return true;
+        }
         if (p[0].revents) return true;
-        if (p[1].revents & POLLIN) return true;  // a message was queued: the caller looks at its queue
     }
 }
 
 bool WebSocketClient::WriteAll(int fd, const uint8_t* bytes, size_t n) {
     while (n > 0) {
+        if (CloseOverdue()) return false;
         const long sent = SendSome(fd, bytes, n);
         if (sent == 0 || sent == -2) return false;
         if (sent > 0) {
@@ -249,6 +290,11 @@ int WebSocketClient::Connect() {
     if (!to) {
         Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, 0u);
         return -1;
+    }
+    if (const auto connectStream = NetworkSeam_Get().connectStream) {
+        const int fd = connectStream(*to);
+        if (fd < 0) Console_Printf("Socket(%d): WebSocket connection failed (error code %u)\n", id_, 0u);
+        return fd;
     }
     const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
@@ -380,88 +426,171 @@ bool WebSocketClient::Upgrade(int fd) {
 }
 
 void WebSocketClient::Exchange(int fd) {
-    std::vector<uint8_t>& in = pending_;
-    std::vector<uint8_t> assembling;
-    bool assemblingText = false;
-    bool ended = false;
-    const auto sendFrame = [&](uint8_t opcode, const uint8_t* bytes, size_t n) {
-        uint32_t mask;
-        RandomBytes(&mask, sizeof mask);
-        std::vector<uint8_t> frame;
-        WebSocket_EncodeFrame(&frame, opcode, bytes, n, &mask);
-        return WriteAll(fd, frame.data(), frame.size());
-    };
-    // A peer that never stops sending is read one chunk at a time: between two chunks the frames
-    // are cut, the queue is sent and the stop flag is looked at.
-    while (!stop_) {
-        size_t at = 0;
-        while (in.size() - at >= 2) {
-            const uint8_t* p = in.data() + at;
-            const size_t n = in.size() - at;
-            uint64_t length = p[1] & 0x7F;
-            size_t header = 2;
-            const int extra = length == 126 ? 2 : length == 127 ? 8 : 0;
-            if (n < header + size_t(extra)) break;
-            if (extra) {
-                length = 0;
-                for (int i = 0; i < extra; ++i) length = length << 8 | p[2 + i];
-                header += size_t(extra);
-            }
-            const bool masked = (p[1] & 0x80) != 0;
-            if (masked) header += 4;
-            if (length > uint64_t(maxMessage_) || assembling.size() + length > uint64_t(maxMessage_)) {
-                Console_Printf("Socket(%d): WebSocket message is above the largest message, closing.\n", id_);
-                SetLost();
-                return;
-            }
-            if (n < header + length) break;
-            std::vector<uint8_t> body(p + header, p + header + length);
-            if (masked)
-                for (size_t i = 0; i < body.size(); ++i) body[i] ^= p[header - 4 + (i & 3)];
-            const bool fin = (p[0] & 0x80) != 0;
-            const uint8_t opcode = p[0] & 0x0F;
-            at += header + size_t(length);
-            if (opcode == kWsPing) {
-                if (!sendFrame(kWsPong, body.data(), body.size())) return SetLost();
-            } else if (opcode == kWsClose) {
-                return SetLost();
-            } else if (opcode == kWsText || opcode == kWsBinary || opcode == kWsContinuation) {
-                if (opcode != kWsContinuation) {
-                    assembling.clear();
-                    assemblingText = opcode == kWsText;
-                }
-                assembling.insert(assembling.end(), body.begin(), body.end());
-                if (fin) {
-                    if (!Queue({std::move(assembling), assemblingText})) return SetLost();
-                    assembling = {};
-                }
-            }
-        }
-        in.erase(in.begin(), in.begin() + std::ptrdiff_t(at));
-        if (in.empty() && in.capacity() > kReadChunk) in = {};
-        // One queued message at a time, in order.
-        for (;;) {
-            Message next;
-            {
-                std::lock_guard hold(sendLock_);
-                if (sendQueue_.empty()) break;
-                next = std::move(sendQueue_.front());
-                sendQueue_.pop_front();
-            }
-            if (!sendFrame(next.text ? kWsText : kWsBinary, next.bytes.data(), next.bytes.size())) return SetLost();
+    exchanging_ = true;
+    bool ended = false;  // the peer ended the connection, or it failed
+    for (;;) {
+        if (CloseOverdue()) return;
+        if (!CutFrames(fd)) return SetLost();
+        if (closeReceived_) {
+            // Answered already: messages before the Close are still handed out, then the loss.
+            SetLost();
+            return AwaitEnd(fd);
         }
         // Frames that came before the end are still handed out.
         if (ended) return SetLost();
-        // TLS-buffered bytes count as waiting: the next read takes them before any wait.
-        const size_t held = in.size();
-        in.resize(held + kReadChunk);
-        const long got = RecvSome(fd, in.data() + held, kReadChunk);
-        in.resize(held + size_t(got > 0 ? got : 0));
+        // The game's messages queued before it deleted the client go out before the Close.
+        if (!closeSent_ && !SendQueued(fd)) return SetLost();
+        if (stop_ && !closeSent_) {
+            const uint8_t code[2] = {uint8_t(kWsCloseNormal >> 8), uint8_t(kWsCloseNormal & 0xFF)};
+            if (!SendFrame(fd, kWsClose, code, sizeof code)) return;
+            closeSent_ = true;
+        }
+        const long got = ReadMore(fd);
         ended = got == 0 || got == -2;
         if (got > 0 || ended) continue;
         if (!WaitFor(fd, POLLIN)) return;
-        char drain[64];
-        while (read(wake_[0], drain, sizeof drain) > 0) {
+    }
+}
+
+bool WebSocketClient::CloseOverdue() const {
+    return stop_ && exchanging_ && std::chrono::steady_clock::now() >= closeBy_;
+}
+
+bool WebSocketClient::CutFrames(int fd) {
+    size_t at = 0;
+    bool fine = true;
+    while (fine && !closeReceived_) {
+        if (inFrame_) {
+            // Also ends a frame whose payload was read straight into its message (n is 0 then).
+            const size_t n = size_t(std::min<uint64_t>(frame_.length - frameRead_, pending_.size() - at));
+            fine = TakePayload(pending_.data() + at, n);
+            at += n;
+            if (inFrame_) break;  // the rest is read straight into the message
+            continue;
         }
+        WsFrameHeader h;
+        const uint64_t assembled = assembling_.bytes.size();
+        const WsFrame frame = WebSocket_ReadFrame(id_, pending_.data() + at, pending_.size() - at, assembled, maxMessage_, &h);
+        if (frame == WsFrame::Incomplete) break;
+        if (frame == WsFrame::Overflow || frame == WsFrame::Unknown) {
+            fine = false;
+            break;
+        }
+        at += h.size;
+        if (frame == WsFrame::Data) {
+            fine = BeginDataFrame(h);
+            continue;
+        }
+        uint8_t* body = pending_.data() + at;
+        WebSocket_Unmask(h, body, size_t(h.length));
+        at += size_t(h.length);
+        if (frame == WsFrame::Pong || (frame == WsFrame::Ping && closeSent_)) continue;
+        if (frame == WsFrame::Close) closeReceived_ = true;
+        // A Close we did not start is echoed with its code (RFC 6455 5.5.1); ours is not answered.
+        if (closeSent_) continue;
+        uint32_t mask;
+        RandomBytes(&mask, sizeof mask);
+        std::vector<uint8_t> answer;
+        WebSocket_Answer(h, body, &mask, &answer);
+        fine = WriteAll(fd, answer.data(), answer.size());
+        if (frame == WsFrame::Close) closeSent_ = true;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at));
+    return fine;
+}
+
+bool WebSocketClient::BeginDataFrame(const WsFrameHeader& h) {
+    frame_ = h;
+    frameRead_ = 0;
+    inFrame_ = true;
+    // Once closing, the game takes nothing more: the payload is read past.
+    if (!closeSent_) {
+        // The frame is charged before its payload is read, so what the bound allows is all there is;
+        // an unfinished message that a new one replaces is given back.
+        if (!Hold(h.length, h.opcode == kWsContinuation ? 0 : assembling_.bytes.size())) return false;
+        if (h.opcode != kWsContinuation) {
+            assembling_.bytes.clear();
+            assembling_.text = h.opcode == kWsText;
+        }
+        const size_t need = assembling_.bytes.size() + size_t(h.length);
+        // A message of one frame gets exactly its size; pieces grow it by doubling.
+        if (need > assembling_.bytes.capacity())
+            assembling_.bytes.reserve(h.opcode == kWsContinuation ? std::max(need, 2 * assembling_.bytes.capacity()) : need);
+    }
+    return h.length > 0 || EndDataFrame();
+}
+
+bool WebSocketClient::TakePayload(const uint8_t* bytes, size_t n) {
+    if (!closeSent_) {
+        const size_t at = assembling_.bytes.size();
+        assembling_.bytes.insert(assembling_.bytes.end(), bytes, bytes + n);
+        WebSocket_Unmask(frame_, assembling_.bytes.data() + at, n, frameRead_);
+    }
+    frameRead_ += n;
+    return frameRead_ < frame_.length || EndDataFrame();
+}
+
+bool WebSocketClient::EndDataFrame() {
+    inFrame_ = false;
+    if (closeSent_ || !frame_.fin) return true;
+    Message whole = std::move(assembling_);
+    assembling_ = {};
+    return Queue(std::move(whole));
+}
+
+long WebSocketClient::ReadMore(int fd) {
+    if (inFrame_ && !closeSent_ && pending_.empty()) {
+        // A large payload is read into its message's storage (reserved for the whole frame), not
+        // copied there from a read buffer; the frame's end is taken by the next cut.
+        std::vector<uint8_t>& into = assembling_.bytes;
+        const size_t at = into.size();
+        into.resize(at + size_t(std::min<uint64_t>(frame_.length - frameRead_, kReadChunk)));
+        const long got = RecvSome(fd, into.data() + at, into.size() - at);
+        into.resize(at + size_t(got > 0 ? got : 0));
+        if (got > 0) {
+            WebSocket_Unmask(frame_, into.data() + at, size_t(got), frameRead_);
+            frameRead_ += uint64_t(got);
+        }
+        return got;
+    }
+    // TLS-buffered bytes count as waiting: the next read takes them before any wait.
+    const size_t held = pending_.size();
+    pending_.resize(held + kReadChunk);
+    const long got = RecvSome(fd, pending_.data() + held, kReadChunk);
+    pending_.resize(held + size_t(got > 0 ? got : 0));
+    return got;
+}
+
+bool WebSocketClient::SendQueued(int fd) {
+    // One queued message at a time, in order.
+    for (;;) {
+        Message next;
+        {
+            std::lock_guard hold(sendLock_);
+            if (sendQueue_.empty()) return true;
+            next = std::move(sendQueue_.front());
+            sendQueue_.pop_front();
+        }
+        if (!SendFrame(fd, next.text ? kWsText : kWsBinary, next.bytes.data(), next.bytes.size())) return false;
+    }
+}
+
+bool WebSocketClient::SendFrame(int fd, uint8_t opcode, const uint8_t* bytes, size_t n) {
+    uint32_t mask;
+    RandomBytes(&mask, sizeof mask);
+    std::vector<uint8_t> frame;
+    WebSocket_EncodeFrame(&frame, opcode, bytes, n, &mask);
+    return WriteAll(fd, frame.data(), frame.size());
+}
+
+void WebSocketClient::AwaitEnd(int fd) {
+    // The server ends the TCP connection first (RFC 6455 7.1.1), so the wait for its end belongs
+    // to the server's side and no reset throws away what it has not read yet.
+    const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
+    uint8_t sink[4096];
+    for (;;) {
+        const long got = RecvSome(fd, sink, sizeof sink);
+        if (got == 0 || got == -2) return;
+        if (got < 0 && !WaitFor(fd, POLLIN, deadline)) return;
     }
 }

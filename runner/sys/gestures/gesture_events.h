@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/core/event_codes.h"
+
 // Event kinds; each is Gesture event number `kind`, and global event number 64 + kind.
 enum GestureEventKind : int {
     kGestureTap = 0,
@@ -22,7 +24,6 @@ enum GestureEventKind : int {
     kGestureRotateEnd,
 };
 constexpr int kGestureEventKinds = 13;
-constexpr int32_t kEventGesture = 13;
 constexpr int kGestureGlobalOffset = 64;
 
 // The event number of a kind, or its global event number; -1 for a kind outside 0..12.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/core/event_codes.h"
 #include "runner/core/gc.h"
 #include "runner/core/json/json_bridge.h"
 #include "runner/core/memory_manager.h"
@@ -19,7 +20,6 @@
 #include "runner/sys/wallpaper/wallpaper_definition.h"
 
 namespace {
-constexpr int32_t kEventOther = 7;
 constexpr char kSubscriptionsError[] = "Error in DizuRozizodor subscriptions definition. Array members should be strings.";
 
 WallpaperLink g_link;
@@ -105,7 +105,7 @@ void Wallpaper_SetConfig(const RValue* definition) {
     g_link.definitionText = JsonOf(message);
     Hold(g_link.configWrapper, NewMessage("config", values));
     g_link.initialConfigText = JsonOf(values);
-    PerformEventAll(kEventOther, kWallpaperConfigEvent);
+    PerformEventAll(kEventOther, kOtherWallpaperConfig);
     Wallpaper_SendDefinition();
     Wallpaper_SendConfig();
 }
@@ -148,10 +148,10 @@ void Wallpaper_SetSubscriptions(const RValue* names) {
     Wallpaper_SendSubscriptions();
 }
 
-void Wallpaper_ApplyConfig(const RValue* value) { Apply(g_link.configWrapper, value, kWallpaperConfigEvent); }
+void Wallpaper_ApplyConfig(const RValue* value) { Apply(g_link.configWrapper, value, kOtherWallpaperConfig); }
 
 void Wallpaper_ApplySubscriptionData(const RValue* value) {
-    Apply(g_link.subscriptionDataWrapper, value, kWallpaperSubscriptionEvent);
+    Apply(g_link.subscriptionDataWrapper, value, kOtherWallpaperSubscription);
 }
 
 void Wallpaper_ApplyConfigText(const char* text) {

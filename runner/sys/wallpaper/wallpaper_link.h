@@ -9,9 +9,6 @@
 struct RValue;
 class QBObjectBase;
 
-inline constexpr int kWallpaperConfigEvent = 79;
-inline constexpr int kWallpaperSubscriptionEvent = 81;
-
 struct WallpaperLink {
     std::optional<std::string> definitionText;     // the last "config_definition" message
     std::optional<std::string> initialConfigText;  // the values as the last definition built them

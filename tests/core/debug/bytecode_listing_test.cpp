@@ -9,7 +9,7 @@
 #include "runner/core/debug/bytecode_listing.h"
 #include "runner/core/vm/vm_buffer.h"
 #include "runner/core/vm/vm_code_entries.h"
-#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/bytecode_assembler.h"
 
 namespace VH_UNITY_ID {
 

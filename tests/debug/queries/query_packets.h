@@ -12,7 +12,7 @@
 
 #include "runner/core/debug/debug_packet.h"
 #include "runner/debug/link/debug_queries.h"
-#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/bytecode_assembler.h"
 
 namespace querytest {
 

@@ -51,7 +51,6 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_instances.h"
-#include "runner/shell/runner_loop_hooks.h"
 #include "runner/shell/runner_loop_wiring.h"
 #include "runner/shell/runner_main.h"
 #include "runner/shell/runner_process.h"
@@ -207,7 +206,7 @@ Harness::~Harness() {
     EndBetweenDays();
     if (!m_booted) return;
     try {
-        if (Runner_LoopHooks().runEndGame) Runner_LoopHooks().runEndGame();
+        if (Run_Hooks().runEndGame) Run_Hooks().runEndGame();
     } catch (const RunnerExitRequest&) {
     }
     Run_SetRunning(false);  // the next run in this process starts its game again
@@ -220,7 +219,7 @@ Harness::~Harness() {
     // input: a pointer device still held is let go here.
     std::fill(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, PointerSlot{});
     for (int device = 0; device < kInputDevices; ++device) IO_ClearMouse(device);
-    Runner_ResetLoopHooks();
+    Run_ResetHooks();
     delete g_pJobManager;
     g_pJobManager = nullptr;
     Variable_SetNewFormat(false);
@@ -316,9 +315,9 @@ void Harness::Boot() {
     Runner_ResetProcessOptions();
     Runner_InstallLoop();
     // The window is the script's size; the built-ins exist from here on, before the first room runs.
-    g_createWindow = Runner_LoopHooks().createWindow;
+    g_createWindow = Run_Hooks().createWindow;
     if (!m_fit) m_screen = {{0, 0, m_width, m_height + 100, true}};
-    Runner_LoopHooks().createWindow = [](int width, int height) {
+    Run_Hooks().createWindow = [](int width, int height) {
         Platform_SetMonitorsForTest(&g_current->m_screen);
         if (g_current->m_fit) {
             g_createWindow(width, height);
@@ -344,7 +343,8 @@ void Harness::Boot() {
     Runner_ParseArguments({"kavrasto", "-game", m_data});
     Runner_PreInit();
     Run_SetFrameLimiting(false);
-    Runner_SetRunState(0);
+    // Not running until start-up has started the first room: a failed start runs no frames.
+    Run_SetRunState(kRunStateStopped);
     Runner_SetGameActive(true);
     bool ready = false;
     try {
@@ -481,18 +481,17 @@ void Harness::Tick() {
     AwaitAudioLoads();
     if (m_texturesAsGame) AwaitTextureWorkers();
     ClockToStep(m_step);
-    if (Runner_RunState() != 1) {
+    if (Run_GetRunState() != kRunStateRunning) {
         Add("error the game is not running");
         return;
     }
     FrameDropDevice* frames = m_nullDevice ? nullptr : FrameDropDevice_Install();
     if (frames) frames->SetUnread(!m_drawFrames);
     try {
-        Runner_LoopHooks().runTick();
-        Runner_LoopHooks().processMessages();
+        MainLoop_RunOnce();
     } catch (const RunnerExitRequest& e) {
         Add("exit " + std::to_string(e.code()));
-        Runner_SetRunState(0);
+        Run_SetRunState(kRunStateStopped);
     }
     if (frames)
         for (const std::string& read : frames->TakeStaleReads()) Add("error " + read);

@@ -1,8 +1,10 @@
 // What the window shows while the game goes from room to room: the start-up room and the loading room
 // draw nothing of their own, and show black, as the fade that leads into the loading room ends and the
-// next room's fade-in begins (a light room colour there flashed between two dark frames).
+// next room's fade-in begins (a light room colour there flashed between two dark frames); a first
+// start's first pictures come one a step.
 #include <string>
 
+#include "runner/gfx/presented_frames.h"
 #include "tests/game/integration/shot_file.h"
 #include "tests/game/menus_fixture.h"
 
@@ -62,6 +64,21 @@ TEST_F(LoadingRoomPicture, TheStartAndLoadingRoomsShowBlackBetweenTheFades) {
     ASSERT_EQ(K().Room(), asset::room_mm);
     EXPECT_GE(loadingFrames, 1);
     EXPECT_TRUE(K().Errors().empty()) << K().Errors().front();
+}
+
+// The step that leaves a room draws nothing: the start-up room stays for its first ten frames, so a
+// first start shows a new picture at every one of its first ten steps.
+TEST_F(LoadingRoomPicture, AFirstStartShowsAPictureAtEachOfItsFirstTenSteps) {
+    K().Boot();
+    const int before = Debug_PresentedFrameCount();
+    for (int step = 1; step <= 10; ++step) {
+        K().Step(1);
+        EXPECT_EQ(Debug_PresentedFrameCount() - before, step) << "step " << step << " in room " << K().Room();
+    }
+    EXPECT_EQ(K().Room(), 0);
+    // Then on, through the loading room, to the flags.
+    for (int n = 0; n < 200 && K().Room() != asset::room_flags; ++n) K().Step(1);
+    EXPECT_EQ(K().Room(), asset::room_flags);
 }
 
 }  // namespace

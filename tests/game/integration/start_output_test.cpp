@@ -36,7 +36,7 @@ std::string Start(const std::string& audioDriver, int seconds) {
     const fs::path log = dir / "terminal.txt";
     const std::string command = "cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "home").string() +
                                 "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=" + audioDriver +
-                                " ASAN_OPTIONS=detect_leaks=0 timeout -s TERM " + std::to_string(seconds) + " '" +
+                                " timeout -s TERM " + std::to_string(seconds) + " '" +
                                 Kavrasto().string() + "' -game '" + VH_GAME_DATA + "' > '" + log.string() +
                                 "' 2>&1";
     std::system(command.c_str());

@@ -5,9 +5,12 @@
 #include "platform/skeleton/atlas.h"
 #include "platform/skeleton/attachment.h"
 #include "platform/skeleton/event.h"
+#include "platform/skeleton/ik_constraint.h"
+#include "platform/skeleton/path_constraint.h"
 #include "platform/skeleton/skeleton.h"
 #include "platform/skeleton/skeleton_data.h"
 #include "platform/skeleton/skeleton_json.h"
+#include "platform/skeleton/transform_constraint.h"
 
 #include <gtest/gtest.h>
 

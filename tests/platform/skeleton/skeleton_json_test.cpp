@@ -38,7 +38,7 @@ const char* const kHero = R"({
 
 const char* const kHeroAtlas = "hero.png\nsize: 64, 64\nhero/shirt\nbounds: 0, 0, 32, 32\n";
 
-TEST(SkeletonText, ReadsEveryPartFindableByNameAndLeavesWhatTheRuntimeDoesNotUse) {
+TEST(SkeletonText, ReadsEveryPartFindableByNameAndLeavesOutPoints) {
     LoadedSkeleton s(kHero, kHeroAtlas);
     ASSERT_NE(s.data, nullptr) << s.error;
     EXPECT_EQ(s.data->version, "4.0.64");
@@ -51,13 +51,26 @@ TEST(SkeletonText, ReadsEveryPartFindableByNameAndLeavesWhatTheRuntimeDoesNotUse
     EXPECT_FLOAT_EQ(body->color.g, 128 / 255.0f);
     EXPECT_FLOAT_EQ(body->color.a, 192 / 255.0f);
     EXPECT_FALSE(body->hasDarkColor);
-    EXPECT_EQ(s.data->ikConstraints, std::vector<std::string>{"reach"});
+    ASSERT_EQ(s.data->ikConstraints.size(), 1u);
+    EXPECT_EQ(s.data->ikConstraints[0]->name, "reach");
+    EXPECT_EQ(s.data->ikConstraints[0]->bendDirection, -1);
+    EXPECT_EQ(spSkeletonData_findTransformConstraint(s.data, "follow")->order, 1);
+    EXPECT_EQ(spSkeletonData_findPathConstraint(s.data, "along")->spacingMode, SP_SPACING_MODE_PROPORTIONAL);
+    const spBoneData* torso = spSkeletonData_findBone(s.data, "torso");
+    EXPECT_EQ(torso->transformMode, SP_TRANSFORMMODE_NOSCALE);
+    EXPECT_TRUE(torso->skinRequired);
+    EXPECT_FLOAT_EQ(torso->shearX, 4);
+    const spSkin* winter = spSkeletonData_findSkin(s.data, "winter");
+    EXPECT_EQ(winter->bones, std::vector<spBoneData*>{const_cast<spBoneData*>(torso)});
+    EXPECT_EQ(winter->pathConstraints.size(), 1u);
     EXPECT_EQ(s.data->defaultSkin->name, "default");
     EXPECT_NE(spSkeletonData_findSkin(s.data, "winter"), nullptr);
     EXPECT_EQ(spSkeletonData_findSkin(s.data, "summer"), nullptr);
-    // Path and point attachments steer nothing here: their skin leaves them out.
+    // Paths are kept for their constraints; points steer nothing here and are left out.
     const int slot = body->index;
-    EXPECT_EQ(spSkin_getAttachment(s.data->defaultSkin, slot, "track"), nullptr);
+    const spAttachment* track = spSkin_getAttachment(s.data->defaultSkin, slot, "track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->type, SP_ATTACHMENT_PATH);
     EXPECT_EQ(spSkin_getAttachment(s.data->defaultSkin, slot, "tip"), nullptr);
     // An animation lasts to its last key of any timeline, kept or not.
     EXPECT_FLOAT_EQ(spSkeletonData_findAnimation(s.data, "idle")->duration, 2);
@@ -66,9 +79,14 @@ TEST(SkeletonText, ReadsEveryPartFindableByNameAndLeavesWhatTheRuntimeDoesNotUse
     EXPECT_EQ(spSkeletonData_findEvent(s.data, "step")->stringValue, "thud");
     // The event timeline is found by its type, as the engine's event-frame search does.
     const spAnimation* idle = spSkeletonData_findAnimation(s.data, "idle");
-    ASSERT_EQ(idle->timelines.size(), 1u);
-    ASSERT_EQ(idle->timelines[0]->type, 23);
-    const auto* events = static_cast<const spEventTimeline*>(idle->timelines[0]);
+    std::vector<int> types;
+    for (const spTimeline* t : idle->timelines) types.push_back(t->type);
+    // Shear, ik, transform, path position and mix, deform, then the event keys.
+    EXPECT_EQ(types, (std::vector<int>{SP_TIMELINE_SHEAR, SP_TIMELINE_IKCONSTRAINT, SP_TIMELINE_TRANSFORMCONSTRAINT,
+                                       SP_TIMELINE_PATHCONSTRAINTPOSITION, SP_TIMELINE_PATHCONSTRAINTMIX,
+                                       SP_TIMELINE_DEFORM, SP_TIMELINE_EVENT}));
+    ASSERT_EQ(idle->timelines.back()->type, 23);
+    const auto* events = static_cast<const spEventTimeline*>(idle->timelines.back());
     EXPECT_FLOAT_EQ(events->frames[0], 0.5f);
     EXPECT_EQ(events->events[0]->data->name, "step");
     // The region attachment found its atlas region.
@@ -120,6 +138,8 @@ TEST(SkeletonText, BadTextsGiveNoDataAndAnErrorNamingTheFault) {
         // Names that refer to nothing.
         {Text(R"(, "ik": [{"name": "k", "bones": ["leg"], "target": "root"}])"), "ik constraint 'k': bone 'leg' not found"},
         {Text(R"(, "path": [{"name": "p", "bones": ["root"], "target": "root"}])"), "target slot 'root' not found"},
+        {Text(R"(, "ik": [{"name": "k", "bones": ["root", "root"], "target": "root"}])"),
+         "'bones' must name a bone and then its child"},
         {Text(R"(, "skins": [{"name": "d", "attachments": {"hand": {"x": {}}}}])"), "slot 'hand' not found"},
         {Text(R"(, "skins": [{"name": "d", "ik": ["k"]}])"), "skin 'd': ik constraint 'k' not found"},
         {Attachment(R"({"type": "clipping", "end": "t", "vertexCount": 3, "vertices": [0, 0, 1, 0, 0, 1]})"),

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the skeleton text reader; what it accepts is posed, animated, bounded and
-// clipped, so a text the reader lets through cannot make the runtime misbehave either.
+// Feeds arbitrary bytes to the skeleton text reader; what it accepts is posed (constraints and deform
+// keys included, in every skin and in a y-down world), animated, bounded and clipped, so a text the
+// reader lets through cannot make the runtime misbehave either.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -24,7 +25,9 @@ void Exercise(spSkeletonData* data) {
     for (spSkin* skin : data->skins) {
         spSkeleton_setSkin(skeleton, skin);
         spSkeleton_setSlotsToSetupPose(skeleton);
+        spSkeleton_updateWorldTransform(skeleton);
     }
+    spBone_setYDown(1);
     for (size_t i = 0; i < data->animations.size(); ++i) {
         spAnimationStateData_setMix(stateData, data->animations[i], data->animations[(i + 1) % data->animations.size()],
                                     0.2f);
@@ -33,6 +36,7 @@ void Exercise(spSkeletonData* data) {
         for (int step = 0; step < 3; ++step) {
             spAnimationState_update(state, 0.3f);
             spAnimationState_apply(state, skeleton);
+            spSkeleton_updateWorldTransform(skeleton);
         }
     }
     spSkeleton_updateWorldTransform(skeleton);
@@ -45,16 +49,16 @@ void Exercise(spSkeletonData* data) {
     for (spSlot* slot : skeleton->drawOrder) {
         if (slot->attachment && slot->attachment->type == SP_ATTACHMENT_CLIPPING)
             spSkeletonClipping_clipStart(clipper, slot, static_cast<spClippingAttachment*>(slot->attachment));
-        if (slot->attachment && slot->attachment->type == SP_ATTACHMENT_MESH) {
-            const auto* mesh = static_cast<const spMeshAttachment*>(slot->attachment);
-            std::vector<float> world(static_cast<size_t>(mesh->worldVerticesLength));
-            spVertexAttachment_computeWorldVertices(mesh, slot, 0, mesh->worldVerticesLength, world.data(), 0, 2);
+        if (const spVertexAttachment* vertices = spAttachment_vertices(slot->attachment)) {
+            std::vector<float> world(static_cast<size_t>(vertices->worldVerticesLength));
+            spVertexAttachment_computeWorldVertices(vertices, slot, 0, vertices->worldVerticesLength, world.data(), 0, 2);
         }
         if (spSkeletonClipping_isClipping(clipper)) spSkeletonClipping_clipTriangles(clipper, triangle, 6, indices, 3, uvs, 2);
         spSkeletonClipping_clipEnd(clipper, slot);
     }
     spSkeletonClipping_clipEnd2(clipper);
     spSkeletonClipping_dispose(clipper);
+    spBone_setYDown(0);
     spSkeletonBounds_dispose(bounds);
     spAnimationState_dispose(state);
     spAnimationStateData_dispose(stateData);
