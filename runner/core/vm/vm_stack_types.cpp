@@ -23,8 +23,8 @@ constexpr size_t kMaxSteps = 1u << 22;        // instructions followed, counting
 
 // What an instruction leaves: its successor runs, the run finishes (ret, exit: the top of the
 // stack becomes its result), nothing follows on this way (a branch went elsewhere, or an error the
-// interpreter raises ended the run, an underflow among them: the caller drops what such a run
-// leaves), or the code is refused.
+// interpreter raises ended the run: the caller drops what such a run leaves), or the code is
+// refused.
 enum class Flow { Next, Finishes, Ends, Refused };
 
 size_t CellsOf(uint32_t type) { return size_t(VM_SlotSize(type)) / 4; }
@@ -196,11 +196,15 @@ private:
         return Grown(at, s);
     }
 
+    // The interpreter reads past the bottom of the stack from the zeroed guard and reports an
+    // underflow only when its stack pointer ends up past the bottom, which an instruction that
+    // pushes more than it pops does not: the run would go on from a stack this check did not follow.
+    Flow Below(uint32_t at) { return Refuse(at, "reads past the bottom of the stack"); }
+
     Flow Reads(uint32_t at, const Cells& s, size_t k, uint32_t type) {
-        // Past the bottom of the stack the interpreter reads the zeroed guard, then reports the
-        // underflow; an item that begins above the bottom and ends past it would mix the two.
+        // An item that begins above the bottom and ends past it would mix the stack and the guard.
         if (k + CellsOf(type) > s.size()) {
-            if (k >= s.size() || (type != VM_STRING && type != VM_VALUE)) return Flow::Ends;
+            if (k >= s.size() || (type != VM_STRING && type != VM_VALUE)) return Below(at);
             return Refuse(at, type == VM_STRING ? "reads a string that runs past the bottom of the stack"
                                                 : "reads a value that runs past the bottom of the stack");
         }
@@ -224,7 +228,7 @@ private:
         const int values = target == VM_TARGET_STACK_KEY ? 2 : target == VM_TARGET_STACK ? 1 : 0;
         for (int v = 0; v < values; ++v, n += 4)
             if (const Flow f = Reads(at, s, k + n, VM_VALUE); f != Flow::Next) return f;
-        if (k + n > s.size()) return Flow::Ends;
+        if (k + n > s.size()) return Below(at);
         *cells = n;
         return Flow::Next;
     }
@@ -234,9 +238,10 @@ private:
         if (form == VM_IMMEDIATE) {
             const size_t d = CellsOf(type);
             const int32_t e = int8_t(word & 0xFF), move = int8_t((word >> 8) & 0xFF);
-            if (e < 0 || d + size_t(e) > s.size()) return Flow::Ends;
+            if (e < 0) return Flow::Ends;
+            if (d + size_t(e) > s.size()) return Below(at);
             MoveBelow(s, d, size_t(e));
-            if (move > 0 && size_t(move) > s.size()) return Flow::Ends;
+            if (move > 0 && size_t(move) > s.size()) return Below(at);
             if (move > 0) Pop(s, size_t(move));
             else s.insert(s.end(), size_t(-move), kZeros);
             return Grown(at, s);
@@ -261,14 +266,14 @@ private:
                 return Flow::Next;  // reported; the stack stays as it was
             const size_t unit = type == VM_INT ? 1 : type == VM_VALUE ? 4 : 0;
             const size_t n = (word & 0x7FF) * unit, m = ((word >> 11) & 0xF) * unit;
-            if (n + m > s.size()) return Flow::Ends;
+            if (n + m > s.size()) return Below(at);
             if (n && m) MoveBelow(s, n, m);
             return Flow::Next;
         }
         const size_t size = CellsOf(type);
         if (!size) return Flow::Next;
         const size_t count = (word & 0x7FFF) + 1;
-        if (count * size > s.size()) return Flow::Ends;
+        if (count * size > s.size()) return Below(at);
         for (size_t i = 0; i < count; ++i)
             if (const Flow f = Reads(at, s, i * size, type); f != Flow::Next) return f;
         if (s.size() + count * size > kMaxStackCells) return Refuse(at, "grows the stack past what an expression may");
@@ -288,7 +293,7 @@ private:
         if (!r || !l) return Flow::Ends;
         if (!compare && (right == VM_STRING || left == VM_STRING))
             return Refuse(at, "computes with a string reference, which an expression may not");
-        if (r + l > s.size()) return Flow::Ends;
+        if (r + l > s.size()) return Below(at);
         if (const Flow f = Reads(at, s, 0, right); f != Flow::Next) return f;
         if (const Flow f = Reads(at, s, r, left); f != Flow::Next) return f;
         Pop(s, r + l);
@@ -309,12 +314,12 @@ private:
     Flow StepBreak(uint32_t at, uint32_t word, Cells& s) {
         switch (VM_Immediate(word)) {
             case 0: return Flow::Next;  // a breakpoint the code holds itself
-            case -1: return s.empty() ? Flow::Ends : Flow::Next;
+            case -1: return s.empty() ? Below(at) : Flow::Next;
             case -2:
             case -3:
             case -4: return Refuse(at, "uses an array reference, which an expression may not");
             case -5:
-                if (s.empty()) return Flow::Ends;
+                if (s.empty()) return Below(at);
                 Pop(s, 1);
                 return Flow::Next;
             case -6: return Put(at, s, VM_BOOL);
@@ -384,7 +389,7 @@ private:
             case OP_B: Reach(at, uint32_t(VM_BranchTarget(word, int32_t(at))), s); return Flow::Ends;
             case OP_BT:
             case OP_BF:
-                if (s.empty()) return Flow::Ends;
+                if (s.empty()) return Below(at);
                 Pop(s, 1);
                 Reach(at, uint32_t(VM_BranchTarget(word, int32_t(at))), s);
                 return refused_ ? Flow::Refused : Flow::Next;

@@ -45,7 +45,8 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
          "popz.i\npopz.i\npopz.i\npopz.i\npopz.v",
          "instruction at offset 56 reads a value where the code pushed none"},
         {"push.i 1\npush.d 2\npush.d 3\nbreak.e -10", "instruction at offset 28 reads a value where the code pushed none"},
-        {"conv.s.v", ""},  // the guard's zeros, then the underflow
+        {"conv.s.v", "instruction at offset 0 reads past the bottom of the stack"},  // pushes more than it pops
+        {"push.i 1\nadd.i.i", "instruction at offset 4 reads past the bottom of the stack"},
         {"push.d 1\npush.d 2\npush.d 3\npush.d 4\nadd.v.v", "instruction at offset 48 reads a value where the code pushed none"},
         {"push.d 1\npush.d 2\ncall.i #5 1", "instruction at offset 24 reads a value where the code pushed none"},
         {"push.s \"hi\"\npush.s \"hi\"\npush.v stack.#100002", "instruction at offset 16 reads a value where the code pushed none"},
