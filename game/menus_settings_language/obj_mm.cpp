@@ -45,27 +45,24 @@ constexpr double kWhite = 16777215, kHeadTint = 9552895;
 
 using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
-void SetScale(QBObjectBase* self, double s) {
-    vhl::SetReal(self, v_image_xscale, s);
-    vhl::SetReal(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 // Fits the art: wide enough first, then tall enough (each step 0.01, at most 50), and sunk a little
 // on a 780-high view when it grew.
 void Fit(QBObjectBase* self, QBObjectBase* other) {
     double s = 0.9;
-    SetScale(self, s);
+    Scale(self, s);
     vhl::SetReal(self, v_x, 800);
     vhl::SetReal(self, v_y, game::GReal(v_y2));
     const double width = game::GReal(v_width), height = game::GReal(v_height);
     for (int n = 0; n < 50 && game::Gt(width, 1792 * s); ++n) {
         s += 0.01;
-        SetScale(self, R(self, v_image_xscale) + 0.01);
+        Scale(self, R(self, v_image_xscale) + 0.01);
     }
     s = R(self, v_image_yscale);
     for (int n = 0; n < 50 && game::Gt(height, 1024 * s); ++n) {
         Add(self, v_x, -4);
         s += 0.01;
-        SetScale(self, R(self, v_image_xscale) + 0.01);
+        Scale(self, R(self, v_image_xscale) + 0.01);
     }
     if (game::Eq(height, 780) && game::Gt(R(self, v_image_xscale), 0.98))
         Add(self, v_y, (R(self, v_image_xscale) - 0.98) * 400);

@@ -80,7 +80,6 @@ public:
     bool sdfEnabled = false;
 
     // Text drawing's view of the font (font_text_face.cpp) and its line drawing (font_draw.cpp).
-    CFontVH* AsFont() override { return this; }
     int UnscaledLineHeight() const override { return lineHeight; }
     float ScaleX() const override { return xScale; }
     float ScaleY() const override { return yScale; }

@@ -32,10 +32,12 @@ public:
     OriginAtZero& operator=(const OriginAtZero&) = delete;
 
 private:
-    SpriteFacts* m_sprite;
-    int32_t m_x, m_y;
+    SpriteFacts* m_sprite;  // not owned
+    int32_t m_x, m_y;       // the sprite's own origin, put back at the end
 };
 
+// Identity matrices, so four corners at clip space's edges cover the target whatever the view; the
+// matrices and render states are put back afterwards.
 void Fill(uint32_t colour) {
     Matrix saved[3];
     for (int i = 0; i < 3; ++i) GR_Matrix_Get(i, &saved[i]);

@@ -453,7 +453,6 @@ TextFaceSource g_faces;
 class FrontFace final : public TextFace {
 public:
     FrontFace(TextFace* real, int32_t font) : real_(real), font_(font) {}
-    CFontVH* AsFont() override { return real_->AsFont(); }
     int GetLineHeight() const override { return real_->GetLineHeight(); }
     int UnscaledLineHeight() const override { return real_->UnscaledLineHeight(); }
     float ScaleX() const override { return real_->ScaleX(); }

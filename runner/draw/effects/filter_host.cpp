@@ -12,6 +12,7 @@
 #include "runner/core/sprite_facts.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/effects/effect_type.h"
 #include "runner/draw/effects/effects_manager.h"
 #include "runner/draw/surface.h"
@@ -39,6 +40,8 @@ FilterHost* AsHost(QBObjectBase* self) {
     return Object_Kind(self) == OBJECT_KIND_FILTER_HOST ? static_cast<FilterHost*>(self) : nullptr;
 }
 
+// The host's script methods, which the layer pass and the room changes call by name; a struct of
+// another kind that holds them by copy does nothing.
 void M_Cleanup(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
     if (FilterHost* h = AsHost(self)) h->Forget();
 }
@@ -94,13 +97,15 @@ void SetPair(int32_t index, double a, double b) {
     Shader_SetUniformF(index, 2, v);
 }
 
-// The source surface over the whole bound target.
+// The source surface over the whole bound target: with identity matrices, a scale of 2 / size from
+// (-1, 1) covers clip space, y flipped.
 void DrawFullTarget(int32_t surface, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return;
     GR_Surface_DrawExt(surface, -1, 1, 2.0f / float(width), -2.0f / float(height), 0, 0xFFFFFF, 1);
     VertexBuilder_Flush();
 }
 
+// Inside a view the filter must not spill over the other views' ports.
 void ApplyViewScissor() {
     CRoom* room = Room_Current();
     if (!room || !room->viewsEnabled) return;
@@ -148,8 +153,7 @@ FilterHost::FilterHost(int32_t shader, const EffectType* type)
     : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET), m_shader(shader), m_type(type) {
     GC_RegisterNew(this);
     kind = OBJECT_KIND_FILTER_HOST;
-    static QBObjectBase* prototype = nullptr;
-    InitNativeClass(&prototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
+    InitNativeClass(&DrawArea_State().effects.filterHostPrototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
     const struct {
         const char* name;
         BuiltinRoutine routine;
@@ -259,6 +263,7 @@ void FilterHost::SetUniforms(int32_t width, int32_t height, float camX, float ca
     Shader_SetUniformF(m_builtins[PREMULTIPLY], 1, premultiply);
 }
 
+// The members' current values, read at every draw: game code may change them at any time.
 void FilterHost::SetParameterUniforms() const {
     if (!m_type || m_paramIndex.size() != m_type->parameters.size()) return;
     const double seconds = double(m_elapsed) / 1000000.0;
@@ -294,6 +299,9 @@ void FilterHost::SetParameterUniforms() const {
     }
 }
 
+// A single-layer filter draws its own layer's pixels (the temporary surface layer_begin bound) onto
+// the target; otherwise the whole target so far goes through the shader into a work surface, which
+// is then copied back. Matrices, shader, depth and render states are put back afterwards.
 void FilterHost::LayerEnd() {
     if (!InDrawEvent()) return;
     int32_t source = GR_Surface_GetTarget();
